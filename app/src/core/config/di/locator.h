@@ -1,0 +1,16 @@
+#pragma once
+// The composition root: fills the service locator `sl` once at start-up.
+
+#include <qcoro/qcorotask.h>
+
+class LogHub;
+
+class Locator {
+public:
+    // Fills `sl` with everything the client shares for the life of the process; completes once
+    // the connection engine is initialised.
+    static QCoro::Task<> init(LogHub& log);
+
+private:
+    static void _di(LogHub& log);
+};

@@ -1,0 +1,52 @@
+#pragma once
+// The texts that leave the machine, built from the shared log:
+//   getLogText()      the history, one line per entry, then the tunnel core's xray.log after
+//                     a separator line when that file exists;
+//   getLogFile()      that text written to app_logs.txt in the program folder;
+//   getLogMessage(s)  the short user-log message heading feedback reports;
+//   sendUserLogs(s)   one error event to the crash-report service with the log attached.
+
+#include "foundation/logging/log_hub.h"
+
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+class CrashReporter;
+
+class Logger {
+public:
+    // Who the log belongs to; read at the moment a message is built.
+    struct Identity {
+        std::function<QString()> userId;          // account id, else device id, else ""
+        std::function<QString()> telegram;        // stored messenger handle, "" when none
+        std::function<QString()> subscriptionEmail; // e-mail of the subscription in memory, "" when none
+        std::function<QString()> storedEmail;     // stored e-mail, "" when none
+    };
+
+    Logger(LogHub& log, QString programFolder, Identity identity, CrashReporter* crashReporter);
+
+    LogHub& log() const { return log_; }
+
+    QCoro::Task<QString> getLogText();
+    // The written file's path, or nothing after logging the failure.
+    QCoro::Task<std::optional<QString>> getLogFile();
+    QCoro::Task<QString> getLogMessage(QString str);
+    QCoro::Task<> sendUserLogs(QString str);
+
+    // "2026-12-15 07:55:47.123" (+ three digits of microseconds when they are not zero).
+    static QString historyTime(const QDateTime& time);
+    static QString historyLine(const LogEntry& entry);
+    // The part of a user id before its first underscore.
+    static QString userIdPrefix(const QString& userId);
+
+    static inline const QString kSeparator = QStringLiteral("\n==========XRAY LOGS==========\n");
+
+private:
+    LogHub& log_;
+    QString programFolder_;
+    Identity identity_;
+    CrashReporter* crashReporter_;
+};

@@ -1,0 +1,60 @@
+#pragma once
+// Every delay, timeout and period of the client, in one place, so tests can shorten them.
+// Code reads timings().<name> at the moment it starts the wait; tests assign new values
+// (and restore them with Timings::reset()).
+
+#include <chrono>
+
+struct Timings {
+    using ms = std::chrono::milliseconds;
+
+    // Shared HTTP client
+    ms httpConnectTimeout{15'000};
+    ms httpReceiveTimeout{15'000};
+    ms httpSendTimeout{15'000};
+
+    // API-domain choice
+    ms healthCheckProbeTimeout{5'000};
+    ms domainRaceTimeout{1'500};
+    ms domainSwitchRaceTimeout{3'000};
+    ms domainSwitchLock{180'000};
+    ms sheetDownloadTimeout{10'000};
+
+    // Downloads that stall or have no length end after this much silence
+    ms downloadStallTimeout{30'000};
+
+    // Crash reporting
+    ms crashReportTimeout{15'000};
+
+    // Connection
+    ms sessionTick{1'000};
+    ms connectCountCheck{30'000};
+    ms ratingCheckAfterConnect{40'000};
+    ms restartPause{2'000};
+    ms reattachAfterFirstFrame{1'000};
+    ms statusCheckAfterStart{1};
+    ms connectThrottle{2'000};
+    ms noInternetPopupThrottle{10'000};
+
+    // Subscription and account
+    ms subscriptionDeviceCheck{60'000};
+    ms trafficRefresh{60'000};
+    ms paymentStatusPoll{2'000};
+    ms paymentStatusGiveUp{180'000};
+    ms signInResendTick{1'000};
+    ms parentAccountPoll{5'000};
+    ms countdownTick{1'000};
+
+    // Support chat
+    ms chatReconnect{2'000};
+
+    // Speed test and configuration check
+    ms speedTestSettle{6'000};
+
+    // UI
+    ms tapOutsideUnfocus{200};
+
+    static void reset();
+};
+
+Timings& timings();

@@ -1,0 +1,3 @@
+#include "foundation/locator/service_locator.h"
+
+ServiceLocator sl;

@@ -1,0 +1,57 @@
+#include "foundation/state/cubit.h"
+
+#include "foundation/core/app_error.h"
+#include "foundation/logging/log_hub.h"
+
+#include <QMetaObject>
+
+namespace {
+std::shared_ptr<BlocObserver>& installedObserver()
+{
+    static std::shared_ptr<BlocObserver> observer = std::make_shared<BlocObserver>();
+    return observer;
+}
+} // namespace
+
+BlocObserver& BlocObserver::current() { return *installedObserver(); }
+
+void BlocObserver::install(std::shared_ptr<BlocObserver> observer)
+{
+    installedObserver() = observer ? std::move(observer) : std::make_shared<BlocObserver>();
+}
+
+void LoggingBlocObserver::onCreate(CubitBase& holder)
+{
+    log_.log(LogEntry::make(LogKind::blocCreate, holder.runtimeName() + QStringLiteral(" created")));
+}
+
+void LoggingBlocObserver::onClose(CubitBase& holder)
+{
+    log_.log(LogEntry::make(LogKind::blocClose, holder.runtimeName() + QStringLiteral(" closed")));
+}
+
+void LoggingBlocObserver::onError(CubitBase& holder, std::exception_ptr error, const QString& stack)
+{
+    LogEntry entry = LogEntry::make(LogKind::error, holder.runtimeName());
+    entry.error = errorText(error);
+    entry.stack = stack;
+    log_.log(std::move(entry));
+}
+
+CubitBase::~CubitBase() = default;
+
+void CubitBase::close()
+{
+    if (closed_)
+        return;
+    BlocObserver::current().onClose(*this);
+    closed_ = true;
+    disconnect(this, &CubitBase::stateChanged, nullptr, nullptr);
+}
+
+void CubitBase::addError(std::exception_ptr error, const QString& stack)
+{
+    BlocObserver::current().onError(*this, std::move(error), stack);
+}
+
+QString CubitBase::runtimeName() const { return QString::fromLatin1(metaObject()->className()); }

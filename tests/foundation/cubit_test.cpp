@@ -1,0 +1,145 @@
+#include "foundation/state/cubit.h"
+#include "foundation/state/listen.h"
+#include "log_capture.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ValueState {
+    int count = 0;
+    QString label;
+    static constexpr bool kValueEquality = true;
+    bool operator==(const ValueState&) const = default;
+};
+
+struct PlainState {
+    int count = 0;
+    static constexpr bool kValueEquality = false;
+    bool operator==(const PlainState&) const = default; // present, but the record declares no value equality
+};
+
+class CounterCubit : public Cubit<ValueState> {
+    Q_OBJECT
+public:
+    CounterCubit() : Cubit(ValueState{}) {}
+    using Cubit::emit;
+};
+
+class PlainCubit : public Cubit<PlainState> {
+    Q_OBJECT
+public:
+    PlainCubit() : Cubit(PlainState{}) {}
+    using Cubit::emit;
+};
+
+class IntCubit : public Cubit<int> {
+    Q_OBJECT
+public:
+    IntCubit() : Cubit(0) {}
+    using Cubit::emit;
+};
+
+struct ObserverFixture : ::testing::Test {
+    LogCapture capture;
+    void SetUp() override { BlocObserver::install(std::make_shared<LoggingBlocObserver>(capture.log)); }
+    void TearDown() override { BlocObserver::install(nullptr); }
+};
+
+template <typename C>
+int countEmits(C& cubit)
+{
+    int n = 0;
+    QObject::connect(&cubit, &CubitBase::stateChanged, [&n] { ++n; });
+    return n;
+}
+
+} // namespace
+
+TEST_F(ObserverFixture, EqualStatesAreDroppedExceptTheFirstEmit)
+{
+    auto cubit = makeCubit<CounterCubit>();
+    int emits = 0;
+    QObject::connect(cubit.get(), &CubitBase::stateChanged, [&] { ++emits; });
+    cubit->emit(ValueState{}); // equal to the initial state, but the first emit passes
+    cubit->emit(ValueState{});
+    cubit->emit(ValueState{1, {}});
+    cubit->emit(ValueState{1, {}});
+    EXPECT_EQ(emits, 2);
+}
+
+TEST_F(ObserverFixture, RecordsWithoutValueEqualityPassEveryEmit)
+{
+    auto cubit = makeCubit<PlainCubit>();
+    int emits = 0;
+    QObject::connect(cubit.get(), &CubitBase::stateChanged, [&] { ++emits; });
+    cubit->emit(PlainState{});
+    cubit->emit(PlainState{});
+    EXPECT_EQ(emits, 2);
+}
+
+TEST_F(ObserverFixture, ObserverLogsRuntimeClassOnCreateAndClose)
+{
+    {
+        auto cubit = makeCubit<IntCubit>();
+        cubit->emit(3);
+        EXPECT_EQ(capture.messages(), QStringList{QStringLiteral("IntCubit created")});
+    }
+    EXPECT_EQ(capture.messages(), (QStringList{QStringLiteral("IntCubit created"), QStringLiteral("IntCubit closed")}));
+}
+
+TEST_F(ObserverFixture, EmitAfterCloseIsReportedNotDelivered)
+{
+    auto cubit = makeCubit<IntCubit>();
+    int emits = 0;
+    QObject::connect(cubit.get(), &CubitBase::stateChanged, [&] { ++emits; });
+    cubit->close();
+    cubit->emit(5);
+    EXPECT_EQ(emits, 0);
+    EXPECT_EQ(cubit->state(), 0);
+    const auto history = capture.log.history();
+    ASSERT_FALSE(history.isEmpty());
+    EXPECT_EQ(history.last().kind, LogKind::error);
+    EXPECT_EQ(history.last().message, QStringLiteral("IntCubit"));
+    EXPECT_TRUE(history.last().error.contains(QStringLiteral("close")));
+}
+
+TEST_F(ObserverFixture, ListenFiresOnlyOnMatchingTransitionsAfterAttaching)
+{
+    auto cubit = makeCubit<IntCubit>();
+    cubit->emit(1);
+    QWidget guard;
+    QList<QPair<int, int>> seen;
+    listen(cubit.get(), &guard, [](int prev, int next) { return next > prev; },
+           [&](int next) { seen.append({cubit->previousState(), next}); });
+    cubit->emit(2);
+    cubit->emit(0);
+    cubit->emit(4);
+    EXPECT_EQ(seen, (QList<QPair<int, int>>{{1, 2}, {0, 4}}));
+}
+
+TEST_F(ObserverFixture, ListenNeverFiresIntoADestroyedGuard)
+{
+    auto cubit = makeCubit<IntCubit>();
+    int calls = 0;
+    {
+        QWidget guard;
+        listen(cubit.get(), &guard, [&](int) { ++calls; });
+        cubit->emit(1);
+    }
+    cubit->emit(2);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(ObserverFixture, WatchRendersNowAndOnEveryChange)
+{
+    auto cubit = makeCubit<IntCubit>();
+    QObject guard;
+    QList<int> rendered;
+    watch(cubit.get(), &guard, [&](int s) { rendered << s; });
+    cubit->emit(7);
+    EXPECT_EQ(rendered, (QList<int>{0, 7}));
+}
+
+#include "cubit_test.moc"

@@ -1,0 +1,28 @@
+#pragma once
+// A fresh program folder, working directory and preference location for one test.
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+struct TempFolders {
+    QTemporaryDir root;
+    QString program() const { return ensure(QStringLiteral("program")); }
+    QString work() const { return ensure(QStringLiteral("work")); }
+    QString prefs() const { return ensure(QStringLiteral("prefs")); }
+    QString file(const QString& name) const { return QDir(program()).filePath(name); }
+
+    void write(const QString& path, const QByteArray& bytes) const
+    {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+    }
+
+private:
+    QString ensure(const QString& name) const
+    {
+        QDir(root.path()).mkpath(name);
+        return QDir(root.path()).filePath(name);
+    }
+};
