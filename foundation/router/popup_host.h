@@ -1,0 +1,27 @@
+#pragma once
+// Where popups open. The router's navigator implements it: a popup is an in-window overlay on the
+// same stack as the pages, so closing it is pop(). open() completes with the value the popup was
+// closed with (an invalid QVariant when it was dismissed); a full-window popup opens as a page and
+// open() completes at once.
+
+#include <QMargins>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+struct PopupRequest {
+    QWidget* content = nullptr;          // ownership passes to the host
+    std::optional<QMargins> customPadding;
+    bool isDismissible = true;
+    bool isFullScreen = false;
+    std::optional<int> maxWidth;
+};
+
+class PopupHost {
+public:
+    virtual ~PopupHost() = default;
+    virtual QCoro::Task<QVariant> open(PopupRequest request) = 0;
+};
