@@ -1,0 +1,37 @@
+#pragma once
+// The process-wide registry of focusable controls by focus id.
+//
+// A control registers (through Focusable) once it has been shown and unregisters when it is
+// destroyed. Registering merges the built-in neighbour table for the id under the control's own
+// neighbours (the control's entry wins per direction) and replaces any entry of that id, so two
+// live controls with one id share one entry: the last to register owns it, and destroying either
+// removes it. UI thread only.
+
+#include "core/config/focus_navigation/focus_descriptor.h"
+
+#include <QString>
+
+#include <optional>
+
+class FocusService {
+public:
+    static void registerNode(const FocusDescriptor& descriptor);
+    // Removes the entry of id, whoever registered it; nothing happens when there is none.
+    static void unregisterNode(const QString& id);
+    // Records id as the last requested one; when id is registered and its widget alive, gives
+    // that widget the keyboard focus (Qt::OtherFocusReason).
+    static void requestFocus(const QString& id);
+
+    static std::optional<FocusDescriptor> node(const QString& id);
+    static bool isRegistered(const QString& id);
+    // The id of the last requestFocus call; none before the first.
+    static std::optional<QString> lastRequestedId();
+
+    // The built-in default neighbours of id (empty when the table has no row for it).
+    static FocusNeighbours defaultNeighbours(const QString& id);
+    // The merge registerNode applies: the table's row, then own entries over it.
+    static FocusNeighbours mergeNeighbours(const QString& id, const FocusNeighbours& own);
+
+    // Tests: forget every entry and the last requested id.
+    static void reset();
+};

@@ -1,0 +1,57 @@
+#pragma once
+// The registration lifecycle of one focusable control.
+//
+// A control creates one Focusable for the widget that takes its keyboard focus (the node); the
+// Focusable is a child of the node and lives exactly as long as it. Its focus id and neighbours
+// are fixed at construction.
+//   - After the node is first shown (once the event loop has turned, so the first paint is
+//     done) the control registers with FocusService, unless its id is empty.
+//   - When it is destroyed it unregisters its id, also an empty one and also when another live
+//     control registered the same id later.
+//   - onFocus runs when the node gets the keyboard focus by Tab, Backtab or
+//     FocusService::requestFocus, never when a mouse press gives it the focus.
+//   - onSelect runs on Enter, Return or Space while the node has the focus, and the key is
+//     consumed; without onSelect the keys reach the node unchanged (text fields).
+
+#include "core/config/focus_navigation/dpad_direction.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class Focusable : public QObject {
+    Q_OBJECT
+public:
+    struct Params {
+        QString id;
+        FocusNeighbours neighbours;
+        std::function<void()> onSelect;
+        std::function<void()> onFocus;
+        // Take the keyboard focus when first shown.
+        bool autofocus = false;
+    };
+
+    Focusable(QWidget* node, Params params);
+    ~Focusable() override;
+
+    const QString& focusNodeId() const { return params_.id; }
+    QWidget* focusNode() const { return node_; }
+    const FocusNeighbours& neighbours() const { return params_.neighbours; }
+
+    // Whether the keyboard focus reason counts as keyboard focus (Tab, Backtab, requestFocus).
+    static bool isKeyboardFocus(Qt::FocusReason reason);
+    static bool isSelectKey(int key);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void registerNode();
+
+    QPointer<QWidget> node_;
+    Params params_;
+    bool shown_ = false;
+};

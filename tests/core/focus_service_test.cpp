@@ -1,0 +1,156 @@
+#include "core/config/focus_navigation/focus_service.h"
+#include "core/config/focus_navigation/focusable.h"
+
+#include "async_test.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using D = DPadDirection;
+
+class FocusServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override { FocusService::reset(); }
+    void TearDown() override { FocusService::reset(); }
+
+    // A shown, active window with controls laid out in a column.
+    QWidget* window()
+    {
+        if (!window_) {
+            window_ = std::make_unique<QWidget>();
+            new QVBoxLayout(window_.get());
+            window_->resize(200, 200);
+        }
+        return window_.get();
+    }
+
+    QPushButton* addControl(const QString& id, Focusable::Params params = {})
+    {
+        auto* button = new QPushButton(id, window());
+        button->setFocusPolicy(Qt::TabFocus);
+        params.id = id;
+        new Focusable(button, std::move(params));
+        window()->layout()->addWidget(button);
+        return button;
+    }
+
+    void showAndSettle()
+    {
+        window()->show();
+        QApplication::setActiveWindow(window());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+        QCoreApplication::processEvents(); // the registration is deferred by one turn
+    }
+
+    std::unique_ptr<QWidget> window_;
+};
+
+TEST_F(FocusServiceTest, RegisterMergesTheBuiltInTableUnderOwnNeighbours)
+{
+    struct Case {
+        const char* name;
+        QString id;
+        FocusNeighbours own;
+        FocusNeighbours expected;
+    };
+    const std::vector<Case> cases = {
+        {"own entry wins, table fills the rest", "home_vpn_button", {{D::down, "update_app"}},
+         {{D::up, "home_to_settings"}, {D::down, "update_app"}, {D::left, "server_list_item_0"}}},
+        {"id outside the table keeps only its own", "custom_id", {{D::right, "other"}}, {{D::right, "other"}}},
+        {"no own neighbours takes the table row", "account_exit_cancel", {}, {{D::right, "account_exit_confirm"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FocusService::registerNode(FocusDescriptor{c.id, nullptr, c.own, {}, {}});
+        const auto stored = FocusService::node(c.id);
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(stored->neighbors, c.expected);
+    }
+    EXPECT_EQ(FocusService::node("home_vpn_button")->toString(),
+              "id: home_vpn_button, neighbors: {DPadDirection.up: home_to_settings, "
+              "DPadDirection.down: update_app, DPadDirection.left: server_list_item_0}");
+}
+
+TEST_F(FocusServiceTest, RequestFocusMovesFocusOnlyToARegisteredControl)
+{
+    QPushButton* first = addControl("first");
+    QPushButton* second = addControl("second");
+    showAndSettle();
+    first->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(first->hasFocus());
+
+    FocusService::requestFocus("not_registered");
+    EXPECT_EQ(FocusService::lastRequestedId(), QString("not_registered"));
+    EXPECT_TRUE(first->hasFocus());
+
+    FocusService::requestFocus("second");
+    EXPECT_EQ(FocusService::lastRequestedId(), QString("second"));
+    EXPECT_TRUE(second->hasFocus());
+}
+
+TEST_F(FocusServiceTest, RegistrationFollowsTheControlsLife)
+{
+    FocusService::registerNode(FocusDescriptor{"bystander", nullptr, {}, {}, {}});
+    QPushButton* unnamed = addControl("");
+    QPushButton* a = addControl("shared");
+    EXPECT_FALSE(FocusService::isRegistered("shared")) << "registration waits for the first show";
+    showAndSettle();
+    EXPECT_FALSE(FocusService::isRegistered(""));
+    ASSERT_TRUE(FocusService::isRegistered("shared"));
+
+    // A second live control with the same id takes the entry over ...
+    QPushButton* b = addControl("shared");
+    b->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FocusService::node("shared")->node, b);
+
+    // ... and destroying either one removes it.
+    delete a;
+    EXPECT_FALSE(FocusService::isRegistered("shared"));
+    FocusService::requestFocus("shared");
+    EXPECT_FALSE(b->hasFocus());
+
+    delete unnamed;
+    delete b;
+    EXPECT_TRUE(FocusService::isRegistered("bystander"));
+}
+
+TEST_F(FocusServiceTest, FocusActionRunsOnKeyboardFocusAndSelectOnEnterOrSpace)
+{
+    int focused = 0;
+    int selected = 0;
+    QPushButton* plain = addControl("plain");
+    QPushButton* target = addControl("target", {.onSelect = [&] { ++selected; }, .onFocus = [&] { ++focused; }});
+    int clicked = 0;
+    QObject::connect(target, &QPushButton::clicked, [&] { ++clicked; });
+    showAndSettle();
+
+    plain->setFocus(Qt::MouseFocusReason);
+    QTest::mouseClick(target, Qt::LeftButton);
+    target->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(focused, 0) << "a mouse press is not keyboard focus";
+
+    plain->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(plain, Qt::Key_Tab);
+    ASSERT_TRUE(target->hasFocus());
+    EXPECT_EQ(focused, 1);
+    plain->setFocus(Qt::OtherFocusReason);
+    FocusService::requestFocus("target");
+    EXPECT_EQ(focused, 2);
+
+    const int clicksBefore = clicked;
+    QTest::keyClick(target, Qt::Key_Return);
+    QTest::keyClick(target, Qt::Key_Space);
+    QTest::keyClick(target, Qt::Key_A);
+    EXPECT_EQ(selected, 2);
+    EXPECT_EQ(clicked, clicksBefore) << "select replaces the button's own key handling";
+}
+
+} // namespace

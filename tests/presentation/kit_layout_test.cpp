@@ -1,0 +1,56 @@
+#include "presentation/common_widgets/border_radius_app.h"
+#include "presentation/common_widgets/flex_app.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(KitLayout, RoundedPathRoundsEachCornerByItsOwnRadius)
+{
+    const QRectF rect(0, 0, 100, 40);
+    struct Case {
+        const char* name;
+        BorderRadiusApp radius;
+        bool topLeftCut;
+        bool bottomLeftCut;
+    };
+    const std::vector<Case> cases = {
+        {"vertical(4) rounds only the bottom", BorderRadiusApp::vertical(4), false, true},
+        {"vertical(4, top 8) rounds all", BorderRadiusApp::vertical(4, {.top = 8}), true, true},
+        {"circular(8)", BorderRadiusApp::circular(8), true, true},
+        {"circular(0) is a rectangle", BorderRadiusApp::circular(0), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPainterPath path = roundedPath(rect, c.radius);
+        EXPECT_EQ(!path.contains(QPointF(0.5, 0.5)), c.topLeftCut);
+        EXPECT_EQ(!path.contains(QPointF(0.5, 39.5)), c.bottomLeftCut);
+        EXPECT_TRUE(path.contains(QPointF(50, 20)));
+    }
+    // Radii larger than the box shrink together instead of crossing over.
+    const QPainterPath pill = roundedPath(rect, BorderRadiusApp::circular(100));
+    EXPECT_TRUE(pill.contains(QPointF(50, 1)));
+    EXPECT_TRUE(pill.contains(QPointF(20, 20)));
+    EXPECT_FALSE(pill.contains(QPointF(1, 1)));
+}
+
+TEST(KitLayout, RowSpacingSeparatesOnlyTheChildren)
+{
+    for (qreal spacing : {0.0, 16.0}) {
+        SCOPED_TRACE(spacing);
+        auto* a = new QLabel("a");
+        auto* b = new QLabel("b");
+        a->setFixedSize(10, 10);
+        b->setFixedSize(10, 10);
+        RowApp row({.children = {a, nullptr, b}, .mainAxisSize = MainAxisSize::min, .spacing = spacing});
+        row.resize(row.sizeHint());
+        row.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(a->x(), 0);
+        EXPECT_EQ(b->x() - a->geometry().right() - 1, int(spacing));
+    }
+}
+
+} // namespace
