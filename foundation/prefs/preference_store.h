@@ -1,0 +1,82 @@
+#pragma once
+// The preference store: one process-wide key-value store of typed values (bool, 64-bit integer,
+// text, list of texts) under case-sensitive keys, kept as one JSON object in a file.
+//
+//   fetch()                the process-wide store; the first fetch loads it from its file
+//                          (defaultFilePath() unless a test installed another with setShared())
+//   open(path)             a store on a file of its own, loaded at once
+//   getBool / getInt / getString / getStringList(key)
+//                          the in-memory value, no value when the key is absent; throws TypeError
+//                          when the key holds a value of another type
+//   setBool / setInt / setString / setStringList / remove
+//                          change the in-memory copy at once, before the first suspension, so a
+//                          following read sees the change even when the task is not awaited; the
+//                          task completes once the store has been written, and throws when that
+//                          write failed (the in-memory change stays)
+//
+// Writes are serialised: one at a time, each writing the whole store through QSaveFile (a
+// temporary file renamed over the old one), so the file on disk is always a complete version.
+// Changes made while a write runs go into the next write. A read-modify-write without an await
+// in between (an increment) therefore loses nothing when several overlap.
+//
+// Integers are JSON numbers: exact up to 2^53. Everything runs on the thread that owns the store
+// (the UI thread); only the file write itself runs on a pool thread.
+
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+class PreferenceStore : public QObject, public std::enable_shared_from_this<PreferenceStore> {
+    Q_OBJECT
+public:
+    static QCoro::Task<std::shared_ptr<PreferenceStore>> fetch();
+    // Tests: the store fetch() returns from now on; nullptr forgets it (the next fetch opens the
+    // default file again).
+    static void setShared(std::shared_ptr<PreferenceStore> store);
+    // "preferences.json" in the per-user application-data folder.
+    static QString defaultFilePath();
+
+    static std::shared_ptr<PreferenceStore> open(const QString& filePath);
+
+    const QString& filePath() const { return filePath_; }
+    bool contains(const QString& key) const { return values_.contains(key); }
+    QStringList keys() const { return values_.keys(); }
+
+    std::optional<bool> getBool(const QString& key) const;
+    std::optional<qint64> getInt(const QString& key) const;
+    std::optional<QString> getString(const QString& key) const;
+    std::optional<QStringList> getStringList(const QString& key) const;
+
+    QCoro::Task<> setBool(QString key, bool value);
+    QCoro::Task<> setInt(QString key, qint64 value);
+    QCoro::Task<> setString(QString key, QString value);
+    QCoro::Task<> setStringList(QString key, QStringList value);
+    QCoro::Task<> remove(QString key);
+
+    // Completes once every change made so far has been written.
+    QCoro::Task<> flush();
+
+Q_SIGNALS:
+    // A write that covered every change up to `generation` ended; error is empty on success.
+    void writeFinished(quint64 generation, const QString& error);
+
+private:
+    explicit PreferenceStore(QString filePath);
+    void load();
+    // Applies one change to the in-memory copy, starts a write when none runs, and returns the
+    // generation to wait for.
+    quint64 apply(const QString& key, const std::optional<QJsonValue>& value);
+    QCoro::Task<> waitForWrite(quint64 generation);
+    QCoro::Task<> writeLoop();
+
+    QString filePath_;
+    QJsonObject values_;
+    quint64 changes_ = 0; // generation of the latest in-memory change
+    quint64 written_ = 0; // generation covered by the latest finished write
+    bool writing_ = false;
+};

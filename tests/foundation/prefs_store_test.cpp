@@ -1,0 +1,206 @@
+#include "foundation/core/app_error.h"
+#include "foundation/core/async.h"
+#include "foundation/prefs/preference_store.h"
+
+#include "async_test.h"
+#include "temp_folders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+const char* kChildFileVar = "ZANTO_PREFS_CHILD_FILE";
+
+struct PrefsFixture : ::testing::Test {
+    TempFolders temp;
+    QString path() const { return QDir(temp.prefs()).filePath(QStringLiteral("preferences.json")); }
+};
+
+// A large text that names its own number, so a file mixing two writes shows.
+QString blobFor(qint64 n) { return QString(2 * 1024 * 1024, QChar(u'a' + int(n % 26))) + QLatin1Char(':') + QString::number(n); }
+qint64 blobNumber(const QString& blob) { return blob.section(QLatin1Char(':'), -1).toLongLong(); }
+
+std::optional<QJsonObject> readFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
+    if (!doc.isObject())
+        return std::nullopt;
+    return doc.object();
+}
+
+} // namespace
+
+TEST_F(PrefsFixture, TypedReadsGiveTheValueNothingOrATypeError)
+{
+    temp.write(path(), R"({"b": true, "i": 9007199254740992, "half": 1.5, "s": "текст", "l": ["x", "y"],
+                          "mixed": ["x", 1], "n": null})");
+    auto store = PreferenceStore::open(path());
+
+    struct Row {
+        const char* name;
+        std::function<void()> read;
+    };
+    EXPECT_EQ(store->getBool("b"), true);
+    EXPECT_EQ(store->getInt("i"), Q_INT64_C(9007199254740992));
+    EXPECT_EQ(store->getString("s"), QStringLiteral("текст"));
+    EXPECT_EQ(store->getStringList("l"), (QStringList{"x", "y"}));
+    EXPECT_EQ(store->getString("absent"), std::nullopt);
+    EXPECT_EQ(store->getStringList("absent"), std::nullopt);
+
+    const std::vector<Row> mismatches = {
+        {"int as text", [&] { (void)store->getString("i"); }},
+        {"text as int", [&] { (void)store->getInt("s"); }},
+        {"bool as int", [&] { (void)store->getInt("b"); }},
+        {"fraction as int", [&] { (void)store->getInt("half"); }},
+        {"text as bool", [&] { (void)store->getBool("s"); }},
+        {"text as list", [&] { (void)store->getStringList("s"); }},
+        {"list with a number", [&] { (void)store->getStringList("mixed"); }},
+        {"list as text", [&] { (void)store->getString("l"); }},
+        {"null as text", [&] { (void)store->getString("n"); }},
+    };
+    for (const Row& row : mismatches) {
+        SCOPED_TRACE(row.name);
+        EXPECT_THROW(row.read(), TypeError);
+    }
+}
+
+TEST_F(PrefsFixture, WritesSurviveReopeningTheStore)
+{
+    {
+        auto store = PreferenceStore::open(path());
+        runTask(store->setBool("flag", false));
+        runTask(store->setInt("stamp", Q_INT64_C(1767225600123)));
+        runTask(store->setString("id", QStringLiteral("abc_def")));
+        runTask(store->setStringList("domains", {QStringLiteral("https://a.example"), QString()}));
+        runTask(store->setString("gone", QStringLiteral("x")));
+        runTask(store->remove("gone"));
+    }
+    auto reopened = PreferenceStore::open(path());
+    EXPECT_EQ(reopened->getBool("flag"), false);
+    EXPECT_EQ(reopened->getInt("stamp"), Q_INT64_C(1767225600123));
+    EXPECT_EQ(reopened->getString("id"), QStringLiteral("abc_def"));
+    EXPECT_EQ(reopened->getStringList("domains"), (QStringList{QStringLiteral("https://a.example"), QString()}));
+    EXPECT_FALSE(reopened->contains("gone"));
+}
+
+TEST_F(PrefsFixture, UnawaitedWritesAreVisibleAtOnceAndOverlappingIncrementsLoseNothing)
+{
+    auto store = PreferenceStore::open(path());
+    auto increment = [&]() -> QCoro::Task<> {
+        const qint64 n = store->getInt("count").value_or(0);
+        co_await store->setInt("count", n + 1);
+    };
+    std::vector<QCoro::Task<>> running;
+    for (int i = 0; i < 3; ++i)
+        running.push_back(increment());
+    store->setString("last", QStringLiteral("one"));
+    store->setString("last", QStringLiteral("two"));
+    EXPECT_EQ(store->getInt("count"), 3);
+    EXPECT_EQ(store->getString("last"), QStringLiteral("two"));
+    runTask(whenAll(std::move(running)));
+    runTask(store->flush());
+
+    EXPECT_EQ(PreferenceStore::open(path())->getInt("count"), 3);
+    EXPECT_EQ(PreferenceStore::open(path())->getString("last"), QStringLiteral("two"));
+}
+
+TEST_F(PrefsFixture, AFailedWriteFailsItsTaskAndALaterWriteRecovers)
+{
+    // The store's folder cannot be created: its parent is a plain file.
+    const QString blocker = QDir(temp.prefs()).filePath(QStringLiteral("blocker"));
+    temp.write(blocker, "x");
+    auto store = PreferenceStore::open(QDir(blocker).filePath(QStringLiteral("preferences.json")));
+    EXPECT_THROW(runTask(store->setInt("n", 1)), Exception);
+    EXPECT_EQ(store->getInt("n"), 1);
+
+    QFile::remove(blocker);
+    runTask(store->setInt("m", 2));
+    const auto onDisk = readFile(store->filePath());
+    ASSERT_TRUE(onDisk);
+    EXPECT_EQ(onDisk->value("n").toInteger(), 1);
+    EXPECT_EQ(onDisk->value("m").toInteger(), 2);
+}
+
+TEST_F(PrefsFixture, AnUnreadableFileIsSetAsideAndTheStoreStartsEmpty)
+{
+    temp.write(path(), "{\"account_id\": \"abc\", ");
+    auto store = PreferenceStore::open(path());
+    EXPECT_TRUE(store->keys().isEmpty());
+    EXPECT_TRUE(QFile::exists(path() + QStringLiteral(".unreadable")));
+    runTask(store->setString("device_id", QStringLiteral("d")));
+    EXPECT_EQ(PreferenceStore::open(path())->getString("device_id"), QStringLiteral("d"));
+}
+
+TEST_F(PrefsFixture, FetchReturnsOneProcessWideStore)
+{
+    PreferenceStore::setShared(PreferenceStore::open(path()));
+    auto a = runTask(PreferenceStore::fetch());
+    auto b = runTask(PreferenceStore::fetch());
+    EXPECT_EQ(a.get(), b.get());
+    EXPECT_EQ(a->filePath(), path());
+    PreferenceStore::setShared(nullptr);
+}
+
+// The child side of the crash test: rewrites the store with large values until it is killed.
+TEST(PrefsCrashChild, WriteLoop)
+{
+    const QString file = qEnvironmentVariable(kChildFileVar);
+    if (file.isEmpty())
+        GTEST_SKIP() << "runs only as the child of KillDuringWritesLeavesACompleteFile";
+    auto store = PreferenceStore::open(file);
+    for (qint64 n = store->getInt("n").value_or(0) + 1;; ++n) {
+        store->setString("blob", blobFor(n));
+        runTask(store->setInt("n", n));
+    }
+}
+
+TEST_F(PrefsFixture, KillDuringWritesLeavesACompleteFile)
+{
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kChildFileVar), path());
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.setStandardOutputFile(QProcess::nullDevice());
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PrefsCrashChild.WriteLoop")});
+        ASSERT_TRUE(child.waitForStarted());
+
+        const qint64 before = readFile(path()).value_or(QJsonObject{}).value("n").toInteger();
+        ASSERT_TRUE(waitUntil([&] { return readFile(path()).value_or(QJsonObject{}).value("n").toInteger() >= before + 2; }, 10000));
+        // Kill at a random moment, or at once when the file is seen changing size: a store that
+        // rewrote the file in place would be caught half-way.
+        const qint64 settled = QFileInfo(path()).size();
+        QElapsedTimer clock;
+        clock.start();
+        const int deadline = 5 + int(QRandomGenerator::global()->bounded(40));
+        while (clock.elapsed() < deadline && QFileInfo(path()).size() == settled) {
+        }
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished());
+
+        const auto onDisk = readFile(path());
+        ASSERT_TRUE(onDisk) << "the file no longer parses";
+        const qint64 n = onDisk->value("n").toInteger();
+        EXPECT_GE(n, before + 2);
+        const QString blob = onDisk->value("blob").toString();
+        EXPECT_TRUE(blob == blobFor(blobNumber(blob))) << "the file mixes two writes";
+        EXPECT_LE(n, blobNumber(blob));
+        EXPECT_EQ(PreferenceStore::open(path())->getInt("n"), n);
+    }
+}
