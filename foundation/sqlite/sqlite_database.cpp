@@ -173,7 +173,7 @@ SqliteDatabase SqliteDatabase::open(const QString& path)
     if (rc != SQLITE_OK) {
         const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(db);
-        throw SqliteError(rc, message);
+        throw SqliteOpenError(rc, message);
     }
     sqlite3_extended_result_codes(db, 0);
     return SqliteDatabase(db);

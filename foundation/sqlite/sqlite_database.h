@@ -35,6 +35,12 @@ private:
     QString message_;
 };
 
+// The file could not be opened (a missing folder, no permission, not a database).
+class SqliteOpenError : public SqliteError {
+public:
+    using SqliteError::SqliteError;
+};
+
 using SqlParams = QVariantList;
 using SqlRow = QVariantMap;
 

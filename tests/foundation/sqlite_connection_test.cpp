@@ -124,7 +124,7 @@ TEST_F(SqliteConnectionTest, FailedOpenFailsThatJobAndTheNextJobRetries)
 {
     const QString folder = QDir(folders.work()).filePath(QStringLiteral("later"));
     SqliteConnection db(QDir(folder).filePath(QStringLiteral("test.db")));
-    EXPECT_THROW(runTask(db.run([](SqliteDatabase&) {})), SqliteError);
+    EXPECT_THROW(runTask(db.run([](SqliteDatabase&) {})), SqliteOpenError);
 
     QDir().mkpath(folder);
     runTask(createNumbers(db));

@@ -1,0 +1,40 @@
+#pragma once
+// app_exceptions_direct and app_exceptions_proxy: the applications of split tunnelling, one table
+// per outbound kind ("direct" selects the direct table, every other kind the proxy table). Rows
+// are the JSON form of an application exception (name, exe, outbound, icon as base64); nothing
+// makes exe unique, so every save adds a row.
+
+#include "data/datasource/local/sqlite/database_app.h"
+
+#include <QJsonObject>
+
+class AppExceptionsDatabase : public DatabaseApp {
+public:
+    static inline const QString kDirectTable = QStringLiteral("app_exceptions_direct");
+    static inline const QString kProxyTable = QStringLiteral("app_exceptions_proxy");
+    static inline const QString kId = QStringLiteral("id");
+    static inline const QString kName = QStringLiteral("name");
+    static inline const QString kExe = QStringLiteral("exe");
+    static inline const QString kOutbound = QStringLiteral("outbound");
+    static inline const QString kIcon = QStringLiteral("icon");
+
+    AppExceptionsDatabase(LogHub& log, QString programFolder);
+
+    static const QString& tableFor(const QString& outboundKind);
+
+    // Queues the creation of both tables and completes without waiting for them; each logs its
+    // own failure.
+    QCoro::Task<> createAppExceptionsTable();
+    QCoro::Task<> saveAppRow(QJsonObject app, QString outboundKind);
+    QCoro::Task<QList<QJsonObject>> getSavedAppRows(QString outboundKind);
+    // Deletes every row of that kind whose exe is the given executable name.
+    QCoro::Task<> removeAppException(QString exe, QString outboundKind);
+    // DROP TABLE, then CREATE again: the kind's table is empty afterwards.
+    QCoro::Task<> clearData(QString outboundKind);
+
+private:
+    QCoro::Task<> createTable(QString table);
+    static void create(SqliteDatabase& db, const QString& table);
+
+    LogHub& log_;
+};
