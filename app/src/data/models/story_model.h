@@ -1,0 +1,21 @@
+#pragma once
+// One built-in tip story with its pictures for both themes (SVG assets).
+
+#include <QString>
+
+struct StoryModel {
+    QString id;
+    QString imageDark;
+    QString imageLight;
+    QString previewDark;
+    QString previewLight;
+    bool isViewed = false;
+
+    // The same story marked as viewed.
+    StoryModel copyWith() const
+    {
+        StoryModel s = *this;
+        s.isViewed = true;
+        return s;
+    }
+};

@@ -1,0 +1,52 @@
+#include "data/models/subscription_plan_model.h"
+
+#include "data/models/json_reader.h"
+
+namespace {
+QJsonValue orNull(const std::optional<int>& v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
+} // namespace
+
+SubscriptionPlanModel SubscriptionPlanModel::fromJson(const QJsonObject& json)
+{
+    SubscriptionPlanModel p;
+    p.id = json::opt<int>(json, "id", 0);
+    p.name = json::textMap(json::req<QJsonObject>(json, "name"), QStringLiteral("name"));
+    p.callback = json::req<QString>(json, "callback");
+    p.type = planCallbackTypeTryParse(p.callback);
+    p.period = json::req<int>(json, "period");
+    p.supportedDevices = json::opt<int>(json, "supported_devices", 1);
+    p.price = json::req<int>(json, "price");
+    p.discountedPrice = json::opt<int>(json, "discounted_price", p.price);
+    p.discountAmount = json::opt<int>(json, "discount_amount", 0);
+    p.isBestChoice = json::opt<bool>(json, "best_choice", false);
+    p.yearlyPrice = json::maybe<int>(json, "yearly_price");
+    p.monthlyPrice = json::maybe<int>(json, "monthly_price");
+    p.weeklyPrice = json::maybe<int>(json, "weekly_price");
+    return p;
+}
+
+QJsonObject SubscriptionPlanModel::toJson() const
+{
+    return QJsonObject{
+        {QStringLiteral("id"), id},
+        {QStringLiteral("name"), json::toObject(name)},
+        {QStringLiteral("callback"), callback},
+        {QStringLiteral("period"), period},
+        {QStringLiteral("supported_devices"), supportedDevices},
+        {QStringLiteral("price"), price},
+        {QStringLiteral("discounted_price"), discountedPrice},
+        {QStringLiteral("discount_amount"), discountAmount},
+        {QStringLiteral("best_choice"), isBestChoice},
+        {QStringLiteral("yearly_price"), orNull(yearlyPrice)},
+        {QStringLiteral("monthly_price"), orNull(monthlyPrice)},
+        {QStringLiteral("weekly_price"), orNull(weeklyPrice)},
+    };
+}
+
+QString SubscriptionPlanModel::toString() const
+{
+    return QStringLiteral("SubscriptionPlanModel: id: %1, name: %2, callback: %3, price: %4, isBestChoice: %5, "
+                          "discountAmount: %6")
+        .arg(QString::number(id), json::mapText(name), callback, QString::number(price), json::boolText(isBestChoice),
+             QString::number(discountAmount));
+}
