@@ -1,8 +1,10 @@
 #include "host/plugin_registration.h"
 
 #include "engine/engine.h"
+#include "plugins/windows_app_inspector_plugin/windows_app_inspector_plugin_c_api.h"
 
 void registerPlugins(Engine& engine)
 {
-    Q_UNUSED(engine);
+    WindowsAppInspectorPluginCApiRegisterWithRegistrar(
+        engine.registrarForPlugin(QStringLiteral("WindowsAppInspectorPluginCApi")));
 }
