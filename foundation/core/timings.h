@@ -53,6 +53,7 @@ struct Timings {
 
     // UI
     ms tapOutsideUnfocus{200};
+    ms themeChangeAnimation{200};
 
     static void reset();
 };

@@ -1,0 +1,102 @@
+#include "core/config/localizations/app_localizations.h"
+#include "core/config/localizations/current_language.h"
+#include "foundation/core/app_error.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+const AppLocalizations& en() { return lookupAppLocalizations(QLocale(QStringLiteral("en"))); }
+const AppLocalizations& ru() { return lookupAppLocalizations(QLocale(QStringLiteral("ru"))); }
+} // namespace
+
+TEST(AppLocalizations, EveryMessageHasReadableTextsInBothLanguages)
+{
+    for (size_t i = 0; i < kMessageTable.size(); ++i) {
+        SCOPED_TRACE(kMessageTable[i].key);
+        for (const AppLocalizations* set : {&en(), &ru()}) {
+            const QString text = set->text(static_cast<Msg>(i));
+            EXPECT_FALSE(text.trimmed().isEmpty());
+            EXPECT_FALSE(text.contains(QChar::ReplacementCharacter));
+        }
+    }
+    EXPECT_EQ(en().add(), "Add");
+    EXPECT_EQ(ru().add(), "Добавить");
+    EXPECT_FALSE(en().isRussian());
+    EXPECT_TRUE(ru().isRussian());
+}
+
+TEST(AppLocalizations, UsedAllTrafficForPeriod)
+{
+    EXPECT_EQ(en().used_all_traffic_for_period("0", "month"), "You've used all available traffic for this month.\n");
+    EXPECT_EQ(en().used_all_traffic_for_period("5", ""), "You've used all 5GB for this period.\n");
+    EXPECT_EQ(ru().used_all_traffic_for_period("0", "month"), "Вы использовали весь доступный трафик за этот месяц.\n");
+    EXPECT_EQ(ru().used_all_traffic_for_period("5", "week"), "Вы использовали все 5ГБ за эту неделю.\n");
+    EXPECT_EQ(ru().used_all_traffic_for_period("5", "decade"), "Вы использовали все 5ГБ за этот период.\n");
+}
+
+TEST(AppLocalizations, LimitedTrafficVersion)
+{
+    EXPECT_EQ(en().limited_traffic_version_with_gb_available("10", "day"), "You have a free version with 10GB of dayly traffic limit.");
+    EXPECT_EQ(en().limited_traffic_version_with_gb_available("10", "other"), "You have a free version with 10GB of period traffic limit.");
+    EXPECT_EQ(ru().limited_traffic_version_with_gb_available("10", "year"), "Вам доступна бесплатная версия с лимитом трафика 10ГБ в год.");
+}
+
+TEST(AppLocalizations, PromocodeApplyTitleAndDescription)
+{
+    struct Row {
+        const char* result;
+        const char* enTitle;
+        const char* ruTitle;
+        bool hasDescription;
+    };
+    const Row rows[] = {
+        {"friendUsedPromocode", "Your friend has activated the promo code", "Ваш друг активировал промокод", true},
+        {"friendSubscribed", "Your friend has subscribed", "Ваш друг оформил подписку", true},
+        {"youUsedFriendPromocode", "You have activated a friend's promo code", "Вы активировали промокод друга", true},
+        {"youUsedGiftPromocode", "You have activated a gift promo code for 7 days", "Вы активировали подарочный промокод на 7 дней", false},
+        {"errorCommon", "You entered an incorrect promocode", "Вы ввели некорректный промокод", true},
+        {"errorAlreadyAppliedRef", "You have already applied the referral code", "Вы уже применяли реферальный код", true},
+        {"errorAlreadyAppliedPromo", "You have already applied the promo code", "Вы уже применяли промокод", true},
+        {"somethingElse", "", "", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.result);
+        EXPECT_EQ(en().promocode_apply_title(r.result, 7), r.enTitle);
+        EXPECT_EQ(ru().promocode_apply_title(r.result, 7), r.ruTitle);
+        EXPECT_EQ(!en().promocode_apply_description(r.result).isEmpty(), r.hasDescription);
+        EXPECT_EQ(!ru().promocode_apply_description(r.result).isEmpty(), r.hasDescription);
+    }
+    EXPECT_EQ(en().promocode_apply_description("errorAlreadyAppliedPromo"), "Promo code can only be used once!");
+    EXPECT_EQ(ru().promocode_apply_description("friendSubscribed"), "Вы оба получаете 14 дней бесплатной подписки");
+    for (int days : {1, 2, 21, 30})
+        EXPECT_TRUE(ru().promocode_apply_title("youUsedGiftPromocode", days).endsWith(QString::number(days) + " дней")) << days;
+}
+
+TEST(AppLocalizations, DelegateSupportsEnglishAndRussianInAnyRegion)
+{
+    EXPECT_TRUE(AppLocalizationsDelegate::isSupported(QLocale(QLocale::English, QLocale::UnitedKingdom)));
+    EXPECT_TRUE(AppLocalizationsDelegate::isSupported(QLocale(QStringLiteral("ru"))));
+    EXPECT_FALSE(AppLocalizationsDelegate::isSupported(QLocale(QLocale::German, QLocale::Germany)));
+    EXPECT_FALSE(AppLocalizationsDelegate::shouldReload());
+    EXPECT_EQ(AppLocalizationsDelegate::load(QLocale(QLocale::English, QLocale::UnitedKingdom)).localeName(), "en");
+    try {
+        lookupAppLocalizations(QLocale(QLocale::German));
+        FAIL() << "German is not supported";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.text().contains("de")) << e.text().toStdString();
+    }
+}
+
+TEST(CurrentLanguage, SwitchChangesTheTextsAndSignalsOnce)
+{
+    CurrentLanguage::set(QLocale(QStringLiteral("en")));
+    int changes = 0;
+    QObject guard;
+    QObject::connect(&CurrentLanguage::instance(), &CurrentLanguage::changed, &guard, [&changes] { ++changes; });
+    CurrentLanguage::set(QLocale(QStringLiteral("ru")));
+    CurrentLanguage::set(QLocale(QLocale::Russian, QLocale::Ukraine));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(AppLocalizations::of().home(), "Главная");
+    CurrentLanguage::set(QLocale(QStringLiteral("en")));
+    EXPECT_EQ(AppLocalizations::of().home(), "Home");
+}

@@ -1,0 +1,145 @@
+#include "core/config/theme/app_fonts.h"
+#include "core/config/theme/text_style_app.h"
+#include "core/config/theme/theme_app.h"
+#include "core/config/theme/theme_variables.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace {
+const ThemeInfo& theme(int index)
+{
+    static const QList<ThemeInfo> items = ThemeApp::items();
+    return items[index];
+}
+} // namespace
+
+TEST(ThemeApp, ColourRolesOfBothThemes)
+{
+    struct Row {
+        const char* role;
+        QColor ThemeData::*field;
+        quint32 dark;
+        quint32 light;
+    };
+    const Row rows[] = {
+        {"primary", &ThemeData::primaryColor, 0xFF1E2025, 0xFFFDFDFD},
+        {"hint", &ThemeData::hintColor, 0xFFFDFDFD, 0xFF1E2025},
+        {"focus", &ThemeData::focusColor, 0xFF2E3139, 0xFFC3C2BD},
+        {"screen background", &ThemeData::scaffoldBackgroundColor, 0xFF1E2025, 0xFFFDFDFD},
+        {"top bar", &ThemeData::appBarBackgroundColor, 0xFF1E2025, 0xFFFDFDFD},
+        {"card", &ThemeData::cardColor, 0xFF1E2025, 0xFFFF0633},
+        {"disabled", &ThemeData::disabledColor, 0xFFFDFDFD, 0xFF1E2025},
+        {"unselected", &ThemeData::unselectedWidgetColor, 0xFFFDFDFD, 0xFF2E3139},
+        {"primary light", &ThemeData::primaryColorLight, 0xFFFF0633, 0xFFFF0633},
+        {"hover", &ThemeData::hoverColor, 0x00000000, 0x00000000},
+        {"scrollbar thumb", &ThemeData::scrollbarThumbColor, 0xFFFDFDFD, 0xFF1E2025},
+        {"scrollbar track", &ThemeData::scrollbarTrackColor, 0xFF1E2025, 0xFFFDFDFD},
+    };
+    ASSERT_EQ(theme(0).name, "dark");
+    ASSERT_EQ(theme(1).name, "light");
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.role);
+        EXPECT_EQ((ThemeApp::brightGray().*r.field).rgba(), r.dark);
+        EXPECT_EQ((ThemeApp::redMaximum().*r.field).rgba(), r.light);
+    }
+    EXPECT_EQ(theme(0).data, &ThemeApp::brightGray());
+    EXPECT_EQ(theme(1).data, &ThemeApp::redMaximum());
+}
+
+TEST(ThemeApp, EntriesAreEqualAndHashedByIndexAlone)
+{
+    const ThemeInfo a{1, QStringLiteral("light"), &ThemeApp::redMaximum()};
+    const ThemeInfo b{1, QStringLiteral("renamed"), &ThemeApp::brightGray()};
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(qHash(a), qHash(b));
+    EXPECT_EQ(QSet<ThemeInfo>({a, b}).size(), 1);
+    EXPECT_NE(a, theme(0));
+}
+
+TEST(ThemeVariables, BoxShadow)
+{
+    const QList<BoxShadow> shadow = ThemeVariables::boxShadow();
+    ASSERT_EQ(shadow.size(), 1);
+    EXPECT_EQ(shadow[0].color, QColor(0, 0, 0, 100));
+    EXPECT_EQ(shadow[0].offset, QPointF(0, 4));
+    EXPECT_EQ(shadow[0].blurRadius, 3);
+    EXPECT_EQ(shadow[0].spreadRadius, 1);
+}
+
+TEST(TextStyleApp, ColourByThemeAndFlags)
+{
+    struct Row {
+        int theme;
+        bool isPrimary;
+        bool isSecondary;
+        quint32 colour;
+    };
+    const Row rows[] = {
+        {0, true, true, 0xFFC3C2BD},  {0, false, true, 0xFFC3C2BD}, {0, true, false, 0xFF1E2025},
+        {0, false, false, 0xFFFDFDFD}, {1, true, true, 0xFFFDFDFD},  {1, false, true, 0xFF1E2025},
+        {1, true, false, 0xFFFDFDFD},  {1, false, false, 0xFF1E2025},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "theme " << r.theme << " primary " << r.isPrimary << " secondary " << r.isSecondary);
+        for (bool underline : {false, true}) {
+            const TextStyle s = TextStyleApp::getTextStyle(theme(r.theme), TextNumberStyle::body,
+                                                           {.isPrimary = r.isPrimary, .isSecondary = r.isSecondary, .isUnderline = underline});
+            EXPECT_EQ(s.color.rgba(), r.colour);
+            EXPECT_EQ(s.underline, underline);
+            EXPECT_EQ(s.decorationColor, s.color);
+            EXPECT_EQ(s.font().underline(), underline);
+        }
+    }
+}
+
+TEST(TextStyleApp, RoleTable)
+{
+    struct Row {
+        TextNumberStyle role;
+        const char* family;
+        int weight;
+        qreal size;
+    };
+    const Row rows[] = {
+        {TextNumberStyle::logo, "KellySlab", 400, 18},      {TextNumberStyle::hPlus, "KellySlab", 400, 64},
+        {TextNumberStyle::h1tv, "AlumniSans", 600, 64},     {TextNumberStyle::h1, "KellySlab", 400, 44},
+        {TextNumberStyle::h2, "AlumniSans", 600, 44},       {TextNumberStyle::h3, "AlumniSans", 600, 24},
+        {TextNumberStyle::h4, "KellySlab", 400, 32},        {TextNumberStyle::title, "AlumniSans", 600, 24},
+        {TextNumberStyle::subtitle, "AlumniSans", 400, 12}, {TextNumberStyle::body, "AlumniSans", 400, 20},
+        {TextNumberStyle::bodyBold, "AlumniSans", 700, 20}, {TextNumberStyle::discount, "KellySlab", 400, 20},
+        {TextNumberStyle::button, "AlumniSans", 600, 32},   {TextNumberStyle::buttonS, "AlumniSans", 600, 20},
+        {TextNumberStyle::error, "AlumniSans", 400, 16},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(toString(r.role).toStdString());
+        const TextStyle s = TextStyleApp::getTextStyle(theme(1), r.role);
+        EXPECT_EQ(s.fontFamily, r.family);
+        EXPECT_EQ(s.fontWeight, r.weight);
+        EXPECT_EQ(s.fontSize, r.size);
+        EXPECT_EQ(s.height, 1.0);
+        EXPECT_EQ(s.font().pixelSize(), qRound(r.size));
+        EXPECT_EQ(s.font().weight(), r.weight);
+    }
+    EXPECT_EQ(toString(TextNumberStyle::bodyBold), "TextNumberStyle.bodyBold");
+}
+
+// The families resolve to the bundled files (not a system fallback), in both scripts.
+TEST(AppFonts, BundledFamiliesCoverLatinAndCyrillic)
+{
+    const QStringList loaded = AppFonts::load();
+    EXPECT_TRUE(loaded.contains("Alumni Sans")) << loaded.join(", ").toStdString();
+    EXPECT_TRUE(loaded.contains("Zanto Slab")) << loaded.join(", ").toStdString();
+    for (TextNumberStyle role : {TextNumberStyle::body, TextNumberStyle::title, TextNumberStyle::bodyBold, TextNumberStyle::h1}) {
+        SCOPED_TRACE(toString(role).toStdString());
+        const QFont font = TextStyleApp::getTextStyle(theme(0), role).font();
+        const QFontInfo info(font);
+        EXPECT_EQ(info.family(), AppFonts::qtFamily(TextStyleApp::getTextStyle(theme(0), role).fontFamily));
+        EXPECT_EQ(info.weight(), font.weight());
+        const QFontMetrics metrics(font);
+        for (QChar c : QStringLiteral("Aa9Жжё"))
+            EXPECT_TRUE(metrics.inFont(c)) << QString(c).toStdString();
+    }
+}
