@@ -131,7 +131,7 @@ TEST_F(DatabaseTables, SubscriptionRowsRoundTrip)
     runDetached(db.createSubscriptionInfoTable());
 
     SubscriptionInfoRow full{7, "active", 1'900'000'000, "a@b.c", QJsonObject{{"callback", "premium365days"}},
-                             true, true, "ref", false, 1'800'000'000, true, QJsonObject{{"wheel", true}}};
+                             true, true, "ref", false, 1'800'000'000, true, QStringLiteral(R"({"roll_available":true})")};
     SubscriptionInfoRow bare;
     bare.id = 8;
     bare.status = "expired";
@@ -145,7 +145,7 @@ TEST_F(DatabaseTables, SubscriptionRowsRoundTrip)
     EXPECT_EQ(a->value("exp_date").toInteger(), 1'900'000'000);
     EXPECT_EQ(a->value("last_update").toInteger(), 1'800'000'000);
     EXPECT_EQ(a->value("plan").toObject().value("callback").toString(), "premium365days");
-    EXPECT_EQ(a->value("quests").toObject(), (QJsonObject{{"wheel", true}}));
+    EXPECT_EQ(a->value("quests").toObject(), (QJsonObject{{"roll_available", true}}));
     for (const char* flag : {"verified", "accepted_tos", "applied_promocode"})
         EXPECT_EQ(a->value(flag), QJsonValue(true)) << flag;
     EXPECT_EQ(a->value("recurring"), QJsonValue(false));

@@ -96,3 +96,32 @@ QCoro::Task<> AppExceptionsDatabase::clearData(QString outboundKind)
         create(db, table);
     });
 }
+
+QCoro::Task<> AppExceptionsDatabase::saveAppException(AppExceptionModel app, ExceptionOutboundType kind)
+{
+    return saveAppRow(app.toJson(), exceptionOutboundTypeName(kind));
+}
+
+QCoro::Task<QList<AppExceptionModel>> AppExceptionsDatabase::getSavedApps(ExceptionOutboundType kind)
+{
+    const QList<QJsonObject> rows = co_await getSavedAppRows(exceptionOutboundTypeName(kind));
+    QList<AppExceptionModel> apps;
+    try {
+        for (const QJsonObject& row : rows)
+            apps << AppExceptionModel::fromJson(row);
+    } catch (...) {
+        log_.error(QStringLiteral("SQL ERROR getApps: ") + errorText(std::current_exception()));
+        throw;
+    }
+    co_return apps;
+}
+
+QCoro::Task<> AppExceptionsDatabase::removeAppException(QString exe, ExceptionOutboundType kind)
+{
+    return removeAppException(std::move(exe), exceptionOutboundTypeName(kind));
+}
+
+QCoro::Task<> AppExceptionsDatabase::clearData(ExceptionOutboundType kind)
+{
+    return clearData(exceptionOutboundTypeName(kind));
+}

@@ -5,6 +5,7 @@
 // makes exe unique, so every save adds a row.
 
 #include "data/datasource/local/sqlite/database_app.h"
+#include "data/models/app_exception_model.h"
 
 #include <QJsonObject>
 
@@ -25,6 +26,13 @@ public:
     // Queues the creation of both tables and completes without waiting for them; each logs its
     // own failure.
     QCoro::Task<> createAppExceptionsTable();
+    QCoro::Task<> saveAppException(AppExceptionModel app, ExceptionOutboundType kind);
+    // A row that does not parse fails the read (logged as the read's failure).
+    QCoro::Task<QList<AppExceptionModel>> getSavedApps(ExceptionOutboundType kind);
+    QCoro::Task<> removeAppException(QString exe, ExceptionOutboundType kind);
+    QCoro::Task<> clearData(ExceptionOutboundType kind);
+
+    // The same on rows in the JSON form and by the kind's name.
     QCoro::Task<> saveAppRow(QJsonObject app, QString outboundKind);
     QCoro::Task<QList<QJsonObject>> getSavedAppRows(QString outboundKind);
     // Deletes every row of that kind whose exe is the given executable name.

@@ -68,3 +68,17 @@ QCoro::Task<> DnsCustomServersDatabase::removeCustomDnsServer(qint64 id)
         }
     });
 }
+
+QCoro::Task<QList<DnsInfoModel>> DnsCustomServersDatabase::getCustomDnsServers()
+{
+    QList<DnsInfoModel> out;
+    for (const CustomDnsRow& row : co_await getCustomDnsRows()) {
+        DnsInfoModel dns;
+        dns.id = int(row.id);
+        dns.title = row.title;
+        dns.type = DnsServerType::custom;
+        dns.serverList = row.servers;
+        out << dns;
+    }
+    co_return out;
+}

@@ -2,6 +2,7 @@
 // dns_custom_servers: the user's own DNS entries, which live only here.
 
 #include "data/datasource/local/sqlite/database_app.h"
+#include "data/models/dns_info_model.h"
 
 #include <QStringList>
 
@@ -24,6 +25,8 @@ public:
     QCoro::Task<> createDnsServersTable();
     // Stores the address as a JSON array of one; returns the new row's id.
     QCoro::Task<qint64> saveCustomDnsServer(QString title, QString address);
+    // Each row as a custom entry with its id and no description.
+    QCoro::Task<QList<DnsInfoModel>> getCustomDnsServers();
     QCoro::Task<QList<CustomDnsRow>> getCustomDnsRows();
     QCoro::Task<> removeCustomDnsServer(qint64 id);
 

@@ -39,7 +39,7 @@ void SubscriptionInfoDatabase::migrate(SqliteDatabase& db, SqlLog& lines)
 QCoro::Task<> SubscriptionInfoDatabase::saveSubscriptionRow(QString userId, SubscriptionInfoRow row)
 {
     const QString plan = sqljson::encode(row.plan);
-    const QVariant quests = row.quests ? QVariant(sqljson::encode(*row.quests)) : QVariant();
+    const QVariant quests = row.quests ? QVariant(*row.quests) : QVariant();
     return job(log_, [userId, row, plan, quests](SqliteDatabase& db, SqlLog& lines) {
         try {
             migrate(db, lines);
@@ -86,4 +86,28 @@ QCoro::Task<std::optional<QJsonObject>> SubscriptionInfoDatabase::getCachedSubsc
             return std::nullopt;
         }
     });
+}
+
+SubscriptionInfoRow SubscriptionInfoDatabase::rowOf(const SubscriptionInfoModel& info)
+{
+    SubscriptionInfoRow row;
+    row.id = info.id;
+    row.status = info.status;
+    row.expDate = info.expDate;
+    row.email = info.email;
+    row.plan = info.plan ? QJsonValue(info.plan->toJson()) : QJsonValue(QJsonValue::Null);
+    row.verified = info.verified;
+    row.acceptedTos = info.acceptedTos;
+    row.referer = info.referer;
+    row.recurring = info.recurring;
+    row.lastUpdate = info.serverTime;
+    row.appliedPromocode = info.appliedPromocode;
+    if (info.quests)
+        row.quests = info.quests->toJsonString();
+    return row;
+}
+
+QCoro::Task<> SubscriptionInfoDatabase::saveSubscriptionInfo(QString userId, SubscriptionInfoModel info)
+{
+    return saveSubscriptionRow(std::move(userId), rowOf(info));
 }

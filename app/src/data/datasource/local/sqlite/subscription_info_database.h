@@ -3,6 +3,7 @@
 // the quest availability are kept as JSON text; the answer's server list is not stored.
 
 #include "data/datasource/local/sqlite/database_app.h"
+#include "data/models/subscription_info_model.h"
 
 #include <QJsonObject>
 
@@ -21,7 +22,7 @@ struct SubscriptionInfoRow {
     bool recurring = false;
     qint64 lastUpdate = 0; // the answer's server time
     bool appliedPromocode = false;
-    std::optional<QJsonObject> quests;
+    std::optional<QString> quests; // JSON text
 };
 
 class SubscriptionInfoDatabase : public DatabaseApp {
@@ -45,6 +46,10 @@ public:
 
     // CREATE, then the column upgrade; failures are logged and end quietly.
     QCoro::Task<> createSubscriptionInfoTable();
+    // Plan encoded first, then the column upgrade, then one INSERT OR REPLACE in a transaction;
+    // a failure is logged and raised.
+    QCoro::Task<> saveSubscriptionInfo(QString userId, SubscriptionInfoModel info);
+    static SubscriptionInfoRow rowOf(const SubscriptionInfoModel& info);
     QCoro::Task<> saveSubscriptionRow(QString userId, SubscriptionInfoRow row);
     // The row of that user id as a JSON object (plan and quests decoded, booleans mapped), or no
     // value when there is none or the read fails (the failure is logged, not raised).

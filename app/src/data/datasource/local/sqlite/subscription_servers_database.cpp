@@ -119,3 +119,26 @@ QCoro::Task<QList<QJsonObject>> SubscriptionServersDatabase::getCachedServerRows
         }
     });
 }
+
+QCoro::Task<> SubscriptionServersDatabase::saveServers(QString userId, QList<ServerModel> servers)
+{
+    QList<QJsonObject> rows;
+    rows.reserve(servers.size());
+    for (const ServerModel& server : servers)
+        rows << server.toJson();
+    return saveServerRows(std::move(userId), std::move(rows));
+}
+
+QCoro::Task<QList<ServerModel>> SubscriptionServersDatabase::getCachedServers(QString userId)
+{
+    const QList<QJsonObject> rows = co_await getCachedServerRows(std::move(userId));
+    QList<ServerModel> servers;
+    try {
+        for (const QJsonObject& row : rows)
+            servers << ServerModel::fromJson(row);
+    } catch (...) {
+        log_.error(QStringLiteral("SQL ERROR getCachedServers: ") + errorText(std::current_exception()));
+        throw;
+    }
+    co_return servers;
+}

@@ -6,6 +6,7 @@
 // icon is the base64 text of the local flag picture.
 
 #include "data/datasource/local/sqlite/database_app.h"
+#include "data/models/server_model.h"
 
 #include <QJsonObject>
 
@@ -31,6 +32,13 @@ public:
     // quietly.
     QCoro::Task<> createServersTable();
     // One transaction: the user's rows are deleted, then each server is inserted in list order.
+    // A failure rolls it back, is logged and raised.
+    QCoro::Task<> saveServers(QString userId, QList<ServerModel> servers);
+    // The cached catalogue of that user id; a failure (also a row that does not parse) is logged
+    // and raised.
+    QCoro::Task<QList<ServerModel>> getCachedServers(QString userId);
+
+    // The same on rows in the JSON form of a server.
     QCoro::Task<> saveServerRows(QString userId, QList<QJsonObject> servers);
     // The rows of that user id in the JSON form of a server; empty when there are none.
     QCoro::Task<QList<QJsonObject>> getCachedServerRows(QString userId);
