@@ -1,6 +1,24 @@
 #include "core/config/di/locator.h"
 
 #include "core/utils/services/logger_service.h"
+#include "data/datasource/local/prefs/app_version_storage.h"
+#include "data/datasource/local/prefs/base_storage.h"
+#include "data/datasource/local/prefs/can_use_promocode_storage.h"
+#include "data/datasource/local/prefs/device_info_storage.h"
+#include "data/datasource/local/prefs/dns_storage.h"
+#include "data/datasource/local/prefs/is_first_run_storage.h"
+#include "data/datasource/local/prefs/is_logging_screen_storage.h"
+#include "data/datasource/local/prefs/kill_switch_storage.h"
+#include "data/datasource/local/prefs/language_storage.h"
+#include "data/datasource/local/prefs/notifications_storage.h"
+#include "data/datasource/local/prefs/plan_storage.h"
+#include "data/datasource/local/prefs/popup_storage.h"
+#include "data/datasource/local/prefs/premium_storage.h"
+#include "data/datasource/local/prefs/selected_server_storage.h"
+#include "data/datasource/local/prefs/speedtest_storage.h"
+#include "data/datasource/local/prefs/subscription_storage.h"
+#include "data/datasource/local/prefs/theme_storage.h"
+#include "data/datasource/local/prefs/vpn_storage.h"
 #include "foundation/crash/crash_reporter.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
@@ -21,4 +39,24 @@ void Locator::_di(LogHub& log)
         return std::make_shared<Logger>(log, QCoreApplication::applicationDirPath(), Logger::Identity{},
                                         sl.get<CrashReporter>().get());
     });
+
+    // Preference storages: each fetches the process-wide store at its first operation.
+    sl.registerLazySingleton<AppVersionStorage>([] { return std::make_shared<AppVersionStorage>(); });
+    sl.registerLazySingleton<BaseStorage>([] { return std::make_shared<BaseStorage>(); });
+    sl.registerLazySingleton<CanUsePromocodeStorage>([] { return std::make_shared<CanUsePromocodeStorage>(); });
+    sl.registerLazySingleton<DeviceInfoStorage>([] { return std::make_shared<DeviceInfoStorage>(*sl.get<LogHub>()); });
+    sl.registerLazySingleton<DnsStorage>([] { return std::make_shared<DnsStorage>(); });
+    sl.registerLazySingleton<IsFirstRunStorage>([] { return std::make_shared<IsFirstRunStorage>(); });
+    sl.registerLazySingleton<IsLoggingScreenStorage>([] { return std::make_shared<IsLoggingScreenStorage>(); });
+    sl.registerLazySingleton<KillSwitchStorage>([] { return std::make_shared<KillSwitchStorage>(); });
+    sl.registerLazySingleton<LanguageStorage>([] { return std::make_shared<LanguageStorage>(); });
+    sl.registerLazySingleton<NotificationsStorage>([] { return std::make_shared<NotificationsStorage>(); });
+    sl.registerLazySingleton<PopupStorage>([] { return std::make_shared<PopupStorage>(); });
+    sl.registerLazySingleton<PlanStorage>([] { return std::make_shared<PlanStorage>(); });
+    sl.registerLazySingleton<PremiumStorage>([] { return std::make_shared<PremiumStorage>(); });
+    sl.registerLazySingleton<SelectedServerStorage>([] { return std::make_shared<SelectedServerStorage>(*sl.get<LogHub>()); });
+    sl.registerLazySingleton<SpeedtestStorage>([] { return std::make_shared<SpeedtestStorage>(); });
+    sl.registerLazySingleton<SubscriptionStorage>([] { return std::make_shared<SubscriptionStorage>(); });
+    sl.registerLazySingleton<ThemeStorage>([] { return std::make_shared<ThemeStorage>(); });
+    sl.registerLazySingleton<VpnStorage>([] { return std::make_shared<VpnStorage>(); });
 }

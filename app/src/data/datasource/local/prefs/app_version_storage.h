@@ -1,0 +1,28 @@
+#pragma once
+// What the update check records, and the developer test version.
+//   last_shown_version   text: the version when an update was detected
+//   update_date          local-clock milliseconds of that detection
+//   test_version         text: the developer test version, "1.8.0" when set
+// All give no value when absent.
+
+#include "data/datasource/local/prefs/base_storage.h"
+
+#include <optional>
+
+class AppVersionStorage : public BaseStorage {
+public:
+    using BaseStorage::BaseStorage;
+
+    static inline const QString kTestAppVersion = QStringLiteral("1.8.0");
+
+    QCoro::Task<> savePreviousAppVersion(QString version);
+    QCoro::Task<std::optional<QString>> getPreviousAppVersion();
+
+    // Stores the present local-clock time.
+    QCoro::Task<> saveUpdateAppDate();
+    QCoro::Task<std::optional<qint64>> getUpdateAppDate();
+
+    QCoro::Task<> saveTestAppVersion();
+    QCoro::Task<> removeTestAppVersion();
+    QCoro::Task<std::optional<QString>> getTestAppVersion();
+};

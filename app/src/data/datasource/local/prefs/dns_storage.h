@@ -1,0 +1,16 @@
+#pragma once
+// The chosen DNS entry under dns_value as DnsInfoModel::toJsonString (no row id); no value when
+// absent. Decoding failures pass on to the caller.
+
+#include "data/datasource/local/prefs/base_storage.h"
+#include "data/models/dns_info_model.h"
+
+#include <optional>
+
+class DnsStorage : public BaseStorage {
+public:
+    using BaseStorage::BaseStorage;
+
+    QCoro::Task<> saveDnsValue(DnsInfoModel dns);
+    QCoro::Task<std::optional<DnsInfoModel>> getDnsValue();
+};

@@ -1,0 +1,17 @@
+#include "data/datasource/local/prefs/is_logging_screen_storage.h"
+
+namespace {
+const QString kIsLogging = QStringLiteral("is_logging");
+}
+
+QCoro::Task<> IsLoggingScreenStorage::saveIsLogging(bool value)
+{
+    auto prefs = co_await preferences();
+    co_await prefs->setBool(kIsLogging, value);
+}
+
+QCoro::Task<std::optional<bool>> IsLoggingScreenStorage::getIsLogging()
+{
+    auto prefs = co_await preferences();
+    co_return prefs->getBool(kIsLogging);
+}

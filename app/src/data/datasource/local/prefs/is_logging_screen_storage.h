@@ -1,0 +1,14 @@
+#pragma once
+// Whether the developer log screen is on, under is_logging; no value when never set.
+
+#include "data/datasource/local/prefs/base_storage.h"
+
+#include <optional>
+
+class IsLoggingScreenStorage : public BaseStorage {
+public:
+    using BaseStorage::BaseStorage;
+
+    QCoro::Task<> saveIsLogging(bool value);
+    QCoro::Task<std::optional<bool>> getIsLogging();
+};

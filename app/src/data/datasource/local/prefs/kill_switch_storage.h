@@ -1,0 +1,12 @@
+#pragma once
+// The kill-switch setting under is_kill_switch_enabled; false when absent.
+
+#include "data/datasource/local/prefs/base_storage.h"
+
+class KillSwitchStorage : public BaseStorage {
+public:
+    using BaseStorage::BaseStorage;
+
+    QCoro::Task<> saveKillSwitchValue(bool value);
+    QCoro::Task<bool> getKillSwitchValue();
+};

@@ -1,0 +1,17 @@
+#include "data/datasource/local/prefs/language_storage.h"
+
+namespace {
+const QString kCurrentLanguage = QStringLiteral("current_language");
+}
+
+QCoro::Task<> LanguageStorage::saveCurrentLanguage(QString code)
+{
+    auto prefs = co_await preferences();
+    co_await prefs->setString(kCurrentLanguage, code);
+}
+
+QCoro::Task<std::optional<QString>> LanguageStorage::getCurrentLanguage()
+{
+    auto prefs = co_await preferences();
+    co_return prefs->getString(kCurrentLanguage);
+}

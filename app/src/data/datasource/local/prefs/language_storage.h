@@ -1,0 +1,14 @@
+#pragma once
+// The chosen language code ("en" or "ru") under current_language; no value when none was stored.
+
+#include "data/datasource/local/prefs/base_storage.h"
+
+#include <optional>
+
+class LanguageStorage : public BaseStorage {
+public:
+    using BaseStorage::BaseStorage;
+
+    QCoro::Task<> saveCurrentLanguage(QString code);
+    QCoro::Task<std::optional<QString>> getCurrentLanguage();
+};

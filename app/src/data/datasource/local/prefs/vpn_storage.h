@@ -1,0 +1,22 @@
+#pragma once
+// Connection counters and the start of the current session.
+//   vpn_connect_count, vpn_disconnect_count   integers, 0 when absent
+//   vpn_start_session_time_ms                 local-clock milliseconds, no value when absent
+
+#include "data/datasource/local/prefs/base_storage.h"
+
+#include <optional>
+
+class VpnStorage : public BaseStorage {
+public:
+    using BaseStorage::BaseStorage;
+
+    QCoro::Task<> incrementVpnConnectCount();
+    QCoro::Task<int> getVpnConnectCount();
+    QCoro::Task<> incrementVpnDisconnectCount();
+
+    // Both change the store and complete without waiting for the save.
+    QCoro::Task<> saveStartSessionTime();
+    QCoro::Task<> removeStartSessionTime();
+    QCoro::Task<std::optional<qint64>> getStartSessionTime();
+};
