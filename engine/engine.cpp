@@ -3,10 +3,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QLibrary>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cstdio>
 
 namespace {
 Engine* currentEngine = nullptr;
@@ -29,7 +32,11 @@ Engine::Engine(EngineProject project, QWidget* view)
         auto* layout = new QVBoxLayout(view_);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
+        // The view's own paint, and the update request of its window: a root widget that
+        // paints all of the view may leave the view itself without a paint event.
         view_->installEventFilter(this);
+        if (view_->window() != view_)
+            view_->window()->installEventFilter(this);
     }
 }
 
@@ -54,16 +61,27 @@ const Engine::UncaughtExceptionHook& Engine::uncaughtExceptionHook() { return ho
 
 bool Engine::run()
 {
-    library_ = std::make_unique<QLibrary>(project_.appLibraryPath);
-    if (!library_->load()) {
-        error_ = library_->errorString();
+    if (library_) {
+        error_ = QStringLiteral("the application library is already running");
         return false;
     }
-    auto entry = reinterpret_cast<AppEntryPoint>(library_->resolve(kAppEntrySymbol));
+    auto library = std::make_unique<QLibrary>(project_.appLibraryPath);
+    if (!QFileInfo::exists(project_.appLibraryPath)) {
+        error_ = QStringLiteral("%1 does not exist").arg(QDir::toNativeSeparators(project_.appLibraryPath));
+        return false;
+    }
+    if (!library->load()) {
+        error_ = library->errorString();
+        return false;
+    }
+    auto entry = reinterpret_cast<AppEntryPoint>(library->resolve(kAppEntrySymbol));
     if (!entry) {
-        error_ = QStringLiteral("%1 has no entry point %2").arg(project_.appLibraryPath, QString::fromLatin1(kAppEntrySymbol));
+        error_ = QStringLiteral("%1 has no entry point %2").arg(QDir::toNativeSeparators(project_.appLibraryPath),
+                                                                 QString::fromLatin1(kAppEntrySymbol));
+        library->unload();
         return false;
     }
+    library_ = std::move(library);
     QTimer::singleShot(0, this, [this, entry] {
         std::vector<QByteArray> utf8;
         for (const QString& a : project_.arguments)
@@ -72,7 +90,11 @@ bool Engine::run()
         for (const QByteArray& a : utf8)
             argv.push_back(a.constData());
         argv.push_back(nullptr);
-        entry(int(utf8.size()), argv.data());
+        const int rc = entry(int(utf8.size()), argv.data());
+        if (rc != 0) {
+            std::fprintf(stderr, "The application did not start (code %d).\n", rc);
+            QCoreApplication::exit(rc);
+        }
     });
     return true;
 }
@@ -80,17 +102,11 @@ bool Engine::run()
 PluginRegistrar* Engine::registrarForPlugin(const QString& pluginName)
 {
     auto& slot = registrars_[pluginName];
-    if (!slot)
+    if (!slot) {
         slot = std::make_unique<PluginRegistrar>(*this, pluginName);
+        registrationOrder_ << pluginName;
+    }
     return slot.get();
-}
-
-QStringList Engine::registeredPlugins() const
-{
-    QStringList names;
-    for (const auto& [name, _] : registrars_)
-        names << name;
-    return names;
 }
 
 void Engine::setRootWidget(QWidget* root)
@@ -128,16 +144,29 @@ void Engine::reloadSystemFonts()
 
 bool Engine::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == view_ && event->type() == QEvent::Paint && !nextFrame_.empty())
+    const bool painted = (watched == view_ && event->type() == QEvent::Paint) ||
+                         (view_ && watched == view_->window() && event->type() == QEvent::UpdateRequest);
+    if (painted && !nextFrame_.empty() && !frameCallbacksQueued_) {
+        // Run after the paint has finished and the frame has been handed to the window system.
+        frameCallbacksQueued_ = true;
         QTimer::singleShot(0, this, &Engine::runNextFrameCallbacks);
+    }
     return QObject::eventFilter(watched, event);
 }
 
 void Engine::runNextFrameCallbacks()
 {
+    frameCallbacksQueued_ = false;
     auto callbacks = std::exchange(nextFrame_, {});
-    for (auto& fn : callbacks)
-        fn();
+    for (auto& fn : callbacks) {
+        try {
+            fn();
+        } catch (...) {
+            // One failing callback must not cost the others their frame.
+            if (const auto& hook = uncaughtExceptionHook())
+                hook(std::current_exception());
+        }
+    }
 }
 
 ViewController::ViewController(int width, int height, EngineProject project, QWidget* parentWindow)

@@ -65,12 +65,14 @@ public:
 
     // Loads the application library and calls its entry point on the next event-loop turn.
     // Returns false (with errorString()) when the library or its entry point cannot be found.
+    // When the entry point returns non-zero, the event loop is ended with that code.
     bool run();
     QString errorString() const { return error_; }
 
     // The registrar of a plugin; the same registrar for the same name.
     PluginRegistrar* registrarForPlugin(const QString& pluginName);
-    QStringList registeredPlugins() const;
+    // The names registrars were handed out for, in the order they were first asked for.
+    QStringList registeredPlugins() const { return registrationOrder_; }
 
     // Adapters: the objects a plugin makes available to the application, keyed by their
     // interface type. provide() replaces an earlier adapter of the same interface.
@@ -87,7 +89,8 @@ public:
     void setRootWidget(QWidget* root);
     QWidget* rootWidget() const { return root_; }
 
-    // Calls fn once after the view has next been painted.
+    // Calls fn once, on the event-loop turn after the view's window has next been painted.
+    // While the window is hidden, the callbacks wait for it to be shown.
     void addNextFrameCallback(std::function<void()> fn);
     void forceRedraw();
     void reloadSystemFonts();
@@ -103,8 +106,10 @@ private:
     QPointer<QWidget> root_;
     BinaryMessenger messenger_;
     std::map<QString, std::unique_ptr<PluginRegistrar>> registrars_;
+    QStringList registrationOrder_;
     std::map<std::type_index, std::shared_ptr<void>> adapters_;
     std::vector<std::function<void()>> nextFrame_;
+    bool frameCallbacksQueued_ = false;
     QString error_;
     std::unique_ptr<class QLibrary> library_;
 };

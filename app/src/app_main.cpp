@@ -5,6 +5,7 @@
 #include "core/utils/constant/api_constant.h"
 #include "core/utils/services/my_colored_logger_formatter.h"
 #include "engine/engine.h"
+#include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
 #include "foundation/crash/crash_reporter.h"
 #include "foundation/locator/service_locator.h"
@@ -13,6 +14,8 @@
 #include "zanto_vpn.h"
 
 #include <QCoreApplication>
+
+#include <cstdio>
 
 LogHub& startLogger()
 {
@@ -26,22 +29,10 @@ LogHub& startLogger()
     return *log;
 }
 
-QCoro::Task<> appMain(QStringList args)
+QCoro::Task<> startCrashReporting(LogHub& log, QString dsn, std::function<void()> runner)
 {
-    // 1-2. The UI binding is the engine's QApplication; there is no edge-to-edge mode on desktop.
-    // 3.
-    ApiConstant::initSecrets();
-    // 4.
-    LogHub& log = startLogger();
-    // 5.
-    co_await Locator::init(log);
-    // 6.
-    co_await WindowApp::initializeWindow();
-    // 7.
-    const QString dsn = ApiConstant::glitchDsnDesktop();
-    // 8.
     auto reporter = sl.get<CrashReporter>();
-    reporter->init([&dsn](CrashReporterOptions& o) {
+    const bool enabled = reporter->init([&dsn](CrashReporterOptions& o) {
         o.dsn = dsn;
         o.debug = false;
         o.diagnosticLevel = QStringLiteral("error");
@@ -50,8 +41,67 @@ QCoro::Task<> appMain(QStringList args)
         o.tracesSampleRate = 1.0;
         o.profilesSampleRate = 1.0;
     });
-    reporter->installUncaughtHandlers();
+    if (!enabled)
+        log.error(QStringLiteral("app_main startCrashReporting error: the crash-report DSN cannot be read"));
+    reporter->installUncaughtHandlers(&log);
     Engine::setUncaughtExceptionHook([](std::exception_ptr e) { reportUncaught(std::move(e), QStringLiteral("event loop")); });
-    if (Engine* engine = Engine::instance())
-        engine->setRootWidget(new ZantoVpn(args));
+    runner();
+    co_return;
+}
+
+namespace {
+void runRootElement(LogHub& log, QStringList args)
+{
+    Engine* engine = Engine::instance();
+    if (!engine)
+        throw Exception(QStringLiteral("the application runs without an engine"));
+    engine->setRootWidget(new ZantoVpn(std::move(args)));
+    // One line when the first frame with the root element is on screen (start-up benchmark).
+    engine->addNextFrameCallback([&log] { log.debug(QStringLiteral("first frame")); });
+}
+} // namespace
+
+StartupSteps StartupSteps::standard()
+{
+    StartupSteps s;
+    s.initSecrets = [] { ApiConstant::initSecrets(); };
+    s.startLogger = []() -> LogHub& { return ::startLogger(); };
+    s.initLocator = [](LogHub& log) { return Locator::init(log); };
+    s.initializeWindow = [] { return WindowApp::initializeWindow(); };
+    s.readDsn = [] { return ApiConstant::glitchDsnDesktop(); };
+    s.startCrashReporting = [](LogHub& log, QString dsn, std::function<void()> runner) {
+        return ::startCrashReporting(log, std::move(dsn), std::move(runner));
+    };
+    s.runApp = runRootElement;
+    return s;
+}
+
+QCoro::Task<> appMain(QStringList args, StartupSteps steps)
+{
+    // 1-2: the UI binding is the engine's application object, already running; a desktop has
+    // no edge-to-edge system UI mode, so nothing is requested.
+    steps.initSecrets();                                 // 3
+    LogHub& log = steps.startLogger();                   // 4
+    co_await steps.initLocator(log);                     // 5
+    co_await steps.initializeWindow();                   // 6
+    const QString dsn = steps.readDsn();                 // 7
+    co_await steps.startCrashReporting(log, dsn, [&] {   // 8
+        steps.runApp(log, args);
+    });
+}
+
+QCoro::Task<> startApplication(QStringList args, StartupSteps steps, std::function<void(const QString&)> onFailure)
+{
+    try {
+        co_await appMain(std::move(args), std::move(steps));
+    } catch (...) {
+        onFailure(QStringLiteral("Zanto VPN could not start: ") + errorText(std::current_exception()));
+    }
+}
+
+void exitOnStartFailure(const QString& message)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    std::fflush(stderr);
+    QCoreApplication::exit(1);
 }

@@ -3,33 +3,25 @@
 
 #include "app_main.h"
 #include "engine/engine_export.h"
-#include "foundation/core/app_error.h"
+#include "foundation/core/async.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 
 #include <cstdio>
 
-namespace {
-QCoro::Task<> start(QStringList args)
-{
-    try {
-        co_await appMain(std::move(args));
-    } catch (...) {
-        // Nothing is on screen yet: say why on the console and end the program.
-        std::fprintf(stderr, "Zanto VPN could not start: %s\n", qPrintable(errorText(std::current_exception())));
-        QCoreApplication::exit(1);
-    }
-}
-} // namespace
-
 ZANTO_C_EXPORT int ZantoAppMain(int argc, const char* const* argv)
 {
     try {
+        if (!QCoreApplication::instance()) {
+            std::fprintf(stderr, "Zanto VPN could not start: no application object\n");
+            return 1;
+        }
         QStringList args;
         for (int i = 0; i < argc; ++i)
             args << QString::fromUtf8(argv[i]);
-        start(std::move(args));
+        runDetached(startApplication(std::move(args), StartupSteps::standard(), exitOnStartFailure),
+                    QStringLiteral("start-up"));
         return 0;
     } catch (...) {
         std::fprintf(stderr, "Zanto VPN could not start\n");

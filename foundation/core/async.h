@@ -20,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 using UncaughtHandler = std::function<void(std::exception_ptr, const QString& where)>;
@@ -116,7 +117,11 @@ template <typename... T>
 QCoro::Task<std::tuple<T...>> whenAll(QCoro::Task<T>... tasks)
 {
     std::exception_ptr first;
-    std::tuple<std::optional<T>...> partial{co_await detail::settle(tasks, first)...};
+    std::tuple<std::optional<T>...> partial;
+    // One assignment per task, in order (g++ 12 mishandles co_await inside braced initialisers).
+    co_await [&]<std::size_t... I>(std::index_sequence<I...>) -> QCoro::Task<> {
+        ((std::get<I>(partial) = co_await detail::settle(std::get<I>(std::tie(tasks...)), first)), ...);
+    }(std::index_sequence_for<T...>{});
     if (first)
         std::rethrow_exception(first);
     co_return std::apply([](auto&... v) { return std::tuple<T...>{std::move(*v)...}; }, partial);

@@ -3,7 +3,9 @@
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
 #include "foundation/core/clock.h"
+#include "foundation/core/stack_trace.h"
 #include "foundation/core/timings.h"
+#include "foundation/logging/log_hub.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -12,7 +14,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QRegularExpression>
+#include <QPointer>
+#include <QSysInfo>
 #include <QTimer>
 #include <QUuid>
 #include <qcoro/qcoronetworkreply.h>
@@ -24,7 +27,15 @@ const char* const kClientName = "zanto-desktop";
 
 QByteArray jsonLine(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 
-CrashReporter* terminateReporter = nullptr;
+QString isoTime(const QDateTime& t) { return t.toUTC().toString(Qt::ISODateWithMs); }
+
+int levelRank(const QString& level)
+{
+    static const QStringList order{QStringLiteral("debug"), QStringLiteral("info"), QStringLiteral("warning"),
+                                   QStringLiteral("error"), QStringLiteral("fatal")};
+    const int i = int(order.indexOf(level));
+    return i < 0 ? 0 : i;
+}
 } // namespace
 
 std::optional<Dsn> Dsn::parse(const QString& text)
@@ -32,12 +43,12 @@ std::optional<Dsn> Dsn::parse(const QString& text)
     const QUrl url(text, QUrl::StrictMode);
     if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
         return std::nullopt;
-    if (url.userName().isEmpty() || url.host().isEmpty())
+    if (url.userName().isEmpty() || url.host().isEmpty() || url.hasQuery() || url.hasFragment())
         return std::nullopt;
     QString path = url.path();
     while (path.endsWith(QLatin1Char('/')))
         path.chop(1);
-    const int cut = path.lastIndexOf(QLatin1Char('/'));
+    const int cut = int(path.lastIndexOf(QLatin1Char('/')));
     if (cut < 0)
         return std::nullopt;
     Dsn dsn;
@@ -63,19 +74,11 @@ QUrl Dsn::envelopeUrl() const
 }
 
 CrashReporter::CrashReporter(QNetworkAccessManager* network, QObject* parent)
-    : QObject(parent), network_(network)
+    : QObject(parent), network_(network ? network : new QNetworkAccessManager(this))
 {
-    if (!network_) {
-        network_ = new QNetworkAccessManager(this);
-        ownsNetwork_ = true;
-    }
 }
 
-CrashReporter::~CrashReporter()
-{
-    if (terminateReporter == this)
-        terminateReporter = nullptr;
-}
+CrashReporter::~CrashReporter() = default;
 
 bool CrashReporter::init(const std::function<void(CrashReporterOptions&)>& configure)
 {
@@ -84,17 +87,44 @@ bool CrashReporter::init(const std::function<void(CrashReporterOptions&)>& confi
     if (options_.release.isEmpty())
         options_.release = QCoreApplication::applicationName() + QLatin1Char('@') + QCoreApplication::applicationVersion();
     dsn_ = Dsn::parse(options_.dsn);
+    if (!dsn_)
+        diagnostic(QStringLiteral("error"), QStringLiteral("the DSN cannot be read; nothing will be reported"));
     return dsn_.has_value();
+}
+
+void CrashReporter::diagnostic(const QString& level, const QString& text) const
+{
+    if (options_.debug && levelRank(level) >= levelRank(options_.diagnosticLevel))
+        std::fprintf(stderr, "[crash reporter] %s: %s\n", qPrintable(level), qPrintable(text));
+}
+
+void CrashReporter::addBreadcrumb(CrashBreadcrumb crumb)
+{
+    if (!crumb.time.isValid())
+        crumb.time = Clock::current().now();
+    breadcrumbs_.push_back(std::move(crumb));
+    while (int(breadcrumbs_.size()) > kMaxBreadcrumbs)
+        breadcrumbs_.pop_front();
 }
 
 QByteArray CrashReporter::envelope(const CrashEvent& event, const QString& eventId, const QDateTime& sentAt) const
 {
-    const QString timestamp = sentAt.toUTC().toString(Qt::ISODateWithMs);
+    const QString timestamp = isoTime(sentAt);
 
     QJsonObject exception{{QStringLiteral("type"), event.exceptionType}, {QStringLiteral("value"), event.exceptionValue}};
     QJsonObject tags;
     for (auto it = event.tags.cbegin(); it != event.tags.cend(); ++it)
         tags.insert(it.key(), it.value());
+    QJsonArray crumbs;
+    for (const CrashBreadcrumb& b : breadcrumbs_) {
+        QJsonObject data;
+        for (auto it = b.data.cbegin(); it != b.data.cend(); ++it)
+            data.insert(it.key(), it.value());
+        crumbs.append(QJsonObject{{QStringLiteral("timestamp"), isoTime(b.time)},
+                                  {QStringLiteral("category"), b.category},
+                                  {QStringLiteral("message"), b.message},
+                                  {QStringLiteral("data"), data}});
+    }
 
     QJsonObject payload{
         {QStringLiteral("event_id"), eventId},
@@ -103,9 +133,14 @@ QByteArray CrashReporter::envelope(const CrashEvent& event, const QString& event
         {QStringLiteral("level"), event.level},
         {QStringLiteral("release"), options_.release},
         {QStringLiteral("environment"), options_.environment},
+        {QStringLiteral("sdk"), QJsonObject{{QStringLiteral("name"), QString::fromLatin1(kClientName)},
+                                            {QStringLiteral("version"), QCoreApplication::applicationVersion()}}},
+        {QStringLiteral("contexts"), QJsonObject{{QStringLiteral("os"), QJsonObject{{QStringLiteral("name"), QSysInfo::prettyProductName()}}}}},
         {QStringLiteral("exception"), QJsonObject{{QStringLiteral("values"), QJsonArray{exception}}}},
         {QStringLiteral("tags"), tags},
     };
+    if (!crumbs.isEmpty())
+        payload.insert(QStringLiteral("breadcrumbs"), QJsonObject{{QStringLiteral("values"), crumbs}});
     if (!event.stackTrace.isEmpty())
         payload.insert(QStringLiteral("extra"), QJsonObject{{QStringLiteral("stack_trace"), event.stackTrace}});
 
@@ -138,32 +173,60 @@ QCoro::Task<bool> CrashReporter::capture(CrashEvent event)
                          QStringLiteral("Sentry sentry_version=7, sentry_key=%1, sentry_client=%2/%3")
                              .arg(dsn_->publicKey, QString::fromLatin1(kClientName), QCoreApplication::applicationVersion())
                              .toUtf8());
-    QNetworkReply* reply = network_->post(request, envelope(event, eventId, Clock::current().now()));
-    QTimer::singleShot(timings().crashReportTimeout, reply, [reply] { reply->abort(); });
-    co_await qCoro(reply).waitForFinished();
+    QPointer<QNetworkReply> reply = network_->post(request, envelope(event, eventId, Clock::current().now()));
+    QTimer::singleShot(timings().crashReportTimeout, reply, [reply] {
+        if (reply)
+            reply->abort();
+    });
+    co_await qCoro(reply.data()).waitForFinished();
+    if (!reply)
+        co_return false;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
-    if (!ok && options_.debug)
-        std::fprintf(stderr, "crash report not accepted: %s\n", qPrintable(reply->errorString()));
+    if (!ok)
+        diagnostic(QStringLiteral("warning"), QStringLiteral("event %1 not accepted: %2").arg(eventId, reply->errorString()));
     reply->deleteLater();
     co_return ok;
 }
 
-void CrashReporter::installUncaughtHandlers()
+void CrashReporter::sendDetached(CrashEvent event)
 {
-    setUncaughtHandler([this](std::exception_ptr error, const QString& where) {
+    [](QPointer<CrashReporter> self, CrashEvent e) -> QCoro::Task<> {
+        try {
+            if (self)
+                co_await self->capture(std::move(e));
+        } catch (...) {
+            // A report that cannot be sent is dropped; it must not become another report.
+        }
+    }(this, std::move(event));
+}
+
+void CrashReporter::installUncaughtHandlers(LogHub* log)
+{
+    QPointer<LogHub> logGuard(log);
+    QPointer<CrashReporter> self(this);
+    setUncaughtHandler([self, logGuard](std::exception_ptr error, const QString& where) {
+        LogHub* log = logGuard.data();
         CrashEvent event;
-        event.exceptionValue = errorText(error);
+        event.exceptionType = exceptionTypeName(error);
+        event.exceptionValue = log ? log->mask(errorText(error)) : errorText(error);
+        event.stackTrace = currentStackTrace(2);
         if (!where.isEmpty())
             event.tags.insert(QStringLiteral("where"), where);
-        std::fprintf(stderr, "uncaught failure %s: %s\n", qPrintable(where), qPrintable(event.exceptionValue));
-        runDetached(capture(std::move(event)));
+        const QString line = QStringLiteral("uncaught failure") + (where.isEmpty() ? QString() : QStringLiteral(" in ") + where) +
+                             QStringLiteral(": ") + event.exceptionValue;
+        if (log)
+            log->error(line, event.stackTrace);
+        else
+            std::fprintf(stderr, "%s\n", qPrintable(line));
+        if (self)
+            self->sendDetached(std::move(event));
     });
-    terminateReporter = this;
     std::set_terminate([] {
-        // Nothing can be sent from here any more; leave a trace on the console and end.
+        // Nothing can be sent from here any more: leave the reason on the console and end.
         if (auto e = std::current_exception())
-            std::fprintf(stderr, "terminate: %s\n", qPrintable(errorText(e)));
+            std::fprintf(stderr, "terminate on %s: %s\n%s\n", qPrintable(exceptionTypeName(e)), qPrintable(errorText(e)),
+                         qPrintable(currentStackTrace(1)));
         std::abort();
     });
 }

@@ -1,13 +1,22 @@
 #pragma once
 // A small crash-report client speaking the Sentry envelope protocol over HTTPS.
 //
-// init() parses the DSN and keeps the options; capture() sends one event, with optional
-// attachments as separate envelope items (so a large log never pushes the event over the
-// service's size limit), and completes with whether the service accepted it. Failures of the
-// transport are returned, never thrown: reporting must not take the program down.
+//   CrashReporter reporter;                     // disabled: capture() sends nothing
+//   reporter.init([](CrashReporterOptions& o) { o.dsn = ...; });
+//   reporter.installUncaughtHandlers(&log);     // uncaught failures become error events
+//   co_await reporter.capture(event);           // true when the service accepted the event
+//
+// init() parses the DSN and keeps the options; until it has succeeded, capture() completes with
+// false at once. capture() sends one event as an envelope to
+// "<scheme>://<host>[:port][/prefix]/api/<project>/envelope/", with its attachments as separate
+// envelope items (so a large log never pushes the event past the service's event size limit),
+// and completes with whether the service accepted it. Transport failures are returned, never
+// thrown: reporting must not take the program down.
 //
 // installUncaughtHandlers() makes every failure that reaches the uncaught-failure path
-// (detached tasks, slots, the event loop) an error event; the program keeps running.
+// (detached tasks, listeners, slots and event handlers through the engine's hook) one logged
+// line and one error event; the program keeps running. Only errors are sent: the client sends
+// no sessions, transactions or profiles, whatever the sample rates say.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -18,10 +27,12 @@
 #include <QUrl>
 #include <qcoro/qcorotask.h>
 
+#include <deque>
 #include <exception>
 #include <functional>
 #include <optional>
 
+class LogHub;
 class QNetworkAccessManager;
 
 struct Dsn {
@@ -32,19 +43,20 @@ struct Dsn {
     QString pathPrefix; // path before the project id, without a trailing slash
     QString projectId;
 
-    // "<scheme>://<key>@<host>[:port][/prefix]/<project>"; nothing for any other form.
+    // "<scheme>://<key>@<host>[:port][/prefix]/<project>" with scheme http or https; nothing
+    // for any other form.
     static std::optional<Dsn> parse(const QString& text);
     QUrl envelopeUrl() const;
 };
 
 struct CrashReporterOptions {
     QString dsn;
-    bool debug = false;
-    QString diagnosticLevel = QStringLiteral("warning");
+    bool debug = false;                                  // the client's own diagnostics on stderr
+    QString diagnosticLevel = QStringLiteral("warning"); // lowest level of those diagnostics
     bool autoSessionTracking = true;
     double tracesSampleRate = 0.0;
     double profilesSampleRate = 0.0;
-    QString release;
+    QString release;                                     // "<application>@<version>" when empty
     QString environment = QStringLiteral("production");
 };
 
@@ -52,6 +64,13 @@ struct CrashAttachment {
     QString fileName;
     QByteArray data;
     QString contentType = QStringLiteral("text/plain");
+};
+
+struct CrashBreadcrumb {
+    QDateTime time;
+    QString category; // "navigation", ...
+    QString message;
+    QMap<QString, QString> data;
 };
 
 struct CrashEvent {
@@ -74,18 +93,28 @@ public:
     bool init(const std::function<void(CrashReporterOptions&)>& configure);
     bool isEnabled() const { return dsn_.has_value(); }
     const CrashReporterOptions& options() const { return options_; }
+    const std::optional<Dsn>& dsn() const { return dsn_; }
 
     QCoro::Task<bool> capture(CrashEvent event);
 
-    // Routes the uncaught-failure path and std::terminate to error events.
-    void installUncaughtHandlers();
+    // Kept (the latest kMaxBreadcrumbs) and sent with every later event.
+    void addBreadcrumb(CrashBreadcrumb crumb);
+    static constexpr int kMaxBreadcrumbs = 100;
 
-    // The envelope of an event as it goes on the wire (exposed for tests and diagnostics).
+    // Routes the uncaught-failure path to `log` (one error line with the stack) and to an error
+    // event, and leaves a line on stderr when the process terminates on an exception.
+    void installUncaughtHandlers(LogHub* log = nullptr);
+
+    // The envelope of an event as it goes on the wire.
     QByteArray envelope(const CrashEvent& event, const QString& eventId, const QDateTime& sentAt) const;
 
 private:
+    // capture() whose result nobody awaits; nothing it does reaches the uncaught path again.
+    void sendDetached(CrashEvent event);
+    void diagnostic(const QString& level, const QString& text) const;
+
     QNetworkAccessManager* network_;
-    bool ownsNetwork_ = false;
     CrashReporterOptions options_;
     std::optional<Dsn> dsn_;
+    std::deque<CrashBreadcrumb> breadcrumbs_;
 };

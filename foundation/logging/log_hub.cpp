@@ -2,6 +2,9 @@
 
 #include "foundation/core/clock.h"
 
+#include <QThread>
+
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -56,6 +59,11 @@ void LogHub::error(const QString& message, const QString& stack)
 
 void LogHub::log(LogEntry entry)
 {
+    if (QThread::currentThread() != thread()) {
+        // Entries from worker threads join the history on the log's own thread, in order.
+        QMetaObject::invokeMethod(this, [this, entry = std::move(entry)]() mutable { log(std::move(entry)); }, Qt::QueuedConnection);
+        return;
+    }
     if (entry.message)
         entry.message = mask(*entry.message);
     entry.exception = mask(entry.exception);

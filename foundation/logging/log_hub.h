@@ -5,6 +5,9 @@
 // Secrets (account id, device id, help-desk token, ...) are registered with addSecret() as soon
 // as they are known; every entry is masked before it is kept, printed or handed to a listener,
 // and mask() is applied again to anything exported.
+//
+// Entries may be written from any thread; those from other threads are added on the log's own
+// thread (the UI thread), after the ones already queued.
 
 #include <QDateTime>
 #include <QList>

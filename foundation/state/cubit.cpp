@@ -1,6 +1,7 @@
 #include "foundation/state/cubit.h"
 
 #include "foundation/core/app_error.h"
+#include "foundation/core/stack_trace.h"
 #include "foundation/logging/log_hub.h"
 
 #include <QMetaObject>
@@ -51,7 +52,7 @@ void CubitBase::close()
 
 void CubitBase::addError(std::exception_ptr error, const QString& stack)
 {
-    BlocObserver::current().onError(*this, std::move(error), stack);
+    BlocObserver::current().onError(*this, std::move(error), stack.isEmpty() ? currentStackTrace(1) : stack);
 }
 
 QString CubitBase::runtimeName() const { return QString::fromLatin1(metaObject()->className()); }

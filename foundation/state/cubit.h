@@ -54,7 +54,8 @@ public:
     void close();
     bool isClosed() const { return closed_; }
 
-    // Reports an error of this holder to the observer (logged with the class name).
+    // Reports an error of this holder to the observer (logged with the class name, the error and
+    // the stack). Without a stack given, the stack of the caller is taken.
     void addError(std::exception_ptr error, const QString& stack = {});
 
     QString runtimeName() const;

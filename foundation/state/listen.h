@@ -5,19 +5,40 @@
 // which when(prev, next) is true, calls then(next). Nothing fires once guard is destroyed.
 // watch(holder, guard, render): calls render(state) now and after every change; render must be
 // idempotent.
+//
+// A failure thrown by when/then/render does not unwind through the holder's emit: it is
+// reported as an error of the holder (the observer logs it) and handed to the uncaught-failure
+// path (crash reporting); the holder and its other listeners carry on.
 
+#include "foundation/core/async.h"
 #include "foundation/state/cubit.h"
 
 #include <QObject>
+
+namespace detail {
+template <typename F>
+void deliverGuarded(CubitBase* holder, F&& fn)
+{
+    try {
+        fn();
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        holder->addError(error);
+        reportUncaught(error, QStringLiteral("listener of ") + holder->runtimeName());
+    }
+}
+} // namespace detail
 
 template <typename C, typename When, typename Then>
 QMetaObject::Connection listen(C* holder, QObject* guard, When when, Then then)
 {
     return QObject::connect(holder, &CubitBase::stateChanged, guard, [holder, when = std::move(when), then = std::move(then)] {
-        if (!when(holder->previousState(), holder->state()))
-            return;
-        const typename C::State next = holder->state(); // then() may emit again
-        then(next);
+        detail::deliverGuarded(holder, [&] {
+            if (!when(holder->previousState(), holder->state()))
+                return;
+            const typename C::State next = holder->state(); // then() may emit again
+            then(next);
+        });
     });
 }
 
@@ -32,7 +53,9 @@ QMetaObject::Connection watch(C* holder, QObject* guard, Render render)
 {
     render(holder->state());
     return QObject::connect(holder, &CubitBase::stateChanged, guard, [holder, render = std::move(render)] {
-        const typename C::State next = holder->state();
-        render(next);
+        detail::deliverGuarded(holder, [&] {
+            const typename C::State next = holder->state();
+            render(next);
+        });
     });
 }

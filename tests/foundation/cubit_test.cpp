@@ -1,3 +1,5 @@
+#include "foundation/core/app_error.h"
+#include "foundation/core/async.h"
 #include "foundation/state/cubit.h"
 #include "foundation/state/listen.h"
 #include "log_capture.h"
@@ -46,14 +48,6 @@ struct ObserverFixture : ::testing::Test {
     void SetUp() override { BlocObserver::install(std::make_shared<LoggingBlocObserver>(capture.log)); }
     void TearDown() override { BlocObserver::install(nullptr); }
 };
-
-template <typename C>
-int countEmits(C& cubit)
-{
-    int n = 0;
-    QObject::connect(&cubit, &CubitBase::stateChanged, [&n] { ++n; });
-    return n;
-}
 
 } // namespace
 
@@ -140,6 +134,35 @@ TEST_F(ObserverFixture, WatchRendersNowAndOnEveryChange)
     watch(cubit.get(), &guard, [&](int s) { rendered << s; });
     cubit->emit(7);
     EXPECT_EQ(rendered, (QList<int>{0, 7}));
+}
+
+TEST_F(ObserverFixture, AFailingListenerIsAnErrorOfTheHolderWithItsStack)
+{
+    QStringList uncaught;
+    auto previous = setUncaughtHandler([&](std::exception_ptr e, const QString& where) { uncaught << where + QStringLiteral(": ") + errorText(e); });
+    auto cubit = makeCubit<IntCubit>();
+    QWidget guard;
+    QList<int> others;
+    listen(cubit.get(), &guard, [](int next) {
+        if (next == 2)
+            throw Exception(QStringLiteral("render failed"));
+    });
+    listen(cubit.get(), &guard, [&](int next) { others << next; });
+    cubit->emit(2);
+    cubit->emit(3);
+    setUncaughtHandler(previous);
+
+    EXPECT_EQ(cubit->state(), 3);
+    EXPECT_EQ(others, (QList<int>{2, 3}));
+    EXPECT_EQ(uncaught, QStringList{QStringLiteral("listener of IntCubit: Exception: render failed")});
+    const LogEntry error = capture.log.history().last();
+    EXPECT_EQ(error.kind, LogKind::error);
+    EXPECT_EQ(error.message, QStringLiteral("IntCubit"));
+    EXPECT_EQ(error.error, QStringLiteral("Exception: render failed"));
+    EXPECT_FALSE(error.stack.isEmpty());
+    // The console line shows the holder, the error and the stack.
+    EXPECT_TRUE(capture.console.last().startsWith(QStringLiteral("IntCubit\nException: render failed\n#0 ")))
+        << capture.console.last().toStdString();
 }
 
 #include "cubit_test.moc"

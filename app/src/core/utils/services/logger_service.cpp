@@ -6,9 +6,48 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringList>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
+
+namespace {
+// What a worker thread found; failures are turned into exceptions back on the UI thread.
+struct FileResult {
+    bool exists = false;
+    QString text;
+    QString error;
+};
+
+FileResult readUtf8(const QString& path)
+{
+    FileResult r;
+    QFile file(path);
+    if (!file.exists())
+        return r;
+    r.exists = true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        r.error = QStringLiteral("cannot read %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+        return r;
+    }
+    const QByteArray bytes = file.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    r.text = utf8.decode(bytes);
+    if (utf8.hasError())
+        r.error = QStringLiteral("%1 is not valid UTF-8").arg(QFileInfo(path).fileName());
+    return r;
+}
+
+QString writeUtf8(const QString& path, const QString& text)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
+        return QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+    return {};
+}
+} // namespace
 
 Logger::Logger(LogHub& log, QString programFolder, Identity identity, CrashReporter* crashReporter)
     : log_(log), programFolder_(std::move(programFolder)), identity_(std::move(identity)), crashReporter_(crashReporter) {}
@@ -21,8 +60,17 @@ QString Logger::historyTime(const QDateTime& time)
 
 QString Logger::historyLine(const LogEntry& e)
 {
-    return historyTime(e.time) + QLatin1Char(' ') + e.kind + QLatin1Char(' ') + e.message.value_or(QString()) +
-           QLatin1Char(' ') + e.stack;
+    // An entry that carries its failure apart from its message (the state-holder observer's
+    // error entries) keeps it in the line: without it the export would say who failed, not why.
+    QString message = e.message.value_or(QString());
+    for (const QString* part : {&e.exception, &e.error}) {
+        if (part->isEmpty())
+            continue;
+        if (!message.isEmpty())
+            message += QLatin1Char(' ');
+        message += *part;
+    }
+    return historyTime(e.time) + QLatin1Char(' ') + e.kind + QLatin1Char(' ') + message + QLatin1Char(' ') + e.stack;
 }
 
 QString Logger::userIdPrefix(const QString& userId)
@@ -38,17 +86,12 @@ QCoro::Task<QString> Logger::getLogText()
         lines << historyLine(e);
     QString text = lines.join(QLatin1Char('\n'));
 
-    QFile core(QDir(programFolder_).filePath(QStringLiteral("xray.log")));
-    if (core.exists()) {
-        if (!core.open(QIODevice::ReadOnly))
-            throw Exception(QStringLiteral("cannot read ") + core.fileName() + QStringLiteral(": ") + core.errorString());
-        const QByteArray bytes = core.readAll();
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString decoded = utf8.decode(bytes);
-        if (utf8.hasError())
-            throw Exception(QStringLiteral("xray.log is not valid UTF-8"));
-        text += kSeparator + decoded;
-    }
+    const QString corePath = QDir(programFolder_).filePath(QStringLiteral("xray.log"));
+    const FileResult core = co_await QtConcurrent::run(readUtf8, corePath);
+    if (!core.error.isEmpty())
+        throw Exception(core.error);
+    if (core.exists)
+        text += kSeparator + core.text;
     co_return log_.mask(text);
 }
 
@@ -56,10 +99,11 @@ QCoro::Task<std::optional<QString>> Logger::getLogFile()
 {
     try {
         const QString text = co_await getLogText();
-        QSaveFile file(QDir(programFolder_).filePath(QStringLiteral("app_logs.txt")));
-        if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-            throw Exception(QStringLiteral("cannot write ") + file.fileName() + QStringLiteral(": ") + file.errorString());
-        co_return file.fileName();
+        const QString path = QDir(programFolder_).filePath(QStringLiteral("app_logs.txt"));
+        const QString failure = co_await QtConcurrent::run(writeUtf8, path, text);
+        if (!failure.isEmpty())
+            throw Exception(failure);
+        co_return path;
     } catch (const std::exception& e) {
         log_.error(QStringLiteral("logger_service getLogFile error: ") + errorText(e) + QLatin1Char('.'));
         co_return std::nullopt;
@@ -82,13 +126,22 @@ QCoro::Task<> Logger::sendUserLogs(QString str)
 {
     const QString prefix = userIdPrefix(identity_.userId ? identity_.userId() : QString());
     try {
+        // (Each co_await stands alone: g++ 12 mishandles co_await inside braced initialisers.)
+        const QString message = co_await getLogMessage(str);
+        const QString logText = co_await getLogText();
         CrashEvent event;
-        event.exceptionValue = co_await getLogMessage(str);
+        event.exceptionValue = message;
         event.tags.insert(QStringLiteral("mac"), prefix);
         // The whole log goes as an attachment: as the event's stack text it would push the
         // event past the service's size limit and be dropped.
-        event.attachments.append({QStringLiteral("app_logs.txt"), (co_await getLogText()).toUtf8()});
-        if (!crashReporter_ || !co_await crashReporter_->capture(std::move(event)))
+        CrashAttachment attachment;
+        attachment.fileName = QStringLiteral("app_logs.txt");
+        attachment.data = logText.toUtf8();
+        event.attachments.append(attachment);
+        bool accepted = false;
+        if (crashReporter_)
+            accepted = co_await crashReporter_->capture(std::move(event));
+        if (!accepted)
             throw Exception(QStringLiteral("the crash-report service did not accept the report"));
     } catch (const std::exception& e) {
         log_.error(QStringLiteral("Не удалось отправить логи в глитч ошибка: ") + errorText(e));

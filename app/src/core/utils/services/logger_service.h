@@ -1,7 +1,8 @@
 #pragma once
 // The texts that leave the machine, built from the shared log:
 //   getLogText()      the history, one line per entry, then the tunnel core's xray.log after
-//                     a separator line when that file exists;
+//                     a separator line when that file exists (masked; a core log that cannot
+//                     be read or is not UTF-8 fails the call);
 //   getLogFile()      that text written to app_logs.txt in the program folder;
 //   getLogMessage(s)  the short user-log message heading feedback reports;
 //   sendUserLogs(s)   one error event to the crash-report service with the log attached.
@@ -38,6 +39,7 @@ public:
 
     // "2026-12-15 07:55:47.123" (+ three digits of microseconds when they are not zero).
     static QString historyTime(const QDateTime& time);
+    // "<time> <kind> <message> <stack>"; an entry's exception and error texts follow its message.
     static QString historyLine(const LogEntry& entry);
     // The part of a user id before its first underscore.
     static QString userIdPrefix(const QString& userId);

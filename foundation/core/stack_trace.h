@@ -1,0 +1,14 @@
+#pragma once
+// The call stack of the current thread as text, one frame a line ("#0 function+offset (module)").
+// C++ exceptions carry no stack of their own, so error reports take the stack at the point where
+// the failure is caught or reported. Empty where the platform cannot walk the stack.
+
+#include <QString>
+
+// skipFrames leaves out the innermost frames (this function is never included).
+QString currentStackTrace(int skipFrames = 0, int maxFrames = 48);
+
+#include <exception>
+
+// The dynamic type of an exception, demangled ("DioErrorModel", "std::runtime_error").
+QString exceptionTypeName(const std::exception_ptr& error);

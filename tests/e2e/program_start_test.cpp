@@ -1,0 +1,102 @@
+// The real program, started from the program folder as a user would start it.
+
+#include "async_test.h"
+#include "temp_folders.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kProgramDir = QStringLiteral(ZANTO_TEST_PROGRAM_DIR);
+
+// A clean environment: offscreen windows and a home of its own for per-user files.
+QProcessEnvironment programEnvironment(const TempFolders& temp)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), temp.prefs());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), temp.prefs() + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), temp.prefs() + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), temp.prefs() + QStringLiteral("/cache"));
+    return env;
+}
+
+struct ProgramRun {
+    QProcess process;
+    QByteArray out;
+    QByteArray err;
+
+    void start(const QString& program, const TempFolders& temp)
+    {
+        process.setProcessEnvironment(programEnvironment(temp));
+        process.setWorkingDirectory(temp.work());
+        QObject::connect(&process, &QProcess::readyReadStandardOutput, [this] { out += process.readAllStandardOutput(); });
+        QObject::connect(&process, &QProcess::readyReadStandardError, [this] { err += process.readAllStandardError(); });
+        process.start(program, {});
+    }
+    ~ProgramRun()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+};
+
+} // namespace
+
+TEST(ProgramStart, ShowsItsWindowAndLogsInTheLoggerFormat)
+{
+    TempFolders temp;
+    ProgramRun run;
+    run.start(kProgramDir + QStringLiteral("/zanto_vpn_desktop"), temp);
+    ASSERT_TRUE(run.process.waitForStarted());
+    const bool firstFrame = waitUntil([&] { return run.out.contains("  first frame\n") || run.process.state() == QProcess::NotRunning; }, 30000);
+    ASSERT_TRUE(firstFrame && run.process.state() == QProcess::Running)
+        << "stdout:\n" << run.out.toStdString() << "\nstderr:\n" << run.err.toStdString();
+
+    static const QRegularExpression line(QStringLiteral(R"(^\d\d:\d\d:\d\d\.\d  \S.*$)"));
+    const QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    for (const QString& l : lines)
+        EXPECT_TRUE(line.match(l).hasMatch()) << l.toStdString();
+
+    run.process.kill();
+    EXPECT_TRUE(run.process.waitForFinished());
+}
+
+TEST(ProgramStart, WithoutALoadableApplicationLibraryItExitsWithCode1AndSaysWhy)
+{
+    struct Row {
+        const char* name;
+        std::optional<QByteArray> appLibrary; // nothing: no data/ folder at all
+        QString reason;
+    };
+    const Row rows[] = {
+        {"no data folder", std::nullopt, QStringLiteral("app.so does not exist")},
+        {"app.so is no library", QByteArray("not a shared library"), QStringLiteral("Cannot load library")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolders temp;
+        const QString folder = temp.program();
+        for (const QString& file : {QStringLiteral("zanto_vpn_desktop"), QStringLiteral("libzanto_engine.so")})
+            ASSERT_TRUE(QFile::copy(kProgramDir + QLatin1Char('/') + file, folder + QLatin1Char('/') + file));
+        if (row.appLibrary) {
+            QDir(folder).mkpath(QStringLiteral("data"));
+            temp.write(folder + QStringLiteral("/data/app.so"), *row.appLibrary);
+        }
+        ProgramRun run;
+        run.start(folder + QStringLiteral("/zanto_vpn_desktop"), temp);
+        ASSERT_TRUE(run.process.waitForFinished(30000));
+        run.err += run.process.readAllStandardError();
+        EXPECT_EQ(run.process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.process.exitCode(), 1);
+        const QString err = QString::fromUtf8(run.err);
+        EXPECT_TRUE(err.contains(QStringLiteral("Zanto VPN could not load its application: "))) << err.toStdString();
+        EXPECT_TRUE(err.contains(row.reason)) << err.toStdString();
+    }
+}
