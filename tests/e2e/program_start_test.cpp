@@ -83,7 +83,8 @@ TEST(ProgramStart, WithoutALoadableApplicationLibraryItExitsWithCode1AndSaysWhy)
         SCOPED_TRACE(row.name);
         TempFolders temp;
         const QString folder = temp.program();
-        for (const QString& file : {QStringLiteral("zanto_vpn_desktop"), QStringLiteral("libzanto_engine.so")})
+        // The program and the libraries beside it, without its data/ folder.
+        for (const QString& file : QDir(kProgramDir).entryList(QDir::Files))
             ASSERT_TRUE(QFile::copy(kProgramDir + QLatin1Char('/') + file, folder + QLatin1Char('/') + file));
         if (row.appLibrary) {
             QDir(folder).mkpath(QStringLiteral("data"));
