@@ -51,6 +51,9 @@ struct Timings {
     // Speed test and configuration check
     ms speedTestSettle{6'000};
 
+    // System tools (netsh, taskkill, tasklist, reg) that do not exit are killed after this
+    ms systemToolTimeout{30'000};
+
     // UI
     ms tapOutsideUnfocus{200};
     ms themeChangeAnimation{200};

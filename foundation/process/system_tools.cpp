@@ -1,0 +1,63 @@
+#include "foundation/process/system_tools.h"
+
+#include "foundation/core/app_error.h"
+#include "foundation/core/timings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <qcoro/qcoroprocess.h>
+#include <qcoro/qcorosignal.h>
+
+#include <memory>
+
+QCoro::Task<bool> awaitProcessStart(QProcess& process)
+{
+    while (process.state() == QProcess::Starting)
+        co_await qCoro(&process, &QProcess::stateChanged);
+    co_return process.state() == QProcess::Running;
+}
+
+SystemTools::SystemTools(QString toolFolder) : folder_(std::move(toolFolder)) {}
+
+QString SystemTools::programPath(const QString& tool) const
+{
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_.-]*$"));
+    if (folder_.isEmpty())
+        throw Exception(QStringLiteral("system tool folder is not set, %1 is not available").arg(tool));
+    if (!plainName.match(tool).hasMatch() || tool.contains(QStringLiteral("..")))
+        throw Exception(QStringLiteral("not a system tool name: %1").arg(tool));
+    const QString folder = QFileInfo(folder_).absoluteFilePath();
+    return QDir::cleanPath(folder + QLatin1Char('/') + tool + executableSuffix());
+}
+
+QCoro::Task<ToolResult> SystemTools::run(QString tool, QStringList arguments) const
+{
+    const QString program = programPath(tool);
+    if (!QFileInfo(program).isFile())
+        throw Exception(QStringLiteral("%1 not found").arg(QDir::toNativeSeparators(program)));
+
+    auto process = std::make_unique<QProcess>();
+    process->setProgram(program);
+    process->setArguments(arguments);
+    process->setProcessChannelMode(QProcess::SeparateChannels);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->start();
+    const bool started = co_await awaitProcessStart(*process);
+    if (!started)
+        throw Exception(QStringLiteral("%1 could not be started: %2").arg(tool, process->errorString()));
+
+    const auto timeout = timings().systemToolTimeout;
+    const bool finished = co_await qCoro(*process).waitForFinished(timeout);
+    if (!finished) {
+        process->kill();
+        process->waitForFinished(1000);
+        throw Exception(QStringLiteral("%1 did not finish within %2 ms").arg(tool).arg(timeout.count()));
+    }
+    ToolResult result;
+    result.standardOutput = process->readAllStandardOutput();
+    result.standardError = process->readAllStandardError();
+    result.exitCode = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
+    co_return result;
+}

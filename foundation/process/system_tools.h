@@ -1,0 +1,56 @@
+#pragma once
+// The one way the client runs the operating system's own tools (netsh, taskkill, tasklist, reg,
+// cmd.exe).
+//
+//   SystemTools tools(SystemTools::systemToolFolder());
+//   ToolResult r = co_await tools.run("tasklist", {"/FI", "PID eq 42"});
+//
+// A tool is named by a plain file name and resolved to <tool folder>/<name><suffix>, an
+// absolute path; it is started directly with its argument list, never through a shell, so no
+// argument is ever interpreted as command text. run() completes once the tool has exited and
+// returns its exit code and output; it throws (Exception) when the folder is not set, the name is
+// not a plain file name, the program is missing or cannot start, or it outlives
+// timings().systemToolTimeout (it is then killed).
+//
+// The tool folder is a setting: the program sets it to the system folder at start-up; tests point
+// it at the recording stand-ins of tests/support. An unset folder fails every run, so a test
+// that forgot to set one can never reach a real system tool.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <qcoro/qcorotask.h>
+
+class QProcess;
+
+// Waits until a process that start() was called on is running (true) or has failed to start
+// (false). QCoro's own start wait misses a failed start and runs into its timeout.
+QCoro::Task<bool> awaitProcessStart(QProcess& process);
+
+struct ToolResult {
+    int exitCode = 0;
+    QByteArray standardOutput;
+    QByteArray standardError;
+};
+
+class SystemTools {
+public:
+    explicit SystemTools(QString toolFolder = {});
+
+    void setToolFolder(QString folder) { folder_ = std::move(folder); }
+    const QString& toolFolder() const { return folder_; }
+
+    // The absolute program path for a tool name; throws like run() does before starting.
+    QString programPath(const QString& tool) const;
+
+    QCoro::Task<ToolResult> run(QString tool, QStringList arguments) const;
+
+    // The folder of the system's own tools on this platform (System32 on Windows); empty where the
+    // platform has no such tools, so that every run fails there as a missing command would.
+    static QString systemToolFolder();
+    // ".exe" on Windows, "" elsewhere.
+    static QString executableSuffix();
+
+private:
+    QString folder_;
+};

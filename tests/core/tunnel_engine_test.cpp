@@ -1,0 +1,353 @@
+#include "v2ray_desktop/v2ray_desktop.h"
+
+#include "foundation/process/system_tools.h"
+
+#include "async_test.h"
+#include "tunnel_fakes.h"
+#include "tunnel_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+const QString kExitLine = QStringLiteral("log:[sing-box] Процесс завершён с кодом: ");
+
+class TunnelEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override { makeEngine(); }
+
+    void TearDown() override
+    {
+        engine.reset();
+        for (QProcess* p : strangers) {
+            p->kill();
+            p->waitForFinished(2000);
+            delete p;
+        }
+        EXPECT_TRUE(waitForNoChildProcesses()) << "a core outlived its test";
+    }
+
+    void makeEngine()
+    {
+        V2rayDesktop::Callbacks callbacks{
+            [this](std::optional<qint64> pid) { ev.events << (pid ? QStringLiteral("status:%1").arg(*pid) : QStringLiteral("status:none")); },
+            [this](const QString& t) { ev.events << QStringLiteral("log:") + t; },
+            [this](const QString& t) { ev.events << QStringLiteral("error:") + t; },
+            [this](bool b) { ev.events << QStringLiteral("killSwitch:") + (b ? QStringLiteral("true") : QStringLiteral("false")); },
+        };
+        engine = std::make_unique<V2rayDesktop>(callbacks, f.program(),
+            V2rayDesktop::Ports{defaultCoreProcessControl(tools, f.corePath()), killSwitch, adapters});
+    }
+
+    qint64 start(const QByteArray& script, bool killSwitchOn = false, const QString& config = QStringLiteral("{\"log\":{}}"))
+    {
+        f.setCoreScript(script);
+        runTask(engine->startV2Ray(config, killSwitchOn));
+        return engine->corePid().value_or(-1);
+    }
+
+    bool waitForExitSeen(int exits = 1) { return waitUntil([&] { return ev.count(kExitLine) >= exits; }); }
+
+    // A process the engine did not start: the fake core from the program folder (a core of an
+    // "earlier run") or from elsewhere (a stranger).
+    qint64 launch(const QString& program)
+    {
+        auto* p = new QProcess;
+        p->start(program, {});
+        p->waitForStarted();
+        strangers << p;
+        return p->processId();
+    }
+
+    TunnelFolders f;
+    SystemTools tools{f.tools()};
+    std::shared_ptr<RecordingKillSwitch> killSwitch = std::make_shared<RecordingKillSwitch>();
+    std::shared_ptr<RecordingAdapters> adapters = std::make_shared<RecordingAdapters>();
+    EngineEvents ev;
+    std::unique_ptr<V2rayDesktop> engine;
+    QList<QProcess*> strangers;
+};
+
+TEST_F(TunnelEngineTest, StartWritesTheConfigurationAndPidAndRunsTheCoreWithItsFourArguments)
+{
+    const QString config = QStringLiteral("{\"log\":{\"output\":\"%1\"},\"name\":\"Zürich\"}").arg(f.programFile(QStringLiteral("xray.log")));
+    const qint64 pid = start("log core up\nhang\n", false, config);
+
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(waitUntil([&] { return f.coreRuns().size() == 1; }));
+    const QJsonObject run = f.coreRuns()[0];
+    const QString configPath = QDir(f.program()).filePath(QStringLiteral("config.json"));
+    EXPECT_EQ(run.value(QStringLiteral("argv")).toArray(),
+              QJsonArray({QStringLiteral("run"), QStringLiteral("-c"), configPath, QStringLiteral("--disable-color")}));
+    EXPECT_EQ(run.value(QStringLiteral("cwd")).toString(), QDir::currentPath()); // inherited
+    EXPECT_EQ(run.value(QStringLiteral("config")).toString(), config);
+    EXPECT_EQ(f.readProgramFile(QStringLiteral("config.json")), config.toUtf8());
+    EXPECT_EQ(f.readProgramFile(QStringLiteral("xray.pid")), QByteArray::number(pid));
+    EXPECT_EQ(ev.events, QStringList{QStringLiteral("status:%1").arg(pid)});
+    EXPECT_TRUE(waitUntil([&] { return f.readProgramFile(QStringLiteral("xray.log")) == "core up\n"; }));
+
+    // A second start while a core is held writes nothing, starts nothing, reports nothing.
+    runTask(engine->startV2Ray(QStringLiteral("{\"other\":1}"), true));
+    spinFor(30);
+    EXPECT_EQ(f.readProgramFile(QStringLiteral("config.json")), config.toUtf8());
+    EXPECT_EQ(f.coreRuns().size(), 1);
+    EXPECT_EQ(ev.events.size(), 1);
+
+    runTask(engine->stopV2Ray());
+    ASSERT_TRUE(waitUntil([&] { return ev.has(QStringLiteral("status:none")); }));
+}
+
+TEST_F(TunnelEngineTest, FatalLinesStopTheCoreOnlyOnStandardError)
+{
+    struct Row {
+        const char* line;
+        bool stops;
+    };
+    const std::vector<Row> rows{
+        {"FATAL[0000] start service: bad config", true},
+        {"ERROR [1234 0ms] connection: refused", true},
+        {"time ERROR[ trailing", true},
+        {"ERROR\\t[tab]", true},
+        {"ERROR  [two blanks]", false},
+        {"error [lower case]", false},
+        {"ERROR without bracket", false},
+        {"WARN [0000] slow", false},
+    };
+    for (const bool onStderr : {true, false}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(onStderr ? "stderr: " : "stdout: ") + row.line);
+            ev.events.clear();
+            killSwitch->calls.clear();
+            const QByteArray line = QByteArray(onStderr ? "err " : "out ") + row.line;
+            // A sure fatal line follows, so every run ends; what matters is which line ended it.
+            start(line + "\nsleep 50\nerr FATAL[9999] the end\nhang\n", true);
+            ASSERT_TRUE(waitForExitSeen());
+
+            const int stopAt = ev.indexOf(QStringLiteral("status:none"));
+            const int endLine = ev.indexOf(QStringLiteral("log:[sing-box] FATAL[9999]"));
+            const bool stoppedByFirst = stopAt >= 0 && (endLine < 0 || stopAt < endLine);
+            EXPECT_EQ(stoppedByFirst, row.stops && onStderr) << ev.events.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(ev.count(QStringLiteral("status:none")), 1); // one end, one report
+            EXPECT_EQ(killSwitch->calls, QStringList{QStringLiteral("block KillSwitch")});
+            EXPECT_FALSE(engine->holdsCore());
+        }
+    }
+}
+
+TEST_F(TunnelEngineTest, AUserStopNeverArmsTheKillSwitchAndEveryOtherEndDoesWhenItIsOn)
+{
+    enum class End { userStop, externalKill, imitated, exitsByItself };
+    struct Row {
+        const char* name;
+        End end;
+        bool killSwitchOn;
+        bool armed;
+    };
+    const std::vector<Row> rows{
+        {"user stop, on", End::userStop, true, false},
+        {"user stop, off", End::userStop, false, false},
+        {"external kill, on", End::externalKill, true, true},
+        {"external kill, off", End::externalKill, false, false},
+        {"imitated error, on", End::imitated, true, true},
+        {"imitated error, off", End::imitated, false, false},
+        {"core exits, on", End::exitsByItself, true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ev.events.clear();
+        killSwitch->calls.clear();
+        const qint64 pid = start(row.end == End::exitsByItself ? "wait-file go\nexit 7\n" : "hang\n", row.killSwitchOn);
+        switch (row.end) {
+        case End::userStop: runTask(engine->stopV2Ray()); break;
+        case End::externalKill: ::kill(pid_t(pid), SIGKILL); break;
+        case End::imitated: engine->imitateConnectionError(); break;
+        case End::exitsByItself: f.touch(QStringLiteral("go")); break;
+        }
+        ASSERT_TRUE(waitUntil([&] { return ev.has(QStringLiteral("status:none")); }));
+        QFile::remove(f.programFile(QStringLiteral("go")));
+
+        QStringList expected{QStringLiteral("status:%1").arg(pid),
+                             kExitLine + (row.end == End::exitsByItself ? QStringLiteral("7") : QStringLiteral("9"))};
+        if (row.armed)
+            expected << QStringLiteral("log:[killswitch] Активен") << QStringLiteral("killSwitch:true");
+        expected << QStringLiteral("status:none");
+        EXPECT_EQ(ev.withoutOutput(), expected);
+        EXPECT_EQ(killSwitch->calls.size(), row.armed ? 1 : 0);
+    }
+}
+
+TEST_F(TunnelEngineTest, AKillSwitchThatCannotBeArmedIsReportedAsAnError)
+{
+    killSwitch->fail = true;
+    start("hang\n", true);
+    engine->imitateConnectionError();
+    ASSERT_TRUE(waitUntil([&] { return ev.has(QStringLiteral("status:none")); }));
+    EXPECT_TRUE(ev.has(QStringLiteral("error:[killswitch] Ошибка активации: Exception: netsh failed")));
+    EXPECT_FALSE(ev.has(QStringLiteral("killSwitch:true")));
+
+    ev.events.clear();
+    killSwitch->fail = false;
+    runTask(engine->resetKillSwitch());
+    EXPECT_EQ(ev.events, (QStringList{QStringLiteral("log:[killswitch] Неактивен"), QStringLiteral("killSwitch:false")}));
+}
+
+TEST_F(TunnelEngineTest, ACharacterOrAMarkerSplitBetweenReadsIsNeitherLostNorMissed)
+{
+    // "ERR" | "OR [1] \xc3" | "\xa9t\xc3\xa9\n": the marker and the "é" are each split in two.
+    start("err-hex 455252\nsleep 60\nerr-hex 4f52205b315d20c3\nsleep 60\nerr-hex a974c3a90a\nhang\n", true);
+    ASSERT_TRUE(waitUntil([&] { return ev.has(QStringLiteral("status:none")); }));
+    EXPECT_TRUE(ev.events.contains(QStringLiteral("log:[sing-box] ERROR [1] été")));
+    EXPECT_EQ(killSwitch->calls.size(), 1);
+}
+
+TEST_F(TunnelEngineTest, TheExitOfAReplacedCoreNeitherStopsNorReportsOnTheNewOne)
+{
+    const qint64 first = start("hang\n");
+    // Stop and start back to back: the old core's exit is seen only after the new core exists.
+    runTask([&]() -> QCoro::Task<> {
+        co_await engine->stopV2Ray();
+        co_await engine->startV2Ray(QStringLiteral("{}"), true);
+    }());
+    const qint64 second = engine->corePid().value_or(-1);
+    ASSERT_TRUE(waitForExitSeen());
+    spinFor(50);
+
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(engine->holdsCore());
+    QStringList seen = ev.withoutOutput();
+    seen.sort();
+    EXPECT_EQ(seen, (QStringList{kExitLine.mid(0) + QStringLiteral("9"), QStringLiteral("status:%1").arg(first),
+                                 QStringLiteral("status:%1").arg(second)}));
+    EXPECT_EQ(f.readProgramFile(QStringLiteral("xray.pid")), QByteArray::number(second));
+
+    // The new core's own unexpected end still arms the kill switch: the user's stop was the old one.
+    engine->imitateConnectionError();
+    ASSERT_TRUE(waitUntil([&] { return ev.has(QStringLiteral("status:none")); }));
+    EXPECT_EQ(killSwitch->calls.size(), 1);
+}
+
+TEST_F(TunnelEngineTest, APidFileThatCannotBeWrittenLeavesTheCoreHeldAndControlled)
+{
+    QDir(f.program()).mkdir(QStringLiteral("xray.pid")); // a folder where the file should go
+    const qint64 pid = start("hang\n");
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(ev.has(QStringLiteral("log:Ошибка записи pid файла: ")));
+    EXPECT_TRUE(ev.events.contains(QStringLiteral("status:%1").arg(pid)));
+
+    runTask(engine->stopV2Ray());
+    ASSERT_TRUE(waitUntil([&] { return ev.has(QStringLiteral("status:none")); }));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/%1/exe").arg(pid)));
+}
+
+TEST_F(TunnelEngineTest, ACoreThatCannotStartFailsTheStartAndHoldsNothing)
+{
+    QFile::remove(f.corePath());
+    EXPECT_THROW(runTask(engine->startV2Ray(QStringLiteral("{}"), false)), Exception);
+    EXPECT_FALSE(engine->holdsCore());
+    EXPECT_TRUE(ev.events.isEmpty());
+
+    ASSERT_TRUE(QFile::copy(TunnelFolders::fakeCoreBinary(), f.corePath()));
+    QFile(f.corePath()).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    EXPECT_GT(start("hang\n"), 0);
+    runTask(engine->stopV2Ray());
+    ASSERT_TRUE(waitUntil([&] { return ev.has(QStringLiteral("status:none")); }));
+}
+
+TEST_F(TunnelEngineTest, ReattachesOnlyToALiveCoreNamedByAStrictPid)
+{
+    const qint64 earlierCore = launch(f.corePath());
+    const qint64 stranger = launch(TunnelFolders::fakeCoreBinary()); // same program, another image path
+    struct Row {
+        const char* name;
+        std::optional<QByteArray> pidFile;
+        bool attached;
+    };
+    const std::vector<Row> rows{
+        {"no pid file", std::nullopt, false},
+        {"not a number", QByteArray("abc"), false},
+        {"line break", QByteArray::number(earlierCore) + "\n", false},
+        {"sign", "+" + QByteArray::number(earlierCore), false},
+        {"zero", QByteArray("0"), false},
+        {"no such process", QByteArray("2147483646"), false},
+        {"a stranger's pid", QByteArray::number(stranger), false},
+        {"this very process", QByteArray::number(QCoreApplication::applicationPid()), false},
+        {"a live core", QByteArray::number(earlierCore), true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(engine->pidFilePath());
+        if (row.pidFile)
+            f.writeProgramFile(QStringLiteral("xray.pid"), *row.pidFile);
+        makeEngine();
+        EXPECT_EQ(runTask(engine->checkIsXRayConnected()), row.attached);
+        EXPECT_EQ(engine->isRestored(), row.attached);
+    }
+
+    // Stopping the re-attached core kills it, deletes the pid file and reports once.
+    ev.events.clear();
+    runTask(engine->stopV2Ray());
+    EXPECT_TRUE(strangers[0]->waitForFinished(2000));
+    EXPECT_FALSE(QFile::exists(engine->pidFilePath()));
+    EXPECT_EQ(ev.events, QStringList{QStringLiteral("status:none")});
+    EXPECT_FALSE(engine->isRestored());
+    EXPECT_EQ(strangers[1]->state(), QProcess::Running);
+
+    // Later cores of this run: one stop, one report; an unexpected end still arms the kill switch.
+    const qint64 next = start("hang\n", true);
+    runTask(engine->stopV2Ray());
+    ASSERT_TRUE(waitForExitSeen());
+    start("hang\n", true);
+    engine->imitateConnectionError();
+    ASSERT_TRUE(waitForExitSeen(2));
+    ASSERT_TRUE(waitUntil([&] { return ev.count(QStringLiteral("status:none")) == 3; }));
+    spinFor(50);
+    EXPECT_EQ(ev.count(QStringLiteral("status:none")), 3);
+    EXPECT_EQ(killSwitch->calls.size(), 1);
+    EXPECT_GT(next, 0);
+}
+
+TEST_F(TunnelEngineTest, AStrangerNamedByThePidFileIsNeverKilled)
+{
+    const qint64 earlierCore = launch(f.corePath());
+    f.writeProgramFile(QStringLiteral("xray.pid"), QByteArray::number(earlierCore));
+    ASSERT_TRUE(runTask(engine->checkIsXRayConnected()));
+
+    // The core ends and its pid goes to another program before the user stops it.
+    strangers[0]->kill();
+    strangers[0]->waitForFinished(2000);
+    const qint64 stranger = launch(TunnelFolders::fakeCoreBinary());
+    f.writeProgramFile(QStringLiteral("xray.pid"), QByteArray::number(stranger));
+
+    runTask(engine->stopV2Ray());
+    EXPECT_EQ(strangers[1]->state(), QProcess::Running);
+    EXPECT_EQ(ev.events, QStringList{QStringLiteral("status:none")});
+    EXPECT_TRUE(QFile::exists(engine->pidFilePath())); // not the pid we attached to: left alone
+}
+
+TEST_F(TunnelEngineTest, RemovesEveryStaleAdapterAndReportsEachFailure)
+{
+    adapters->guids = {QStringLiteral("{A}"), QStringLiteral("{B}"), QStringLiteral("{C}")};
+    adapters->failing = QStringLiteral("{B}");
+    runTask(engine->removeInterfaces());
+    EXPECT_EQ(adapters->removed, (QStringList{QStringLiteral("SWD\\WINTUN\\{A}"), QStringLiteral("SWD\\WINTUN\\{B}"),
+                                              QStringLiteral("SWD\\WINTUN\\{C}")}));
+    EXPECT_EQ(ev.events, QStringList{QStringLiteral("error:Ошибка удаления интерфейса {B}: Exception: device busy")});
+}
+
+TEST(TunnelPortsTest, TheUnavailableStandInsFailInsteadOfPretending)
+{
+    QStringList logged;
+    auto ks = unavailableKillSwitch([&](const QString& t) { logged << t; });
+    EXPECT_THROW(runTask(ks->block(QStringLiteral("KillSwitch"))), Exception);
+    auto ad = unavailableTunnelAdapters([&](const QString& t) { logged << t; });
+    EXPECT_THROW(runTask(ad->tunInterfaceGuids()), Exception);
+    EXPECT_EQ(logged.size(), 2);
+}
+
+} // namespace

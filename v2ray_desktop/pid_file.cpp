@@ -1,0 +1,36 @@
+#include "pid_file.h"
+
+#include "foundation/core/app_error.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+std::optional<qint64> parsePid(const QByteArray& text)
+{
+    if (text.isEmpty() || text.size() > 10)
+        return std::nullopt;
+    qint64 value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value <= 0 || value > 0x7fffffff)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<qint64> readPidFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return parsePid(file.read(64));
+}
+
+void writePidFile(const QString& path, qint64 pid)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::number(pid)) < 0 || !file.commit())
+        throw Exception(QStringLiteral("%1: %2").arg(path, file.errorString()));
+}

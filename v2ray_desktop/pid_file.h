@@ -1,0 +1,16 @@
+#pragma once
+// The core's pid file: the decimal process id of the last core started, without a line break.
+// Its text is trusted only as a strict decimal number (digits only, no sign, no blanks, greater
+// than zero and within a process id's range); anything else is no pid.
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+std::optional<qint64> parsePid(const QByteArray& text);
+
+// The pid in the file at path, or none when the file is missing, unreadable or not a pid.
+std::optional<qint64> readPidFile(const QString& path);
+// Writes the pid; throws Exception when the file cannot be written.
+void writePidFile(const QString& path, qint64 pid);

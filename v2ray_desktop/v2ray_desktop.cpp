@@ -1,0 +1,360 @@
+#include "v2ray_desktop.h"
+
+#include "pid_file.h"
+
+#include "foundation/core/app_error.h"
+#include "foundation/core/async.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSaveFile>
+#include "foundation/process/system_tools.h"
+
+struct V2rayDesktop::CoreRun {
+    QProcess* process = nullptr; // child of the engine; deleted once its exit has been handled
+    quint64 generation = 0;
+    CoreOutputLines out;
+    CoreOutputLines err;
+    bool stopReported = false;   // the one "none" report of this core has been given
+    bool exited = false;
+};
+
+V2rayDesktop::V2rayDesktop(Callbacks callbacks, QString programFolder, Ports ports, QObject* parent)
+    : QObject(parent), callbacks_(std::move(callbacks)), programFolder_(std::move(programFolder)), ports_(std::move(ports))
+{
+}
+
+V2rayDesktop::~V2rayDesktop()
+{
+    // A core of this run never outlives its engine.
+    for (const auto& run : runs_) {
+        if (!run->process)
+            continue;
+        run->process->disconnect(this);
+        if (run->process->state() != QProcess::NotRunning) {
+            run->process->kill();
+            run->process->waitForFinished(2000);
+        }
+    }
+}
+
+QString V2rayDesktop::executablePath() const { return QDir(programFolder_).filePath(coreExecutableName()); }
+QString V2rayDesktop::configPath() const { return QDir(programFolder_).filePath(kConfigFileName); }
+QString V2rayDesktop::pidFilePath() const { return QDir(programFolder_).filePath(kPidFileName); }
+
+bool V2rayDesktop::holdsCore() const { return current_ != nullptr; }
+
+std::optional<qint64> V2rayDesktop::corePid() const
+{
+    if (!current_ || !current_->process)
+        return std::nullopt;
+    return current_->process->processId();
+}
+
+QCoro::Task<QString> V2rayDesktop::getXRayPath()
+{
+    // A copy: QCoro 0.8 moves from a non-const lvalue given to co_return.
+    co_return QString(programFolder_);
+}
+
+void V2rayDesktop::reportStatus(std::optional<qint64> pid)
+{
+    if (callbacks_.status)
+        callbacks_.status(pid);
+}
+
+void V2rayDesktop::reportLog(const QString& text)
+{
+    if (callbacks_.log)
+        callbacks_.log(text);
+}
+
+void V2rayDesktop::reportError(const QString& text)
+{
+    if (callbacks_.error)
+        callbacks_.error(text);
+}
+
+QCoro::Task<> V2rayDesktop::startV2Ray(QString config, bool isKillSwitchEnabled)
+{
+    isKillSwitchEnabled_ = isKillSwitchEnabled;
+    co_await _runXRay(std::move(config));
+}
+
+QCoro::Task<> V2rayDesktop::_runXRay(QString config)
+{
+    if (current_)
+        co_return;
+    const QString folder = co_await getXRayPath();
+
+    QSaveFile file(QDir(folder).filePath(kConfigFileName));
+    if (!file.open(QIODevice::WriteOnly) || file.write(config.toUtf8()) < 0 || !file.commit())
+        throw Exception(QStringLiteral("%1 could not be written: %2").arg(kConfigFileName, file.errorString()));
+
+    auto run = std::make_shared<CoreRun>();
+    run->process = new QProcess(this);
+    run->process->setProgram(QDir(folder).filePath(coreExecutableName()));
+    run->process->setArguments({QStringLiteral("run"), QStringLiteral("-c"), QDir(folder).filePath(kConfigFileName),
+                                QStringLiteral("--disable-color")});
+    run->process->setProcessChannelMode(QProcess::SeparateChannels);
+    run->process->setStandardInputFile(QProcess::nullDevice());
+    if (ports_.processes)
+        ports_.processes->prepareLaunch(*run->process);
+
+    const std::weak_ptr<CoreRun> weak = run;
+    connect(run->process, &QProcess::readyReadStandardOutput, this, [this, weak] {
+        if (auto r = weak.lock())
+            onOutput(r, false);
+    });
+    connect(run->process, &QProcess::readyReadStandardError, this, [this, weak] {
+        if (auto r = weak.lock())
+            onOutput(r, true);
+    });
+    connect(run->process, &QProcess::finished, this, [this, weak] {
+        if (auto r = weak.lock())
+            onExit(r);
+    });
+
+    // A new core: the previous stop's "by the user" no longer applies, and any exit still to come
+    // from an older core belongs to a past generation.
+    isStoppedByUser_ = false;
+    run->generation = ++generation_;
+    current_ = run;
+    runs_.push_back(run);
+
+    QPointer<V2rayDesktop> self(this);
+    run->process->start();
+    const bool started = co_await awaitProcessStart(*run->process);
+    if (!self)
+        co_return;
+    if (!started) {
+        const QString reason = run->process->errorString();
+        if (current_ == run)
+            current_.reset();
+        forget(run);
+        throw Exception(QStringLiteral("%1 could not be started: %2").arg(coreExecutableName(), reason));
+    }
+    _handleXrayStart(run);
+}
+
+void V2rayDesktop::_handleXrayStart(const std::shared_ptr<CoreRun>& run)
+{
+    if (current_ != run || run->stopReported)
+        return; // it ended before its start could be reported
+    const qint64 pid = run->process->processId();
+    try {
+        writePidFile(pidFilePath(), pid);
+    } catch (const std::exception& e) {
+        // The core is held all the same: it is stopped on disconnect and ends with the program.
+        reportLog(QStringLiteral("Ошибка записи pid файла: ") + errorText(e));
+    }
+    reportStatus(pid);
+}
+
+void V2rayDesktop::onOutput(const std::shared_ptr<CoreRun>& run, bool isError)
+{
+    const QByteArray chunk = isError ? run->process->readAllStandardError() : run->process->readAllStandardOutput();
+    logLines((isError ? run->err : run->out).feed(chunk), run, isError);
+}
+
+void V2rayDesktop::logLines(const QStringList& lines, const std::shared_ptr<CoreRun>& run, bool isError)
+{
+    bool fatal = false;
+    for (const QString& line : lines) {
+        reportLog(QStringLiteral("[sing-box] ") + line);
+        fatal = fatal || (isError && isFatalCoreLine(line));
+    }
+    if (fatal)
+        spawn([this, run] { return stopOnErrorFor(run); }, QStringLiteral("v2ray_desktop stopOnError"));
+}
+
+void V2rayDesktop::onExit(const std::shared_ptr<CoreRun>& run)
+{
+    if (run->exited)
+        return;
+    run->exited = true;
+    logLines(run->out.feed(run->process->readAllStandardOutput()) + run->out.finish(), run, false);
+    logLines(run->err.feed(run->process->readAllStandardError()) + run->err.finish(), run, true);
+    reportLog(QStringLiteral("[sing-box] Процесс завершён с кодом: %1").arg(run->process->exitCode()));
+    spawn([this, run] { return stopOnErrorFor(run); }, QStringLiteral("v2ray_desktop stopOnError"));
+    forget(run);
+}
+
+void V2rayDesktop::forget(const std::shared_ptr<CoreRun>& run)
+{
+    std::erase(runs_, run);
+    if (run->process) {
+        run->process->disconnect(this);
+        run->process->deleteLater();
+        run->process = nullptr;
+    }
+}
+
+QCoro::Task<> V2rayDesktop::stopOnError()
+{
+    co_await stopOnErrorFor(current_);
+}
+
+QCoro::Task<> V2rayDesktop::stopOnErrorFor(std::shared_ptr<CoreRun> run)
+{
+    if (run) {
+        if (run->generation != generation_ || run->stopReported)
+            co_return; // replaced by a newer core, or its end has been handled already
+        run->stopReported = true;
+    }
+    QPointer<V2rayDesktop> self(this);
+    co_await _stopXRay();
+    if (!self)
+        co_return;
+    if (isKillSwitchEnabled_ && !isStoppedByUser_) {
+        co_await _triggerKillSwitch();
+        if (!self)
+            co_return;
+    }
+    isStoppedByUser_ = false;
+    reportStatus(std::nullopt);
+}
+
+QCoro::Task<> V2rayDesktop::stopV2Ray()
+{
+    isStoppedByUser_ = true;
+    QPointer<V2rayDesktop> self(this);
+    const bool heldStopped = _stopMainXRayProcess();
+    const bool restoredStopped = co_await _stopRestoredXRayProcess();
+    if (!self)
+        co_return;
+    // A held core reports its end through its exit; a re-attached one has no exit to watch.
+    if (restoredStopped && !heldStopped)
+        reportStatus(std::nullopt);
+}
+
+QCoro::Task<bool> V2rayDesktop::_stopXRay()
+{
+    const bool heldStopped = _stopMainXRayProcess();
+    const bool restoredStopped = co_await _stopRestoredXRayProcess();
+    co_return heldStopped || restoredStopped;
+}
+
+bool V2rayDesktop::_stopMainXRayProcess()
+{
+    if (!current_)
+        return false;
+    std::shared_ptr<CoreRun> run = std::move(current_);
+    current_.reset();
+    try {
+        if (run->process && run->process->state() != QProcess::NotRunning)
+            run->process->kill();
+    } catch (const std::exception& e) {
+        current_ = run;
+        reportError(QStringLiteral("Ошибка остановки xray: ") + errorText(e));
+        return false;
+    }
+    return true;
+}
+
+QCoro::Task<bool> V2rayDesktop::_stopRestoredXRayProcess()
+{
+    if (!restoredPid_)
+        co_return false;
+    const qint64 pid = *restoredPid_;
+    QPointer<V2rayDesktop> self(this);
+    try {
+        // The pid was checked at the re-attach; check again, it may have been reused since.
+        if (ports_.processes && co_await ports_.processes->isTunnelCore(pid))
+            co_await ports_.processes->kill(pid);
+        if (!self)
+            co_return false;
+        if (readPidFile(pidFilePath()) == pid && !QFile::remove(pidFilePath()))
+            throw Exception(QStringLiteral("%1 could not be deleted").arg(kPidFileName));
+        restoredPid_.reset();
+        co_return true;
+    } catch (const std::exception& e) {
+        if (self) {
+            reportLog(QStringLiteral("Ошибка удаления pid файла"));
+            reportLog(QStringLiteral("v2ray_desktop _stopRestoredXRayProcess error: ") + errorText(e));
+        }
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> V2rayDesktop::checkIsXRayConnected()
+{
+    if (current_)
+        co_return true;
+    const std::optional<qint64> pid = readPidFile(pidFilePath());
+    if (!pid)
+        co_return false;
+    bool isCore = false;
+    try {
+        isCore = ports_.processes && co_await ports_.processes->isTunnelCore(*pid);
+    } catch (...) {
+        isCore = false;
+    }
+    restoredPid_ = isCore ? pid : std::nullopt;
+    co_return isCore;
+}
+
+void V2rayDesktop::imitateConnectionError()
+{
+    if (current_ && current_->process && current_->process->state() != QProcess::NotRunning)
+        current_->process->kill();
+}
+
+QCoro::Task<> V2rayDesktop::_triggerKillSwitch()
+{
+    QPointer<V2rayDesktop> self(this);
+    try {
+        if (!ports_.killSwitch)
+            throw Exception(QStringLiteral("no kill switch"));
+        co_await ports_.killSwitch->block(kRuleNamePrefix);
+        if (!self)
+            co_return;
+        reportLog(QStringLiteral("[killswitch] Активен"));
+        if (callbacks_.killSwitch)
+            callbacks_.killSwitch(true);
+    } catch (const std::exception& e) {
+        if (self)
+            reportError(QStringLiteral("[killswitch] Ошибка активации: ") + errorText(e));
+    }
+}
+
+QCoro::Task<> V2rayDesktop::resetKillSwitch()
+{
+    QPointer<V2rayDesktop> self(this);
+    try {
+        if (!ports_.killSwitch)
+            throw Exception(QStringLiteral("no kill switch"));
+        co_await ports_.killSwitch->unblock(kRuleNamePrefix);
+        if (!self)
+            co_return;
+        reportLog(QStringLiteral("[killswitch] Неактивен"));
+        if (callbacks_.killSwitch)
+            callbacks_.killSwitch(false);
+    } catch (const std::exception& e) {
+        if (self)
+            reportError(QStringLiteral("[killswitch] Ошибка сброса: ") + errorText(e));
+    }
+}
+
+QCoro::Task<> V2rayDesktop::removeInterfaces()
+{
+    QPointer<V2rayDesktop> self(this);
+    QStringList guids;
+    try {
+        if (ports_.adapters)
+            guids = co_await ports_.adapters->tunInterfaceGuids();
+    } catch (...) {
+        guids.clear();
+    }
+    for (const QString& guid : guids) {
+        if (!self)
+            co_return;
+        try {
+            co_await ports_.adapters->removeInterface(QStringLiteral("SWD\\WINTUN\\") + guid);
+        } catch (const std::exception& e) {
+            if (self)
+                reportError(QStringLiteral("Ошибка удаления интерфейса %1: %2").arg(guid, errorText(e)));
+        }
+    }
+}

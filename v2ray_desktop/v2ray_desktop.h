@@ -1,0 +1,115 @@
+#pragma once
+// V2rayDesktop: the one tunnel-core process of the program.
+//
+// It writes <program folder>/config.json, starts <program folder>/xray[.exe] with
+// `run -c <program folder>/config.json --disable-color` (no shell), records its pid in
+// <program folder>/xray.pid, watches its exit and its output line by line, stops it on request or
+// when standard error shows a fatal line, arms the kill switch when the core ends without the
+// user asking (and the setting given with the start was on), re-attaches at start-up to a core
+// that an earlier run left running, and removes stale tunnel adapters.
+//
+// It never throws to its owner for stops, kill-switch or adapter steps; it reports through four
+// callbacks, all called on the UI thread:
+//   status(pid)   a core has started (its pid), or the core has ended (none). One start gives one
+//                 pid report; one stop of a core gives one "none" report, however many triggers
+//                 (a fatal line, then the exit) saw it end. The exit of a core that a newer core
+//                 has replaced is logged and otherwise ignored.
+//   log(text)     a line for the application log ("[sing-box] ..." for core output)
+//   error(text)   a failure of the engine's own steps
+//   killSwitch(b) the kill switch was armed (true) or lifted (false)
+//
+// startV2Ray fails to its caller only when config.json cannot be written or the core cannot be
+// started; a pid file that cannot be written is logged and the core stays held and controlled.
+// A pid from xray.pid is used only after CoreProcessControl has confirmed that its process is the
+// tunnel core, both for the re-attach and for the kill.
+
+#include "core_output.h"
+#include "core_process_control.h"
+#include "tunnel_ports.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QProcess;
+
+class V2rayDesktop : public QObject {
+    Q_OBJECT
+public:
+    struct Callbacks {
+        std::function<void(std::optional<qint64> pid)> status;
+        std::function<void(const QString&)> log;
+        std::function<void(const QString&)> error;
+        std::function<void(bool blocked)> killSwitch;
+    };
+    struct Ports {
+        std::shared_ptr<CoreProcessControl> processes;
+        std::shared_ptr<KillSwitchPort> killSwitch;
+        std::shared_ptr<TunnelAdapterPort> adapters;
+    };
+
+    V2rayDesktop(Callbacks callbacks, QString programFolder, Ports ports, QObject* parent = nullptr);
+    ~V2rayDesktop() override;
+
+    // Records the kill-switch setting, then starts a core unless one is held already.
+    QCoro::Task<> startV2Ray(QString config, bool isKillSwitchEnabled);
+    // The user's stop (also used for restarts): the status report follows when the exit is seen.
+    QCoro::Task<> stopV2Ray();
+    // The stop after the held core ended or failed.
+    QCoro::Task<> stopOnError();
+    // At start-up: a held core, or a live core of an earlier run named by xray.pid.
+    QCoro::Task<bool> checkIsXRayConnected();
+    // Ends the held core as if it had failed (developer tools).
+    void imitateConnectionError();
+    QCoro::Task<> resetKillSwitch();
+    QCoro::Task<> removeInterfaces();
+    QCoro::Task<QString> getXRayPath();
+
+    bool holdsCore() const;
+    std::optional<qint64> corePid() const;
+    bool isRestored() const { return restoredPid_.has_value(); }
+
+    QString executablePath() const;
+    QString configPath() const;
+    QString pidFilePath() const;
+
+    static inline const QString kRuleNamePrefix = QStringLiteral("KillSwitch");
+    static inline const QString kPidFileName = QStringLiteral("xray.pid");
+    static inline const QString kConfigFileName = QStringLiteral("config.json");
+
+private:
+    struct CoreRun;
+
+    QCoro::Task<> _runXRay(QString config);
+    void _handleXrayStart(const std::shared_ptr<CoreRun>& run);
+    void onOutput(const std::shared_ptr<CoreRun>& run, bool isError);
+    void onExit(const std::shared_ptr<CoreRun>& run);
+    void logLines(const QStringList& lines, const std::shared_ptr<CoreRun>& run, bool isError);
+    QCoro::Task<> stopOnErrorFor(std::shared_ptr<CoreRun> run);
+    QCoro::Task<bool> _stopXRay();
+    bool _stopMainXRayProcess();
+    QCoro::Task<bool> _stopRestoredXRayProcess();
+    QCoro::Task<> _triggerKillSwitch();
+    void forget(const std::shared_ptr<CoreRun>& run);
+
+    void reportStatus(std::optional<qint64> pid);
+    void reportLog(const QString& text);
+    void reportError(const QString& text);
+
+    Callbacks callbacks_;
+    QString programFolder_;
+    Ports ports_;
+
+    std::shared_ptr<CoreRun> current_;           // the held core
+    std::vector<std::shared_ptr<CoreRun>> runs_; // every core of this run until its exit is seen
+    quint64 generation_ = 0;                     // of the latest start
+    bool isStoppedByUser_ = false;
+    bool isKillSwitchEnabled_ = false;
+    std::optional<qint64> restoredPid_;
+};
