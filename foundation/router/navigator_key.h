@@ -1,0 +1,20 @@
+#pragma once
+// The global handle of the root navigator, for code with no screen of its own (holders that open
+// popups or navigate). router() is null, and currentContext() too, until a router's view exists.
+
+#include <QPointer>
+#include <QWidget>
+
+class Router;
+
+class NavigatorKey {
+public:
+    Router* router() const { return router_; }
+    // The root navigator's widget: the context popups and pages open in.
+    QWidget* currentContext() const;
+
+    void attach(Router* router) { router_ = router; }
+
+private:
+    QPointer<Router> router_;
+};

@@ -1,0 +1,105 @@
+#include "foundation/router/navigator_view.h"
+
+#include "foundation/router/router.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+// The rounded, filled box around a popup's content; the fill is read at paint time.
+class PopupFrame : public QWidget {
+public:
+    PopupFrame(const PopupStyle& style, QWidget* parent) : QWidget(parent), style_(style) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), style_.radius, style_.radius);
+        p.fillPath(path, style_.fill ? style_.fill() : palette().color(QPalette::Base));
+    }
+
+private:
+    const PopupStyle& style_;
+};
+} // namespace
+
+NavigatorView::NavigatorView(Router* router, QWidget* parent) : QWidget(parent), router_(router)
+{
+    setObjectName(QStringLiteral("root_navigator"));
+}
+
+void NavigatorView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        child->setGeometry(rect());
+}
+
+PopupOverlay::PopupOverlay(QWidget* content, const PopupStyle& style, std::optional<QMargins> padding, bool isDismissible,
+                           std::optional<int> maxWidth, QWidget* parent)
+    : QWidget(parent), style_(style), isDismissible_(isDismissible), maxWidth_(maxWidth), frame_(new PopupFrame(style_, this)),
+      content_(content)
+{
+    setObjectName(QStringLiteral("popup_overlay"));
+    setFocusPolicy(Qt::StrongFocus);
+    auto* layout = new QVBoxLayout(frame_);
+    const int d = style_.defaultPadding;
+    layout->setContentsMargins(padding.value_or(QMargins(d, d, d, d)));
+    layout->addWidget(content);
+}
+
+void PopupOverlay::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), style_.barrier);
+}
+
+void PopupOverlay::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    place();
+}
+
+bool PopupOverlay::event(QEvent* event)
+{
+    // The content may grow or shrink after it is shown (a loaded text, a spinner replaced).
+    if (event->type() == QEvent::LayoutRequest)
+        place();
+    return QWidget::event(event);
+}
+
+void PopupOverlay::place()
+{
+    const int side = qRound(width() * style_.horizontalInsetFraction);
+    const QRect area = rect().adjusted(side, style_.verticalInset, -side, -style_.verticalInset);
+    if (area.width() <= 0 || area.height() <= 0) {
+        frame_->setGeometry(area);
+        return;
+    }
+    int w = qBound(qMin(style_.minWidth, area.width()), frame_->sizeHint().width(), area.width());
+    if (maxWidth_)
+        w = qMin(w, *maxWidth_);
+    const int wanted = frame_->hasHeightForWidth() ? frame_->heightForWidth(w) : frame_->sizeHint().height();
+    const int h = qMin(qMax(wanted, frame_->minimumSizeHint().height()), area.height());
+    frame_->setGeometry(QRect(area.x() + (area.width() - w) / 2, area.y() + (area.height() - h) / 2, w, h));
+}
+
+void PopupOverlay::mousePressEvent(QMouseEvent* event)
+{
+    if (!frame_->geometry().contains(event->position().toPoint()) && isDismissible_)
+        Q_EMIT dismissRequested();
+    event->accept();
+}
+
+void PopupOverlay::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && isDismissible_) {
+        Q_EMIT dismissRequested();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Locations and route paths.
+//
+// A location is a path with an optional query: "/story/abc?from=home". A route path is a
+// pattern of segments where ":name" matches exactly one non-empty segment: "/story/:id".
+// Matching is case-sensitive; a trailing "/" of the location is ignored; parameter values are
+// percent-decoded.
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+struct RouteLocation {
+    QString path;
+    QMap<QString, QString> query;
+
+    static RouteLocation parse(const QString& location);
+};
+
+class RoutePattern {
+public:
+    explicit RoutePattern(QString pattern);
+
+    const QString& pattern() const { return pattern_; }
+    QStringList parameterNames() const;
+
+    // The path parameters when `path` matches, nothing otherwise.
+    std::optional<QMap<QString, QString>> match(const QString& path) const;
+
+private:
+    QString pattern_;
+    QStringList segments_;
+};

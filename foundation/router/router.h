@@ -1,0 +1,103 @@
+#pragma once
+// Our own router: named paths with parameters, one stateful shell with branches, full-window
+// routes, redirects, an error page, and popups on the same stack as the pages.
+//
+// The root stack holds, bottom to top: pages (full-window routes), at most one shell (whose
+// branches each keep their own page stack) and popups. The top opaque entry is shown, with
+// every popup above it drawn over it; everything below stays alive, hidden.
+//
+//   go(location, extra)      show the location, replacing the stack (the shell and the other
+//                            branches' stacks survive when the location is a branch of it)
+//   push(location, extra)    open the location above the current page; completes with the
+//                            result it is popped with (an invalid QVariant when it is removed
+//                            otherwise, e.g. by go())
+//   pop(result)              close the top entry: a popup first, then a pushed page
+//   canPop()                 whether pop() would close something
+//   open(request)            a popup: an in-window dialog awaitable until closed, or, when
+//                            full screen, a page (open() then completes at once)
+//
+// Navigation needs the view (createView()); before it exists, go() and push() do nothing and
+// push()/open() complete at once with an invalid result.
+
+#include "foundation/router/popup_host.h"
+#include "foundation/router/route_config.h"
+#include "foundation/router/route_table.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <vector>
+
+class NavigatorKey;
+class NavigationShell;
+class NavigatorView;
+class QStackedWidget;
+
+class Router : public QObject, public PopupHost {
+    Q_OBJECT
+public:
+    explicit Router(RouterConfig config, NavigatorKey* key = nullptr, QObject* parent = nullptr);
+    ~Router() override;
+
+    // Creates the root navigator's widget and goes to the initial location. One view at a time:
+    // when the view is destroyed, the stacks are emptied and a later view starts again.
+    QWidget* createView(QWidget* parent = nullptr);
+    QWidget* view() const;
+
+    void go(const QString& location, const QVariant& extra = {});
+    QCoro::Task<QVariant> push(QString location, QVariant extra = {});
+    bool pop(const QVariant& result = {});
+    bool canPop() const;
+
+    QCoro::Task<QVariant> open(PopupRequest request) override;
+
+    // The location of the page shown (popups aside).
+    QString location() const;
+    // The locations of the stacked pages, bottom to top (the shell's: its current branch's).
+    QStringList currentLocations() const;
+    bool isPopupOpen() const;
+
+    // The shell, when it is on the stack.
+    NavigationShell* shell() const;
+    int currentBranch() const;
+    void goBranch(int index, bool initialLocation = false);
+
+    const RouteTable& table() const { return table_; }
+
+Q_SIGNALS:
+    // After every navigation.
+    void changed();
+
+private:
+    struct Pending;
+    struct Page;
+    struct Branch;
+    struct Entry;
+    friend class NavigatorView;
+
+    RouteMatch resolve(const QString& location, const QVariant& extra) const;
+    Page buildPage(const RouteMatch& m, QWidget* parent);
+    std::unique_ptr<Entry> buildShell(const RouteMatch& m);
+    std::unique_ptr<Entry> buildRootPage(const RouteMatch& m);
+    Entry* shellEntry() const;
+    static bool canPopBranch(const Entry& shell);
+    void ensureBranchPage(Entry& shell, int branch);
+    void discardPage(Page& page);
+    void trimBranch(Branch& branch);
+    void discardEntry(Entry& entry);
+    void removeRootAbove(size_t keep);
+    void clearRoot();
+    void notify(NavigationAction action, const QString& location, const QString& previous, bool isPopup = false);
+    void sync();
+    static QCoro::Task<QVariant> wait(std::shared_ptr<Pending> pending);
+
+    RouterConfig config_;
+    RouteTable table_;
+    NavigatorKey* key_;
+    QPointer<NavigatorView> view_;
+    std::vector<std::unique_ptr<Entry>> root_;
+};

@@ -1,0 +1,264 @@
+#include "foundation/router/navigation_shell.h"
+#include "foundation/router/navigator_key.h"
+#include "foundation/router/router.h"
+
+#include "async_test.h"
+#include "foundation/core/async.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+QWidget* page(const RouteState& s)
+{
+    auto* w = new QLabel(s.location + (s.pathParameters.isEmpty() ? QString() : " id=" + s.pathParameters.value("id")));
+    w->setObjectName("page:" + s.location);
+    return w;
+}
+
+// A frame around the shell's branch area, like the desktop frame.
+QWidget* frame(NavigationShell& shell)
+{
+    auto* w = new QWidget;
+    w->setObjectName("frame");
+    auto* layout = new QVBoxLayout(w);
+    layout->addWidget(new QLabel("tabs"));
+    layout->addWidget(shell.branchView());
+    return w;
+}
+
+// Runs the deletions the router deferred (a page may be running the slot that closed it).
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+struct RouterFixture : ::testing::Test {
+    NavigatorKey key;
+    std::vector<NavigationEvent> events;
+    std::unique_ptr<Router> router;
+    QWidget window;
+
+    void SetUp() override
+    {
+        RouterConfig config;
+        config.initialLocation = "/splash";
+        config.routes = {
+            ShellRoute{.branches = {PageRoute{"/home", page}, PageRoute{"/settings", page}, PageRoute{"/auth", page}}, .builder = frame},
+            PageRoute{"/splash", page},
+            PageRoute{"/onboarding", page},
+            PageRoute{"/story/:id", page},
+            PageRoute{"/webview", [](const RouteState& s) { return page(s); }},
+        };
+        config.errorBuilder = [](const RouteState& s) {
+            auto* w = new QLabel("error " + s.location);
+            w->setObjectName("error");
+            return w;
+        };
+        config.observers.push_back([this](const NavigationEvent& e) { events.push_back(e); });
+        router = std::make_unique<Router>(std::move(config), &key);
+        window.resize(800, 600);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(router->createView());
+        window.show();
+    }
+
+    QWidget* find(const QString& name) const { return window.findChild<QWidget*>(name); }
+    // The page with this name exists and is drawn.
+    bool shown(const QString& name) const
+    {
+        QWidget* w = find(name);
+        return w && w->isVisible();
+    }
+};
+} // namespace
+
+TEST_F(RouterFixture, StartsAtTheInitialLocationAndShowsTheErrorPageForUnknownLocations)
+{
+    EXPECT_EQ(router->location(), "/splash");
+    EXPECT_TRUE(shown("page:/splash"));
+    EXPECT_EQ(key.currentContext(), router->view());
+    EXPECT_FALSE(router->canPop());
+    EXPECT_FALSE(router->pop());
+
+    router->go("/nope");
+    EXPECT_EQ(router->location(), "/nope");
+    EXPECT_TRUE(shown("error"));
+    EXPECT_FALSE(router->canPop());
+
+    router->go("/story/abc");
+    ASSERT_TRUE(shown("page:/story/abc"));
+    EXPECT_EQ(qobject_cast<QLabel*>(find("page:/story/abc"))->text(), "/story/abc id=abc");
+    EXPECT_EQ(router->currentLocations(), QStringList{"/story/abc"});
+}
+
+TEST_F(RouterFixture, BranchStacksSurviveASwitchAndTheCurrentBranchReturnsToItsFirstPage)
+{
+    router->go("/settings");
+    ASSERT_TRUE(shown("frame"));
+    ASSERT_NE(router->shell(), nullptr);
+    EXPECT_EQ(router->currentBranch(), 1);
+    QPointer<QWidget> settings = find("page:/settings");
+
+    runDetached(router->push("/settings")); // a second settings page on the settings stack
+    EXPECT_EQ(router->currentLocations(), (QStringList{"/settings", "/settings"}));
+
+    router->shell()->goBranch(0);
+    EXPECT_EQ(router->location(), "/home");
+    EXPECT_TRUE(shown("page:/home"));
+    EXPECT_FALSE(settings->isVisible());
+
+    router->shell()->goBranch(1);
+    EXPECT_EQ(router->currentLocations(), (QStringList{"/settings", "/settings"}));
+    EXPECT_TRUE(router->canPop());
+
+    router->shell()->goBranch(1, true); // pressing the tab that is already selected
+    flushDeletes();
+    EXPECT_EQ(router->currentLocations(), QStringList{"/settings"});
+    EXPECT_EQ(find("page:/settings"), settings.data()); // the first page kept its state
+    EXPECT_TRUE(settings->isVisible());
+
+    router->go("/home"); // a go to another branch keeps the shell and the settings stack
+    router->shell()->goBranch(1);
+    EXPECT_EQ(find("page:/settings"), settings.data());
+
+    router->go("/onboarding"); // a full-window route: no frame
+    EXPECT_TRUE(shown("page:/onboarding"));
+    EXPECT_EQ(router->shell(), nullptr);
+    flushDeletes();
+    EXPECT_TRUE(settings.isNull()); // the shell and its branches are gone
+}
+
+TEST_F(RouterFixture, PushCompletesWithThePoppedResult)
+{
+    router->go("/home");
+    std::optional<QVariant> result;
+    auto waiter = [&]() -> QCoro::Task<> { result = co_await router->push("/webview", QStringLiteral("https://pay.example")); };
+    runDetached(waiter());
+    EXPECT_EQ(router->location(), "/webview");
+    EXPECT_FALSE(shown("frame")); // a pushed full-window page covers the frame
+    EXPECT_FALSE(result.has_value());
+
+    EXPECT_TRUE(router->pop(QStringLiteral("closed")));
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(result->toString(), "closed");
+    EXPECT_EQ(router->location(), "/home");
+    EXPECT_TRUE(shown("frame"));
+
+    // A page removed by go() completes with no result.
+    result.reset();
+    runDetached(waiter());
+    router->go("/splash");
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    EXPECT_FALSE(result->isValid());
+
+    // Pushed inside a branch.
+    router->go("/home");
+    result.reset();
+    auto inBranch = [&]() -> QCoro::Task<> { result = co_await router->push("/settings"); };
+    runDetached(inBranch());
+    EXPECT_EQ(router->currentBranch(), 1);
+    EXPECT_TRUE(router->pop(42));
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(result->toInt(), 42);
+    EXPECT_EQ(router->currentBranch(), 0); // back where the push came from
+    EXPECT_EQ(router->location(), "/home");
+}
+
+TEST_F(RouterFixture, PopClosesTheOpenPopupBeforeThePageBeneath)
+{
+    router->go("/home");
+    runDetached(router->push("/story/1"));
+    ASSERT_EQ(router->location(), "/story/1");
+
+    std::optional<QVariant> closed;
+    auto* content = new QPushButton("Reconnect");
+    auto dialog = [&]() -> QCoro::Task<> { closed = co_await router->open(PopupRequest{.content = content}); };
+    runDetached(dialog());
+    EXPECT_TRUE(router->isPopupOpen());
+    EXPECT_TRUE(content->isVisible());
+    EXPECT_TRUE(shown("page:/story/1")); // drawn beneath the dialog
+    EXPECT_EQ(router->location(), "/story/1");
+    EXPECT_EQ(router->currentLocations(), (QStringList{"/home", "/story/1"}));
+
+    EXPECT_TRUE(router->pop(true));
+    ASSERT_TRUE(waitUntil([&] { return closed.has_value(); }));
+    EXPECT_TRUE(closed->toBool());
+    EXPECT_FALSE(router->isPopupOpen());
+    EXPECT_EQ(router->location(), "/story/1");
+
+    // As a page: open() completes at once, the content hides the page, pop() closes it.
+    auto* full = new QLabel("full");
+    full->setObjectName("full");
+    bool opened = false;
+    auto fullPage = [&]() -> QCoro::Task<> {
+        co_await router->open(PopupRequest{.content = full, .isFullScreen = true});
+        opened = true;
+    };
+    runDetached(fullPage());
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(shown("full"));
+    EXPECT_FALSE(shown("page:/story/1"));
+    EXPECT_TRUE(router->pop());
+    EXPECT_TRUE(shown("page:/story/1"));
+}
+
+TEST_F(RouterFixture, ABarrierPressDismissesOnlyADismissiblePopup)
+{
+    for (bool dismissible : {true, false}) {
+        SCOPED_TRACE(dismissible);
+        std::optional<QVariant> closed;
+        auto dialog = [&]() -> QCoro::Task<> {
+            closed = co_await router->open(PopupRequest{.content = new QLabel("text"), .isDismissible = dismissible});
+        };
+        runDetached(dialog());
+        QWidget* overlay = find("popup_overlay");
+        ASSERT_NE(overlay, nullptr);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), overlay->mapToGlobal(QPointF(3, 3)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(overlay, &press);
+        spinFor(1);
+        EXPECT_EQ(closed.has_value(), dismissible);
+        if (closed) {
+            EXPECT_FALSE(closed->isValid());
+        }
+        if (!dismissible)
+            router->pop();
+        spinFor(1);
+    }
+}
+
+TEST_F(RouterFixture, ObserversSeeEveryNavigation)
+{
+    events.clear();
+    router->go("/home");
+    runDetached(router->push("/story/9"));
+    router->pop();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].action, NavigationAction::replace);
+    EXPECT_EQ(events[0].location, "/home");
+    EXPECT_EQ(events[0].previousLocation, "/splash");
+    EXPECT_EQ(events[1].action, NavigationAction::push);
+    EXPECT_EQ(events[1].location, "/story/9");
+    EXPECT_EQ(events[2].action, NavigationAction::pop);
+    EXPECT_EQ(events[2].location, "/story/9");
+    EXPECT_EQ(events[2].previousLocation, "/home");
+}
+
+TEST(Router, WithoutAViewNavigationDoesNothing)
+{
+    NavigatorKey key;
+    Router router(RouterConfig{.initialLocation = "/", .routes = {PageRoute{"/", page}}}, &key);
+    EXPECT_EQ(key.currentContext(), nullptr);
+    router.go("/");
+    EXPECT_EQ(router.location(), "");
+    auto* content = new QLabel("x");
+    QPointer<QLabel> guard(content);
+    const QVariant r = runTask(router.open(PopupRequest{.content = content}));
+    EXPECT_FALSE(r.isValid());
+    EXPECT_TRUE(guard.isNull());
+}
