@@ -1,0 +1,81 @@
+#pragma once
+// The rewrite of the backend's tunnel-core configuration before an ordinary connect: the core's
+// log file and level, the chosen DNS servers and the per-application routing rules. Everything is
+// changed through the JSON DOM (names, titles and addresses are JSON values, never text pasted
+// into the document), with the key order of the backend's text kept.
+//
+//   auto config = decodeTunnelConfig(text);          // TypeError unless a JSON object
+//   applyConfigRewrite(config, rewrite);             // TypeError on a missing object; config is
+//                                                    // then partly changed: work on a copy
+//   QString out = encodeTunnelConfig(config);        // compact, key order kept
+//
+// DNS addresses are turned into server entries by dnsServerEntries() first, since an address
+// with a host needs a name lookup.
+
+#include "data/models/dns_info_model.h"
+#include "data/models/exception_outbound_type.h"
+
+#include <QList>
+#include <QString>
+#include <nlohmann/json.hpp>
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+using TunnelConfig = nlohmann::ordered_json;
+
+// One object of dns.servers; keys in this order: tag, type, server, server_port (only when the
+// address names a port), path (only for an address with a scheme or host).
+struct DnsServerEntry {
+    QString tag;
+    QString type;
+    QString server;
+    std::optional<int> port;
+    std::optional<QString> path;
+    bool operator==(const DnsServerEntry&) const = default;
+};
+
+struct AppRoutingRule {
+    QString exe;
+    ExceptionOutboundType outbound = ExceptionOutboundType::direct;
+};
+
+struct ConfigRewrite {
+    QString logOutput;
+    bool isDebugLogging = false; // log.level "debug", else "warning"
+    std::optional<QList<DnsServerEntry>> dnsServers; // none: the backend's dns stays as sent
+    QList<AppRoutingRule> appRules;                  // in list order
+};
+
+// An address of a DNS choice, read as a URI: with a scheme or a host it is a server of that
+// scheme on that host (port and path as given); otherwise a plain address sent over UDP.
+struct DnsAddress {
+    bool isPlain = true;
+    QString text;   // the address as given
+    QString scheme;
+    QString host;
+    std::optional<int> port;
+    QString path;
+};
+DnsAddress parseDnsAddress(const QString& address);
+
+// Resolves a host name to its first address (IPv4 or IPv6) as text; throws when it cannot.
+class HostResolver {
+public:
+    virtual ~HostResolver() = default;
+    virtual QCoro::Task<QString> firstAddress(QString host) = 0;
+};
+
+// The server entries for a DNS choice: tag "local" for the first address and the choice's title
+// for every further one. A failed lookup, or a DNS stamp ("sdns://"), fails the whole choice.
+QCoro::Task<QList<DnsServerEntry>> dnsServerEntries(DnsInfoModel dns, HostResolver& resolver);
+
+TunnelConfig decodeTunnelConfig(const QString& text);
+QString encodeTunnelConfig(const TunnelConfig& config);
+void applyConfigRewrite(TunnelConfig& config, const ConfigRewrite& rewrite);
+
+// The outbound tag for "always with VPN" rules: the last `proxy-\d+` match among the outbounds'
+// tags (only the matched part), "proxy" when none matches.
+QString proxyOutboundTag(const TunnelConfig& outbounds);
+// "chrome.exe" -> "chrome"; a name without an extension stays as it is.
+QString exeWithoutExtension(const QString& exe);
