@@ -19,15 +19,40 @@
 #include "data/datasource/local/prefs/subscription_storage.h"
 #include "data/datasource/local/prefs/theme_storage.h"
 #include "data/datasource/local/prefs/vpn_storage.h"
+#include "data/datasource/local/sqlite/app_exceptions_database.h"
+#include "data/datasource/local/sqlite/dns_custom_servers_database.h"
+#include "data/datasource/local/sqlite/servers_config_database.h"
+#include "data/datasource/local/sqlite/subscription_info_database.h"
+#include "data/datasource/local/sqlite/subscription_servers_database.h"
+#include "data/repositories/language_repository.h"
+#include "data/repositories/speedtest_repository.h"
+#include "data/repositories/vpn_repository.h"
+#include "foundation/core/async.h"
 #include "foundation/crash/crash_reporter.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
 
 #include <QCoreApplication>
 
+namespace {
+
+// Builds a table object for the database in the program folder and starts its creation without
+// waiting for it; the connection's job order makes the creation run before any later operation.
+template <typename Table, typename Create>
+std::shared_ptr<Table> makeTable(Create create, const char* where)
+{
+    auto table = std::make_shared<Table>(*sl.get<LogHub>(), QCoreApplication::applicationDirPath());
+    runDetached(((*table).*create)(), QString::fromLatin1(where));
+    return table;
+}
+
+} // namespace
+
 QCoro::Task<> Locator::init(LogHub& log)
 {
     _di(log);
+    // Probes SQLite before any table is used; a library that cannot be used ends the start-up.
+    DatabaseApp::initialize();
     co_return;
 }
 
@@ -59,4 +84,32 @@ void Locator::_di(LogHub& log)
     sl.registerLazySingleton<SubscriptionStorage>([] { return std::make_shared<SubscriptionStorage>(); });
     sl.registerLazySingleton<ThemeStorage>([] { return std::make_shared<ThemeStorage>(); });
     sl.registerLazySingleton<VpnStorage>([] { return std::make_shared<VpnStorage>(); });
+
+    // Repositories
+    sl.registerLazySingleton<LanguageRepository>([] { return std::make_shared<LanguageRepository>(sl.get<LanguageStorage>()); });
+    sl.registerLazySingleton<SpeedtestRepository>([] { return std::make_shared<SpeedtestRepository>(sl.get<SpeedtestStorage>()); });
+    sl.registerLazySingleton<VpnRepository>([] { return std::make_shared<VpnRepository>(sl.get<VpnStorage>()); });
+
+    // SQLite tables: one database file in the program folder.
+    sl.registerLazySingleton<AppExceptionsDatabase>([] {
+        return makeTable<AppExceptionsDatabase>(&AppExceptionsDatabase::createAppExceptionsTable,
+                                                "app_exceptions_database createAppExceptionsTable");
+    });
+    sl.registerLazySingleton<DatabaseApp>([] { return std::make_shared<DatabaseApp>(QCoreApplication::applicationDirPath()); });
+    sl.registerLazySingleton<DnsCustomServersDatabase>([] {
+        return makeTable<DnsCustomServersDatabase>(&DnsCustomServersDatabase::createDnsServersTable,
+                                                   "dns_custom_servers_database createDnsServersTable");
+    });
+    sl.registerLazySingleton<ServersConfigDatabase>([] {
+        return makeTable<ServersConfigDatabase>(&ServersConfigDatabase::createServerConfigTable,
+                                                "servers_config_database createServerConfigTable");
+    });
+    sl.registerLazySingleton<SubscriptionInfoDatabase>([] {
+        return makeTable<SubscriptionInfoDatabase>(&SubscriptionInfoDatabase::createSubscriptionInfoTable,
+                                                   "subscription_info_database createSubscriptionInfoTable");
+    });
+    sl.registerLazySingleton<SubscriptionServersDatabase>([] {
+        return makeTable<SubscriptionServersDatabase>(&SubscriptionServersDatabase::createServersTable,
+                                                      "subscription_servers_database createServersTable");
+    });
 }

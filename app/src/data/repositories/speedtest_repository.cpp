@@ -1,0 +1,21 @@
+#include "data/repositories/speedtest_repository.h"
+
+#include "data/datasource/local/prefs/speedtest_storage.h"
+#include "foundation/core/async.h"
+
+QCoro::Task<std::optional<ConfigModel>> SpeedtestRepository::getBestConfig()
+{
+    co_return co_await storage_->getBestConfig();
+}
+
+QCoro::Task<> SpeedtestRepository::saveConfigResults(std::optional<ConfigModel> config, int checkedNumber)
+{
+    runDetached(storage_->saveBestConfig(std::move(config)), QStringLiteral("speedtest_repository saveConfigResults"));
+    runDetached(storage_->saveCheckedConfigNumber(checkedNumber), QStringLiteral("speedtest_repository saveConfigResults"));
+    co_return;
+}
+
+QCoro::Task<int> SpeedtestRepository::getCheckedConfigNumber()
+{
+    co_return co_await storage_->getCheckedConfigNumber();
+}

@@ -1,0 +1,25 @@
+#pragma once
+// What the configuration check keeps: the chosen test configuration and how far through the
+// backend's test list it got.
+
+#include "data/models/config_model.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+class SpeedtestStorage;
+
+class SpeedtestRepository {
+public:
+    explicit SpeedtestRepository(std::shared_ptr<SpeedtestStorage> storage) : storage_(std::move(storage)) {}
+
+    QCoro::Task<std::optional<ConfigModel>> getBestConfig();
+    // Starts both saves and completes at once; their failures go to the uncaught-failure path.
+    QCoro::Task<> saveConfigResults(std::optional<ConfigModel> config, int checkedNumber);
+    QCoro::Task<int> getCheckedConfigNumber();
+
+private:
+    std::shared_ptr<SpeedtestStorage> storage_;
+};
