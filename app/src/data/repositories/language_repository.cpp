@@ -7,13 +7,16 @@ QCoro::Task<> LanguageRepository::saveLanguageCode(QString code)
 {
     languageCode_ = code;
     if (storage_)
-        runDetached(storage_->saveCurrentLanguage(code), QStringLiteral("language_repository saveLanguageCode"));
+        spawn([storage = storage_, code] { return storage->saveCurrentLanguage(code); },
+              QStringLiteral("language_repository saveLanguageCode"));
     co_return;
 }
 
 QCoro::Task<std::optional<QString>> LanguageRepository::getLanguageCode()
 {
-    const std::optional<QString> stored = storage_ ? co_await storage_->getCurrentLanguage() : std::nullopt;
+    std::optional<QString> stored;
+    if (storage_)
+        stored = co_await storage_->getCurrentLanguage();
     languageCode_ = stored.value_or(QStringLiteral("en"));
     co_return stored;
 }

@@ -10,8 +10,11 @@ QCoro::Task<std::optional<ConfigModel>> SpeedtestRepository::getBestConfig()
 
 QCoro::Task<> SpeedtestRepository::saveConfigResults(std::optional<ConfigModel> config, int checkedNumber)
 {
-    runDetached(storage_->saveBestConfig(std::move(config)), QStringLiteral("speedtest_repository saveConfigResults"));
-    runDetached(storage_->saveCheckedConfigNumber(checkedNumber), QStringLiteral("speedtest_repository saveConfigResults"));
+    // The started saves hold the storage, so they outlive whoever asked for them.
+    spawn([storage = storage_, config] { return storage->saveBestConfig(config); },
+          QStringLiteral("speedtest_repository saveConfigResults"));
+    spawn([storage = storage_, checkedNumber] { return storage->saveCheckedConfigNumber(checkedNumber); },
+          QStringLiteral("speedtest_repository saveConfigResults"));
     co_return;
 }
 
