@@ -1,5 +1,7 @@
 #include "core/config/di/locator.h"
 
+#include "core/config/localizations/language_cubit.h"
+#include "core/config/theme/theme_cubit.h"
 #include "core/utils/services/logger_service.h"
 #include "data/datasource/local/prefs/app_version_storage.h"
 #include "data/datasource/local/prefs/base_storage.h"
@@ -112,4 +114,8 @@ void Locator::_di(LogHub& log)
         return makeTable<SubscriptionServersDatabase>(&SubscriptionServersDatabase::createServersTable,
                                                       "subscription_servers_database createServersTable");
     });
+
+    // State holders built anew for each request (the root element asks once for the window).
+    sl.registerFactory<LanguageCubit>([] { return makeCubit<LanguageCubit>(*sl.get<LogHub>(), sl.get<LanguageRepository>()); });
+    sl.registerFactory<ThemeCubit>([] { return makeCubit<ThemeCubit>(*sl.get<LogHub>(), sl.get<ThemeStorage>()); });
 }
