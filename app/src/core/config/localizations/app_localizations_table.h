@@ -13,6 +13,8 @@
     X(settings, "Settings", "Настройки") \
     X(share, "Share", "Поделиться") \
     X(send_logs, "Send logs", "Отправить логи") \
+    X(no_internet_connection, "No Internet connection", "Нет подключения к интернету") \
+    X(check_internet_connection, "Please check your internet connection", "Пожалуйста, проверьте ваше интернет-соединение") \
     X(version, "Version", "Версия") \
     /* desktop frame tabs */ \
     X(home, "Home", "Главная") \
