@@ -23,6 +23,9 @@ struct Timings {
     // Downloads that stall or have no length end after this much silence
     ms downloadStallTimeout{30'000};
 
+    // Server icons fetched from the backend's addresses
+    ms iconDownloadTimeout{15'000};
+
     // Crash reporting
     ms crashReportTimeout{15'000};
 

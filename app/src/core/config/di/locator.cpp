@@ -2,7 +2,11 @@
 
 #include "core/config/localizations/language_cubit.h"
 #include "core/config/theme/theme_cubit.h"
+#include "core/utils/services/connectivity_checker.h"
+#include "core/utils/services/icon_loader_service.h"
+#include "core/utils/services/link_service.h"
 #include "core/utils/services/logger_service.h"
+#include "core/utils/services/permissions_service.h"
 #include "data/datasource/local/prefs/app_version_storage.h"
 #include "data/datasource/local/prefs/base_storage.h"
 #include "data/datasource/local/prefs/can_use_promocode_storage.h"
@@ -118,4 +122,10 @@ void Locator::_di(LogHub& log)
     // State holders built anew for each request (the root element asks once for the window).
     sl.registerFactory<LanguageCubit>([] { return makeCubit<LanguageCubit>(*sl.get<LogHub>(), sl.get<LanguageRepository>()); });
     sl.registerFactory<ThemeCubit>([] { return makeCubit<ThemeCubit>(*sl.get<LogHub>(), sl.get<ThemeStorage>()); });
+
+    // Platform services of the helpers (the platform's ports, and the flag loader).
+    sl.registerLazySingleton<ConnectivityChecker>([] { return std::make_shared<InterfaceConnectivityChecker>(); });
+    sl.registerLazySingleton<UrlLauncher>([] { return std::make_shared<DesktopUrlLauncher>(); });
+    sl.registerLazySingleton<PermissionPort>([] { return std::make_shared<DesktopPermissionPort>(); });
+    sl.registerLazySingleton<IconLoaderService>([] { return std::make_shared<IconLoaderService>(*sl.get<LogHub>()); });
 }

@@ -1,0 +1,37 @@
+#pragma once
+// The platform's network-connectivity port: the kinds of network connection present now.
+// Only the presence of a connection is reported, never whether a host is reachable.
+
+#include <QList>
+#include <QNetworkInterface>
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+enum class ConnectivityResult { bluetooth, wifi, ethernet, mobile, none, vpn, other };
+
+// "ConnectivityResult.wifi"; a list as "[ConnectivityResult.wifi, ConnectivityResult.vpn]".
+QString connectivityResultText(ConnectivityResult result);
+QString connectivityResultText(const QList<ConnectivityResult>& results);
+
+class ConnectivityChecker {
+public:
+    virtual ~ConnectivityChecker() = default;
+    // Never empty: [none] when there is no connection.
+    virtual QCoro::Task<QList<ConnectivityResult>> checkConnectivity() = 0;
+};
+
+// What counts of one network interface.
+struct InterfaceFacts {
+    QNetworkInterface::InterfaceType type = QNetworkInterface::Unknown;
+    QNetworkInterface::InterfaceFlags flags;
+};
+
+// The kinds of the interfaces that are up and running, loopback left out, each kind once in
+// first-seen order; [none] when no interface counts.
+QList<ConnectivityResult> connectivityOf(const QList<InterfaceFacts>& interfaces);
+
+// Reads the machine's interfaces (QNetworkInterface).
+class InterfaceConnectivityChecker : public ConnectivityChecker {
+public:
+    QCoro::Task<QList<ConnectivityResult>> checkConnectivity() override;
+};

@@ -1,0 +1,60 @@
+#pragma once
+// Server icons as the client draws them: 24 x 24.
+//
+// buildIcon(icon) decides what an icon text shows:
+//   - an address beginning "https://": an SVG picture downloaded from it (NetworkSvgLoader);
+//   - otherwise: the text decoded as strict Base64 and shown as an SVG picture.
+// On any failure (no text or an empty one: "Пустая иконка"; a plain-http address; text that is not
+// Base64; bytes that are not a safe SVG) it logs "icon_helper buildIcon error: <text>" and gives
+// the globe icon, which is drawn in the accent colour.
+//
+// SVGs from outside are drawn only when they refer to nothing outside themselves (no href other
+// than "#..." or "data:"); Qt SVG runs no scripts.
+
+#include <QByteArray>
+#include <QColor>
+#include <QPixmap>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+class IconPicture {
+public:
+    enum class Kind { svg, network, globe };
+
+    static IconPicture svg(QByteArray bytes) { return IconPicture(Kind::svg, std::move(bytes), {}); }
+    static IconPicture network(QUrl url) { return IconPicture(Kind::network, {}, std::move(url)); }
+    static IconPicture globe() { return IconPicture(Kind::globe, {}, {}); }
+
+    Kind kind() const { return kind_; }
+    const QByteArray& svgBytes() const { return svg_; }
+    const QUrl& url() const { return url_; }
+
+    static constexpr int kSize = 24;
+
+private:
+    IconPicture(Kind kind, QByteArray svg, QUrl url) : kind_(kind), svg_(std::move(svg)), url_(std::move(url)) {}
+
+    Kind kind_;
+    QByteArray svg_;
+    QUrl url_;
+};
+
+class IconHelper {
+public:
+    IconHelper() = delete;
+
+    static IconPicture buildIcon(const std::optional<QString>& icon);
+    // buildIcon's decision without the fallback: throws for every failure listed above.
+    static IconPicture decodeIcon(const std::optional<QString>& icon);
+
+    // Throws TypeError unless bytes are an SVG that Qt can draw and that refers to nothing outside.
+    static void checkSvg(const QByteArray& bytes);
+
+    // "assets/icons/globe.svg" from the program's resources.
+    static QByteArray globeSvg();
+    // The SVG drawn into a square of `size` logical pixels; with a tint, every painted pixel
+    // takes the tint's colour (source-in).
+    static QPixmap render(const QByteArray& svg, int size, qreal devicePixelRatio, std::optional<QColor> tint);
+};

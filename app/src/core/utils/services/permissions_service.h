@@ -1,0 +1,29 @@
+#pragma once
+// Permission checks. A desktop system asks the user for none of these at run time: notifications
+// are always allowed, and the platform's permission port (PermissionPort in the locator) answers
+// the others; the built-in desktop port grants them.
+
+#include <qcoro/qcorotask.h>
+
+enum class Permission { camera, storage };
+enum class PermissionStatus { granted, denied, restricted, limited, permanentlyDenied };
+
+class PermissionPort {
+public:
+    virtual ~PermissionPort() = default;
+    virtual QCoro::Task<PermissionStatus> request(Permission permission) = 0;
+};
+
+class DesktopPermissionPort : public PermissionPort {
+public:
+    QCoro::Task<PermissionStatus> request(Permission permission) override;
+};
+
+class PermissionsService {
+public:
+    PermissionsService() = delete;
+
+    static QCoro::Task<bool> checkIsNotificationsAllowed();
+    // True only when the port answers granted.
+    static QCoro::Task<bool> requestPermission(Permission permission);
+};

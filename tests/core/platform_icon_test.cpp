@@ -1,0 +1,178 @@
+#include "core/utils/services/icon_helper.h"
+#include "core/utils/services/icon_loader_service.h"
+#include "core/utils/services/icon_picture_widget.h"
+#include "core/utils/services/network_svg_loader.h"
+#include "foundation/core/timings.h"
+#include "foundation/locator/service_locator.h"
+
+#include "async_test.h"
+#include "fake_backend.h"
+#include "log_capture.h"
+
+#include <QFile>
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray kSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24"><rect width="24" height="24" fill="#00ff00"/></svg>)";
+
+struct IconFixture : ::testing::Test {
+    LogCapture capture;
+    void SetUp() override { sl.replace<LogHub>(std::shared_ptr<LogHub>(&capture.log, [](LogHub*) {})); }
+    void TearDown() override
+    {
+        sl.reset();
+        Timings::reset();
+    }
+    int errorLines(const QString& prefix) const
+    {
+        int n = 0;
+        for (const QString& m : capture.messages())
+            n += m.startsWith(prefix) ? 1 : 0;
+        return n;
+    }
+};
+
+QString base64(const QByteArray& bytes) { return QString::fromLatin1(bytes.toBase64()); }
+
+// A valid SVG of at least `size` bytes.
+QByteArray svgOfSize(qint64 size)
+{
+    QByteArray svg = kSvg;
+    svg.insert(svg.indexOf("<rect"), "<!--" + QByteArray(size, 'x') + "-->");
+    return svg;
+}
+
+} // namespace
+
+TEST_F(IconFixture, BuildIconChoosesThePictureOrTheGlobeWithOneErrorLine)
+{
+    struct Row {
+        const char* name;
+        std::optional<QString> icon;
+        IconPicture::Kind kind;
+        const char* error; // start of the logged failure, nullptr when none
+    };
+    const std::vector<Row> rows = {
+        {"absent", std::nullopt, IconPicture::Kind::globe, "icon_helper buildIcon error: Exception: Пустая иконка"},
+        {"empty", QString(), IconPicture::Kind::globe, "icon_helper buildIcon error: Exception: Пустая иконка"},
+        {"not base64", QStringLiteral("%%%"), IconPicture::Kind::globe, "icon_helper buildIcon error: "},
+        {"base64 of no SVG", base64("plain words"), IconPicture::Kind::globe, "icon_helper buildIcon error: "},
+        {"SVG reading a file", base64(R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink"><image xlink:href="/etc/passwd" width="9" height="9"/></svg>)"),
+         IconPicture::Kind::globe, "icon_helper buildIcon error: the SVG refers"},
+        {"plain http address", QStringLiteral("http://cdn.example/de.svg"), IconPicture::Kind::globe, "icon_helper buildIcon error: Exception: icons are loaded only from https"},
+        {"https address", QStringLiteral("https://cdn.example/de.svg"), IconPicture::Kind::network, nullptr},
+        {"base64 SVG", base64(kSvg), IconPicture::Kind::svg, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        capture.log.clearHistory();
+        const IconPicture picture = IconHelper::buildIcon(row.icon);
+        EXPECT_EQ(picture.kind(), row.kind);
+        EXPECT_EQ(capture.log.history().size(), row.error ? 1 : 0);
+        if (row.error) {
+            EXPECT_EQ(errorLines(QString::fromUtf8(row.error)), 1) << capture.messages().join('\n').toStdString();
+        }
+    }
+    EXPECT_EQ(IconHelper::buildIcon(base64(kSvg)).svgBytes(), kSvg);
+}
+
+TEST_F(IconFixture, TheGlobeIsDrawnInTheAccentColourReadAtPaintTime)
+{
+    QColor accent(0xFF, 0x06, 0x33);
+    IconPictureWidget widget(IconPicture::globe(), [&] { return accent; });
+    auto colours = [&] {
+        QSet<QRgb> seen;
+        const QImage image = widget.grab().toImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                seen << (image.pixel(x, y) & 0xFFFFFF);
+        return seen;
+    };
+    const QRgb red = accent.rgb() & 0xFFFFFF;
+    const QRgb blue = QColor(Qt::blue).rgb() & 0xFFFFFF;
+    const QRgb black = 0;
+    QSet<QRgb> seen = colours();
+    EXPECT_TRUE(seen.contains(red));
+    EXPECT_FALSE(seen.contains(black)) << "the globe's own stroke colour shows";
+    accent = QColor(Qt::blue);
+    seen = colours();
+    EXPECT_TRUE(seen.contains(blue));
+    EXPECT_FALSE(seen.contains(red));
+}
+
+TEST_F(IconFixture, NetworkIconsAreCappedTimedOutAndChecked)
+{
+    FakeBackend backend;
+    backend.on("GET", "/ok.svg", FakeAnswer{200, "image/svg+xml", kSvg});
+    backend.on("GET", "/big.svg", FakeAnswer{200, "image/svg+xml", svgOfSize(NetworkSvgLoader::kMaxBytes)});
+    backend.on("GET", "/chunked-big.svg", [](const FakeRequest&) {
+        FakeAnswer a{200, "image/svg+xml", svgOfSize(NetworkSvgLoader::kMaxBytes * 2)};
+        a.chunkedWithoutLength = true;
+        return a;
+    });
+    backend.on("GET", "/hang.svg", [](const FakeRequest&) { FakeAnswer a; a.hang = true; return a; });
+    backend.on("GET", "/text.svg", FakeAnswer::text("not a picture"));
+    backend.on("GET", "/near-cap.svg", FakeAnswer{200, "image/svg+xml", svgOfSize(NetworkSvgLoader::kMaxBytes - 1000)});
+    timings().iconDownloadTimeout = std::chrono::milliseconds(300);
+
+    NetworkSvgLoader loopback(/*httpsOnly=*/false);
+    auto url = [&](const char* path) { return QUrl(backend.origin() + QLatin1String(path)); };
+    EXPECT_EQ(runTask(loopback.load(url("/ok.svg"))), kSvg);
+    EXPECT_EQ(runTask(loopback.load(url("/ok.svg"))), kSvg);
+    EXPECT_EQ(backend.requestsTo("/ok.svg").size(), 1) << "a loaded icon is kept";
+    EXPECT_NO_THROW(runTask(loopback.load(url("/near-cap.svg"))));
+    for (const char* path : {"/big.svg", "/chunked-big.svg", "/hang.svg", "/text.svg", "/missing.svg"}) {
+        SCOPED_TRACE(path);
+        EXPECT_ANY_THROW(runTask(loopback.load(url(path))));
+    }
+
+    NetworkSvgLoader real;
+    EXPECT_ANY_THROW(runTask(real.load(url("/ok.svg"))));
+    EXPECT_EQ(backend.requestsTo("/ok.svg").size(), 1) << "plain http is never fetched";
+
+    // A failed download shows the globe.
+    IconPictureWidget widget(IconPicture::network(url("/text.svg")), [] { return QColor(Qt::red); }, nullptr, &loopback);
+    EXPECT_EQ(widget.shownPicture().kind(), IconPicture::Kind::network);
+    ASSERT_TRUE(waitUntil([&] { return widget.shownPicture().kind() != IconPicture::Kind::network; }));
+    EXPECT_EQ(widget.shownPicture().kind(), IconPicture::Kind::globe);
+    EXPECT_EQ(errorLines(QStringLiteral("icon_helper loadNetworkIcon error: ")), 1);
+}
+
+TEST_F(IconFixture, FlagsComeOnlyFromTheProgramsOwnResources)
+{
+    IconLoaderService loader(capture.log);
+    QFile de(QStringLiteral(":/assets/flags/de.svg"));
+    ASSERT_TRUE(de.open(QIODevice::ReadOnly));
+    const QString deBase64 = QString::fromLatin1(de.readAll().toBase64());
+
+    struct Row {
+        const char* url;
+        bool found;
+        int extractErrors;
+        int loadErrors;
+    };
+    const std::vector<Row> rows = {
+        {"https://cdn.example/flags/de.svg", true, 0, 0},
+        {"https://cdn.example/flags/de.svg?v=2#x", true, 0, 0},
+        {"https://cdn.example/flags/xx.svg", false, 0, 1},
+        {"https://h", false, 1, 1},
+        {"https://cdn.example/flags/", false, 0, 1},
+        {"https://cdn.example/flags/%2e%2e", false, 0, 1},
+        {"https://cdn.example/flags/..%2F..%2Ficons%2Fglobe.svg", false, 0, 1},
+        {"https://cdn.example/flags/%2Fetc%2Fpasswd", false, 0, 1},
+        {"https://cdn.example/flags/de%20.svg", false, 0, 1},
+        {"http://[::1", false, 1, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.url);
+        capture.log.clearHistory();
+        const QString result = runTask(loader.loadIcon(QString::fromLatin1(row.url)));
+        EXPECT_EQ(result, row.found ? deBase64 : QString());
+        EXPECT_EQ(errorLines(QStringLiteral("icon_loader_service _extractFlagNameFromUrl error: ")), row.extractErrors);
+        EXPECT_EQ(errorLines(QStringLiteral("icon_loader_service _loadSvgFromAssets error: ")), row.loadErrors);
+    }
+    // What the loader gives, buildIcon draws.
+    EXPECT_EQ(IconHelper::buildIcon(deBase64).kind(), IconPicture::Kind::svg);
+}

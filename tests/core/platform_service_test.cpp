@@ -1,0 +1,226 @@
+#include "core/utils/constant/api_constant.h"
+#include "core/utils/services/connectivity_checker.h"
+#include "core/utils/services/link_service.h"
+#include "core/utils/services/permissions_service.h"
+#include "core/utils/services/platform_service.h"
+#include "data/repositories/language_repository.h"
+#include "foundation/core/app_error.h"
+#include "foundation/locator/service_locator.h"
+#include "foundation/router/popup_host.h"
+
+#include "async_test.h"
+#include "log_capture.h"
+
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakePopupHost : public PopupHost {
+public:
+    QList<PopupRequest> opened;
+    QList<QString> texts;
+    QCoro::Task<QVariant> open(PopupRequest request) override
+    {
+        if (auto* label = qobject_cast<QLabel*>(request.content))
+            texts << label->text();
+        delete request.content;
+        opened << request;
+        co_return QVariant(QStringLiteral("closed"));
+    }
+};
+
+class FakeChecker : public ConnectivityChecker {
+public:
+    QList<ConnectivityResult> answer;
+    QCoro::Task<QList<ConnectivityResult>> checkConnectivity() override { co_return answer; }
+};
+
+class FakeLauncher : public UrlLauncher {
+public:
+    bool opens = true;
+    QList<QUrl> launched;
+    QCoro::Task<bool> launchUrl(const QUrl& url) override
+    {
+        launched << url;
+        co_return opens;
+    }
+};
+
+class FakePermissions : public PermissionPort {
+public:
+    PermissionStatus answer = PermissionStatus::denied;
+    QCoro::Task<PermissionStatus> request(Permission) override { co_return answer; }
+};
+
+struct PlatformFixture : ::testing::Test {
+    LogCapture capture;
+    std::shared_ptr<FakePopupHost> host = std::make_shared<FakePopupHost>();
+    void SetUp() override
+    {
+        sl.replace<LogHub>(std::shared_ptr<LogHub>(&capture.log, [](LogHub*) {}));
+        sl.replace<PopupHost>(host);
+    }
+    void TearDown() override
+    {
+        sl.reset();
+        PlatformService::setShareSourcePopup(nullptr);
+        PlatformService::setSubscriptionRoute(nullptr);
+        PlatformService::setAppDirectoryOverride(std::nullopt);
+    }
+};
+
+using CR = ConnectivityResult;
+
+} // namespace
+
+TEST(PlatformConnectivity, OnlyInterfacesThatAreUpAndRunningCount)
+{
+    using NI = QNetworkInterface;
+    const NI::InterfaceFlags live = NI::IsUp | NI::IsRunning;
+    struct Row {
+        const char* name;
+        QList<InterfaceFacts> interfaces;
+        QList<CR> kinds;
+    };
+    const std::vector<Row> rows = {
+        {"nothing", {}, {CR::none}},
+        {"loopback only", {{NI::Loopback, live | NI::IsLoopBack}}, {CR::none}},
+        {"cable unplugged", {{NI::Ethernet, NI::IsUp}}, {CR::none}},
+        {"ethernet", {{NI::Loopback, live | NI::IsLoopBack}, {NI::Ethernet, live}}, {CR::ethernet}},
+        {"wifi and a tunnel", {{NI::Wifi, live}, {NI::Virtual, live}, {NI::Wifi, live}}, {CR::wifi, CR::vpn}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(connectivityOf(row.interfaces), row.kinds);
+    }
+}
+
+TEST_F(PlatformFixture, NetworkCheckIsTrueUnlessThePlatformReportsNone)
+{
+    auto checker = std::make_shared<FakeChecker>();
+    sl.replace<ConnectivityChecker>(checker);
+    checker->answer = {CR::ethernet, CR::vpn};
+    EXPECT_TRUE(runTask(PlatformService::checkHasNetworkConnection()));
+    EXPECT_TRUE(capture.contains(QStringLiteral(
+        "checkHasNetworkConnection connectivityResult - [ConnectivityResult.ethernet, ConnectivityResult.vpn]")));
+    checker->answer = {CR::none};
+    EXPECT_FALSE(runTask(PlatformService::checkHasNetworkConnection()));
+}
+
+TEST_F(PlatformFixture, PopupsGoToTheHostWithTheDialogDefaults)
+{
+    EXPECT_EQ(runTask(PlatformService::openPopup(new QLabel, {})), QVariant(QStringLiteral("closed")));
+    runTask(PlatformService::openPopup(new QLabel, {.customPadding = QMargins(1, 2, 3, 4), .isDismissible = false, .maxWidth = 400}));
+    runTask(PlatformService::openPopup(new QLabel, {.isFullScreen = true}));
+    ASSERT_EQ(host->opened.size(), 3);
+    EXPECT_EQ(host->opened[0].customPadding, QMargins(24, 24, 24, 24));
+    EXPECT_TRUE(host->opened[0].isDismissible);
+    EXPECT_EQ(host->opened[1].customPadding, QMargins(1, 2, 3, 4));
+    EXPECT_FALSE(host->opened[1].isDismissible);
+    EXPECT_EQ(host->opened[1].maxWidth, 400);
+    EXPECT_TRUE(host->opened[2].isFullScreen);
+    EXPECT_EQ(host->opened[2].customPadding, std::nullopt);
+}
+
+TEST_F(PlatformFixture, ShareOpensTheSharePopupWithTheTextInTheCurrentLanguage)
+{
+    auto language = std::make_shared<LanguageRepository>();
+    sl.replace<LanguageRepository>(language);
+    const QString previousWebUrl = ApiConstant::webUrl();
+    ApiConstant::setWebUrl(QStringLiteral("https://zanto.example"));
+    EXPECT_THROW(runTask(PlatformService::share()), Exception) << "no share popup installed";
+
+    QList<ShareRequest> requests;
+    PlatformService::setShareSourcePopup([&](const ShareRequest& r) {
+        requests << r;
+        return new QLabel(r.text);
+    });
+    runTask(PlatformService::share({.mailSubject = QStringLiteral("Zanto")}));
+    language->setLanguageCode(QStringLiteral("ru"));
+    runTask(PlatformService::share());
+    runTask(PlatformService::share({.customText = QStringLiteral("mine")}));
+
+    ASSERT_EQ(host->texts.size(), 3);
+    EXPECT_TRUE(host->texts[0].startsWith(QStringLiteral("Hello! I want to recommend")));
+    EXPECT_TRUE(host->texts[0].endsWith(QStringLiteral("flawlessly!\n\nTry it: https://zanto.example")));
+    EXPECT_TRUE(host->texts[1].startsWith(QStringLiteral("Привет!")));
+    EXPECT_TRUE(host->texts[1].endsWith(QStringLiteral("\n\nПопробуй: https://zanto.example")));
+    EXPECT_EQ(host->texts[2], QStringLiteral("mine"));
+    EXPECT_EQ(requests[0].mailSubject, QStringLiteral("Zanto"));
+    EXPECT_TRUE(host->opened[0].isDismissible);
+    ApiConstant::setWebUrl(previousWebUrl);
+}
+
+TEST_F(PlatformFixture, GoToSubscriptionHandsThePlanToTheRoute)
+{
+    std::vector<std::optional<QString>> routed;
+    PlatformService::setSubscriptionRoute([&](std::optional<SubscriptionPlanModel> plan) -> QCoro::Task<> {
+        routed.push_back(plan ? std::optional<QString>(plan->callback) : std::nullopt);
+        co_return;
+    });
+    SubscriptionPlanModel plan;
+    plan.callback = QStringLiteral("premium365days");
+    runTask(PlatformService::goToSubscription(plan));
+    runTask(PlatformService::goToSubscription());
+    EXPECT_EQ(routed, (std::vector<std::optional<QString>>{QStringLiteral("premium365days"), std::nullopt}));
+}
+
+TEST_F(PlatformFixture, ProgramFolderPathsAndTheLargeDesktopBoundary)
+{
+    EXPECT_EQ(runTask(PlatformService::getAppDirectory()), QCoreApplication::applicationDirPath());
+    PlatformService::setAppDirectoryOverride(QStringLiteral("/opt/zanto"));
+    EXPECT_EQ(runTask(PlatformService::getFileSavingPath(QStringLiteral("app_logs.txt"))), QStringLiteral("/opt/zanto/app_logs.txt"));
+    EXPECT_FALSE(PlatformService::isLargeDesktopWidth(1500));
+    EXPECT_TRUE(PlatformService::isLargeDesktopWidth(1500.5));
+    EXPECT_TRUE(PlatformService::isLargeDesktopWidth(1501));
+}
+
+TEST_F(PlatformFixture, LinksOpenOnlyForTheirOwnSchemesAndFailuresAreOnlyLogged)
+{
+    auto launcher = std::make_shared<FakeLauncher>();
+    sl.replace<UrlLauncher>(launcher);
+    struct Row {
+        const char* url;
+        bool launched;
+    };
+    const std::vector<Row> rows = {
+        {"https://zanto.example/faq", true},
+        {"http://zanto.example", true},
+        {"mailto:support@zanto.example?subject=Hi", true},
+        {"tg://resolve?domain=zanto", true},
+        {"HTTPS://zanto.example", true},
+        {"file:///C:/Windows/System32/cmd.exe", false},
+        {"ms-settings:network", false},
+        {"javascript:alert(1)", false},
+        {"", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.url);
+        launcher->launched.clear();
+        capture.log.clearHistory();
+        EXPECT_NO_THROW(runTask(LinkService::openLink(QString::fromLatin1(row.url))));
+        EXPECT_EQ(launcher->launched.size(), row.launched ? 1 : 0);
+        EXPECT_EQ(capture.contains(QStringLiteral("link_service openLink error ")), !row.launched);
+    }
+
+    launcher->opens = false;
+    capture.log.clearHistory();
+    EXPECT_NO_THROW(runTask(LinkService::openLink(QStringLiteral("https://zanto.example"))));
+    EXPECT_TRUE(capture.contains(QStringLiteral("link_service openLink error ")));
+
+    EXPECT_THROW(runTask(LinkService::openLink(QStringLiteral("http://[::1"))), Exception) << "not a URI";
+}
+
+TEST_F(PlatformFixture, PermissionsAreGrantedOnlyWhenThePortGrantsThem)
+{
+    auto port = std::make_shared<FakePermissions>();
+    sl.replace<PermissionPort>(port);
+    EXPECT_TRUE(runTask(PermissionsService::checkIsNotificationsAllowed()));
+    for (PermissionStatus status : {PermissionStatus::denied, PermissionStatus::limited, PermissionStatus::permanentlyDenied}) {
+        port->answer = status;
+        EXPECT_FALSE(runTask(PermissionsService::requestPermission(Permission::camera)));
+    }
+    port->answer = PermissionStatus::granted;
+    EXPECT_TRUE(runTask(PermissionsService::requestPermission(Permission::storage)));
+}
