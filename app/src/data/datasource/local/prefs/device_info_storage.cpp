@@ -10,19 +10,20 @@ std::optional<QString> DeviceInfoStorage::keptSecret(std::optional<QString> id)
     return id;
 }
 
-void DeviceInfoStorage::logError(const char* method, const std::exception_ptr& error)
+void DeviceInfoStorage::logError(LogHub& log, const char* method, const std::exception_ptr& error)
 {
-    log_.error(QStringLiteral("device_info_storage %1 error: %2").arg(QLatin1String(method), errorText(error)));
+    log.error(QStringLiteral("device_info_storage %1 error: %2").arg(QLatin1String(method), errorText(error)));
 }
 
 QCoro::Task<> DeviceInfoStorage::saveDeviceId(QString id)
 {
+    LogHub& log = log_; // the save may end after this storage is gone
     try {
         keptSecret(id);
         auto prefs = co_await preferences();
         co_await prefs->setString(kDeviceId, id);
     } catch (...) {
-        logError("saveDeviceId", std::current_exception());
+        logError(log, "saveDeviceId", std::current_exception());
     }
 }
 
@@ -32,7 +33,7 @@ QCoro::Task<std::optional<QString>> DeviceInfoStorage::getDeviceId()
         auto prefs = co_await preferences();
         co_return keptSecret(prefs->getString(kDeviceId));
     } catch (...) {
-        logError("getDeviceId", std::current_exception());
+        logError(log_, "getDeviceId", std::current_exception());
     }
     co_return std::nullopt;
 }
@@ -47,12 +48,13 @@ QCoro::Task<std::optional<QString>> DeviceInfoStorage::getDeviceIdShort()
 
 QCoro::Task<> DeviceInfoStorage::saveAccountId(QString id)
 {
+    LogHub& log = log_; // the save may end after this storage is gone
     try {
         keptSecret(id);
         auto prefs = co_await preferences();
         co_await prefs->setString(kAccountId, id);
     } catch (...) {
-        logError("saveAccountId", std::current_exception());
+        logError(log, "saveAccountId", std::current_exception());
     }
 }
 
@@ -62,7 +64,7 @@ QCoro::Task<std::optional<QString>> DeviceInfoStorage::getAccountId()
         auto prefs = co_await preferences();
         co_return keptSecret(prefs->getString(kAccountId));
     } catch (...) {
-        logError("getAccountId", std::current_exception());
+        logError(log_, "getAccountId", std::current_exception());
     }
     co_return std::nullopt;
 }
@@ -73,7 +75,7 @@ QCoro::Task<> DeviceInfoStorage::delAccountId()
         auto prefs = co_await preferences();
         finishInBackground(prefs->remove(kAccountId), QStringLiteral("device_info_storage delAccountId"), &log_);
     } catch (...) {
-        logError("delAccountId", std::current_exception());
+        logError(log_, "delAccountId", std::current_exception());
     }
 }
 

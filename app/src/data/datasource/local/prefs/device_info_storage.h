@@ -44,7 +44,7 @@ public:
 
 private:
     std::optional<QString> keptSecret(std::optional<QString> id);
-    void logError(const char* method, const std::exception_ptr& error);
+    static void logError(LogHub& log, const char* method, const std::exception_ptr& error);
 
     LogHub& log_;
 };
