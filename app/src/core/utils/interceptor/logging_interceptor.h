@@ -1,0 +1,20 @@
+#pragma once
+// The shared client's first interceptor: one log line per request, per answer and per failure,
+// in the safe form of HttpLogPolicy (masked URL, status, duration, bodies only where allowed,
+// never headers). It changes nothing and passes everything on.
+
+#include "foundation/http/http_interceptor.h"
+
+class LogHub;
+
+class LoggingInterceptor : public HttpInterceptor {
+public:
+    explicit LoggingInterceptor(LogHub& log) : log_(log) {}
+
+    QCoro::Task<HttpRequest> onRequest(HttpRequest request) override;
+    QCoro::Task<HttpResponse> onResponse(HttpResponse response) override;
+    QCoro::Task<HttpErrorOutcome> onError(HttpError error) override;
+
+private:
+    LogHub& log_;
+};

@@ -1,0 +1,59 @@
+#pragma once
+// Our HTTP client over one QNetworkAccessManager.
+//
+//   HttpClient client(options);
+//   client.addInterceptor(std::make_shared<MyInterceptor>());
+//   HttpResponse r = co_await client.send(HttpRequest::get(url));        // 200..299
+//   co_await client.download(HttpRequest::get(url), path, onProgress);  // body into a file
+//
+// send() runs the request interceptors, the transfer, then the response interceptors; any
+// failure (no answer, a status outside 200..299, a timeout, a cancel) goes through the error
+// interceptors and, unless one of them resolves it with a response, is thrown as HttpError.
+//
+// Timeouts are measured by our own timers (see HttpTimeouts); the options' function is asked at
+// the start of every request, so a client can follow timings() as tests shorten them. A
+// download with no receive limit still ends after timings().downloadStallTimeout of silence.
+// TLS certificates are always verified: nothing here ignores a TLS error.
+//
+// Each client has its own connection pool: a fresh client makes fresh connections.
+
+#include "foundation/http/http_error.h"
+#include "foundation/http/http_interceptor.h"
+#include "foundation/http/http_request.h"
+#include "foundation/http/http_response.h"
+
+#include <QObject>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QNetworkAccessManager;
+
+struct HttpClientOptions {
+    std::function<HttpTimeouts()> timeouts = [] { return HttpTimeouts{}; };
+    int maxRedirects = 5;
+};
+
+class HttpClient : public QObject {
+    Q_OBJECT
+public:
+    explicit HttpClient(HttpClientOptions options = {}, QObject* parent = nullptr);
+    ~HttpClient() override;
+
+    void addInterceptor(std::shared_ptr<HttpInterceptor> interceptor);
+
+    QCoro::Task<HttpResponse> send(HttpRequest request);
+    QCoro::Task<HttpResponse> download(HttpRequest request, QString savePath,
+                                       std::function<void(qint64 received, qint64 total)> onProgress = {});
+
+    QNetworkAccessManager& network() const { return *network_; }
+
+private:
+    QCoro::Task<HttpResponse> runErrorChain(HttpError error);
+
+    HttpClientOptions options_;
+    QNetworkAccessManager* network_;
+    std::vector<std::shared_ptr<HttpInterceptor>> interceptors_;
+};

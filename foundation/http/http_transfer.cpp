@@ -1,0 +1,318 @@
+#include "foundation/http/http_transfer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslError>
+#include <qcoro/qcorosignal.h>
+
+namespace {
+
+constexpr qint64 kErrorBodyCap = 1 << 20;
+
+using ms = std::chrono::milliseconds;
+
+// Errors that Qt derives from an HTTP status: the answer itself is there and readable.
+bool isStatusError(QNetworkReply::NetworkError e)
+{
+    const int code = int(e);
+    return e == QNetworkReply::NoError || (code >= 201 && code <= 299) || e == QNetworkReply::ProtocolInvalidOperationError ||
+           (code >= 401 && code <= 499);
+}
+
+bool isConnectFailure(QNetworkReply::NetworkError e)
+{
+    switch (e) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::UnknownProxyError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString limitText(const std::optional<ms>& limit) { return limit ? QString::number(limit->count()) : QStringLiteral("?"); }
+
+} // namespace
+
+struct HttpTransferDeleter {
+    void operator()(HttpTransfer* t) const { t->deleteLater(); }
+};
+
+HttpTransfer::HttpTransfer(HttpRequest request, HttpTimeouts timeouts)
+    : request_(std::move(request)), timeouts_(timeouts)
+{
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        switch (phase_) {
+        case Phase::connecting: timedOut_ = HttpErrorKind::connectionTimeout; break;
+        case Phase::sending: timedOut_ = HttpErrorKind::sendTimeout; break;
+        case Phase::receiving: timedOut_ = HttpErrorKind::receiveTimeout; break;
+        }
+        if (reply_)
+            reply_->abort();
+    });
+}
+
+HttpTransfer::~HttpTransfer()
+{
+    if (reply_) {
+        reply_->disconnect(this);
+        reply_->abort();
+        reply_->deleteLater();
+    }
+}
+
+QCoro::Task<HttpResponse> HttpTransfer::run(QNetworkAccessManager& network, HttpRequest request, HttpTimeouts timeouts,
+                                            int maxRedirects)
+{
+    std::unique_ptr<HttpTransfer, HttpTransferDeleter> transfer(new HttpTransfer(std::move(request), timeouts));
+    transfer->start(network, maxRedirects);
+    if (!transfer->finished_)
+        co_await qCoro(transfer.get(), &HttpTransfer::done);
+    if (transfer->error_)
+        throw HttpError(std::move(*transfer->error_));
+    co_return std::move(*transfer->response_);
+}
+
+void HttpTransfer::start(QNetworkAccessManager& network, int maxRedirects)
+{
+    if (request_.cancelToken && request_.cancelToken->isCancelled()) {
+        fail(HttpErrorKind::cancel, QStringLiteral("the request was cancelled"));
+        return;
+    }
+    if (request_.download) {
+        const QString path = request_.download->savePath;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        file_ = std::make_unique<QSaveFile>(path);
+        if (!file_->open(QIODevice::WriteOnly)) {
+            fail(HttpErrorKind::unknown, QStringLiteral("cannot write the download: ") + file_->errorString());
+            return;
+        }
+    }
+
+    QNetworkRequest q(request_.url);
+    for (const auto& [name, value] : request_.headers)
+        q.setRawHeader(name, value);
+    // HTTP/1.1 only: its requestSent marks the end of the upload, which the phases rely on.
+    q.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    const bool follow = request_.followRedirects && request_.isSafeMethod();
+    q.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                   follow ? QNetworkRequest::NoLessSafeRedirectPolicy : QNetworkRequest::ManualRedirectPolicy);
+    q.setMaximumRedirectsAllowed(maxRedirects);
+    q.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    q.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    q.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    q.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    q.setTransferTimeout(0);
+
+    const QByteArray method = request_.method.toUpper();
+    QNetworkReply* reply = nullptr;
+    if (method == "HEAD") {
+        reply = network.head(q);
+    } else if (!request_.body.isEmpty()) {
+        reply = network.sendCustomRequest(q, method, request_.body);
+    } else if (method == "GET") {
+        reply = network.get(q);
+    } else {
+        // Without an upload device, so that requestSent marks the end of the request (an empty
+        // byte array is uploaded as a body and never reports it).
+        q.setHeader(QNetworkRequest::ContentLengthHeader, 0);
+        reply = network.sendCustomRequest(q, method, static_cast<QIODevice*>(nullptr));
+    }
+    reply_ = reply;
+
+    if (request_.cancelToken)
+        connect(request_.cancelToken.get(), &HttpCancelToken::cancelled, this, [this] {
+            cancelled_ = true;
+            if (reply_)
+                reply_->abort();
+        });
+    // requestSent comes once the head is out; with a body, the upload ends when every byte of it
+    // has been reported sent.
+    const bool hasBody = !request_.body.isEmpty();
+    connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
+        if (total > 0 && sent >= total)
+            enter(Phase::receiving);
+        else if (sent > 0)
+            enter(Phase::sending);
+    });
+    connect(reply, &QNetworkReply::encrypted, this, [this, hasBody] {
+        if (phase_ == Phase::connecting)
+            enter(hasBody ? Phase::sending : Phase::receiving);
+    });
+    connect(reply, &QNetworkReply::requestSent, this, [this, hasBody] { enter(hasBody ? Phase::sending : Phase::receiving); });
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this] { enter(Phase::receiving); });
+    connect(reply, &QNetworkReply::readyRead, this, &HttpTransfer::onReadyRead);
+    connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+        enter(Phase::receiving);
+        if (request_.download && request_.download->onProgress && isAccepted()) {
+            try {
+                request_.download->onProgress(received, total);
+            } catch (...) {
+            }
+        }
+    });
+    connect(reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError>& errors) {
+        QStringList texts;
+        for (const QSslError& e : errors)
+            texts << e.errorString();
+        sslErrorText_ = texts.join(QStringLiteral("; "));
+    });
+    connect(reply, &QNetworkReply::finished, this, &HttpTransfer::onFinished);
+    enter(Phase::connecting);
+}
+
+void HttpTransfer::enter(Phase phase)
+{
+    // Phases only move forward; entering the current phase again is activity.
+    if (int(phase) > int(phase_))
+        phase_ = phase;
+    rearm();
+}
+
+void HttpTransfer::rearm()
+{
+    if (finished_)
+        return;
+    std::optional<ms> limit;
+    switch (phase_) {
+    case Phase::connecting: // the connect limit runs from the start and is never restarted
+        if (timer_.isActive())
+            return;
+        limit = timeouts_.connect;
+        break;
+    case Phase::sending: limit = timeouts_.send; break;
+    case Phase::receiving: limit = timeouts_.receive; break;
+    }
+    timer_.stop();
+    if (limit)
+        timer_.start(*limit);
+}
+
+bool HttpTransfer::isAccepted() const
+{
+    if (!reply_)
+        return false;
+    const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return status >= 200 && status <= 299;
+}
+
+void HttpTransfer::onReadyRead()
+{
+    enter(Phase::receiving);
+    if (!file_ || !reply_)
+        return; // an in-memory answer is read once it is complete
+    const QByteArray chunk = reply_->readAll();
+    if (isAccepted()) {
+        if (file_->write(chunk) != chunk.size()) {
+            timer_.stop();
+            fail(HttpErrorKind::unknown, QStringLiteral("cannot write the download: ") + file_->errorString());
+            reply_->disconnect(this);
+            reply_->abort();
+        }
+    } else if (errorBody_.size() < kErrorBodyCap) {
+        errorBody_ += chunk.left(kErrorBodyCap - errorBody_.size());
+    }
+}
+
+void HttpTransfer::onFinished()
+{
+    timer_.stop();
+    if (finished_ || !reply_)
+        return;
+    QNetworkReply* reply = reply_;
+    const QNetworkReply::NetworkError e = reply->error();
+
+    if (timedOut_) {
+        const std::optional<ms> limit = *timedOut_ == HttpErrorKind::connectionTimeout ? timeouts_.connect
+                                        : *timedOut_ == HttpErrorKind::sendTimeout     ? timeouts_.send
+                                                                                       : timeouts_.receive;
+        const QString phase = *timedOut_ == HttpErrorKind::connectionTimeout ? QStringLiteral("connect")
+                              : *timedOut_ == HttpErrorKind::sendTimeout     ? QStringLiteral("send")
+                                                                             : QStringLiteral("receive");
+        fail(*timedOut_, QStringLiteral("the %1 phase was silent for longer than %2 ms").arg(phase, limitText(limit)));
+        return;
+    }
+    if (cancelled_ || e == QNetworkReply::OperationCanceledError) {
+        fail(HttpErrorKind::cancel, QStringLiteral("the request was cancelled"));
+        return;
+    }
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && isStatusError(e)) {
+        HttpResponse r;
+        r.request = request_;
+        r.realUrl = reply->url();
+        r.statusCode = status.toInt();
+        r.statusMessage = QString::fromUtf8(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
+        r.headers = reply->rawHeaderPairs();
+        const bool accepted = r.statusCode >= 200 && r.statusCode <= 299;
+        if (file_ && accepted) {
+            const QByteArray rest = reply->readAll();
+            if (file_->write(rest) != rest.size() || !file_->commit()) {
+                fail(HttpErrorKind::unknown, QStringLiteral("cannot write the download: ") + file_->errorString());
+                return;
+            }
+            file_.reset();
+        } else {
+            r.rawBody = file_ ? errorBody_ + reply->readAll().left(kErrorBodyCap) : reply->readAll();
+            r.body = HttpBody::decode(r.header("Content-Type"), r.rawBody);
+        }
+        if (!accepted) {
+            HttpResponse copy = r;
+            fail(HttpErrorKind::badResponse, QStringLiteral("the server answered with status %1").arg(r.statusCode), std::move(copy));
+            return;
+        }
+        response_ = std::move(r);
+        finish();
+        return;
+    }
+
+    const QString qtText = reply->errorString();
+    if (e == QNetworkReply::SslHandshakeFailedError) {
+        fail(HttpErrorKind::badCertificate, sslErrorText_.isEmpty() ? qtText : sslErrorText_);
+    } else if (isConnectFailure(e)) {
+        fail(HttpErrorKind::connectionError, qtText);
+    } else if (e == QNetworkReply::TimeoutError) {
+        fail(phase_ == Phase::connecting ? HttpErrorKind::connectionTimeout : HttpErrorKind::receiveTimeout, qtText);
+    } else if (e == QNetworkReply::RemoteHostClosedError && phase_ == Phase::connecting) {
+        fail(HttpErrorKind::connectionError, qtText);
+    } else {
+        // Among them: the server closed the connection after the request went out, so the
+        // request may have been processed.
+        fail(HttpErrorKind::unknown, qtText);
+    }
+}
+
+void HttpTransfer::fail(HttpErrorKind kind, QString message, std::optional<HttpResponse> response)
+{
+    if (finished_)
+        return;
+    error_.emplace(kind, std::move(message), request_, std::move(response));
+    finish();
+}
+
+void HttpTransfer::finish()
+{
+    if (finished_)
+        return;
+    finished_ = true;
+    timer_.stop();
+    if (file_)
+        file_->cancelWriting();
+    // Resumed from the event loop, never from inside a signal of the reply.
+    QMetaObject::invokeMethod(this, [this] { Q_EMIT done(); }, Qt::QueuedConnection);
+}

@@ -1,0 +1,66 @@
+#pragma once
+// One request on the wire (internal to HttpClient): sends it on the given network access
+// manager, runs the per-phase timers, writes a download to its file, and ends with exactly one
+// result, an accepted or rejected answer or an HttpError of the right kind.
+//
+// Phases: connecting (until the request starts to go out: the end of the TLS handshake, the
+// head sent, or the first body bytes), sending (until the whole body is out), receiving (until
+// the answer is complete). Each phase has its limit; activity (upload or download
+// progress) restarts the limit of the current phase. A timer that fires records its kind before
+// it aborts the reply, which is how a timeout is told apart from a cancel.
+
+#include "foundation/http/http_error.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSaveFile>
+#include <QTimer>
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+class HttpTransfer : public QObject {
+    Q_OBJECT
+public:
+    // Sends `request` with these limits; completes with the answer (any status) or throws
+    // HttpError for a failure without an accepted answer.
+    static QCoro::Task<HttpResponse> run(QNetworkAccessManager& network, HttpRequest request, HttpTimeouts timeouts,
+                                         int maxRedirects);
+
+Q_SIGNALS:
+    void done();
+
+private:
+    enum class Phase { connecting, sending, receiving };
+
+    HttpTransfer(HttpRequest request, HttpTimeouts timeouts);
+    ~HttpTransfer() override;
+    void start(QNetworkAccessManager& network, int maxRedirects);
+    void enter(Phase phase);
+    void rearm();
+    void onReadyRead();
+    void onFinished();
+    void fail(HttpErrorKind kind, QString message, std::optional<HttpResponse> response = std::nullopt);
+    void finish();
+    bool isAccepted() const;
+
+    HttpRequest request_;
+    HttpTimeouts timeouts_;
+    QPointer<QNetworkReply> reply_;
+    Phase phase_ = Phase::connecting;
+    QTimer timer_;
+    std::optional<HttpErrorKind> timedOut_;
+    bool cancelled_ = false;
+    bool finished_ = false;
+    QString sslErrorText_;
+    std::unique_ptr<QSaveFile> file_;
+    QByteArray errorBody_;
+    std::optional<HttpResponse> response_;
+    std::optional<HttpError> error_;
+
+    friend struct HttpTransferDeleter;
+};

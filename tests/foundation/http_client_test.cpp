@@ -1,0 +1,328 @@
+// The HTTP layer against real loopback servers: decoding, failure kinds with our own timers,
+// redirects, the interceptor chain and downloads.
+
+#include "async_test.h"
+#include "fake_backend.h"
+#include "foundation/core/timings.h"
+#include "foundation/http/http_client.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+HttpClientOptions shortLimits(std::chrono::milliseconds connect = 250ms, std::chrono::milliseconds send = 250ms,
+                              std::chrono::milliseconds receive = 250ms)
+{
+    HttpClientOptions o;
+    o.timeouts = [=] { return HttpTimeouts{connect, send, receive}; };
+    return o;
+}
+
+// The error a request ends with; fails the test when it succeeds.
+HttpError failureOf(HttpClient& client, HttpRequest request)
+{
+    try {
+        runTask(client.send(std::move(request)));
+    } catch (const HttpError& e) {
+        return e;
+    }
+    ADD_FAILURE() << "the request succeeded";
+    return HttpError(HttpErrorKind::unknown, {}, {});
+}
+
+// A TCP server that accepts connections and then neither reads nor writes anything.
+struct SilentServer {
+    QTcpServer server;
+    QList<QTcpSocket*> sockets;
+    SilentServer()
+    {
+        server.listen(QHostAddress::LocalHost);
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* s = server.nextPendingConnection()) {
+                s->setReadBufferSize(1); // stop taking bytes from the kernel: the upload stalls
+                sockets << s;
+            }
+        });
+    }
+    QUrl url(const QString& scheme) const { return QUrl(QStringLiteral("%1://127.0.0.1:%2/x").arg(scheme).arg(server.serverPort())); }
+};
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    void TearDown() override { Timings::reset(); }
+    FakeBackend backend;
+};
+
+} // namespace
+
+TEST(HttpBodyTest, DecodesByContentType)
+{
+    struct Case {
+        const char* name;
+        QByteArray contentType;
+        QByteArray bytes;
+        HttpBody::Kind kind;
+        QString textForm;
+    };
+    const std::vector<Case> cases{
+        {"json object", "application/json", R"({"a":1})", HttpBody::Kind::json, R"({"a":1})"},
+        {"json with charset", "application/json; charset=utf-8", "[1,2]", HttpBody::Kind::json, "[1,2]"},
+        {"vendor json", "application/problem+json", R"({"detail":"x"})", HttpBody::Kind::json, R"({"detail":"x"})"},
+        {"json scalar", "text/json", R"("hi")", HttpBody::Kind::json, R"("hi")"},
+        {"upper-case type", "Application/JSON", "{}", HttpBody::Kind::json, "{}"},
+        {"plain text that looks like json", "text/plain", R"({"a":1})", HttpBody::Kind::text, R"({"a":1})"},
+        {"no content type", "", "hello", HttpBody::Kind::text, "hello"},
+        {"html", "text/html", "<p>x</p>", HttpBody::Kind::text, "<p>x</p>"},
+        {"broken json", "application/json", "{oops", HttpBody::Kind::unreadable, "{oops"},
+        {"two json values", "application/json", "1,2", HttpBody::Kind::unreadable, "1,2"},
+        {"empty json body", "application/json", "", HttpBody::Kind::text, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpResponse r;
+        r.rawBody = c.bytes;
+        r.body = HttpBody::decode(c.contentType, c.bytes);
+        EXPECT_EQ(r.body.kind, c.kind);
+        EXPECT_EQ(r.toString(), c.textForm);
+    }
+}
+
+TEST_F(HttpClientTest, SendsMethodQueryHeadersAndBodyAndDecodesTheAnswer)
+{
+    backend.on("POST", "/items/7", FakeAnswer::json(R"({"id":7,"name":"x"})"));
+    HttpClient client;
+    QUrl url(backend.origin() + QStringLiteral("/items/7?mac=a%20b&wl=1"));
+    HttpResponse r = runTask(client.send(HttpRequest::post(url).withJson(QJsonObject{{"k", "v"}}).withHeader("accept", "application/json")));
+
+    EXPECT_EQ(r.statusCode, 200);
+    EXPECT_EQ(r.jsonObject().value("name").toString(), "x");
+    EXPECT_THROW(r.text(), TypeError);
+    ASSERT_EQ(backend.requests().size(), 1);
+    const FakeRequest& got = backend.requests().first();
+    EXPECT_EQ(got.method, "POST");
+    EXPECT_EQ(got.query.queryItemValue("mac", QUrl::FullyDecoded), "a b");
+    EXPECT_EQ(got.headers.value("content-type"), "application/json");
+    EXPECT_EQ(got.headers.value("accept"), "application/json");
+    EXPECT_EQ(got.body, R"({"k":"v"})");
+}
+
+// Each failure is reported with the kind that says what happened.
+TEST_F(HttpClientTest, FailureKinds)
+{
+    backend.on("GET", "/hang", FakeAnswer::hanging());
+    backend.on("POST", "/hang", FakeAnswer::hanging());
+    backend.on("GET", "/slow-body", [] { FakeAnswer a = FakeAnswer::text("part"); a.chunkedWithoutLength = true; return a; }());
+    backend.on("GET", "/close", FakeAnswer::closing());
+    backend.on("GET", "/error", FakeAnswer::json(R"({"detail":"boom"})", 500));
+    FakeBackend refused;
+    refused.refuse();
+    FakeBackend untrusted({.tls = FakeTls::untrusted});
+    untrusted.on("GET", "/x", FakeAnswer::text("secret"));
+    SilentServer silent;
+
+    struct Case {
+        const char* name;
+        QUrl url;
+        QByteArray uploadSize; // a body this large, sent to a server that never reads
+        HttpErrorKind kind;
+        QByteArray method = "GET";
+    };
+    const std::vector<Case> cases{
+        {"server accepts and never answers", QUrl(backend.origin() + "/hang"), {}, HttpErrorKind::receiveTimeout},
+        {"body-less POST never answered", QUrl(backend.origin() + "/hang"), {}, HttpErrorKind::receiveTimeout, "POST"},
+        {"answer stalls half way", QUrl(backend.origin() + "/slow-body"), {}, HttpErrorKind::receiveTimeout},
+        {"TLS handshake never completes", silent.url("https"), {}, HttpErrorKind::connectionTimeout},
+        {"upload never drains", silent.url("http"), QByteArray(64 << 20, 'x'), HttpErrorKind::sendTimeout},
+        {"connection refused", QUrl(refused.origin() + "/x"), {}, HttpErrorKind::connectionError},
+        {"closed after the request went out", QUrl(backend.origin() + "/close"), {}, HttpErrorKind::unknown},
+        {"status 500", QUrl(backend.origin() + "/error"), {}, HttpErrorKind::badResponse},
+        {"untrusted certificate", QUrl(untrusted.origin() + "/x"), {}, HttpErrorKind::badCertificate},
+    };
+    HttpClient client(shortLimits());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpRequest request = c.uploadSize.isEmpty() ? HttpRequest::make(c.method, c.url)
+                                                     : HttpRequest::post(c.url).withBody(c.uploadSize, "application/octet-stream");
+        const HttpError e = failureOf(client, request);
+        EXPECT_EQ(e.kind, c.kind) << e.text().toStdString();
+        EXPECT_EQ(e.response.has_value(), c.kind == HttpErrorKind::badResponse);
+    }
+    EXPECT_TRUE(untrusted.requests().isEmpty()); // nothing was sent over the unverified connection
+}
+
+TEST_F(HttpClientTest, BadResponseCarriesTheDecodedAnswer)
+{
+    backend.on("GET", "/missing", FakeAnswer::json(R"({"detail":"nope"})", 404));
+    HttpClient client;
+    const HttpError e = failureOf(client, HttpRequest::get(QUrl(backend.origin() + "/missing")));
+    ASSERT_TRUE(e.response);
+    EXPECT_EQ(e.response->statusCode, 404);
+    EXPECT_EQ(e.response->jsonObject().value("detail").toString(), "nope");
+    EXPECT_FALSE(e.text().contains(backend.origin())); // the error text carries no URL
+}
+
+TEST_F(HttpClientTest, CancelIsNotATimeout)
+{
+    backend.on("GET", "/hang", FakeAnswer::hanging());
+    HttpClient client(shortLimits(5s, 5s, 5s));
+
+    auto token = std::make_shared<HttpCancelToken>();
+    HttpRequest request = HttpRequest::get(QUrl(backend.origin() + "/hang"));
+    request.cancelToken = token;
+    QTimer::singleShot(100, token.get(), [token] { token->cancel(); });
+    EXPECT_EQ(failureOf(client, request).kind, HttpErrorKind::cancel);
+
+    // A token cancelled before the send ends the request without a connection.
+    const int before = backend.connectionCount();
+    EXPECT_EQ(failureOf(client, request).kind, HttpErrorKind::cancel);
+    EXPECT_EQ(backend.connectionCount(), before);
+}
+
+TEST_F(HttpClientTest, TrustedTlsWorks)
+{
+    FakeBackend secure({.tls = FakeTls::trusted});
+    secure.on("GET", "/healthcheck", FakeAnswer::text("ok"));
+    HttpClient client(shortLimits(2s, 2s, 2s));
+    EXPECT_EQ(runTask(client.send(HttpRequest::get(QUrl(secure.origin() + "/healthcheck")))).text(), "ok");
+}
+
+TEST_F(HttpClientTest, RedirectsAreFollowedForGetOnlyAndNeverDownToHttp)
+{
+    FakeBackend secure({.tls = FakeTls::trusted});
+    backend.on("GET", "/old", FakeAnswer::redirect("/new", 307));
+    backend.on("POST", "/old", FakeAnswer::redirect("/new", 307));
+    backend.on("GET", "/new", FakeAnswer::text("moved here"));
+    secure.on("GET", "/down", FakeAnswer::redirect(backend.origin() + "/new"));
+    HttpClient client(shortLimits(2s, 2s, 2s));
+
+    HttpResponse r = runTask(client.send(HttpRequest::get(QUrl(backend.origin() + "/old"))));
+    EXPECT_EQ(r.text(), "moved here");
+    EXPECT_EQ(r.realUrl.path(), "/new");
+
+    const HttpError post = failureOf(client, HttpRequest::post(QUrl(backend.origin() + "/old")));
+    EXPECT_EQ(post.kind, HttpErrorKind::badResponse);
+    EXPECT_EQ(post.response->statusCode, 307);
+    EXPECT_EQ(backend.requestsTo("/new").size(), 1);
+
+    failureOf(client, HttpRequest::get(QUrl(secure.origin() + "/down")));
+    EXPECT_EQ(backend.requestsTo("/new").size(), 1);
+}
+
+namespace {
+// Records every hook call; on a connection error re-sends a copy of the request to `spare`.
+struct Recorder : HttpInterceptor {
+    QString name;
+    QStringList* events;
+    HttpClient* client = nullptr;
+    QString spare;
+
+    Recorder(QString n, QStringList* e) : name(std::move(n)), events(e) {}
+
+    QCoro::Task<HttpRequest> onRequest(HttpRequest r) override
+    {
+        *events << name + " request " + r.url.path();
+        r.setHeader("x-" + name.toUtf8(), "1");
+        co_return r;
+    }
+    QCoro::Task<HttpResponse> onResponse(HttpResponse r) override
+    {
+        *events << name + " response " + QString::number(r.statusCode);
+        co_return r;
+    }
+    QCoro::Task<HttpErrorOutcome> onError(HttpError e) override
+    {
+        *events << name + " error " + httpErrorKindName(e.kind);
+        if (client && e.kind == HttpErrorKind::connectionError) {
+            HttpRequest copy = e.request;
+            QUrl url = copy.url;
+            url.setPort(QUrl(spare).port());
+            copy.url = url;
+            try {
+                co_return HttpErrorOutcome::resolve(co_await client->send(copy));
+            } catch (const HttpError&) {
+            }
+        }
+        co_return HttpErrorOutcome::next(std::move(e));
+    }
+};
+} // namespace
+
+TEST_F(HttpClientTest, InterceptorChainRunsInOrderAndCanResolveWithAResentCopy)
+{
+    FakeBackend dead;
+    dead.refuse();
+    backend.on("GET", "/data", FakeAnswer::json("[1]"));
+    QStringList events;
+    HttpClient client(shortLimits(2s, 2s, 2s));
+    auto first = std::make_shared<Recorder>("A", &events);
+    auto second = std::make_shared<Recorder>("B", &events);
+    second->client = &client;
+    second->spare = backend.origin();
+    client.addInterceptor(first);
+    client.addInterceptor(second);
+
+    HttpResponse r = runTask(client.send(HttpRequest::get(QUrl(dead.origin() + "/data?q=1"))));
+    EXPECT_EQ(r.jsonArray().size(), 1);
+    EXPECT_EQ(events, (QStringList{"A request /data", "B request /data", "A error connectionError", "B error connectionError",
+                                   "A request /data", "B request /data", "A response 200", "B response 200"}));
+    ASSERT_EQ(backend.requests().size(), 1);
+    EXPECT_EQ(backend.requests().first().query.queryItemValue("q"), "1");
+    EXPECT_EQ(backend.requests().first().headers.value("x-a"), "1");
+}
+
+TEST_F(HttpClientTest, DownloadWritesTheFileAndReportsProgress)
+{
+    QTemporaryDir dir;
+    const QByteArray payload(300'000, 'z');
+    backend.on("GET", "/file", [payload] { FakeAnswer a = FakeAnswer::text(payload); a.contentType = "application/octet-stream"; return a; }());
+    HttpClient client(shortLimits(2s, 2s, 2s));
+    qint64 lastReceived = 0, lastTotal = 0;
+    const QString path = dir.filePath("sub/file.bin");
+    HttpResponse r = runTask(client.download(HttpRequest::get(QUrl(backend.origin() + "/file")), path,
+                                             [&](qint64 received, qint64 total) { lastReceived = received; lastTotal = total; }));
+    EXPECT_EQ(r.statusCode, 200);
+    EXPECT_EQ(r.body.kind, HttpBody::Kind::none);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), payload);
+    EXPECT_EQ(lastReceived, payload.size());
+    EXPECT_EQ(lastTotal, payload.size());
+}
+
+TEST_F(HttpClientTest, FailedDownloadsLeaveNoFile)
+{
+    QTemporaryDir dir;
+    timings().downloadStallTimeout = 300ms;
+    backend.on("GET", "/stalls", [] { FakeAnswer a = FakeAnswer::text("first part"); a.chunkedWithoutLength = true; return a; }());
+    backend.on("GET", "/gone", FakeAnswer::json(R"({"detail":"gone"})", 404));
+    HttpClient client; // no limits of its own: the stall timeout still ends the download
+
+    struct Case {
+        const char* path;
+        HttpErrorKind kind;
+    };
+    for (const Case& c : {Case{"/stalls", HttpErrorKind::receiveTimeout}, Case{"/gone", HttpErrorKind::badResponse}}) {
+        SCOPED_TRACE(c.path);
+        const QString path = dir.filePath(QStringLiteral("out.bin"));
+        try {
+            runTask(client.download(HttpRequest::get(QUrl(backend.origin() + c.path)), path));
+            ADD_FAILURE() << "the download succeeded";
+        } catch (const HttpError& e) {
+            EXPECT_EQ(e.kind, c.kind);
+            if (e.response) {
+                EXPECT_EQ(e.response->jsonObject().value("detail").toString(), "gone");
+            }
+        }
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 0);
+    }
+}
