@@ -5,6 +5,8 @@
 #include "core/utils/services/connectivity_checker.h"
 #include "core/utils/services/icon_loader_service.h"
 #include "core/utils/services/link_service.h"
+#include "core/utils/interceptor/logging_interceptor.h"
+#include "core/utils/services/dio_service.h"
 #include "core/utils/services/logger_service.h"
 #include "core/utils/services/permissions_service.h"
 #include "data/datasource/local/prefs/app_version_storage.h"
@@ -34,7 +36,9 @@
 #include "data/repositories/speedtest_repository.h"
 #include "data/repositories/vpn_repository.h"
 #include "foundation/core/async.h"
+#include "foundation/core/timings.h"
 #include "foundation/crash/crash_reporter.h"
+#include "foundation/http/http_client.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
 
@@ -57,6 +61,7 @@ std::shared_ptr<Table> makeTable(Create create, const char* where)
 QCoro::Task<> Locator::init(LogHub& log)
 {
     _di(log);
+    co_await _initDomain(log);
     // Probes SQLite before any table is used; a library that cannot be used ends the start-up.
     DatabaseApp::initialize();
     co_return;
@@ -128,4 +133,20 @@ void Locator::_di(LogHub& log)
     sl.registerLazySingleton<UrlLauncher>([] { return std::make_shared<DesktopUrlLauncher>(); });
     sl.registerLazySingleton<PermissionPort>([] { return std::make_shared<DesktopPermissionPort>(); });
     sl.registerLazySingleton<IconLoaderService>([] { return std::make_shared<IconLoaderService>(*sl.get<LogHub>()); });
+
+    // Built now so that the language repository and its storage exist when the registrations end.
+    sl.registerSingleton<DioService>(std::make_shared<DioService>(sl.get<LanguageRepository>(), log));
+}
+
+QCoro::Task<> Locator::_initDomain(LogHub& log)
+{
+    // The shared client of every backend REST client: 15 s per phase, read at each request.
+    HttpClientOptions options;
+    options.timeouts = [] {
+        return HttpTimeouts{timings().httpConnectTimeout, timings().httpSendTimeout, timings().httpReceiveTimeout};
+    };
+    auto client = std::make_shared<HttpClient>(options);
+    client->addInterceptor(std::make_shared<LoggingInterceptor>(log));
+    sl.registerLazySingleton<HttpClient>([client] { return client; });
+    co_return;
 }

@@ -13,4 +13,6 @@ public:
 
 private:
     static void _di(LogHub& log);
+    // Builds and registers the shared HTTP client and chooses the API domain for the start.
+    static QCoro::Task<> _initDomain(LogHub& log);
 };
