@@ -57,6 +57,9 @@ struct Timings {
     // System tools (netsh, taskkill, tasklist, reg) that do not exit are killed after this
     ms systemToolTimeout{30'000};
 
+    // Kit animations: one turn of a loading spinner
+    ms spinnerTurn{1'400};
+
     // UI
     ms tapOutsideUnfocus{200};
     ms themeChangeAnimation{200};

@@ -1,0 +1,17 @@
+#include "presentation/common_widgets/local_text_document.h"
+
+#include <QUrl>
+
+bool LocalTextDocument::isLocalResource(const QUrl& name)
+{
+    if (name.scheme() == QLatin1String("qrc"))
+        return true;
+    return name.scheme().isEmpty() && name.path().startsWith(QLatin1Char(':'));
+}
+
+QVariant LocalTextDocument::loadResource(int type, const QUrl& name)
+{
+    if (!isLocalResource(name))
+        return {};
+    return QTextDocument::loadResource(type, name);
+}
