@@ -79,7 +79,7 @@ void CircularProgressLoader::paintEvent(QPaintEvent*)
         const qreal wave = 0.5 - 0.5 * std::cos(phase * M_PI);
         const qreal span = 20 + 250 * wave;
         const qreal start = -(t * 720 + wave * 120);
-        QPen pen(params_.color.value_or(KitColors::accentRed()), stroke);
+        QPen pen(params_.colorSource ? params_.colorSource() : params_.color.value_or(KitColors::accentRed()), stroke);
         pen.setCapStyle(Qt::SquareCap);
         p.setPen(pen);
         p.drawArc(ring, int(start * 16), int(-span * 16));

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QVariantAnimation;
@@ -19,6 +20,8 @@ public:
         std::optional<qreal> size;
         qreal strokeWidth = 4;
         std::optional<QColor> color; // accent red when not given
+        // Read at every paint and winning over `color`.
+        std::function<QColor()> colorSource;
         bool spinning = true;
     };
 

@@ -1,0 +1,25 @@
+#pragma once
+// The error line under an input: a full-width bar with a left inner margin of 24 and the text
+// in the `error` role as primary text. Highlighted: an accent-red bar with white text;
+// otherwise the theme's disabled colour with the role's colour.
+
+#include <QWidget>
+
+class TextApp;
+
+class ErrorText : public QWidget {
+public:
+    ErrorText(const QString& text, bool highlight, QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+    QString text() const;
+    QColor barColor() const;
+    QColor textColor() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool highlight_;
+    TextApp* label_;
+};

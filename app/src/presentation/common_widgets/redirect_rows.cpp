@@ -1,0 +1,41 @@
+#include "presentation/common_widgets/redirect_rows.h"
+
+#include "core/config/localizations/current_language.h"
+#include "foundation/locator/service_locator.h"
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+
+#include <QPointer>
+
+namespace {
+
+std::function<void()> showSubscriptionPane(AdaptiveScreenCubit* given, QString kind)
+{
+    QPointer<AdaptiveScreenCubit> guarded = given;
+    const bool useShared = given == nullptr;
+    return [guarded, useShared, kind] {
+        AdaptiveScreenCubit* panes = useShared ? sl.get<AdaptiveScreenCubit>().get() : guarded.data();
+        if (panes)
+            panes->setSubscriptionWidget(PaneDescriptor{kind, {}});
+    };
+}
+
+} // namespace
+
+AllPlatformsButton::AllPlatformsButton(AdaptiveScreenCubit* panes, QWidget* parent)
+    : ButtonRedirect({.action = showSubscriptionPane(panes, PaneKind::platformsScreen)}, parent)
+{
+    onLanguageChanged(this, [this] {
+        setTitle(AppLocalizations::of().all_platforms());
+        setSubtitle(AppLocalizations::of().all_platforms_description());
+    });
+}
+
+EnterPromocodeButton::EnterPromocodeButton(AdaptiveScreenCubit* panes, QWidget* parent)
+    : ButtonRedirect({.action = showSubscriptionPane(panes, PaneKind::promocodeScreen), .focusId = QStringLiteral("promocode_enter")},
+                     parent)
+{
+    onLanguageChanged(this, [this] {
+        setTitle(AppLocalizations::of().have_promocode());
+        setSubtitle(AppLocalizations::of().get_exclusive_bonus());
+    });
+}

@@ -1,0 +1,183 @@
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/button_redirect.h"
+#include "presentation/common_widgets/circular_progress_loader.h"
+#include "presentation/common_widgets/icon_button_app.h"
+#include "presentation/common_widgets/kit_colors.h"
+#include "presentation/common_widgets/text_app.h"
+
+#include "kit_fixture.h"
+
+namespace {
+
+class ButtonsTest : public KitTest {};
+
+TEST_F(ButtonsTest, StyleColoursFollowTheFocus)
+{
+    const QColor none(Qt::transparent);
+    const QColor red = KitColors::accentRed();
+    const QColor custom(1, 2, 3);
+    for (int themeIndex : {0, 1}) {
+        const ThemeData& t = *ThemeApp::items().at(themeIndex).data;
+        struct Case {
+            const char* name;
+            ButtonStyleType style;
+            bool focused;
+            ButtonColors expected;
+        };
+        const std::vector<Case> cases = {
+            {"accent", ButtonStyleType::accent, false, {red, red, KitColors::white()}},
+            {"accent focused", ButtonStyleType::accent, true, {none, red, red}},
+            {"color", ButtonStyleType::color, false, {t.hintColor, t.hintColor, t.primaryColor}},
+            {"color focused", ButtonStyleType::color, true, {t.focusColor, t.hintColor, t.hintColor}},
+            {"customColor", ButtonStyleType::customColor, false, {custom, std::nullopt, custom}},
+            {"customColor focused", ButtonStyleType::customColor, true, {custom, std::nullopt, t.primaryColor}},
+            {"outlined", ButtonStyleType::outlined, false, {none, t.hintColor, t.hintColor}},
+            {"outlined focused", ButtonStyleType::outlined, true, {t.focusColor, t.hintColor, t.hintColor}},
+            {"transparent", ButtonStyleType::transparent, false, {none, std::nullopt, t.hintColor}},
+            {"transparent focused", ButtonStyleType::transparent, true, {t.focusColor, std::nullopt, t.hintColor}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (themeIndex ? " (light)" : " (dark)"));
+            const ButtonColors got = buttonColors(c.style, c.focused, t, custom, custom);
+            EXPECT_EQ(got.fill, c.expected.fill);
+            EXPECT_EQ(got.border, c.expected.border);
+            EXPECT_EQ(got.text, c.expected.text);
+        }
+        SCOPED_TRACE("customColor without custom colours");
+        EXPECT_EQ(buttonColors(ButtonStyleType::customColor, false, t).fill, t.primaryColor);
+
+        // The icon button turns over with the focus.
+        EXPECT_EQ(iconButtonColors(false, false, t).text, t.hintColor);
+        EXPECT_EQ(iconButtonColors(false, true, t).fill, t.hintColor);
+        EXPECT_EQ(iconButtonColors(true, false, t).text, t.primaryColor);
+        EXPECT_EQ(iconButtonColors(true, true, t).border, t.hintColor);
+    }
+}
+
+TEST_F(ButtonsTest, CaptionIsUpperCasedUnlessKept)
+{
+    auto* upper = new ButtonMain({.text = "Send logs", .focusId = ""});
+    auto* kept = new ButtonMain({.text = "Send logs", .keepCase = true, .focusId = ""});
+    auto* russian = new ButtonMain({.text = "Отправить логи", .focusId = ""});
+    show({upper, kept, russian});
+    EXPECT_EQ(upper->shownText(), "SEND LOGS");
+    EXPECT_EQ(kept->shownText(), "Send logs");
+    EXPECT_EQ(russian->shownText(), "ОТПРАВИТЬ ЛОГИ");
+}
+
+TEST_F(ButtonsTest, LoadingAndMissingActionTakeNoPress)
+{
+    int presses = 0;
+    auto* normal = new ButtonMain({.action = [&] { ++presses; }, .text = "Go", .focusId = "b_normal"});
+    auto* noAction = new ButtonMain({.text = "Go", .focusId = "b_idle"});
+    auto* loading = new ButtonMain({.action = [&] { ++presses; }, .text = "Go", .leftIcon = "assets/icons/globe.svg",
+                                    .focusId = "b_loading", .loading = true});
+    show({normal, noAction, loading});
+
+    QTest::mouseClick(normal, Qt::LeftButton);
+    EXPECT_EQ(presses, 1);
+    QTest::mouseClick(noAction, Qt::LeftButton);
+    QTest::mouseClick(loading, Qt::LeftButton);
+    FocusService::requestFocus("b_loading");
+    QTest::keyClick(loading, Qt::Key_Return);
+    EXPECT_EQ(presses, 1);
+
+    // Without an action the button looks exactly like an enabled one.
+    window()->setFocus();
+    EXPECT_EQ(noAction->grab().toImage(), normal->grab().toImage());
+
+    // While loading only the spinner shows; it turns.
+    EXPECT_TRUE(loading->loader()->isVisible());
+    EXPECT_TRUE(loading->loader()->isAnimating());
+    EXPECT_FALSE(loading->label()->isVisible());
+    EXPECT_FALSE(normal->loader()->isVisible());
+
+    loading->setLoading(false);
+    QTest::mouseClick(loading, Qt::LeftButton);
+    EXPECT_EQ(presses, 2);
+    EXPECT_TRUE(loading->label()->isVisible());
+}
+
+TEST_F(ButtonsTest, KeyboardSelectNeedsAFocusId)
+{
+    int named = 0;
+    int unnamed = 0;
+    auto* withId = new ButtonMain({.action = [&] { ++named; }, .text = "A", .focusId = "settings_speedtest_send"});
+    auto* withoutId = new ButtonMain({.action = [&] { ++unnamed; }, .text = "B", .focusId = ""});
+    show({withId, withoutId});
+
+    ASSERT_TRUE(FocusService::isRegistered("settings_speedtest_send"));
+    EXPECT_FALSE(FocusService::isRegistered(""));
+    FocusService::requestFocus("settings_speedtest_send");
+    ASSERT_TRUE(withId->hasFocus());
+    EXPECT_NE(withId->colors().fill, withoutId->colors().fill) << "focused colours";
+    QTest::keyClick(withId, Qt::Key_Space);
+    EXPECT_EQ(named, 1);
+
+    withoutId->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(withoutId, Qt::Key_Return);
+    QTest::keyClick(withoutId, Qt::Key_Space);
+    EXPECT_EQ(unnamed, 0);
+    window()->setFocus();
+    QTest::mouseClick(withoutId, Qt::LeftButton);
+    EXPECT_EQ(unnamed, 1) << "the mouse still presses it";
+    EXPECT_FALSE(withoutId->hasFocus()) << "a press does not take the keyboard focus";
+
+    delete withId;
+    EXPECT_FALSE(FocusService::isRegistered("settings_speedtest_send"));
+}
+
+TEST_F(ButtonsTest, IconButtonWithoutFocusIdPressesButNeverRegisters)
+{
+    int presses = 0;
+    auto* plain = new IconButtonApp({.icon = "assets/icons/close.svg", .action = [&] { ++presses; }});
+    auto* named = new IconButtonApp({.filled = true, .icon = "assets/icons/close.svg", .action = [&] { ++presses; }, .focusId = "dns_delete_close"});
+    show({plain, named});
+    QTest::mouseClick(plain, Qt::LeftButton);
+    EXPECT_EQ(presses, 1);
+    EXPECT_TRUE(FocusService::isRegistered("dns_delete_close"));
+    FocusService::requestFocus("dns_delete_close");
+    QTest::keyClick(named, Qt::Key_Return);
+    EXPECT_EQ(presses, 2);
+}
+
+TEST_F(ButtonsTest, RedirectRunsTheFirstGivenStep)
+{
+    struct Case {
+        const char* name;
+        bool action, link, popup, disabled;
+        QString ran;
+    };
+    const std::vector<Case> cases = {
+        {"action wins over link and popup", true, true, true, false, "action"},
+        {"link wins over popup", false, true, true, false, "link:https://zanto.example/apps"},
+        {"popup last", false, false, true, false, "popup"},
+        {"nothing given", false, false, false, false, ""},
+        {"disabled does nothing", true, true, true, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString ran;
+        ButtonRedirect::Params p{.title = "Row", .subtitle = "Sub", .disabled = c.disabled, .focusId = "promocode_enter"};
+        if (c.action)
+            p.action = [&] { ran = "action"; };
+        if (c.link)
+            p.link = "https://zanto.example/apps";
+        if (c.popup)
+            p.popup = [] { return new QWidget; };
+        p.openLink = [&](const QString& link) { ran = "link:" + link; };
+        p.openPopup = [&](QWidget* content) {
+            ran = "popup";
+            delete content;
+        };
+        auto* row = new ButtonRedirect(p);
+        show({row});
+        QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+        EXPECT_EQ(ran, c.ran);
+        EXPECT_EQ(row->hasArrow(), !c.disabled);
+        EXPECT_EQ(FocusService::isRegistered("promocode_enter"), !c.disabled);
+        FocusService::reset();
+    }
+}
+
+} // namespace

@@ -1,0 +1,123 @@
+#include "presentation/common_widgets/error_text.h"
+#include "presentation/common_widgets/icon_button_app.h"
+#include "presentation/common_widgets/text_editing_controller.h"
+#include "presentation/common_widgets/text_field_app.h"
+
+#include "async_test.h"
+#include "kit_fixture.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+class TextFieldAppTest : public KitTest {
+protected:
+    TextEditingController controller;
+    QStringList changes;
+
+    TextFieldApp* field(TextFieldApp::Params p)
+    {
+        p.controller = &controller;
+        p.onChanged = [this](const QString& t) { changes << t; };
+        return new TextFieldApp(std::move(p));
+    }
+};
+
+TEST_F(TextFieldAppTest, ClearIconShowsOnlyWhileFocusedAndEmptiesWithoutOnChanged)
+{
+    auto* other = new QPushButton("other");
+    other->setFocusPolicy(Qt::StrongFocus);
+    TextFieldApp* f = field({.focusId = "search", .clearIcon = true});
+    show({f, other});
+    ASSERT_NE(f->clearButton(), nullptr);
+    EXPECT_FALSE(f->clearButton()->isVisible());
+
+    QTest::mouseClick(f->editor(), Qt::LeftButton);
+    ASSERT_TRUE(f->hasFieldFocus());
+    EXPECT_TRUE(f->clearButton()->isVisible());
+    QTest::keyClicks(f->editor(), "abc");
+    EXPECT_EQ(controller.text(), "abc");
+    EXPECT_EQ(changes, QStringList({"a", "ab", "abc"}));
+
+    QTest::mouseClick(f->clearButton(), Qt::LeftButton);
+    EXPECT_EQ(controller.text(), "");
+    EXPECT_EQ(f->text(), "");
+    EXPECT_EQ(changes.size(), 3) << "clearing is not an edit of the user's";
+    EXPECT_TRUE(f->hasFieldFocus()) << "pressing the icon keeps the field focused";
+
+    other->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(f->clearButton()->isVisible());
+}
+
+TEST_F(TextFieldAppTest, SuffixButtonReplacesTheClearIcon)
+{
+    int pressed = 0;
+    TextFieldApp* f = field({.focusId = "code",
+                             .clearIcon = true,
+                             .suffix = [&] { return new IconButtonApp({.icon = "assets/icons/globe.svg", .action = [&] { ++pressed; }}); }});
+    show({f});
+    f->editor()->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(f->clearButton(), nullptr);
+    ASSERT_NE(f->suffixButton(), nullptr);
+    EXPECT_TRUE(f->suffixButton()->isVisible());
+    QTest::mouseClick(f->suffixButton(), Qt::LeftButton);
+    EXPECT_EQ(pressed, 1);
+}
+
+TEST_F(TextFieldAppTest, MaximumLengthAndFiltersShapeTheUsersInput)
+{
+    const InputFilter digitsOnly = [](const QString& old, const QString& proposed) {
+        for (QChar c : proposed)
+            if (!c.isDigit())
+                return old;
+        return proposed;
+    };
+    TextFieldApp* f = field({.focusId = "code", .inputFilters = {digitsOnly}, .maxLength = 6});
+    show({f});
+    f->editor()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(f->editor(), "12a34567890");
+    EXPECT_EQ(controller.text(), "123456");
+    EXPECT_EQ(changes.last(), "123456");
+    EXPECT_EQ(changes.size(), 6) << "a rejected key is no change";
+    // No counter: the field and its error line are the only things under the label.
+    EXPECT_FALSE(f->errorText()->isVisible());
+
+    // Text set from code is not an edit either.
+    controller.setText("42");
+    EXPECT_EQ(f->text(), "42");
+    EXPECT_EQ(changes.size(), 6);
+}
+
+TEST_F(TextFieldAppTest, PressOutsideRemovesTheFocusAfterTheDelay)
+{
+    timings().tapOutsideUnfocus = std::chrono::milliseconds(60);
+    auto* outside = new QWidget;
+    outside->setMinimumHeight(80);
+    TextFieldApp* f = field({.focusId = "search"});
+    show({f, outside});
+    QTest::mouseClick(f->editor(), Qt::LeftButton);
+    ASSERT_TRUE(f->hasFieldFocus());
+
+    QTest::mouseClick(f->editor(), Qt::LeftButton);
+    spinFor(120);
+    EXPECT_TRUE(f->hasFieldFocus()) << "a press inside keeps the focus";
+
+    QTest::mouseClick(outside, Qt::LeftButton);
+    EXPECT_TRUE(f->hasFieldFocus()) << "the focus stays until the delay has passed";
+    EXPECT_TRUE(waitUntil([&] { return !f->hasFieldFocus(); }, 2000));
+}
+
+TEST_F(TextFieldAppTest, RegistersUnderItsFocusIdAndTakesRequestedFocus)
+{
+    TextFieldApp* f = field({.focusId = "dns_name_field"});
+    show({f});
+    ASSERT_TRUE(FocusService::isRegistered("dns_name_field"));
+    EXPECT_EQ(FocusService::node("dns_name_field")->neighbors.at(DPadDirection::down), "dns_address_field");
+    FocusService::requestFocus("dns_name_field");
+    EXPECT_TRUE(f->hasFieldFocus());
+    QTest::keyClicks(f->editor(), "a b");
+    EXPECT_EQ(controller.text(), "a b") << "space is typed, not taken as select";
+}
+
+} // namespace
