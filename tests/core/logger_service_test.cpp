@@ -28,8 +28,12 @@ struct LoggerFixture : ::testing::Test {
     LogCapture capture;
     QString userId = QStringLiteral("9f2c4e_5b1a");
     QString subscriptionEmail;
-    Logger::Identity identity{[this] { return userId; }, [] { return QStringLiteral("@zanto_user"); },
-                              [this] { return subscriptionEmail; }, [] { return QStringLiteral("stored@mail.example"); }};
+    static Logger::Identity::Read value(std::function<QString()> f)
+    {
+        return [f]() -> QCoro::Task<QString> { co_return f(); };
+    }
+    Logger::Identity identity{value([this] { return userId; }), value([] { return QStringLiteral("@zanto_user"); }),
+                              value([this] { return subscriptionEmail; }), value([] { return QStringLiteral("stored@mail.example"); })};
 
     void SetUp() override
     {
@@ -214,7 +218,7 @@ TEST_F(LoggerFixture, UserLogsGoAsOneEventWithTheLogAttachedAndTheMacTag)
 
 TEST_F(LoggerFixture, ReadingTheUserIdForTheReportIsNotGuarded)
 {
-    identity.userId = []() -> QString { throw Exception(QStringLiteral("no storage")); };
+    identity.userId = value([]() -> QString { throw Exception(QStringLiteral("no storage")); });
     CrashReporter reporter;
     Logger service = logger(&reporter);
     EXPECT_THROW(runTask(service.sendUserLogs(QStringLiteral("x"))), Exception);

@@ -72,7 +72,11 @@ void Locator::_di(LogHub& log)
     sl.registerSingleton<LogHub>(std::shared_ptr<LogHub>(&log, [](LogHub*) {}));
     sl.registerSingleton<CrashReporter>(std::make_shared<CrashReporter>());
     sl.registerLazySingleton<Logger>([&log] {
-        return std::make_shared<Logger>(log, QCoreApplication::applicationDirPath(), Logger::Identity{},
+        Logger::Identity identity;
+        identity.userId = [] { return sl.get<DeviceInfoStorage>()->getUserId(); };
+        identity.telegram = [] { return sl.get<DeviceInfoStorage>()->getUserTelegram(); };
+        identity.storedEmail = [] { return sl.get<DeviceInfoStorage>()->getUserEmail(); };
+        return std::make_shared<Logger>(log, QCoreApplication::applicationDirPath(), std::move(identity),
                                         sl.get<CrashReporter>().get());
     });
 

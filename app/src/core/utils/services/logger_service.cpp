@@ -110,13 +110,20 @@ QCoro::Task<std::optional<QString>> Logger::getLogFile()
     }
 }
 
+QCoro::Task<QString> Logger::read(const Identity::Read& reader)
+{
+    if (!reader)
+        co_return QString();
+    co_return co_await reader();
+}
+
 QCoro::Task<QString> Logger::getLogMessage(QString str)
 {
-    const QString prefix = userIdPrefix(identity_.userId ? identity_.userId() : QString());
-    const QString telegram = identity_.telegram ? identity_.telegram() : QString();
-    QString email = identity_.subscriptionEmail ? identity_.subscriptionEmail() : QString();
+    const QString prefix = userIdPrefix(co_await read(identity_.userId));
+    const QString telegram = co_await read(identity_.telegram);
+    QString email = co_await read(identity_.subscriptionEmail);
     if (email.isEmpty())
-        email = identity_.storedEmail ? identity_.storedEmail() : QString();
+        email = co_await read(identity_.storedEmail);
     co_return str + QStringLiteral("\nUser ID: #") + prefix + QStringLiteral("\ntelegram: #") + telegram +
         QStringLiteral("\nemail: ") + email + QStringLiteral("\nplatform: #windows") + QStringLiteral("\napp version: ") +
         QCoreApplication::applicationVersion();
@@ -124,7 +131,7 @@ QCoro::Task<QString> Logger::getLogMessage(QString str)
 
 QCoro::Task<> Logger::sendUserLogs(QString str)
 {
-    const QString prefix = userIdPrefix(identity_.userId ? identity_.userId() : QString());
+    const QString prefix = userIdPrefix(co_await read(identity_.userId));
     try {
         // (Each co_await stands alone: g++ 12 mishandles co_await inside braced initialisers.)
         const QString message = co_await getLogMessage(str);

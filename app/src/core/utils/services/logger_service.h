@@ -19,12 +19,13 @@ class CrashReporter;
 
 class Logger {
 public:
-    // Who the log belongs to; read at the moment a message is built.
+    // Who the log belongs to; read at the moment a message is built. A missing reader reads "".
     struct Identity {
-        std::function<QString()> userId;          // account id, else device id, else ""
-        std::function<QString()> telegram;        // stored messenger handle, "" when none
-        std::function<QString()> subscriptionEmail; // e-mail of the subscription in memory, "" when none
-        std::function<QString()> storedEmail;     // stored e-mail, "" when none
+        using Read = std::function<QCoro::Task<QString>()>;
+        Read userId;            // account id, else device id, else ""
+        Read telegram;          // stored messenger handle, "" when none
+        Read subscriptionEmail; // e-mail of the subscription held in memory, "" when none
+        Read storedEmail;       // stored e-mail, "" when none
     };
 
     Logger(LogHub& log, QString programFolder, Identity identity, CrashReporter* crashReporter);
@@ -47,6 +48,8 @@ public:
     static inline const QString kSeparator = QStringLiteral("\n==========XRAY LOGS==========\n");
 
 private:
+    static QCoro::Task<QString> read(const Identity::Read& reader);
+
     LogHub& log_;
     QString programFolder_;
     Identity identity_;
