@@ -28,7 +28,8 @@ QString demangle(const char* name)
 #endif
 
 #ifdef ZANTO_HAS_EXECINFO
-// backtrace_symbols() gives "module(mangled+0x1f) [0xaddr]"; show the demangled name first.
+// backtrace_symbols() gives "module(mangled+0x1f) [0xaddr]", or "module(+0x4a2f) [0xaddr]" when the
+// frame has no exported symbol; show the demangled name first.
 QString describeFrame(const char* symbol)
 {
     const QString raw = QString::fromLocal8Bit(symbol);
@@ -38,8 +39,10 @@ QString describeFrame(const char* symbol)
     if (open < 0 || close < 0)
         return raw;
     const QString module = raw.left(open);
-    if (plus < 0 || plus > close || plus == open + 1)
+    if (plus < 0 || plus > close)
         return QStringLiteral("?? (%1)").arg(module);
+    if (plus == open + 1) // no symbol: the offset in the module, for addr2line
+        return QStringLiteral("?? (%1%2)").arg(module, raw.mid(plus, close - plus));
     const QByteArray mangled = raw.mid(open + 1, plus - open - 1).toLocal8Bit();
     const QString offset = raw.mid(plus, close - plus);
     return QStringLiteral("%1%2 (%3)").arg(demangle(mangled.constData()), offset, module);

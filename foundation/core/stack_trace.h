@@ -1,5 +1,6 @@
 #pragma once
-// The call stack of the current thread as text, one frame a line ("#0 function+offset (module)").
+// The call stack of the current thread as text, one frame a line: "#0 function+0x1f (module)", or
+// "#0 ?? (module+0x4a2f)" for a frame without an exported symbol (addr2line -e module 0x4a2f).
 // C++ exceptions carry no stack of their own, so error reports take the stack at the point where
 // the failure is caught or reported. Empty where the platform cannot walk the stack.
 
