@@ -2,12 +2,13 @@
 // What a shell route's page (the desktop frame) gets from the router: its branch area and the
 // branch switch. Emits changed() after every navigation inside the shell.
 
+#include "foundation/router/router.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 class QWidget;
-class Router;
 
 class NavigationShell : public QObject {
     Q_OBJECT
