@@ -261,7 +261,10 @@ QCoro::Task<bool> V2rayDesktop::_stopRestoredXRayProcess()
     QPointer<V2rayDesktop> self(this);
     try {
         // The pid was checked at the re-attach; check again, it may have been reused since.
-        if (ports_.processes && co_await ports_.processes->isTunnelCore(pid))
+        bool isCore = false;
+        if (ports_.processes)
+            isCore = co_await ports_.processes->isTunnelCore(pid);
+        if (isCore)
             co_await ports_.processes->kill(pid);
         if (!self)
             co_return false;
@@ -287,7 +290,8 @@ QCoro::Task<bool> V2rayDesktop::checkIsXRayConnected()
         co_return false;
     bool isCore = false;
     try {
-        isCore = ports_.processes && co_await ports_.processes->isTunnelCore(*pid);
+        if (ports_.processes)
+            isCore = co_await ports_.processes->isTunnelCore(*pid);
     } catch (...) {
         isCore = false;
     }

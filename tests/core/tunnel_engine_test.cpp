@@ -292,7 +292,7 @@ TEST_F(TunnelEngineTest, ReattachesOnlyToALiveCoreNamedByAStrictPid)
     // Stopping the re-attached core kills it, deletes the pid file and reports once.
     ev.events.clear();
     runTask(engine->stopV2Ray());
-    EXPECT_TRUE(strangers[0]->waitForFinished(2000));
+    EXPECT_TRUE(strangers[0]->state() == QProcess::NotRunning || strangers[0]->waitForFinished(2000));
     EXPECT_FALSE(QFile::exists(engine->pidFilePath()));
     EXPECT_EQ(ev.events, QStringList{QStringLiteral("status:none")});
     EXPECT_FALSE(engine->isRestored());

@@ -120,6 +120,45 @@ void applyConfigRewrite(TunnelConfig& config, const ConfigRewrite& rewrite)
     }
 }
 
+namespace {
+
+bool isCredentialKey(const std::string& key)
+{
+    static const char* const keys[] = {"uuid", "id", "password", "private_key", "public_key", "pre_shared_key",
+                                       "peer_public_key", "short_id", "key", "psk", "auth", "auth_str", "token",
+                                       "secret", "obfs_password", "username", "user"};
+    for (const char* k : keys)
+        if (key == k)
+            return true;
+    return false;
+}
+
+void maskCredentials(TunnelConfig& node)
+{
+    if (node.is_object()) {
+        for (auto it = node.begin(); it != node.end(); ++it) {
+            if (isCredentialKey(it.key()) && (it->is_string() || it->is_number()))
+                *it = "***";
+            else
+                maskCredentials(*it);
+        }
+    } else if (node.is_array()) {
+        for (auto& element : node)
+            maskCredentials(element);
+    }
+}
+
+} // namespace
+
+QString maskConfigCredentials(const QString& configText)
+{
+    TunnelConfig config = TunnelConfig::parse(configText.toStdString(), nullptr, false);
+    if (config.is_discarded())
+        return QStringLiteral("<configuration that is not JSON>");
+    maskCredentials(config);
+    return encodeTunnelConfig(config);
+}
+
 QString proxyOutboundTag(const TunnelConfig& outbounds)
 {
     static const QRegularExpression numbered(QStringLiteral("proxy-\\d+"));

@@ -74,6 +74,11 @@ TunnelConfig decodeTunnelConfig(const QString& text);
 QString encodeTunnelConfig(const TunnelConfig& config);
 void applyConfigRewrite(TunnelConfig& config, const ConfigRewrite& rewrite);
 
+// The configuration for the application log: the values of credential fields (ids, UUIDs,
+// passwords, keys, tokens, at any depth) replaced by "***". A text that is not JSON is not logged
+// at all: it gives a fixed placeholder.
+QString maskConfigCredentials(const QString& configText);
+
 // The outbound tag for "always with VPN" rules: the last `proxy-\d+` match among the outbounds'
 // tags (only the matched part), "proxy" when none matches.
 QString proxyOutboundTag(const TunnelConfig& outbounds);

@@ -1,0 +1,118 @@
+#pragma once
+// VpnCubit: the one connection holder the home screen, the server list, the menus, the kill-switch
+// popup and the speed test connect and disconnect through. This base holds the state and the
+// shared logic (pre-connect checks, configuration fetch, core log sessions, counters, session
+// timer, white-list probe, developer switches); V2rayDesktopCubit adds the engine and supplies
+// initialize, connect, disconnect, setServerConfig, checkConfig and imitateConnectionError.
+//
+// Every operation runs on the UI thread and reports failures through the state and the log; only
+// setServerConfig and checkConfig pass a failure on.
+
+#include "presentation/bloc/vpn/vpn_ports.h"
+#include "presentation/bloc/vpn/vpn_state.h"
+
+#include "core/utils/services/core_log_sessions.h"
+#include "core/utils/services/tunnel_config_rewrite.h"
+#include "foundation/state/cubit.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+class DnsStorage;
+class KillSwitchStorage;
+class LogHub;
+class NetworkErrorCubit;
+
+struct VpnDependencies {
+    std::shared_ptr<VpnServerSource> servers;
+    std::shared_ptr<VpnSubscriptionSource> subscriptions;
+    std::shared_ptr<VpnCounters> counters;
+    std::shared_ptr<VpnExceptionsSource> exceptions;
+    std::shared_ptr<VpnFeedback> feedback;
+    std::shared_ptr<VpnServerCatalogue> serverCubit;
+    std::shared_ptr<VpnSubscriptionHolder> subscriptionInfoCubit;
+    std::shared_ptr<NetworkErrorCubit> networkErrorCubit;
+    std::shared_ptr<DnsStorage> dnsStorage;
+    std::shared_ptr<KillSwitchStorage> killSwitchStorage;
+    std::shared_ptr<VpnPlatform> platform;
+    std::shared_ptr<VpnDeveloperUi> developerUi;
+    std::shared_ptr<VpnJobObject> jobObject;
+    std::shared_ptr<HostResolver> resolver;
+    QString programFolder;
+    QString portalUrl = QStringLiteral("https://www.gosuslugi.ru/");
+};
+
+class VpnCubit : public Cubit<VpnState> {
+    Q_OBJECT
+public:
+    ~VpnCubit() override;
+
+    virtual QCoro::Task<> initialize() = 0;
+    virtual QCoro::Task<> connect(bool isSwitchToWhiteList = false) = 0;
+    virtual QCoro::Task<> disconnect(bool isReconnect = false) = 0;
+    virtual QCoro::Task<> setServerConfig(ServerModel server, std::optional<ConfigModel> config = std::nullopt) = 0;
+    virtual QCoro::Task<> checkConfig(ConfigModel config) = 0;
+    virtual QCoro::Task<> imitateConnectionError() = 0;
+
+    QCoro::Task<bool> checkCanConnect();
+    QCoro::Task<bool> checkHasNetwork();
+    QCoro::Task<bool> checkIsServerAvailable(ServerModel server);
+    QCoro::Task<bool> checkIsPeriodActive(SubscriptionInfoModel subscription, ServerModel server);
+    QCoro::Task<QString> getServerConfig(ServerModel server, std::optional<ConfigModel> config);
+
+    QCoro::Task<> setShouldSwitchToWhiteListServer();
+    void resetShouldSwitchToWhiteListServer();
+    void setIsServerError(bool value);
+    void setIsCheckCanConnectError();
+    void setIsTrafficLimitError();
+    void setIsTrafficBlocked(bool value);
+    void setNeedReconnect(bool value);
+
+    QCoro::Task<> incrementVpnConnectCount();
+    QCoro::Task<> incrementVpnDisconnectCount();
+
+    QCoro::Task<> startSessionTimer(std::optional<VpnState::Duration> duration, bool isRestoring = false);
+    QCoro::Task<> stopSessionTimer();
+    QCoro::Task<> startReconnectionSessionTimer();
+    // One tick of the session timer.
+    void onSessionTick();
+    bool isSessionTimerRunning() const { return sessionTimer_ != nullptr; }
+
+    // Core log sessions and the developer switches.
+    void writeConfigLog();
+    QCoro::Task<QString> getXrayCoreLogPath();
+    QCoro::Task<> startLoggingSession();
+    QCoro::Task<> stopLoggingSession();
+    void setIsXrayCoreLoggingEnabled(QWidget* context, bool value);
+    void toggleConfigLogging(QWidget* context);
+    QCoro::Task<> deleteXrayCoreLogFile(QWidget* context);
+    QCoro::Task<> sendXrayCoreLogs(QWidget* context);
+    bool isXrayCoreLoggingEnabled() const { return logSessions_.isDebugLogging; }
+    bool isConfigLoggingEnabled() const { return isConfigLogging_; }
+    bool isLoggingSessionOpen() const { return logSessions_.isOpen(); }
+
+    // The configuration text last prepared for the core.
+    const QString& currentConfig() const { return currentConfig_; }
+
+    // Cancels the session timer and closes the holder.
+    void close();
+
+protected:
+    VpnCubit(LogHub& log, VpnDependencies deps);
+
+    void emitChanges(const VpnState::Changes& changes) { emit(state().copyWith(changes)); }
+    void showDeveloperMessage(QWidget* context, const QString& text);
+
+    LogHub& log_;
+    VpnDependencies deps_;
+    QString currentConfig_;
+    bool isConfigLogging_ = false;
+    CoreLogSessions logSessions_;
+
+private:
+    QTimer* sessionTimer_ = nullptr;
+};

@@ -1,0 +1,389 @@
+#include "vpn_fakes.h"
+
+#include "presentation/bloc/vpn/period_check.h"
+
+#include "data/models/app_exception_model.h"
+#include "foundation/core/clock.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <csignal>
+
+namespace {
+
+const QByteArray S = "=== CONNECTION START ===";
+const QByteArray E = "=== CONNECTION END ===";
+
+using VpnCubitTest = VpnFixture;
+
+TEST_F(VpnCubitTest, ConnectThenDisconnectGoesThroughTheStatesAndKeepsTheSession)
+{
+    f.writeProgramFile(QStringLiteral("xray.log"), "earlier output\n");
+    V2rayDesktopCubit& vpn = make();
+    runTask(vpn.connect());
+
+    ASSERT_EQ(vpn.state().status, VpnStatus::connected);
+    const qint64 pid = vpn.engine().corePid().value_or(-1);
+    EXPECT_EQ(jobObject->pids, QList<quint32>{quint32(pid)});
+    EXPECT_EQ(platform->icons, QStringList{V2rayDesktopCubit::kConnectedIcon});
+    const QJsonObject written = QJsonDocument::fromJson(f.readProgramFile(QStringLiteral("config.json"))).object();
+    EXPECT_EQ(written.value(QStringLiteral("log")).toObject().value(QStringLiteral("output")).toString(), f.programFile(QStringLiteral("xray.log")));
+    EXPECT_EQ(written.value(QStringLiteral("log")).toObject().value(QStringLiteral("level")).toString(), QStringLiteral("warning"));
+    EXPECT_EQ(vpn.currentConfig().toUtf8(), f.readProgramFile(QStringLiteral("config.json")));
+    ASSERT_TRUE(waitUntil([&] { return f.readProgramFile(QStringLiteral("xray.log")).endsWith("core says hi\n"); }));
+
+    runTask(vpn.disconnect());
+    ASSERT_TRUE(waitForStatus(VpnStatus::disconnected));
+    spinFor(20);
+
+    EXPECT_EQ(statuses, (QStringList{QStringLiteral("connecting"), QStringLiteral("connected"), QStringLiteral("disconnected")}));
+    EXPECT_FALSE(vpn.state().isServerError);
+    EXPECT_EQ(counters->disconnects, 1);
+    EXPECT_EQ(platform->icons.last(), V2rayDesktopCubit::kDisconnectedIcon);
+    EXPECT_EQ(f.readProgramFile(QStringLiteral("xray.log")), "\n" + S + "\ncore says hi\n" + E + "\n");
+    EXPECT_EQ(feedback->sent, QStringList{QStringLiteral("core says hi")});
+    EXPECT_EQ(servers->calls.first(), QStringLiteral("getAllConfigs")); // started at create
+}
+
+TEST_F(VpnCubitTest, ConnectWhileConnectedRestartsWithoutADisconnect)
+{
+    f.writeProgramFile(QStringLiteral("xray.log"), "");
+    V2rayDesktopCubit& vpn = make();
+    runTask(vpn.connect());
+    const qint64 first = vpn.engine().corePid().value_or(-1);
+    statuses.clear();
+
+    runTask(vpn.connect());
+    const qint64 second = vpn.engine().corePid().value_or(-1);
+    spinFor(30);
+
+    EXPECT_EQ(statuses, (QStringList{QStringLiteral("connecting"), QStringLiteral("connected")}));
+    EXPECT_NE(first, second);
+    EXPECT_EQ(counters->disconnects, 0);
+    EXPECT_FALSE(platform->icons.contains(V2rayDesktopCubit::kDisconnectedIcon));
+    EXPECT_FALSE(f.readProgramFile(QStringLiteral("xray.log")).contains(E));
+    EXPECT_EQ(f.readProgramFile(QStringLiteral("xray.pid")), QByteArray::number(second));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/%1/exe").arg(first)));
+    EXPECT_FALSE(vpn.isReconnecting());
+
+    // A restart whose checks fail ends the connection as a disconnect, tray and session included.
+    servers->server.reset();
+    runTask(vpn.connect());
+    EXPECT_EQ(vpn.state().status, VpnStatus::disconnected);
+    EXPECT_TRUE(vpn.state().isCheckCanConnectError);
+    ASSERT_TRUE(waitUntil([&] { return counters->disconnects == 1; }));
+    EXPECT_EQ(platform->icons.last(), V2rayDesktopCubit::kDisconnectedIcon);
+    EXPECT_TRUE(f.readProgramFile(QStringLiteral("xray.log")).endsWith(E + "\n"));
+}
+
+TEST_F(VpnCubitTest, RestartAfterAReattachReportsOnceAndKeepsTheKillSwitchArmed)
+{
+    QProcess earlier;
+    earlier.start(f.corePath(), {});
+    ASSERT_TRUE(earlier.waitForStarted());
+    f.writeProgramFile(QStringLiteral("xray.pid"), QByteArray::number(earlier.processId()));
+    setKillSwitch(true);
+
+    V2rayDesktopCubit& vpn = make();
+    runTask(vpn.initialize());
+    ASSERT_TRUE(waitForStatus(VpnStatus::connected));
+    EXPECT_TRUE(log.contains(QStringLiteral("v2ray_cubit initialize() isVPNConnected = true")));
+    EXPECT_TRUE(jobObject->pids.isEmpty()); // a re-attached core is not ours to put in the job
+
+    statuses.clear();
+    runTask(vpn.connect());
+    EXPECT_TRUE(earlier.state() == QProcess::NotRunning || earlier.waitForFinished(2000));
+    spinFor(30);
+    EXPECT_EQ(statuses, (QStringList{QStringLiteral("connecting"), QStringLiteral("connected")}));
+
+    // Later restarts of this run's cores: no spurious disconnect.
+    runTask(vpn.connect());
+    spinFor(30);
+    EXPECT_EQ(vpn.state().status, VpnStatus::connected);
+    EXPECT_EQ(counters->disconnects, 0);
+
+    // The user's stop of the re-attached core does not silence the kill switch of later cores.
+    ::kill(pid_t(vpn.engine().corePid().value_or(-1)), SIGKILL);
+    ASSERT_TRUE(waitUntil([&] { return vpn.state().isTrafficBlocked; }));
+    EXPECT_EQ(vpn.state().status, VpnStatus::disconnected);
+    EXPECT_FALSE(vpn.state().isServerError);
+    EXPECT_EQ(killSwitch->calls, QStringList{QStringLiteral("block KillSwitch")});
+}
+
+TEST_F(VpnCubitTest, ABlockedConnectionIsLiftedBeforeTheChecks)
+{
+    QStringList events;
+    subscriptions->events = &events;
+    V2rayDesktopCubit& vpn = make();
+    vpn.setIsTrafficBlocked(true);
+    killSwitch->calls.clear();
+    QObject::connect(&vpn, &CubitBase::stateChanged, &vpn, [&] {
+        if (vpn.previousState().isTrafficBlocked && !vpn.state().isTrafficBlocked)
+            events << QStringLiteral("unblocked");
+    });
+    runTask(vpn.connect());
+    EXPECT_EQ(killSwitch->calls, QStringList{QStringLiteral("unblock KillSwitch")});
+    EXPECT_EQ(events, (QStringList{QStringLiteral("unblocked"), QStringLiteral("getCachedSubscriptionInfo")}));
+    EXPECT_EQ(vpn.state().status, VpnStatus::connected);
+}
+
+TEST_F(VpnCubitTest, CheckCanConnectTable)
+{
+    struct Row {
+        const char* name;
+        bool hasServer = true;
+        bool hasSubscription = true;
+        bool network = true;
+        bool available = true;
+        QString status = QStringLiteral("active");
+        qint64 serverTime = 100;
+        bool whiteList = false;
+        std::optional<bool> limitExceeded = false; // none: the counters cannot be fetched
+        bool answer = true;
+        bool checkError = false;
+        bool limitError = false;
+    };
+    const std::vector<Row> rows{
+        {.name = "all pass"},
+        {.name = "no server", .hasServer = false, .answer = false, .checkError = true},
+        {.name = "no subscription", .hasSubscription = false, .answer = false, .checkError = true},
+        {.name = "no network", .network = false, .answer = false},
+        {.name = "server not on the plan", .available = false, .answer = false},
+        {.name = "inactive, limit exceeded", .status = QStringLiteral("expired"), .limitExceeded = true, .answer = false, .limitError = true},
+        {.name = "inactive, limit not exceeded", .status = QStringLiteral("expired"), .limitExceeded = false},
+        {.name = "active, expired, ordinary server, exceeded", .serverTime = 300, .limitExceeded = true},
+        {.name = "active, expiry reached, white-list, exceeded", .serverTime = 200, .whiteList = true, .limitExceeded = true, .answer = false, .limitError = true},
+        {.name = "active, in time, white-list, exceeded", .serverTime = 199, .whiteList = true, .limitExceeded = true},
+        {.name = "counters unavailable", .status = QStringLiteral("expired"), .limitExceeded = std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        servers->server = row.hasServer ? std::optional(testServer(row.available, row.whiteList)) : std::nullopt;
+        subscriptions->subscription = row.hasSubscription ? std::optional(testSubscription(row.status, row.serverTime, 200)) : std::nullopt;
+        subscriptions->traffic = row.limitExceeded ? std::optional(TrafficInfoModel{.isLimitExceeded = *row.limitExceeded}) : std::nullopt;
+        hasNetwork = row.network;
+        catalogue->calls.clear();
+        subscriptionHolder->calls.clear();
+        V2rayDesktopCubit& vpn = make();
+
+        EXPECT_EQ(runTask(vpn.checkCanConnect()), row.answer);
+        EXPECT_EQ(vpn.state().isCheckCanConnectError, row.checkError);
+        EXPECT_EQ(vpn.state().isTrafficLimitError, row.limitError);
+        EXPECT_EQ(catalogue->calls, row.available ? QStringList() : QStringList{QStringLiteral("Germany")});
+        EXPECT_EQ(subscriptionHolder->calls, row.limitError ? QList<bool>{true} : QList<bool>());
+        EXPECT_EQ(networkErrorCubit->state().hasNetwork, row.network);
+        EXPECT_EQ(vpn.currentConfig().isEmpty(), !row.answer);
+
+        // The next attempt starts with the flags of this one cleared.
+        servers->server = testServer();
+        subscriptions->subscription = testSubscription();
+        subscriptions->traffic = TrafficInfoModel{};
+        hasNetwork = true;
+        EXPECT_TRUE(runTask(vpn.checkCanConnect()));
+        EXPECT_FALSE(vpn.state().isTrafficLimitError);
+        EXPECT_FALSE(vpn.state().isCheckCanConnectError);
+        cubit.reset();
+    }
+}
+
+TEST_F(VpnCubitTest, ThePeriodDecision)
+{
+    struct Row {
+        const char* status;
+        qint64 serverTime;
+        bool whiteList;
+        bool exceeded;
+        bool passes;
+    };
+    const std::vector<Row> rows{
+        {"active", 199, false, true, true},   {"active", 200, false, true, true},  {"active", 201, true, true, false},
+        {"active", 199, true, true, true},    {"active", 200, true, true, false},  {"active", 200, true, false, true},
+        {"inactive", 100, false, true, false}, {"inactive", 100, false, false, true}, {"inactive", 300, true, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.status << " " << row.serverTime << " wl " << row.whiteList << " exceeded " << row.exceeded);
+        EXPECT_EQ(isPeriodActive(testSubscription(QString::fromLatin1(row.status), row.serverTime, 200), row.whiteList, row.exceeded), row.passes);
+    }
+    EXPECT_TRUE(isPeriodActive(testSubscription(QStringLiteral("inactive"), 300, 200), true, std::nullopt));
+}
+
+TEST_F(VpnCubitTest, AFailedRewriteKeepsThePreviousConfigurationAndACacheStandsInForTheBackend)
+{
+    DnsInfoModel dns;
+    dns.title = QStringLiteral("Stamp");
+    dns.serverList = {QStringLiteral("sdns://AQcAAAAAAAAADjIwOC42Ny4yMjAuMjIw")};
+    V2rayDesktopCubit& vpn = make();
+    runTask(vpn.setServerConfig(testServer()));
+    const QString good = vpn.currentConfig();
+    ASSERT_FALSE(good.isEmpty());
+
+    struct Row {
+        const char* name;
+        QString backend;
+        bool storeStamp = false;
+        bool withApp = false;
+    };
+    const std::vector<Row> rows{
+        {"no log object", QStringLiteral(R"({"dns":{},"route":{"rules":[]},"outbounds":[]})")},
+        {"no dns with a DNS choice", QStringLiteral(R"({"log":{}})"), true},
+        {"a DNS stamp", kBackendConfig, true},
+        {"no route rules with an app exception", QStringLiteral(R"({"log":{},"outbounds":[]})"), false, true},
+        {"not JSON", QStringLiteral("<html>")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        log.log.clearHistory();
+        servers->config = row.backend;
+        runTask(DnsStorage(prefs).saveDnsValue(dns));
+        if (!row.storeStamp)
+            runTask(prefs->remove(QStringLiteral("dns_value")));
+        exceptions->list.clear();
+        if (row.withApp)
+            exceptions->list << std::make_shared<AppExceptionModel>(QStringLiteral("A"), QStringLiteral("a.exe"), ExceptionOutboundType::proxy, QByteArray());
+        EXPECT_THROW(runTask(vpn.setServerConfig(testServer())), AppError);
+        EXPECT_EQ(vpn.currentConfig(), good);
+        EXPECT_TRUE(log.contains(QStringLiteral("v2ray_cubit _setServerConfig error: ")));
+    }
+
+    // The backend fails or answers nothing: the configuration cached under the server's name.
+    exceptions->list.clear();
+    for (const bool fails : {true, false}) {
+        SCOPED_TRACE(fails ? "backend fails" : "backend answers nothing");
+        servers->failConfig = fails;
+        servers->config = QString();
+        servers->cached = QStringLiteral(R"({"log":{},"cached":true})");
+        runTask(vpn.setServerConfig(testServer()));
+        EXPECT_TRUE(vpn.currentConfig().contains(QStringLiteral("\"cached\":true")));
+        EXPECT_EQ(servers->calls.last(), QStringLiteral("getCachedServerConfig Germany"));
+    }
+    // Neither gives a text: the connect ends with the check error.
+    servers->cached = QString();
+    EXPECT_FALSE(runTask(vpn.checkCanConnect()));
+    EXPECT_TRUE(vpn.state().isCheckCanConnectError);
+    EXPECT_TRUE(log.contains(QStringLiteral("v2ray_cubit checkCanConnect error: ")));
+}
+
+TEST_F(VpnCubitTest, ATestConfigurationRunsUnchangedWithoutASession)
+{
+    f.writeProgramFile(QStringLiteral("xray.log"), "");
+    setKillSwitch(true);
+    V2rayDesktopCubit& vpn = make();
+    ConfigModel test;
+    test.testName = QStringLiteral("reality-443");
+    runTask(vpn.checkConfig(test));
+    EXPECT_EQ(vpn.state().status, VpnStatus::connected);
+    EXPECT_EQ(f.readProgramFile(QStringLiteral("config.json")), "{\"test\":\"reality-443\"}");
+    EXPECT_FALSE(vpn.isLoggingSessionOpen());
+    EXPECT_EQ(f.readProgramFile(QStringLiteral("xray.log")), "");
+
+    runTask(vpn.imitateConnectionError()); // test runs start with the kill switch off
+    ASSERT_TRUE(waitForStatus(VpnStatus::disconnected));
+    EXPECT_TRUE(killSwitch->calls.isEmpty());
+
+    servers->server.reset();
+    EXPECT_THROW(runTask(vpn.checkConfig(test)), Exception);
+}
+
+TEST_F(VpnCubitTest, SessionTimerAndConnectCounter)
+{
+    ManualClock clock;
+    Clock::set(&clock);
+    V2rayDesktopCubit& vpn = make();
+
+    runTask(vpn.startSessionTimer(VpnState::Duration::zero()));
+    EXPECT_EQ(counters->start, clock.nowMs());
+    vpn.onSessionTick();
+    vpn.onSessionTick();
+    EXPECT_EQ(vpn.state().sessionDuration, VpnState::Duration(2000));
+    runTask(vpn.startSessionTimer(VpnState::Duration(99'000))); // already running: nothing
+    EXPECT_EQ(vpn.state().sessionDuration, VpnState::Duration(2000));
+    vpn.setNeedReconnect(true); // a change without a duration drops it
+    EXPECT_FALSE(vpn.state().sessionDuration.has_value());
+    vpn.onSessionTick();
+    EXPECT_EQ(vpn.state().sessionDuration, VpnState::Duration(1000));
+
+    runTask(vpn.stopSessionTimer());
+    EXPECT_FALSE(vpn.isSessionTimerRunning());
+    EXPECT_FALSE(counters->start.has_value());
+    counters->start = clock.nowMs();
+    runTask(vpn.stopSessionTimer()); // not running: the stored start stays
+    EXPECT_TRUE(counters->start.has_value());
+
+    // Restoring a connection that is up: the time since the stored start, which is kept.
+    timings().connectCountCheck = std::chrono::milliseconds(80);
+    runTask(vpn.connect());
+    const qint64 stored = clock.nowMs() - 5'000;
+    counters->start = stored;
+    runTask(vpn.startReconnectionSessionTimer());
+    EXPECT_EQ(vpn.state().sessionDuration, VpnState::Duration(5000));
+    EXPECT_EQ(counters->start, stored);
+
+    // Counted once the connection has lasted the wait; not when it ended before.
+    ASSERT_TRUE(waitUntil([&] { return counters->connects == 1; }));
+    runTask(vpn.disconnect());
+    ASSERT_TRUE(waitForStatus(VpnStatus::disconnected));
+    runTask(vpn.connect());
+    runTask(vpn.disconnect());
+    ASSERT_TRUE(waitForStatus(VpnStatus::disconnected));
+    spinFor(150);
+    EXPECT_EQ(counters->connects, 1);
+    Clock::set(nullptr);
+}
+
+TEST_F(VpnCubitTest, WhiteListProbeTable)
+{
+    struct Row {
+        const char* name;
+        bool whiteListSelected;
+        QStringList kinds;
+        bool probe;
+        QString logged; // empty: the switch is asked for
+    };
+    const std::vector<Row> rows{
+        {"already selected", true, {QStringLiteral("mobile")}, true, QStringLiteral("Whitelist server is already selected")},
+        {"no connection", false, {}, true, QStringLiteral("No internet")},
+        {"not mobile", false, {QStringLiteral("ethernet")}, true, QStringLiteral("Connection - ethernet")},
+        {"over a VPN", false, {QStringLiteral("mobile"), QStringLiteral("vpn")}, true, QStringLiteral("Connection - mobile")},
+        {"portal not reached", false, {QStringLiteral("mobile")}, false, QStringLiteral("No ping https://www.gosuslugi.ru/")},
+        {"all pass", false, {QStringLiteral("mobile")}, true, QString()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        servers->server = testServer(true, row.whiteListSelected);
+        platform->kinds = row.kinds;
+        platform->probeAnswer = row.probe;
+        log.log.clearHistory();
+        V2rayDesktopCubit& vpn = make();
+        runTask(vpn.setShouldSwitchToWhiteListServer());
+        EXPECT_EQ(vpn.state().shouldSwitchToWhiteListServer, row.logged.isEmpty());
+        if (!row.logged.isEmpty()) {
+            EXPECT_TRUE(log.contains(QStringLiteral("vpn_cubit switchToWhiteListServer error: ") + row.logged));
+        }
+        cubit.reset();
+    }
+}
+
+TEST_F(VpnCubitTest, ConfigurationLoggingMasksCredentials)
+{
+    V2rayDesktopCubit& vpn = make();
+    vpn.toggleConfigLogging(nullptr);
+    runTask(vpn.setServerConfig(testServer()));
+    vpn.writeConfigLog();
+    EXPECT_FALSE(log.contains(QStringLiteral("secret-uuid")));
+    EXPECT_TRUE(log.contains(QStringLiteral("\"uuid\":\"***\"")));
+}
+
+TEST_F(VpnCubitTest, StartUpWithoutAFirstFrameHookIsLoggedAndChangesNothing)
+{
+    failFirstFrame = true;
+    V2rayDesktopCubit& vpn = make();
+    runTask(vpn.initialize());
+    EXPECT_TRUE(log.contains(QStringLiteral("v2ray_cubit _initialize error: Exception: no window")));
+    EXPECT_EQ(vpn.state(), VpnState{});
+}
+
+} // namespace

@@ -1,0 +1,233 @@
+#pragma once
+// Fakes of the connection controller's collaborators, and a fixture that builds the real
+// controller on the real engine with the fake core in a temp program folder.
+
+#include "presentation/bloc/network_error/network_error_cubit.h"
+#include "presentation/bloc/vpn/v2ray_desktop_cubit.h"
+
+#include "data/datasource/local/prefs/dns_storage.h"
+#include "data/datasource/local/prefs/kill_switch_storage.h"
+#include "foundation/core/app_error.h"
+#include "foundation/core/clock.h"
+#include "foundation/core/timings.h"
+#include "foundation/prefs/preference_store.h"
+#include "foundation/process/system_tools.h"
+
+#include "async_test.h"
+#include "log_capture.h"
+#include "tunnel_fakes.h"
+#include "tunnel_fixture.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+struct FakeServers : VpnServerSource {
+    std::optional<ServerModel> server;
+    QString config;
+    bool failConfig = false;
+    QString cached;
+    QStringList calls;
+    std::optional<ServerModel> lastSelectedServer() override { return server; }
+    QCoro::Task<QString> getServerConfig(QString location) override
+    {
+        calls << QStringLiteral("getServerConfig ") + location;
+        if (failConfig)
+            throw DioErrorModel(QStringLiteral("Network error"), 0);
+        co_return QString(config);
+    }
+    QCoro::Task<QString> getCachedServerConfig(QString tag) override
+    {
+        calls << QStringLiteral("getCachedServerConfig ") + tag;
+        co_return QString(cached);
+    }
+    QCoro::Task<> getAllConfigs() override
+    {
+        calls << QStringLiteral("getAllConfigs");
+        co_return;
+    }
+};
+
+struct FakeSubscriptions : VpnSubscriptionSource {
+    std::optional<SubscriptionInfoModel> subscription;
+    std::optional<TrafficInfoModel> traffic; // none: the fetch fails
+    QStringList* events = nullptr;
+    QCoro::Task<std::optional<SubscriptionInfoModel>> getCachedSubscriptionInfo() override
+    {
+        if (events)
+            *events << QStringLiteral("getCachedSubscriptionInfo");
+        co_return std::optional<SubscriptionInfoModel>(subscription);
+    }
+    QCoro::Task<TrafficInfoModel> getTrafficInfo(bool) override
+    {
+        if (!traffic)
+            throw DioErrorModel(QStringLiteral("Network error"), 0);
+        co_return TrafficInfoModel(*traffic);
+    }
+    QCoro::Task<QString> getTestConfig(QString testName) override { co_return QStringLiteral("{\"test\":\"%1\"}").arg(testName); }
+};
+
+struct FakeCounters : VpnCounters {
+    int connects = 0;
+    int disconnects = 0;
+    std::optional<qint64> start;
+    QCoro::Task<> incrementVpnConnectCount() override { ++connects; co_return; }
+    QCoro::Task<> incrementVpnDisconnectCount() override { ++disconnects; co_return; }
+    QCoro::Task<> saveStartSessionTime() override { start = Clock::current().nowMs(); co_return; }
+    QCoro::Task<> resetStartSessionTime() override { start.reset(); co_return; }
+    QCoro::Task<std::optional<qint64>> getStartSessionTime() override { co_return std::optional<qint64>(start); }
+};
+
+struct FakeExceptions : VpnExceptionsSource {
+    QList<std::shared_ptr<const ExceptionModel>> list;
+    QList<std::shared_ptr<const ExceptionModel>> exceptionList() override { return list; }
+};
+
+struct FakeFeedback : VpnFeedback {
+    QStringList sent;
+    void sendLogs(const QString& text) override { sent << text; }
+};
+
+struct FakeCatalogue : VpnServerCatalogue {
+    QStringList calls;
+    void setUnavailableServerForPopup(std::optional<ServerModel> server) override { calls << (server ? server->name : QStringLiteral("none")); }
+};
+
+struct FakeSubscriptionHolder : VpnSubscriptionHolder {
+    QList<bool> calls;
+    void setShouldShowNoSubscriptionPopup(bool value) override { calls << value; }
+};
+
+struct FakePlatform : VpnPlatform {
+    QStringList kinds{QStringLiteral("ethernet")};
+    bool probeAnswer = false;
+    QStringList probed;
+    QStringList icons;
+    QCoro::Task<QStringList> connectionKinds() override { co_return QStringList(kinds); }
+    QCoro::Task<bool> probe(QString url) override
+    {
+        probed << url;
+        co_return probeAnswer;
+    }
+    void setTrayIcon(const QString& path) override { icons << path; }
+};
+
+struct FakeJobObject : VpnJobObject {
+    QList<quint32> pids;
+    void addProcessToJob(quint32 pid) override { pids << pid; }
+};
+
+inline ServerModel testServer(bool available = true, bool whiteList = false)
+{
+    ServerModel s;
+    s.name = whiteList ? QStringLiteral("whitelist-ch") : QStringLiteral("Germany");
+    s.location = QStringLiteral("de-1");
+    s.isAvailable = available;
+    s.isWhiteList = whiteList;
+    return s;
+}
+
+inline SubscriptionInfoModel testSubscription(const QString& status = QStringLiteral("active"), qint64 serverTime = 100, qint64 expDate = 200)
+{
+    SubscriptionInfoModel s;
+    s.status = status;
+    s.serverTime = serverTime;
+    s.expDate = expDate;
+    return s;
+}
+
+inline const QString kBackendConfig = QStringLiteral(
+    R"({"log":{"level":"info"},"dns":{"servers":[{"tag":"remote","type":"udp","server":"8.8.8.8"}]},)"
+    R"("route":{"rules":[]},"outbounds":[{"type":"direct","tag":"direct"},{"type":"vless","tag":"proxy-1","uuid":"secret-uuid"}]})");
+
+class VpnFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        timings().connectCountCheck = std::chrono::milliseconds(60'000);
+        timings().restartPause = std::chrono::milliseconds(10);
+        timings().reattachAfterFirstFrame = std::chrono::milliseconds(10);
+        servers->server = testServer();
+        servers->config = kBackendConfig;
+        subscriptions->subscription = testSubscription();
+        subscriptions->traffic = TrafficInfoModel{};
+        f.setCoreScript("log core says hi\nhang\n");
+    }
+
+    void TearDown() override
+    {
+        if (cubit) {
+            cubit.reset();
+            spinFor(20);
+        }
+        Timings::reset();
+        EXPECT_TRUE(waitForNoChildProcesses()) << "a core outlived its test";
+    }
+
+    V2rayDesktopCubit& make()
+    {
+        NetworkErrorCubit::Deps networkDeps;
+        networkDeps.checkHasNetworkConnection = [this]() -> QCoro::Task<bool> { co_return hasNetwork; };
+        networkErrorCubit = makeCubit<NetworkErrorCubit>(log.log, networkDeps);
+
+        VpnDependencies deps;
+        deps.servers = servers;
+        deps.subscriptions = subscriptions;
+        deps.counters = counters;
+        deps.exceptions = exceptions;
+        deps.feedback = feedback;
+        deps.serverCubit = catalogue;
+        deps.subscriptionInfoCubit = subscriptionHolder;
+        deps.networkErrorCubit = networkErrorCubit;
+        deps.dnsStorage = std::make_shared<DnsStorage>(prefs);
+        deps.killSwitchStorage = std::make_shared<KillSwitchStorage>(prefs);
+        deps.platform = platform;
+        deps.jobObject = jobObject;
+        deps.programFolder = f.program();
+        V2rayDesktop::Ports ports{defaultCoreProcessControl(tools, f.corePath()), killSwitch, adapters};
+        auto holder = V2rayDesktopCubit::create(log.log, deps, ports, [this](std::function<void()> fn) {
+            if (failFirstFrame)
+                throw Exception(QStringLiteral("no window"));
+            fn();
+        });
+        cubit = std::static_pointer_cast<V2rayDesktopCubit>(holder);
+        QObject::connect(cubit.get(), &CubitBase::stateChanged, cubit.get(), [this] {
+            if (cubit->previousState().status != cubit->state().status)
+                statuses << statusName(cubit->state().status);
+        });
+        return *cubit;
+    }
+
+    static QString statusName(VpnStatus s)
+    {
+        switch (s) {
+        case VpnStatus::disconnected: return QStringLiteral("disconnected");
+        case VpnStatus::connecting: return QStringLiteral("connecting");
+        case VpnStatus::connected: return QStringLiteral("connected");
+        }
+        return {};
+    }
+
+    void setKillSwitch(bool on) { runTask(KillSwitchStorage(prefs).saveKillSwitchValue(on)); }
+    bool waitForStatus(VpnStatus s) { return waitUntil([&] { return cubit->state().status == s; }); }
+
+    TunnelFolders f;
+    SystemTools tools{f.tools()};
+    LogCapture log;
+    std::shared_ptr<PreferenceStore> prefs = PreferenceStore::open(f.programFile(QStringLiteral("prefs.json")));
+    std::shared_ptr<FakeServers> servers = std::make_shared<FakeServers>();
+    std::shared_ptr<FakeSubscriptions> subscriptions = std::make_shared<FakeSubscriptions>();
+    std::shared_ptr<FakeCounters> counters = std::make_shared<FakeCounters>();
+    std::shared_ptr<FakeExceptions> exceptions = std::make_shared<FakeExceptions>();
+    std::shared_ptr<FakeFeedback> feedback = std::make_shared<FakeFeedback>();
+    std::shared_ptr<FakeCatalogue> catalogue = std::make_shared<FakeCatalogue>();
+    std::shared_ptr<FakeSubscriptionHolder> subscriptionHolder = std::make_shared<FakeSubscriptionHolder>();
+    std::shared_ptr<FakePlatform> platform = std::make_shared<FakePlatform>();
+    std::shared_ptr<FakeJobObject> jobObject = std::make_shared<FakeJobObject>();
+    std::shared_ptr<RecordingKillSwitch> killSwitch = std::make_shared<RecordingKillSwitch>();
+    std::shared_ptr<RecordingAdapters> adapters = std::make_shared<RecordingAdapters>();
+    std::shared_ptr<NetworkErrorCubit> networkErrorCubit;
+    std::shared_ptr<V2rayDesktopCubit> cubit;
+    QStringList statuses;
+    bool hasNetwork = true;
+    bool failFirstFrame = false;
+};
