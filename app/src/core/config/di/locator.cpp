@@ -37,6 +37,12 @@
 #include "data/repositories/vpn_repository.h"
 #include "foundation/core/async.h"
 #include "foundation/core/timings.h"
+#include "core/config/routing/app_router.h"
+#include "core/utils/services/platform_service.h"
+#include "foundation/process/system_tools.h"
+#include "foundation/router/navigator_key.h"
+#include "foundation/router/router.h"
+#include "presentation/bloc/network_error/network_error_cubit.h"
 #include "foundation/crash/crash_reporter.h"
 #include "foundation/http/http_client.h"
 #include "foundation/locator/service_locator.h"
@@ -137,6 +143,17 @@ void Locator::_di(LogHub& log)
     sl.registerLazySingleton<UrlLauncher>([] { return std::make_shared<DesktopUrlLauncher>(); });
     sl.registerLazySingleton<PermissionPort>([] { return std::make_shared<DesktopPermissionPort>(); });
     sl.registerLazySingleton<IconLoaderService>([] { return std::make_shared<IconLoaderService>(*sl.get<LogHub>()); });
+
+    // The system's own tools, by absolute path from the system folder only.
+    sl.registerLazySingleton<SystemTools>([] { return std::make_shared<SystemTools>(SystemTools::systemToolFolder()); });
+    // Shared with the connection holder. The error popup with logs comes with the UI kit.
+    sl.registerLazySingleton<NetworkErrorCubit>([] {
+        NetworkErrorCubit::Deps deps;
+        deps.checkHasNetworkConnection = [] { return PlatformService::checkHasNetworkConnection(); };
+        deps.currentContext = [] { return AppRouter::navigatorKey().currentContext(); };
+        deps.popupHost = []() -> PopupHost* { return AppRouter::navigatorKey().router(); };
+        return makeCubit<NetworkErrorCubit>(*sl.get<LogHub>(), deps);
+    });
 
     // Built now so that the language repository and its storage exist when the registrations end.
     sl.registerSingleton<DioService>(std::make_shared<DioService>(sl.get<LanguageRepository>(), log));

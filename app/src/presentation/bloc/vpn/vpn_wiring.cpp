@@ -1,0 +1,112 @@
+#include "presentation/bloc/vpn/vpn_wiring.h"
+
+#include "core/utils/services/connectivity_checker.h"
+#include "data/repositories/vpn_repository.h"
+#include "foundation/core/timings.h"
+#include "foundation/logging/log_hub.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+#include <qcoro/qcoronetworkreply.h>
+
+namespace {
+
+class RepositoryCounters : public VpnCounters {
+public:
+    explicit RepositoryCounters(std::shared_ptr<VpnRepository> r) : repository_(std::move(r)) {}
+    QCoro::Task<> incrementVpnConnectCount() override { co_await repository_->incrementVpnConnectCount(); }
+    QCoro::Task<> incrementVpnDisconnectCount() override { co_await repository_->incrementVpnDisconnectCount(); }
+    QCoro::Task<> saveStartSessionTime() override { co_await repository_->saveStartSessionTime(); }
+    QCoro::Task<> resetStartSessionTime() override { co_await repository_->resetStartSessionTime(); }
+    QCoro::Task<std::optional<qint64>> getStartSessionTime() override { co_return co_await repository_->getStartSessionTime(); }
+
+private:
+    std::shared_ptr<VpnRepository> repository_;
+};
+
+QString kindName(ConnectivityResult kind)
+{
+    switch (kind) {
+    case ConnectivityResult::bluetooth: return QStringLiteral("bluetooth");
+    case ConnectivityResult::wifi: return QStringLiteral("wifi");
+    case ConnectivityResult::ethernet: return QStringLiteral("ethernet");
+    case ConnectivityResult::mobile: return QStringLiteral("mobile");
+    case ConnectivityResult::none: return QStringLiteral("none");
+    case ConnectivityResult::vpn: return QStringLiteral("vpn");
+    case ConnectivityResult::other: return QStringLiteral("other");
+    }
+    return QStringLiteral("other");
+}
+
+class DesktopVpnPlatform : public VpnPlatform {
+public:
+    DesktopVpnPlatform(LogHub& log, std::shared_ptr<ConnectivityChecker> c, std::function<void(const QString&)> tray)
+        : log_(log), connectivity_(std::move(c)), tray_(std::move(tray)) {}
+
+    QCoro::Task<QStringList> connectionKinds() override
+    {
+        QStringList kinds;
+        if (!connectivity_)
+            co_return kinds;
+        const QList<ConnectivityResult> results = co_await connectivity_->checkConnectivity();
+        for (ConnectivityResult r : results)
+            if (r != ConnectivityResult::none)
+                kinds << kindName(r);
+        co_return kinds;
+    }
+
+    QCoro::Task<bool> probe(QString url) override
+    {
+        QNetworkAccessManager client; // a fresh client with default settings, not the backend's
+        QNetworkRequest request{QUrl(url)};
+        request.setTransferTimeout(int(timings().httpReceiveTimeout.count()));
+        QNetworkReply* reply = client.get(request);
+        co_await qCoro(reply).waitForFinished();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299;
+        reply->deleteLater();
+        co_return ok;
+    }
+
+    void setTrayIcon(const QString& assetPath) override
+    {
+        if (tray_)
+            tray_(assetPath);
+        else
+            log_.debug(QStringLiteral("v2ray_cubit tray icon is not available in this build: ") + assetPath);
+    }
+
+private:
+    LogHub& log_;
+    std::shared_ptr<ConnectivityChecker> connectivity_;
+    std::function<void(const QString&)> tray_;
+};
+
+class UnavailableJobObject : public VpnJobObject {
+public:
+    explicit UnavailableJobObject(LogHub& log) : log_(log) {}
+    void addProcessToJob(quint32 pid) override
+    {
+        log_.error(QStringLiteral("job_object_manager_service addProcessToJob error: the job object is not available in this build (pid %1)").arg(pid));
+    }
+
+private:
+    LogHub& log_;
+};
+
+} // namespace
+
+std::shared_ptr<VpnCounters> vpnCountersOf(std::shared_ptr<VpnRepository> repository)
+{
+    return std::make_shared<RepositoryCounters>(std::move(repository));
+}
+
+std::shared_ptr<VpnPlatform> desktopVpnPlatform(LogHub& log, std::shared_ptr<ConnectivityChecker> connectivity,
+                                                std::function<void(const QString&)> setTrayIcon)
+{
+    return std::make_shared<DesktopVpnPlatform>(log, std::move(connectivity), std::move(setTrayIcon));
+}
+
+std::shared_ptr<VpnJobObject> unavailableJobObject(LogHub& log) { return std::make_shared<UnavailableJobObject>(log); }

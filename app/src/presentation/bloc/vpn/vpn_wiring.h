@@ -1,0 +1,25 @@
+#pragma once
+// Adapters from the program's services to the connection controller's ports, and the stand-ins
+// for the pieces that are not in this build yet. A stand-in logs that its piece is missing and
+// never reports a success it did not have.
+
+#include "presentation/bloc/vpn/vpn_ports.h"
+
+#include <functional>
+#include <memory>
+
+class ConnectivityChecker;
+class LogHub;
+class VpnRepository;
+
+// VpnRepository as the counters port.
+std::shared_ptr<VpnCounters> vpnCountersOf(std::shared_ptr<VpnRepository> repository);
+
+// Connection kinds from the connectivity checker ("wifi", "mobile", ...), the portal probe
+// through a fresh network client, and the tray icon through setTrayIcon (logged while no tray
+// is given).
+std::shared_ptr<VpnPlatform> desktopVpnPlatform(LogHub& log, std::shared_ptr<ConnectivityChecker> connectivity,
+                                                std::function<void(const QString&)> setTrayIcon = {});
+
+// Until the job object exists: every assignment is logged as not done.
+std::shared_ptr<VpnJobObject> unavailableJobObject(LogHub& log);
