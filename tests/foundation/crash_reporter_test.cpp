@@ -91,7 +91,7 @@ TEST_F(CrashReporterFixture, FailureInADetachedTaskArrivesOnceAndTheLoopKeepsRun
     EXPECT_TRUE(loopAlive);
     ASSERT_EQ(envelopes().size(), 1);
 
-    const FakeRequest& request = envelopes().first();
+    const FakeRequest request = envelopes().first(); // envelopes() is a copy
     const QByteArray auth = request.headers.value(QStringLiteral("x-sentry-auth"));
     EXPECT_TRUE(auth.startsWith("Sentry sentry_version=7, sentry_key=" + key.toLatin1() + ", sentry_client=")) << auth.toStdString();
     EXPECT_EQ(request.headers.value(QStringLiteral("content-type")), "application/x-sentry-envelope");
