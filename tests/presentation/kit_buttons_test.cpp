@@ -5,9 +5,35 @@
 #include "presentation/common_widgets/kit_colors.h"
 #include "presentation/common_widgets/text_app.h"
 
+#include "core/utils/services/link_service.h"
+#include "foundation/locator/service_locator.h"
+#include "foundation/router/popup_host.h"
+
+#include "async_test.h"
 #include "kit_fixture.h"
 
 namespace {
+
+class FakeLauncher : public UrlLauncher {
+public:
+    QList<QUrl> launched;
+    QCoro::Task<bool> launchUrl(const QUrl& url) override
+    {
+        launched << url;
+        co_return true;
+    }
+};
+
+class FakePopupHost : public PopupHost {
+public:
+    int opened = 0;
+    QCoro::Task<QVariant> open(PopupRequest request) override
+    {
+        delete request.content;
+        ++opened;
+        co_return QVariant();
+    }
+};
 
 class ButtonsTest : public KitTest {};
 
@@ -143,6 +169,10 @@ TEST_F(ButtonsTest, IconButtonWithoutFocusIdPressesButNeverRegisters)
 
 TEST_F(ButtonsTest, RedirectRunsTheFirstGivenStep)
 {
+    auto launcher = std::make_shared<FakeLauncher>();
+    auto host = std::make_shared<FakePopupHost>();
+    sl.replace<UrlLauncher>(launcher);
+    sl.replace<PopupHost>(host);
     struct Case {
         const char* name;
         bool action, link, popup, disabled;
@@ -150,34 +180,37 @@ TEST_F(ButtonsTest, RedirectRunsTheFirstGivenStep)
     };
     const std::vector<Case> cases = {
         {"action wins over link and popup", true, true, true, false, "action"},
-        {"link wins over popup", false, true, true, false, "link:https://zanto.example/apps"},
+        {"link wins over popup", false, true, true, false, "link"},
         {"popup last", false, false, true, false, "popup"},
         {"nothing given", false, false, false, false, ""},
         {"disabled does nothing", true, true, true, true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QString ran;
+        launcher->launched.clear();
+        host->opened = 0;
+        bool actionRan = false;
         ButtonRedirect::Params p{.title = "Row", .subtitle = "Sub", .disabled = c.disabled, .focusId = "promocode_enter"};
         if (c.action)
-            p.action = [&] { ran = "action"; };
+            p.action = [&] { actionRan = true; };
         if (c.link)
             p.link = "https://zanto.example/apps";
         if (c.popup)
             p.popup = [] { return new QWidget; };
-        p.openLink = [&](const QString& link) { ran = "link:" + link; };
-        p.openPopup = [&](QWidget* content) {
-            ran = "popup";
-            delete content;
-        };
         auto* row = new ButtonRedirect(p);
         show({row});
         QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+        QCoreApplication::processEvents();
+        const QString ran = actionRan ? "action" : !launcher->launched.isEmpty() ? "link" : host->opened ? "popup" : "";
         EXPECT_EQ(ran, c.ran);
+        if (c.ran == "link") {
+            EXPECT_EQ(launcher->launched.value(0), QUrl("https://zanto.example/apps"));
+        }
         EXPECT_EQ(row->hasArrow(), !c.disabled);
         EXPECT_EQ(FocusService::isRegistered("promocode_enter"), !c.disabled);
         FocusService::reset();
     }
+    sl.reset();
 }
 
 } // namespace

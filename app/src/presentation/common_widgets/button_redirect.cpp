@@ -2,6 +2,11 @@
 
 #include "core/config/focus_navigation/focusable.h"
 #include "core/config/theme/current_theme.h"
+#include "core/utils/services/app_log.h"
+#include "core/utils/services/link_service.h"
+#include "core/utils/services/platform_service.h"
+#include "foundation/core/app_error.h"
+#include "foundation/core/async.h"
 #include "presentation/common_widgets/border_radius_app.h"
 #include "presentation/common_widgets/scale.h"
 #include "presentation/common_widgets/svg_icon_app.h"
@@ -66,21 +71,30 @@ void ButtonRedirect::runTapSteps()
         return;
     }
     if (!params_.link.isEmpty()) {
-        const QString link = params_.link;
-        if (params_.openLink)
-            params_.openLink(link);
-        else
-            KitServices::openLink(link);
+        spawn([link = params_.link]() -> QCoro::Task<> {
+            try {
+                co_await LinkService::openLink(link);
+            } catch (...) {
+                if (LogHub* log = appLog())
+                    log->error(QStringLiteral("button_redirect openLink error: ") + errorText(std::current_exception()));
+            }
+        });
         return;
     }
     if (params_.popup) {
         QWidget* content = params_.popup();
         if (!content)
             return;
-        if (params_.openPopup)
-            params_.openPopup(content);
-        else
-            KitServices::openPopup(content);
+        spawn([content = QPointer<QWidget>(content)]() -> QCoro::Task<> {
+            try {
+                co_await PlatformService::openPopup(content);
+            } catch (...) {
+                if (LogHub* log = appLog())
+                    log->error(QStringLiteral("button_redirect openPopup error: ") + errorText(std::current_exception()));
+                if (content && !content->parent())
+                    delete content.data(); // no host took it
+            }
+        });
     }
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 // A compact list row that leads somewhere: leading icon (hint colour, 24), title, optional
 // subtitle, and at its right end a forward arrow in a 56×36 box. A tap on the row runs, first
-// that is given: the action, else opening the link, else opening the popup. A disabled row has
+// that is given: the action, else opening the link (LinkService, which opens only the schemes a
+// link may have), else opening the popup (PlatformService::openPopup); a failure there is
+// logged as "button_redirect <step> error: …". A disabled row has
 // no arrow, takes no tap and never registers for focus. The keyboard focus fills the arrow box.
 // Focus: registers under the focus id (empty while disabled); keyboard select runs the tap
 // steps when a focus id is given; onFocus runs on keyboard focus.
 
 #include "core/config/focus_navigation/dpad_direction.h"
-#include "presentation/common_widgets/kit_services.h"
 
 #include <QAbstractButton>
 
@@ -29,9 +30,6 @@ public:
         QString focusId;
         std::function<void()> onFocus;
         FocusNeighbours neighbours;
-        // Defaults: the installed KitServices.
-        KitServices::OpenLink openLink;
-        KitServices::OpenPopup openPopup;
     };
 
     explicit ButtonRedirect(Params params, QWidget* parent = nullptr);

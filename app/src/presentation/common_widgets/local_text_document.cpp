@@ -1,6 +1,14 @@
 #include "presentation/common_widgets/local_text_document.h"
 
+#include "presentation/common_widgets/local_image_handler.h"
+
+#include <QAbstractTextDocumentLayout>
 #include <QUrl>
+
+LocalTextDocument::LocalTextDocument(QObject* parent) : QTextDocument(parent)
+{
+    documentLayout()->registerHandler(QTextFormat::ImageObject, new LocalImageHandler(this));
+}
 
 bool LocalTextDocument::isLocalResource(const QUrl& name)
 {

@@ -1,0 +1,202 @@
+#include "presentation/common_widgets/adaptive_screen_container.h"
+
+#include "foundation/locator/service_locator.h"
+#include "foundation/state/listen.h"
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/common_widgets/scale.h"
+#include "presentation/common_widgets/side_pane_registry.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kGap = 24;
+
+// A half that takes exactly half the row, whatever its content asks for.
+QWidget* makeHalf()
+{
+    auto* half = new QWidget;
+    QSizePolicy p(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    p.setHorizontalStretch(1);
+    half->setSizePolicy(p);
+    auto* layout = new QVBoxLayout(half);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return half;
+}
+
+// Content that does not ask for the height stands at the top of its half.
+void addTopAligned(QVBoxLayout* layout, QWidget* content)
+{
+    layout->addWidget(content);
+    if (!(content->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag))
+        layout->addStretch(1);
+}
+
+// A pane in a holder of its own, so replacing it leaves nothing behind in the half.
+QWidget* holderFor(QWidget* pane)
+{
+    auto* holder = new QWidget;
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    addTopAligned(layout, pane);
+    return holder;
+}
+
+QString pathOf(const QString& location)
+{
+    const qsizetype q = location.indexOf(QLatin1Char('?'));
+    return q < 0 ? location : location.left(q);
+}
+
+} // namespace
+
+SidePaneSource chooseSidePane(const QString& path, bool hasOwnElement, const AdaptiveScreenState& state)
+{
+    const auto statePane = [](const std::optional<PaneDescriptor>& pane, SidePaneSource source) {
+        return pane ? source : SidePaneSource::none;
+    };
+    if (path == QLatin1String("/home"))
+        return hasOwnElement ? SidePaneSource::own : statePane(state.homeScreenWidget, SidePaneSource::home);
+    if (path == QLatin1String("/settings"))
+        return statePane(state.settingsScreenWidget, SidePaneSource::settings);
+    if (path == QLatin1String("/subscription_desktop"))
+        return statePane(state.subscriptionScreenWidget, SidePaneSource::subscription);
+    if (path == QLatin1String("/exceptions") || path == QLatin1String("/auth"))
+        return hasOwnElement ? SidePaneSource::own : SidePaneSource::none;
+    return SidePaneSource::none;
+}
+
+AdaptiveScreenContainer::AdaptiveScreenContainer(Params params, QWidget* parent)
+    : QWidget(parent), params_(std::move(params)), own_(params_.sideElement)
+{
+    if (params_.panes)
+        panes_ = params_.panes;
+    else if (sl.isRegistered<AdaptiveScreenCubit>())
+        panes_ = sl.get<AdaptiveScreenCubit>().get();
+    router_ = params_.router;
+
+    row_ = new QHBoxLayout(this);
+    row_->setSpacing(scaledPx(kGap));
+    left_ = makeHalf();
+    right_ = makeHalf();
+    row_->addWidget(left_, 1);
+    row_->addWidget(right_, 1);
+
+    auto* leftLayout = static_cast<QVBoxLayout*>(left_->layout());
+    if (params_.mainContent) {
+        if (params_.scrollable) {
+            auto* scroll = new QScrollArea;
+            scroll->setFrameShape(QFrame::NoFrame);
+            scroll->setWidgetResizable(true);
+            scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            scroll->viewport()->setAutoFillBackground(false);
+            scroll->setAutoFillBackground(false);
+            scroll->setWidget(params_.mainContent);
+            params_.mainContent->setAutoFillBackground(false);
+            leftLayout->addWidget(scroll);
+        } else {
+            addTopAligned(leftLayout, params_.mainContent);
+        }
+    }
+    if (own_) {
+        ownHolder_ = holderFor(own_);
+        right_->layout()->addWidget(ownHolder_);
+        ownHolder_->hide();
+    }
+    applyOuterMargin();
+
+    if (panes_)
+        listen(panes_.data(), this, [this](const AdaptiveScreenState&) {
+            dirty_ = true;
+            refresh();
+        });
+    if (router_)
+        connect(router_, &Router::changed, this, [this] {
+            dirty_ = true;
+            refresh();
+        });
+}
+
+QMargins AdaptiveScreenContainer::defaultOuterMargin(qreal windowWidth)
+{
+    return QMargins(scaledPx(24), scaledPx(16), scaledPx(24), scaledPx(windowWidth > 1500 ? 24 : 12));
+}
+
+QWidget* AdaptiveScreenContainer::sidePane() const
+{
+    switch (source_) {
+    case SidePaneSource::own:
+        return own_;
+    case SidePaneSource::none:
+        return nullptr;
+    default:
+        return built_;
+    }
+}
+
+void AdaptiveScreenContainer::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    applyOuterMargin();
+    refresh();
+}
+
+void AdaptiveScreenContainer::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    applyOuterMargin();
+}
+
+void AdaptiveScreenContainer::applyOuterMargin()
+{
+    const QMargins m = params_.outerMargin ? params_.outerMargin->margins() : defaultOuterMargin(window()->width());
+    if (row_->contentsMargins() != m)
+        row_->setContentsMargins(m);
+}
+
+void AdaptiveScreenContainer::refresh()
+{
+    // A hidden page waits: building its pane now would make a second live copy of the view
+    // the visible page shows.
+    if (!dirty_ || !isVisible())
+        return;
+    dirty_ = false;
+    const AdaptiveScreenState state = panes_ ? panes_->state() : AdaptiveScreenState{};
+    const QString path = router_ ? pathOf(router_->location()) : QString();
+    source_ = chooseSidePane(path, own_ != nullptr, state);
+
+    std::optional<PaneDescriptor> wanted;
+    switch (source_) {
+    case SidePaneSource::home:
+        wanted = state.homeScreenWidget;
+        break;
+    case SidePaneSource::settings:
+        wanted = state.settingsScreenWidget;
+        break;
+    case SidePaneSource::subscription:
+        wanted = state.subscriptionScreenWidget;
+        break;
+    default:
+        break;
+    }
+    if (wanted != builtFor_) {
+        delete builtHolder_.data();
+        built_ = nullptr;
+        builtFor_ = wanted;
+        if (wanted) {
+            built_ = SidePaneRegistry::build(*wanted);
+            if (built_) {
+                builtHolder_ = holderFor(built_);
+                right_->layout()->addWidget(builtHolder_);
+            }
+        }
+    }
+    if (ownHolder_)
+        ownHolder_->setVisible(source_ == SidePaneSource::own);
+    if (builtHolder_)
+        builtHolder_->setVisible(source_ != SidePaneSource::own && source_ != SidePaneSource::none);
+}
