@@ -1,6 +1,6 @@
 #include "presentation/common_widgets/adaptive_screen_container.h"
 
-#include "foundation/locator/service_locator.h"
+#include "core/config/routing/app_router.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/common_widgets/scale.h"
@@ -73,11 +73,8 @@ SidePaneSource chooseSidePane(const QString& path, bool hasOwnElement, const Ada
 AdaptiveScreenContainer::AdaptiveScreenContainer(Params params, QWidget* parent)
     : QWidget(parent), params_(std::move(params)), own_(params_.sideElement)
 {
-    if (params_.panes)
-        panes_ = params_.panes;
-    else if (sl.isRegistered<AdaptiveScreenCubit>())
-        panes_ = sl.get<AdaptiveScreenCubit>().get();
-    router_ = params_.router;
+    panes_ = params_.panes ? params_.panes : AdaptiveScreenCubit::shared();
+    router_ = params_.router ? params_.router : &AppRouter::router();
 
     row_ = new QHBoxLayout(this);
     row_->setSpacing(scaledPx(kGap));

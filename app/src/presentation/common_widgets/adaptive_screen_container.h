@@ -37,7 +37,7 @@ public:
         bool scrollable = false;
         std::optional<PaddingApp> outerMargin;
         QWidget* sideElement = nullptr;
-        AdaptiveScreenCubit* panes = nullptr; // default: the shared holder of `sl`
+        AdaptiveScreenCubit* panes = nullptr; // default: the window's holder
         Router* router = nullptr;             // default: the application's router
     };
 

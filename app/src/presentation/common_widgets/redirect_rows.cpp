@@ -1,7 +1,6 @@
 #include "presentation/common_widgets/redirect_rows.h"
 
 #include "core/config/localizations/current_language.h"
-#include "foundation/locator/service_locator.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 
 #include <QPointer>
@@ -13,7 +12,7 @@ std::function<void()> showSubscriptionPane(AdaptiveScreenCubit* given, QString k
     QPointer<AdaptiveScreenCubit> guarded = given;
     const bool useShared = given == nullptr;
     return [guarded, useShared, kind] {
-        AdaptiveScreenCubit* panes = useShared ? sl.get<AdaptiveScreenCubit>().get() : guarded.data();
+        AdaptiveScreenCubit* panes = useShared ? AdaptiveScreenCubit::shared() : guarded.data();
         if (panes)
             panes->setSubscriptionWidget(PaneDescriptor{kind, {}});
     };

@@ -2,7 +2,7 @@
 // The two ready redirect rows that open a page in the subscription side pane:
 //   AllPlatformsButton    "All platforms" → the platforms page (no focus id)
 //   EnterPromocodeButton  "Have a promo code?" → the promo-code page (focus id "promocode_enter")
-// Their texts follow the current language. The holder defaults to the shared one of `sl`.
+// Their texts follow the current language. The holder defaults to the window's one.
 
 #include "presentation/common_widgets/button_redirect.h"
 

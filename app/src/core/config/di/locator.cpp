@@ -35,6 +35,7 @@
 #include "data/repositories/language_repository.h"
 #include "data/repositories/speedtest_repository.h"
 #include "data/repositories/vpn_repository.h"
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "foundation/core/async.h"
 #include "foundation/core/timings.h"
 #include "core/config/routing/app_router.h"
@@ -133,6 +134,9 @@ void Locator::_di(LogHub& log)
         return makeTable<SubscriptionServersDatabase>(&SubscriptionServersDatabase::createServersTable,
                                                       "subscription_servers_database createServersTable");
     });
+
+    // State holders other holders work on: one instance, which the window hands out too.
+    sl.registerLazySingleton<AdaptiveScreenCubit>([] { return makeCubit<AdaptiveScreenCubit>(sl.get<LogHub>().get()); });
 
     // State holders built anew for each request (the root element asks once for the window).
     sl.registerFactory<LanguageCubit>([] { return makeCubit<LanguageCubit>(*sl.get<LogHub>(), sl.get<LanguageRepository>()); });

@@ -1,6 +1,18 @@
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 
-AdaptiveScreenCubit::AdaptiveScreenCubit(Logger* logger) : Cubit(AdaptiveScreenState{}), logger_(logger) {}
+#include "foundation/locator/service_locator.h"
+#include "zanto_vpn_scope.h"
+
+AdaptiveScreenCubit::AdaptiveScreenCubit(LogHub* log) : Cubit(AdaptiveScreenState{}), log_(log) {}
+
+AdaptiveScreenCubit* AdaptiveScreenCubit::shared()
+{
+    if (HolderScope* scope = HolderScope::current(); scope && scope->provides<AdaptiveScreenCubit>())
+        return scope->get<AdaptiveScreenCubit>().get();
+    if (sl.isRegistered<AdaptiveScreenCubit>())
+        return sl.get<AdaptiveScreenCubit>().get();
+    return nullptr;
+}
 
 void AdaptiveScreenCubit::setHomeWidget()
 {

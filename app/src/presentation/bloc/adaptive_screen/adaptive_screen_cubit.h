@@ -6,12 +6,15 @@
 #include "foundation/state/cubit.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_state.h"
 
-class Logger;
+class LogHub;
 
 class AdaptiveScreenCubit : public Cubit<AdaptiveScreenState> {
     Q_OBJECT
 public:
-    explicit AdaptiveScreenCubit(Logger* logger = nullptr);
+    explicit AdaptiveScreenCubit(LogHub* log = nullptr);
+
+    // The window's instance (the shared one of the locator); null when there is none.
+    static AdaptiveScreenCubit* shared();
 
     // Home pane: the white-list traffic-limit view; reset: the server list.
     void setHomeWidget();
@@ -25,8 +28,8 @@ public:
     // The three resets in the order home, settings, subscription (three emits).
     void resetAllScreensWidgets();
 
-    Logger* logger() const { return logger_; }
+    LogHub* log() const { return log_; }
 
 private:
-    Logger* logger_;
+    LogHub* log_;
 };
