@@ -201,7 +201,16 @@ bool FakeBackend::listen()
 
 bool FakeBackend::isListening() const { return server_->isListening(); }
 
-void FakeBackend::refuse() { server_->close(); }
+void FakeBackend::refuse()
+{
+    server_->close();
+    const auto open = sockets_;
+    sockets_.clear();
+    for (const QPointer<QTcpSocket>& s : open)
+        if (s)
+            s->abort();
+    closeWebSockets();
+}
 
 QString FakeBackend::origin() const
 {
@@ -251,6 +260,8 @@ QList<FakeRequest> FakeBackend::requestsTo(const QString& path) const
 void FakeBackend::accept(QTcpSocket* socket)
 {
     ++connections_;
+    sockets_.removeAll(nullptr);
+    sockets_.append(socket);
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
         buffers_.remove(socket);

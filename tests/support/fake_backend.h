@@ -11,8 +11,8 @@
 //   backend.requests()                            // what arrived, in order
 //
 // An answer can be delayed, hang (never answer), close the connection without answering, or be
-// sent chunked without its final chunk. refuse() stops listening so connections are refused;
-// listen() reopens the same port. Requests without a matching route get 404 "not found".
+// sent chunked without its final chunk. refuse() stops listening and drops the open connections,
+// so every new request is refused; listen() reopens the same port. Requests without a matching route get 404 "not found".
 //
 // Web sockets: a request with "Upgrade: websocket" on any path becomes a web socket on the same
 // port (it is logged like any request). Each new socket gets the greeting texts; each text frame
@@ -123,6 +123,7 @@ private:
     QHash<QString, Handler> routes_;
     QList<QPair<QString, Handler>> patterns_;
     QHash<QTcpSocket*, QByteArray> buffers_;
+    QList<QPointer<QTcpSocket>> sockets_;
     QList<FakeRequest> requests_;
     int connections_ = 0;
     QStringList wsGreeting_;

@@ -5,7 +5,12 @@
 #include "core/utils/services/connectivity_checker.h"
 #include "core/utils/services/icon_loader_service.h"
 #include "core/utils/services/link_service.h"
+#include "core/utils/interceptor/domain_switch_interceptor.h"
 #include "core/utils/interceptor/logging_interceptor.h"
+#include "core/utils/services/api_domain_service.h"
+#include "core/utils/services/process_exit.h"
+#include "data/datasource/local/prefs/test_domain_storage.h"
+#include "presentation/bloc/test_domain/test_domain_cubit.h"
 #include "core/utils/services/dio_service.h"
 #include "core/utils/services/logger_service.h"
 #include "core/utils/services/permissions_service.h"
@@ -159,6 +164,14 @@ void Locator::_di(LogHub& log)
         return makeCubit<NetworkErrorCubit>(*sl.get<LogHub>(), deps);
     });
 
+    // The API-domain selector (eager, like DioService) with the developer's pinned domain.
+    sl.registerLazySingleton<TestDomainStorage>([] { return std::make_shared<TestDomainStorage>(); });
+    sl.registerSingleton<ApiDomainService>(std::make_shared<ApiDomainService>(
+        log, sl.get<TestDomainStorage>(), [] { return PlatformService::checkHasNetworkConnection(); }));
+    sl.registerFactory<TestDomainCubit>([] {
+        return makeCubit<TestDomainCubit>(*sl.get<LogHub>(), sl.get<TestDomainStorage>(), sl.get<ApiDomainService>(), exitProcess);
+    });
+
     // Built now so that the language repository and its storage exist when the registrations end.
     sl.registerSingleton<DioService>(std::make_shared<DioService>(sl.get<LanguageRepository>(), log));
 }
@@ -170,8 +183,12 @@ QCoro::Task<> Locator::_initDomain(LogHub& log)
     options.timeouts = [] {
         return HttpTimeouts{timings().httpConnectTimeout, timings().httpSendTimeout, timings().httpReceiveTimeout};
     };
+    auto domains = sl.get<ApiDomainService>();
     auto client = std::make_shared<HttpClient>(options);
     client->addInterceptor(std::make_shared<LoggingInterceptor>(log));
+    client->addInterceptor(std::make_shared<DomainSwitchInterceptor>(log, *client, *domains));
     sl.registerLazySingleton<HttpClient>([client] { return client; });
-    co_return;
+    // The stored test domain or the fallback domain, without a request; the race runs later,
+    // from the splash screen.
+    co_await domains->setInitDomain();
 }

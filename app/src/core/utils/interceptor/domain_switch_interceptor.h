@@ -1,0 +1,35 @@
+#pragma once
+// The shared client's error hook that moves the client to another API domain.
+//
+// On a failure that can mean "this domain is unreachable" (see switchesDomain), when no
+// developer test domain is in use and no switch ran in the last timings().domainSwitchLock, it
+// takes the lock, runs a health-check race (timings().domainSwitchRaceTimeout) and sends a copy
+// of the failed request once more, to the domain now in use (see moveToDomain), through the
+// whole chain. An answer resolves the failed request: its caller sees an ordinary response. A
+// request that may already have been processed (see mayResend) is not sent again. Every other
+// failure, and every failure while the lock is held, passes on unchanged; when the re-sent copy
+// fails too, the first failure passes on.
+
+#include "foundation/http/http_interceptor.h"
+
+#include <QTimer>
+
+class ApiDomainService;
+class HttpClient;
+class LogHub;
+
+class DomainSwitchInterceptor : public HttpInterceptor {
+public:
+    DomainSwitchInterceptor(LogHub& log, HttpClient& client, ApiDomainService& domains);
+
+    QCoro::Task<HttpErrorOutcome> onError(HttpError error) override;
+
+    bool isSwitching() const { return switching_; }
+
+private:
+    LogHub& log_;
+    HttpClient& client_;
+    ApiDomainService& domains_;
+    bool switching_ = false;
+    QTimer lock_;
+};

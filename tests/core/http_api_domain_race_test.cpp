@@ -1,0 +1,216 @@
+// The health-check race and its fallback chain against loopback mirrors.
+
+#include "http_mirror_fixture.h"
+
+using RaceTest = MirrorFixture;
+
+TEST_F(RaceTest, FastestMirrorWinsAndSlowOrDeadOnesDoNotHoldTheRace)
+{
+    // A mirror that never answers within the probe limit would hold a race that waited for it.
+    timings().healthCheckProbeTimeout = 60s;
+    mirror(0).on("GET", "/healthcheck", FakeAnswer::json("{}").delayed(150));
+    mirror(1).on("GET", "/healthcheck", FakeAnswer::text("any body counts").delayed(20));
+    mirror(2).on("GET", "/healthcheck", FakeAnswer::json("{}").delayed(100));
+    mirror(3).on("GET", "/healthcheck", FakeAnswer::json(R"({"detail":"down"})", 500));
+    mirror(4).on("GET", "/healthcheck", FakeAnswer::json("{}", 404));
+    mirror(5).refuse();
+    mirror(6).on("GET", "/healthcheck", FakeAnswer::hanging());
+    for (int i = 7; i < 11; ++i)
+        mirror(i).on("GET", "/healthcheck", FakeAnswer::json("{}").delayed(250));
+
+    runTask(service->checkAndSaveBestDomain(), 5000);
+    EXPECT_EQ(service->currentDomain(), mirror(1).origin());
+    EXPECT_EQ(ApiConstant::baseApiUrl(), mirror(1).origin());
+    EXPECT_EQ(lastWorking(), mirror(1).origin());
+    EXPECT_TRUE(capture.contains("api_domain_service лучший домен = " + mirror(1).origin()));
+    EXPECT_TRUE(capture.contains("api_domain_service недоступный домен = " + mirror(3).origin()));
+    EXPECT_TRUE(capture.contains("api_domain_service проверка заняла "));
+    EXPECT_EQ(sheetDownloads(), 0);
+
+    // Every probe makes its own connection, so the next race connects again.
+    const int before = mirror(1).connectionCount();
+    runTask(service->checkAndSaveBestDomain(), 5000);
+    EXPECT_EQ(mirror(1).connectionCount(), before + 1);
+}
+
+TEST(DomainRulesTest, ChoosingAndFallbackAndSheetLines)
+{
+    DomainTimes times;
+    times.record("a", 30.0);
+    times.record("b", 20.0);
+    times.record("c", 20.0); // equal time, recorded later: wins
+    EXPECT_EQ(bestDomain(times), std::optional<QString>("c"));
+    times.record("a", 5.0); // a domain that records again keeps its place
+    EXPECT_EQ(times.entries().first().first, "a");
+    EXPECT_EQ(bestDomain(times), std::optional<QString>("a"));
+    EXPECT_EQ(bestDomain(DomainTimes()), std::nullopt);
+
+    const QStringList defaults{"https://m1", "https://m2", "https://last"};
+    EXPECT_EQ(fallbackDomain(QString("https://m2"), defaults), "https://m2");
+    EXPECT_EQ(fallbackDomain(QString("https://from-sheet"), defaults), "https://last");
+    EXPECT_EQ(fallbackDomain(std::nullopt, defaults), "https://last");
+
+    EXPECT_EQ(sheetLines("https://a\r\n\r\nhttps://b\n"), (QStringList{"https://a", "", "https://b", ""}));
+
+    struct Line {
+        const char* text;
+        const char* origin; // nullptr: dropped
+    };
+    for (const Line& l : {Line{"https://api.example", "https://api.example"}, Line{"  https://api.example:8443 ", "https://api.example:8443"},
+                          Line{"https://API.Example", "https://api.example"}, Line{"http://api.example", nullptr},
+                          Line{"https://api.example/", nullptr}, Line{"https://api.example/v1", nullptr},
+                          Line{"https://api.example?x=1", nullptr}, Line{"https://api.example#f", nullptr},
+                          Line{"https://user@api.example", nullptr}, Line{"", nullptr}, Line{"api.example", nullptr},
+                          Line{"ftp://api.example", nullptr}, Line{"https://", nullptr}}) {
+        SCOPED_TRACE(l.text);
+        const std::optional<QString> got = sheetOrigin(l.text);
+        if (l.origin) {
+            EXPECT_EQ(got, std::optional<QString>(l.origin));
+        } else {
+            EXPECT_EQ(got, std::nullopt);
+        }
+    }
+}
+
+// All default mirrors are dead: the cached spreadsheet list, then the download, then the
+// fallback domain, each stage once per run.
+TEST_F(RaceTest, FallbackChainTriesEachStageOncePerRun)
+{
+    refuseAllMirrors();
+    FakeBackend cachedLive({.tls = FakeTls::trusted});
+    cachedLive.on("GET", "/healthcheck", FakeAnswer::json("{}"));
+    FakeBackend sheetLive({.tls = FakeTls::trusted});
+    sheetLive.on("GET", "/healthcheck", FakeAnswer::json("{}"));
+    runTask(store->setStringList(ApiDomainService::kCachedSheetDomains, {cachedLive.origin(), "http://plain.example"}));
+    serveSheet(QByteArray("http://evil.example\r\n\r\n") + sheetLive.origin().toUtf8() + "\r\n" + sheetLive.origin().toUtf8() +
+               "/path\r\n");
+
+    // 1st race: the cached list is tried first, without a download.
+    runTask(service->checkAndSaveBestDomain(), 5000);
+    EXPECT_EQ(service->currentDomain(), cachedLive.origin());
+    EXPECT_EQ(lastWorking(), cachedLive.origin());
+    EXPECT_EQ(sheetDownloads(), 0);
+    EXPECT_TRUE(capture.contains("строка пропущена, это не https-домен: \"http://plain.example\""));
+
+    // 2nd race: the cache was tried this run, so the list is downloaded; only https origins count.
+    cachedLive.refuse();
+    runTask(service->checkAndSaveBestDomain(), 5000);
+    EXPECT_EQ(sheetDownloads(), 1);
+    EXPECT_EQ(service->currentDomain(), sheetLive.origin());
+    EXPECT_EQ(store->getStringList(ApiDomainService::kCachedSheetDomains), std::optional<QStringList>(QStringList{sheetLive.origin()}));
+    EXPECT_TRUE(capture.contains("строка пропущена, это не https-домен: \"http://evil.example\""));
+    EXPECT_EQ(sheetLive.requestsTo("/path").size(), 0);
+
+    // 3rd race: both spreadsheet stages are spent: straight to the fallback domain.
+    sheetLive.refuse();
+    runTask(service->checkAndSaveBestDomain(), 5000);
+    EXPECT_EQ(sheetDownloads(), 1);
+    EXPECT_TRUE(capture.contains("api_domain_service нет лучшего домена, берем имеющийся домен = " + mirror(10).origin()));
+    EXPECT_EQ(service->currentDomain(), mirror(10).origin());
+    EXPECT_TRUE(waitUntil([&] { return lastWorking() == mirror(10).origin(); }));
+}
+
+TEST_F(RaceTest, EmptyOrMissingSheetEndsInTheFallbackDomain)
+{
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> csv; // none: the sheet host is down
+        std::optional<QString> stored; // last_working_domain before the race (index of a mirror, or other text)
+        int expectedMirror;
+        const char* reason;
+    };
+    const std::vector<Case> cases{
+        {"empty sheet", QByteArray(""), std::nullopt, 10, "ошибка проверки: Пустой список доменов"},
+        {"sheet of bad lines only", QByteArray("http://a.example\nnot a url\n"), std::nullopt, 10, "ошибка проверки: Пустой список доменов"},
+        {"sheet host down, last working mirror kept", std::nullopt, QString("mirror:2"), 2, "ошибка проверки: Пустой список доменов"},
+        {"stored spreadsheet domain is ignored", QByteArray(""), QString("https://from-sheet.example"), 10, "ошибка проверки: Пустой список доменов"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        capture.log.clearHistory();
+        refuseAllMirrors();
+        runTask(store->remove(ApiDomainService::kCachedSheetDomains));
+        if (c.stored)
+            runTask(store->setString(ApiDomainService::kLastWorkingDomain,
+                                     c.stored->startsWith("mirror:") ? mirror(c.stored->mid(7).toInt()).origin() : *c.stored));
+        else
+            runTask(store->remove(ApiDomainService::kLastWorkingDomain));
+        if (c.csv) {
+            sheetHost.listen();
+            serveSheet(*c.csv);
+        } else {
+            sheetHost.refuse();
+        }
+        makeService();
+
+        runTask(service->checkAndSaveBestDomain(), 5000);
+        EXPECT_EQ(service->currentDomain(), mirror(c.expectedMirror).origin());
+        EXPECT_TRUE(capture.contains(QString("api_domain_service ") + c.reason + ", берем имеющийся домен = " +
+                                     mirror(c.expectedMirror).origin()));
+        EXPECT_TRUE(waitUntil([&] { return lastWorking() == mirror(c.expectedMirror).origin(); }));
+    }
+}
+
+TEST_F(RaceTest, SheetDownloadFollowsRedirectsAndHasADeadline)
+{
+    refuseAllMirrors();
+    FakeBackend sheetLive({.tls = FakeTls::trusted});
+    sheetLive.on("GET", "/healthcheck", FakeAnswer::json("{}"));
+    sheetHost.on("GET", "/spreadsheets/d/" + kSheetId + "/export", FakeAnswer::redirect("/published.csv", 307));
+    sheetHost.on("GET", "/published.csv", FakeAnswer::text(sheetLive.origin().toUtf8()));
+    runTask(service->checkAndSaveBestDomain(), 5000);
+    EXPECT_EQ(service->currentDomain(), sheetLive.origin());
+
+    // A sheet host that accepts and never answers ends at the deadline, in the fallback.
+    timings().sheetDownloadTimeout = 300ms;
+    sheetHost.on("GET", "/spreadsheets/d/" + kSheetId + "/export", FakeAnswer::hanging());
+    runTask(store->remove(ApiDomainService::kCachedSheetDomains));
+    makeService();
+    runTask(service->checkAndSaveBestDomain(), 5000);
+    EXPECT_TRUE(capture.contains("api_domain_service _loadGoogleSheetDomains error: нет ответа за 300ms"));
+    EXPECT_EQ(service->currentDomain(), mirror(10).origin());
+}
+
+TEST_F(RaceTest, EmptyListThrows)
+{
+    EXPECT_THROW(runTask(service->checkAndSaveBestDomain(QStringList())), EmptyDomainListError);
+}
+
+TEST_F(RaceTest, StartUpChoiceAndSplashCheck)
+{
+    // No test domain: the fallback, without persisting and without a request.
+    runTask(store->setString(ApiDomainService::kLastWorkingDomain, mirror(4).origin()));
+    runTask(service->setInitDomain());
+    EXPECT_EQ(ApiConstant::baseApiUrl(), mirror(4).origin());
+    EXPECT_EQ(healthChecks(), 0);
+
+    // No network at the splash: no race, the start-up domain stays.
+    online = false;
+    runTask(service->startBestDomainCheck());
+    EXPECT_EQ(healthChecks(), 0);
+    EXPECT_TRUE(capture.contains("api_domain_service нет сети"));
+    EXPECT_EQ(service->currentDomain(), mirror(4).origin());
+
+    online = true;
+    runTask(service->startBestDomainCheck(), 5000);
+    EXPECT_EQ(healthChecks(), 11);
+}
+
+TEST_F(RaceTest, PinnedTestDomainIsUsedWithoutRaceOrPersisting)
+{
+    runTask(testDomains->saveTestDomain(dev.origin()));
+    runTask(service->setInitDomain());
+    EXPECT_TRUE(service->isTestDomainInUse());
+    EXPECT_EQ(ApiConstant::baseApiUrl(), dev.origin());
+    EXPECT_TRUE(capture.contains("api_domain_service устанавлен тестовый домен: " + dev.origin()));
+    runTask(service->startBestDomainCheck());
+    EXPECT_EQ(healthChecks(), 0);
+    EXPECT_EQ(lastWorking(), std::nullopt);
+
+    // A stored value that is not one of the offered domains is not used.
+    runTask(testDomains->saveTestDomain(QString("https://elsewhere.example")));
+    makeService();
+    runTask(service->setInitDomain());
+    EXPECT_FALSE(service->isTestDomainInUse());
+    EXPECT_EQ(ApiConstant::baseApiUrl(), mirror(10).origin());
+}
