@@ -77,7 +77,7 @@ void CircularProgressLoader::paintEvent(QPaintEvent*)
         const qreal t = animation_->currentValue().toReal();
         const qreal phase = t * 2; // two grow-and-shrink cycles per turn
         const qreal wave = 0.5 - 0.5 * std::cos(phase * M_PI);
-        const qreal span = 20 + 250 * wave;
+        const qreal span = 60 + 210 * wave;
         const qreal start = -(t * 720 + wave * 120);
         QPen pen(params_.colorSource ? params_.colorSource() : params_.color.value_or(KitColors::accentRed()), stroke);
         pen.setCapStyle(Qt::SquareCap);

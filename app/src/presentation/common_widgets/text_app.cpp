@@ -131,8 +131,8 @@ QSizeF TextApp::plainSize(qreal width) const
     int lines = 0;
     qreal widest = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        if (width > 0)
-            line.setLineWidth(width);
+        // Without a width the line takes the text's natural width.
+        line.setLineWidth(width > 0 ? width : 1e7);
         widest = std::max(widest, line.naturalTextWidth());
         ++lines;
     }

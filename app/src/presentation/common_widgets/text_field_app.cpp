@@ -284,14 +284,20 @@ void TextFieldApp::applyPalette()
     const bool focused = hasFieldFocus();
     const QColor text = TextStyleApp::getTextStyle(params_.textRole, {.isPrimary = false, .isSecondary = false}).color;
     const QColor hint = TextStyleApp::getTextStyle(params_.textRole, {.isPrimary = false, .isSecondary = !focused}).color;
+    // A style sheet on the window would otherwise paint the editor's own base; the sheet goes
+    // first, since applying one re-polishes the palette.
+    const auto rgba = [](const QColor& c) { return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha()); };
+    QColor selection = text;
+    selection.setAlphaF(0.3);
+    editor()->setStyleSheet(QStringLiteral("QLineEdit, QPlainTextEdit { background: transparent; border: none; color: %1; "
+                                           "selection-background-color: %2; selection-color: %1; }")
+                                .arg(rgba(text), rgba(selection)));
     QPalette pal = editor()->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         pal.setColor(group, QPalette::Text, text);
         pal.setColor(group, QPalette::PlaceholderText, hint);
         pal.setColor(group, QPalette::Base, Qt::transparent);
         pal.setColor(group, QPalette::Window, Qt::transparent);
-        QColor selection = text;
-        selection.setAlphaF(0.3);
         pal.setColor(group, QPalette::Highlight, selection);
         pal.setColor(group, QPalette::HighlightedText, text);
     }
