@@ -61,7 +61,7 @@ void paintBoxShadow(QPainter& painter, const QRectF& box, const BorderRadiusApp&
 {
     for (const BoxShadow& s : shadows) {
         const QRectF shape = box.adjusted(-s.spreadRadius, -s.spreadRadius, s.spreadRadius, s.spreadRadius);
-        // A Flutter-style blur radius r corresponds to a Gaussian sigma of about r / 2.
+        // A blur radius r is drawn as a Gaussian of sigma r / sqrt(3) + 0.5.
         const qreal sigma = s.blurRadius * 0.57735 + 0.5;
         const int pad = int(std::ceil(sigma * 3)) + 1;
         const QSize size = shape.size().toSize() + QSize(2 * pad, 2 * pad);
