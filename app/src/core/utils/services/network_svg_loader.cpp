@@ -29,7 +29,10 @@ QCoro::Task<QByteArray> NetworkSvgLoader::load(QUrl url)
                          httpsOnly_ ? QNetworkRequest::NoLessSafeRedirectPolicy : QNetworkRequest::SameOriginRedirectPolicy);
     request.setMaximumRedirectsAllowed(5);
     request.setTransferTimeout(int(timings().iconDownloadTimeout.count()));
-    std::unique_ptr<QNetworkReply> reply(network_.get(request));
+    // The coroutine resumes inside the reply's own signals (finished, or abort() from the progress
+    // handler), so the reply may only be deleted later, never in place.
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(network_.get(request),
+                                                                   [](QNetworkReply* r) { r->deleteLater(); });
     bool tooLarge = false;
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
                      [r = reply.get(), &tooLarge](qint64 received, qint64 total) {
