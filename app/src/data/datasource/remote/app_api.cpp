@@ -1,0 +1,184 @@
+#include "data/datasource/remote/app_api.h"
+
+#include "core/utils/services/api_url.h"
+#include "data/models/https_link.h"
+#include "core/utils/services/dio_service.h"
+#include "data/models/json_reader.h"
+#include "foundation/core/timings.h"
+
+namespace {
+
+QString name(ExceptionOutboundType outbound) { return exceptionOutboundTypeName(outbound); }
+
+QString context(const char* operation) { return QStringLiteral("app_api ") + QLatin1String(operation); }
+
+template <typename M> QList<M> listOf(const QJsonArray& list, const QString& what)
+{
+    QList<M> out;
+    for (const QJsonValue& v : list)
+        out << M::fromJson(json::as<QJsonObject>(v, what));
+    return out;
+}
+
+HttpClientOptions sharedLimits()
+{
+    HttpClientOptions options;
+    options.timeouts = [] {
+        return HttpTimeouts{timings().httpConnectTimeout, timings().httpSendTimeout, timings().httpReceiveTimeout};
+    };
+    return options;
+}
+
+} // namespace
+
+AppApi::AppApi(std::shared_ptr<HttpClient> client, std::shared_ptr<DioService> dio)
+    : client_(std::move(client)),
+      dio_(std::move(dio)),
+      downloadClient_(std::make_shared<HttpClient>(sharedLimits()))
+{
+}
+
+AppApi::~AppApi() = default;
+
+QCoro::Task<> AppApi::sendLogs(QString userId, QString text)
+{
+    co_await dio_->request(*client_,
+        HttpRequest::post(apiUrl({QStringLiteral("app"), QStringLiteral("logs"), userId}))
+            .withBody(text.toUtf8(), "text/plain"),
+        context("sendLogs"), withStatus(QStringLiteral("Unexpected error: ")));
+}
+
+QCoro::Task<QList<DomainExceptionModel>> AppApi::getExceptionsDomains(QString userId, ExceptionOutboundType outbound)
+{
+    const HttpResponse response = co_await dio_->request(*client_,
+        HttpRequest::get(apiUrl(
+            {QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("domains"), userId, name(outbound)})),
+        context("getExceptionsDomains"), withStatus(QStringLiteral("Unexpected error: ")));
+    co_return listOf<DomainExceptionModel>(response.jsonArray(), QStringLiteral("domains[]"));
+}
+
+QCoro::Task<QList<ServiceExceptionModel>> AppApi::getExceptionsServices(QString userId, ExceptionOutboundType outbound)
+{
+    const HttpResponse response = co_await dio_->request(*client_,
+        HttpRequest::get(apiUrl(
+            {QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("services"), userId, name(outbound)})),
+        context("getExceptionsServices"), withStatus(QStringLiteral("Unexpected error: ")));
+    co_return listOf<ServiceExceptionModel>(response.jsonArray(), QStringLiteral("services[]"));
+}
+
+QCoro::Task<QList<ServiceExceptionModel>> AppApi::getDefaultExceptionsServices()
+{
+    const HttpResponse response = co_await dio_->request(*client_,
+        HttpRequest::get(
+            apiUrl({QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("available-services")})),
+        context("getDefaultExceptionsServices"), withStatus(QStringLiteral("Unexpected error: ")));
+    co_return listOf<ServiceExceptionModel>(response.jsonArray(), QStringLiteral("services[]"));
+}
+
+QCoro::Task<int> AppApi::addExceptionsDomain(QString userId, QString domain, ExceptionOutboundType outbound)
+{
+    const HttpResponse response = co_await dio_->request(*client_,
+        HttpRequest::post(apiUrl({QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("domains"), userId}))
+            .withJson(QJsonObject{{QStringLiteral("domain"), domain}, {QStringLiteral("outbound"), name(outbound)}}),
+        context("addExceptionsDomain"), withStatus(QStringLiteral("Unexpected error: ")));
+    co_return json::req<int>(response.jsonObject(), "id");
+}
+
+QCoro::Task<QJsonObject> AppApi::addExceptionsServices(
+    QString userId, QList<ServiceExceptionModel> services, ExceptionOutboundType outbound)
+{
+    QJsonArray body;
+    for (const ServiceExceptionModel& s : services)
+        body << QJsonObject{{QStringLiteral("service"), s.name()}, {QStringLiteral("outbound"), name(outbound)}};
+    const HttpResponse response = co_await dio_->request(*client_,
+        HttpRequest::post(
+            apiUrl({QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("services"), userId}))
+            .withJson(body),
+        context("addExceptionsServices"), withStatus(QStringLiteral("Unexpected error: ")));
+    co_return json::req<QJsonObject>(response.jsonObject(), "service_ids");
+}
+
+QCoro::Task<> AppApi::deleteAllExceptionsServices(QString userId, ExceptionOutboundType outbound)
+{
+    co_await dio_->request(*client_,
+        HttpRequest::del(apiUrl({QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("services"), userId,
+            name(outbound), QStringLiteral("clear")})),
+        context("deleteAllExceptionsServices"), withStatus(QStringLiteral("Unexpected error: ")));
+}
+
+QCoro::Task<> AppApi::deleteAllExceptionsDomains(QString userId, ExceptionOutboundType outbound)
+{
+    co_await dio_->request(*client_,
+        HttpRequest::del(apiUrl({QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("domains"), userId,
+            name(outbound), QStringLiteral("clear")})),
+        context("deleteAllExceptionsDomains"), withStatus(QStringLiteral("Unexpected error: ")));
+}
+
+QCoro::Task<> AppApi::deleteExceptionsService(QString userId, int id)
+{
+    co_await dio_->request(*client_,
+        HttpRequest::del(apiUrl({QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("services"), userId,
+            QString::number(id)})),
+        context("deleteExceptionsService"), withStatus(QStringLiteral("Unexpected error: ")));
+}
+
+QCoro::Task<> AppApi::deleteExceptionsDomain(QString userId, int id)
+{
+    co_await dio_->request(*client_,
+        HttpRequest::del(apiUrl({QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("domains"), userId,
+            QString::number(id)})),
+        context("deleteExceptionsDomain"), withStatus(QStringLiteral("Unexpected error: ")));
+}
+
+QCoro::Task<DefaultDnsModel> AppApi::getDefaultDnsServers()
+{
+    const HttpResponse response =
+        co_await dio_->request(*client_, HttpRequest::get(apiUrl({QStringLiteral("app"), QStringLiteral("get-dns")})),
+            context("getDefaultDnsServers"), withStatus(QStringLiteral("Unexpected error: ")));
+    co_return DefaultDnsModel::fromJson(response.jsonObject());
+}
+
+QCoro::Task<QStringList> AppApi::getWebsiteMirrors()
+{
+    const HttpResponse response = co_await dio_->request(*client_,
+        HttpRequest::get(apiUrl({QStringLiteral("app"), QStringLiteral("get-website-mirrors")})),
+        context("getWebsiteMirrors"), withStatus(QStringLiteral("Unexpected error: ")));
+    const std::optional<QJsonArray> links = json::maybe<QJsonArray>(response.jsonObject(), "link");
+    co_return links ? json::strictTextList(*links, QStringLiteral("link[]")) : QStringList();
+}
+
+QCoro::Task<UpdateAppInfo> AppApi::checkCurrentAppVersion()
+{
+    const HttpResponse response = co_await dio_->request(*client_,
+        HttpRequest::get(apiUrl({QStringLiteral("app"), QStringLiteral("check-updates")},
+            {{QStringLiteral("platform"), QStringLiteral("windows")}})),
+        context("checkCurrentAppVersion"), withStatus(QStringLiteral("Unexpected error: ")));
+    co_return UpdateAppInfo::fromJson(response.jsonObject());
+}
+
+QCoro::Task<QList<FAQModel>> AppApi::getFAQList(QString language)
+{
+    const HttpResponse response = co_await dio_->request(*client_,
+        HttpRequest::get(
+            apiUrl({QStringLiteral("app"), QStringLiteral("faq")}, {{QStringLiteral("language"), language}})),
+        context("getFAQList"), withStatus(QStringLiteral("Unexpected error: ")));
+    co_return listOf<FAQModel>(response.jsonArray(), QStringLiteral("faq[]"));
+}
+
+ProgressStream AppApi::downloadUpdate(QString savePath, QString url)
+{
+    QUrl link;
+    try {
+        link = requireHttpsLink(url, QStringLiteral("Update link"));
+    } catch (...) {
+        auto refused = std::make_shared<EventChannel<int>>();
+        refused->fail(std::current_exception());
+        return refused;
+    }
+    return download::startUpdate(downloadClient_, std::move(link), std::move(savePath));
+}
+
+SpeedtestStream AppApi::runSpeedtest(QString url, QString savePath)
+{
+    return download::startSpeedtest(QUrl(url), std::move(savePath));
+}

@@ -1,0 +1,62 @@
+#pragma once
+// Everything of the backend that is not account, subscription, payment or engagement: log
+// uploads, the routing exceptions kept on the backend, default DNS lists, website mirrors, the
+// update check, the FAQ, and the update and speed-test downloads.
+//
+// The update download is fetched from the installer's own host, never through the API-domain
+// switch: it runs on a client of its own with the shared client's limits and no interceptors,
+// and only an https link is accepted (anything else ends the stream with an Exception, nothing
+// is requested).
+
+#include "data/datasource/remote/file_download.h"
+#include "data/datasource/remote/rest_messages.h"
+#include "foundation/http/http_client.h"
+#include "data/models/default_dns_model.h"
+#include "data/models/domain_exception_model.h"
+#include "data/models/exception_outbound_type.h"
+#include "data/models/faq_model.h"
+#include "data/models/service_exception_model.h"
+#include "data/models/update_app_info.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QStringList>
+
+#include <memory>
+
+class DioService;
+
+class AppApi {
+public:
+    AppApi(std::shared_ptr<HttpClient> client, std::shared_ptr<DioService> dio);
+    ~AppApi();
+
+    QCoro::Task<> sendLogs(QString userId, QString text);
+
+    QCoro::Task<QList<DomainExceptionModel>> getExceptionsDomains(QString userId, ExceptionOutboundType outbound);
+    QCoro::Task<QList<ServiceExceptionModel>> getExceptionsServices(QString userId, ExceptionOutboundType outbound);
+    QCoro::Task<QList<ServiceExceptionModel>> getDefaultExceptionsServices();
+    // The new entry's id.
+    QCoro::Task<int> addExceptionsDomain(QString userId, QString domain, ExceptionOutboundType outbound);
+    // The answer's "service_ids": service name -> new id.
+    QCoro::Task<QJsonObject> addExceptionsServices(
+        QString userId, QList<ServiceExceptionModel> services, ExceptionOutboundType outbound);
+    QCoro::Task<> deleteAllExceptionsServices(QString userId, ExceptionOutboundType outbound);
+    QCoro::Task<> deleteAllExceptionsDomains(QString userId, ExceptionOutboundType outbound);
+    QCoro::Task<> deleteExceptionsService(QString userId, int id);
+    QCoro::Task<> deleteExceptionsDomain(QString userId, int id);
+
+    QCoro::Task<DefaultDnsModel> getDefaultDnsServers();
+    // The answer's "link" list; empty when it has none.
+    QCoro::Task<QStringList> getWebsiteMirrors();
+    QCoro::Task<UpdateAppInfo> checkCurrentAppVersion();
+    QCoro::Task<QList<FAQModel>> getFAQList(QString language);
+
+    ProgressStream downloadUpdate(QString savePath, QString url);
+    SpeedtestStream runSpeedtest(QString url, QString savePath);
+
+private:
+    std::shared_ptr<HttpClient> client_;
+    std::shared_ptr<DioService> dio_;
+    std::shared_ptr<HttpClient> downloadClient_; // shared with downloads still running
+};

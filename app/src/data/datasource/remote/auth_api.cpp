@@ -1,0 +1,59 @@
+#include "data/datasource/remote/auth_api.h"
+
+#include "core/utils/services/api_url.h"
+#include "core/utils/services/dio_service.h"
+#include "data/models/json_reader.h"
+
+#include <QRegularExpression>
+
+namespace {
+QJsonValue orNull(const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
+} // namespace
+
+qint64 AuthApi::parseCode(const QString& code)
+{
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
+    const QString trimmed = code.trimmed();
+    bool ok = false;
+    const qint64 value = decimal.match(trimmed).hasMatch() ? trimmed.toLongLong(&ok, 10) : 0;
+    // The code itself stays out of the message: sign-in codes are never logged.
+    if (!ok)
+        throw Exception(QStringLiteral("Invalid code: not a decimal number"));
+    return value;
+}
+
+QCoro::Task<> AuthApi::registerUser(std::optional<QString> email, std::optional<QString> deviceId,
+    std::optional<QString> deviceName, std::optional<QString> captchaId)
+{
+    const QJsonObject body{{QStringLiteral("email"), orNull(email)}, {QStringLiteral("device_id"), orNull(deviceId)},
+        {QStringLiteral("device_name"), orNull(deviceName)}, {QStringLiteral("captcha_id"), orNull(captchaId)}};
+    co_await dio_->request(*client_, HttpRequest::post(apiUrl({QStringLiteral("auth")})).withJson(body),
+        QStringLiteral("auth_api registerUser"), withStatus(QStringLiteral("Auth Unexpected error: ")));
+}
+
+QCoro::Task<QString> AuthApi::verifyCode(QString email, QString code)
+{
+    const qint64 token = parseCode(code);
+    const QJsonObject body{{QStringLiteral("email"), email}, {QStringLiteral("token"), token}};
+    const HttpResponse response = co_await dio_->request(*client_,
+        HttpRequest::post(apiUrl({QStringLiteral("auth"), QStringLiteral("verify")})).withJson(body),
+        QStringLiteral("auth_api verifyCode"), fixedText(QStringLiteral("Invalid token or validation error")));
+    co_return json::req<QString>(response.jsonObject(), "account_id");
+}
+
+QCoro::Task<CaptchaDataModel> AuthApi::getCaptchaData()
+{
+    const HttpResponse response = co_await dio_->request(*client_,
+        HttpRequest::post(apiUrl({QStringLiteral("captcha"), QStringLiteral("generate")})),
+        QStringLiteral("auth_api getCaptchaData"), fixedText(QStringLiteral("Captcha generate error")));
+    co_return CaptchaDataModel::fromJson(response.jsonObject());
+}
+
+QCoro::Task<> AuthApi::sendCaptchaPuzzlePartPosition(QString captchaId, int xPosition)
+{
+    const QJsonObject body{{QStringLiteral("captcha_id"), captchaId}, {QStringLiteral("x_position"), xPosition}};
+    co_await dio_->request(*client_,
+        HttpRequest::post(apiUrl({QStringLiteral("captcha"), QStringLiteral("verify")})).withJson(body),
+        QStringLiteral("auth_api sendCaptchaPuzzlePartPosition"),
+        fixedText(QStringLiteral("Invalid captcha ID, max attempts exceeded, or incorrect position")));
+}

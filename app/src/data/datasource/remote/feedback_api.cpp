@@ -1,0 +1,72 @@
+#include "data/datasource/remote/feedback_api.h"
+
+#include "core/utils/constant/api_constant.h"
+#include "core/utils/services/dio_service.h"
+#include "foundation/core/timings.h"
+#include "foundation/logging/log_hub.h"
+
+#include <QJsonObject>
+
+namespace {
+
+HttpClientOptions ownLimits()
+{
+    HttpClientOptions options;
+    options.timeouts = [] {
+        return HttpTimeouts{timings().httpConnectTimeout, timings().httpSendTimeout, timings().httpReceiveTimeout};
+    };
+    return options;
+}
+
+// The relay's answer and failures are not the caller's business.
+QCoro::Task<> sendIgnoringOutcome(std::shared_ptr<HttpClient> client, HttpRequest request)
+{
+    try {
+        co_await client->send(std::move(request));
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+QUrl FeedBackApi::defaultRelay()
+{
+    const QUrl dsn(ApiConstant::glitchDsnDesktop());
+    QUrl relay;
+    relay.setScheme(dsn.scheme());
+    relay.setHost(dsn.host());
+    relay.setPort(dsn.port());
+    relay.setPath(QStringLiteral("/telegramproxy/sendMessage"));
+    return relay;
+}
+
+qint64 FeedBackApi::defaultThreadId() { return ApiConstant::integer(QStringLiteral("TELEGRAM_FEEDBACK_THREAD_ID")); }
+
+FeedBackApi::FeedBackApi(LogHub& log, std::shared_ptr<DioService> dio)
+    : FeedBackApi(log, std::move(dio), defaultRelay(), defaultThreadId())
+{
+}
+
+FeedBackApi::FeedBackApi(LogHub& log, std::shared_ptr<DioService> dio, QUrl relay, qint64 threadId)
+    : log_(log),
+      dio_(std::move(dio)),
+      relay_(std::move(relay)),
+      threadId_(threadId),
+      client_(std::make_shared<HttpClient>(ownLimits()))
+{
+}
+
+FeedBackApi::~FeedBackApi() = default;
+
+QCoro::Task<> FeedBackApi::sendFeedbackToTelegram(QString text)
+{
+    try {
+        const QJsonObject body{{QStringLiteral("chat_id"), QString::number(ApiConstant::telegramFeedbackChatId())},
+            {QStringLiteral("message_thread_id"), threadId_}, {QStringLiteral("text"), text}};
+        sendIgnoringOutcome(client_, HttpRequest::post(relay_).withJson(body));
+    } catch (const std::exception& e) {
+        log_.error(QStringLiteral("feedback_api sendFeedbackToTelegram ") + errorText(e));
+        throw;
+    }
+    co_return;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Posts a feedback text (speed-test and configuration-check reports) to the messenger relay on
+// the crash-report host. It has a client of its own (15 s limits, no interceptors, no domain
+// switch) and returns as soon as the request has been started: the answer and any later
+// failure are ignored.
+
+#include "foundation/http/http_client.h"
+
+#include <QUrl>
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+class DioService;
+class LogHub;
+
+class FeedBackApi {
+public:
+    // relay: the relay endpoint; threadId: the topic that receives feedback. Both default to
+    // the build configuration (the crash-report host + "/telegramproxy/sendMessage", and
+    // TELEGRAM_FEEDBACK_THREAD_ID).
+    FeedBackApi(LogHub& log, std::shared_ptr<DioService> dio);
+    FeedBackApi(LogHub& log, std::shared_ptr<DioService> dio, QUrl relay, qint64 threadId);
+    ~FeedBackApi();
+
+    // Body {chat_id: the configured chat id as decimal text, message_thread_id, text}.
+    // A chat id that is not an integer in the configuration fails here, when the call is made.
+    QCoro::Task<> sendFeedbackToTelegram(QString text);
+
+    static QUrl defaultRelay();
+    static qint64 defaultThreadId();
+
+private:
+    LogHub& log_;
+    std::shared_ptr<DioService> dio_;
+    QUrl relay_;
+    qint64 threadId_;
+    std::shared_ptr<HttpClient> client_; // shared with requests still running
+};

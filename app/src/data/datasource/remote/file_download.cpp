@@ -1,0 +1,115 @@
+#include "data/datasource/remote/file_download.h"
+
+#include "foundation/core/app_error.h"
+#include "foundation/http/http_client.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace download {
+
+std::optional<int> percent(qint64 received, qint64 total)
+{
+    if (total <= 0)
+        return std::nullopt;
+    return int(std::floor(double(received) / double(total) * 100.0));
+}
+
+double speedMbps(qint64 totalBytes, qint64 elapsedMs)
+{
+    return double(totalBytes) * 8.0 / 1048576.0 / (double(std::max<qint64>(elapsedMs, 1)) / 1000.0);
+}
+
+namespace {
+
+    Exception noLength() { return Exception(QStringLiteral("Download failed: the server announced no length")); }
+
+    struct UpdateProgress {
+        int last = -1;
+        bool lengthKnown = false;
+    };
+
+    QCoro::Task<> runUpdate(std::shared_ptr<HttpClient> client, QUrl url, QString savePath, ProgressStream channel)
+    {
+        try {
+            auto progress = std::make_shared<UpdateProgress>();
+            co_await client->download(
+                HttpRequest::get(url), savePath, [channel, progress](qint64 received, qint64 total) {
+                    const std::optional<int> p = percent(received, total);
+                    if (!p)
+                        return;
+                    progress->lengthKnown = true;
+                    // 100 is sent once the file has been written, after the transfer.
+                    const int value = std::min(*p, 99);
+                    if (value > progress->last) {
+                        progress->last = value;
+                        channel->push(value);
+                    }
+                });
+            if (!progress->lengthKnown)
+                throw noLength();
+            channel->push(100);
+            channel->close();
+        } catch (...) {
+            channel->fail(std::current_exception());
+        }
+    }
+
+    struct SpeedtestProgress {
+        QElapsedTimer stopwatch;
+        qint64 totalBytes = 0;
+        qint64 elapsedMs = -1; // set at the first report above 99 %
+        int last = -1;
+    };
+
+    QCoro::Task<> runSpeedtest(QUrl url, QString savePath, SpeedtestStream channel)
+    {
+        try {
+            auto client = std::make_unique<HttpClient>(HttpClientOptions{});
+            auto progress = std::make_shared<SpeedtestProgress>();
+            progress->stopwatch.start();
+            co_await client->download(
+                HttpRequest::get(url), savePath, [channel, progress](qint64 received, qint64 total) {
+                    const std::optional<int> p = percent(received, total);
+                    if (!p)
+                        return;
+                    progress->totalBytes = total;
+                    if (*p > 99) {
+                        if (progress->elapsedMs < 0)
+                            progress->elapsedMs = progress->stopwatch.elapsed();
+                        return;
+                    }
+                    if (*p > progress->last) {
+                        progress->last = *p;
+                        channel->push(SpeedtestResult{*p, std::nullopt, std::nullopt});
+                    }
+                });
+            if (progress->totalBytes <= 0)
+                throw noLength();
+            const qint64 elapsed = progress->elapsedMs >= 0 ? progress->elapsedMs : progress->stopwatch.elapsed();
+            channel->push(SpeedtestResult{100, int(elapsed), speedMbps(progress->totalBytes, elapsed)});
+            channel->close();
+        } catch (...) {
+            channel->fail(std::current_exception());
+        }
+    }
+
+} // namespace
+
+ProgressStream startUpdate(std::shared_ptr<HttpClient> client, QUrl url, QString savePath)
+{
+    auto channel = std::make_shared<EventChannel<int>>();
+    runUpdate(std::move(client), std::move(url), std::move(savePath), channel);
+    return channel;
+}
+
+SpeedtestStream startSpeedtest(QUrl url, QString savePath)
+{
+    auto channel = std::make_shared<EventChannel<SpeedtestResult>>();
+    runSpeedtest(std::move(url), std::move(savePath), channel);
+    return channel;
+}
+
+} // namespace download

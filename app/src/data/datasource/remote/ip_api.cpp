@@ -1,0 +1,15 @@
+#include "data/datasource/remote/ip_api.h"
+
+#include "core/utils/services/api_url.h"
+#include "core/utils/services/dio_service.h"
+#include "data/models/json_reader.h"
+
+QCoro::Task<std::optional<QString>> IpApi::getIpCountryCode()
+{
+    // No message for another accepted status: it gives none instead of a failure.
+    const HttpResponse response = co_await dio_->request(
+        *client_, HttpRequest::get(apiUrl({QStringLiteral("my_ip")})), QStringLiteral("ip_api getIpCountryCode"));
+    if (response.statusCode != 200)
+        co_return std::nullopt;
+    co_return json::maybe<QString>(response.jsonObject(), "countryCode");
+}

@@ -1,0 +1,23 @@
+#include "data/datasource/remote/notifications_api.h"
+
+#include "core/utils/services/api_url.h"
+#include "core/utils/services/dio_service.h"
+#include "data/models/json_reader.h"
+
+QCoro::Task<QList<NotificationModel>> NotificationsApi::getNotifications(QString userId)
+{
+    const HttpResponse response =
+        co_await dio_->request(*client_, HttpRequest::get(apiUrl({QStringLiteral("notifications"), userId})),
+            QStringLiteral("notifications_api getNotifications"), withStatus(QStringLiteral("Unexpected error: ")));
+    QList<NotificationModel> out;
+    for (const QJsonValue& n : response.jsonArray())
+        out << NotificationModel::fromJson(json::as<QJsonObject>(n, QStringLiteral("notifications[]")));
+    co_return out;
+}
+
+QCoro::Task<> NotificationsApi::markNotificationAsRead(QString userId, int id)
+{
+    co_await dio_->request(*client_,
+        HttpRequest::put(apiUrl({QStringLiteral("notifications"), userId, QString::number(id)})),
+        QStringLiteral("notifications_api markNotificationAsRead"), withStatus(QStringLiteral("Unexpected error: ")));
+}

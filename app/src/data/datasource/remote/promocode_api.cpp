@@ -1,0 +1,24 @@
+#include "data/datasource/remote/promocode_api.h"
+
+#include "core/utils/services/api_url.h"
+#include "core/utils/services/dio_service.h"
+#include "data/models/json_reader.h"
+
+QCoro::Task<int> PromocodeApi::verifyPromoCode(std::optional<QString> deviceId, QString promocode)
+{
+    const QJsonObject body{{QStringLiteral("mac"), deviceId ? QJsonValue(*deviceId) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("promocode"), promocode}};
+    const HttpResponse response = co_await dio_->request(*client_,
+        HttpRequest::post(apiUrl({QStringLiteral("promocode"), QStringLiteral("apply")})).withJson(body),
+        QStringLiteral("promocode_api verifyPromoCode"), withStatus(QStringLiteral("Unexpected error: ")));
+    co_return json::req<int>(response.jsonObject(), "days");
+}
+
+QCoro::Task<bool> PromocodeApi::verifyReferralCode(QString deviceId, int id)
+{
+    const QJsonObject body{{QStringLiteral("mac"), deviceId}, {QStringLiteral("id"), id}};
+    co_await dio_->request(*client_,
+        HttpRequest::post(apiUrl({QStringLiteral("referalcode"), QStringLiteral("apply")})).withJson(body),
+        QStringLiteral("promocode_api verifyReferralCode"), withStatus(QStringLiteral("Unexpected error: ")));
+    co_return true;
+}

@@ -1,0 +1,30 @@
+#include "data/datasource/remote/server_api.h"
+
+#include "core/utils/services/api_url.h"
+#include "core/utils/services/dio_service.h"
+
+QCoro::Task<QString> ServerApi::getServerConfig(QString userId, std::optional<ConfigModel> bestConfig, QString location)
+{
+    QueryItems query{{QStringLiteral("format"), QStringLiteral("singbox-json-v2")}};
+    if (bestConfig) {
+        query << QPair<QString, QString>{QStringLiteral("lb_location"), bestConfig->lbLocation}
+              << QPair<QString, QString>{QStringLiteral("protocol"), bestConfig->protocol}
+              << QPair<QString, QString>{QStringLiteral("sni"), bestConfig->sni}
+              << QPair<QString, QString>{QStringLiteral("port"), QString::number(bestConfig->port)};
+    }
+    const HttpResponse response = co_await dio_->request(*client_,
+        HttpRequest::get(apiUrl({QStringLiteral("credentials"), userId, location}, query))
+            .withHeader("accept", "application/json"),
+        QStringLiteral("server_api getServerConfig"), withStatus(QStringLiteral("Failed to load server link ")));
+    co_return response.text();
+}
+
+QCoro::Task<QJsonArray> ServerApi::getAllConfigs(QString userId)
+{
+    const HttpResponse response = co_await dio_->request(*client_,
+        HttpRequest::get(apiUrl({QStringLiteral("xray-subscription"), userId},
+                             {{QStringLiteral("format"), QStringLiteral("singbox-json-v2")}}))
+            .withHeader("accept", "application/json"),
+        QStringLiteral("server_api getAllConfigs"), withStatus(QStringLiteral("Failed to load xray subscription ")));
+    co_return response.jsonArray();
+}

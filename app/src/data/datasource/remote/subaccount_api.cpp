@@ -1,0 +1,39 @@
+#include "data/datasource/remote/subaccount_api.h"
+
+#include "core/utils/services/api_url.h"
+#include "core/utils/services/dio_service.h"
+#include "data/models/json_reader.h"
+
+QCoro::Task<QList<QJsonObject>> SubaccountApi::getSubaccount(QString accountId)
+{
+    const HttpResponse response =
+        co_await dio_->request(*client_, HttpRequest::get(apiUrl({QStringLiteral("subaccount"), accountId})),
+            QStringLiteral("subaccount_api getSubaccount"), withStatus(QStringLiteral("Failed to fetch Subaccount: ")));
+    QList<QJsonObject> out;
+    for (const QJsonValue& device : response.jsonArray())
+        out << json::as<QJsonObject>(device, QStringLiteral("subaccount[]"));
+    co_return out;
+}
+
+QCoro::Task<> SubaccountApi::deleteSubaccount(QString id)
+{
+    co_await dio_->request(*client_, HttpRequest::del(apiUrl({QStringLiteral("subaccount"), id})),
+        QStringLiteral("subaccount_api deleteSubaccount"), withStatus(QStringLiteral("Unexpected error: ")));
+}
+
+QCoro::Task<> SubaccountApi::addSubaccount(QString parent, QString subAccount, QString deviceName)
+{
+    const QJsonObject body{{QStringLiteral("parent"), parent}, {QStringLiteral("sub_account"), subAccount},
+        {QStringLiteral("device_name"), deviceName}};
+    co_await dio_->request(*client_,
+        HttpRequest::post(apiUrl({QStringLiteral("subaccount"), QStringLiteral("add")})).withJson(body),
+        QStringLiteral("subaccount_api addSubaccount"), withStatus(QStringLiteral("Failed to add subaccount: ")));
+}
+
+QCoro::Task<std::optional<QString>> SubaccountApi::checkHasParentSubaccount(QString userId)
+{
+    const HttpResponse response = co_await dio_->request(*client_,
+        HttpRequest::get(apiUrl({QStringLiteral("parent-info"), userId})),
+        QStringLiteral("subaccount_api checkHasParentSubaccount"), withStatus(QStringLiteral("Unexpected error: ")));
+    co_return json::maybe<QString>(response.jsonObject(), "parent_mac");
+}
