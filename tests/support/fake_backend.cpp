@@ -330,6 +330,27 @@ void FakeBackend::answer(QTcpSocket* socket, const FakeRequest& request)
             guard->write(QByteArray::number(a.body.size(), 16) + "\r\n" + a.body + "\r\n");
             return; // the final chunk never comes
         }
+        if (!a.parts.isEmpty()) {
+            const qint64 total = a.announcedLength.value_or(a.parts.join().size());
+            if (total >= 0)
+                head += "Content-Length: " + QByteArray::number(total) + "\r\n";
+            if (total < 0 || a.dropAfterParts)
+                head += "Connection: close\r\n";
+            guard->write(head + "\r\n");
+            for (int i = 0; i < a.parts.size(); ++i) {
+                const bool last = i == a.parts.size() - 1;
+                QTimer::singleShot(a.partDelayMs * (i + 1), guard, [guard, a, i, last, total] {
+                    if (!guard)
+                        return;
+                    guard->write(a.parts[i]);
+                    if (last && (a.dropAfterParts || total < 0)) {
+                        guard->flush();
+                        guard->disconnectFromHost();
+                    }
+                });
+            }
+            return;
+        }
         head += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n\r\n";
         guard->write(head + a.body);
     };

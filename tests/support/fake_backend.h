@@ -30,6 +30,7 @@
 #include <QUrlQuery>
 
 #include <functional>
+#include <optional>
 
 class QTcpServer;
 class QTcpSocket;
@@ -54,6 +55,13 @@ struct FakeAnswer {
     bool closeWithoutAnswer = false;
     bool chunkedWithoutLength = false;
     QMap<QByteArray, QByteArray> headers;
+    // Streamed answers: the head, then each part after a pause of partDelayMs. Content-Length is
+    // announcedLength when set (-1: no length header, the body ends when the connection closes),
+    // else the size of all parts. dropAfterParts closes the connection after the last part.
+    QList<QByteArray> parts;
+    int partDelayMs = 0;
+    std::optional<qint64> announcedLength;
+    bool dropAfterParts = false;
 
     static FakeAnswer json(QByteArray body, int status = 200);
     static FakeAnswer text(QByteArray body, int status = 200);

@@ -42,44 +42,39 @@ AppApi::~AppApi() = default;
 
 QCoro::Task<> AppApi::sendLogs(QString userId, QString text)
 {
-    co_await dio_->request(*client_,
-        HttpRequest::post(apiUrl({QStringLiteral("app"), QStringLiteral("logs"), userId}))
-            .withBody(text.toUtf8(), "text/plain"),
+    HttpRequest request = HttpRequest::post(apiUrl({QStringLiteral("app"), QStringLiteral("logs"), userId})) .withBody(text.toUtf8(), "text/plain");
+    co_await dio_->request(*client_, std::move(request),
         context("sendLogs"), withStatus(QStringLiteral("Unexpected error: ")));
 }
 
 QCoro::Task<QList<DomainExceptionModel>> AppApi::getExceptionsDomains(QString userId, ExceptionOutboundType outbound)
 {
-    const HttpResponse response = co_await dio_->request(*client_,
-        HttpRequest::get(apiUrl(
-            {QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("domains"), userId, name(outbound)})),
+    HttpRequest request = HttpRequest::get(apiUrl( {QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("domains"), userId, name(outbound)}));
+    const HttpResponse response = co_await dio_->request(*client_, std::move(request),
         context("getExceptionsDomains"), withStatus(QStringLiteral("Unexpected error: ")));
     co_return listOf<DomainExceptionModel>(response.jsonArray(), QStringLiteral("domains[]"));
 }
 
 QCoro::Task<QList<ServiceExceptionModel>> AppApi::getExceptionsServices(QString userId, ExceptionOutboundType outbound)
 {
-    const HttpResponse response = co_await dio_->request(*client_,
-        HttpRequest::get(apiUrl(
-            {QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("services"), userId, name(outbound)})),
+    HttpRequest request = HttpRequest::get(apiUrl( {QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("services"), userId, name(outbound)}));
+    const HttpResponse response = co_await dio_->request(*client_, std::move(request),
         context("getExceptionsServices"), withStatus(QStringLiteral("Unexpected error: ")));
     co_return listOf<ServiceExceptionModel>(response.jsonArray(), QStringLiteral("services[]"));
 }
 
 QCoro::Task<QList<ServiceExceptionModel>> AppApi::getDefaultExceptionsServices()
 {
-    const HttpResponse response = co_await dio_->request(*client_,
-        HttpRequest::get(
-            apiUrl({QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("available-services")})),
+    HttpRequest request = HttpRequest::get( apiUrl({QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("available-services")}));
+    const HttpResponse response = co_await dio_->request(*client_, std::move(request),
         context("getDefaultExceptionsServices"), withStatus(QStringLiteral("Unexpected error: ")));
     co_return listOf<ServiceExceptionModel>(response.jsonArray(), QStringLiteral("services[]"));
 }
 
 QCoro::Task<int> AppApi::addExceptionsDomain(QString userId, QString domain, ExceptionOutboundType outbound)
 {
-    const HttpResponse response = co_await dio_->request(*client_,
-        HttpRequest::post(apiUrl({QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("domains"), userId}))
-            .withJson(QJsonObject{{QStringLiteral("domain"), domain}, {QStringLiteral("outbound"), name(outbound)}}),
+    HttpRequest request = HttpRequest::post(apiUrl({QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("domains"), userId})) .withJson(QJsonObject{{QStringLiteral("domain"), domain}, {QStringLiteral("outbound"), name(outbound)}});
+    const HttpResponse response = co_await dio_->request(*client_, std::move(request),
         context("addExceptionsDomain"), withStatus(QStringLiteral("Unexpected error: ")));
     co_return json::req<int>(response.jsonObject(), "id");
 }
@@ -90,58 +85,53 @@ QCoro::Task<QJsonObject> AppApi::addExceptionsServices(
     QJsonArray body;
     for (const ServiceExceptionModel& s : services)
         body << QJsonObject{{QStringLiteral("service"), s.name()}, {QStringLiteral("outbound"), name(outbound)}};
-    const HttpResponse response = co_await dio_->request(*client_,
-        HttpRequest::post(
-            apiUrl({QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("services"), userId}))
-            .withJson(body),
+    HttpRequest request = HttpRequest::post( apiUrl({QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("services"), userId})) .withJson(body);
+    const HttpResponse response = co_await dio_->request(*client_, std::move(request),
         context("addExceptionsServices"), withStatus(QStringLiteral("Unexpected error: ")));
     co_return json::req<QJsonObject>(response.jsonObject(), "service_ids");
 }
 
 QCoro::Task<> AppApi::deleteAllExceptionsServices(QString userId, ExceptionOutboundType outbound)
 {
-    co_await dio_->request(*client_,
-        HttpRequest::del(apiUrl({QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("services"), userId,
-            name(outbound), QStringLiteral("clear")})),
+    HttpRequest request = HttpRequest::del(apiUrl({QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("services"), userId, name(outbound), QStringLiteral("clear")}));
+    co_await dio_->request(*client_, std::move(request),
         context("deleteAllExceptionsServices"), withStatus(QStringLiteral("Unexpected error: ")));
 }
 
 QCoro::Task<> AppApi::deleteAllExceptionsDomains(QString userId, ExceptionOutboundType outbound)
 {
-    co_await dio_->request(*client_,
-        HttpRequest::del(apiUrl({QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("domains"), userId,
-            name(outbound), QStringLiteral("clear")})),
+    HttpRequest request = HttpRequest::del(apiUrl({QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("domains"), userId, name(outbound), QStringLiteral("clear")}));
+    co_await dio_->request(*client_, std::move(request),
         context("deleteAllExceptionsDomains"), withStatus(QStringLiteral("Unexpected error: ")));
 }
 
 QCoro::Task<> AppApi::deleteExceptionsService(QString userId, int id)
 {
-    co_await dio_->request(*client_,
-        HttpRequest::del(apiUrl({QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("services"), userId,
-            QString::number(id)})),
+    HttpRequest request = HttpRequest::del(apiUrl({QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("services"), userId, QString::number(id)}));
+    co_await dio_->request(*client_, std::move(request),
         context("deleteExceptionsService"), withStatus(QStringLiteral("Unexpected error: ")));
 }
 
 QCoro::Task<> AppApi::deleteExceptionsDomain(QString userId, int id)
 {
-    co_await dio_->request(*client_,
-        HttpRequest::del(apiUrl({QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("domains"), userId,
-            QString::number(id)})),
+    HttpRequest request = HttpRequest::del(apiUrl({QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("domains"), userId, QString::number(id)}));
+    co_await dio_->request(*client_, std::move(request),
         context("deleteExceptionsDomain"), withStatus(QStringLiteral("Unexpected error: ")));
 }
 
 QCoro::Task<DefaultDnsModel> AppApi::getDefaultDnsServers()
 {
+    HttpRequest request = HttpRequest::get(apiUrl({QStringLiteral("app"), QStringLiteral("get-dns")}));
     const HttpResponse response =
-        co_await dio_->request(*client_, HttpRequest::get(apiUrl({QStringLiteral("app"), QStringLiteral("get-dns")})),
+        co_await dio_->request(*client_, std::move(request),
             context("getDefaultDnsServers"), withStatus(QStringLiteral("Unexpected error: ")));
     co_return DefaultDnsModel::fromJson(response.jsonObject());
 }
 
 QCoro::Task<QStringList> AppApi::getWebsiteMirrors()
 {
-    const HttpResponse response = co_await dio_->request(*client_,
-        HttpRequest::get(apiUrl({QStringLiteral("app"), QStringLiteral("get-website-mirrors")})),
+    HttpRequest request = HttpRequest::get(apiUrl({QStringLiteral("app"), QStringLiteral("get-website-mirrors")}));
+    const HttpResponse response = co_await dio_->request(*client_, std::move(request),
         context("getWebsiteMirrors"), withStatus(QStringLiteral("Unexpected error: ")));
     const std::optional<QJsonArray> links = json::maybe<QJsonArray>(response.jsonObject(), "link");
     co_return links ? json::strictTextList(*links, QStringLiteral("link[]")) : QStringList();
@@ -149,18 +139,16 @@ QCoro::Task<QStringList> AppApi::getWebsiteMirrors()
 
 QCoro::Task<UpdateAppInfo> AppApi::checkCurrentAppVersion()
 {
-    const HttpResponse response = co_await dio_->request(*client_,
-        HttpRequest::get(apiUrl({QStringLiteral("app"), QStringLiteral("check-updates")},
-            {{QStringLiteral("platform"), QStringLiteral("windows")}})),
+    HttpRequest request = HttpRequest::get(apiUrl({QStringLiteral("app"), QStringLiteral("check-updates")}, {{QStringLiteral("platform"), QStringLiteral("windows")}}));
+    const HttpResponse response = co_await dio_->request(*client_, std::move(request),
         context("checkCurrentAppVersion"), withStatus(QStringLiteral("Unexpected error: ")));
     co_return UpdateAppInfo::fromJson(response.jsonObject());
 }
 
 QCoro::Task<QList<FAQModel>> AppApi::getFAQList(QString language)
 {
-    const HttpResponse response = co_await dio_->request(*client_,
-        HttpRequest::get(
-            apiUrl({QStringLiteral("app"), QStringLiteral("faq")}, {{QStringLiteral("language"), language}})),
+    HttpRequest request = HttpRequest::get( apiUrl({QStringLiteral("app"), QStringLiteral("faq")}, {{QStringLiteral("language"), language}}));
+    const HttpResponse response = co_await dio_->request(*client_, std::move(request),
         context("getFAQList"), withStatus(QStringLiteral("Unexpected error: ")));
     co_return listOf<FAQModel>(response.jsonArray(), QStringLiteral("faq[]"));
 }

@@ -27,7 +27,8 @@ QCoro::Task<> AuthApi::registerUser(std::optional<QString> email, std::optional<
 {
     const QJsonObject body{{QStringLiteral("email"), orNull(email)}, {QStringLiteral("device_id"), orNull(deviceId)},
         {QStringLiteral("device_name"), orNull(deviceName)}, {QStringLiteral("captcha_id"), orNull(captchaId)}};
-    co_await dio_->request(*client_, HttpRequest::post(apiUrl({QStringLiteral("auth")})).withJson(body),
+    HttpRequest request = HttpRequest::post(apiUrl({QStringLiteral("auth")})).withJson(body);
+    co_await dio_->request(*client_, std::move(request),
         QStringLiteral("auth_api registerUser"), withStatus(QStringLiteral("Auth Unexpected error: ")));
 }
 
@@ -35,16 +36,16 @@ QCoro::Task<QString> AuthApi::verifyCode(QString email, QString code)
 {
     const qint64 token = parseCode(code);
     const QJsonObject body{{QStringLiteral("email"), email}, {QStringLiteral("token"), token}};
-    const HttpResponse response = co_await dio_->request(*client_,
-        HttpRequest::post(apiUrl({QStringLiteral("auth"), QStringLiteral("verify")})).withJson(body),
+    HttpRequest request = HttpRequest::post(apiUrl({QStringLiteral("auth"), QStringLiteral("verify")})).withJson(body);
+    const HttpResponse response = co_await dio_->request(*client_, std::move(request),
         QStringLiteral("auth_api verifyCode"), fixedText(QStringLiteral("Invalid token or validation error")));
     co_return json::req<QString>(response.jsonObject(), "account_id");
 }
 
 QCoro::Task<CaptchaDataModel> AuthApi::getCaptchaData()
 {
-    const HttpResponse response = co_await dio_->request(*client_,
-        HttpRequest::post(apiUrl({QStringLiteral("captcha"), QStringLiteral("generate")})),
+    HttpRequest request = HttpRequest::post(apiUrl({QStringLiteral("captcha"), QStringLiteral("generate")}));
+    const HttpResponse response = co_await dio_->request(*client_, std::move(request),
         QStringLiteral("auth_api getCaptchaData"), fixedText(QStringLiteral("Captcha generate error")));
     co_return CaptchaDataModel::fromJson(response.jsonObject());
 }
@@ -52,8 +53,8 @@ QCoro::Task<CaptchaDataModel> AuthApi::getCaptchaData()
 QCoro::Task<> AuthApi::sendCaptchaPuzzlePartPosition(QString captchaId, int xPosition)
 {
     const QJsonObject body{{QStringLiteral("captcha_id"), captchaId}, {QStringLiteral("x_position"), xPosition}};
-    co_await dio_->request(*client_,
-        HttpRequest::post(apiUrl({QStringLiteral("captcha"), QStringLiteral("verify")})).withJson(body),
+    HttpRequest request = HttpRequest::post(apiUrl({QStringLiteral("captcha"), QStringLiteral("verify")})).withJson(body);
+    co_await dio_->request(*client_, std::move(request),
         QStringLiteral("auth_api sendCaptchaPuzzlePartPosition"),
         fixedText(QStringLiteral("Invalid captcha ID, max attempts exceeded, or incorrect position")));
 }

@@ -24,77 +24,85 @@ double speedMbps(qint64 totalBytes, qint64 elapsedMs)
 
 namespace {
 
-    Exception noLength() { return Exception(QStringLiteral("Download failed: the server announced no length")); }
+Exception noLength() { return Exception(QStringLiteral("Download failed: the server announced no length")); }
 
-    struct UpdateProgress {
-        int last = -1;
-        bool lengthKnown = false;
-    };
+// Whether the answer named its length. The reports alone cannot tell: the last report of an
+// answer without a length repeats the received count as its total.
+bool announcedLength(const HttpResponse& response) { return response.header("content-length").toLongLong() > 0; }
 
-    QCoro::Task<> runUpdate(std::shared_ptr<HttpClient> client, QUrl url, QString savePath, ProgressStream channel)
-    {
-        try {
-            auto progress = std::make_shared<UpdateProgress>();
-            co_await client->download(
-                HttpRequest::get(url), savePath, [channel, progress](qint64 received, qint64 total) {
-                    const std::optional<int> p = percent(received, total);
-                    if (!p)
-                        return;
-                    progress->lengthKnown = true;
-                    // 100 is sent once the file has been written, after the transfer.
-                    const int value = std::min(*p, 99);
-                    if (value > progress->last) {
-                        progress->last = value;
-                        channel->push(value);
-                    }
-                });
-            if (!progress->lengthKnown)
-                throw noLength();
-            channel->push(100);
-            channel->close();
-        } catch (...) {
-            channel->fail(std::current_exception());
-        }
+struct UpdateProgress {
+    int last = -1;
+    bool lengthUnknown = false; // a report without a total was seen
+};
+
+QCoro::Task<> runUpdate(std::shared_ptr<HttpClient> client, QUrl url, QString savePath, ProgressStream channel)
+{
+    try {
+        auto progress = std::make_shared<UpdateProgress>();
+        auto onProgress = [channel, progress](qint64 received, qint64 total) {
+            const std::optional<int> p = percent(received, total);
+            if (!p)
+                progress->lengthUnknown = true;
+            if (!p || progress->lengthUnknown)
+                return;
+            // 100 is sent once the file has been written, after the transfer.
+            const int value = std::min(*p, 99);
+            if (value > progress->last) {
+                progress->last = value;
+                channel->push(value);
+            }
+        };
+        const HttpResponse response = co_await client->download(HttpRequest::get(url), savePath, onProgress);
+        if (progress->lengthUnknown || !announcedLength(response))
+            throw noLength();
+        channel->push(100);
+        channel->close();
+    } catch (...) {
+        channel->fail(std::current_exception());
     }
+}
 
-    struct SpeedtestProgress {
-        QElapsedTimer stopwatch;
-        qint64 totalBytes = 0;
-        qint64 elapsedMs = -1; // set at the first report above 99 %
-        int last = -1;
-    };
+struct SpeedtestProgress {
+    QElapsedTimer stopwatch;
+    qint64 totalBytes = 0;
+    qint64 elapsedMs = -1; // set at the first report above 99 %
+    int last = -1;
+    bool lengthUnknown = false;
+};
 
-    QCoro::Task<> runSpeedtest(QUrl url, QString savePath, SpeedtestStream channel)
-    {
-        try {
-            auto client = std::make_unique<HttpClient>(HttpClientOptions{});
-            auto progress = std::make_shared<SpeedtestProgress>();
-            progress->stopwatch.start();
-            co_await client->download(
-                HttpRequest::get(url), savePath, [channel, progress](qint64 received, qint64 total) {
-                    const std::optional<int> p = percent(received, total);
-                    if (!p)
-                        return;
-                    progress->totalBytes = total;
-                    if (*p > 99) {
-                        if (progress->elapsedMs < 0)
-                            progress->elapsedMs = progress->stopwatch.elapsed();
-                        return;
-                    }
-                    if (*p > progress->last) {
-                        progress->last = *p;
-                        channel->push(SpeedtestResult{*p, std::nullopt, std::nullopt});
-                    }
-                });
-            if (progress->totalBytes <= 0)
-                throw noLength();
-            const qint64 elapsed = progress->elapsedMs >= 0 ? progress->elapsedMs : progress->stopwatch.elapsed();
-            channel->push(SpeedtestResult{100, int(elapsed), speedMbps(progress->totalBytes, elapsed)});
-            channel->close();
-        } catch (...) {
-            channel->fail(std::current_exception());
-        }
+QCoro::Task<> runSpeedtest(QUrl url, QString savePath, SpeedtestStream channel)
+{
+    try {
+        auto client = std::make_unique<HttpClient>(HttpClientOptions{});
+        auto progress = std::make_shared<SpeedtestProgress>();
+        auto onProgress = [channel, progress](qint64 received, qint64 total) {
+            const std::optional<int> p = percent(received, total);
+            if (!p)
+                progress->lengthUnknown = true;
+            if (!p || progress->lengthUnknown)
+                return;
+            progress->totalBytes = total;
+            if (*p > 99) {
+                if (progress->elapsedMs < 0)
+                    progress->elapsedMs = progress->stopwatch.elapsed();
+                return;
+            }
+            if (*p > progress->last) {
+                progress->last = *p;
+                channel->push(SpeedtestResult{*p, std::nullopt, std::nullopt});
+            }
+        };
+        progress->stopwatch.start();
+        const HttpResponse response = co_await client->download(HttpRequest::get(url), savePath, onProgress);
+        if (progress->lengthUnknown || progress->totalBytes <= 0 || !announcedLength(response))
+            throw noLength();
+        const qint64 elapsed = progress->elapsedMs >= 0 ? progress->elapsedMs : progress->stopwatch.elapsed();
+        channel->push(SpeedtestResult{100, int(elapsed), speedMbps(progress->totalBytes, elapsed)});
+        channel->close();
+    } catch (...) {
+        channel->fail(std::current_exception());
     }
+}
 
 } // namespace
 

@@ -7,8 +7,9 @@
 QCoro::Task<std::optional<QString>> IpApi::getIpCountryCode()
 {
     // No message for another accepted status: it gives none instead of a failure.
-    const HttpResponse response = co_await dio_->request(
-        *client_, HttpRequest::get(apiUrl({QStringLiteral("my_ip")})), QStringLiteral("ip_api getIpCountryCode"));
+    HttpRequest request = HttpRequest::get(apiUrl({QStringLiteral("my_ip")}));
+    const HttpResponse response =
+        co_await dio_->request(*client_, std::move(request), QStringLiteral("ip_api getIpCountryCode"));
     if (response.statusCode != 200)
         co_return std::nullopt;
     co_return json::maybe<QString>(response.jsonObject(), "countryCode");

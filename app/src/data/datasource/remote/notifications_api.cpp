@@ -6,8 +6,9 @@
 
 QCoro::Task<QList<NotificationModel>> NotificationsApi::getNotifications(QString userId)
 {
+    HttpRequest request = HttpRequest::get(apiUrl({QStringLiteral("notifications"), userId}));
     const HttpResponse response =
-        co_await dio_->request(*client_, HttpRequest::get(apiUrl({QStringLiteral("notifications"), userId})),
+        co_await dio_->request(*client_, std::move(request),
             QStringLiteral("notifications_api getNotifications"), withStatus(QStringLiteral("Unexpected error: ")));
     QList<NotificationModel> out;
     for (const QJsonValue& n : response.jsonArray())
@@ -17,7 +18,7 @@ QCoro::Task<QList<NotificationModel>> NotificationsApi::getNotifications(QString
 
 QCoro::Task<> NotificationsApi::markNotificationAsRead(QString userId, int id)
 {
-    co_await dio_->request(*client_,
-        HttpRequest::put(apiUrl({QStringLiteral("notifications"), userId, QString::number(id)})),
+    HttpRequest request = HttpRequest::put(apiUrl({QStringLiteral("notifications"), userId, QString::number(id)}));
+    co_await dio_->request(*client_, std::move(request),
         QStringLiteral("notifications_api markNotificationAsRead"), withStatus(QStringLiteral("Unexpected error: ")));
 }

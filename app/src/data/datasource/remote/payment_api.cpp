@@ -35,8 +35,8 @@ PaymentLinkModel PaymentApi::readLink(const QJsonObject& answer)
 
 QCoro::Task<QList<SubscriptionPlanModel>> PaymentApi::getSubscriptionPlans(QString userId)
 {
-    const HttpResponse response = co_await dio_->request(*client_,
-        HttpRequest::get(apiUrl({QStringLiteral("payment"), QStringLiteral("plans")}, macQuery(userId))),
+    HttpRequest request = HttpRequest::get(apiUrl({QStringLiteral("payment"), QStringLiteral("plans")}, macQuery(userId)));
+    const HttpResponse response = co_await dio_->request(*client_, std::move(request),
         QStringLiteral("payment_api getSubscriptionPlans"),
         withStatus(QStringLiteral("Failed to get subscriptions plans products: ")));
     QList<SubscriptionPlanModel> out;
@@ -47,8 +47,8 @@ QCoro::Task<QList<SubscriptionPlanModel>> PaymentApi::getSubscriptionPlans(QStri
 
 QCoro::Task<QList<WhitelistPackageModel>> PaymentApi::getWhiteListPackages(QString userId)
 {
-    const HttpResponse response = co_await dio_->request(*client_,
-        HttpRequest::get(apiUrl({QStringLiteral("payment"), QStringLiteral("whitelist-packets")}, macQuery(userId))),
+    HttpRequest request = HttpRequest::get(apiUrl({QStringLiteral("payment"), QStringLiteral("whitelist-packets")}, macQuery(userId)));
+    const HttpResponse response = co_await dio_->request(*client_, std::move(request),
         QStringLiteral("payment_api getWhiteListPackages"),
         withStatus(QStringLiteral("Failed to get whitelist packages: ")));
     QList<WhitelistPackageModel> out;
@@ -64,7 +64,8 @@ QCoro::Task<PaymentLinkModel> PaymentApi::generatePaymentLink(
     segments << methodPath.split(QLatin1Char('/'), Qt::SkipEmptyParts) << QStringLiteral("create");
     const QJsonObject body{{QStringLiteral("mac"), userId},
         {isWhiteListPacket ? QStringLiteral("packet") : QStringLiteral("plan"), product}};
-    const HttpResponse response = co_await dio_->request(*client_, HttpRequest::post(apiUrl(segments)).withJson(body),
+    HttpRequest request = HttpRequest::post(apiUrl(segments)).withJson(body);
+    const HttpResponse response = co_await dio_->request(*client_, std::move(request),
         QStringLiteral("payment_api generatePaymentLink"), withStatus(QStringLiteral("Unexpected status code: ")));
     co_return readLink(response.jsonObject());
 }
@@ -74,8 +75,8 @@ QCoro::Task<PaymentLinkModel> PaymentApi::generateRussianCardPaymentLink(
 {
     QStringList segments = paymentPath(isWhiteListPacket);
     segments << QStringLiteral("generate") << userId << product;
-    const HttpResponse response = co_await dio_->request(*client_,
-        HttpRequest::get(apiUrl(segments, {{QStringLiteral("redirect"), QStringLiteral("web")}})),
+    HttpRequest request = HttpRequest::get(apiUrl(segments, {{QStringLiteral("redirect"), QStringLiteral("web")}}));
+    const HttpResponse response = co_await dio_->request(*client_, std::move(request),
         QStringLiteral("payment_api generateRussianCardPaymentLink"),
         withStatus(QStringLiteral("Unexpected status code: ")));
     co_return readLink(response.jsonObject());
@@ -83,8 +84,8 @@ QCoro::Task<PaymentLinkModel> PaymentApi::generateRussianCardPaymentLink(
 
 QCoro::Task<std::optional<PaymentStatus>> PaymentApi::getPaymentStatus(QString paymentId)
 {
-    const HttpResponse response = co_await dio_->request(*client_,
-        HttpRequest::get(apiUrl({QStringLiteral("payment"), QStringLiteral("status"), paymentId})),
+    HttpRequest request = HttpRequest::get(apiUrl({QStringLiteral("payment"), QStringLiteral("status"), paymentId}));
+    const HttpResponse response = co_await dio_->request(*client_, std::move(request),
         QStringLiteral("payment_api getPaymentStatus"), withStatus(QStringLiteral("Unexpected status code: ")));
     const QJsonValue status = response.jsonObject().value(QLatin1String("status"));
     co_return paymentStatusTryParse(status.isString() ? std::optional<QString>(status.toString()) : std::nullopt);
@@ -93,9 +94,8 @@ QCoro::Task<std::optional<PaymentStatus>> PaymentApi::getPaymentStatus(QString p
 QCoro::Task<> PaymentApi::cancelSubscription(QString userId)
 {
     LogHub& log = log_;
-    co_await dio_->request(*client_,
-        HttpRequest::post(apiUrl({QStringLiteral("payment"), QStringLiteral("cancel_subscription")}))
-            .withJson(QJsonObject{{QStringLiteral("mac"), userId}}),
+    HttpRequest request = HttpRequest::post(apiUrl({QStringLiteral("payment"), QStringLiteral("cancel_subscription")})) .withJson(QJsonObject{{QStringLiteral("mac"), userId}});
+    co_await dio_->request(*client_, std::move(request),
         QStringLiteral("payment_api cancelSubscription"), [&log](int status) {
             log.debug(QStringLiteral("cancelSubscription status != 200"));
             return QStringLiteral("Unexpected status code: ") + QString::number(status);

@@ -6,9 +6,8 @@
 
 QCoro::Task<QList<QuestsItemModel>> QuestsApi::getQuestList()
 {
-    const HttpResponse response = co_await dio_->request(*client_,
-        HttpRequest::get(apiUrl({QStringLiteral("quests"), QStringLiteral("available")},
-            {{QStringLiteral("platform"), QStringLiteral("windows")}})),
+    HttpRequest request = HttpRequest::get(apiUrl({QStringLiteral("quests"), QStringLiteral("available")}, {{QStringLiteral("platform"), QStringLiteral("windows")}}));
+    const HttpResponse response = co_await dio_->request(*client_, std::move(request),
         QStringLiteral("quests_api getQuestList"), withStatus(QStringLiteral("Unexpected error: ")));
     QList<QuestsItemModel> out;
     for (const QJsonValue& q : response.jsonArray())
@@ -18,16 +17,15 @@ QCoro::Task<QList<QuestsItemModel>> QuestsApi::getQuestList()
 
 QCoro::Task<QuestsPrizeModel> QuestsApi::getDailyPrizeValue(QString userId)
 {
-    const HttpResponse response = co_await dio_->request(*client_,
-        HttpRequest::get(apiUrl({QStringLiteral("quests"), userId, QStringLiteral("roll")})),
+    HttpRequest request = HttpRequest::get(apiUrl({QStringLiteral("quests"), userId, QStringLiteral("roll")}));
+    const HttpResponse response = co_await dio_->request(*client_, std::move(request),
         QStringLiteral("quests_api getDailyPrizeValue"), withStatus(QStringLiteral("Unexpected error: ")));
     co_return QuestsPrizeModel::fromJson(response.jsonObject());
 }
 
 QCoro::Task<> QuestsApi::markChallengeAsCompleted(QString userId, QuestChallenge challenge)
 {
-    co_await dio_->request(*client_,
-        HttpRequest::post(
-            apiUrl({QStringLiteral("quests"), QStringLiteral("claim"), userId, questChallengeWord(challenge)})),
+    HttpRequest request = HttpRequest::post( apiUrl({QStringLiteral("quests"), QStringLiteral("claim"), userId, questChallengeWord(challenge)}));
+    co_await dio_->request(*client_, std::move(request),
         QStringLiteral("quests_api markChallengeAsCompleted"), withStatus(QStringLiteral("Unexpected error: ")));
 }

@@ -6,8 +6,9 @@
 
 QCoro::Task<QList<QJsonObject>> SubaccountApi::getSubaccount(QString accountId)
 {
+    HttpRequest request = HttpRequest::get(apiUrl({QStringLiteral("subaccount"), accountId}));
     const HttpResponse response =
-        co_await dio_->request(*client_, HttpRequest::get(apiUrl({QStringLiteral("subaccount"), accountId})),
+        co_await dio_->request(*client_, std::move(request),
             QStringLiteral("subaccount_api getSubaccount"), withStatus(QStringLiteral("Failed to fetch Subaccount: ")));
     QList<QJsonObject> out;
     for (const QJsonValue& device : response.jsonArray())
@@ -17,7 +18,8 @@ QCoro::Task<QList<QJsonObject>> SubaccountApi::getSubaccount(QString accountId)
 
 QCoro::Task<> SubaccountApi::deleteSubaccount(QString id)
 {
-    co_await dio_->request(*client_, HttpRequest::del(apiUrl({QStringLiteral("subaccount"), id})),
+    HttpRequest request = HttpRequest::del(apiUrl({QStringLiteral("subaccount"), id}));
+    co_await dio_->request(*client_, std::move(request),
         QStringLiteral("subaccount_api deleteSubaccount"), withStatus(QStringLiteral("Unexpected error: ")));
 }
 
@@ -25,15 +27,15 @@ QCoro::Task<> SubaccountApi::addSubaccount(QString parent, QString subAccount, Q
 {
     const QJsonObject body{{QStringLiteral("parent"), parent}, {QStringLiteral("sub_account"), subAccount},
         {QStringLiteral("device_name"), deviceName}};
-    co_await dio_->request(*client_,
-        HttpRequest::post(apiUrl({QStringLiteral("subaccount"), QStringLiteral("add")})).withJson(body),
+    HttpRequest request = HttpRequest::post(apiUrl({QStringLiteral("subaccount"), QStringLiteral("add")})).withJson(body);
+    co_await dio_->request(*client_, std::move(request),
         QStringLiteral("subaccount_api addSubaccount"), withStatus(QStringLiteral("Failed to add subaccount: ")));
 }
 
 QCoro::Task<std::optional<QString>> SubaccountApi::checkHasParentSubaccount(QString userId)
 {
-    const HttpResponse response = co_await dio_->request(*client_,
-        HttpRequest::get(apiUrl({QStringLiteral("parent-info"), userId})),
+    HttpRequest request = HttpRequest::get(apiUrl({QStringLiteral("parent-info"), userId}));
+    const HttpResponse response = co_await dio_->request(*client_, std::move(request),
         QStringLiteral("subaccount_api checkHasParentSubaccount"), withStatus(QStringLiteral("Unexpected error: ")));
     co_return json::maybe<QString>(response.jsonObject(), "parent_mac");
 }

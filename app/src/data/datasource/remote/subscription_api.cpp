@@ -28,12 +28,13 @@ QCoro::Task<SubscriptionInfoModel> SubscriptionApi::getSubscriptionInfo(QString 
     pending_.insert(userId, pending);
     const QString context = QStringLiteral("subscription_api getSubscriptionInfo error:");
 
+    HttpRequest request = HttpRequest::get(
+        apiUrl({QStringLiteral("subscription"), userId}, {{QStringLiteral("platform"), QStringLiteral("windows")}}));
     std::optional<HttpResponse> response;
     std::exception_ptr failure;
     std::optional<HttpError> transport;
     try {
-        response = co_await client_->send(HttpRequest::get(apiUrl(
-            {QStringLiteral("subscription"), userId}, {{QStringLiteral("platform"), QStringLiteral("windows")}})));
+        response = co_await client_->send(std::move(request));
     } catch (const HttpError& e) {
         transport = e;
     } catch (...) {
@@ -74,9 +75,8 @@ QCoro::Task<SubscriptionInfoModel> SubscriptionApi::getSubscriptionInfo(QString 
 
 QCoro::Task<TrafficInfoModel> SubscriptionApi::getTrafficInfo(QString userId, bool whiteList)
 {
-    const HttpResponse response = co_await dio_->request(*client_,
-        HttpRequest::get(apiUrl({QStringLiteral("used-data"), userId},
-            {{QStringLiteral("wl"), whiteList ? QStringLiteral("1") : QStringLiteral("0")}})),
+    HttpRequest request = HttpRequest::get(apiUrl({QStringLiteral("used-data"), userId}, {{QStringLiteral("wl"), whiteList ? QStringLiteral("1") : QStringLiteral("0")}}));
+    const HttpResponse response = co_await dio_->request(*client_, std::move(request),
         QStringLiteral("subscription_api getTrafficInfo"),
         withStatus(QStringLiteral("Unexpected status code in getUsedTrafficInfo: ")));
     co_return TrafficInfoModel::fromJson(response.jsonObject());
@@ -84,9 +84,8 @@ QCoro::Task<TrafficInfoModel> SubscriptionApi::getTrafficInfo(QString userId, bo
 
 QCoro::Task<QList<ConfigModel>> SubscriptionApi::getAvailableConfigTests()
 {
-    const HttpResponse response = co_await dio_->request(*client_,
-        HttpRequest::get(apiUrl({QStringLiteral("connectivity-check"), QStringLiteral("available-tests")},
-            {{QStringLiteral("version"), QStringLiteral("v2")}})),
+    HttpRequest request = HttpRequest::get(apiUrl({QStringLiteral("connectivity-check"), QStringLiteral("available-tests")}, {{QStringLiteral("version"), QStringLiteral("v2")}}));
+    const HttpResponse response = co_await dio_->request(*client_, std::move(request),
         QStringLiteral("subscription_api getAvailableConfigTests"),
         withStatus(QStringLiteral("Unexpected status code in getAvailableTests: ")));
     QList<ConfigModel> out;
@@ -97,9 +96,8 @@ QCoro::Task<QList<ConfigModel>> SubscriptionApi::getAvailableConfigTests()
 
 QCoro::Task<QString> SubscriptionApi::getTestConfig(QString testName, QString userId)
 {
-    const HttpResponse response = co_await dio_->request(*client_,
-        HttpRequest::get(
-            apiUrl({QStringLiteral("connectivity-check"), QStringLiteral("test-config"), testName, userId})),
+    HttpRequest request = HttpRequest::get( apiUrl({QStringLiteral("connectivity-check"), QStringLiteral("test-config"), testName, userId}));
+    const HttpResponse response = co_await dio_->request(*client_, std::move(request),
         QStringLiteral("subscription_api getTestConfig"),
         withStatus(QStringLiteral("Unexpected status code in getTestConfig: ")));
     co_return response.text();
@@ -107,7 +105,8 @@ QCoro::Task<QString> SubscriptionApi::getTestConfig(QString testName, QString us
 
 QCoro::Task<> SubscriptionApi::acceptTos(QString userId)
 {
-    co_await dio_->request(*client_, HttpRequest::post(apiUrl({QStringLiteral("accept-tos"), userId})),
+    HttpRequest request = HttpRequest::post(apiUrl({QStringLiteral("accept-tos"), userId}));
+    co_await dio_->request(*client_, std::move(request),
         QStringLiteral("subscription_api acceptTos"),
         withStatus(QStringLiteral("Unexpected status code in acceptTos: ")));
 }
