@@ -127,8 +127,9 @@ TEST_F(DownloadFixture, SpeedtestFinalEventCarriesTimeAndSpeedOfTheAnnouncedLeng
     for (size_t i = 0; i + 1 < result.events.size(); ++i) {
         EXPECT_LE(result.events[i].progress, 99);
         EXPECT_FALSE(result.events[i].elapsedMs.has_value());
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GT(result.events[i].progress, result.events[i - 1].progress);
+        }
     }
     EXPECT_EQ(fileBytes(file), parts.join());
 }

@@ -33,6 +33,17 @@
 #include "data/datasource/local/prefs/theme_storage.h"
 #include "data/datasource/local/prefs/vpn_storage.h"
 #include "data/datasource/local/sqlite/app_exceptions_database.h"
+#include "data/datasource/remote/app_api.h"
+#include "data/datasource/remote/auth_api.h"
+#include "data/datasource/remote/feedback_api.h"
+#include "data/datasource/remote/ip_api.h"
+#include "data/datasource/remote/notifications_api.h"
+#include "data/datasource/remote/payment_api.h"
+#include "data/datasource/remote/promocode_api.h"
+#include "data/datasource/remote/quests_api.h"
+#include "data/datasource/remote/server_api.h"
+#include "data/datasource/remote/subaccount_api.h"
+#include "data/datasource/remote/subscription_api.h"
 #include "data/datasource/local/sqlite/dns_custom_servers_database.h"
 #include "data/datasource/local/sqlite/servers_config_database.h"
 #include "data/datasource/local/sqlite/subscription_info_database.h"
@@ -116,6 +127,22 @@ void Locator::_di(LogHub& log)
     sl.registerLazySingleton<LanguageRepository>([] { return std::make_shared<LanguageRepository>(sl.get<LanguageStorage>()); });
     sl.registerLazySingleton<SpeedtestRepository>([] { return std::make_shared<SpeedtestRepository>(sl.get<SpeedtestStorage>()); });
     sl.registerLazySingleton<VpnRepository>([] { return std::make_shared<VpnRepository>(sl.get<VpnStorage>()); });
+
+    // REST clients on the shared HTTP client (registered with the domain choice) and DioService.
+    sl.registerLazySingleton<AppApi>([] { return std::make_shared<AppApi>(sl.get<HttpClient>(), sl.get<DioService>()); });
+    sl.registerLazySingleton<AuthApi>([] { return std::make_shared<AuthApi>(sl.get<HttpClient>(), sl.get<DioService>()); });
+    sl.registerLazySingleton<FeedBackApi>([] { return std::make_shared<FeedBackApi>(*sl.get<LogHub>(), sl.get<DioService>()); });
+    sl.registerLazySingleton<IpApi>([] { return std::make_shared<IpApi>(sl.get<HttpClient>(), sl.get<DioService>()); });
+    sl.registerLazySingleton<NotificationsApi>(
+        [] { return std::make_shared<NotificationsApi>(sl.get<HttpClient>(), sl.get<DioService>()); });
+    sl.registerLazySingleton<PaymentApi>(
+        [] { return std::make_shared<PaymentApi>(*sl.get<LogHub>(), sl.get<HttpClient>(), sl.get<DioService>()); });
+    sl.registerLazySingleton<PromocodeApi>([] { return std::make_shared<PromocodeApi>(sl.get<HttpClient>(), sl.get<DioService>()); });
+    sl.registerLazySingleton<QuestsApi>([] { return std::make_shared<QuestsApi>(sl.get<HttpClient>(), sl.get<DioService>()); });
+    sl.registerLazySingleton<ServerApi>([] { return std::make_shared<ServerApi>(sl.get<HttpClient>(), sl.get<DioService>()); });
+    sl.registerLazySingleton<SubaccountApi>([] { return std::make_shared<SubaccountApi>(sl.get<HttpClient>(), sl.get<DioService>()); });
+    sl.registerLazySingleton<SubscriptionApi>(
+        [] { return std::make_shared<SubscriptionApi>(sl.get<HttpClient>(), sl.get<DioService>()); });
 
     // SQLite tables: one database file in the program folder.
     sl.registerLazySingleton<AppExceptionsDatabase>([] {

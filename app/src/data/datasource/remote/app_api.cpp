@@ -1,8 +1,8 @@
 #include "data/datasource/remote/app_api.h"
 
 #include "core/utils/services/api_url.h"
-#include "data/models/https_link.h"
 #include "core/utils/services/dio_service.h"
+#include "data/models/https_link.h"
 #include "data/models/json_reader.h"
 #include "foundation/core/timings.h"
 
@@ -42,30 +42,34 @@ AppApi::~AppApi() = default;
 
 QCoro::Task<> AppApi::sendLogs(QString userId, QString text)
 {
-    HttpRequest request = HttpRequest::post(apiUrl({QStringLiteral("app"), QStringLiteral("logs"), userId})) .withBody(text.toUtf8(), "text/plain");
-    co_await dio_->request(*client_, std::move(request),
-        context("sendLogs"), withStatus(QStringLiteral("Unexpected error: ")));
+    HttpRequest request = HttpRequest::post(apiUrl({QStringLiteral("app"), QStringLiteral("logs"), userId}))
+                              .withBody(text.toUtf8(), "text/plain");
+    co_await dio_->request(
+        *client_, std::move(request), context("sendLogs"), withStatus(QStringLiteral("Unexpected error: ")));
 }
 
 QCoro::Task<QList<DomainExceptionModel>> AppApi::getExceptionsDomains(QString userId, ExceptionOutboundType outbound)
 {
-    HttpRequest request = HttpRequest::get(apiUrl( {QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("domains"), userId, name(outbound)}));
-    const HttpResponse response = co_await dio_->request(*client_, std::move(request),
-        context("getExceptionsDomains"), withStatus(QStringLiteral("Unexpected error: ")));
+    HttpRequest request = HttpRequest::get(
+        apiUrl({QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("domains"), userId, name(outbound)}));
+    const HttpResponse response = co_await dio_->request(*client_, std::move(request), context("getExceptionsDomains"),
+        withStatus(QStringLiteral("Unexpected error: ")));
     co_return listOf<DomainExceptionModel>(response.jsonArray(), QStringLiteral("domains[]"));
 }
 
 QCoro::Task<QList<ServiceExceptionModel>> AppApi::getExceptionsServices(QString userId, ExceptionOutboundType outbound)
 {
-    HttpRequest request = HttpRequest::get(apiUrl( {QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("services"), userId, name(outbound)}));
-    const HttpResponse response = co_await dio_->request(*client_, std::move(request),
-        context("getExceptionsServices"), withStatus(QStringLiteral("Unexpected error: ")));
+    HttpRequest request = HttpRequest::get(
+        apiUrl({QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("services"), userId, name(outbound)}));
+    const HttpResponse response = co_await dio_->request(*client_, std::move(request), context("getExceptionsServices"),
+        withStatus(QStringLiteral("Unexpected error: ")));
     co_return listOf<ServiceExceptionModel>(response.jsonArray(), QStringLiteral("services[]"));
 }
 
 QCoro::Task<QList<ServiceExceptionModel>> AppApi::getDefaultExceptionsServices()
 {
-    HttpRequest request = HttpRequest::get( apiUrl({QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("available-services")}));
+    HttpRequest request = HttpRequest::get(
+        apiUrl({QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("available-services")}));
     const HttpResponse response = co_await dio_->request(*client_, std::move(request),
         context("getDefaultExceptionsServices"), withStatus(QStringLiteral("Unexpected error: ")));
     co_return listOf<ServiceExceptionModel>(response.jsonArray(), QStringLiteral("services[]"));
@@ -73,9 +77,11 @@ QCoro::Task<QList<ServiceExceptionModel>> AppApi::getDefaultExceptionsServices()
 
 QCoro::Task<int> AppApi::addExceptionsDomain(QString userId, QString domain, ExceptionOutboundType outbound)
 {
-    HttpRequest request = HttpRequest::post(apiUrl({QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("domains"), userId})) .withJson(QJsonObject{{QStringLiteral("domain"), domain}, {QStringLiteral("outbound"), name(outbound)}});
-    const HttpResponse response = co_await dio_->request(*client_, std::move(request),
-        context("addExceptionsDomain"), withStatus(QStringLiteral("Unexpected error: ")));
+    HttpRequest request =
+        HttpRequest::post(apiUrl({QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("domains"), userId}))
+            .withJson(QJsonObject{{QStringLiteral("domain"), domain}, {QStringLiteral("outbound"), name(outbound)}});
+    const HttpResponse response = co_await dio_->request(
+        *client_, std::move(request), context("addExceptionsDomain"), withStatus(QStringLiteral("Unexpected error: ")));
     co_return json::req<int>(response.jsonObject(), "id");
 }
 
@@ -85,61 +91,67 @@ QCoro::Task<QJsonObject> AppApi::addExceptionsServices(
     QJsonArray body;
     for (const ServiceExceptionModel& s : services)
         body << QJsonObject{{QStringLiteral("service"), s.name()}, {QStringLiteral("outbound"), name(outbound)}};
-    HttpRequest request = HttpRequest::post( apiUrl({QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("services"), userId})) .withJson(body);
-    const HttpResponse response = co_await dio_->request(*client_, std::move(request),
-        context("addExceptionsServices"), withStatus(QStringLiteral("Unexpected error: ")));
+    HttpRequest request = HttpRequest::post(
+        apiUrl({QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("services"), userId}))
+                              .withJson(body);
+    const HttpResponse response = co_await dio_->request(*client_, std::move(request), context("addExceptionsServices"),
+        withStatus(QStringLiteral("Unexpected error: ")));
     co_return json::req<QJsonObject>(response.jsonObject(), "service_ids");
 }
 
 QCoro::Task<> AppApi::deleteAllExceptionsServices(QString userId, ExceptionOutboundType outbound)
 {
-    HttpRequest request = HttpRequest::del(apiUrl({QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("services"), userId, name(outbound), QStringLiteral("clear")}));
-    co_await dio_->request(*client_, std::move(request),
-        context("deleteAllExceptionsServices"), withStatus(QStringLiteral("Unexpected error: ")));
+    HttpRequest request = HttpRequest::del(apiUrl({QStringLiteral("app"), QStringLiteral("routing"),
+        QStringLiteral("services"), userId, name(outbound), QStringLiteral("clear")}));
+    co_await dio_->request(*client_, std::move(request), context("deleteAllExceptionsServices"),
+        withStatus(QStringLiteral("Unexpected error: ")));
 }
 
 QCoro::Task<> AppApi::deleteAllExceptionsDomains(QString userId, ExceptionOutboundType outbound)
 {
-    HttpRequest request = HttpRequest::del(apiUrl({QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("domains"), userId, name(outbound), QStringLiteral("clear")}));
-    co_await dio_->request(*client_, std::move(request),
-        context("deleteAllExceptionsDomains"), withStatus(QStringLiteral("Unexpected error: ")));
+    HttpRequest request = HttpRequest::del(apiUrl({QStringLiteral("app"), QStringLiteral("routing"),
+        QStringLiteral("domains"), userId, name(outbound), QStringLiteral("clear")}));
+    co_await dio_->request(*client_, std::move(request), context("deleteAllExceptionsDomains"),
+        withStatus(QStringLiteral("Unexpected error: ")));
 }
 
 QCoro::Task<> AppApi::deleteExceptionsService(QString userId, int id)
 {
-    HttpRequest request = HttpRequest::del(apiUrl({QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("services"), userId, QString::number(id)}));
-    co_await dio_->request(*client_, std::move(request),
-        context("deleteExceptionsService"), withStatus(QStringLiteral("Unexpected error: ")));
+    HttpRequest request = HttpRequest::del(apiUrl(
+        {QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("services"), userId, QString::number(id)}));
+    co_await dio_->request(*client_, std::move(request), context("deleteExceptionsService"),
+        withStatus(QStringLiteral("Unexpected error: ")));
 }
 
 QCoro::Task<> AppApi::deleteExceptionsDomain(QString userId, int id)
 {
-    HttpRequest request = HttpRequest::del(apiUrl({QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("domains"), userId, QString::number(id)}));
-    co_await dio_->request(*client_, std::move(request),
-        context("deleteExceptionsDomain"), withStatus(QStringLiteral("Unexpected error: ")));
+    HttpRequest request = HttpRequest::del(apiUrl(
+        {QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("domains"), userId, QString::number(id)}));
+    co_await dio_->request(*client_, std::move(request), context("deleteExceptionsDomain"),
+        withStatus(QStringLiteral("Unexpected error: ")));
 }
 
 QCoro::Task<DefaultDnsModel> AppApi::getDefaultDnsServers()
 {
     HttpRequest request = HttpRequest::get(apiUrl({QStringLiteral("app"), QStringLiteral("get-dns")}));
-    const HttpResponse response =
-        co_await dio_->request(*client_, std::move(request),
-            context("getDefaultDnsServers"), withStatus(QStringLiteral("Unexpected error: ")));
+    const HttpResponse response = co_await dio_->request(*client_, std::move(request), context("getDefaultDnsServers"),
+        withStatus(QStringLiteral("Unexpected error: ")));
     co_return DefaultDnsModel::fromJson(response.jsonObject());
 }
 
 QCoro::Task<QStringList> AppApi::getWebsiteMirrors()
 {
     HttpRequest request = HttpRequest::get(apiUrl({QStringLiteral("app"), QStringLiteral("get-website-mirrors")}));
-    const HttpResponse response = co_await dio_->request(*client_, std::move(request),
-        context("getWebsiteMirrors"), withStatus(QStringLiteral("Unexpected error: ")));
+    const HttpResponse response = co_await dio_->request(
+        *client_, std::move(request), context("getWebsiteMirrors"), withStatus(QStringLiteral("Unexpected error: ")));
     const std::optional<QJsonArray> links = json::maybe<QJsonArray>(response.jsonObject(), "link");
     co_return links ? json::strictTextList(*links, QStringLiteral("link[]")) : QStringList();
 }
 
 QCoro::Task<UpdateAppInfo> AppApi::checkCurrentAppVersion()
 {
-    HttpRequest request = HttpRequest::get(apiUrl({QStringLiteral("app"), QStringLiteral("check-updates")}, {{QStringLiteral("platform"), QStringLiteral("windows")}}));
+    HttpRequest request = HttpRequest::get(apiUrl({QStringLiteral("app"), QStringLiteral("check-updates")},
+        {{QStringLiteral("platform"), QStringLiteral("windows")}}));
     const HttpResponse response = co_await dio_->request(*client_, std::move(request),
         context("checkCurrentAppVersion"), withStatus(QStringLiteral("Unexpected error: ")));
     co_return UpdateAppInfo::fromJson(response.jsonObject());
@@ -147,9 +159,10 @@ QCoro::Task<UpdateAppInfo> AppApi::checkCurrentAppVersion()
 
 QCoro::Task<QList<FAQModel>> AppApi::getFAQList(QString language)
 {
-    HttpRequest request = HttpRequest::get( apiUrl({QStringLiteral("app"), QStringLiteral("faq")}, {{QStringLiteral("language"), language}}));
-    const HttpResponse response = co_await dio_->request(*client_, std::move(request),
-        context("getFAQList"), withStatus(QStringLiteral("Unexpected error: ")));
+    HttpRequest request = HttpRequest::get(
+        apiUrl({QStringLiteral("app"), QStringLiteral("faq")}, {{QStringLiteral("language"), language}}));
+    const HttpResponse response = co_await dio_->request(
+        *client_, std::move(request), context("getFAQList"), withStatus(QStringLiteral("Unexpected error: ")));
     co_return listOf<FAQModel>(response.jsonArray(), QStringLiteral("faq[]"));
 }
 

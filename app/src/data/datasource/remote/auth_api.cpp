@@ -28,8 +28,8 @@ QCoro::Task<> AuthApi::registerUser(std::optional<QString> email, std::optional<
     const QJsonObject body{{QStringLiteral("email"), orNull(email)}, {QStringLiteral("device_id"), orNull(deviceId)},
         {QStringLiteral("device_name"), orNull(deviceName)}, {QStringLiteral("captcha_id"), orNull(captchaId)}};
     HttpRequest request = HttpRequest::post(apiUrl({QStringLiteral("auth")})).withJson(body);
-    co_await dio_->request(*client_, std::move(request),
-        QStringLiteral("auth_api registerUser"), withStatus(QStringLiteral("Auth Unexpected error: ")));
+    co_await dio_->request(*client_, std::move(request), QStringLiteral("auth_api registerUser"),
+        withStatus(QStringLiteral("Auth Unexpected error: ")));
 }
 
 QCoro::Task<QString> AuthApi::verifyCode(QString email, QString code)
@@ -53,8 +53,8 @@ QCoro::Task<CaptchaDataModel> AuthApi::getCaptchaData()
 QCoro::Task<> AuthApi::sendCaptchaPuzzlePartPosition(QString captchaId, int xPosition)
 {
     const QJsonObject body{{QStringLiteral("captcha_id"), captchaId}, {QStringLiteral("x_position"), xPosition}};
-    HttpRequest request = HttpRequest::post(apiUrl({QStringLiteral("captcha"), QStringLiteral("verify")})).withJson(body);
-    co_await dio_->request(*client_, std::move(request),
-        QStringLiteral("auth_api sendCaptchaPuzzlePartPosition"),
+    HttpRequest request =
+        HttpRequest::post(apiUrl({QStringLiteral("captcha"), QStringLiteral("verify")})).withJson(body);
+    co_await dio_->request(*client_, std::move(request), QStringLiteral("auth_api sendCaptchaPuzzlePartPosition"),
         fixedText(QStringLiteral("Invalid captcha ID, max attempts exceeded, or incorrect position")));
 }

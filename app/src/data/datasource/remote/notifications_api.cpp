@@ -7,9 +7,8 @@
 QCoro::Task<QList<NotificationModel>> NotificationsApi::getNotifications(QString userId)
 {
     HttpRequest request = HttpRequest::get(apiUrl({QStringLiteral("notifications"), userId}));
-    const HttpResponse response =
-        co_await dio_->request(*client_, std::move(request),
-            QStringLiteral("notifications_api getNotifications"), withStatus(QStringLiteral("Unexpected error: ")));
+    const HttpResponse response = co_await dio_->request(*client_, std::move(request),
+        QStringLiteral("notifications_api getNotifications"), withStatus(QStringLiteral("Unexpected error: ")));
     QList<NotificationModel> out;
     for (const QJsonValue& n : response.jsonArray())
         out << NotificationModel::fromJson(json::as<QJsonObject>(n, QStringLiteral("notifications[]")));
@@ -19,6 +18,6 @@ QCoro::Task<QList<NotificationModel>> NotificationsApi::getNotifications(QString
 QCoro::Task<> NotificationsApi::markNotificationAsRead(QString userId, int id)
 {
     HttpRequest request = HttpRequest::put(apiUrl({QStringLiteral("notifications"), userId, QString::number(id)}));
-    co_await dio_->request(*client_, std::move(request),
-        QStringLiteral("notifications_api markNotificationAsRead"), withStatus(QStringLiteral("Unexpected error: ")));
+    co_await dio_->request(*client_, std::move(request), QStringLiteral("notifications_api markNotificationAsRead"),
+        withStatus(QStringLiteral("Unexpected error: ")));
 }

@@ -35,10 +35,11 @@ PaymentLinkModel PaymentApi::readLink(const QJsonObject& answer)
 
 QCoro::Task<QList<SubscriptionPlanModel>> PaymentApi::getSubscriptionPlans(QString userId)
 {
-    HttpRequest request = HttpRequest::get(apiUrl({QStringLiteral("payment"), QStringLiteral("plans")}, macQuery(userId)));
-    const HttpResponse response = co_await dio_->request(*client_, std::move(request),
-        QStringLiteral("payment_api getSubscriptionPlans"),
-        withStatus(QStringLiteral("Failed to get subscriptions plans products: ")));
+    HttpRequest request =
+        HttpRequest::get(apiUrl({QStringLiteral("payment"), QStringLiteral("plans")}, macQuery(userId)));
+    const HttpResponse response =
+        co_await dio_->request(*client_, std::move(request), QStringLiteral("payment_api getSubscriptionPlans"),
+            withStatus(QStringLiteral("Failed to get subscriptions plans products: ")));
     QList<SubscriptionPlanModel> out;
     for (const QJsonValue& plan : response.jsonArray())
         out << SubscriptionPlanModel::fromJson(json::as<QJsonObject>(plan, QStringLiteral("plans[]")));
@@ -47,10 +48,11 @@ QCoro::Task<QList<SubscriptionPlanModel>> PaymentApi::getSubscriptionPlans(QStri
 
 QCoro::Task<QList<WhitelistPackageModel>> PaymentApi::getWhiteListPackages(QString userId)
 {
-    HttpRequest request = HttpRequest::get(apiUrl({QStringLiteral("payment"), QStringLiteral("whitelist-packets")}, macQuery(userId)));
-    const HttpResponse response = co_await dio_->request(*client_, std::move(request),
-        QStringLiteral("payment_api getWhiteListPackages"),
-        withStatus(QStringLiteral("Failed to get whitelist packages: ")));
+    HttpRequest request =
+        HttpRequest::get(apiUrl({QStringLiteral("payment"), QStringLiteral("whitelist-packets")}, macQuery(userId)));
+    const HttpResponse response =
+        co_await dio_->request(*client_, std::move(request), QStringLiteral("payment_api getWhiteListPackages"),
+            withStatus(QStringLiteral("Failed to get whitelist packages: ")));
     QList<WhitelistPackageModel> out;
     for (const QJsonValue& packet : response.jsonArray())
         out.prepend(WhitelistPackageModel::fromJson(json::as<QJsonObject>(packet, QStringLiteral("packets[]"))));
@@ -94,9 +96,10 @@ QCoro::Task<std::optional<PaymentStatus>> PaymentApi::getPaymentStatus(QString p
 QCoro::Task<> PaymentApi::cancelSubscription(QString userId)
 {
     LogHub& log = log_;
-    HttpRequest request = HttpRequest::post(apiUrl({QStringLiteral("payment"), QStringLiteral("cancel_subscription")})) .withJson(QJsonObject{{QStringLiteral("mac"), userId}});
-    co_await dio_->request(*client_, std::move(request),
-        QStringLiteral("payment_api cancelSubscription"), [&log](int status) {
+    HttpRequest request = HttpRequest::post(apiUrl({QStringLiteral("payment"), QStringLiteral("cancel_subscription")}))
+                              .withJson(QJsonObject{{QStringLiteral("mac"), userId}});
+    co_await dio_->request(
+        *client_, std::move(request), QStringLiteral("payment_api cancelSubscription"), [&log](int status) {
             log.debug(QStringLiteral("cancelSubscription status != 200"));
             return QStringLiteral("Unexpected status code: ") + QString::number(status);
         });

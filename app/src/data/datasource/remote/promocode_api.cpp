@@ -8,7 +8,8 @@ QCoro::Task<int> PromocodeApi::verifyPromoCode(std::optional<QString> deviceId, 
 {
     const QJsonObject body{{QStringLiteral("mac"), deviceId ? QJsonValue(*deviceId) : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("promocode"), promocode}};
-    HttpRequest request = HttpRequest::post(apiUrl({QStringLiteral("promocode"), QStringLiteral("apply")})).withJson(body);
+    HttpRequest request =
+        HttpRequest::post(apiUrl({QStringLiteral("promocode"), QStringLiteral("apply")})).withJson(body);
     const HttpResponse response = co_await dio_->request(*client_, std::move(request),
         QStringLiteral("promocode_api verifyPromoCode"), withStatus(QStringLiteral("Unexpected error: ")));
     co_return json::req<int>(response.jsonObject(), "days");
@@ -17,8 +18,9 @@ QCoro::Task<int> PromocodeApi::verifyPromoCode(std::optional<QString> deviceId, 
 QCoro::Task<bool> PromocodeApi::verifyReferralCode(QString deviceId, int id)
 {
     const QJsonObject body{{QStringLiteral("mac"), deviceId}, {QStringLiteral("id"), id}};
-    HttpRequest request = HttpRequest::post(apiUrl({QStringLiteral("referalcode"), QStringLiteral("apply")})).withJson(body);
-    co_await dio_->request(*client_, std::move(request),
-        QStringLiteral("promocode_api verifyReferralCode"), withStatus(QStringLiteral("Unexpected error: ")));
+    HttpRequest request =
+        HttpRequest::post(apiUrl({QStringLiteral("referalcode"), QStringLiteral("apply")})).withJson(body);
+    co_await dio_->request(*client_, std::move(request), QStringLiteral("promocode_api verifyReferralCode"),
+        withStatus(QStringLiteral("Unexpected error: ")));
     co_return true;
 }

@@ -6,7 +6,8 @@
 
 QCoro::Task<QList<QuestsItemModel>> QuestsApi::getQuestList()
 {
-    HttpRequest request = HttpRequest::get(apiUrl({QStringLiteral("quests"), QStringLiteral("available")}, {{QStringLiteral("platform"), QStringLiteral("windows")}}));
+    HttpRequest request = HttpRequest::get(apiUrl({QStringLiteral("quests"), QStringLiteral("available")},
+        {{QStringLiteral("platform"), QStringLiteral("windows")}}));
     const HttpResponse response = co_await dio_->request(*client_, std::move(request),
         QStringLiteral("quests_api getQuestList"), withStatus(QStringLiteral("Unexpected error: ")));
     QList<QuestsItemModel> out;
@@ -25,7 +26,8 @@ QCoro::Task<QuestsPrizeModel> QuestsApi::getDailyPrizeValue(QString userId)
 
 QCoro::Task<> QuestsApi::markChallengeAsCompleted(QString userId, QuestChallenge challenge)
 {
-    HttpRequest request = HttpRequest::post( apiUrl({QStringLiteral("quests"), QStringLiteral("claim"), userId, questChallengeWord(challenge)}));
-    co_await dio_->request(*client_, std::move(request),
-        QStringLiteral("quests_api markChallengeAsCompleted"), withStatus(QStringLiteral("Unexpected error: ")));
+    HttpRequest request = HttpRequest::post(
+        apiUrl({QStringLiteral("quests"), QStringLiteral("claim"), userId, questChallengeWord(challenge)}));
+    co_await dio_->request(*client_, std::move(request), QStringLiteral("quests_api markChallengeAsCompleted"),
+        withStatus(QStringLiteral("Unexpected error: ")));
 }

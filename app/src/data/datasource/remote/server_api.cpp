@@ -12,7 +12,8 @@ QCoro::Task<QString> ServerApi::getServerConfig(QString userId, std::optional<Co
               << QPair<QString, QString>{QStringLiteral("sni"), bestConfig->sni}
               << QPair<QString, QString>{QStringLiteral("port"), QString::number(bestConfig->port)};
     }
-    HttpRequest request = HttpRequest::get(apiUrl({QStringLiteral("credentials"), userId, location}, query)) .withHeader("accept", "application/json");
+    HttpRequest request = HttpRequest::get(apiUrl({QStringLiteral("credentials"), userId, location}, query))
+                              .withHeader("accept", "application/json");
     const HttpResponse response = co_await dio_->request(*client_, std::move(request),
         QStringLiteral("server_api getServerConfig"), withStatus(QStringLiteral("Failed to load server link ")));
     co_return response.text();
@@ -20,7 +21,9 @@ QCoro::Task<QString> ServerApi::getServerConfig(QString userId, std::optional<Co
 
 QCoro::Task<QJsonArray> ServerApi::getAllConfigs(QString userId)
 {
-    HttpRequest request = HttpRequest::get(apiUrl({QStringLiteral("xray-subscription"), userId}, {{QStringLiteral("format"), QStringLiteral("singbox-json-v2")}})) .withHeader("accept", "application/json");
+    HttpRequest request = HttpRequest::get(apiUrl({QStringLiteral("xray-subscription"), userId},
+                                               {{QStringLiteral("format"), QStringLiteral("singbox-json-v2")}}))
+                              .withHeader("accept", "application/json");
     const HttpResponse response = co_await dio_->request(*client_, std::move(request),
         QStringLiteral("server_api getAllConfigs"), withStatus(QStringLiteral("Failed to load xray subscription ")));
     co_return response.jsonArray();

@@ -75,19 +75,22 @@ QCoro::Task<SubscriptionInfoModel> SubscriptionApi::getSubscriptionInfo(QString 
 
 QCoro::Task<TrafficInfoModel> SubscriptionApi::getTrafficInfo(QString userId, bool whiteList)
 {
-    HttpRequest request = HttpRequest::get(apiUrl({QStringLiteral("used-data"), userId}, {{QStringLiteral("wl"), whiteList ? QStringLiteral("1") : QStringLiteral("0")}}));
-    const HttpResponse response = co_await dio_->request(*client_, std::move(request),
-        QStringLiteral("subscription_api getTrafficInfo"),
-        withStatus(QStringLiteral("Unexpected status code in getUsedTrafficInfo: ")));
+    HttpRequest request = HttpRequest::get(apiUrl({QStringLiteral("used-data"), userId},
+        {{QStringLiteral("wl"), whiteList ? QStringLiteral("1") : QStringLiteral("0")}}));
+    const HttpResponse response =
+        co_await dio_->request(*client_, std::move(request), QStringLiteral("subscription_api getTrafficInfo"),
+            withStatus(QStringLiteral("Unexpected status code in getUsedTrafficInfo: ")));
     co_return TrafficInfoModel::fromJson(response.jsonObject());
 }
 
 QCoro::Task<QList<ConfigModel>> SubscriptionApi::getAvailableConfigTests()
 {
-    HttpRequest request = HttpRequest::get(apiUrl({QStringLiteral("connectivity-check"), QStringLiteral("available-tests")}, {{QStringLiteral("version"), QStringLiteral("v2")}}));
-    const HttpResponse response = co_await dio_->request(*client_, std::move(request),
-        QStringLiteral("subscription_api getAvailableConfigTests"),
-        withStatus(QStringLiteral("Unexpected status code in getAvailableTests: ")));
+    HttpRequest request =
+        HttpRequest::get(apiUrl({QStringLiteral("connectivity-check"), QStringLiteral("available-tests")},
+            {{QStringLiteral("version"), QStringLiteral("v2")}}));
+    const HttpResponse response =
+        co_await dio_->request(*client_, std::move(request), QStringLiteral("subscription_api getAvailableConfigTests"),
+            withStatus(QStringLiteral("Unexpected status code in getAvailableTests: ")));
     QList<ConfigModel> out;
     for (const QJsonValue& entry : json::req<QJsonArray>(response.jsonObject(), "singbox"))
         out << ConfigModel::fromJson(json::as<QJsonObject>(entry, QStringLiteral("singbox[]")));
@@ -96,17 +99,17 @@ QCoro::Task<QList<ConfigModel>> SubscriptionApi::getAvailableConfigTests()
 
 QCoro::Task<QString> SubscriptionApi::getTestConfig(QString testName, QString userId)
 {
-    HttpRequest request = HttpRequest::get( apiUrl({QStringLiteral("connectivity-check"), QStringLiteral("test-config"), testName, userId}));
-    const HttpResponse response = co_await dio_->request(*client_, std::move(request),
-        QStringLiteral("subscription_api getTestConfig"),
-        withStatus(QStringLiteral("Unexpected status code in getTestConfig: ")));
+    HttpRequest request = HttpRequest::get(
+        apiUrl({QStringLiteral("connectivity-check"), QStringLiteral("test-config"), testName, userId}));
+    const HttpResponse response =
+        co_await dio_->request(*client_, std::move(request), QStringLiteral("subscription_api getTestConfig"),
+            withStatus(QStringLiteral("Unexpected status code in getTestConfig: ")));
     co_return response.text();
 }
 
 QCoro::Task<> SubscriptionApi::acceptTos(QString userId)
 {
     HttpRequest request = HttpRequest::post(apiUrl({QStringLiteral("accept-tos"), userId}));
-    co_await dio_->request(*client_, std::move(request),
-        QStringLiteral("subscription_api acceptTos"),
+    co_await dio_->request(*client_, std::move(request), QStringLiteral("subscription_api acceptTos"),
         withStatus(QStringLiteral("Unexpected status code in acceptTos: ")));
 }
