@@ -49,6 +49,19 @@
 #include "data/datasource/local/sqlite/subscription_info_database.h"
 #include "data/datasource/local/sqlite/subscription_servers_database.h"
 #include "data/repositories/language_repository.h"
+#include "core/utils/constant/api_constant.h"
+#include "core/utils/services/device_info_reader.h"
+#include "core/utils/services/device_info_service.h"
+#include "data/repositories/auth_repository.h"
+#include "data/repositories/device_info_repository.h"
+#include "data/repositories/dns_repository.h"
+#include "data/repositories/exceptions_repository.h"
+#include "data/repositories/feed_back_repository.h"
+#include "data/repositories/server_repository.h"
+#include "data/repositories/subaccount_repository.h"
+#include "data/repositories/subscription_repository.h"
+#include "presentation/bloc/device_info/device_info_cubit.h"
+#include "windows_app_inspector/windows_app_inspector.h"
 #include "data/repositories/speedtest_repository.h"
 #include "data/repositories/vpn_repository.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
@@ -85,6 +98,8 @@ QCoro::Task<> Locator::init(LogHub& log)
 {
     _di(log);
     co_await _initDomain(log);
+    co_await sl.get<DeviceInfoService>()->init();
+    co_await sl.get<SubaccountRepository>()->initializeDeviceId();
     // Probes SQLite before any table is used; a library that cannot be used ends the start-up.
     DatabaseApp::initialize();
     co_return;
@@ -127,6 +142,44 @@ void Locator::_di(LogHub& log)
     sl.registerLazySingleton<LanguageRepository>([] { return std::make_shared<LanguageRepository>(sl.get<LanguageStorage>()); });
     sl.registerLazySingleton<SpeedtestRepository>([] { return std::make_shared<SpeedtestRepository>(sl.get<SpeedtestStorage>()); });
     sl.registerLazySingleton<VpnRepository>([] { return std::make_shared<VpnRepository>(sl.get<VpnStorage>()); });
+    sl.registerLazySingleton<AuthRepository>([] {
+        return std::make_shared<AuthRepository>(sl.get<AuthApi>(), sl.get<DeviceInfoStorage>(), sl.get<DeviceInfoService>());
+    });
+    sl.registerLazySingleton<DeviceInfoRepository>([] {
+        return std::make_shared<DeviceInfoRepository>(*sl.get<LogHub>(), sl.get<IpApi>(), sl.get<DeviceInfoStorage>(),
+                                                      sl.get<AppVersionStorage>());
+    });
+    sl.registerLazySingleton<DnsRepository>([] {
+        return std::make_shared<DnsRepository>(sl.get<AppApi>(), sl.get<DnsCustomServersDatabase>());
+    });
+    sl.registerLazySingleton<ExceptionsRepository>([] {
+        return std::make_shared<ExceptionsRepository>(sl.get<AppApi>(), sl.get<DeviceInfoStorage>(),
+                                                      sl.get<AppExceptionsDatabase>(), *sl.get<LogHub>(),
+                                                      std::make_shared<WindowsAppInspector>());
+    });
+    sl.registerLazySingleton<FeedBackRepository>([] {
+        return std::make_shared<FeedBackRepository>(sl.get<Logger>(), sl.get<AppApi>(), sl.get<FeedBackApi>(),
+                                                    sl.get<DeviceInfoStorage>());
+    });
+    sl.registerLazySingleton<ServerRepository>([] {
+        return std::make_shared<ServerRepository>(*sl.get<LogHub>(), sl.get<ServerApi>(), sl.get<DeviceInfoStorage>(),
+                                                  sl.get<SubscriptionServersDatabase>(), sl.get<SelectedServerStorage>(),
+                                                  sl.get<IconLoaderService>(), sl.get<SubscriptionApi>(),
+                                                  sl.get<ServersConfigDatabase>(), sl.get<SpeedtestStorage>());
+    });
+    sl.registerLazySingleton<SubaccountRepository>([] {
+        return std::make_shared<SubaccountRepository>(*sl.get<LogHub>(), sl.get<SubaccountApi>(), sl.get<DeviceInfoService>(),
+                                                      sl.get<DeviceInfoStorage>());
+    });
+    sl.registerLazySingleton<SubscriptionRepository>([] {
+        return std::make_shared<SubscriptionRepository>(*sl.get<LogHub>(), sl.get<SubscriptionApi>(), sl.get<DeviceInfoStorage>(),
+                                                        sl.get<SubscriptionInfoDatabase>(), sl.get<SubscriptionStorage>());
+    });
+    sl.registerLazySingleton<DeviceInfoService>([] {
+        return std::make_shared<DeviceInfoService>(*sl.get<LogHub>(), sl.get<DeviceInfoRepository>(), DeviceInfoReader::system(),
+                                                   ApiConstant::secretKey());
+    });
+    sl.registerFactory<DeviceInfoCubit>([] { return makeCubit<DeviceInfoCubit>(*sl.get<LogHub>(), sl.get<DeviceInfoRepository>()); });
 
     // REST clients on the shared HTTP client (registered with the domain choice) and DioService.
     sl.registerLazySingleton<AppApi>([] { return std::make_shared<AppApi>(sl.get<HttpClient>(), sl.get<DioService>()); });

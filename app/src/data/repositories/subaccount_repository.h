@@ -1,0 +1,39 @@
+#pragma once
+// The device id made once per installation, and the account's devices.
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+class DeviceInfoService;
+class DeviceInfoStorage;
+class LogHub;
+class SubaccountApi;
+
+class SubaccountRepository {
+public:
+    SubaccountRepository(LogHub& log, std::shared_ptr<SubaccountApi> api, std::shared_ptr<DeviceInfoService> deviceInfoService,
+                         std::shared_ptr<DeviceInfoStorage> storage);
+
+    // Keeps a stored device id; makes and stores one when there is none. Also reads the account
+    // id, so both are masked in the log from the start.
+    QCoro::Task<> initializeDeviceId();
+    // With an account id the account's devices; without one a single entry for this machine
+    // ({mac: device hash, device_name}) and no request.
+    QCoro::Task<QList<QJsonObject>> getSubaccount();
+    QCoro::Task<std::optional<QString>> getDeviceId();
+    QCoro::Task<> addSubaccount(QString subAccountId, QString deviceName);
+    QCoro::Task<> deleteSubaccount(QString mac);
+    // Asks for the parent account of this user id; a named parent becomes the account id.
+    QCoro::Task<std::optional<QString>> checkHasParentSubaccount();
+
+private:
+    LogHub& log_;
+    std::shared_ptr<SubaccountApi> api_;
+    std::shared_ptr<DeviceInfoService> deviceInfoService_;
+    std::shared_ptr<DeviceInfoStorage> storage_;
+};

@@ -1,0 +1,50 @@
+#pragma once
+// The subscription answer of the current user id: fetched, cached per user id in the
+// subscription_info table and kept in memory; the traffic counters, the configuration tests,
+// the terms acceptance and the developer's server-time override.
+
+#include "data/models/config_model.h"
+#include "data/models/subscription_info_model.h"
+#include "data/models/traffic_info_model.h"
+
+#include <QList>
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+class DeviceInfoStorage;
+class LogHub;
+class SubscriptionApi;
+class SubscriptionInfoDatabase;
+class SubscriptionStorage;
+
+class SubscriptionRepository {
+public:
+    SubscriptionRepository(LogHub& log, std::shared_ptr<SubscriptionApi> api, std::shared_ptr<DeviceInfoStorage> deviceInfoStorage,
+                           std::shared_ptr<SubscriptionInfoDatabase> database, std::shared_ptr<SubscriptionStorage> storage);
+
+    // Fetches, stores for this user id and keeps the answer; a failure is logged and passed on
+    // (the answer in memory stays as it was).
+    QCoro::Task<SubscriptionInfoModel> getSubscriptionInfo();
+    // The answer in memory; otherwise the cached row of the user id (kept in memory once read).
+    QCoro::Task<std::optional<SubscriptionInfoModel>> getCachedSubscriptionInfo();
+    QCoro::Task<TrafficInfoModel> getTrafficInfo(bool whiteList);
+    QCoro::Task<QString> getTestConfig(QString testName);
+    QCoro::Task<QList<ConfigModel>> getAvailableConfigTests();
+    // Starts the acceptance and completes without waiting for it.
+    QCoro::Task<> acceptTos();
+    QCoro::Task<bool> isRegisterUser();
+    // The developer's override when one is stored, else the given server time.
+    QCoro::Task<qint64> getServerTime(qint64 serverTime);
+    QCoro::Task<> saveTestServerTime(std::optional<qint64> seconds);
+
+private:
+    LogHub& log_;
+    std::shared_ptr<SubscriptionApi> api_;
+    std::shared_ptr<DeviceInfoStorage> deviceInfoStorage_;
+    std::shared_ptr<SubscriptionInfoDatabase> database_;
+    std::shared_ptr<SubscriptionStorage> storage_;
+    std::optional<SubscriptionInfoModel> last_;
+};

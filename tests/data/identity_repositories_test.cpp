@@ -1,0 +1,177 @@
+#include "repository_fixture.h"
+
+#include "core/utils/services/device_info_reader.h"
+#include "core/utils/services/device_info_service.h"
+#include "data/datasource/local/prefs/app_version_storage.h"
+#include "data/datasource/remote/auth_api.h"
+#include "data/datasource/remote/ip_api.h"
+#include "data/datasource/remote/subaccount_api.h"
+#include "data/repositories/auth_repository.h"
+#include "data/repositories/device_info_repository.h"
+#include "data/repositories/subaccount_repository.h"
+#include "presentation/bloc/device_info/device_info_cubit.h"
+
+#include <QCryptographicHash>
+#include <QJsonDocument>
+
+namespace {
+
+const QString kExpectedId = "1afb37ec8be74b0a4bf661df9e008c55_73e601151262bb82d53b8e0491ff8e1c244660086b2c6b8c427745a29c0146f8";
+
+struct FixedReader : DeviceInfoReader {
+    QString id, name;
+    bool fail = false;
+    QString machineId() override
+    {
+        if (fail)
+            throw Exception("no device information service");
+        return id;
+    }
+    QString computerName() override { return name; }
+};
+
+std::unique_ptr<DeviceInfoReader> reader(QString id, QString name, bool fail = false)
+{
+    auto r = std::make_unique<FixedReader>();
+    r->id = std::move(id);
+    r->name = std::move(name);
+    r->fail = fail;
+    return r;
+}
+
+struct IdentityTest : RepositoryFixture {
+    std::shared_ptr<DeviceInfoRepository> deviceRepository = std::make_shared<DeviceInfoRepository>(
+        logs.log, std::make_shared<IpApi>(client, dio), deviceInfo, std::make_shared<AppVersionStorage>(store));
+
+    std::shared_ptr<DeviceInfoService> service(std::unique_ptr<DeviceInfoReader> r)
+    {
+        auto s = std::make_shared<DeviceInfoService>(logs.log, deviceRepository, std::move(r), ApiConstant::secretKey());
+        runTask(s->init());
+        return s;
+    }
+    std::unique_ptr<SubaccountRepository> subaccounts(std::shared_ptr<DeviceInfoService> s)
+    {
+        return std::make_unique<SubaccountRepository>(logs.log, std::make_shared<SubaccountApi>(client, dio), s, deviceInfo);
+    }
+};
+
+TEST_F(IdentityTest, DeviceIdIsMadeOnceStoredAndMasked)
+{
+    auto s = service(reader("X", "PC"));
+    auto repository = subaccounts(s);
+    runTask(repository->initializeDeviceId());
+    EXPECT_EQ(runTask(deviceInfo->getDeviceId()), std::optional<QString>(kExpectedId));
+
+    runTask(deviceInfo->saveDeviceId("kept-from-an-earlier-install"));
+    runTask(repository->initializeDeviceId());
+    EXPECT_EQ(runTask(repository->getDeviceId()), std::optional<QString>("kept-from-an-earlier-install"));
+
+    runTask(store->remove(DeviceInfoStorage::kDeviceId));
+    runTask(subaccounts(service(reader("X", "PC")))->initializeDeviceId());
+    EXPECT_EQ(runTask(deviceInfo->getDeviceId()), std::optional<QString>(kExpectedId));
+
+    ASSERT_TRUE(logs.contains("initializeDeviceId() Existing Device ID found: "));
+    for (const QString& line : logs.messages() + logs.console) {
+        EXPECT_FALSE(line.contains(kExpectedId)) << line.toStdString();
+        EXPECT_FALSE(line.contains("kept-from-an-earlier-install")) << line.toStdString();
+    }
+}
+
+TEST_F(IdentityTest, UnreadableDetailsGiveARandomIdentifierMadeOnce)
+{
+    auto first = service(reader({}, {}, true));
+    EXPECT_TRUE(deviceRepository->deviceDetails().isEmpty());
+    EXPECT_EQ(errorLines(), QStringList{"device_info_service getDeviceDetails error: Exception: no device information service"});
+    EXPECT_THROW(first->getDeviceName(), AppError);
+
+    const QString hash = runTask(first->getDeviceHash());
+    const QString emptyHash = QString::fromLatin1(QCryptographicHash::hash("", QCryptographicHash::Md5).toHex());
+    EXPECT_NE(hash, emptyHash);
+    EXPECT_EQ(runTask(service(reader({}, {}, true))->getDeviceHash()), hash) << "kept across runs";
+
+    // Another machine (another store) gets another identifier.
+    TempFolders other;
+    auto otherStore = PreferenceStore::open(QDir(other.prefs()).filePath("preferences.json"));
+    PreferenceStore::setShared(otherStore);
+    EXPECT_NE(runTask(service(reader({}, {}, true))->getDeviceHash()), hash);
+    runTask(otherStore->flush());
+    PreferenceStore::setShared(store);
+
+    // An empty machine id counts as unreadable too.
+    auto blank = service(reader("", "PC"));
+    EXPECT_TRUE(deviceRepository->deviceDetails().isEmpty());
+}
+
+TEST_F(IdentityTest, SubaccountsWithoutAndWithAnAccount)
+{
+    auto repository = subaccounts(service(reader("X", "PC")));
+    const QList<QJsonObject> local = runTask(repository->getSubaccount());
+    EXPECT_TRUE(backend.requests().isEmpty());
+    ASSERT_EQ(local.size(), 1);
+    EXPECT_EQ(local[0], (QJsonObject{{"mac", "1afb37ec8be74b0a4bf661df9e008c55"}, {"device_name", "PC"}}));
+
+    // The parent becomes the account id, and so the user id of every later call.
+    runTask(deviceInfo->saveDeviceId(kExpectedId));
+    backend.on("GET", "/parent-info/*", FakeAnswer::json(R"({"parent_mac":"P"})"));
+    backend.on("GET", "/subaccount/P", FakeAnswer::json(R"([{"mac":"m1","device_name":"Laptop"}])"));
+    EXPECT_EQ(runTask(repository->checkHasParentSubaccount()), std::optional<QString>("P"));
+    EXPECT_EQ(backend.requests().last().path, "/parent-info/" + kExpectedId);
+    const QList<QJsonObject> devices = runTask(repository->getSubaccount());
+    ASSERT_EQ(devices.size(), 1);
+    EXPECT_EQ(devices[0].value("device_name").toString(), "Laptop");
+
+    backend.on("POST", "/subaccount/add", FakeAnswer::json("{}"));
+    runTask(repository->addSubaccount("child", "Phone"));
+    EXPECT_EQ(QJsonDocument::fromJson(backend.requests().last().body).object().value("parent").toString(), "P");
+}
+
+TEST_F(IdentityTest, CaptchaPositionIsRoundedHalfAwayFromZero)
+{
+    for (auto [x, sent] : std::vector<std::pair<double, qint64>>{{120.5, 121}, {120.49, 120}, {-0.5, -1}, {-1.49, -1}}) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(AuthRepository::roundPosition(x), sent);
+    }
+    backend.on("POST", "/captcha/verify", FakeAnswer::json("{}"));
+    AuthRepository auth(std::make_shared<AuthApi>(client, dio), deviceInfo, service(reader("X", "PC")));
+    runTask(auth.sendCaptchaPuzzlePartPosition("c1", 120.5));
+    EXPECT_EQ(QJsonDocument::fromJson(backend.requests().last().body).object().value("x_position").toInt(), 121);
+}
+
+TEST_F(IdentityTest, CountryVoteRunsOnceStoresTheCodeAndFallsBackToUs)
+{
+    backend.on("GET", "/my_ip", FakeAnswer::json(R"({"countryCode":"de"})"));
+    DeviceInfoCubit::Sources sources = DeviceInfoCubit::desktopSources();
+    sources.sim = []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("DE"); };
+    sources.localeName = [] { return QStringLiteral("fr_FR"); };
+    service(reader("X", "PC"));
+    auto cubit = makeCubit<DeviceInfoCubit>(logs.log, deviceRepository, sources);
+    int emits = 0;
+    QObject::connect(cubit.get(), &CubitBase::stateChanged, [&] { ++emits; });
+    runTask(cubit->init());
+    EXPECT_EQ(cubit->state().countryCode, std::optional<QString>("DE"));
+    EXPECT_EQ(cubit->state().deviceInfo, (DeviceDetails{{"id", "X"}, {"name", "PC"}}));
+    EXPECT_EQ(emits, 1);
+    EXPECT_TRUE(waitUntil([&] { return store->getString(DeviceInfoStorage::kUserCountryCode) == QStringLiteral("DE"); }));
+
+    backend.on("GET", "/my_ip", FakeAnswer::json(R"({"detail":"down"})", 500));
+    auto lost = makeCubit<DeviceInfoCubit>(logs.log, deviceRepository, DeviceInfoCubit::Sources{
+        DeviceInfoCubit::desktopSources().store, DeviceInfoCubit::desktopSources().sim,
+        [] () -> QString { throw Exception("no locale"); }});
+    runTask(lost->init());
+    EXPECT_EQ(lost->state().countryCode, std::optional<QString>("US"));
+    EXPECT_TRUE(logs.contains("device_info_cubit _getIpCountryCode "));
+    EXPECT_TRUE(logs.contains("device_info_cubit _getCountryCode "));
+    EXPECT_TRUE(waitUntil([&] { return store->getString(DeviceInfoStorage::kUserCountryCode) == QStringLiteral("US"); }));
+}
+
+TEST_F(IdentityTest, TestVersionToggleAndPackageVersion)
+{
+    const QString own = runTask(deviceRepository->getPlatformInfo()).version;
+    runTask(deviceRepository->saveTestAppVersion());
+    EXPECT_EQ(runTask(deviceRepository->getPlatformInfo()).version, "1.8.0");
+    runTask(deviceRepository->saveTestAppVersion()); // the first write has not been awaited
+    EXPECT_FALSE(runTask(deviceRepository->getTestAppVersion()));
+    EXPECT_EQ(runTask(deviceRepository->getPlatformInfo()).version, own);
+}
+
+} // namespace

@@ -1,0 +1,34 @@
+#include "repository_fixture.h"
+
+#include "core/utils/services/logger_service.h"
+#include "data/datasource/remote/feedback_api.h"
+#include "data/repositories/feed_back_repository.h"
+#include "foundation/crash/crash_reporter.h"
+
+#include <QJsonDocument>
+
+namespace {
+
+TEST_F(RepositoryFixture, LogUploadIsStartedUnderTheUserIdAndFeedbackGoesThroughTheRelay)
+{
+    CrashReporter crash; // never started: user-log reports go nowhere
+    auto logger = std::make_shared<Logger>(logs.log, program, Logger::Identity{}, &crash);
+    const QUrl relay(backend.origin() + "/telegramproxy/sendMessage");
+    FeedBackRepository repository(logger, std::make_shared<AppApi>(client, dio),
+                                  std::make_shared<FeedBackApi>(logs.log, dio, relay, 7), deviceInfo);
+
+    runTask(deviceInfo->saveAccountId("acc"));
+    backend.on("POST", "/app/logs/acc", FakeAnswer::json("{}").delayed(200));
+    runTask(repository.sendLogs("=== CONNECTION START ===\nline"));
+    EXPECT_TRUE(backend.requestsTo("/app/logs/acc").isEmpty()) << "not awaited";
+    ASSERT_TRUE(waitUntil([&] { return !backend.requestsTo("/app/logs/acc").isEmpty(); }));
+    EXPECT_EQ(backend.requestsTo("/app/logs/acc").first().body, "=== CONNECTION START ===\nline");
+
+    backend.on("POST", "/telegramproxy/sendMessage", FakeAnswer::json("{}"));
+    runTask(repository.sendFeedbackToTelegram("#SPEEDTEST_RESULT: 90"));
+    ASSERT_TRUE(waitUntil([&] { return !backend.requestsTo("/telegramproxy/sendMessage").isEmpty(); }));
+    const auto sent = backend.requestsTo("/telegramproxy/sendMessage");
+    EXPECT_TRUE(QJsonDocument::fromJson(sent[0].body).object().value("text").toString().contains("#SPEEDTEST_RESULT: 90"));
+}
+
+} // namespace
