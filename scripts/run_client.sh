@@ -1,13 +1,54 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the client and starts it.
+#
+# With ZANTO_BUILD_CONFIG naming a build configuration (a JSON document with the service's real
+# endpoints), the client is built with it and started alone.
+# Without it, the client is built with the demo configuration, whose API domains all point at
+# the local stand-in backend (tests/support/standin_backend); the stand-in is started here on
+# 127.0.0.1:47811 and stopped when the client exits.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+build=${ZANTO_BUILD_DIR:-$root/build}
+program="$build/program"
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh"
-program="${ZANTO_BUILD_DIR:-$root/build}/program"
+
+standin_pid=""
+stop_standin() {
+  if [ -n "$standin_pid" ]; then
+    kill "$standin_pid" 2>/dev/null || true
+    wait "$standin_pid" 2>/dev/null || true
+  fi
+}
+trap stop_standin EXIT
+trap 'exit 130' INT TERM
+
+if [ -n "${ZANTO_BUILD_CONFIG:-}" ]; then
+  config=$(realpath "$ZANTO_BUILD_CONFIG")
+  "$root/scripts/build.sh" -DZANTO_BUILD_CONFIG="$config"
+  echo "Build configuration: $config. The client starts alone, against the backend it names."
+else
+  "$root/scripts/build.sh" -DZANTO_BUILD_CONFIG="$root/tests/support/standin_backend/demo_build_config.json" \
+    -DZANTO_BUILD_TESTS=ON
+  "$build/tests/fixtures/standin_backend" --port 47811 &
+  standin_pid=$!
+  for _ in $(seq 50); do
+    if (exec 3<>/dev/tcp/127.0.0.1/47811) 2>/dev/null; then break; fi
+    if ! kill -0 "$standin_pid" 2>/dev/null; then
+      echo "The stand-in backend did not start (is port 47811 in use?)." >&2
+      exit 1
+    fi
+    sleep 0.1
+  done
+  echo "No build configuration given (ZANTO_BUILD_CONFIG is unset): the client runs against the"
+  echo "LOCAL STAND-IN BACKEND at http://127.0.0.1:47811 with demo data, not the real service."
+fi
+
 "$root/scripts/place_standin_core.sh" "$program"
+status=0
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display found: starting the client on a virtual X server (xvfb-run)."
-  exec xvfb-run -a -s "-screen 0 1280x800x24" "$program/zanto_vpn_desktop" "$@"
+  xvfb-run -a -s "-screen 0 1280x800x24" "$program/zanto_vpn_desktop" "$@" || status=$?
+else
+  "$program/zanto_vpn_desktop" "$@" || status=$?
 fi
-exec "$program/zanto_vpn_desktop" "$@"
+exit "$status"

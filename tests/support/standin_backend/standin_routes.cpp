@@ -1,0 +1,74 @@
+#include "standin_routes.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+#include <stdexcept>
+
+namespace {
+
+// "@now" and "@now+<N>d" become the Unix time (seconds) at the moment of the answer.
+QJsonValue expand(const QJsonValue& value)
+{
+    if (value.isString()) {
+        static const QRegularExpression now(QStringLiteral("^@now(?:\\+(\\d+)d)?$"));
+        const QRegularExpressionMatch m = now.match(value.toString());
+        if (!m.hasMatch())
+            return value;
+        const qint64 days = m.captured(1).isEmpty() ? 0 : m.captured(1).toLongLong();
+        return QJsonValue(double(QDateTime::currentSecsSinceEpoch() + days * 86400));
+    }
+    if (value.isArray()) {
+        QJsonArray out;
+        for (const QJsonValue& v : value.toArray())
+            out.append(expand(v));
+        return out;
+    }
+    if (value.isObject()) {
+        QJsonObject out;
+        const QJsonObject in = value.toObject();
+        for (auto it = in.begin(); it != in.end(); ++it)
+            out.insert(it.key(), expand(it.value()));
+        return out;
+    }
+    return value;
+}
+
+QByteArray jsonText(const QJsonValue& value)
+{
+    if (value.isObject())
+        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    if (value.isArray())
+        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    return QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
+}
+
+} // namespace
+
+int loadStandinRoutes(FakeBackend& backend, const QJsonObject& document)
+{
+    int count = 0;
+    for (const QJsonValue& entry : document.value(QStringLiteral("routes")).toArray()) {
+        const QJsonObject route = entry.toObject();
+        const QString method = route.value(QStringLiteral("method")).toString();
+        const QString path = route.value(QStringLiteral("path")).toString();
+        const int status = route.value(QStringLiteral("status")).toInt(200);
+        if (method.isEmpty() || !path.startsWith(QLatin1Char('/')))
+            throw std::runtime_error("route " + std::to_string(count) + " needs a method and a path starting with /");
+        if (route.contains(QStringLiteral("json"))) {
+            const QJsonValue body = route.value(QStringLiteral("json"));
+            backend.on(method, path, [body, status](const FakeRequest&) { return FakeAnswer::json(jsonText(expand(body)), status); });
+        } else if (route.contains(QStringLiteral("jsonAsText"))) {
+            const QJsonValue body = route.value(QStringLiteral("jsonAsText"));
+            backend.on(method, path, [body, status](const FakeRequest&) { return FakeAnswer::text(jsonText(expand(body)), status); });
+        } else if (route.contains(QStringLiteral("text"))) {
+            backend.on(method, path, FakeAnswer::text(route.value(QStringLiteral("text")).toString().toUtf8(), status));
+        } else {
+            throw std::runtime_error(("route " + method + " " + path + " has no json, jsonAsText or text").toStdString());
+        }
+        ++count;
+    }
+    return count;
+}
