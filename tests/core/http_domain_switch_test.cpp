@@ -6,6 +6,14 @@
 
 namespace {
 
+// The domain in use accepts the request and never answers; its health check fails too, so the
+// race cannot choose it again.
+void hangs(FakeBackend& b, const char* method)
+{
+    b.on(method, "/items/7", FakeAnswer::hanging());
+    b.on("GET", "/healthcheck", FakeAnswer::json("{}", 503));
+}
+
 struct SwitchTest : MirrorFixture {
     // Mirror 0 is the domain in use; every other mirror is dead except mirror 7.
     void SetUp() override
@@ -72,10 +80,10 @@ TEST_F(SwitchTest, WhichFailuresSwitchAndWhatIsSentAgain)
     const std::vector<Case> cases{
         {"connection refused, GET", "GET", [](FakeBackend& b) { b.refuse(); }, true, true, R"({"ok":true})"},
         {"connection refused, DELETE", "DELETE", [](FakeBackend& b) { b.refuse(); }, true, true, R"({"ok":true})"},
-        {"receive timeout, GET", "GET", [](FakeBackend& b) { b.on("GET", "/items/7", FakeAnswer::hanging()); }, true, true, R"({"ok":true})"},
-        {"receive timeout, POST", "POST", [](FakeBackend& b) { b.on("POST", "/items/7", FakeAnswer::hanging()); }, true, false,
+        {"receive timeout, GET", "GET", [](FakeBackend& b) { hangs(b, "GET"); }, true, true, R"({"ok":true})"},
+        {"receive timeout, POST", "POST", [](FakeBackend& b) { hangs(b, "POST"); }, true, false,
          "(Network error, 0)"},
-        {"receive timeout, PUT", "PUT", [](FakeBackend& b) { b.on("PUT", "/items/7", FakeAnswer::hanging()); }, true, false,
+        {"receive timeout, PUT", "PUT", [](FakeBackend& b) { hangs(b, "PUT"); }, true, false,
          "(Network error, 0)"},
         {"status 500", "GET", [](FakeBackend& b) { b.on("GET", "/items/7", FakeAnswer::json(R"({"detail":"Server down"})", 500)); }, false,
          false, "(Server down, 500)"},
@@ -90,6 +98,7 @@ TEST_F(SwitchTest, WhichFailuresSwitchAndWhatIsSentAgain)
         // A fresh run: a fresh lock, mirror 0 in use again.
         mirror(0).listen();
         mirror(0).on(c.method, "/items/7", FakeAnswer::json(R"({"ok":true})"));
+        mirror(0).on("GET", "/healthcheck", FakeAnswer::json("{}"));
         mirror(7).clearRequests();
         mirror(7).on(c.method, "/items/7", FakeAnswer::json(R"({"ok":true})"));
         makeService();
