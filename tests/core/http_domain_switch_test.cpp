@@ -119,6 +119,14 @@ TEST_F(SwitchTest, WhichFailuresSwitchAndWhatIsSentAgain)
     }
 }
 
+TEST_F(SwitchTest, AnAnswerOfTheNewDomainReachesTheCaller)
+{
+    mirror(0).refuse();
+    mirror(7).on("GET", "/items/7", FakeAnswer::json(R"({"detail":"User not found"})", 404));
+    EXPECT_EQ(call(HttpRequest::get(apiUrl({"items", "7"}))), "(User not found, 404)");
+    EXPECT_TRUE(capture.contains("domain_switch не удалось переключить домен"));
+}
+
 TEST_F(SwitchTest, CertificateFailureNeverSwitches)
 {
     FakeBackend untrusted({.tls = FakeTls::untrusted});

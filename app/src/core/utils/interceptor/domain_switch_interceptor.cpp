@@ -37,13 +37,19 @@ QCoro::Task<HttpErrorOutcome> DomainSwitchInterceptor::onError(HttpError error)
 
     HttpRequest copy = error.request;
     copy.url = moveToDomain(error.request.url, domains_.currentDomain());
+    std::optional<HttpError> answered;
     try {
         HttpResponse response = co_await client_.send(copy);
         log_.debug(QStringLiteral("domain_switch ошибка запроса с доменом ") + oldUrl + QStringLiteral(", переключаем домен на ") +
                    domains_.currentDomain());
         co_return HttpErrorOutcome::resolve(std::move(response));
+    } catch (const HttpError& e) {
+        if (e.response)
+            answered = e;
     } catch (...) {
-        log_.error(QStringLiteral("domain_switch не удалось переключить домен"));
     }
-    co_return HttpErrorOutcome::next(std::move(error));
+    log_.error(QStringLiteral("domain_switch не удалось переключить домен"));
+    // When the new domain did answer (with a status outside 200..299), its answer is the one the
+    // caller must see: the first failure had none and would read as "Network error".
+    co_return HttpErrorOutcome::next(answered ? std::move(*answered) : std::move(error));
 }

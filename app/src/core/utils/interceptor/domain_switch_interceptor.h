@@ -7,8 +7,9 @@
 // of the failed request once more, to the domain now in use (see moveToDomain), through the
 // whole chain. An answer resolves the failed request: its caller sees an ordinary response. A
 // request that may already have been processed (see mayResend) is not sent again. Every other
-// failure, and every failure while the lock is held, passes on unchanged; when the re-sent copy
-// fails too, the first failure passes on.
+// failure, and every failure while the lock is held, passes on unchanged. When the re-sent copy
+// fails too, its failure passes on if the new domain answered (a status outside 200..299), else
+// the first failure does.
 
 #include "foundation/http/http_interceptor.h"
 
