@@ -99,6 +99,7 @@ public:
 
     // Kept (the latest kMaxBreadcrumbs) and sent with every later event.
     void addBreadcrumb(CrashBreadcrumb crumb);
+    const std::deque<CrashBreadcrumb>& breadcrumbs() const { return breadcrumbs_; }
     static constexpr int kMaxBreadcrumbs = 100;
 
     // Routes the uncaught-failure path to `log` (one error line with the stack) and to an error

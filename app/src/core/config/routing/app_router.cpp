@@ -6,6 +6,8 @@
 #include "core/config/routing/placeholder_shell_frame.h"
 #include "core/config/routing/route_paths.h"
 #include "core/config/theme/current_theme.h"
+#include "foundation/core/clock.h"
+#include "foundation/crash/crash_reporter.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
 #include "foundation/router/navigator_key.h"
@@ -20,16 +22,18 @@ PageBuilder placeholder(QString name, std::function<QString()> caption = {})
 
 PageRoute branch(const QString& path, std::function<QString()> caption = {}) { return PageRoute{path, placeholder(path, std::move(caption))}; }
 
-// Navigation breadcrumbs: every page change goes to the log, whose history crash and user-log
-// reports carry.
+// Navigation breadcrumbs: every page change goes to the log, whose history user-log reports
+// carry, and to the crash reporter, which sends the latest ones with every crash report.
 void breadcrumb(const NavigationEvent& e)
 {
-    LogHub* log = sl.isRegistered<LogHub>() ? sl.get<LogHub>().get() : LogHub::shared();
-    if (!log)
-        return;
     static const char* const names[] = {"push", "pop", "replace", "remove"};
     const QString what = QString::fromLatin1(names[static_cast<int>(e.action)]) + (e.isPopup ? QStringLiteral(" popup") : QString());
-    log->log(LogEntry::make(LogKind::route, QStringLiteral("route %1: %2 -> %3").arg(what, e.previousLocation, e.location)));
+    if (sl.isRegistered<CrashReporter>())
+        sl.get<CrashReporter>()->addBreadcrumb(CrashBreadcrumb{Clock::current().now(), QStringLiteral("navigation"), what,
+                                                               {{QStringLiteral("from"), e.previousLocation}, {QStringLiteral("to"), e.location}}});
+    LogHub* log = sl.isRegistered<LogHub>() ? sl.get<LogHub>().get() : LogHub::shared();
+    if (log)
+        log->log(LogEntry::make(LogKind::route, QStringLiteral("route %1: %2 -> %3").arg(what, e.previousLocation, e.location)));
 }
 
 // "/2MSU/<id>": stay on what the window shows, else the splash screen.
