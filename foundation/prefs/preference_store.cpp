@@ -14,7 +14,6 @@
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
-#include <qcoro/qcorosignal.h>
 
 #include <cmath>
 
@@ -201,11 +200,24 @@ quint64 PreferenceStore::apply(const QString& key, const std::optional<QJsonValu
 QCoro::Task<> PreferenceStore::waitForWrite(quint64 generation)
 {
     auto self = shared_from_this();
-    while (written_ < generation) {
-        const auto [covered, error] = co_await qCoro(this, &PreferenceStore::writeFinished);
-        if (covered >= generation && !error.isEmpty())
-            throw Exception(QStringLiteral("preferences not saved to %1: %2").arg(filePath_, error));
-    }
+    QString error;
+    error = co_await WriteWaiter{this, generation, {}, {}};
+    if (!error.isEmpty())
+        throw Exception(QStringLiteral("preferences not saved to %1: %2").arg(filePath_, error));
+}
+
+void PreferenceStore::resumeWaiters(quint64 covered, const QString& error)
+{
+    std::vector<WriteWaiter*> ready;
+    std::erase_if(waiters_, [&](WriteWaiter* w) {
+        if (w->generation > covered)
+            return false;
+        w->error = error;
+        ready.push_back(w);
+        return true;
+    });
+    for (WriteWaiter* w : ready)
+        w->handle.resume();
 }
 
 QCoro::Task<> PreferenceStore::writeLoop()
@@ -215,11 +227,13 @@ QCoro::Task<> PreferenceStore::writeLoop()
     while (written_ < changes_) {
         const quint64 generation = changes_;
         const QByteArray bytes = QJsonDocument(values_).toJson(QJsonDocument::Indented);
-        const QString error = co_await QtConcurrent::run(writeFile, filePath_, bytes);
+        QString error;
+        error = co_await QtConcurrent::run(writeFile, filePath_, bytes);
         written_ = generation;
         if (!error.isEmpty())
             logWarning(QStringLiteral("preference_store write error: %1: %2").arg(filePath_, error));
         Q_EMIT writeFinished(generation, error);
+        resumeWaiters(generation, error);
     }
     writing_ = false;
 }

@@ -28,7 +28,9 @@
 #include <QStringList>
 #include <qcoro/qcorotask.h>
 
+#include <coroutine>
 #include <memory>
+#include <vector>
 #include <optional>
 
 class PreferenceStore : public QObject, public std::enable_shared_from_this<PreferenceStore> {
@@ -72,6 +74,21 @@ private:
     // generation to wait for.
     quint64 apply(const QString& key, const std::optional<QJsonValue>& value);
     QCoro::Task<> waitForWrite(quint64 generation);
+
+    // A coroutine waiting until the write covering `generation` has finished. Resumed directly
+    // by the write loop (awaiting the writeFinished signal instead can resume a waiter twice when
+    // writes finish in quick succession).
+    struct WriteWaiter {
+        PreferenceStore* store;
+        quint64 generation;
+        QString error;
+        std::coroutine_handle<> handle;
+        bool await_ready() const noexcept { return store->written_ >= generation; }
+        void await_suspend(std::coroutine_handle<> h) { handle = h; store->waiters_.push_back(this); }
+        QString await_resume() const { return error; }
+    };
+    void resumeWaiters(quint64 covered, const QString& error);
+    std::vector<WriteWaiter*> waiters_;
     QCoro::Task<> writeLoop();
 
     QString filePath_;
