@@ -8,15 +8,42 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <qcoro/qcoroprocess.h>
-#include <qcoro/qcorosignal.h>
+#include <QPointer>
+#include <QTimer>
+
+#include <coroutine>
 
 #include <memory>
 
+namespace {
+// Resumes its coroutine once, on the next event-loop turn after the process has left Starting.
+// (Awaiting stateChanged through qCoro() queues one resume per emission, and Starting -> Running
+// -> NotRunning can emit twice before the first is delivered.)
+struct StartAwaiter {
+    QProcess& process;
+    QMetaObject::Connection connection;
+
+    bool await_ready() const { return process.state() != QProcess::Starting; }
+    void await_suspend(std::coroutine_handle<> handle)
+    {
+        auto resumed = std::make_shared<bool>(false);
+        connection = QObject::connect(&process, &QProcess::stateChanged, &process, [this, handle, resumed](QProcess::ProcessState s) {
+            if (s == QProcess::Starting || *resumed)
+                return;
+            *resumed = true;
+            QObject::disconnect(connection);
+            QTimer::singleShot(0, [handle] { handle.resume(); });
+        });
+    }
+    void await_resume() const {}
+};
+} // namespace
+
 QCoro::Task<bool> awaitProcessStart(QProcess& process)
 {
-    while (process.state() == QProcess::Starting)
-        co_await qCoro(&process, &QProcess::stateChanged);
-    co_return process.state() == QProcess::Running;
+    QPointer<QProcess> guard(&process);
+    co_await StartAwaiter{process, {}};
+    co_return guard && guard->state() == QProcess::Running;
 }
 
 SystemTools::SystemTools(QString toolFolder) : folder_(std::move(toolFolder)) {}
