@@ -78,7 +78,6 @@
 #include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
 
-#include <QCoreApplication>
 
 namespace {
 
@@ -87,7 +86,7 @@ namespace {
 template <typename Table, typename Create>
 std::shared_ptr<Table> makeTable(Create create, const char* where)
 {
-    auto table = std::make_shared<Table>(*sl.get<LogHub>(), QCoreApplication::applicationDirPath());
+    auto table = std::make_shared<Table>(*sl.get<LogHub>(), PlatformService::appDirectory());
     runDetached(((*table).*create)(), QString::fromLatin1(where));
     return table;
 }
@@ -114,7 +113,7 @@ void Locator::_di(LogHub& log)
         identity.userId = [] { return sl.get<DeviceInfoStorage>()->getUserId(); };
         identity.telegram = [] { return sl.get<DeviceInfoStorage>()->getUserTelegram(); };
         identity.storedEmail = [] { return sl.get<DeviceInfoStorage>()->getUserEmail(); };
-        return std::make_shared<Logger>(log, QCoreApplication::applicationDirPath(), std::move(identity),
+        return std::make_shared<Logger>(log, PlatformService::appDirectory(), std::move(identity),
                                         sl.get<CrashReporter>().get());
     });
 
@@ -202,7 +201,7 @@ void Locator::_di(LogHub& log)
         return makeTable<AppExceptionsDatabase>(&AppExceptionsDatabase::createAppExceptionsTable,
                                                 "app_exceptions_database createAppExceptionsTable");
     });
-    sl.registerLazySingleton<DatabaseApp>([] { return std::make_shared<DatabaseApp>(QCoreApplication::applicationDirPath()); });
+    sl.registerLazySingleton<DatabaseApp>([] { return std::make_shared<DatabaseApp>(PlatformService::appDirectory()); });
     sl.registerLazySingleton<DnsCustomServersDatabase>([] {
         return makeTable<DnsCustomServersDatabase>(&DnsCustomServersDatabase::createDnsServersTable,
                                                    "dns_custom_servers_database createDnsServersTable");
