@@ -15,7 +15,7 @@
 
 #include <memory>
 
-class LanguageState;
+struct LanguageState;
 class QTranslator;
 class Router;
 struct ThemeInfo;

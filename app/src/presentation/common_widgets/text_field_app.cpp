@@ -23,7 +23,6 @@
 namespace {
 
 constexpr qreal kRadius = 8;
-constexpr int kTrailingSide = 40;
 const QString kCloseIcon = QStringLiteral("assets/icons/close.svg");
 
 // The field's box: primary fill inside a hint-colour outline, in every state.
