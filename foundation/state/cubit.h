@@ -13,14 +13,22 @@
 //   - every record says so itself with `static constexpr bool kValueEquality = true|false;`
 //     A record with kValueEquality = false passes every emit.
 //
+// Delivery: every emit that passes is one transition (previous, next). While stateChanged() is
+// being delivered, transition() is the transition being delivered. A listener that emits
+// inside its delivery does not interrupt it: the new transition is queued and delivered to
+// every listener after the current one has reached all of them (first in, first out), so each
+// listener sees every transition once, in order. state() is always the latest state.
+//
 // listen()/watch() in listen.h are the way widgets and other holders observe a holder.
 
 #include "foundation/state/bloc_observer.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QByteArray>
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -61,7 +69,7 @@ public:
     QString runtimeName() const;
 
 Q_SIGNALS:
-    // The state changed; previousState() is the state before it during the emission.
+    // One transition is being delivered; the holder's transition() tells which.
     void stateChanged();
 
 protected:
@@ -70,12 +78,21 @@ protected:
 };
 
 template <typename S>
+struct Transition {
+    S previous;
+    S next;
+};
+
+template <typename S>
 class Cubit : public CubitBase {
 public:
     using State = S;
 
     const S& state() const { return state_; }
-    const S& previousState() const { return previous_; }
+
+    // The transition being delivered; outside a delivery, the last one (both states equal to
+    // the initial state before the first emit).
+    const Transition<S>& transition() const { return delivering_; }
 
     void emit(S next)
     {
@@ -87,19 +104,52 @@ public:
             if (emitted_ && next == state_)
                 return;
         }
-        previous_ = std::exchange(state_, std::move(next));
+        S previous = std::exchange(state_, next);
         emitted_ = true;
-        Q_EMIT stateChanged();
+        queue_.push_back({std::move(previous), std::move(next)});
+        if (delivering())
+            return;
+        deliverQueued();
     }
 
 protected:
     explicit Cubit(S initial, QObject* parent = nullptr)
-        : CubitBase(parent), state_(std::move(initial)), previous_(state_) {}
+        : CubitBase(parent), state_(std::move(initial)), delivering_{state_, state_} {}
 
 private:
+    bool delivering() const { return inDelivery_; }
+
+    void deliverQueued()
+    {
+        const QPointer<CubitBase> alive(this);
+        inDelivery_ = true;
+        try {
+            while (!queue_.empty()) {
+                delivering_ = std::move(queue_.front());
+                queue_.pop_front();
+                Q_EMIT stateChanged();
+                if (!alive)
+                    return; // a listener destroyed the holder
+                if (closed_)
+                    queue_.clear();
+            }
+        } catch (...) {
+            // A plain connection let a failure through (listen() never does): later emits must
+            // still be delivered.
+            if (alive) {
+                queue_.clear();
+                inDelivery_ = false;
+            }
+            throw;
+        }
+        inDelivery_ = false;
+    }
+
     S state_;
-    S previous_;
+    Transition<S> delivering_;
+    std::deque<Transition<S>> queue_;
     bool emitted_ = false;
+    bool inDelivery_ = false;
 };
 
 // Builds a holder and announces it to the observer; the pointer closes the holder before

@@ -2,9 +2,11 @@
 // Observing a holder from a widget or another holder.
 //
 // listen(holder, guard, when, then): after it attaches, on every transition (prev -> next) for
-// which when(prev, next) is true, calls then(next). Nothing fires once guard is destroyed.
-// watch(holder, guard, render): calls render(state) now and after every change; render must be
-// idempotent.
+// which when(prev, next) is true, calls then(next). Each listener sees every transition once, in
+// order, with its own (prev, next), also when a listener emits (see Cubit). Nothing fires once
+// guard is destroyed.
+// watch(holder, guard, render): calls render(state) now and with the new state of every
+// transition; render must be idempotent.
 //
 // A failure thrown by when/then/render does not unwind through the holder's emit: it is
 // reported as an error of the holder (the observer logs it) and handed to the uncaught-failure
@@ -34,10 +36,9 @@ QMetaObject::Connection listen(C* holder, QObject* guard, When when, Then then)
 {
     return QObject::connect(holder, &CubitBase::stateChanged, guard, [holder, when = std::move(when), then = std::move(then)] {
         detail::deliverGuarded(holder, [&] {
-            if (!when(holder->previousState(), holder->state()))
-                return;
-            const typename C::State next = holder->state(); // then() may emit again
-            then(next);
+            const Transition<typename C::State> t = holder->transition(); // then() may emit again
+            if (when(t.previous, t.next))
+                then(t.next);
         });
     });
 }
@@ -54,7 +55,7 @@ QMetaObject::Connection watch(C* holder, QObject* guard, Render render)
     render(holder->state());
     return QObject::connect(holder, &CubitBase::stateChanged, guard, [holder, render = std::move(render)] {
         detail::deliverGuarded(holder, [&] {
-            const typename C::State next = holder->state();
+            const typename C::State next = holder->transition().next;
             render(next);
         });
     });

@@ -12,6 +12,7 @@
 #include <QJsonObject>
 
 #include <csignal>
+#include <vector>
 
 namespace {
 
@@ -122,7 +123,7 @@ TEST_F(VpnCubitTest, ABlockedConnectionIsLiftedBeforeTheChecks)
     vpn.setIsTrafficBlocked(true);
     killSwitch->calls.clear();
     QObject::connect(&vpn, &CubitBase::stateChanged, &vpn, [&] {
-        if (vpn.previousState().isTrafficBlocked && !vpn.state().isTrafficBlocked)
+        if (vpn.transition().previous.isTrafficBlocked && !vpn.transition().next.isTrafficBlocked)
             events << QStringLiteral("unblocked");
     });
     runTask(vpn.connect());
@@ -174,7 +175,9 @@ TEST_F(VpnCubitTest, CheckCanConnectTable)
         EXPECT_EQ(vpn.state().isCheckCanConnectError, row.checkError);
         EXPECT_EQ(vpn.state().isTrafficLimitError, row.limitError);
         EXPECT_EQ(catalogue->calls, row.available ? QStringList() : QStringList{QStringLiteral("Germany")});
-        EXPECT_EQ(subscriptionHolder->calls, row.limitError ? QList<bool>{true} : QList<bool>());
+        // As a vector: Qt 6.4's QList<bool> == hands memcmp a null pointer when both are empty.
+        const std::vector<bool> calls(subscriptionHolder->calls.begin(), subscriptionHolder->calls.end());
+        EXPECT_EQ(calls, row.limitError ? std::vector<bool>{true} : std::vector<bool>{});
         EXPECT_EQ(networkErrorCubit->state().hasNetwork, row.network);
         EXPECT_EQ(vpn.currentConfig().isEmpty(), !row.answer);
 

@@ -191,8 +191,8 @@ protected:
         });
         cubit = std::static_pointer_cast<V2rayDesktopCubit>(holder);
         QObject::connect(cubit.get(), &CubitBase::stateChanged, cubit.get(), [this] {
-            if (cubit->previousState().status != cubit->state().status)
-                statuses << statusName(cubit->state().status);
+            if (cubit->transition().previous.status != cubit->transition().next.status)
+                statuses << statusName(cubit->transition().next.status);
         });
         return *cubit;
     }

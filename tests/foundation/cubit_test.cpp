@@ -106,11 +106,66 @@ TEST_F(ObserverFixture, ListenFiresOnlyOnMatchingTransitionsAfterAttaching)
     QWidget guard;
     QList<QPair<int, int>> seen;
     listen(cubit.get(), &guard, [](int prev, int next) { return next > prev; },
-           [&](int next) { seen.append({cubit->previousState(), next}); });
+           [&](int next) { seen.append({cubit->transition().previous, next}); });
     cubit->emit(2);
     cubit->emit(0);
     cubit->emit(4);
     EXPECT_EQ(seen, (QList<QPair<int, int>>{{1, 2}, {0, 4}}));
+}
+
+// A listener that emits while a transition is delivered: every listener still sees every
+// transition once, in order, and the nested one only after the current one reached everybody.
+TEST_F(ObserverFixture, NestedEmitsAreDeliveredInOrderToEveryListener)
+{
+    struct Row {
+        const char* name;
+        int listeners;
+        int emitter;
+    };
+    const Row rows[] = {
+        {"two listeners, first emits", 2, 0},
+        {"two listeners, last emits", 2, 1},
+        {"three listeners, first emits", 3, 0},
+        {"three listeners, middle emits", 3, 1},
+        {"three listeners, last emits", 3, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto cubit = makeCubit<IntCubit>();
+        QObject guard;
+        QStringList deliveries;
+        for (int i = 0; i < row.listeners; ++i) {
+            listen(cubit.get(), &guard, [&, i](int prev, int next) {
+                deliveries << QStringLiteral("L%1 %2->%3").arg(i).arg(prev).arg(next);
+                return true;
+            }, [&, i](int next) {
+                if (i == row.emitter && next < 3)
+                    cubit->emit(next + 1);
+            });
+        }
+        cubit->emit(1);
+
+        QStringList expected;
+        for (int next = 1; next <= 3; ++next)
+            for (int i = 0; i < row.listeners; ++i)
+                expected << QStringLiteral("L%1 %2->%3").arg(i).arg(next - 1).arg(next);
+        EXPECT_EQ(deliveries, expected);
+        EXPECT_EQ(cubit->state(), 3);
+    }
+}
+
+TEST_F(ObserverFixture, WatchRendersTheStateOfEachTransition)
+{
+    auto cubit = makeCubit<IntCubit>();
+    QObject guard;
+    QList<int> rendered;
+    listen(cubit.get(), &guard, [&](int next) {
+        if (next == 1)
+            cubit->emit(2);
+    });
+    watch(cubit.get(), &guard, [&](int s) { rendered << s; });
+    cubit->emit(1);
+    EXPECT_EQ(rendered, (QList<int>{0, 1, 2}));
 }
 
 TEST_F(ObserverFixture, ListenNeverFiresIntoADestroyedGuard)
