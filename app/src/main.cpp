@@ -1,7 +1,7 @@
 // The application library's one exported entry point, called by the engine with the
 // command-line arguments (without the program path) as UTF-8 texts.
 
-#include "app_main.h"
+#include "di/app_main.h"
 #include "engine/engine_export.h"
 #include "foundation/core/async.h"
 

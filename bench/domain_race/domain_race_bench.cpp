@@ -9,7 +9,7 @@
 // of them (at most the deadline); that scenario is shown for comparison.
 
 #include "core/utils/constant/api_constant.h"
-#include "core/utils/services/api_domain_service.h"
+#include "data/datasource/remote/http/api_domain_service.h"
 #include "data/datasource/local/prefs/test_domain_storage.h"
 #include "fake_backend.h"
 #include "foundation/core/timings.h"

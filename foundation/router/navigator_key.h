@@ -1,6 +1,7 @@
 #pragma once
 // The global handle of the root navigator, for code with no screen of its own (holders that open
 // popups or navigate). router() is null, and currentContext() too, until a router's view exists.
+// root() is the application's one key; the application's router attaches itself to it.
 
 #include <QPointer>
 #include <QWidget>
@@ -14,6 +15,8 @@ public:
     QWidget* currentContext() const;
 
     void attach(Router* router) { router_ = router; }
+
+    static NavigatorKey& root();
 
 private:
     QPointer<Router> router_;

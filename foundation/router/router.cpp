@@ -54,6 +54,12 @@ struct Router::Entry {
 
 QWidget* NavigatorKey::currentContext() const { return router_ ? router_->view() : nullptr; }
 
+NavigatorKey& NavigatorKey::root()
+{
+    static NavigatorKey key;
+    return key;
+}
+
 int NavigationShell::currentIndex() const { return router_ ? router_->currentBranch() : 0; }
 
 QString NavigationShell::currentLocation() const { return router_ ? router_->location() : QString(); }

@@ -1,5 +1,5 @@
-#include "core/utils/services/logger_service.h"
-#include "core/utils/services/my_colored_logger_formatter.h"
+#include "core/utils/logging/logger_service.h"
+#include "core/utils/logging/my_colored_logger_formatter.h"
 #include "foundation/core/app_error.h"
 #include "foundation/core/clock.h"
 #include "foundation/crash/crash_reporter.h"

@@ -1,7 +1,7 @@
-#include "core/utils/services/icon_helper.h"
-#include "core/utils/services/icon_loader_service.h"
-#include "core/utils/services/icon_picture_widget.h"
-#include "core/utils/services/network_svg_loader.h"
+#include "core/utils/icons/icon_helper.h"
+#include "core/utils/icons/icon_loader_service.h"
+#include "core/utils/icons/icon_picture_widget.h"
+#include "core/utils/icons/network_svg_loader.h"
 #include "foundation/core/timings.h"
 #include "foundation/locator/service_locator.h"
 

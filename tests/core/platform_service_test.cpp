@@ -1,9 +1,9 @@
+#include "core/config/localizations/current_language.h"
 #include "core/utils/constant/api_constant.h"
-#include "core/utils/services/connectivity_checker.h"
-#include "core/utils/services/link_service.h"
-#include "core/utils/services/permissions_service.h"
-#include "core/utils/services/platform_service.h"
-#include "data/repositories/language_repository.h"
+#include "core/utils/platform/connectivity_checker.h"
+#include "core/utils/platform/link_service.h"
+#include "core/utils/platform/permissions_service.h"
+#include "core/utils/platform/platform_service.h"
 #include "foundation/core/app_error.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/router/popup_host.h"
@@ -65,7 +65,7 @@ struct PlatformFixture : ::testing::Test {
     {
         sl.reset();
         PlatformService::setShareSourcePopup(nullptr);
-        PlatformService::setSubscriptionRoute(nullptr);
+        CurrentLanguage::set(QLocale(QStringLiteral("en")));
         PlatformService::setAppDirectoryOverride(std::nullopt);
     }
 };
@@ -125,8 +125,6 @@ TEST_F(PlatformFixture, PopupsGoToTheHostWithTheDialogDefaults)
 
 TEST_F(PlatformFixture, ShareOpensTheSharePopupWithTheTextInTheCurrentLanguage)
 {
-    auto language = std::make_shared<LanguageRepository>();
-    sl.replace<LanguageRepository>(language);
     const QString previousWebUrl = ApiConstant::webUrl();
     ApiConstant::setWebUrl(QStringLiteral("https://zanto.example"));
     EXPECT_THROW(runTask(PlatformService::share()), Exception) << "no share popup installed";
@@ -137,7 +135,7 @@ TEST_F(PlatformFixture, ShareOpensTheSharePopupWithTheTextInTheCurrentLanguage)
         return new QLabel(r.text);
     });
     runTask(PlatformService::share({.mailSubject = QStringLiteral("Zanto")}));
-    language->setLanguageCode(QStringLiteral("ru"));
+    CurrentLanguage::set(QLocale(QStringLiteral("ru")));
     runTask(PlatformService::share());
     runTask(PlatformService::share({.customText = QStringLiteral("mine")}));
 
@@ -150,20 +148,6 @@ TEST_F(PlatformFixture, ShareOpensTheSharePopupWithTheTextInTheCurrentLanguage)
     EXPECT_EQ(requests[0].mailSubject, QStringLiteral("Zanto"));
     EXPECT_TRUE(host->opened[0].isDismissible);
     ApiConstant::setWebUrl(previousWebUrl);
-}
-
-TEST_F(PlatformFixture, GoToSubscriptionHandsThePlanToTheRoute)
-{
-    std::vector<std::optional<QString>> routed;
-    PlatformService::setSubscriptionRoute([&](std::optional<SubscriptionPlanModel> plan) -> QCoro::Task<> {
-        routed.push_back(plan ? std::optional<QString>(plan->callback) : std::nullopt);
-        co_return;
-    });
-    SubscriptionPlanModel plan;
-    plan.callback = QStringLiteral("premium365days");
-    runTask(PlatformService::goToSubscription(plan));
-    runTask(PlatformService::goToSubscription());
-    EXPECT_EQ(routed, (std::vector<std::optional<QString>>{QStringLiteral("premium365days"), std::nullopt}));
 }
 
 TEST_F(PlatformFixture, ProgramFolderPathsAndTheLargeDesktopBoundary)

@@ -1,59 +1,12 @@
-#include "repository_fixture.h"
+#include "identity_fixture.h"
 
-#include "core/utils/services/device_info_reader.h"
-#include "core/utils/services/device_info_service.h"
-#include "data/datasource/local/prefs/app_version_storage.h"
 #include "data/datasource/remote/auth_api.h"
-#include "data/datasource/remote/ip_api.h"
-#include "data/datasource/remote/subaccount_api.h"
 #include "data/repositories/auth_repository.h"
-#include "data/repositories/device_info_repository.h"
-#include "data/repositories/subaccount_repository.h"
-#include "presentation/bloc/device_info/device_info_cubit.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
 
 namespace {
-
-const QString kExpectedId = "1afb37ec8be74b0a4bf661df9e008c55_73e601151262bb82d53b8e0491ff8e1c244660086b2c6b8c427745a29c0146f8";
-
-struct FixedReader : DeviceInfoReader {
-    QString id, name;
-    bool fail = false;
-    QString machineId() override
-    {
-        if (fail)
-            throw Exception("no device information service");
-        return id;
-    }
-    QString computerName() override { return name; }
-};
-
-std::unique_ptr<DeviceInfoReader> reader(QString id, QString name, bool fail = false)
-{
-    auto r = std::make_unique<FixedReader>();
-    r->id = std::move(id);
-    r->name = std::move(name);
-    r->fail = fail;
-    return r;
-}
-
-struct IdentityTest : RepositoryFixture {
-    std::shared_ptr<DeviceInfoRepository> deviceRepository = std::make_shared<DeviceInfoRepository>(
-        logs.log, std::make_shared<IpApi>(client, dio), deviceInfo, std::make_shared<AppVersionStorage>(store));
-
-    std::shared_ptr<DeviceInfoService> service(std::unique_ptr<DeviceInfoReader> r)
-    {
-        auto s = std::make_shared<DeviceInfoService>(logs.log, deviceRepository, std::move(r), ApiConstant::secretKey());
-        runTask(s->init());
-        return s;
-    }
-    std::unique_ptr<SubaccountRepository> subaccounts(std::shared_ptr<DeviceInfoService> s)
-    {
-        return std::make_unique<SubaccountRepository>(logs.log, std::make_shared<SubaccountApi>(client, dio), s, deviceInfo);
-    }
-};
 
 TEST_F(IdentityTest, DeviceIdIsMadeOnceStoredAndMasked)
 {
@@ -135,33 +88,6 @@ TEST_F(IdentityTest, CaptchaPositionIsRoundedHalfAwayFromZero)
     AuthRepository auth(std::make_shared<AuthApi>(client, dio), deviceInfo, service(reader("X", "PC")));
     runTask(auth.sendCaptchaPuzzlePartPosition("c1", 120.5));
     EXPECT_EQ(QJsonDocument::fromJson(backend.requests().last().body).object().value("x_position").toInt(), 121);
-}
-
-TEST_F(IdentityTest, CountryVoteRunsOnceStoresTheCodeAndFallsBackToUs)
-{
-    backend.on("GET", "/my_ip", FakeAnswer::json(R"({"countryCode":"de"})"));
-    DeviceInfoCubit::Sources sources = DeviceInfoCubit::desktopSources();
-    sources.sim = []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("DE"); };
-    sources.localeName = [] { return QStringLiteral("fr_FR"); };
-    service(reader("X", "PC"));
-    auto cubit = makeCubit<DeviceInfoCubit>(logs.log, deviceRepository, sources);
-    int emits = 0;
-    QObject::connect(cubit.get(), &CubitBase::stateChanged, [&] { ++emits; });
-    runTask(cubit->init());
-    EXPECT_EQ(cubit->state().countryCode, std::optional<QString>("DE"));
-    EXPECT_EQ(cubit->state().deviceInfo, (DeviceDetails{{"id", "X"}, {"name", "PC"}}));
-    EXPECT_EQ(emits, 1);
-    EXPECT_TRUE(waitUntil([&] { return store->getString(DeviceInfoStorage::kUserCountryCode) == QStringLiteral("DE"); }));
-
-    backend.on("GET", "/my_ip", FakeAnswer::json(R"({"detail":"down"})", 500));
-    auto lost = makeCubit<DeviceInfoCubit>(logs.log, deviceRepository, DeviceInfoCubit::Sources{
-        DeviceInfoCubit::desktopSources().store, DeviceInfoCubit::desktopSources().sim,
-        [] () -> QString { throw Exception("no locale"); }});
-    runTask(lost->init());
-    EXPECT_EQ(lost->state().countryCode, std::optional<QString>("US"));
-    EXPECT_TRUE(logs.contains("device_info_cubit _getIpCountryCode "));
-    EXPECT_TRUE(logs.contains("device_info_cubit _getCountryCode "));
-    EXPECT_TRUE(waitUntil([&] { return store->getString(DeviceInfoStorage::kUserCountryCode) == QStringLiteral("US"); }));
 }
 
 TEST_F(IdentityTest, TestVersionToggleAndPackageVersion)

@@ -7,7 +7,7 @@
 #include "log_capture.h"
 
 #include "core/utils/constant/api_constant.h"
-#include "core/utils/services/dio_service.h"
+#include "data/datasource/remote/http/dio_service.h"
 #include "data/repositories/language_repository.h"
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
@@ -24,7 +24,7 @@ struct RemoteFixture : ::testing::Test {
     LogCapture capture;
     FakeBackend backend;
     std::shared_ptr<LanguageRepository> language = std::make_shared<LanguageRepository>();
-    std::shared_ptr<DioService> dio = std::make_shared<DioService>(language, capture.log);
+    std::shared_ptr<DioService> dio = std::make_shared<DioService>([this] { return language->languageCode(); }, capture.log);
     std::shared_ptr<HttpClient> client = std::make_shared<HttpClient>();
 
     void SetUp() override { ApiConstant::setBaseApiUrl(backend.origin()); }

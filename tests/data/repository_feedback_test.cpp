@@ -1,6 +1,6 @@
 #include "repository_fixture.h"
 
-#include "core/utils/services/logger_service.h"
+#include "core/utils/logging/logger_service.h"
 #include "data/datasource/remote/feedback_api.h"
 #include "data/repositories/feed_back_repository.h"
 #include "foundation/crash/crash_reporter.h"

@@ -5,7 +5,7 @@
 #include "presentation/common_widgets/kit_colors.h"
 #include "presentation/common_widgets/text_app.h"
 
-#include "core/utils/services/link_service.h"
+#include "core/utils/platform/link_service.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/router/popup_host.h"
 

@@ -1,4 +1,4 @@
-#include "core/config/localizations/language_cubit.h"
+#include "presentation/bloc/language/language_cubit.h"
 #include "data/datasource/local/prefs/language_storage.h"
 #include "data/repositories/language_repository.h"
 #include "foundation/prefs/preference_store.h"

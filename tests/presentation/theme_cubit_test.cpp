@@ -1,5 +1,5 @@
 #include "core/config/theme/theme_app.h"
-#include "core/config/theme/theme_cubit.h"
+#include "presentation/bloc/theme/theme_cubit.h"
 #include "data/datasource/local/prefs/theme_storage.h"
 #include "foundation/prefs/preference_store.h"
 

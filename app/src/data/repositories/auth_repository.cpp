@@ -1,6 +1,6 @@
 #include "data/repositories/auth_repository.h"
 
-#include "core/utils/services/device_info_service.h"
+#include "data/device/device_info_service.h"
 #include "data/datasource/local/prefs/device_info_storage.h"
 #include "data/datasource/remote/auth_api.h"
 

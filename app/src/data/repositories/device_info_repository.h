@@ -2,7 +2,7 @@
 // The device details (written once at start by DeviceInfoService), the application's package
 // information and the developer's test version.
 
-#include "core/utils/services/device_identity.h"
+#include "data/device/device_identity.h"
 
 #include <QString>
 #include <qcoro/qcorotask.h>

@@ -1,6 +1,6 @@
 #include "data/repositories/server_repository.h"
 
-#include "core/utils/services/icon_loader_service.h"
+#include "core/utils/icons/icon_loader_service.h"
 #include "data/datasource/local/prefs/device_info_storage.h"
 #include "data/datasource/local/prefs/selected_server_storage.h"
 #include "data/datasource/local/prefs/speedtest_storage.h"

@@ -1,6 +1,6 @@
 #include "data/repositories/subaccount_repository.h"
 
-#include "core/utils/services/device_info_service.h"
+#include "data/device/device_info_service.h"
 #include "data/datasource/local/prefs/device_info_storage.h"
 #include "data/datasource/remote/subaccount_api.h"
 #include "foundation/logging/log_hub.h"

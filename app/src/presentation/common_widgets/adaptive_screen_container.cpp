@@ -1,6 +1,6 @@
 #include "presentation/common_widgets/adaptive_screen_container.h"
 
-#include "core/config/routing/app_router.h"
+#include "foundation/router/navigator_key.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/common_widgets/scale.h"
@@ -74,7 +74,7 @@ AdaptiveScreenContainer::AdaptiveScreenContainer(Params params, QWidget* parent)
     : QWidget(parent), params_(std::move(params)), own_(params_.sideElement)
 {
     panes_ = params_.panes ? params_.panes : AdaptiveScreenCubit::shared();
-    router_ = params_.router ? params_.router : &AppRouter::router();
+    router_ = params_.router ? params_.router : NavigatorKey::root().router();
 
     row_ = new QHBoxLayout(this);
     row_->setSpacing(scaledPx(kGap));

@@ -38,7 +38,7 @@ public:
         std::optional<PaddingApp> outerMargin;
         QWidget* sideElement = nullptr;
         AdaptiveScreenCubit* panes = nullptr; // default: the window's holder
-        Router* router = nullptr;             // default: the application's router
+        Router* router = nullptr;             // default: the root navigator's router
     };
 
     explicit AdaptiveScreenContainer(Params params, QWidget* parent = nullptr);

@@ -2,9 +2,9 @@
 
 #include "core/config/focus_navigation/focusable.h"
 #include "core/config/theme/current_theme.h"
-#include "core/utils/services/app_log.h"
-#include "core/utils/services/link_service.h"
-#include "core/utils/services/platform_service.h"
+#include "core/utils/logging/app_log.h"
+#include "core/utils/platform/link_service.h"
+#include "core/utils/platform/platform_service.h"
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
 #include "presentation/common_widgets/border_radius_app.h"

@@ -1,7 +1,7 @@
 #include "data/datasource/remote/feedback_api.h"
 
 #include "core/utils/constant/api_constant.h"
-#include "core/utils/services/dio_service.h"
+#include "data/datasource/remote/http/dio_service.h"
 #include "foundation/core/timings.h"
 #include "foundation/logging/log_hub.h"
 

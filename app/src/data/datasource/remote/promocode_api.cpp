@@ -1,7 +1,7 @@
 #include "data/datasource/remote/promocode_api.h"
 
-#include "core/utils/services/api_url.h"
-#include "core/utils/services/dio_service.h"
+#include "data/datasource/remote/http/api_url.h"
+#include "data/datasource/remote/http/dio_service.h"
 #include "data/models/json_reader.h"
 
 QCoro::Task<int> PromocodeApi::verifyPromoCode(std::optional<QString> deviceId, QString promocode)

@@ -1,7 +1,7 @@
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 
 #include "foundation/locator/service_locator.h"
-#include "zanto_vpn_scope.h"
+#include "presentation/holder_scope.h"
 
 AdaptiveScreenCubit::AdaptiveScreenCubit(LogHub* log) : Cubit(AdaptiveScreenState{}), log_(log) {}
 

@@ -3,7 +3,7 @@
 // vote of the store country (5), the SIM country (3), the country of the public address (2) and
 // the system locale's country (1); "US" when no source gives one. The code is then stored.
 
-#include "core/utils/services/device_identity.h"
+#include "data/device/device_identity.h"
 #include "foundation/state/cubit.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "presentation/bloc/test_domain/test_domain_cubit.h"
 
-#include "core/utils/services/api_domain_service.h"
+#include "data/datasource/remote/http/api_domain_service.h"
 #include "data/datasource/local/prefs/test_domain_storage.h"
 #include "foundation/core/app_error.h"
 #include "foundation/logging/log_hub.h"

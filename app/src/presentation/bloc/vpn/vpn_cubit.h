@@ -11,8 +11,8 @@
 #include "presentation/bloc/vpn/vpn_ports.h"
 #include "presentation/bloc/vpn/vpn_state.h"
 
-#include "core/utils/services/core_log_sessions.h"
-#include "core/utils/services/tunnel_config_rewrite.h"
+#include "v2ray_desktop/core_log_sessions.h"
+#include "data/tunnel/tunnel_config_rewrite.h"
 #include "foundation/state/cubit.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "presentation/bloc/vpn/vpn_wiring.h"
 
-#include "core/utils/services/connectivity_checker.h"
+#include "core/utils/platform/connectivity_checker.h"
 #include "data/repositories/vpn_repository.h"
 #include "foundation/core/timings.h"
 #include "foundation/logging/log_hub.h"

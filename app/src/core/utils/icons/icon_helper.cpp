@@ -1,0 +1,82 @@
+#include "core/utils/icons/icon_helper.h"
+
+#include "core/utils/logging/app_log.h"
+#include "foundation/core/app_error.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSvgRenderer>
+
+#include <algorithm>
+
+IconPicture IconHelper::buildIcon(const std::optional<QString>& icon)
+{
+    try {
+        return decodeIcon(icon);
+    } catch (...) {
+        if (LogHub* log = appLog())
+            log->error(QStringLiteral("icon_helper buildIcon error: ") + errorText(std::current_exception()));
+        return IconPicture::globe();
+    }
+}
+
+IconPicture IconHelper::decodeIcon(const std::optional<QString>& icon)
+{
+    if (!icon || icon->isEmpty())
+        throw Exception(QStringLiteral("Пустая иконка"));
+    static const QRegularExpression webAddress(QStringLiteral("^(http|https)://"));
+    if (webAddress.match(*icon).hasMatch()) {
+        const QUrl url(*icon, QUrl::StrictMode);
+        if (url.scheme() != QLatin1String("https") || !url.isValid() || url.host().isEmpty())
+            throw Exception(QStringLiteral("icons are loaded only from https addresses"));
+        return IconPicture::network(url);
+    }
+    const bool ascii = std::all_of(icon->begin(), icon->end(), [](QChar c) { return c.unicode() < 0x80; });
+    const auto decoded = QByteArray::fromBase64Encoding(icon->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!ascii || !decoded)
+        throw TypeError(QStringLiteral("FormatException: Invalid base64 icon"));
+    checkSvg(*decoded);
+    return IconPicture::svg(*decoded);
+}
+
+void IconHelper::checkSvg(const QByteArray& bytes)
+{
+    // Any reference that is not to the picture itself or to inline data would make Qt read a
+    // file named by the sender.
+    static const QRegularExpression outsideReference(QStringLiteral(R"(href\s*=\s*["']\s*(?!#|data:))"),
+                                                     QRegularExpression::CaseInsensitiveOption);
+    if (outsideReference.match(QString::fromUtf8(bytes)).hasMatch())
+        throw TypeError(QStringLiteral("the SVG refers to something outside itself"));
+    QSvgRenderer renderer(bytes);
+    if (!renderer.isValid())
+        throw TypeError(QStringLiteral("the icon is not an SVG picture"));
+}
+
+QByteArray IconHelper::globeSvg()
+{
+    QFile file(QStringLiteral(":/assets/icons/globe.svg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+QPixmap IconHelper::render(const QByteArray& svg, int size, qreal devicePixelRatio, std::optional<QColor> tint)
+{
+    const int side = qMax(1, qRound(size * devicePixelRatio));
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        QSvgRenderer renderer(svg);
+        renderer.render(&painter, QRectF(0, 0, side, side));
+        if (tint) {
+            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            painter.fillRect(image.rect(), *tint);
+        }
+    }
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    return pixmap;
+}

@@ -1,0 +1,36 @@
+#include "core/utils/platform/link_service.h"
+
+#include "core/utils/logging/app_log.h"
+#include "foundation/core/app_error.h"
+
+#include <QDesktopServices>
+
+QCoro::Task<bool> DesktopUrlLauncher::launchUrl(const QUrl& url)
+{
+    co_return QDesktopServices::openUrl(url);
+}
+
+bool LinkService::isAllowedScheme(const QString& scheme)
+{
+    static const QStringList allowed = {QStringLiteral("https"), QStringLiteral("http"), QStringLiteral("mailto"),
+                                        QStringLiteral("tg")};
+    return allowed.contains(scheme.toLower());
+}
+
+QCoro::Task<> LinkService::openLink(QString url)
+{
+    const QUrl uri(url, QUrl::StrictMode);
+    // An empty text is an empty URI (nothing to launch), not a malformed one.
+    if (!url.isEmpty() && !uri.isValid())
+        throw Exception(QStringLiteral("Invalid URI: ") + uri.errorString());
+    try {
+        if (!isAllowedScheme(uri.scheme()))
+            throw Exception(QStringLiteral("links with the scheme \"%1\" are not opened").arg(uri.scheme()));
+        auto launcher = sl.get<UrlLauncher>();
+        if (!co_await launcher->launchUrl(uri))
+            throw Exception(QStringLiteral("the system could not open the %1 link").arg(uri.scheme()));
+    } catch (...) {
+        if (LogHub* log = appLog())
+            log->error(QStringLiteral("link_service openLink error ") + errorText(std::current_exception()));
+    }
+}

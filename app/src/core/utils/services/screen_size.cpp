@@ -1,8 +1,0 @@
-#include "core/utils/services/screen_size.h"
-
-double ScreenSize::getDynamicHeight() const
-{
-    if (!context_)
-        return 0;
-    return dynamicHeightFor(context_->window()->height());
-}

@@ -1,0 +1,48 @@
+#include "data/datasource/remote/http/api_domain_rules.h"
+
+#include <QUrl>
+
+void DomainTimes::record(const QString& domain, double ms)
+{
+    for (auto& [d, t] : entries_)
+        if (d == domain) {
+            t = ms;
+            return;
+        }
+    entries_.append({domain, ms});
+}
+
+std::optional<QString> bestDomain(const DomainTimes& times)
+{
+    std::optional<QPair<QString, double>> best;
+    for (const auto& entry : times.entries())
+        if (!best || entry.second <= best->second)
+            best = entry;
+    if (!best)
+        return std::nullopt;
+    return best->first;
+}
+
+QString fallbackDomain(const std::optional<QString>& lastWorking, const QStringList& defaults)
+{
+    if (lastWorking && defaults.contains(*lastWorking))
+        return *lastWorking;
+    return defaults.last();
+}
+
+QStringList sheetLines(const QString& body)
+{
+    QString text = body;
+    text.remove(QLatin1Char('\r'));
+    return text.split(QLatin1Char('\n'));
+}
+
+std::optional<QString> sheetOrigin(const QString& line)
+{
+    const QString text = line.trimmed();
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty() || !url.userInfo().isEmpty() ||
+        url.hasQuery() || url.hasFragment() || !url.path().isEmpty())
+        return std::nullopt;
+    return url.toString(QUrl::FullyEncoded);
+}

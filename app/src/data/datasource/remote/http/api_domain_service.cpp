@@ -1,0 +1,310 @@
+#include "data/datasource/remote/http/api_domain_service.h"
+
+#include "core/utils/constant/api_constant.h"
+#include "data/datasource/remote/http/api_url.h"
+#include "data/datasource/local/prefs/test_domain_storage.h"
+#include "foundation/core/timings.h"
+#include "foundation/http/http_client.h"
+#include "foundation/logging/log_hub.h"
+#include "foundation/prefs/preference_store.h"
+
+#include <QTimer>
+#include <qcoro/qcorosignal.h>
+
+namespace {
+
+// Counts the probes of one race still running; `settled` fires when the last one ends.
+class RaceCountdown : public QObject {
+    Q_OBJECT
+public:
+    explicit RaceCountdown(int pending) : pending_(pending) {}
+    int pending() const { return pending_; }
+    void arrive()
+    {
+        if (--pending_ == 0)
+            Q_EMIT settled();
+    }
+
+Q_SIGNALS:
+    void settled();
+
+private:
+    int pending_;
+};
+
+bool isTimeoutError(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const HttpError& e) {
+        return e.isTimeout();
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+ApiDomainService::ApiDomainService(LogHub& log, std::shared_ptr<TestDomainStorage> testDomainStorage, NetworkCheck hasNetwork,
+                                   Options options)
+    : log_(&log), testDomainStorage_(std::move(testDomainStorage)), hasNetwork_(std::move(hasNetwork)), options_(std::move(options)) {}
+
+ApiDomainService::~ApiDomainService() = default;
+
+QStringList ApiDomainService::defaultDomains() { return ApiConstant::defaultDomains(); }
+
+QStringList ApiDomainService::testDomainChoices()
+{
+    return QStringList{ApiConstant::devDomain()} + defaultDomains() + QStringList{ApiConstant::blockedDomain()};
+}
+
+QCoro::Task<std::shared_ptr<PreferenceStore>> ApiDomainService::preferences()
+{
+    if (!options_.preferences)
+        options_.preferences = co_await PreferenceStore::fetch();
+    std::shared_ptr<PreferenceStore> store = options_.preferences;
+    co_return store;
+}
+
+QCoro::Task<> ApiDomainService::setInitDomain()
+{
+    const std::optional<QString> testDomain = co_await testDomainStorage_->getTestDomain();
+    if (testDomain && testDomainChoices().contains(*testDomain)) {
+        testDomainInUse_ = true;
+        if (log_)
+            log_->debug(QStringLiteral("api_domain_service устанавлен тестовый домен: ") + *testDomain);
+        co_await _saveDomain(*testDomain, false);
+        co_return;
+    }
+    if (testDomain && log_)
+        log_->debug(QStringLiteral("api_domain_service тестовый домен не из списка, не используется: ") + *testDomain);
+    co_await _setFallbackDomain(QString(), false);
+}
+
+QCoro::Task<> ApiDomainService::_saveDomain(QString domain, bool isSavedToStorage)
+{
+    _currentDomain = domain;
+    ApiConstant::setBaseApiUrl(domain);
+    if (isSavedToStorage) {
+        auto store = co_await preferences();
+        co_await store->setString(kLastWorkingDomain, domain);
+    }
+}
+
+QCoro::Task<> ApiDomainService::_setFallbackDomain(QString reason, bool isSavedToStorage)
+{
+    const QString domain = co_await _getFallbackDomain();
+    if (log_)
+        log_->debug(QStringLiteral("api_domain_service ") + reason + QStringLiteral(", берем имеющийся домен = ") + domain);
+    co_await _saveDomain(domain, isSavedToStorage);
+}
+
+void ApiDomainService::startFallback(QString reason)
+{
+    [](ApiDomainService* self, QPointer<LogHub> log, QString r) -> QCoro::Task<> {
+        try {
+            co_await self->_setFallbackDomain(std::move(r));
+        } catch (...) {
+            if (log)
+                log->error(QStringLiteral("api_domain_service _setFallbackDomain error: ") + errorText(std::current_exception()));
+        }
+    }(this, log_, std::move(reason));
+}
+
+QCoro::Task<QString> ApiDomainService::_getFallbackDomain()
+{
+    const std::optional<QString> saved = co_await _getSavedDomainFromStorage();
+    co_return fallbackDomain(saved, defaultDomains());
+}
+
+QCoro::Task<std::optional<QString>> ApiDomainService::_getSavedDomainFromStorage()
+{
+    auto store = co_await preferences();
+    const std::optional<QString> saved = store->getString(kLastWorkingDomain);
+    if (saved && defaultDomains().contains(*saved))
+        co_return saved;
+    co_return std::nullopt;
+}
+
+double ApiDomainService::_getElapsedTimeInMs(const QElapsedTimer& stopwatch) { return double(stopwatch.nsecsElapsed() / 1000) / 1000.0; }
+
+QCoro::Task<> ApiDomainService::checkAndSaveBestDomain(std::optional<QStringList> domains, std::optional<std::chrono::milliseconds> timeout)
+{
+    const QStringList list = domains.value_or(defaultDomains());
+    const std::chrono::milliseconds limit = timeout.value_or(timings().domainRaceTimeout);
+    if (list.isEmpty())
+        throw EmptyDomainListError();
+
+    results_->clear();
+    QElapsedTimer stopwatch;
+    stopwatch.start();
+    std::exception_ptr failure;
+    try {
+        auto countdown = std::make_shared<RaceCountdown>(int(list.size()));
+        for (const QString& domain : list)
+            _checkIsDomainAvailable(domain, results_, log_, [countdown] { countdown->arrive(); });
+        if (countdown->pending() > 0)
+            co_await qCoro(countdown.get(), &RaceCountdown::settled, limit);
+        if (log_)
+            log_->debug(QStringLiteral("api_domain_service проверка заняла %1ms").arg(_getElapsedTimeInMs(stopwatch), 0, 'f', 2));
+        co_await _saveBestDomain();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return;
+    if (!isTimeoutError(failure))
+        startFallback(QStringLiteral("ошибка проверки: ") + errorText(failure));
+    else if (sheetLoaded_)
+        startFallback(QStringLiteral("все домены отвечают дольше %1ms").arg(limit.count()));
+    else
+        co_await _checkGoogleSheetDomains();
+}
+
+QCoro::Task<> ApiDomainService::_checkIsDomainAvailable(QString domain, std::shared_ptr<DomainTimes> results, QPointer<LogHub> log,
+                                                        std::function<void()> done)
+{
+    // A client of its own: a fresh connection, so the time includes the handshake.
+    HttpClientOptions options;
+    options.timeouts = [] { return HttpTimeouts{timings().healthCheckProbeTimeout, std::nullopt, timings().healthCheckProbeTimeout}; };
+    HttpClient client(options);
+    QElapsedTimer stopwatch;
+    stopwatch.start();
+    try {
+        co_await client.send(HttpRequest::get(QUrl(domain + QStringLiteral("/healthcheck"))));
+        results->record(domain, _getElapsedTimeInMs(stopwatch));
+    } catch (...) {
+        if (log)
+            log->debug(QStringLiteral("api_domain_service недоступный домен = ") + domain);
+    }
+    done();
+}
+
+QCoro::Task<> ApiDomainService::_saveBestDomain()
+{
+    if (const std::optional<QString> best = bestDomain(*results_)) {
+        if (log_)
+            log_->debug(QStringLiteral("api_domain_service лучший домен = ") + *best);
+        co_await _saveDomain(*best);
+    } else if (sheetLoaded_) {
+        startFallback(QStringLiteral("нет лучшего домена"));
+    } else {
+        co_await _checkGoogleSheetDomains();
+    }
+}
+
+QCoro::Task<> ApiDomainService::_checkGoogleSheetDomains()
+{
+    const QStringList cached = co_await _getCachedGoogleSheetDomains();
+    QStringList domains;
+    if (cached.isEmpty() || cacheTried_) {
+        sheetLoaded_ = true;
+        domains = co_await _loadGoogleSheetDomains();
+    } else {
+        cacheTried_ = true;
+        domains = cached;
+    }
+    co_await checkAndSaveBestDomain(domains, timings().domainRaceTimeout);
+}
+
+QStringList ApiDomainService::acceptedOrigins(const QStringList& lines, const QString& where) const
+{
+    QStringList accepted;
+    for (const QString& line : lines) {
+        if (const std::optional<QString> origin = sheetOrigin(line))
+            accepted << *origin;
+        else if (log_)
+            log_->debug(QStringLiteral("api_domain_service %1 строка пропущена, это не https-домен: \"%2\"").arg(where, line));
+    }
+    return accepted;
+}
+
+QCoro::Task<QStringList> ApiDomainService::_loadGoogleSheetDomains()
+{
+    QPointer<LogHub> log = log_;
+    try {
+        const QUrl url = urlOn(options_.sheetHost, {QStringLiteral("spreadsheets"), QStringLiteral("d"), ApiConstant::domainGoogleSheetId(),
+                                                    QStringLiteral("export")},
+                               {{QStringLiteral("format"), QStringLiteral("csv")}});
+        // A fresh client; the whole download must end within its deadline, so a stalled sheet
+        // host cannot hold the start-up.
+        HttpClient client;
+        HttpRequest request = HttpRequest::get(url);
+        request.cancelToken = std::make_shared<HttpCancelToken>();
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, request.cancelToken.get(), &HttpCancelToken::cancel);
+        deadline.start(timings().sheetDownloadTimeout);
+
+        std::optional<HttpResponse> response;
+        std::optional<HttpError> error;
+        try {
+            response = co_await client.send(request);
+        } catch (const HttpError& e) {
+            error = e;
+        }
+        const bool timedOut = !deadline.isActive();
+        deadline.stop();
+
+        const int status = response ? response->statusCode : error && error->response ? error->response->statusCode : 0;
+        if (status != 200) {
+            if (log) {
+                if (error && !error->response)
+                    log->error(QStringLiteral("api_domain_service _loadGoogleSheetDomains error: ") +
+                               (timedOut ? QStringLiteral("нет ответа за %1ms").arg(timings().sheetDownloadTimeout.count()) : error->text()));
+                else
+                    log->error(QStringLiteral("api_domain_service _loadGoogleSheetDomains error"));
+            }
+            co_return QStringList();
+        }
+        const QStringList domains = acceptedOrigins(sheetLines(QString::fromUtf8(response->rawBody)), QStringLiteral("_loadGoogleSheetDomains"));
+        co_await _saveGoogleSheetDomains(domains);
+        if (log)
+            log->debug(QStringLiteral("api_domain_service _loadGoogleSheetDomains ") + domains.join(QStringLiteral(", ")));
+        co_return domains;
+    } catch (...) {
+        if (log)
+            log->error(QStringLiteral("api_domain_service _loadGoogleSheetDomains error: ") + errorText(std::current_exception()));
+    }
+    co_return QStringList();
+}
+
+QCoro::Task<> ApiDomainService::_saveGoogleSheetDomains(QStringList domains)
+{
+    auto store = co_await preferences();
+    co_await store->setStringList(kCachedSheetDomains, domains);
+}
+
+QCoro::Task<QStringList> ApiDomainService::_getCachedGoogleSheetDomains()
+{
+    auto store = co_await preferences();
+    // Lines cached by an older version may not be https origins; they are dropped here too.
+    const QStringList cached = acceptedOrigins(store->getStringList(kCachedSheetDomains).value_or(QStringList()),
+                                               QStringLiteral("_getCachedGoogleSheetDomains"));
+    if (log_)
+        log_->debug(QStringLiteral("api_domain_service _getCachedGoogleSheetDomains ") + cached.join(QStringLiteral(", ")));
+    co_return cached;
+}
+
+QCoro::Task<> ApiDomainService::startBestDomainCheck()
+{
+    if (testDomainInUse_)
+        co_return;
+    bool online = false;
+    try {
+        online = co_await hasNetwork_();
+    } catch (...) {
+        if (log_)
+            log_->error(QStringLiteral("api_domain_service startBestDomainCheck error: ") + errorText(std::current_exception()));
+    }
+    if (!online) {
+        if (log_)
+            log_->debug(QStringLiteral("api_domain_service нет сети"));
+        co_return;
+    }
+    if (log_)
+        log_->debug(QStringLiteral("api_domain_service начало инициализации и проверки доменов"));
+    co_await checkAndSaveBestDomain();
+}
+
+#include "api_domain_service.moc"

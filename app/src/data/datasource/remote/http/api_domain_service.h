@@ -1,0 +1,113 @@
+#pragma once
+// The API-domain selector: which of the backend's mirror domains every REST client talks to.
+//
+//   setInitDomain()          at start, without any request: the stored developer test domain,
+//                            else the fallback domain (last_working_domain when it is one of the
+//                            default mirrors, else the last mirror); nothing is persisted
+//   startBestDomainCheck()   from the splash screen: with a network and no test domain, runs the
+//                            health-check race on the default mirrors
+//   checkAndSaveBestDomain() the race: one GET <domain>/healthcheck per domain, each on a
+//                            fresh client (its own connection, 5 s connect and receive limits),
+//                            all at once. It waits until every probe has finished or its timeout
+//                            has passed; the fastest domain that answered 200..299 wins and is
+//                            persisted. When none answered, the cached spreadsheet list, then a
+//                            freshly downloaded one, then the fallback domain are tried, each at
+//                            most once per run. Never throws, except for an empty list.
+//
+// A probe is not cancelled at the race's deadline: it may still record its time later, into the
+// map of whatever race runs then. The chosen domain is written to ApiConstant::baseApiUrl.
+//
+// Spreadsheet lines are used only when they are https origins (see sheetOrigin); the download
+// has its own deadline (timings().sheetDownloadTimeout).
+
+#include "data/datasource/remote/http/api_domain_rules.h"
+#include "foundation/core/app_error.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class LogHub;
+class PreferenceStore;
+class TestDomainStorage;
+
+// "Пустой список доменов": a race was asked to run on no domain at all.
+class EmptyDomainListError : public AppError {
+public:
+    QString text() const override { return QStringLiteral("Пустой список доменов"); }
+};
+
+struct ApiDomainOptions {
+    // Origin of the public spreadsheet service that publishes the fallback list.
+    QString sheetHost = QStringLiteral("https://docs.google.com");
+    // The store of last_working_domain and cached_google_sheet_domains; the process-wide store
+    // when none is given.
+    std::shared_ptr<PreferenceStore> preferences;
+};
+
+class ApiDomainService : public QObject {
+    Q_OBJECT
+public:
+    using NetworkCheck = std::function<QCoro::Task<bool>()>;
+
+    using Options = ApiDomainOptions;
+
+    ApiDomainService(LogHub& log, std::shared_ptr<TestDomainStorage> testDomainStorage, NetworkCheck hasNetwork,
+                     Options options = Options());
+    ~ApiDomainService() override;
+
+    QCoro::Task<> setInitDomain();
+    QCoro::Task<> checkAndSaveBestDomain(std::optional<QStringList> domains = std::nullopt,
+                                         std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+    QCoro::Task<> startBestDomainCheck();
+
+    // The eleven mirrors in race order; the last is the domain of last resort.
+    static QStringList defaultDomains();
+    // What a developer may pin as test domain: the development domain, the eleven mirrors, the
+    // blocked domain. A stored test domain outside this list is ignored.
+    static QStringList testDomainChoices();
+    // The domain chosen last (empty before setInitDomain).
+    const QString& currentDomain() const { return _currentDomain; }
+    bool isTestDomainInUse() const { return testDomainInUse_; }
+
+    static inline const QString kLastWorkingDomain = QStringLiteral("last_working_domain");
+    static inline const QString kCachedSheetDomains = QStringLiteral("cached_google_sheet_domains");
+
+private:
+    QCoro::Task<> _saveDomain(QString domain, bool isSavedToStorage = true);
+    QCoro::Task<> _setFallbackDomain(QString reason, bool isSavedToStorage = true);
+    // The fallback step started without waiting for it; its failure is logged.
+    void startFallback(QString reason);
+    QCoro::Task<QString> _getFallbackDomain();
+    QCoro::Task<std::optional<QString>> _getSavedDomainFromStorage();
+    static QCoro::Task<> _checkIsDomainAvailable(QString domain, std::shared_ptr<DomainTimes> results, QPointer<LogHub> log,
+                                                 std::function<void()> done);
+    static double _getElapsedTimeInMs(const QElapsedTimer& stopwatch);
+    QCoro::Task<> _saveBestDomain();
+    QCoro::Task<> _checkGoogleSheetDomains();
+    QCoro::Task<QStringList> _loadGoogleSheetDomains();
+    QCoro::Task<> _saveGoogleSheetDomains(QStringList domains);
+    QCoro::Task<QStringList> _getCachedGoogleSheetDomains();
+    QCoro::Task<std::shared_ptr<PreferenceStore>> preferences();
+    // Keeps the https origins of a spreadsheet list; logs each line it drops.
+    QStringList acceptedOrigins(const QStringList& lines, const QString& where) const;
+
+    QPointer<LogHub> log_;
+    std::shared_ptr<TestDomainStorage> testDomainStorage_;
+    NetworkCheck hasNetwork_;
+    Options options_;
+    QString _currentDomain;
+    std::shared_ptr<DomainTimes> results_ = std::make_shared<DomainTimes>();
+    bool testDomainInUse_ = false;
+    bool cacheTried_ = false;
+    bool sheetLoaded_ = false;
+};

@@ -1,0 +1,10 @@
+#pragma once
+// The system's name lookup for the DNS rewrite: the first address of a host, looked up off the UI
+// thread.
+
+#include "data/tunnel/tunnel_config_rewrite.h"
+
+class SystemHostResolver : public HostResolver {
+public:
+    QCoro::Task<QString> firstAddress(QString host) override;
+};

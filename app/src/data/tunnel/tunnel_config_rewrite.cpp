@@ -1,0 +1,182 @@
+#include "data/tunnel/tunnel_config_rewrite.h"
+
+#include "foundation/core/app_error.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace {
+
+std::string utf8(const QString& text) { return text.toStdString(); }
+
+TunnelConfig& requireObject(TunnelConfig& parent, const char* key, const char* where)
+{
+    if (!parent.is_object() || !parent.contains(key) || !parent[key].is_object())
+        throw TypeError(QStringLiteral("configuration has no %1 object").arg(QString::fromLatin1(where)));
+    return parent[key];
+}
+
+TunnelConfig& requireArray(TunnelConfig& parent, const char* key, const char* where)
+{
+    if (!parent.is_object() || !parent.contains(key) || !parent[key].is_array())
+        throw TypeError(QStringLiteral("configuration has no %1 list").arg(QString::fromLatin1(where)));
+    return parent[key];
+}
+
+TunnelConfig dnsServerObject(const DnsServerEntry& e)
+{
+    TunnelConfig o = TunnelConfig::object();
+    o["tag"] = utf8(e.tag);
+    o["type"] = utf8(e.type);
+    o["server"] = utf8(e.server);
+    if (e.port)
+        o["server_port"] = *e.port;
+    if (e.path)
+        o["path"] = utf8(*e.path);
+    return o;
+}
+
+} // namespace
+
+DnsAddress parseDnsAddress(const QString& address)
+{
+    DnsAddress a;
+    a.text = address;
+    const QUrl url(address);
+    if (url.scheme().isEmpty() && url.host().isEmpty())
+        return a;
+    a.isPlain = false;
+    a.scheme = url.scheme();
+    a.host = url.host();
+    if (url.port() >= 0)
+        a.port = url.port();
+    a.path = url.path();
+    return a;
+}
+
+QCoro::Task<QList<DnsServerEntry>> dnsServerEntries(DnsInfoModel dns, HostResolver& resolver)
+{
+    QList<DnsServerEntry> entries;
+    for (const QString& address : dns.serverList) {
+        DnsServerEntry e;
+        e.tag = entries.isEmpty() ? QStringLiteral("local") : dns.title;
+        const DnsAddress a = parseDnsAddress(address);
+        if (a.isPlain) {
+            e.type = QStringLiteral("udp");
+            e.server = a.text;
+        } else {
+            if (a.scheme == QStringLiteral("sdns"))
+                throw Exception(QStringLiteral("a DNS stamp has no host to look up: %1").arg(address));
+            e.type = a.scheme;
+            e.server = co_await resolver.firstAddress(a.host);
+            e.port = a.port;
+            e.path = a.path;
+        }
+        entries << e;
+    }
+    co_return entries;
+}
+
+TunnelConfig decodeTunnelConfig(const QString& text)
+{
+    TunnelConfig config = TunnelConfig::parse(text.toStdString(), nullptr, false);
+    if (config.is_discarded())
+        throw TypeError(QStringLiteral("configuration is not JSON"));
+    if (!config.is_object())
+        throw TypeError(QStringLiteral("configuration is not a JSON object"));
+    return config;
+}
+
+QString encodeTunnelConfig(const TunnelConfig& config)
+{
+    return QString::fromStdString(config.dump(-1, ' ', false, TunnelConfig::error_handler_t::replace));
+}
+
+void applyConfigRewrite(TunnelConfig& config, const ConfigRewrite& rewrite)
+{
+    TunnelConfig& log = requireObject(config, "log", "log");
+    log["output"] = utf8(rewrite.logOutput);
+    log["level"] = rewrite.isDebugLogging ? "debug" : "warning";
+
+    if (rewrite.dnsServers) {
+        TunnelConfig& dns = requireObject(config, "dns", "dns");
+        TunnelConfig servers = TunnelConfig::array();
+        for (const DnsServerEntry& e : *rewrite.dnsServers)
+            servers.push_back(dnsServerObject(e));
+        dns["servers"] = std::move(servers);
+        dns["final"] = "local";
+    }
+
+    if (!rewrite.appRules.isEmpty()) {
+        TunnelConfig& route = requireObject(config, "route", "route");
+        TunnelConfig& rules = requireArray(route, "rules", "route.rules");
+        const QString proxyTag = proxyOutboundTag(requireArray(config, "outbounds", "outbounds"));
+        for (const AppRoutingRule& r : rewrite.appRules) {
+            TunnelConfig rule = TunnelConfig::object();
+            rule["process_name"] = TunnelConfig::array({utf8(r.exe), utf8(exeWithoutExtension(r.exe))});
+            rule["outbound"] = r.outbound == ExceptionOutboundType::proxy ? utf8(proxyTag) : std::string("direct");
+            rules.insert(rules.begin(), std::move(rule));
+        }
+    }
+}
+
+namespace {
+
+bool isCredentialKey(const std::string& key)
+{
+    static const char* const keys[] = {"uuid", "id", "password", "private_key", "public_key", "pre_shared_key",
+                                       "peer_public_key", "short_id", "key", "psk", "auth", "auth_str", "token",
+                                       "secret", "obfs_password", "username", "user"};
+    for (const char* k : keys)
+        if (key == k)
+            return true;
+    return false;
+}
+
+void maskCredentials(TunnelConfig& node)
+{
+    if (node.is_object()) {
+        for (auto it = node.begin(); it != node.end(); ++it) {
+            if (isCredentialKey(it.key()) && (it->is_string() || it->is_number()))
+                *it = "***";
+            else
+                maskCredentials(*it);
+        }
+    } else if (node.is_array()) {
+        for (auto& element : node)
+            maskCredentials(element);
+    }
+}
+
+} // namespace
+
+QString maskConfigCredentials(const QString& configText)
+{
+    TunnelConfig config = TunnelConfig::parse(configText.toStdString(), nullptr, false);
+    if (config.is_discarded())
+        return QStringLiteral("<configuration that is not JSON>");
+    maskCredentials(config);
+    return encodeTunnelConfig(config);
+}
+
+QString proxyOutboundTag(const TunnelConfig& outbounds)
+{
+    static const QRegularExpression numbered(QStringLiteral("proxy-\\d+"));
+    QString tag = QStringLiteral("proxy");
+    if (!outbounds.is_array())
+        return tag;
+    for (const auto& outbound : outbounds) {
+        if (!outbound.is_object() || !outbound.contains("tag") || !outbound["tag"].is_string())
+            continue;
+        const QRegularExpressionMatch m = numbered.match(QString::fromStdString(outbound["tag"].get<std::string>()));
+        if (m.hasMatch())
+            tag = m.captured(0);
+    }
+    return tag;
+}
+
+QString exeWithoutExtension(const QString& exe)
+{
+    const qsizetype dot = exe.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? exe.left(dot) : exe;
+}

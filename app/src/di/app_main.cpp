@@ -1,0 +1,107 @@
+#include "di/app_main.h"
+
+#include "di/locator.h"
+#include "core/config/window/window_app.h"
+#include "core/utils/constant/api_constant.h"
+#include "core/utils/logging/my_colored_logger_formatter.h"
+#include "engine/engine.h"
+#include "foundation/core/app_error.h"
+#include "foundation/core/async.h"
+#include "foundation/crash/crash_reporter.h"
+#include "foundation/locator/service_locator.h"
+#include "foundation/logging/log_hub.h"
+#include "foundation/state/bloc_observer.h"
+#include "di/zanto_vpn.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+LogHub& startLogger()
+{
+    static LogHub* log = nullptr;
+    if (!log) {
+        log = new LogHub(LogHub::Settings{.history = true, .maxHistory = 1000, .console = true});
+        log->setFormatter(MyColoredLoggerFormatter::formatter());
+        LogHub::setShared(log);
+        BlocObserver::install(std::make_shared<LoggingBlocObserver>(*log));
+    }
+    return *log;
+}
+
+QCoro::Task<> startCrashReporting(LogHub& log, QString dsn, std::function<void()> runner)
+{
+    auto reporter = sl.get<CrashReporter>();
+    const bool enabled = reporter->init([&dsn](CrashReporterOptions& o) {
+        o.dsn = dsn;
+        o.debug = false;
+        o.diagnosticLevel = QStringLiteral("error");
+        o.diagnosticLevel = QStringLiteral("warning");
+        o.autoSessionTracking = false;
+        o.tracesSampleRate = 1.0;
+        o.profilesSampleRate = 1.0;
+    });
+    if (!enabled)
+        log.error(QStringLiteral("app_main startCrashReporting error: the crash-report DSN cannot be read"));
+    reporter->installUncaughtHandlers(&log);
+    Engine::setUncaughtExceptionHook([](std::exception_ptr e) { reportUncaught(std::move(e), QStringLiteral("event loop")); });
+    runner();
+    co_return;
+}
+
+namespace {
+void runRootElement(LogHub& log, QStringList args)
+{
+    Engine* engine = Engine::instance();
+    if (!engine)
+        throw Exception(QStringLiteral("the application runs without an engine"));
+    engine->setRootWidget(new ZantoVpn(std::move(args)));
+    // One line when the first frame with the root element is on screen (start-up benchmark).
+    engine->addNextFrameCallback([&log] { log.debug(QStringLiteral("first frame")); });
+}
+} // namespace
+
+StartupSteps StartupSteps::standard()
+{
+    StartupSteps s;
+    s.initSecrets = [] { ApiConstant::initSecrets(); };
+    s.startLogger = []() -> LogHub& { return ::startLogger(); };
+    s.initLocator = [](LogHub& log) { return Locator::init(log); };
+    s.initializeWindow = [] { return WindowApp::initializeWindow(); };
+    s.readDsn = [] { return ApiConstant::glitchDsnDesktop(); };
+    s.startCrashReporting = [](LogHub& log, QString dsn, std::function<void()> runner) {
+        return ::startCrashReporting(log, std::move(dsn), std::move(runner));
+    };
+    s.runApp = runRootElement;
+    return s;
+}
+
+QCoro::Task<> appMain(QStringList args, StartupSteps steps)
+{
+    // 1-2: the UI binding is the engine's application object, already running; a desktop has
+    // no edge-to-edge system UI mode, so nothing is requested.
+    steps.initSecrets();                                 // 3
+    LogHub& log = steps.startLogger();                   // 4
+    co_await steps.initLocator(log);                     // 5
+    co_await steps.initializeWindow();                   // 6
+    const QString dsn = steps.readDsn();                 // 7
+    co_await steps.startCrashReporting(log, dsn, [&] {   // 8
+        steps.runApp(log, args);
+    });
+}
+
+QCoro::Task<> startApplication(QStringList args, StartupSteps steps, std::function<void(const QString&)> onFailure)
+{
+    try {
+        co_await appMain(std::move(args), std::move(steps));
+    } catch (...) {
+        onFailure(QStringLiteral("Zanto VPN could not start: ") + errorText(std::current_exception()));
+    }
+}
+
+void exitOnStartFailure(const QString& message)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    std::fflush(stderr);
+    QCoreApplication::exit(1);
+}

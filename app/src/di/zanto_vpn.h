@@ -1,0 +1,47 @@
+#pragma once
+// The root element: the widget the engine's view shows for the whole run.
+//
+// It makes the window's state holders (the provider list; the ones marked for the first build at
+// once, in their order), shows the application's router, and gives the held theme and language
+// to the whole window: a theme change repaints every widget (fading from the old look over
+// timings().themeChangeAnimation), a language change re-texts every screen that follows
+// onLanguageChanged(). Neither rebuilds a page or moves the router.
+
+#include "presentation/holder_scope.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+struct LanguageState;
+class QTranslator;
+class Router;
+struct ThemeInfo;
+
+class ZantoVpn : public QWidget {
+    Q_OBJECT
+public:
+    static inline const QString kTitle = QStringLiteral("Zanto VPN");
+
+    // The provider list and the router are handed in by tests; by default they are the client's.
+    explicit ZantoVpn(QStringList args, QWidget* parent = nullptr);
+    ZantoVpn(QStringList args, std::unique_ptr<HolderScope> scope, Router& router, QWidget* parent = nullptr);
+    ~ZantoVpn() override;
+
+    const QStringList& args() const { return args_; }
+    HolderScope& scope() const { return *scope_; }
+    Router& router() const { return router_; }
+
+private:
+    void applyTheme(const ThemeInfo& theme, bool animate);
+    void applyLanguage(const QLocale& locale);
+    void fadeFromCurrentLook();
+
+    QStringList args_;
+    std::unique_ptr<HolderScope> scope_;
+    Router& router_;
+    QWidget* view_ = nullptr;
+    std::unique_ptr<QTranslator> qtTexts_;
+};

@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""Fails when a source file includes a header of a layer it may not know.
+
+Dependencies run one way: foundation <- core <- data <- presentation <- di <- main, with engine
+beside foundation, v2ray_desktop and windows_app_inspector beside data (knowing only foundation
+and engine), and platform/win32 knowing no Qt at all. Tests may include their own layer and what
+it may include; tests/support serves every suite.
+
+Usage: check_layers.py <source root>
+"""
+
+import re
+import sys
+from pathlib import Path
+
+# Include namespaces ("<name>/...") each layer may use, besides headers of its own folder.
+BASE = {"foundation"}
+ALLOWED = {
+    "foundation": BASE,
+    "engine": {"engine"},
+    "platform": {"platform"},
+    "v2ray_desktop": BASE | {"engine", "v2ray_desktop"},
+    "windows_app_inspector": BASE | {"engine", "windows_app_inspector"},
+    "core": BASE | {"engine", "core"},
+    "data": BASE | {"engine", "core", "data", "v2ray_desktop", "windows_app_inspector"},
+    "presentation": BASE | {"engine", "core", "data", "v2ray_desktop", "windows_app_inspector", "presentation"},
+    "di": BASE | {"engine", "core", "data", "v2ray_desktop", "windows_app_inspector", "presentation", "di"},
+    "main": BASE | {"engine", "di"},
+    "host": {"engine", "host", "plugins"},
+    "plugins": {"engine", "platform", "plugins"},
+    # The plugin tests drive a native plugin through the application's channel wrapper.
+    "plugin_tests": BASE | {"engine", "core", "data", "windows_app_inspector", "plugins"},
+}
+NAMESPACES = set(ALLOWED) - {"main", "plugin_tests"}
+
+# Where each folder of the tree belongs; the first matching prefix wins.
+FOLDERS = [
+    ("app/src/main.cpp", "main"),
+    ("app/src/core/", "core"),
+    ("app/src/data/", "data"),
+    ("app/src/presentation/", "presentation"),
+    ("app/src/di/", "di"),
+    ("foundation/", "foundation"),
+    ("engine/", "engine"),
+    ("platform/", "platform"),
+    ("v2ray_desktop/", "v2ray_desktop"),
+    ("windows_app_inspector/", "windows_app_inspector"),
+    ("host/", "host"),
+    ("plugins/", "plugins"),
+    ("tests/foundation/", "foundation"),
+    ("tests/engine/", "engine"),
+    ("tests/core/", "core"),
+    ("tests/data/", "data"),
+    ("tests/tunnel/", "v2ray_desktop"),
+    ("tests/presentation/", "presentation"),
+    ("tests/di/", "di"),
+    ("tests/plugins/", "plugin_tests"),
+    ("tests/e2e/", "engine"),
+]
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
+
+
+def layer_of(relative):
+    for prefix, layer in FOLDERS:
+        if relative == prefix or relative.startswith(prefix):
+            return layer
+    return None
+
+
+def violations(root):
+    found = []
+    for path in sorted(root.rglob("*")):
+        if path.suffix not in (".h", ".cpp") or not path.is_file():
+            continue
+        relative = path.relative_to(root).as_posix()
+        if relative.startswith("build") or "/fixtures/" in relative:
+            continue
+        layer = layer_of(relative)
+        if layer is None:
+            continue
+        for number, line in enumerate(path.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
+            match = INCLUDE.match(line)
+            if not match:
+                continue
+            bracket, name = match.groups()
+            if layer == "platform" and bracket == "<" and re.match(r"Q[A-Za-z]|qcoro", name):
+                found.append(f"{relative}:{number}: platform/win32 knows no Qt: <{name}>")
+                continue
+            if bracket != '"':
+                continue
+            namespace = name.split("/", 1)[0]
+            if "/" not in name or namespace not in NAMESPACES:
+                continue  # a header beside the file, or a test fixture
+            if namespace not in ALLOWED[layer]:
+                found.append(f'{relative}:{number}: {layer} may not include "{name}"')
+    return found
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__.strip().splitlines()[-1], file=sys.stderr)
+        return 2
+    found = violations(Path(sys.argv[1]))
+    for line in found:
+        print(line)
+    if found:
+        print(f"{len(found)} include(s) point against the direction of the layers")
+        return 1
+    print("every include follows the direction of the layers")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

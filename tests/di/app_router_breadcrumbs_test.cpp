@@ -1,0 +1,31 @@
+#include "di/app_router.h"
+#include "foundation/crash/crash_reporter.h"
+#include "foundation/locator/service_locator.h"
+#include "foundation/router/router.h"
+
+#include "log_capture.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+TEST(AppRouterBreadcrumbs, PageChangesReachTheCrashReporterAndTheLog)
+{
+    LogCapture capture;
+    auto reporter = std::make_shared<CrashReporter>();
+    sl.replace<CrashReporter>(reporter);
+    sl.replace<LogHub>(std::shared_ptr<LogHub>(&capture.log, [](LogHub*) {}));
+
+    {
+        Router router(AppRouter::config());
+        std::unique_ptr<QWidget> view(router.createView());
+        router.go(QStringLiteral("/settings"));
+        ASSERT_FALSE(reporter->breadcrumbs().empty());
+        const CrashBreadcrumb& last = reporter->breadcrumbs().back();
+        EXPECT_EQ(last.category, QStringLiteral("navigation"));
+        EXPECT_EQ(last.data.value(QStringLiteral("to")), QStringLiteral("/settings"));
+        EXPECT_TRUE(capture.contains(QStringLiteral("-> /settings")));
+    }
+    sl.reset();
+}

@@ -1,0 +1,181 @@
+#include "core/config/localizations/current_language.h"
+#include "presentation/bloc/language/language_cubit.h"
+#include "di/app_router.h"
+#include "core/config/theme/current_theme.h"
+#include "core/config/theme/theme_app.h"
+#include "presentation/bloc/theme/theme_cubit.h"
+#include "data/datasource/local/prefs/language_storage.h"
+#include "data/datasource/local/prefs/theme_storage.h"
+#include "data/repositories/language_repository.h"
+#include "foundation/core/timings.h"
+#include "foundation/prefs/preference_store.h"
+#include "foundation/router/navigation_shell.h"
+#include "foundation/router/router.h"
+#include "di/zanto_vpn.h"
+
+#include "async_test.h"
+#include "log_capture.h"
+#include "screenshot.h"
+#include "temp_folders.h"
+
+#include <QPainter>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+std::vector<QString> made;
+
+template <int N>
+struct Holder {
+    QStringList handled;
+    Holder() { made.push_back(QStringLiteral("holder %1").arg(N)); }
+};
+
+// A screen that asks its window for a holder, as every screen does.
+struct Screen : QWidget {
+    std::shared_ptr<Holder<9>> deeplink = readHolder<Holder<9>>();
+};
+
+TEST(HolderScope, OneInstanceForEveryScreenAndTheAfterCreationCallOnceAtFirstUse)
+{
+    made.clear();
+    const QStringList args{"zanto://app/promocode/GIFT"};
+    auto scope = std::make_unique<HolderScope>();
+    int afterCreation = 0;
+    scope->add<Holder<9>>(9, [] { return std::make_shared<Holder<9>>(); }, HolderScope::Creation::lazy, [&](Holder<9>& h) {
+        ++afterCreation;
+        h.handled = args;
+    });
+    HolderScope* raw = scope.get();
+    Router router(RouterConfig{.initialLocation = "/", .routes = {PageRoute{"/", [](const RouteState&) { return new QWidget; }}}});
+    ZantoVpn root(args, std::move(scope), router);
+
+    EXPECT_FALSE(raw->isCreated<Holder<9>>()); // untouched until a screen asks
+    EXPECT_EQ(afterCreation, 0);
+    Screen first;
+    Screen second;
+    EXPECT_EQ(first.deeplink, second.deeplink);
+    EXPECT_EQ(afterCreation, 1);
+    EXPECT_EQ(first.deeplink->handled, args);
+    EXPECT_THROW(readHolder<Holder<1>>(), Exception);
+}
+
+TEST(HolderScope, HoldersForTheFirstBuildAreMadeInListOrder)
+{
+    made.clear();
+    auto scope = std::make_unique<HolderScope>();
+    using C = HolderScope::Creation;
+    scope->add<Holder<17>>(17, [] { return std::make_shared<Holder<17>>(); }, C::atOnce);
+    scope->add<Holder<12>>(12, [] { return std::make_shared<Holder<12>>(); }, C::atOnce);
+    scope->add<Holder<1>>(1, [] { return std::make_shared<Holder<1>>(); });
+    scope->add<Holder<13>>(13, [] { return std::make_shared<Holder<13>>(); }, C::atOnce);
+    scope->add<Holder<10>>(10, [] { return std::make_shared<Holder<10>>(); }, C::atOnce);
+    Router router(RouterConfig{.initialLocation = "/", .routes = {PageRoute{"/", [](const RouteState&) { return new QWidget; }}}});
+    ZantoVpn root({}, std::move(scope), router);
+    EXPECT_EQ(made, (std::vector<QString>{"holder 10", "holder 12", "holder 13", "holder 17"}));
+}
+
+// Paints the theme's screen background at paint time, as the kit widgets do.
+struct ThemedPage : QWidget {
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), CurrentTheme::data().scaffoldBackgroundColor); }
+};
+
+struct RootFixture : ::testing::Test {
+    TempFolders dirs;
+    LogCapture capture;
+    std::shared_ptr<PreferenceStore> store = PreferenceStore::open(QDir(dirs.prefs()).filePath("preferences.json"));
+    std::shared_ptr<ThemeCubit> theme;
+    std::shared_ptr<LanguageCubit> language;
+
+    void SetUp() override { timings().themeChangeAnimation = std::chrono::milliseconds(0); }
+    void TearDown() override
+    {
+        spinFor(5);
+        runTask(store->flush());
+        Timings::reset();
+        CurrentTheme::set(ThemeApp::items()[0]);
+        CurrentLanguage::set(QLocale("en"));
+    }
+
+    std::unique_ptr<HolderScope> scope()
+    {
+        auto s = std::make_unique<HolderScope>();
+        s->add<ThemeCubit>(35, [this] { return theme = makeCubit<ThemeCubit>(capture.log, std::make_shared<ThemeStorage>(store)); });
+        s->add<LanguageCubit>(18, [this] {
+            auto repository = std::make_shared<LanguageRepository>(std::make_shared<LanguageStorage>(store));
+            return language = makeCubit<LanguageCubit>(capture.log, repository, [] { return QLocale("en-US"); });
+        });
+        return s;
+    }
+};
+
+TEST_F(RootFixture, ThemeSwitchRepaintsTheWindowWithoutMovingTheRouter)
+{
+    Router router(RouterConfig{.initialLocation = "/page", .routes = {PageRoute{"/page", [](const RouteState&) { return new ThemedPage; }}}});
+    ZantoVpn root({}, scope(), router);
+    root.resize(400, 300);
+    root.show();
+    spinFor(20); // the stored choices are read
+    const QPoint middle(200, 150);
+    EXPECT_EQ(root.grab().toImage().pixelColor(middle), QColor::fromRgba(0xFF1E2025));
+    EXPECT_EQ(root.palette().color(QPalette::Window), QColor::fromRgba(0xFF1E2025));
+
+    runTask(theme->selectTheme(ThemeApp::items()[1]));
+    spinFor(5);
+    EXPECT_EQ(root.grab().toImage().pixelColor(middle), QColor::fromRgba(0xFFFDFDFD));
+    EXPECT_EQ(root.palette().color(QPalette::WindowText), QColor::fromRgba(0xFF1E2025));
+    EXPECT_EQ(router.location(), "/page");
+    EXPECT_EQ(store->getInt("current_theme"), 1);
+}
+
+TEST_F(RootFixture, StartsOnSplashAndALanguageSwitchReTextsThePageInPlace)
+{
+    Router router(AppRouter::config());
+    ZantoVpn root({}, scope(), router);
+    root.resize(800, 652);
+    root.show();
+    spinFor(20);
+    EXPECT_EQ(router.location(), "/splash");
+    EXPECT_EQ(root.windowTitle(), "Zanto VPN");
+
+    router.go("/settings");
+    auto* tab = root.findChild<QPushButton*>("tab_0");
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->text(), "Home ");
+    runTask(language->setLanguage(1));
+    EXPECT_EQ(tab->text(), "Главная ");
+    EXPECT_EQ(router.location(), "/settings");
+    EXPECT_EQ(AppLocalizations::of().localeName(), "ru");
+
+    // Pressing a tab shows its branch; pressing it again keeps it there.
+    tab->click();
+    EXPECT_EQ(router.location(), "/home");
+    tab->click();
+    EXPECT_EQ(router.location(), "/home");
+
+    // The device-link redirect keeps the window where it is.
+    router.go("/2MSU/srg1g167");
+    EXPECT_EQ(router.location(), "/home");
+    router.go("/unknown");
+    EXPECT_TRUE(root.findChild<QWidget*>("placeholder:/splash") != nullptr);
+}
+
+// For review: the first page of the window in both themes (build/screenshots).
+TEST_F(RootFixture, ScreenshotsOfTheFirstPageInBothThemes)
+{
+    Router router(AppRouter::config());
+    ZantoVpn root({}, scope(), router);
+    root.resize(800, 652);
+    root.show();
+    spinFor(20);
+    for (const ThemeInfo& entry : ThemeApp::items()) {
+        runTask(theme->selectTheme(entry));
+        spinFor(5);
+        saveScreenshot(root, "root_splash_" + entry.name);
+        router.go("/home");
+        saveScreenshot(root, "root_home_" + entry.name);
+        router.go("/splash");
+    }
+    SUCCEED();
+}
+} // namespace

@@ -1,0 +1,132 @@
+#pragma once
+// Eleven loopback mirrors, a spreadsheet host, a preference store and the API-domain selector
+// wired like the locator wires them: the shared client with its logging and domain-switch
+// interceptors, and DioService for the request pattern. Timings are shortened; each fixture
+// restores them.
+
+#include "core/utils/constant/api_constant.h"
+#include "data/datasource/remote/http/domain_switch_interceptor.h"
+#include "data/datasource/remote/http/logging_interceptor.h"
+#include "data/datasource/remote/http/api_domain_service.h"
+#include "data/datasource/remote/http/dio_service.h"
+#include "data/datasource/local/prefs/language_storage.h"
+#include "data/datasource/local/prefs/test_domain_storage.h"
+#include "data/repositories/language_repository.h"
+#include "foundation/core/timings.h"
+#include "foundation/http/http_client.h"
+#include "foundation/prefs/preference_store.h"
+#include "async_test.h"
+#include "fake_backend.h"
+#include "log_capture.h"
+#include "temp_folders.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+inline const char* const kMirrorKeys[] = {"API_GRUMEL_URL", "API_DORVASK_URL", "API_PALUDIN_URL", "API_VIRASKOT_URL",
+                                          "API_BELTRUNE_URL", "API_CANDREL_URL", "API_TAMBRIX_URL", "API_LOXTEDA_URL",
+                                          "API_QUESSOR_URL", "API_QUORVAN_URL", "API_TESSMIR_URL"};
+
+struct MirrorFixture : ::testing::Test {
+    TempFolders temp;
+    LogCapture capture;
+    std::vector<std::unique_ptr<FakeBackend>> mirrors;
+    FakeBackend dev;
+    FakeBackend sheetHost;
+    std::shared_ptr<PreferenceStore> store;
+    std::shared_ptr<TestDomainStorage> testDomains;
+    bool online = true;
+    std::shared_ptr<ApiDomainService> service;
+    std::shared_ptr<DioService> dio;
+    std::unique_ptr<HttpClient> client;
+    std::shared_ptr<DomainSwitchInterceptor> switcher;
+
+    static inline const QString kSheetId = QStringLiteral("0000000000000000000000000000000000000example");
+
+    void SetUp() override
+    {
+        timings().domainRaceTimeout = 400ms;
+        timings().domainSwitchRaceTimeout = 400ms;
+        timings().healthCheckProbeTimeout = 2s;
+        timings().httpConnectTimeout = 2s;
+        timings().httpSendTimeout = 2s;
+        timings().httpReceiveTimeout = 2s;
+        timings().sheetDownloadTimeout = 2s;
+
+        QFile f(QStringLiteral(ZANTO_TEST_BUILD_CONFIG));
+        f.open(QIODevice::ReadOnly);
+        QJsonObject config = QJsonDocument::fromJson(f.readAll()).object();
+        for (const char* key : kMirrorKeys) {
+            mirrors.push_back(std::make_unique<FakeBackend>());
+            mirrors.back()->on("GET", "/healthcheck", FakeAnswer::json(R"({"status":"ok"})"));
+            config.insert(QString::fromLatin1(key), mirrors.back()->origin());
+        }
+        config.insert("API_DEV_URL", dev.origin());
+        config.insert("API_BLOCKED_URL", "https://blocked.example");
+        config.insert("DOMAIN_GOOGLE_SHEET_ID", kSheetId);
+        ApiConstant::resetForTests();
+        ApiConstant::initSecrets(QJsonDocument(config).toJson());
+
+        store = PreferenceStore::open(temp.prefs() + "/preferences.json");
+        testDomains = std::make_shared<TestDomainStorage>(store);
+        makeService();
+    }
+
+    void TearDown() override
+    {
+        switcher.reset();
+        client.reset();
+        service.reset();
+        ApiConstant::resetForTests();
+        Timings::reset();
+    }
+
+    // A fresh selector, shared client and switch interceptor (a new run of the program).
+    void makeService()
+    {
+        switcher.reset();
+        client.reset();
+        ApiDomainService::Options options;
+        options.sheetHost = sheetHost.origin();
+        options.preferences = store;
+        service = std::make_shared<ApiDomainService>(capture.log, testDomains, [this]() -> QCoro::Task<bool> { co_return online; },
+                                                     options);
+        auto language = std::make_shared<LanguageRepository>(std::make_shared<LanguageStorage>(store));
+        dio = std::make_shared<DioService>([language] { return language->languageCode(); }, capture.log);
+        HttpClientOptions clientOptions;
+        clientOptions.timeouts = [] { return HttpTimeouts{timings().httpConnectTimeout, timings().httpSendTimeout, timings().httpReceiveTimeout}; };
+        client = std::make_unique<HttpClient>(clientOptions);
+        client->addInterceptor(std::make_shared<LoggingInterceptor>(capture.log));
+        switcher = std::make_shared<DomainSwitchInterceptor>(capture.log, *client, *service);
+        client->addInterceptor(switcher);
+    }
+
+    FakeBackend& mirror(int i) { return *mirrors[size_t(i)]; }
+    void refuseAllMirrors()
+    {
+        for (auto& m : mirrors)
+            m->refuse();
+    }
+    int healthChecks() const
+    {
+        int n = 0;
+        for (const auto& m : mirrors)
+            n += int(m->requestsTo("/healthcheck").size());
+        return n;
+    }
+    std::optional<QString> lastWorking() const { return store->getString(ApiDomainService::kLastWorkingDomain); }
+    void serveSheet(const QByteArray& csv)
+    {
+        sheetHost.on("GET", "/spreadsheets/d/" + kSheetId + "/export", [csv](const FakeRequest& r) {
+            return r.query.queryItemValue("format") == "csv" ? FakeAnswer::text(csv) : FakeAnswer::text("wrong query", 400);
+        });
+    }
+    int sheetDownloads() const { return int(sheetHost.requestsTo("/spreadsheets/d/" + kSheetId + "/export").size()); }
+};
