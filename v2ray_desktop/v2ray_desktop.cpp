@@ -4,6 +4,7 @@
 
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
+#include "foundation/core/timings.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,7 +35,7 @@ V2rayDesktop::~V2rayDesktop()
         run->process->disconnect(this);
         if (run->process->state() != QProcess::NotRunning) {
             run->process->kill();
-            run->process->waitForFinished(2000);
+            run->process->waitForFinished(int(timings().killedProcessExit.count()));
         }
     }
 }

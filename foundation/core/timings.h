@@ -56,6 +56,8 @@ struct Timings {
 
     // System tools (netsh, taskkill, tasklist, reg) that do not exit are killed after this
     ms systemToolTimeout{30'000};
+    // How long a killed child process (a system tool, the tunnel core at exit) is waited for
+    ms killedProcessExit{2'000};
 
     // Kit animations: one turn of a loading spinner
     ms spinnerTurn{1'400};

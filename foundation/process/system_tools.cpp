@@ -79,7 +79,7 @@ QCoro::Task<ToolResult> SystemTools::run(QString tool, QStringList arguments) co
     const bool finished = co_await qCoro(*process).waitForFinished(timeout);
     if (!finished) {
         process->kill();
-        process->waitForFinished(1000);
+        process->waitForFinished(int(timings().killedProcessExit.count()));
         throw Exception(QStringLiteral("%1 did not finish within %2 ms").arg(tool).arg(timeout.count()));
     }
     ToolResult result;

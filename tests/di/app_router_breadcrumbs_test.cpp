@@ -10,9 +10,15 @@
 
 #include <memory>
 
-TEST(AppRouterBreadcrumbs, PageChangesReachTheCrashReporterAndTheLog)
-{
+namespace {
+struct AppRouterBreadcrumbs : ::testing::Test {
     LogCapture capture;
+    void TearDown() override { sl.reset(); }
+};
+} // namespace
+
+TEST_F(AppRouterBreadcrumbs, PageChangesReachTheCrashReporterAndTheLog)
+{
     auto reporter = std::make_shared<CrashReporter>();
     sl.replace<CrashReporter>(reporter);
     sl.replace<LogHub>(std::shared_ptr<LogHub>(&capture.log, [](LogHub*) {}));
@@ -27,5 +33,4 @@ TEST(AppRouterBreadcrumbs, PageChangesReachTheCrashReporterAndTheLog)
         EXPECT_EQ(last.data.value(QStringLiteral("to")), QStringLiteral("/settings"));
         EXPECT_TRUE(capture.contains(QStringLiteral("-> /settings")));
     }
-    sl.reset();
 }

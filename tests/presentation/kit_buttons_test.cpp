@@ -35,7 +35,14 @@ public:
     }
 };
 
-class ButtonsTest : public KitTest {};
+class ButtonsTest : public KitTest {
+protected:
+    void TearDown() override
+    {
+        sl.reset();
+        KitTest::TearDown();
+    }
+};
 
 TEST_F(ButtonsTest, StyleColoursFollowTheFocus)
 {
@@ -210,7 +217,6 @@ TEST_F(ButtonsTest, RedirectRunsTheFirstGivenStep)
         EXPECT_EQ(FocusService::isRegistered("promocode_enter"), !c.disabled);
         FocusService::reset();
     }
-    sl.reset();
 }
 
 } // namespace

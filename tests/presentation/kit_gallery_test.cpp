@@ -257,7 +257,7 @@ void buildGallery(Gallery& g, TextEditingController& filled, TextEditingControll
     g.add(pageBox);
 }
 
-TEST_F(KitGallery, EveryElementInEachThemeAndLanguage)
+TEST_F(KitGallery, ScreenshotsOfEveryElementInEachThemeAndLanguage)
 {
     const QString folder = QStringLiteral(ZANTO_TEST_BIN_DIR "/../screenshots");
     QDir().mkpath(folder);

@@ -35,7 +35,6 @@ QCoro::Task<> startCrashReporting(LogHub& log, QString dsn, std::function<void()
     const bool enabled = reporter->init([&dsn](CrashReporterOptions& o) {
         o.dsn = dsn;
         o.debug = false;
-        o.diagnosticLevel = QStringLiteral("error");
         o.diagnosticLevel = QStringLiteral("warning");
         o.autoSessionTracking = false;
         o.tracesSampleRate = 1.0;

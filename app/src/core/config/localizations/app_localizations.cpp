@@ -30,7 +30,7 @@ const AppLocalizations& lookupAppLocalizations(const QLocale& locale)
         return en;
     if (code == QLatin1String("ru"))
         return ru;
-    throw Exception(QStringLiteral("AppLocalizations.delegate failed to load unsupported locale \"%1\". This is likely "
-                                   "an issue with the localizations generation tool.")
+    throw Exception(QStringLiteral("AppLocalizations.delegate failed to load unsupported locale \"%1\": the client has "
+                                   "texts in English and Russian only")
                         .arg(locale.name()));
 }

@@ -1,9 +1,9 @@
 #include "data/datasource/remote/file_download.h"
 
 #include "foundation/core/app_error.h"
+#include "foundation/core/clock.h"
 #include "foundation/http/http_client.h"
 
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -63,7 +63,7 @@ QCoro::Task<> runUpdate(std::shared_ptr<HttpClient> client, QUrl url, QString sa
 }
 
 struct SpeedtestProgress {
-    QElapsedTimer stopwatch;
+    Stopwatch stopwatch;
     qint64 totalBytes = 0;
     qint64 elapsedMs = -1; // set at the first report above 99 %
     int last = -1;
@@ -84,7 +84,7 @@ QCoro::Task<> runSpeedtest(QUrl url, QString savePath, SpeedtestStream channel)
             progress->totalBytes = total;
             if (*p > 99) {
                 if (progress->elapsedMs < 0)
-                    progress->elapsedMs = progress->stopwatch.elapsed();
+                    progress->elapsedMs = progress->stopwatch.elapsedMs();
                 return;
             }
             if (*p > progress->last) {
@@ -96,7 +96,7 @@ QCoro::Task<> runSpeedtest(QUrl url, QString savePath, SpeedtestStream channel)
         const HttpResponse response = co_await client->download(HttpRequest::get(url), savePath, onProgress);
         if (progress->lengthUnknown || progress->totalBytes <= 0 || !announcedLength(response))
             throw noLength();
-        const qint64 elapsed = progress->elapsedMs >= 0 ? progress->elapsedMs : progress->stopwatch.elapsed();
+        const qint64 elapsed = progress->elapsedMs >= 0 ? progress->elapsedMs : progress->stopwatch.elapsedMs();
         channel->push(SpeedtestResult{100, int(elapsed), speedMbps(progress->totalBytes, elapsed)});
         channel->close();
     } catch (...) {

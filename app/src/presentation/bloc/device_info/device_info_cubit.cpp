@@ -2,11 +2,11 @@
 
 #include "data/repositories/device_info_repository.h"
 #include "foundation/core/app_error.h"
+#include "foundation/core/clock.h"
 #include "foundation/core/async.h"
 #include "foundation/logging/log_hub.h"
 #include "presentation/bloc/device_info/country_vote.h"
 
-#include <QElapsedTimer>
 #include <QLocale>
 
 DeviceInfoCubit::Sources DeviceInfoCubit::desktopSources()
@@ -53,8 +53,7 @@ QCoro::Task<std::optional<QString>> DeviceInfoCubit::lookup(std::function<QCoro:
 QCoro::Task<std::optional<QString>> DeviceInfoCubit::_getCountryCode()
 {
     try {
-        QElapsedTimer stopwatch;
-        stopwatch.start();
+        const Stopwatch stopwatch;
         auto repository = repository_;
         auto [store, sim, ip] = co_await whenAll(
             lookup(sources_.store, QStringLiteral("device_info_cubit _getStoreCountryCode ")),
@@ -77,7 +76,7 @@ QCoro::Task<std::optional<QString>> DeviceInfoCubit::_getCountryCode()
         if (!winner)
             throw Exception(QStringLiteral("no country code"));
         log_.debug(QStringLiteral("device_info_cubit country = ") + *winner + QStringLiteral(", проверка заняла ") +
-                   QString::number(double(stopwatch.elapsed()) / 1000.0, 'f', 2) + QLatin1Char('s'));
+                   QString::number(double(stopwatch.elapsedMs()) / 1000.0, 'f', 2) + QLatin1Char('s'));
         co_return winner;
     } catch (...) {
         log_.error(QStringLiteral("device_info_cubit _getCountryCode ") + errorText(std::current_exception()));

@@ -194,7 +194,7 @@ QCoro::Task<> VpnCubit::setShouldSwitchToWhiteListServer()
 
 void VpnCubit::resetShouldSwitchToWhiteListServer() { emitChanges({.shouldSwitchToWhiteListServer = false}); }
 void VpnCubit::setIsServerError(bool value) { emitChanges({.isServerError = value}); }
-void VpnCubit::setIsCheckCanConnectError() { emitChanges({.isCheckCanConnectError = false}); }
+void VpnCubit::setIsCheckCanConnectError(bool value) { emitChanges({.isCheckCanConnectError = value}); }
 void VpnCubit::setIsTrafficLimitError() { emitChanges({.isTrafficLimitError = true}); }
 void VpnCubit::setNeedReconnect(bool value) { emitChanges({.shouldReconnect = value}); }
 

@@ -67,7 +67,7 @@ public:
     QCoro::Task<> setShouldSwitchToWhiteListServer();
     void resetShouldSwitchToWhiteListServer();
     void setIsServerError(bool value);
-    void setIsCheckCanConnectError();
+    void setIsCheckCanConnectError(bool value);
     void setIsTrafficLimitError();
     void setIsTrafficBlocked(bool value);
     void setNeedReconnect(bool value);
