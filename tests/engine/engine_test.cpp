@@ -154,14 +154,22 @@ TEST(EngineApplication, ASlotFailureIsReportedOnceAndTheProgramKeepsRunning)
                 {QStringLiteral("http://probekey@127.0.0.1:%1/9").arg(backend.port())});
     ASSERT_TRUE(probe.waitForStarted());
     QByteArray out;
+    QByteArray err;
     QObject::connect(&probe, &QProcess::readyReadStandardOutput, [&] { out += probe.readAllStandardOutput(); });
-    const bool reported = waitUntil([&] { return out.contains("alive") && !backend.requests().isEmpty(); }, 10000);
-    spinFor(100);
+    QObject::connect(&probe, &QProcess::readyReadStandardError, [&] { err += probe.readAllStandardError(); });
+    // Every report the probe started has been answered, and the loop ran a later event. Both
+    // reports of a failure reported twice would start before that event.
+    const auto sent = [&] { return err.count("] debug: sending event "); };
+    const auto accepted = [&] { return err.count("] debug: event "); };
+    const auto refused = [&] { return err.count(" not accepted: "); };
+    const bool reported = waitUntil([&] { return out.contains("alive") && sent() > 0 && accepted() + refused() == sent(); }, 30000);
     const bool stillRunning = probe.state() == QProcess::Running;
     probe.kill();
     probe.waitForFinished();
-    ASSERT_TRUE(reported) << probe.readAllStandardError().toStdString();
+    ASSERT_TRUE(reported) << err.toStdString();
     EXPECT_TRUE(stillRunning);
+    EXPECT_EQ(sent(), 1) << err.toStdString();
+    EXPECT_EQ(accepted(), 1) << err.toStdString();
     ASSERT_EQ(backend.requests().size(), 1);
     EXPECT_TRUE(backend.requests().first().headers.value(QStringLiteral("x-sentry-auth")).contains("sentry_key=probekey,"));
     const QJsonObject event = Envelope::parse(backend.requests().first().body).item(QStringLiteral("event"))->json();
