@@ -1,10 +1,14 @@
 #include "engine/engine_application.h"
 
 #include "engine/engine.h"
+#include "engine/termination_signals.h"
 
 #include <cstdio>
 
-EngineApplication::EngineApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+EngineApplication::EngineApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    endEventLoopOnTerminationSignals(this);
+}
 
 bool EngineApplication::notify(QObject* receiver, QEvent* event)
 {

@@ -3,6 +3,9 @@
 // event handler or a slot ends here instead of unwinding through Qt: it goes to the engine's
 // uncaught-exception hook (the application installs one that logs and reports it), the event
 // counts as not handled, and the program keeps running.
+//
+// SIGTERM and SIGINT end its event loop with code 0, so the program ends through its normal end
+// (see termination_signals.h).
 
 #include "engine/engine_export.h"
 

@@ -5,6 +5,7 @@
 #include "foundation/core/clock.h"
 #include "foundation/core/stack_trace.h"
 #include "foundation/core/timings.h"
+#include "foundation/http/http_send.h"
 #include "foundation/logging/log_hub.h"
 
 #include <QCoreApplication>
@@ -173,17 +174,23 @@ QCoro::Task<bool> CrashReporter::capture(CrashEvent event)
                          QStringLiteral("Sentry sentry_version=7, sentry_key=%1, sentry_client=%2/%3")
                              .arg(dsn_->publicKey, QString::fromLatin1(kClientName), QCoreApplication::applicationVersion())
                              .toUtf8());
-    QPointer<QNetworkReply> reply = network_->post(request, envelope(event, eventId, Clock::current().now()));
+    // Sent at most once: a report that reached the service must not arrive twice.
+    diagnostic(QStringLiteral("debug"), QStringLiteral("sending event %1").arg(eventId));
+    QPointer<QNetworkReply> reply = sendUnrepeated(*network_, request, "POST", envelope(event, eventId, Clock::current().now()));
     QTimer::singleShot(timings().crashReportTimeout, reply, [reply] {
         if (reply)
             reply->abort();
     });
     co_await qCoro(reply.data()).waitForFinished();
-    if (!reply)
+    if (!reply) {
+        diagnostic(QStringLiteral("warning"), QStringLiteral("event %1 not accepted: the request was dropped").arg(eventId));
         co_return false;
+    }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
-    if (!ok)
+    if (ok)
+        diagnostic(QStringLiteral("debug"), QStringLiteral("event %1 accepted").arg(eventId));
+    else
         diagnostic(QStringLiteral("warning"), QStringLiteral("event %1 not accepted: %2").arg(eventId, reply->errorString()));
     reply->deleteLater();
     co_return ok;

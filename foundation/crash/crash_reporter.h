@@ -6,6 +6,10 @@
 //   reporter.installUncaughtHandlers(&log);     // uncaught failures become error events
 //   co_await reporter.capture(event);           // true when the service accepted the event
 //
+// With options.debug, the client's own diagnostics go to stderr from options.diagnosticLevel up:
+// "[crash reporter] <level>: <text>", at debug level one "sending event <id>" per capture and
+// then one "event <id> accepted" or (warning) "event <id> not accepted: <reason>".
+//
 // init() parses the DSN and keeps the options; until it has succeeded, capture() completes with
 // false at once. capture() sends one event as an envelope to
 // "<scheme>://<host>[:port][/prefix]/api/<project>/envelope/", with its attachments as separate

@@ -15,7 +15,9 @@
 // download with no receive limit still ends after timings().downloadStallTimeout of silence.
 // TLS certificates are always verified: nothing here ignores a TLS error.
 //
-// Each client has its own connection pool: a fresh client makes fresh connections.
+// Each client has its own connection pool: a fresh client makes fresh connections. A body-less
+// request other than GET and HEAD always goes on a connection of its own (see http_transfer.h).
+// Qt never sends a request a second time by itself unless it is a GET or HEAD (see http_send.h).
 
 #include "foundation/http/http_error.h"
 #include "foundation/http/http_interceptor.h"

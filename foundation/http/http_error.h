@@ -7,8 +7,11 @@
 //   badResponse        an answer with a status outside 200..299; `response` holds it
 //   cancel             the caller cancelled the request
 //   badCertificate     the TLS handshake failed (certificate not trusted, wrong host, ...)
-//   connectionError    the connection could not be made (refused, unknown host, no route)
+//   connectionError    the connection could not be made (refused, unknown host, no route) or
+//                      closed before the request went out
 //   unknown            anything else, e.g. the server closed the connection without answering
+//                      after the request went out (it may have been processed; only GET and
+//                      HEAD are ever sent twice, see http_send.h)
 //
 // Timeouts are measured by the client's own timers, so a timeout is never reported as a cancel.
 

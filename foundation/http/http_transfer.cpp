@@ -1,8 +1,11 @@
 #include "foundation/http/http_transfer.h"
 
+#include "foundation/http/http_send.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslError>
@@ -57,10 +60,11 @@ HttpTransfer::HttpTransfer(HttpRequest request, HttpTimeouts timeouts)
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, [this] {
         switch (phase_) {
-        case Phase::connecting: timedOut_ = HttpErrorKind::connectionTimeout; break;
+        case Phase::connecting: timedOut_ = mayHaveArrived() ? HttpErrorKind::receiveTimeout : HttpErrorKind::connectionTimeout; break;
         case Phase::sending: timedOut_ = HttpErrorKind::sendTimeout; break;
         case Phase::receiving: timedOut_ = HttpErrorKind::receiveTimeout; break;
         }
+        timedOutPhase_ = phase_;
         if (reply_)
             reply_->abort();
     });
@@ -118,20 +122,17 @@ void HttpTransfer::start(QNetworkAccessManager& network, int maxRedirects)
     q.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     q.setTransferTimeout(0);
 
-    const QByteArray method = request_.method.toUpper();
-    QNetworkReply* reply = nullptr;
-    if (method == "HEAD") {
-        reply = network.head(q);
-    } else if (!request_.body.isEmpty()) {
-        reply = network.sendCustomRequest(q, method, request_.body);
-    } else if (method == "GET") {
-        reply = network.get(q);
-    } else {
-        // Without an upload device, so that requestSent marks the end of the request (an empty
-        // byte array is uploaded as a body and never reports it).
-        q.setHeader(QNetworkRequest::ContentLengthHeader, 0);
-        reply = network.sendCustomRequest(q, method, static_cast<QIODevice*>(nullptr));
+    QNetworkAccessManager* net = &network;
+    reportsHead_ = reportsRequestSent(request_.method, request_.body);
+    if (!reportsHead_) {
+        // Qt does not say when this request has gone out. On a connection of its own it goes out
+        // as soon as that connection is up, which for TLS is `encrypted`; on a kept-alive one it
+        // would go out at once, unseen.
+        auto* own = new QNetworkAccessManager(this);
+        own->setProxy(network.proxy());
+        net = own;
     }
+    QNetworkReply* reply = sendUnrepeated(*net, q, request_.method, request_.body);
     reply_ = reply;
 
     if (request_.cancelToken)
@@ -157,7 +158,9 @@ void HttpTransfer::start(QNetworkAccessManager& network, int maxRedirects)
     connect(reply, &QNetworkReply::metaDataChanged, this, [this] { enter(Phase::receiving); });
     connect(reply, &QNetworkReply::readyRead, this, &HttpTransfer::onReadyRead);
     connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
-        enter(Phase::receiving);
+        // Qt also reports (0, 0) when a reply fails before any answer: no activity.
+        if (received > 0)
+            enter(Phase::receiving);
         if (request_.download && request_.download->onProgress && isAccepted()) {
             try {
                 request_.download->onProgress(received, total);
@@ -202,6 +205,16 @@ void HttpTransfer::rearm()
         timer_.start(*limit);
 }
 
+bool HttpTransfer::mayHaveArrived() const
+{
+    if (phase_ != Phase::connecting)
+        return true;
+    // A request whose sending Qt does not report goes out on its own connection right after the
+    // connect. Over TLS the end of the handshake ends this phase; a plain TCP connect is not
+    // seen, so over plain HTTP the request may have gone out at any time.
+    return !reportsHead_ && request_.url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0;
+}
+
 bool HttpTransfer::isAccepted() const
 {
     if (!reply_)
@@ -237,12 +250,12 @@ void HttpTransfer::onFinished()
     const QNetworkReply::NetworkError e = reply->error();
 
     if (timedOut_) {
-        const std::optional<ms> limit = *timedOut_ == HttpErrorKind::connectionTimeout ? timeouts_.connect
-                                        : *timedOut_ == HttpErrorKind::sendTimeout     ? timeouts_.send
-                                                                                       : timeouts_.receive;
-        const QString phase = *timedOut_ == HttpErrorKind::connectionTimeout ? QStringLiteral("connect")
-                              : *timedOut_ == HttpErrorKind::sendTimeout     ? QStringLiteral("send")
-                                                                             : QStringLiteral("receive");
+        const std::optional<ms> limit = timedOutPhase_ == Phase::connecting ? timeouts_.connect
+                                        : timedOutPhase_ == Phase::sending  ? timeouts_.send
+                                                                            : timeouts_.receive;
+        const QString phase = timedOutPhase_ == Phase::connecting ? QStringLiteral("connect")
+                              : timedOutPhase_ == Phase::sending  ? QStringLiteral("send")
+                                                                  : QStringLiteral("receive");
         fail(*timedOut_, QStringLiteral("the %1 phase was silent for longer than %2 ms").arg(phase, limitText(limit)));
         return;
     }
@@ -287,13 +300,15 @@ void HttpTransfer::onFinished()
     } else if (isConnectFailure(e)) {
         fail(HttpErrorKind::connectionError, qtText);
     } else if (e == QNetworkReply::TimeoutError) {
-        fail(phase_ == Phase::connecting ? HttpErrorKind::connectionTimeout : HttpErrorKind::receiveTimeout, qtText);
-    } else if (e == QNetworkReply::RemoteHostClosedError && phase_ == Phase::connecting) {
+        fail(mayHaveArrived() ? HttpErrorKind::receiveTimeout : HttpErrorKind::connectionTimeout, qtText);
+    } else if ((e == QNetworkReply::RemoteHostClosedError || e == QNetworkReply::ContentReSendError) && !mayHaveArrived()) {
         fail(HttpErrorKind::connectionError, qtText);
     } else {
         // Among them: the server closed the connection after the request went out, so the
-        // request may have been processed.
-        fail(HttpErrorKind::unknown, qtText);
+        // request may have been processed. ContentReSendError is that close too: Qt wanted to
+        // send the request again and was not let (see http_send.h).
+        fail(HttpErrorKind::unknown,
+             e == QNetworkReply::ContentReSendError ? QStringLiteral("the server closed the connection without answering") : qtText);
     }
 }
 

@@ -8,6 +8,11 @@
 // the answer is complete). Each phase has its limit; activity (upload or download
 // progress) restarts the limit of the current phase. A timer that fires records its kind before
 // it aborts the reply, which is how a timeout is told apart from a cancel.
+//
+// Qt never reports the sending of a body-less request other than GET and HEAD (see
+// http_send.h). Such a request gets a connection of its own, so over TLS the end of the
+// handshake ends its connecting phase; over plain HTTP that phase lasts until the answer, and a
+// failure in it counts as one after the request went out (it may have).
 
 #include "foundation/http/http_error.h"
 
@@ -47,6 +52,8 @@ private:
     void fail(HttpErrorKind kind, QString message, std::optional<HttpResponse> response = std::nullopt);
     void finish();
     bool isAccepted() const;
+    // False only while the request has certainly not gone out to a server.
+    bool mayHaveArrived() const;
 
     HttpRequest request_;
     HttpTimeouts timeouts_;
@@ -54,6 +61,8 @@ private:
     Phase phase_ = Phase::connecting;
     QTimer timer_;
     std::optional<HttpErrorKind> timedOut_;
+    Phase timedOutPhase_ = Phase::connecting;
+    bool reportsHead_ = true; // Qt reports when the request has gone out (see mayHaveArrived)
     bool cancelled_ = false;
     bool finished_ = false;
     QString sslErrorText_;

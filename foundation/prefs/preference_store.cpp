@@ -4,6 +4,7 @@
 #include "foundation/core/async.h"
 #include "foundation/logging/log_hub.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -73,7 +74,11 @@ QString writeFile(const QString& path, const QByteArray& bytes)
 
 } // namespace
 
-PreferenceStore::PreferenceStore(QString filePath) : filePath_(std::move(filePath)) {}
+PreferenceStore::PreferenceStore(QString filePath) : filePath_(std::move(filePath))
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &PreferenceStore::writePendingNow);
+}
 
 std::shared_ptr<PreferenceStore> PreferenceStore::open(const QString& filePath)
 {
@@ -220,6 +225,21 @@ void PreferenceStore::resumeWaiters(quint64 covered, const QString& error)
         w->handle.resume();
 }
 
+void PreferenceStore::writePendingNow()
+{
+    inFlight_.waitForFinished();
+    const quint64 covered = std::max(written_, inFlight_.isValid() ? inFlightGeneration_ : 0);
+    if (covered >= changes_)
+        return;
+    const quint64 generation = changes_;
+    const QString error = writeFile(filePath_, QJsonDocument(values_).toJson(QJsonDocument::Indented));
+    written_ = generation;
+    if (!error.isEmpty())
+        logWarning(QStringLiteral("preference_store write error: %1: %2").arg(filePath_, error));
+    Q_EMIT writeFinished(generation, error);
+    resumeWaiters(generation, error);
+}
+
 QCoro::Task<> PreferenceStore::writeLoop()
 {
     auto self = shared_from_this();
@@ -227,9 +247,11 @@ QCoro::Task<> PreferenceStore::writeLoop()
     while (written_ < changes_) {
         const quint64 generation = changes_;
         const QByteArray bytes = QJsonDocument(values_).toJson(QJsonDocument::Indented);
+        inFlight_ = QtConcurrent::run(writeFile, filePath_, bytes);
+        inFlightGeneration_ = generation;
         QString error;
-        error = co_await QtConcurrent::run(writeFile, filePath_, bytes);
-        written_ = generation;
+        error = co_await QFuture<QString>(inFlight_);
+        written_ = std::max(written_, generation); // writePendingNow() may have written more meanwhile
         if (!error.isEmpty())
             logWarning(QStringLiteral("preference_store write error: %1: %2").arg(filePath_, error));
         Q_EMIT writeFinished(generation, error);

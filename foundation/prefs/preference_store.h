@@ -19,9 +19,13 @@
 // Changes made while a write runs go into the next write. A read-modify-write without an await
 // in between (an increment) therefore loses nothing when several overlap.
 //
+// When the application's event loop ends (aboutToQuit), whatever is not written yet is written
+// at once, after the write that runs, so the normal end of the program loses no change.
+//
 // Integers are JSON numbers: exact up to 2^53. Everything runs on the thread that owns the store
 // (the UI thread); only the file write itself runs on a pool thread.
 
+#include <QFuture>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
@@ -90,10 +94,14 @@ private:
     void resumeWaiters(quint64 covered, const QString& error);
     std::vector<WriteWaiter*> waiters_;
     QCoro::Task<> writeLoop();
+    // At the end of the event loop, which the write loop needs to go on.
+    void writePendingNow();
 
     QString filePath_;
     QJsonObject values_;
     quint64 changes_ = 0; // generation of the latest in-memory change
     quint64 written_ = 0; // generation covered by the latest finished write
     bool writing_ = false;
+    QFuture<QString> inFlight_;      // the write that runs (or ran last)
+    quint64 inFlightGeneration_ = 0; // the generation it covers
 };

@@ -4,9 +4,13 @@
 #include "temp_folders.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 
@@ -99,5 +103,36 @@ TEST(ProgramStart, WithoutALoadableApplicationLibraryItExitsWithCode1AndSaysWhy)
         const QString err = QString::fromUtf8(run.err);
         EXPECT_TRUE(err.contains(QStringLiteral("Zanto VPN could not load its application: "))) << err.toStdString();
         EXPECT_TRUE(err.contains(row.reason)) << err.toStdString();
+    }
+}
+
+// The system's stop request ends the program through its normal end: it exits by itself with
+// code 0 (not killed by the signal), its state holders are closed as their owners go (a line
+// each), and what it stored at start-up is on disk.
+TEST(ProgramStart, AStopSignalEndsItWithCode0)
+{
+    struct Row {
+        const char* name;
+        int signo;
+    };
+    for (const Row& row : {Row{"SIGTERM", SIGTERM}, Row{"SIGINT", SIGINT}}) {
+        SCOPED_TRACE(row.name);
+        TempFolders temp;
+        ProgramRun run;
+        run.start(kProgramDir + QStringLiteral("/zanto_vpn_desktop"), temp);
+        ASSERT_TRUE(run.process.waitForStarted());
+        ASSERT_TRUE(waitUntil([&] { return run.out.contains("  first frame\n") || run.process.state() == QProcess::NotRunning; }, 30000));
+        ASSERT_EQ(run.process.state(), QProcess::Running) << run.err.toStdString();
+
+        ASSERT_EQ(::kill(pid_t(run.process.processId()), row.signo), 0);
+        ASSERT_TRUE(waitUntil([&] { return run.process.state() == QProcess::NotRunning; }, 30000));
+        EXPECT_EQ(run.process.exitStatus(), QProcess::NormalExit) << run.err.toStdString();
+        EXPECT_EQ(run.process.exitCode(), 0) << run.err.toStdString();
+        run.out += run.process.readAllStandardOutput();
+        EXPECT_TRUE(run.out.contains("  ThemeCubit closed\n")) << run.out.toStdString();
+
+        QFile prefs(temp.prefs() + QStringLiteral("/data/Zanto/Zanto VPN/preferences.json"));
+        ASSERT_TRUE(prefs.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(QJsonDocument::fromJson(prefs.readAll()).object().value(QStringLiteral("device_id")).toString().isEmpty());
     }
 }

@@ -6,9 +6,13 @@
 #include "temp_folders.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 const QString kFixtures = QStringLiteral(ZANTO_TEST_BIN_DIR "/fixtures");
@@ -154,18 +158,90 @@ TEST(EngineApplication, ASlotFailureIsReportedOnceAndTheProgramKeepsRunning)
                 {QStringLiteral("http://probekey@127.0.0.1:%1/9").arg(backend.port())});
     ASSERT_TRUE(probe.waitForStarted());
     QByteArray out;
+    QByteArray err;
     QObject::connect(&probe, &QProcess::readyReadStandardOutput, [&] { out += probe.readAllStandardOutput(); });
-    const bool reported = waitUntil([&] { return out.contains("alive") && !backend.requests().isEmpty(); }, 10000);
-    spinFor(100);
+    QObject::connect(&probe, &QProcess::readyReadStandardError, [&] { err += probe.readAllStandardError(); });
+    // Every report the probe started has been answered, and the loop ran a later event. Both
+    // reports of a failure reported twice would start before that event.
+    const auto sent = [&] { return err.count("] debug: sending event "); };
+    const auto accepted = [&] { return err.count("] debug: event "); };
+    const auto refused = [&] { return err.count(" not accepted: "); };
+    const bool reported = waitUntil([&] { return out.contains("alive") && sent() > 0 && accepted() + refused() == sent(); }, 30000);
     const bool stillRunning = probe.state() == QProcess::Running;
     probe.kill();
     probe.waitForFinished();
-    ASSERT_TRUE(reported) << probe.readAllStandardError().toStdString();
+    ASSERT_TRUE(reported) << err.toStdString();
     EXPECT_TRUE(stillRunning);
+    EXPECT_EQ(sent(), 1) << err.toStdString();
+    EXPECT_EQ(accepted(), 1) << err.toStdString();
     ASSERT_EQ(backend.requests().size(), 1);
     EXPECT_TRUE(backend.requests().first().headers.value(QStringLiteral("x-sentry-auth")).contains("sentry_key=probekey,"));
     const QJsonObject event = Envelope::parse(backend.requests().first().body).item(QStringLiteral("event"))->json();
     EXPECT_EQ(event[QStringLiteral("exception")][QStringLiteral("values")][0][QStringLiteral("value")].toString(), QStringLiteral("slot failure"));
     EXPECT_EQ(event[QStringLiteral("exception")][QStringLiteral("values")][0][QStringLiteral("type")].toString(), QStringLiteral("std::runtime_error"));
     EXPECT_EQ(event[QStringLiteral("tags")][QStringLiteral("where")].toString(), QStringLiteral("event loop"));
+}
+
+namespace {
+struct ProbeRun {
+    QProcess process;
+    QByteArray out;
+    ProbeRun(const QString& prefsFile, const QStringList& extra = {})
+    {
+        QObject::connect(&process, &QProcess::readyReadStandardOutput, [this] { out += process.readAllStandardOutput(); });
+        process.start(kFixtures + QStringLiteral("/termination_probe"), QStringList{prefsFile} + extra);
+    }
+    bool waitFor(const QByteArray& line) { return waitUntil([&] { return out.contains(line + '\n'); }, 30000); }
+    bool waitForEnd() { return waitUntil([&] { return process.state() == QProcess::NotRunning; }, 30000); }
+    ~ProbeRun()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+};
+} // namespace
+
+// A stop signal ends the event loop: the program runs its normal end (the preference store writes
+// what was still pending, code after exec() runs) and exits with code 0.
+TEST(EngineApplication, AStopSignalEndsTheProgramThroughItsNormalEnd)
+{
+    struct Row {
+        const char* name;
+        int signo;
+    };
+    for (const Row& row : {Row{"SIGTERM", SIGTERM}, Row{"SIGINT", SIGINT}}) {
+        SCOPED_TRACE(row.name);
+        TempFolders temp;
+        const QString prefs = temp.file(QStringLiteral("preferences.json"));
+        ProbeRun probe(prefs);
+        ASSERT_TRUE(probe.waitFor("ready")) << probe.out.toStdString();
+        ASSERT_EQ(::kill(pid_t(probe.process.processId()), row.signo), 0);
+        ASSERT_TRUE(probe.waitForEnd()) << probe.out.toStdString();
+        EXPECT_EQ(probe.process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(probe.process.exitCode(), 0);
+        EXPECT_TRUE(probe.out.endsWith("ready\nending\nnormal end 0\n")) << probe.out.toStdString();
+
+        QFile file(prefs);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QJsonObject onDisk = QJsonDocument::fromJson(file.readAll()).object();
+        EXPECT_TRUE(onDisk.value(QStringLiteral("blob")).toString().endsWith(QLatin1Char('3')));
+        EXPECT_EQ(onDisk.value(QStringLiteral("last")).toBool(), true);
+    }
+}
+
+// After the first stop signal the default action is back: a second one ends a normal end that
+// hangs.
+TEST(EngineApplication, ASecondStopSignalEndsAHangingEnd)
+{
+    TempFolders temp;
+    ProbeRun probe(temp.file(QStringLiteral("preferences.json")), {QStringLiteral("--hang-at-end")});
+    ASSERT_TRUE(probe.waitFor("ready")) << probe.out.toStdString();
+    ASSERT_EQ(::kill(pid_t(probe.process.processId()), SIGTERM), 0);
+    ASSERT_TRUE(probe.waitFor("ending")) << probe.out.toStdString();
+    ASSERT_EQ(::kill(pid_t(probe.process.processId()), SIGTERM), 0);
+    ASSERT_TRUE(probe.waitForEnd());
+    EXPECT_EQ(probe.process.exitStatus(), QProcess::CrashExit);
+    EXPECT_FALSE(probe.out.contains("normal end"));
 }

@@ -6,6 +6,7 @@
 #include "fake_backend.h"
 #include "log_capture.h"
 #include "sentry_envelope.h"
+#include "settled_requests.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -159,6 +160,21 @@ TEST_F(CrashReporterFixture, RefusedOrUnansweredReportsCompleteWithFalse)
 
     backend.refuse();
     EXPECT_FALSE(runTask(reporter.capture(CrashEvent{})));
+}
+
+// The service closing the connection without an answer may still have taken the report: it is
+// not posted again.
+TEST_F(CrashReporterFixture, AReportClosedWithoutAnswerIsPostedOnce)
+{
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/5/envelope/"), FakeAnswer::closing());
+    CrashEvent event;
+    event.exceptionValue = QStringLiteral("payment state lost");
+    EXPECT_FALSE(runTask(reporter.capture(event)));
+    EXPECT_EQ(settledRequestsTo(backend, QStringLiteral("/api/5/envelope/")), 1);
+    const Envelope envelope = Envelope::parse(envelopes().first().body);
+    ASSERT_TRUE(envelope.valid);
+    EXPECT_EQ(envelope.item(QStringLiteral("event"))->json()[QStringLiteral("exception")][QStringLiteral("values")][0][QStringLiteral("value")].toString(),
+              QStringLiteral("payment state lost"));
 }
 
 TEST(CrashReporter, WithoutAReadableDsnNothingIsSent)

@@ -3,6 +3,7 @@
 
 #include "async_test.h"
 #include "fake_backend.h"
+#include "settled_requests.h"
 #include "foundation/core/timings.h"
 #include "foundation/http/http_client.h"
 
@@ -50,6 +51,22 @@ struct SilentServer {
             while (QTcpSocket* s = server.nextPendingConnection()) {
                 s->setReadBufferSize(1); // stop taking bytes from the kernel: the upload stalls
                 sockets << s;
+            }
+        });
+    }
+    QUrl url(const QString& scheme) const { return QUrl(QStringLiteral("%1://127.0.0.1:%2/x").arg(scheme).arg(server.serverPort())); }
+};
+
+// A TCP server that closes every connection as soon as it has accepted it.
+struct ClosingServer {
+    QTcpServer server;
+    ClosingServer()
+    {
+        server.listen(QHostAddress::LocalHost);
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* s = server.nextPendingConnection()) {
+                s->abort();
+                s->deleteLater();
             }
         });
     }
@@ -128,6 +145,13 @@ TEST_F(HttpClientTest, FailureKinds)
     FakeBackend untrusted({.tls = FakeTls::untrusted});
     untrusted.on("GET", "/x", FakeAnswer::text("secret"));
     SilentServer silent;
+    ClosingServer closing;
+    FakeBackend secure({.tls = FakeTls::trusted});
+    for (FakeBackend* b : {&backend, &secure}) {
+        b->on("GET", "/warm", FakeAnswer::text("ok"));
+        b->on("POST", "/hang", FakeAnswer::hanging());
+        b->on("DELETE", "/hang", FakeAnswer::hanging());
+    }
 
     struct Case {
         const char* name;
@@ -135,14 +159,23 @@ TEST_F(HttpClientTest, FailureKinds)
         QByteArray uploadSize; // a body this large, sent to a server that never reads
         HttpErrorKind kind;
         QByteArray method = "GET";
+        bool keptAlive = false; // sent on a connection that an earlier request opened
     };
     const std::vector<Case> cases{
         {"server accepts and never answers", QUrl(backend.origin() + "/hang"), {}, HttpErrorKind::receiveTimeout},
         {"body-less POST never answered", QUrl(backend.origin() + "/hang"), {}, HttpErrorKind::receiveTimeout, "POST"},
         {"answer stalls half way", QUrl(backend.origin() + "/slow-body"), {}, HttpErrorKind::receiveTimeout},
         {"TLS handshake never completes", silent.url("https"), {}, HttpErrorKind::connectionTimeout},
+        {"body-less DELETE, TLS handshake never completes", silent.url("https"), {}, HttpErrorKind::connectionTimeout, "DELETE"},
+        {"body-less POST over TLS never answered", QUrl(secure.origin() + "/hang"), {}, HttpErrorKind::receiveTimeout, "POST"},
+        {"body-less DELETE on a kept-alive connection never answered", QUrl(backend.origin() + "/hang"), {},
+         HttpErrorKind::receiveTimeout, "DELETE", true},
+        {"body-less POST on a kept-alive TLS connection never answered", QUrl(secure.origin() + "/hang"), {},
+         HttpErrorKind::receiveTimeout, "POST", true},
         {"upload never drains", silent.url("http"), QByteArray(64 << 20, 'x'), HttpErrorKind::sendTimeout},
         {"connection refused", QUrl(refused.origin() + "/x"), {}, HttpErrorKind::connectionError},
+        {"closed during the TLS handshake", closing.url("https"), {}, HttpErrorKind::connectionError},
+        {"body-less POST closed during the TLS handshake", closing.url("https"), {}, HttpErrorKind::connectionError, "POST"},
         {"closed after the request went out", QUrl(backend.origin() + "/close"), {}, HttpErrorKind::unknown},
         {"status 500", QUrl(backend.origin() + "/error"), {}, HttpErrorKind::badResponse},
         {"untrusted certificate", QUrl(untrusted.origin() + "/x"), {}, HttpErrorKind::badCertificate},
@@ -150,6 +183,8 @@ TEST_F(HttpClientTest, FailureKinds)
     HttpClient client(shortLimits());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.keptAlive)
+            runTask(client.send(HttpRequest::get(c.url.resolved(QUrl("/warm")))));
         HttpRequest request = c.uploadSize.isEmpty() ? HttpRequest::make(c.method, c.url)
                                                      : HttpRequest::post(c.url).withBody(c.uploadSize, "application/octet-stream");
         const HttpError e = failureOf(client, request);
@@ -324,5 +359,79 @@ TEST_F(HttpClientTest, FailedDownloadsLeaveNoFile)
         }
         EXPECT_FALSE(QFile::exists(path));
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 0);
+    }
+}
+
+// Qt's HTTP/1 channel sends a request again by itself when the connection closes before an
+// answer; the server may already have acted on it, so only GET and HEAD may go twice. The close
+// is reported as such: the request went out, so it is not a connection error.
+TEST_F(HttpClientTest, ARequestThatIsNotGetOrHeadReachesTheServerOnceWhenItClosesWithoutAnswer)
+{
+    FakeBackend secure({.tls = FakeTls::trusted});
+    struct Case {
+        const char* name;
+        QByteArray method;
+        QByteArray body;
+        bool tls = false;
+        bool keptAlive = false; // sent on a connection that an earlier request opened
+    };
+    const std::vector<Case> cases{
+        {"POST with a body", "POST", R"({"amount":5})"},
+        {"POST without a body", "POST", {}},
+        {"PUT", "PUT", "new value"},
+        {"DELETE", "DELETE", {}},
+        {"PATCH", "PATCH", R"({"a":1})"},
+        {"POST without a body, kept-alive connection", "POST", {}, false, true},
+        {"DELETE over TLS", "DELETE", {}, true},
+        {"POST with a body over TLS, kept-alive connection", "POST", "x", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeBackend& server = c.tls ? secure : backend;
+        const QString path = QStringLiteral("/close/%1").arg(&c - cases.data());
+        server.on(QString::fromLatin1(c.method), path, FakeAnswer::closing());
+        server.on("GET", "/warm", FakeAnswer::text("ok"));
+        HttpClient client(shortLimits(2s, 2s, 2s)); // a fresh pool: Qt sends again on a new connection
+        if (c.keptAlive) {
+            runTask(client.send(HttpRequest::get(QUrl(server.origin() + "/warm"))));
+        }
+        HttpRequest request = HttpRequest::make(c.method, QUrl(server.origin() + path));
+        if (!c.body.isEmpty())
+            request = std::move(request).withBody(c.body, "application/json");
+        const HttpError e = failureOf(client, request);
+        EXPECT_EQ(e.kind, HttpErrorKind::unknown) << e.text().toStdString();
+        EXPECT_EQ(settledRequestsTo(server, path), 1);
+        EXPECT_EQ(server.requestsTo(path).value(0).body, c.body);
+    }
+}
+
+TEST_F(HttpClientTest, BodiesArriveWholeWithTheirLength)
+{
+    backend.on("POST", "/upload", FakeAnswer::json("{}"));
+    backend.on("PUT", "/upload", FakeAnswer::json("{}"));
+    backend.on("DELETE", "/upload", FakeAnswer::json("{}"));
+    struct Case {
+        QByteArray method;
+        QByteArray body;
+    };
+    QByteArray large(3 << 20, '\0');
+    for (qsizetype i = 0; i < large.size(); ++i)
+        large[i] = char(i * 7 % 251);
+    const std::vector<Case> cases{{"POST", "small"}, {"POST", {}}, {"DELETE", {}}, {"PUT", large}};
+    HttpClient client(shortLimits(5s, 5s, 5s));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method.toStdString() + " of " + std::to_string(c.body.size()) + " bytes");
+        backend.clearRequests();
+        HttpRequest request = HttpRequest::make(c.method, QUrl(backend.origin() + "/upload"));
+        if (!c.body.isEmpty())
+            request = std::move(request).withBody(c.body, "application/octet-stream");
+        EXPECT_EQ(runTask(client.send(request)).statusCode, 200);
+        ASSERT_EQ(backend.requests().size(), 1);
+        const FakeRequest& got = backend.requests().first();
+        EXPECT_EQ(got.method, QString::fromLatin1(c.method));
+        EXPECT_EQ(got.headers.value("content-length"), QByteArray::number(c.body.size()));
+        EXPECT_FALSE(got.headers.contains("transfer-encoding"));
+        EXPECT_EQ(got.body.size(), c.body.size());
+        EXPECT_TRUE(got.body == c.body);
     }
 }

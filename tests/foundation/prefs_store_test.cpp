@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -133,6 +134,23 @@ TEST_F(PrefsFixture, AFailedWriteFailsItsTaskAndALaterWriteRecovers)
     ASSERT_TRUE(onDisk);
     EXPECT_EQ(onDisk->value("n").toInteger(), 1);
     EXPECT_EQ(onDisk->value("m").toInteger(), 2);
+}
+
+// The end of the event loop writes what the write loop has not written yet: a change made while
+// a write runs is on disk when exec() returns, without another turn of the loop.
+TEST_F(PrefsFixture, TheEndOfTheEventLoopWritesWhatIsPending)
+{
+    auto store = PreferenceStore::open(path());
+    for (qint64 n = 1; n <= 3; ++n)
+        runDetached(store->setString(QStringLiteral("blob"), blobFor(n)), QStringLiteral("test write"));
+    runDetached(store->setBool(QStringLiteral("last"), true), QStringLiteral("test write"));
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+
+    const auto onDisk = readFile(path());
+    ASSERT_TRUE(onDisk.has_value());
+    EXPECT_EQ(blobNumber(onDisk->value(QStringLiteral("blob")).toString()), 3);
+    EXPECT_EQ(onDisk->value(QStringLiteral("last")).toBool(), true);
 }
 
 TEST_F(PrefsFixture, AnUnreadableFileIsSetAsideAndTheStoreStartsEmpty)
