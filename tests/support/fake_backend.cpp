@@ -193,6 +193,8 @@ bool FakeBackend::listen()
 {
     if (server_->isListening())
         return true;
+    delete portHold_;
+    portHold_ = nullptr;
     if (!server_->listen(QHostAddress::LocalHost, port_))
         return false;
     port_ = server_->serverPort();
@@ -204,6 +206,12 @@ bool FakeBackend::isListening() const { return server_->isListening(); }
 void FakeBackend::refuse()
 {
     server_->close();
+    // Keep the port bound without listening: connections to it are still refused, and no other
+    // server (of a test running beside this one) is handed the port meanwhile.
+    if (!portHold_ && port_ != 0) {
+        portHold_ = new QTcpSocket(this);
+        portHold_->bind(QHostAddress::LocalHost, port_, QAbstractSocket::ReuseAddressHint);
+    }
     const auto open = sockets_;
     sockets_.clear();
     for (const QPointer<QTcpSocket>& s : open)
