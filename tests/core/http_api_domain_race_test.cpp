@@ -9,7 +9,7 @@ TEST_F(RaceTest, FirstMirrorToAnswerWinsAndSlowOrDeadOnesDoNotHoldTheRace)
     // Silent and slow mirrors would hold a race that waited for every probe past the test's cap.
     timings().domainRaceTimeout = 600s;
     timings().healthCheckProbeTimeout = 600s;
-    const int slow = 20'000; // far behind the winner, however loaded the machine is
+    const int slow = 600'000; // far behind the winner and the end of the test
     mirror(0).on("GET", "/healthcheck", FakeAnswer::json("{}").delayed(slow));
     mirror(1).on("GET", "/healthcheck", FakeAnswer::text("any body counts"));
     mirror(2).on("GET", "/healthcheck", FakeAnswer::json("{}").delayed(slow));
@@ -28,12 +28,19 @@ TEST_F(RaceTest, FirstMirrorToAnswerWinsAndSlowOrDeadOnesDoNotHoldTheRace)
     EXPECT_TRUE(capture.contains("api_domain_service проверка заняла "));
     EXPECT_EQ(sheetDownloads(), 0);
     // Every mirror that accepts connections was asked.
-    EXPECT_TRUE(waitUntil([&] { return healthChecks() == 10; }, kCapMs));
+    EXPECT_TRUE(waitUntil([&] { return mirrorsAsked() == 10; }, kCapMs));
 
     // Every race makes its own connections, so the next race connects again.
     const int before = mirror(1).connectionCount();
     runTask(service->checkAndSaveBestDomain(), kCapMs);
-    EXPECT_EQ(mirror(1).connectionCount(), before + 1);
+    EXPECT_GT(mirror(1).connectionCount(), before);
+
+    // The slow and silent probes (one per race) end when their mirrors go away, not in a later test.
+    refuseAllMirrors();
+    for (int i : {0, 2, 6, 7, 8, 9, 10}) {
+        const QString failed = "api_domain_service недоступный домен = " + mirror(i).origin();
+        EXPECT_TRUE(waitUntil([&] { return capture.messages().count(failed) == 2; }, kCapMs)) << i;
+    }
 }
 
 // A probe is not cancelled when its race ends: it records its time into the map of the race
@@ -282,18 +289,19 @@ TEST_F(RaceTest, StartUpChoiceAndSplashCheck)
     runTask(store->setString(ApiDomainService::kLastWorkingDomain, mirror(4).origin()));
     runTask(service->setInitDomain());
     EXPECT_EQ(ApiConstant::baseApiUrl(), mirror(4).origin());
-    EXPECT_EQ(healthChecks(), 0);
+    EXPECT_EQ(mirrorsAsked(), 0);
 
     // No network at the splash: no race, the start-up domain stays.
     online = false;
     runTask(service->startBestDomainCheck());
-    EXPECT_EQ(healthChecks(), 0);
+    EXPECT_EQ(races(), 0);
     EXPECT_TRUE(capture.contains("api_domain_service нет сети"));
     EXPECT_EQ(service->currentDomain(), mirror(4).origin());
 
     online = true;
     runTask(service->startBestDomainCheck(), kCapMs);
-    EXPECT_TRUE(waitUntil([&] { return healthChecks() == 11; }, kCapMs));
+    EXPECT_EQ(races(), 1);
+    EXPECT_TRUE(waitUntil([&] { return mirrorsAsked() == 11; }, kCapMs));
 }
 
 TEST_F(RaceTest, PinnedTestDomainIsUsedWithoutRaceOrPersisting)
@@ -304,7 +312,7 @@ TEST_F(RaceTest, PinnedTestDomainIsUsedWithoutRaceOrPersisting)
     EXPECT_EQ(ApiConstant::baseApiUrl(), dev.origin());
     EXPECT_TRUE(capture.contains("api_domain_service устанавлен тестовый домен: " + dev.origin()));
     runTask(service->startBestDomainCheck());
-    EXPECT_EQ(healthChecks(), 0);
+    EXPECT_EQ(races(), 0);
     EXPECT_EQ(lastWorking(), std::nullopt);
 
     // A stored value that is not one of the offered domains is not used.

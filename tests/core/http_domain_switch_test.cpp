@@ -62,9 +62,9 @@ TEST_F(SwitchTest, RefusedDomainSwitchesAndTheCopyArrivesWhole)
 
     // A second failure inside the lock passes on at once: no race.
     mirror(7).refuse();
-    const int probes = healthChecks();
+    const int races = this->races();
     EXPECT_EQ(call(HttpRequest::get(apiUrl({"items", "7"}))), "(Network error, 0)");
-    EXPECT_EQ(healthChecks(), probes);
+    EXPECT_EQ(this->races(), races);
 }
 
 TEST_F(SwitchTest, WhichFailuresSwitchAndWhatIsSentAgain)
@@ -106,7 +106,7 @@ TEST_F(SwitchTest, WhichFailuresSwitchAndWhatIsSentAgain)
         runTask(store->setString(ApiDomainService::kLastWorkingDomain, mirror(0).origin()));
         runTask(service->setInitDomain());
         c.script(mirror(0));
-        const int probes = healthChecks();
+        const int racesBefore = races();
         // The switch race begins only once the first request has failed: from then on (the
         // re-sent copy) the receive limit is generous again.
         const QMetaObject::Connection raceBegins = QObject::connect(&mirror(7), &FakeBackend::requestReceived, [](const FakeRequest& r) {
@@ -126,7 +126,7 @@ TEST_F(SwitchTest, WhichFailuresSwitchAndWhatIsSentAgain)
         EXPECT_EQ(call(HttpRequest::make(c.method, apiUrl({"items", "7"})), token), c.outcome);
         QObject::disconnect(raceBegins);
         QObject::disconnect(cancelOnArrival);
-        EXPECT_EQ(healthChecks() > probes, c.races);
+        EXPECT_EQ(races() > racesBefore, c.races);
         EXPECT_EQ(switcher->isSwitching(), c.races);
         EXPECT_EQ(mirror(7).requestsTo("/items/7").size(), c.resent ? 1 : 0);
     }
@@ -145,7 +145,7 @@ TEST_F(SwitchTest, CertificateFailureNeverSwitches)
     FakeBackend untrusted({.tls = FakeTls::untrusted});
     ApiConstant::setBaseApiUrl(untrusted.origin());
     EXPECT_EQ(call(HttpRequest::get(apiUrl({"items", "7"}))), "(Network error, 0)");
-    EXPECT_EQ(healthChecks(), 0);
+    EXPECT_EQ(races(), 0);
     EXPECT_FALSE(switcher->isSwitching());
 }
 
@@ -157,7 +157,7 @@ TEST_F(SwitchTest, PinnedTestDomainNeverSwitches)
     runTask(service->setInitDomain());
     mirror(0).refuse();
     EXPECT_EQ(call(HttpRequest::get(apiUrl({"items", "7"}))), "(Network error, 0)");
-    EXPECT_EQ(healthChecks(), 0);
+    EXPECT_EQ(races(), 0);
     EXPECT_EQ(lastWorking(), std::nullopt);
 }
 

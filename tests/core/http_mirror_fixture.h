@@ -120,13 +120,18 @@ struct MirrorFixture : ::testing::Test {
         for (auto& m : mirrors)
             m->refuse();
     }
-    int healthChecks() const
+    // What this process saw: tests running beside it may still reach a mirror's port (a request
+    // in flight when their own server closed is sent once more), so nothing here counts the
+    // requests that arrive.
+    int mirrorsAsked() const
     {
         int n = 0;
         for (const auto& m : mirrors)
-            n += int(m->requestsTo("/healthcheck").size());
+            n += m->requestsTo("/healthcheck").isEmpty() ? 0 : 1;
         return n;
     }
+    // Races run so far (their "проверка заняла" lines).
+    int races() const { return int(capture.messages().filter("api_domain_service проверка заняла").size()); }
     std::optional<QString> lastWorking() const { return store->getString(ApiDomainService::kLastWorkingDomain); }
     void serveSheet(const QByteArray& csv) { serveSheet(FakeAnswer::text(csv)); }
     void serveSheet(const FakeAnswer& answer)

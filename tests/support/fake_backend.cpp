@@ -207,10 +207,17 @@ void FakeBackend::refuse()
 {
     server_->close();
     // Keep the port bound without listening: connections to it are still refused, and no other
-    // server (of a test running beside this one) is handed the port meanwhile.
+    // server (of a test running beside this one) takes the port meanwhile. Bound exclusively, not
+    // even a server asking for this very port gets it; while closed connections linger on it
+    // that is refused, and a shared binding still keeps it from servers asking for any port.
     if (!portHold_ && port_ != 0) {
-        portHold_ = new QTcpSocket(this);
-        portHold_->bind(QHostAddress::LocalHost, port_, QAbstractSocket::ReuseAddressHint);
+        for (const auto mode : {QAbstractSocket::DontShareAddress, QAbstractSocket::ReuseAddressHint}) {
+            portHold_ = new QTcpSocket(this);
+            if (portHold_->bind(QHostAddress::LocalHost, port_, mode))
+                break;
+            delete portHold_;
+            portHold_ = nullptr;
+        }
     }
     const auto open = sockets_;
     sockets_.clear();
