@@ -2,11 +2,10 @@
 //
 // For each scenario and run: the fastest mirror's answer time (one GET /healthcheck on a fresh
 // client, so it includes the connection, as a probe's does), the time the race takes from its
-// start until it has chosen and stored a domain, and the probe time it recorded for the winner.
-// Goal: the race chooses within 10 % plus a few milliseconds of the fastest answer whenever
-// nothing else can still answer before the deadline. The race waits for every probe that can
-// still answer within its deadline, so with slower live mirrors it takes as long as the slowest
-// of them (at most the deadline); that scenario is shown for comparison.
+// start until it has chosen a domain (its "лучший домен" log line) and until it has stored it,
+// and the probe time of the fastest mirror alone. Goal, in every scenario: the race chooses
+// within 10 % plus 5 ms of the fastest answer, however many mirrors are slower, refuse or stay
+// silent until the deadline.
 
 #include "core/utils/constant/api_constant.h"
 #include "data/datasource/remote/http/api_domain_service.h"
@@ -91,7 +90,6 @@ struct Mirror {
 struct Scenario {
     const char* name;
     std::vector<Mirror> mirrors; // eleven
-    bool goalApplies;
 };
 
 std::vector<Mirror> oneLive(int delay, Mirror::Kind others)
@@ -101,11 +99,13 @@ std::vector<Mirror> oneLive(int delay, Mirror::Kind others)
     return m;
 }
 
+// Nine live mirrors answering after 40, 60, ... 200 ms (the fastest in the middle of the list),
+// one refusing, one silent.
 std::vector<Mirror> mixed()
 {
     std::vector<Mirror> m;
     for (int i = 0; i < 9; ++i)
-        m.push_back(Mirror{Mirror::answers, 40 + 20 * i});
+        m.push_back(Mirror{Mirror::answers, 40 + 20 * ((i + 4) % 9)});
     m.push_back(Mirror{Mirror::refuses, 0});
     m.push_back(Mirror{Mirror::hangs, 0});
     return m;
@@ -131,10 +131,12 @@ int main(int argc, char** argv)
             choseAt = double(raceClock.nsecsElapsed()) / 1e6;
     });
     const std::vector<Scenario> scenarios{
-        {"one live mirror (0 ms), ten refused", oneLive(0, Mirror::refuses), true},
-        {"one live mirror (50 ms), ten refused", oneLive(50, Mirror::refuses), true},
-        {"one live mirror (200 ms), ten refused", oneLive(200, Mirror::refuses), true},
-        {"live 40..200 ms, one refused, one silent", mixed(), false},
+        {"one live mirror (0 ms), ten refused", oneLive(0, Mirror::refuses)},
+        {"one live mirror (50 ms), ten refused", oneLive(50, Mirror::refuses)},
+        {"one live mirror (200 ms), ten refused", oneLive(200, Mirror::refuses)},
+        {"one live mirror (0 ms), ten silent", oneLive(0, Mirror::hangs)},
+        {"one live mirror (50 ms), ten silent", oneLive(50, Mirror::hangs)},
+        {"live 40..200 ms, one refused, one silent", mixed()},
     };
 
     std::printf("domain race on loopback, %d runs per scenario, race deadline %lld ms (medians)\n\n", runs,
@@ -206,16 +208,15 @@ int main(int argc, char** argv)
 
         const double a = median(answer), c = median(choice), p = median(probe), w = median(stored);
         const double overhead = c - a;
-        const bool met = c <= a * 1.10 + 5.0;
-        if (s.goalApplies)
-            allMet = allMet && met;
+        const bool met = c >= 0 && c <= a * 1.10 + 5.0;
+        allMet = allMet && met;
         std::printf("%-42s %10.2f %10.2f %10.2f %10.2f %8.1f%% %6s\n", s.name, a, p, c, w, a > 0 ? 100.0 * overhead / a : 0.0,
-                    s.goalApplies ? (met ? "met" : "MISSED") : "n/a");
+                    met ? "met" : "MISSED");
         // Silent mirrors keep their probes open until the probe limit; let them go before the next
         // scenario's servers take other ports.
         mirrors.clear();
         settle(50);
     }
-    std::printf("\ngoal (choice within 10 %% + 5 ms of the fastest answer, where it applies): %s\n", allMet ? "met" : "MISSED");
+    std::printf("\ngoal (choice within 10 %% + 5 ms of the fastest answer, in every scenario): %s\n", allMet ? "met" : "MISSED");
     return 0;
 }

@@ -10,9 +10,12 @@
 //
 // Redirects are followed for GET and HEAD only (never from https to http); any other method gets
 // the 3xx answer itself. `timeouts` overrides the client's timeouts for this request. A cancel
-// token ends the request with the `cancel` kind. `download` makes the client write a successful
-// body to a file instead of keeping it (see HttpClient::download). `extra` carries values that
-// interceptors attach to a request and read back from its response or error.
+// token ends the request with the `cancel` kind. `maxBodyBytes` bounds the answer's body (kept
+// or downloaded, whatever its status): an answer that announces or delivers more fails at once
+// with the `unknown` kind, "the answer is larger than <N> bytes", without its body. `download`
+// makes the client write a successful body to a file instead of keeping it (see
+// HttpClient::download). `extra` carries values that interceptors attach to a request and read
+// back from its response or error.
 
 #include <QByteArray>
 #include <QJsonValue>
@@ -67,6 +70,7 @@ struct HttpRequest {
     bool followRedirects = true;
     std::optional<HttpTimeouts> timeouts;
     std::shared_ptr<HttpCancelToken> cancelToken;
+    std::optional<qint64> maxBodyBytes;
     std::optional<HttpDownloadTarget> download;
     QVariantMap extra;
 

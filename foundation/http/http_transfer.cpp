@@ -155,12 +155,22 @@ void HttpTransfer::start(QNetworkAccessManager& network, int maxRedirects)
             enter(hasBody ? Phase::sending : Phase::receiving);
     });
     connect(reply, &QNetworkReply::requestSent, this, [this, hasBody] { enter(hasBody ? Phase::sending : Phase::receiving); });
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this] { enter(Phase::receiving); });
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
+        enter(Phase::receiving);
+        if (reply_ && request_.method.toUpper() != "HEAD") {
+            bool known = false;
+            const qint64 announced = reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+            if (known)
+                checkBodySize(announced);
+        }
+    });
     connect(reply, &QNetworkReply::readyRead, this, &HttpTransfer::onReadyRead);
     connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
         // Qt also reports (0, 0) when a reply fails before any answer: no activity.
         if (received > 0)
             enter(Phase::receiving);
+        if (!checkBodySize(received))
+            return;
         if (request_.download && request_.download->onProgress && isAccepted()) {
             try {
                 request_.download->onProgress(received, total);
@@ -230,12 +240,8 @@ void HttpTransfer::onReadyRead()
         return; // an in-memory answer is read once it is complete
     const QByteArray chunk = reply_->readAll();
     if (isAccepted()) {
-        if (file_->write(chunk) != chunk.size()) {
-            timer_.stop();
-            fail(HttpErrorKind::unknown, QStringLiteral("cannot write the download: ") + file_->errorString());
-            reply_->disconnect(this);
-            reply_->abort();
-        }
+        if (file_->write(chunk) != chunk.size())
+            failAndAbort(HttpErrorKind::unknown, QStringLiteral("cannot write the download: ") + file_->errorString());
     } else if (errorBody_.size() < kErrorBodyCap) {
         errorBody_ += chunk.left(kErrorBodyCap - errorBody_.size());
     }
@@ -309,6 +315,23 @@ void HttpTransfer::onFinished()
         // send the request again and was not let (see http_send.h).
         fail(HttpErrorKind::unknown,
              e == QNetworkReply::ContentReSendError ? QStringLiteral("the server closed the connection without answering") : qtText);
+    }
+}
+
+bool HttpTransfer::checkBodySize(qint64 bytes)
+{
+    if (finished_ || !request_.maxBodyBytes || bytes <= *request_.maxBodyBytes)
+        return !finished_;
+    failAndAbort(HttpErrorKind::unknown, QStringLiteral("the answer is larger than %1 bytes").arg(*request_.maxBodyBytes));
+    return false;
+}
+
+void HttpTransfer::failAndAbort(HttpErrorKind kind, QString message)
+{
+    fail(kind, std::move(message));
+    if (reply_) {
+        reply_->disconnect(this);
+        reply_->abort();
     }
 }
 

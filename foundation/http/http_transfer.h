@@ -49,7 +49,12 @@ private:
     void rearm();
     void onReadyRead();
     void onFinished();
+    // False (and the transfer failed) when `bytes` of answer body exceed the request's limit, or
+    // the transfer has already ended.
+    bool checkBodySize(qint64 bytes);
     void fail(HttpErrorKind kind, QString message, std::optional<HttpResponse> response = std::nullopt);
+    // A failure found while the reply still runs: the reply is stopped and reports nothing more.
+    void failAndAbort(HttpErrorKind kind, QString message);
     void finish();
     bool isAccepted() const;
     // False only while the request has certainly not gone out to a server.

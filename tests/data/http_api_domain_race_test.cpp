@@ -4,33 +4,60 @@
 
 using RaceTest = MirrorFixture;
 
-TEST_F(RaceTest, FastestMirrorWinsAndSlowOrDeadOnesDoNotHoldTheRace)
+TEST_F(RaceTest, FirstMirrorToAnswerWinsAndSlowOrDeadOnesDoNotHoldTheRace)
 {
-    // A mirror that never answers within the probe limit would hold a race that waited for it.
-    timings().healthCheckProbeTimeout = 60s;
-    mirror(0).on("GET", "/healthcheck", FakeAnswer::json("{}").delayed(150));
-    mirror(1).on("GET", "/healthcheck", FakeAnswer::text("any body counts").delayed(20));
-    mirror(2).on("GET", "/healthcheck", FakeAnswer::json("{}").delayed(100));
+    // Silent and slow mirrors would hold a race that waited for every probe past the test's cap.
+    timings().domainRaceTimeout = 600s;
+    timings().healthCheckProbeTimeout = 600s;
+    const int slow = 600'000; // far behind the winner and the end of the test
+    mirror(0).on("GET", "/healthcheck", FakeAnswer::json("{}").delayed(slow));
+    mirror(1).on("GET", "/healthcheck", FakeAnswer::text("any body counts"));
+    mirror(2).on("GET", "/healthcheck", FakeAnswer::json("{}").delayed(slow));
     mirror(3).on("GET", "/healthcheck", FakeAnswer::json(R"({"detail":"down"})", 500));
     mirror(4).on("GET", "/healthcheck", FakeAnswer::json("{}", 404));
     mirror(5).refuse();
     mirror(6).on("GET", "/healthcheck", FakeAnswer::hanging());
     for (int i = 7; i < 11; ++i)
-        mirror(i).on("GET", "/healthcheck", FakeAnswer::json("{}").delayed(250));
+        mirror(i).on("GET", "/healthcheck", FakeAnswer::json("{}").delayed(slow));
 
-    runTask(service->checkAndSaveBestDomain(), 5000);
+    runTask(service->checkAndSaveBestDomain(), kCapMs);
     EXPECT_EQ(service->currentDomain(), mirror(1).origin());
     EXPECT_EQ(ApiConstant::baseApiUrl(), mirror(1).origin());
     EXPECT_EQ(lastWorking(), mirror(1).origin());
     EXPECT_TRUE(capture.contains("api_domain_service лучший домен = " + mirror(1).origin()));
-    EXPECT_TRUE(capture.contains("api_domain_service недоступный домен = " + mirror(3).origin()));
     EXPECT_TRUE(capture.contains("api_domain_service проверка заняла "));
     EXPECT_EQ(sheetDownloads(), 0);
+    // Every mirror that accepts connections was asked.
+    EXPECT_TRUE(waitUntil([&] { return mirrorsAsked() == 10; }, kCapMs));
 
-    // Every probe makes its own connection, so the next race connects again.
+    // Every race makes its own connections, so the next race connects again.
     const int before = mirror(1).connectionCount();
-    runTask(service->checkAndSaveBestDomain(), 5000);
-    EXPECT_EQ(mirror(1).connectionCount(), before + 1);
+    runTask(service->checkAndSaveBestDomain(), kCapMs);
+    EXPECT_GT(mirror(1).connectionCount(), before);
+
+    // The slow and silent probes (one per race) end when their mirrors go away, not in a later test.
+    refuseAllMirrors();
+    for (int i : {0, 2, 6, 7, 8, 9, 10}) {
+        const QString failed = "api_domain_service недоступный домен = " + mirror(i).origin();
+        EXPECT_TRUE(waitUntil([&] { return capture.messages().count(failed) == 2; }, kCapMs)) << i;
+    }
+}
+
+// A probe is not cancelled when its race ends: it records its time into the map of the race
+// that runs when it answers, where the smallest time still wins.
+TEST_F(RaceTest, ALateProbeRecordsIntoTheNextRace)
+{
+    mirror(0).on("GET", "/healthcheck", FakeAnswer::json("{}"));
+    mirror(1).on("GET", "/healthcheck", FakeAnswer::json("{}").delayed(1'000));
+    mirror(2).on("GET", "/healthcheck", FakeAnswer::json("{}").delayed(2'500));
+
+    runTask(service->checkAndSaveBestDomain(QStringList{mirror(0).origin(), mirror(1).origin()}), kCapMs);
+    EXPECT_EQ(service->currentDomain(), mirror(0).origin());
+
+    // Ends when mirror 2 answers; mirror 1's probe of the first race has recorded a smaller time.
+    runTask(service->checkAndSaveBestDomain(QStringList{mirror(2).origin()}), kCapMs);
+    EXPECT_EQ(service->currentDomain(), mirror(1).origin());
+    EXPECT_EQ(mirror(1).requestsTo("/healthcheck").size(), 1);
 }
 
 TEST(DomainRulesTest, ChoosingAndFallbackAndSheetLines)
@@ -51,6 +78,16 @@ TEST(DomainRulesTest, ChoosingAndFallbackAndSheetLines)
     EXPECT_EQ(fallbackDomain(std::nullopt, defaults), "https://last");
 
     EXPECT_EQ(sheetLines("https://a\r\n\r\nhttps://b\n"), (QStringList{"https://a", "", "https://b", ""}));
+
+    // Each origin once, at most `max`, the rest of the list unread.
+    const SheetOrigins taken = sheetOrigins({"https://a", "x", "https://A", " https://a ", "", "x", "https://b", "https://c", "y", "https://d"}, 3);
+    EXPECT_EQ(taken.origins, (QStringList{"https://a", "https://b", "https://c"}));
+    EXPECT_EQ(taken.rejected, (QStringList{"x", ""}));
+    EXPECT_EQ(taken.rejectedCount, 3);
+    const SheetOrigins noisy = sheetOrigins(QStringList(10, "bad") + QStringList{"worse", "worst", "https://a"}, 2);
+    EXPECT_EQ(noisy.origins, QStringList{"https://a"});
+    EXPECT_EQ(noisy.rejected, (QStringList{"bad", "worse"}));
+    EXPECT_EQ(noisy.rejectedCount, 12);
 
     struct Line {
         const char* text;
@@ -86,7 +123,7 @@ TEST_F(RaceTest, FallbackChainTriesEachStageOncePerRun)
                "/path\r\n");
 
     // 1st race: the cached list is tried first, without a download.
-    runTask(service->checkAndSaveBestDomain(), 5000);
+    runTask(service->checkAndSaveBestDomain(), kCapMs);
     EXPECT_EQ(service->currentDomain(), cachedLive.origin());
     EXPECT_EQ(lastWorking(), cachedLive.origin());
     EXPECT_EQ(sheetDownloads(), 0);
@@ -94,7 +131,7 @@ TEST_F(RaceTest, FallbackChainTriesEachStageOncePerRun)
 
     // 2nd race: the cache was tried this run, so the list is downloaded; only https origins count.
     cachedLive.refuse();
-    runTask(service->checkAndSaveBestDomain(), 5000);
+    runTask(service->checkAndSaveBestDomain(), kCapMs);
     EXPECT_EQ(sheetDownloads(), 1);
     EXPECT_EQ(service->currentDomain(), sheetLive.origin());
     EXPECT_EQ(store->getStringList(ApiDomainService::kCachedSheetDomains), std::optional<QStringList>(QStringList{sheetLive.origin()}));
@@ -103,7 +140,7 @@ TEST_F(RaceTest, FallbackChainTriesEachStageOncePerRun)
 
     // 3rd race: both spreadsheet stages are spent: straight to the fallback domain.
     sheetLive.refuse();
-    runTask(service->checkAndSaveBestDomain(), 5000);
+    runTask(service->checkAndSaveBestDomain(), kCapMs);
     EXPECT_EQ(sheetDownloads(), 1);
     EXPECT_TRUE(capture.contains("api_domain_service нет лучшего домена, берем имеющийся домен = " + mirror(10).origin()));
     EXPECT_EQ(service->currentDomain(), mirror(10).origin());
@@ -143,7 +180,7 @@ TEST_F(RaceTest, EmptyOrMissingSheetEndsInTheFallbackDomain)
         }
         makeService();
 
-        runTask(service->checkAndSaveBestDomain(), 5000);
+        runTask(service->checkAndSaveBestDomain(), kCapMs);
         EXPECT_EQ(service->currentDomain(), mirror(c.expectedMirror).origin());
         EXPECT_TRUE(capture.contains(QString("api_domain_service ") + c.reason + ", берем имеющийся домен = " +
                                      mirror(c.expectedMirror).origin()));
@@ -158,7 +195,7 @@ TEST_F(RaceTest, SheetDownloadFollowsRedirectsAndHasADeadline)
     sheetLive.on("GET", "/healthcheck", FakeAnswer::json("{}"));
     sheetHost.on("GET", "/spreadsheets/d/" + kSheetId + "/export", FakeAnswer::redirect("/published.csv", 307));
     sheetHost.on("GET", "/published.csv", FakeAnswer::text(sheetLive.origin().toUtf8()));
-    runTask(service->checkAndSaveBestDomain(), 5000);
+    runTask(service->checkAndSaveBestDomain(), kCapMs);
     EXPECT_EQ(service->currentDomain(), sheetLive.origin());
 
     // A sheet host that accepts and never answers ends at the deadline, in the fallback.
@@ -166,9 +203,79 @@ TEST_F(RaceTest, SheetDownloadFollowsRedirectsAndHasADeadline)
     sheetHost.on("GET", "/spreadsheets/d/" + kSheetId + "/export", FakeAnswer::hanging());
     runTask(store->remove(ApiDomainService::kCachedSheetDomains));
     makeService();
-    runTask(service->checkAndSaveBestDomain(), 5000);
+    runTask(service->checkAndSaveBestDomain(), kCapMs);
     EXPECT_TRUE(capture.contains("api_domain_service _loadGoogleSheetDomains error: нет ответа за 300ms"));
     EXPECT_EQ(service->currentDomain(), mirror(10).origin());
+}
+
+// A huge export (the same origin on every line) stops at the size limit and counts as a failed
+// download; nothing of it is probed or cached.
+TEST_F(RaceTest, SheetLargerThanTheLimitFailsTheDownload)
+{
+    refuseAllMirrors();
+    FakeBackend listed({.tls = FakeTls::trusted});
+    listed.on("GET", "/healthcheck", FakeAnswer::json("{}"));
+    QByteArray part;
+    while (part.size() < 64 * 1024)
+        part += listed.origin().toUtf8() + "\r\n";
+    struct Case {
+        const char* name;
+        qint64 announced; // -1: no Content-Length, the export ends with the connection
+    };
+    for (const Case& c : {Case{"length announced", 160 * part.size()}, Case{"no length", -1}}) {
+        SCOPED_TRACE(c.name);
+        capture.log.clearHistory();
+        FakeAnswer answer = FakeAnswer::text({});
+        answer.parts = QList<QByteArray>(160, part); // 10 MiB
+        answer.partDelayMs = 2;
+        answer.announcedLength = c.announced;
+        serveSheet(answer);
+        makeService();
+
+        runTask(service->checkAndSaveBestDomain(), kCapMs);
+        EXPECT_TRUE(capture.contains("api_domain_service _loadGoogleSheetDomains error: HttpError [unknown]: the answer is larger than 1048576 bytes"));
+        EXPECT_TRUE(capture.contains("api_domain_service ошибка проверки: Пустой список доменов, берем имеющийся домен = " + mirror(10).origin()));
+        EXPECT_EQ(service->currentDomain(), mirror(10).origin());
+        EXPECT_EQ(listed.requestsTo("/healthcheck").size(), 0);
+        EXPECT_EQ(store->getStringList(ApiDomainService::kCachedSheetDomains), std::nullopt);
+    }
+}
+
+// A long list is raced on its first 50 distinct origins; each is asked once.
+TEST_F(RaceTest, SheetOriginsAreRacedOnceEachAndAtMostFifty)
+{
+    refuseAllMirrors();
+    FakeBackend dead;
+    dead.refuse();
+    FakeBackend fiftieth({.tls = FakeTls::trusted});
+    fiftieth.on("GET", "/healthcheck", FakeAnswer::json("{}"));
+    FakeBackend fiftyFirst({.tls = FakeTls::trusted});
+    fiftyFirst.on("GET", "/healthcheck", FakeAnswer::json("{}"));
+
+    QByteArray csv;
+    QStringList expected;
+    for (int i = 0; i < 500; ++i)
+        csv += "http://plain.example\n";
+    // 49 distinct origins where nothing listens (other loopback addresses), each many times.
+    for (int k = 2; k < 51; ++k) {
+        const QString origin = QStringLiteral("https://127.0.0.%1:%2").arg(k).arg(dead.port());
+        expected << origin;
+        for (int i = 0; i < 20; ++i)
+            csv += origin.toUtf8() + "\n";
+    }
+    expected << fiftieth.origin();
+    for (int i = 0; i < 100; ++i)
+        csv += fiftieth.origin().toUtf8() + "\n";
+    csv += fiftyFirst.origin().toUtf8() + "\n";
+    serveSheet(csv);
+
+    runTask(service->checkAndSaveBestDomain(), kCapMs);
+    EXPECT_EQ(service->currentDomain(), fiftieth.origin());
+    EXPECT_EQ(fiftieth.requestsTo("/healthcheck").size(), 1);
+    EXPECT_EQ(fiftyFirst.requestsTo("/healthcheck").size(), 0);
+    EXPECT_EQ(store->getStringList(ApiDomainService::kCachedSheetDomains), std::optional<QStringList>(expected));
+    EXPECT_EQ(capture.messages().filter("строка пропущена").size(), 1);
+    EXPECT_TRUE(capture.contains("api_domain_service _loadGoogleSheetDomains пропущено ещё 499 строк, это не https-домены"));
 }
 
 TEST_F(RaceTest, EmptyListThrows)
@@ -182,18 +289,19 @@ TEST_F(RaceTest, StartUpChoiceAndSplashCheck)
     runTask(store->setString(ApiDomainService::kLastWorkingDomain, mirror(4).origin()));
     runTask(service->setInitDomain());
     EXPECT_EQ(ApiConstant::baseApiUrl(), mirror(4).origin());
-    EXPECT_EQ(healthChecks(), 0);
+    EXPECT_EQ(mirrorsAsked(), 0);
 
     // No network at the splash: no race, the start-up domain stays.
     online = false;
     runTask(service->startBestDomainCheck());
-    EXPECT_EQ(healthChecks(), 0);
+    EXPECT_EQ(races(), 0);
     EXPECT_TRUE(capture.contains("api_domain_service нет сети"));
     EXPECT_EQ(service->currentDomain(), mirror(4).origin());
 
     online = true;
-    runTask(service->startBestDomainCheck(), 5000);
-    EXPECT_EQ(healthChecks(), 11);
+    runTask(service->startBestDomainCheck(), kCapMs);
+    EXPECT_EQ(races(), 1);
+    EXPECT_TRUE(waitUntil([&] { return mirrorsAsked() == 11; }, kCapMs));
 }
 
 TEST_F(RaceTest, PinnedTestDomainIsUsedWithoutRaceOrPersisting)
@@ -204,7 +312,7 @@ TEST_F(RaceTest, PinnedTestDomainIsUsedWithoutRaceOrPersisting)
     EXPECT_EQ(ApiConstant::baseApiUrl(), dev.origin());
     EXPECT_TRUE(capture.contains("api_domain_service устанавлен тестовый домен: " + dev.origin()));
     runTask(service->startBestDomainCheck());
-    EXPECT_EQ(healthChecks(), 0);
+    EXPECT_EQ(races(), 0);
     EXPECT_EQ(lastWorking(), std::nullopt);
 
     // A stored value that is not one of the offered domains is not used.

@@ -6,12 +6,13 @@
 
 namespace {
 
-// The domain in use accepts the request and never answers; its health check fails too, so the
-// race cannot choose it again.
+// The domain in use accepts the request and never answers, and the shared client gives up on it
+// soon; its health check fails too, so the race cannot choose it again.
 void hangs(FakeBackend& b, const char* method)
 {
     b.on(method, "/items/7", FakeAnswer::hanging());
     b.on("GET", "/healthcheck", FakeAnswer::json("{}", 503));
+    timings().httpReceiveTimeout = 300ms;
 }
 
 struct SwitchTest : MirrorFixture {
@@ -32,7 +33,7 @@ struct SwitchTest : MirrorFixture {
     {
         request.cancelToken = std::move(token);
         try {
-            return runTask(dio->request(*client, std::move(request), QStringLiteral("test_api call")), 8000).toString();
+            return runTask(dio->request(*client, std::move(request), QStringLiteral("test_api call")), kCapMs).toString();
         } catch (const DioErrorModel& e) {
             return QStringLiteral("(%1, %2)").arg(e.detail).arg(e.statusCode);
         }
@@ -61,9 +62,9 @@ TEST_F(SwitchTest, RefusedDomainSwitchesAndTheCopyArrivesWhole)
 
     // A second failure inside the lock passes on at once: no race.
     mirror(7).refuse();
-    const int probes = healthChecks();
+    const int races = this->races();
     EXPECT_EQ(call(HttpRequest::get(apiUrl({"items", "7"}))), "(Network error, 0)");
-    EXPECT_EQ(healthChecks(), probes);
+    EXPECT_EQ(this->races(), races);
 }
 
 TEST_F(SwitchTest, WhichFailuresSwitchAndWhatIsSentAgain)
@@ -92,9 +93,9 @@ TEST_F(SwitchTest, WhichFailuresSwitchAndWhatIsSentAgain)
         {"cancelled by the caller", "GET", [](FakeBackend& b) { b.on("GET", "/items/7", FakeAnswer::hanging()); }, false, false,
          "(Network error, 0)", true},
     };
-    timings().httpReceiveTimeout = 300ms;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        timings().httpReceiveTimeout = kGenerous;
         // A fresh run: a fresh lock, mirror 0 in use again.
         mirror(0).listen();
         mirror(0).on(c.method, "/items/7", FakeAnswer::json(R"({"ok":true})"));
@@ -105,15 +106,27 @@ TEST_F(SwitchTest, WhichFailuresSwitchAndWhatIsSentAgain)
         runTask(store->setString(ApiDomainService::kLastWorkingDomain, mirror(0).origin()));
         runTask(service->setInitDomain());
         c.script(mirror(0));
-        const int probes = healthChecks();
+        const int racesBefore = races();
+        // The switch race begins only once the first request has failed: from then on (the
+        // re-sent copy) the receive limit is generous again.
+        const QMetaObject::Connection raceBegins = QObject::connect(&mirror(7), &FakeBackend::requestReceived, [](const FakeRequest& r) {
+            if (r.path == "/healthcheck")
+                timings().httpReceiveTimeout = kGenerous;
+        });
 
         std::shared_ptr<HttpCancelToken> token;
+        QMetaObject::Connection cancelOnArrival;
         if (c.cancel) {
             token = std::make_shared<HttpCancelToken>();
-            QTimer::singleShot(100, token.get(), [token] { token->cancel(); });
+            cancelOnArrival = QObject::connect(&mirror(0), &FakeBackend::requestReceived, token.get(), [token](const FakeRequest& r) {
+                if (r.path == "/items/7")
+                    token->cancel();
+            });
         }
         EXPECT_EQ(call(HttpRequest::make(c.method, apiUrl({"items", "7"})), token), c.outcome);
-        EXPECT_EQ(healthChecks() > probes, c.races);
+        QObject::disconnect(raceBegins);
+        QObject::disconnect(cancelOnArrival);
+        EXPECT_EQ(races() > racesBefore, c.races);
         EXPECT_EQ(switcher->isSwitching(), c.races);
         EXPECT_EQ(mirror(7).requestsTo("/items/7").size(), c.resent ? 1 : 0);
     }
@@ -132,7 +145,7 @@ TEST_F(SwitchTest, CertificateFailureNeverSwitches)
     FakeBackend untrusted({.tls = FakeTls::untrusted});
     ApiConstant::setBaseApiUrl(untrusted.origin());
     EXPECT_EQ(call(HttpRequest::get(apiUrl({"items", "7"}))), "(Network error, 0)");
-    EXPECT_EQ(healthChecks(), 0);
+    EXPECT_EQ(races(), 0);
     EXPECT_FALSE(switcher->isSwitching());
 }
 
@@ -144,18 +157,19 @@ TEST_F(SwitchTest, PinnedTestDomainNeverSwitches)
     runTask(service->setInitDomain());
     mirror(0).refuse();
     EXPECT_EQ(call(HttpRequest::get(apiUrl({"items", "7"}))), "(Network error, 0)");
-    EXPECT_EQ(healthChecks(), 0);
+    EXPECT_EQ(races(), 0);
     EXPECT_EQ(lastWorking(), std::nullopt);
 }
 
 TEST_F(SwitchTest, LockEndsAfterItsDuration)
 {
-    timings().domainSwitchLock = 200ms;
+    // Long enough for the switch to end well inside it on a loaded machine.
+    timings().domainSwitchLock = 2s;
     mirror(0).refuse();
     mirror(7).on("GET", "/items/7", FakeAnswer::json("{}"));
     call(HttpRequest::get(apiUrl({"items", "7"})));
     EXPECT_TRUE(switcher->isSwitching());
-    EXPECT_TRUE(waitUntil([&] { return !switcher->isSwitching(); }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return !switcher->isSwitching(); }, kCapMs));
 
     mirror(7).refuse();
     mirror(0).listen();

@@ -41,7 +41,9 @@ TEST(LoggingInterceptorTest, LogsWhatIsSafeAndNothingElse)
     backend.on("POST", "/payment/stripe/create", FakeAnswer::json(R"({"url":"https://pay.example/s/xyz"})"));
     backend.on("GET", "/app/faq", FakeAnswer::json(R"([{"question":"Q1","answer":"A1"}])"));
     backend.on("GET", "/app/get-website-mirrors", FakeAnswer::json(QByteArray("{\"link\":[\"") + QByteArray(5000, 'm') + "\"]}"));
-    backend.on("GET", "/my_ip", [] { FakeAnswer a = FakeAnswer::json(R"({"detail":"down"})", 503); a.headers.insert("Set-Cookie", "sid=cookie-secret"); return a; }());
+    backend.on("GET", "/app/get-dns", [] { FakeAnswer a = FakeAnswer::json(R"({"detail":"down"})", 503); a.headers.insert("Set-Cookie", "sid=cookie-secret"); return a; }());
+    backend.on("GET", "/my_ip", FakeAnswer::json(R"({"ip":"203.0.113.77","countryCode":"NL"})"));
+    backend.on("POST", "/captcha/verify", FakeAnswer::json("{}"));
 
     HttpClient client;
     client.addInterceptor(std::make_shared<LoggingInterceptor>(capture.log));
@@ -57,11 +59,13 @@ TEST(LoggingInterceptorTest, LogsWhatIsSafeAndNothingElse)
     send(HttpRequest::post(QUrl(o + "/payment/stripe/create")).withJson(QJsonObject{{"mac", "dev_abc"}, {"plan", "premium"}}));
     send(HttpRequest::get(QUrl(o + "/app/faq?language=en")));
     send(HttpRequest::get(QUrl(o + "/app/get-website-mirrors")));
+    send(HttpRequest::get(QUrl(o + "/app/get-dns")));
     send(HttpRequest::get(QUrl(o + "/my_ip")));
+    send(HttpRequest::post(QUrl(o + "/captcha/verify")).withJson(QJsonObject{{"captcha_id", "cap-7d1e"}, {"x_position", 131}}));
 
     const QString all = capture.messages().join('\n');
     for (const char* secret : {"918273", "me@mail.example", "acc-secret-1", "tunnel-pass", "pay.example", "dev_abc", "header-secret",
-                               "cookie-secret", "x-api-key"})
+                               "cookie-secret", "x-api-key", "203.0.113.77", "cap-7d1e"})
         EXPECT_FALSE(all.contains(secret)) << secret;
 
     EXPECT_TRUE(all.contains("POST " + o + "/auth/verify\n<"));
@@ -69,7 +73,8 @@ TEST(LoggingInterceptorTest, LogsWhatIsSafeAndNothingElse)
     EXPECT_TRUE(all.contains(R"([{"answer":"A1","question":"Q1"}])"));
     EXPECT_TRUE(all.contains("characters)")); // the long mirror list is cut
     EXPECT_LT(all.size(), 4 * HttpLogPolicy::kBodyCap);
-    EXPECT_TRUE(all.contains("GET " + o + "/my_ip HttpError [badResponse]: the server answered with status 503 (status 503) ("));
+    EXPECT_TRUE(all.contains("GET " + o + "/app/get-dns HttpError [badResponse]: the server answered with status 503 (status 503) ("));
+    EXPECT_TRUE(all.contains("GET " + o + "/my_ip 200 OK ("));
     EXPECT_TRUE(all.contains(R"({"detail":"down"})"));
 
     int requests = 0, responses = 0, errors = 0;
@@ -78,7 +83,7 @@ TEST(LoggingInterceptorTest, LogsWhatIsSafeAndNothingElse)
         responses += e.kind == LogKind::httpResponse;
         errors += e.kind == LogKind::httpError;
     }
-    EXPECT_EQ(requests, 6);
-    EXPECT_EQ(responses, 5);
+    EXPECT_EQ(requests, 8);
+    EXPECT_EQ(responses, 7);
     EXPECT_EQ(errors, 1);
 }

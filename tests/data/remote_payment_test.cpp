@@ -2,6 +2,7 @@
 
 #include "remote_fixture.h"
 
+#include "data/datasource/remote/http/logging_interceptor.h"
 #include "data/datasource/remote/payment_api.h"
 #include "data/datasource/remote/promocode_api.h"
 
@@ -130,4 +131,37 @@ TEST_F(PaymentFixture, AnswersAreDecoded)
               QStringLiteral("dio 400 The promo code has already been applied by the user"));
     backend.on("POST", "/referalcode/apply", FakeAnswer::json("{}"));
     EXPECT_TRUE(runTask(promocodes.verifyReferralCode("dev1", 5)));
+}
+
+// The status answer is logged for support, with the payment id it repeats masked: the id is a
+// log secret from the moment its link arrives, in the history and on the console alike.
+TEST_F(PaymentFixture, PaymentIdsNeverReachTheLog)
+{
+    client->addInterceptor(std::make_shared<LoggingInterceptor>(capture.log));
+    const struct {
+        const char* name;
+        const char* id;
+        bool card;
+    } cases[] = {
+        {"stripe link", "pay_5f1c9e2a", false},
+        {"card link", "88127345", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray id(c.id);
+        backend.on("POST", "/payment/stripe/create",
+                   FakeAnswer::json(R"({"url":"https://pay.zanto.example/p/)" + id + R"(","payment_id":")" + id + R"("})"));
+        backend.on("GET", "/payment/generate/u1/premium365days",
+                   FakeAnswer::json(R"({"url":"https://pay.zanto.example/p/)" + id + R"(","payment_id":")" + id + R"("})"));
+        backend.on("GET", "/payment/status/" + QString::fromLatin1(id), FakeAnswer::json(R"({"payment_id":")" + id + R"(","status":"pending"})"));
+
+        const PaymentLinkModel link = c.card ? runTask(payments.generateRussianCardPaymentLink("premium365days", false, "u1"))
+                                             : runTask(payments.generatePaymentLink("premium365days", false, "u1", "/stripe"));
+        ASSERT_EQ(link.paymentId, QString::fromLatin1(id));
+        EXPECT_EQ(runTask(payments.getPaymentStatus(*link.paymentId)), PaymentStatus::pending);
+
+        const QString all = capture.messages().join('\n') + capture.console.join(QString());
+        EXPECT_FALSE(all.contains(QString::fromLatin1(id)));
+        EXPECT_TRUE(all.contains(R"({"payment_id":"****","status":"pending"})"));
+    }
 }

@@ -435,3 +435,51 @@ TEST_F(HttpClientTest, BodiesArriveWholeWithTheirLength)
         EXPECT_TRUE(got.body == c.body);
     }
 }
+
+TEST_F(HttpClientTest, AnswersLargerThanTheRequestsLimitFailWithoutTheirBody)
+{
+    constexpr qint64 limit = 64 * 1024;
+    // Parts of 16 KiB until `bytes`; announced: the Content-Length, or -1 for none.
+    auto streamed = [](qint64 bytes, qint64 announced) {
+        FakeAnswer a = FakeAnswer::text({});
+        for (qint64 sent = 0; sent < bytes; sent += 16 * 1024)
+            a.parts << QByteArray(16 * 1024, 'x');
+        a.partDelayMs = 5;
+        a.announcedLength = announced;
+        return a;
+    };
+    struct Case {
+        const char* name;
+        FakeAnswer answer;
+        bool download;
+        bool fails;
+    };
+    const std::vector<Case> cases{
+        {"announced length past the limit", FakeAnswer::text(QByteArray(limit + 1, 'x')), false, true},
+        {"exactly the limit", FakeAnswer::text(QByteArray(limit, 'x')), false, false},
+        {"streamed without a length, past the limit", streamed(limit * 16, -1), false, true},
+        {"streamed without a length, exactly the limit", streamed(limit, -1), false, false},
+        {"error answer past the limit", FakeAnswer::json(QByteArray(limit * 2, ' '), 500), false, true},
+        {"download past the limit", streamed(limit * 16, limit * 16), true, true},
+    };
+    QTemporaryDir dir;
+    HttpClient client(shortLimits(5s, 5s, 5s));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.on("GET", "/big", c.answer);
+        HttpRequest request = HttpRequest::get(QUrl(backend.origin() + "/big"));
+        request.maxBodyBytes = limit;
+        const QString path = dir.filePath(QStringLiteral("big.bin"));
+        try {
+            const HttpResponse r = runTask(c.download ? client.download(request, path) : client.send(request));
+            EXPECT_FALSE(c.fails);
+            EXPECT_EQ(r.rawBody.size(), limit);
+        } catch (const HttpError& e) {
+            EXPECT_TRUE(c.fails) << e.text().toStdString();
+            EXPECT_EQ(e.kind, HttpErrorKind::unknown);
+            EXPECT_EQ(e.message, QStringLiteral("the answer is larger than 65536 bytes"));
+            EXPECT_FALSE(e.response.has_value());
+        }
+        EXPECT_FALSE(QFile::exists(path));
+    }
+}

@@ -12,7 +12,8 @@
 //
 // An answer can be delayed, hang (never answer), close the connection without answering, or be
 // sent chunked without its final chunk. refuse() stops listening and drops the open connections,
-// so every new request is refused; listen() reopens the same port. Requests without a matching route get 404 "not found".
+// so every new request is refused, and keeps the port for this backend; listen() reopens it.
+// Requests without a matching route get 404 "not found".
 //
 // Web sockets: a request with "Upgrade: websocket" on any path becomes a web socket on the same
 // port (it is logged like any request). Each new socket gets the greeting texts; each text frame
@@ -126,6 +127,7 @@ private:
 
     FakeBackendOptions options_;
     QTcpServer* server_;
+    QTcpSocket* portHold_ = nullptr; // bound, never listening, while refused
     QWebSocketServer* wsServer_;
     quint16 port_ = 0;
     QHash<QString, Handler> routes_;

@@ -1,8 +1,8 @@
 #pragma once
 // Eleven loopback mirrors, a spreadsheet host, a preference store and the API-domain selector
 // wired like the locator wires them: the shared client with its logging and domain-switch
-// interceptors, and DioService for the request pattern. Timings are shortened; each fixture
-// restores them.
+// interceptors, and DioService for the request pattern. Timings are set for the tests; each
+// fixture restores them.
 
 #include "core/utils/constant/api_constant.h"
 #include "data/datasource/remote/http/domain_switch_interceptor.h"
@@ -50,15 +50,21 @@ struct MirrorFixture : ::testing::Test {
 
     static inline const QString kSheetId = QStringLiteral("0000000000000000000000000000000000000example");
 
+    // What a test waits for the chain at most, and the generous limits it runs with: a race ends
+    // at its first answer, so a limit is reached only where a test makes something stay silent,
+    // and a loaded machine has all the time it needs otherwise.
+    static constexpr int kCapMs = 60'000;
+    static constexpr std::chrono::milliseconds kGenerous = 30s;
+
     void SetUp() override
     {
-        timings().domainRaceTimeout = 400ms;
-        timings().domainSwitchRaceTimeout = 400ms;
-        timings().healthCheckProbeTimeout = 2s;
-        timings().httpConnectTimeout = 2s;
-        timings().httpSendTimeout = 2s;
-        timings().httpReceiveTimeout = 2s;
-        timings().sheetDownloadTimeout = 2s;
+        timings().domainRaceTimeout = kGenerous;
+        timings().domainSwitchRaceTimeout = kGenerous;
+        timings().healthCheckProbeTimeout = kGenerous;
+        timings().httpConnectTimeout = kGenerous;
+        timings().httpSendTimeout = kGenerous;
+        timings().httpReceiveTimeout = kGenerous;
+        timings().sheetDownloadTimeout = kGenerous;
 
         QFile f(QStringLiteral(ZANTO_TEST_BUILD_CONFIG));
         f.open(QIODevice::ReadOnly);
@@ -114,18 +120,24 @@ struct MirrorFixture : ::testing::Test {
         for (auto& m : mirrors)
             m->refuse();
     }
-    int healthChecks() const
+    // What this process saw: tests running beside it may still reach a mirror's port (a request
+    // in flight when their own server closed is sent once more), so nothing here counts the
+    // requests that arrive.
+    int mirrorsAsked() const
     {
         int n = 0;
         for (const auto& m : mirrors)
-            n += int(m->requestsTo("/healthcheck").size());
+            n += m->requestsTo("/healthcheck").isEmpty() ? 0 : 1;
         return n;
     }
+    // Races run so far (their "проверка заняла" lines).
+    int races() const { return int(capture.messages().filter("api_domain_service проверка заняла").size()); }
     std::optional<QString> lastWorking() const { return store->getString(ApiDomainService::kLastWorkingDomain); }
-    void serveSheet(const QByteArray& csv)
+    void serveSheet(const QByteArray& csv) { serveSheet(FakeAnswer::text(csv)); }
+    void serveSheet(const FakeAnswer& answer)
     {
-        sheetHost.on("GET", "/spreadsheets/d/" + kSheetId + "/export", [csv](const FakeRequest& r) {
-            return r.query.queryItemValue("format") == "csv" ? FakeAnswer::text(csv) : FakeAnswer::text("wrong query", 400);
+        sheetHost.on("GET", "/spreadsheets/d/" + kSheetId + "/export", [answer](const FakeRequest& r) {
+            return r.query.queryItemValue("format") == "csv" ? answer : FakeAnswer::text("wrong query", 400);
         });
     }
     int sheetDownloads() const { return int(sheetHost.requestsTo("/spreadsheets/d/" + kSheetId + "/export").size()); }

@@ -33,6 +33,14 @@ PaymentLinkModel PaymentApi::readLink(const QJsonObject& answer)
     return link;
 }
 
+PaymentLinkModel PaymentApi::keptLink(const HttpResponse& response)
+{
+    PaymentLinkModel link = readLink(response.jsonObject());
+    if (link.paymentId)
+        log_.addSecret(*link.paymentId);
+    return link;
+}
+
 QCoro::Task<QList<SubscriptionPlanModel>> PaymentApi::getSubscriptionPlans(QString userId)
 {
     HttpRequest request =
@@ -69,7 +77,7 @@ QCoro::Task<PaymentLinkModel> PaymentApi::generatePaymentLink(
     HttpRequest request = HttpRequest::post(apiUrl(segments)).withJson(body);
     const HttpResponse response = co_await dio_->request(*client_, std::move(request),
         QStringLiteral("payment_api generatePaymentLink"), withStatus(QStringLiteral("Unexpected status code: ")));
-    co_return readLink(response.jsonObject());
+    co_return keptLink(response);
 }
 
 QCoro::Task<PaymentLinkModel> PaymentApi::generateRussianCardPaymentLink(
@@ -81,7 +89,7 @@ QCoro::Task<PaymentLinkModel> PaymentApi::generateRussianCardPaymentLink(
     const HttpResponse response = co_await dio_->request(*client_, std::move(request),
         QStringLiteral("payment_api generateRussianCardPaymentLink"),
         withStatus(QStringLiteral("Unexpected status code: ")));
-    co_return readLink(response.jsonObject());
+    co_return keptLink(response);
 }
 
 QCoro::Task<std::optional<PaymentStatus>> PaymentApi::getPaymentStatus(QString paymentId)

@@ -3,7 +3,8 @@
 // recurring subscription. "mac" is the user id in every request here.
 //
 // A link answer's "url" is the page the in-app browser opens; it is accepted only as an https
-// link (anything else throws Exception and opens nothing).
+// link (anything else throws Exception and opens nothing). Its "payment_id" is registered as a
+// log secret as soon as it arrives: the status answer, which the log keeps, repeats it.
 
 #include "data/datasource/remote/rest_messages.h"
 #include "foundation/http/http_client.h"
@@ -50,6 +51,9 @@ public:
     static PaymentLinkModel readLink(const QJsonObject& answer);
 
 private:
+    // readLink, with the payment id masked in the log from now on.
+    PaymentLinkModel keptLink(const HttpResponse& response);
+
     LogHub& log_;
     std::shared_ptr<HttpClient> client_;
     std::shared_ptr<DioService> dio_;

@@ -1,5 +1,7 @@
 #include "data/datasource/remote/http/api_domain_rules.h"
 
+#include <QHash>
+#include <QSet>
 #include <QUrl>
 
 void DomainTimes::record(const QString& domain, double ms)
@@ -45,4 +47,30 @@ std::optional<QString> sheetOrigin(const QString& line)
         url.hasQuery() || url.hasFragment() || !url.path().isEmpty())
         return std::nullopt;
     return url.toString(QUrl::FullyEncoded);
+}
+
+SheetOrigins sheetOrigins(const QStringList& lines, qsizetype max)
+{
+    SheetOrigins out;
+    QHash<QString, bool> verdicts; // line -> is an https origin; a repeated line is parsed once
+    QSet<QString> taken;
+    for (const QString& line : lines) {
+        if (out.origins.size() >= max)
+            break;
+        if (const auto known = verdicts.constFind(line); known != verdicts.constEnd()) {
+            out.rejectedCount += known.value() ? 0 : 1;
+            continue;
+        }
+        const std::optional<QString> origin = sheetOrigin(line);
+        verdicts.insert(line, origin.has_value());
+        if (!origin) {
+            ++out.rejectedCount;
+            if (out.rejected.size() < max)
+                out.rejected << line;
+        } else if (!taken.contains(*origin)) {
+            taken.insert(*origin);
+            out.origins << *origin;
+        }
+    }
+    return out;
 }

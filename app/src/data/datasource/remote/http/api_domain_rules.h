@@ -33,3 +33,14 @@ QStringList sheetLines(const QString& body);
 // A spreadsheet line as an API origin: accepted only when, trimmed, it is "https://host" or
 // "https://host:port" with no user part, path, query or fragment.
 std::optional<QString> sheetOrigin(const QString& line);
+
+// What a race may take from a spreadsheet list: its https origins (sheetOrigin), each once, in
+// the order of their first line, at most `max` of them; the lines after the one that brings the
+// last are not read. `rejected` holds the distinct lines that are not https origins (at most
+// `max`), `rejectedCount` counts every such line read.
+struct SheetOrigins {
+    QStringList origins;
+    QStringList rejected;
+    qsizetype rejectedCount = 0;
+};
+SheetOrigins sheetOrigins(const QStringList& lines, qsizetype max);

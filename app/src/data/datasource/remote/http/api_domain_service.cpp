@@ -3,34 +3,51 @@
 #include "core/utils/constant/api_constant.h"
 #include "data/datasource/remote/http/api_url.h"
 #include "data/datasource/local/prefs/test_domain_storage.h"
+#include "foundation/core/event_channel.h"
 #include "foundation/core/timings.h"
 #include "foundation/http/http_client.h"
 #include "foundation/logging/log_hub.h"
 #include "foundation/prefs/preference_store.h"
 
 #include <QTimer>
-#include <qcoro/qcorosignal.h>
 
 namespace {
 
-// Counts the probes of one race still running; `settled` fires when the last one ends.
-class RaceCountdown : public QObject {
-    Q_OBJECT
+// The end of one race: its first probe that succeeds, its last probe to fail, or the deadline,
+// whichever comes first; whatever comes after is ignored.
+class RaceEnd {
 public:
-    explicit RaceCountdown(int pending) : pending_(pending) {}
-    int pending() const { return pending_; }
-    void arrive()
+    explicit RaceEnd(qsizetype probes) : pending_(probes) {}
+
+    void probeEnded(bool succeeded)
     {
-        if (--pending_ == 0)
-            Q_EMIT settled();
+        if (succeeded || --pending_ == 0)
+            ended_->close();
     }
 
-Q_SIGNALS:
-    void settled();
+    QCoro::Task<> wait(std::chrono::milliseconds deadline)
+    {
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [ended = ended_] { ended->close(); });
+        timer.start(deadline);
+        co_await EventChannel<bool>::next(ended_);
+    }
 
 private:
-    int pending_;
+    qsizetype pending_;
+    std::shared_ptr<EventChannel<bool>> ended_ = std::make_shared<EventChannel<bool>>();
 };
+
+// The client of one race's probes. Shared, so that a long list costs one network thread and one
+// connection per origin rather than a client each; a new one per race, so that every probe's
+// time includes its connection. Deleted from the event loop once its last probe is done.
+std::shared_ptr<HttpClient> makeRaceClient()
+{
+    HttpClientOptions options;
+    options.timeouts = [] { return HttpTimeouts{timings().healthCheckProbeTimeout, std::nullopt, timings().healthCheckProbeTimeout}; };
+    return std::shared_ptr<HttpClient>(new HttpClient(options), [](HttpClient* c) { c->deleteLater(); });
+}
 
 bool isTimeoutError(const std::exception_ptr& error)
 {
@@ -140,11 +157,13 @@ QCoro::Task<> ApiDomainService::checkAndSaveBestDomain(std::optional<QStringList
     stopwatch.start();
     std::exception_ptr failure;
     try {
-        auto countdown = std::make_shared<RaceCountdown>(int(list.size()));
-        for (const QString& domain : list)
-            _checkIsDomainAvailable(domain, results_, log_, [countdown] { countdown->arrive(); });
-        if (countdown->pending() > 0)
-            co_await qCoro(countdown.get(), &RaceCountdown::settled, limit);
+        auto end = std::make_shared<RaceEnd>(list.size());
+        {
+            const std::shared_ptr<HttpClient> client = makeRaceClient(); // from here on, held by the probes only
+            for (const QString& domain : list)
+                _checkIsDomainAvailable(domain, client, results_, log_, [end](bool succeeded) { end->probeEnded(succeeded); });
+        }
+        co_await end->wait(limit);
         if (log_)
             log_->debug(QStringLiteral("api_domain_service проверка заняла %1ms").arg(_getElapsedTimeInMs(stopwatch), 0, 'f', 2));
         co_await _saveBestDomain();
@@ -161,23 +180,22 @@ QCoro::Task<> ApiDomainService::checkAndSaveBestDomain(std::optional<QStringList
         co_await _checkGoogleSheetDomains();
 }
 
-QCoro::Task<> ApiDomainService::_checkIsDomainAvailable(QString domain, std::shared_ptr<DomainTimes> results, QPointer<LogHub> log,
-                                                        std::function<void()> done)
+QCoro::Task<> ApiDomainService::_checkIsDomainAvailable(QString domain, std::shared_ptr<HttpClient> client,
+                                                        std::shared_ptr<DomainTimes> results, QPointer<LogHub> log,
+                                                        std::function<void(bool)> done)
 {
-    // A client of its own: a fresh connection, so the time includes the handshake.
-    HttpClientOptions options;
-    options.timeouts = [] { return HttpTimeouts{timings().healthCheckProbeTimeout, std::nullopt, timings().healthCheckProbeTimeout}; };
-    HttpClient client(options);
     QElapsedTimer stopwatch;
     stopwatch.start();
+    bool succeeded = false;
     try {
-        co_await client.send(HttpRequest::get(QUrl(domain + QStringLiteral("/healthcheck"))));
+        co_await client->send(HttpRequest::get(QUrl(domain + QStringLiteral("/healthcheck"))));
         results->record(domain, _getElapsedTimeInMs(stopwatch));
+        succeeded = true;
     } catch (...) {
         if (log)
             log->debug(QStringLiteral("api_domain_service недоступный домен = ") + domain);
     }
-    done();
+    done(succeeded);
 }
 
 QCoro::Task<> ApiDomainService::_saveBestDomain()
@@ -209,14 +227,16 @@ QCoro::Task<> ApiDomainService::_checkGoogleSheetDomains()
 
 QStringList ApiDomainService::acceptedOrigins(const QStringList& lines, const QString& where) const
 {
-    QStringList accepted;
-    for (const QString& line : lines) {
-        if (const std::optional<QString> origin = sheetOrigin(line))
-            accepted << *origin;
-        else if (log_)
+    const SheetOrigins taken = sheetOrigins(lines, kMaxSheetOrigins);
+    if (log_) {
+        for (const QString& line : taken.rejected)
             log_->debug(QStringLiteral("api_domain_service %1 строка пропущена, это не https-домен: \"%2\"").arg(where, line));
+        if (taken.rejectedCount > taken.rejected.size())
+            log_->debug(QStringLiteral("api_domain_service %1 пропущено ещё %2 строк, это не https-домены")
+                            .arg(where)
+                            .arg(taken.rejectedCount - taken.rejected.size()));
     }
-    return accepted;
+    return taken.origins;
 }
 
 QCoro::Task<QStringList> ApiDomainService::_loadGoogleSheetDomains()
@@ -226,10 +246,11 @@ QCoro::Task<QStringList> ApiDomainService::_loadGoogleSheetDomains()
         const QUrl url = urlOn(options_.sheetHost, {QStringLiteral("spreadsheets"), QStringLiteral("d"), ApiConstant::domainGoogleSheetId(),
                                                     QStringLiteral("export")},
                                {{QStringLiteral("format"), QStringLiteral("csv")}});
-        // A fresh client; the whole download must end within its deadline, so a stalled sheet
-        // host cannot hold the start-up.
+        // A fresh client; the whole download must end within its deadline and its size limit, so
+        // a stalled or endless sheet host can neither hold the start-up nor fill the memory.
         HttpClient client;
         HttpRequest request = HttpRequest::get(url);
+        request.maxBodyBytes = kMaxSheetBytes;
         request.cancelToken = std::make_shared<HttpCancelToken>();
         QTimer deadline;
         deadline.setSingleShot(true);
@@ -306,5 +327,3 @@ QCoro::Task<> ApiDomainService::startBestDomainCheck()
         log_->debug(QStringLiteral("api_domain_service начало инициализации и проверки доменов"));
     co_await checkAndSaveBestDomain();
 }
-
-#include "api_domain_service.moc"

@@ -6,19 +6,25 @@
 //                            default mirrors, else the last mirror); nothing is persisted
 //   startBestDomainCheck()   from the splash screen: with a network and no test domain, runs the
 //                            health-check race on the default mirrors
-//   checkAndSaveBestDomain() the race: one GET <domain>/healthcheck per domain, each on a
-//                            fresh client (its own connection, 5 s connect and receive limits),
-//                            all at once. It waits until every probe has finished or its timeout
-//                            has passed; the fastest domain that answered 200..299 wins and is
-//                            persisted. When none answered, the cached spreadsheet list, then a
-//                            freshly downloaded one, then the fallback domain are tried, each at
-//                            most once per run. Never throws, except for an empty list.
+//   checkAndSaveBestDomain() the race: one GET <domain>/healthcheck per domain, all started at
+//                            once on one client of the race's own (a fresh connection per
+//                            origin, 5 s connect and receive limits). The race ends at its first
+//                            probe that answers 200..299, once every probe has failed, or at its
+//                            deadline, whichever comes first; the domain with the smallest
+//                            recorded time is then chosen and persisted (as all probes start
+//                            together, that is the first to answer). When none answered, the
+//                            cached spreadsheet list, then a freshly downloaded one, then the
+//                            fallback domain are tried, each at most once per run. Never throws,
+//                            except for an empty list.
 //
-// A probe is not cancelled at the race's deadline: it may still record its time later, into the
+// A probe is not cancelled when its race ends: it may still record its time later, into the
 // map of whatever race runs then. The chosen domain is written to ApiConstant::baseApiUrl.
 //
-// Spreadsheet lines are used only when they are https origins (see sheetOrigin); the download
-// has its own deadline (timings().sheetDownloadTimeout).
+// Spreadsheet lines are used only when they are https origins (see sheetOrigin), each once and
+// at most the first kMaxSheetOrigins of them, so a race on such a list opens at most that many
+// connections, on one network thread.
+// The download has its own deadline (timings().sheetDownloadTimeout) and fails when the export
+// is larger than kMaxSheetBytes.
 
 #include "data/datasource/remote/http/api_domain_rules.h"
 #include "foundation/core/app_error.h"
@@ -36,6 +42,7 @@
 #include <memory>
 #include <optional>
 
+class HttpClient;
 class LogHub;
 class PreferenceStore;
 class TestDomainStorage;
@@ -81,6 +88,8 @@ public:
 
     static inline const QString kLastWorkingDomain = QStringLiteral("last_working_domain");
     static inline const QString kCachedSheetDomains = QStringLiteral("cached_google_sheet_domains");
+    static constexpr qsizetype kMaxSheetOrigins = 50;
+    static constexpr qint64 kMaxSheetBytes = 1 << 20;
 
 private:
     QCoro::Task<> _saveDomain(QString domain, bool isSavedToStorage = true);
@@ -89,8 +98,9 @@ private:
     void startFallback(QString reason);
     QCoro::Task<QString> _getFallbackDomain();
     QCoro::Task<std::optional<QString>> _getSavedDomainFromStorage();
-    static QCoro::Task<> _checkIsDomainAvailable(QString domain, std::shared_ptr<DomainTimes> results, QPointer<LogHub> log,
-                                                 std::function<void()> done);
+    // Calls done(true) when the domain answered and its time is recorded, done(false) otherwise.
+    static QCoro::Task<> _checkIsDomainAvailable(QString domain, std::shared_ptr<HttpClient> client, std::shared_ptr<DomainTimes> results,
+                                                 QPointer<LogHub> log, std::function<void(bool succeeded)> done);
     static double _getElapsedTimeInMs(const QElapsedTimer& stopwatch);
     QCoro::Task<> _saveBestDomain();
     QCoro::Task<> _checkGoogleSheetDomains();
@@ -98,7 +108,7 @@ private:
     QCoro::Task<> _saveGoogleSheetDomains(QStringList domains);
     QCoro::Task<QStringList> _getCachedGoogleSheetDomains();
     QCoro::Task<std::shared_ptr<PreferenceStore>> preferences();
-    // Keeps the https origins of a spreadsheet list; logs each line it drops.
+    // The origins a race takes from a spreadsheet list (see sheetOrigins); logs the lines it drops.
     QStringList acceptedOrigins(const QStringList& lines, const QString& where) const;
 
     QPointer<LogHub> log_;

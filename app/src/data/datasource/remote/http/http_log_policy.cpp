@@ -54,11 +54,9 @@ const BodyRule kLoggableResponses[] = {
     {"GET", "/app/get-website-mirrors"},
     {"GET", "/app/check-updates"},
     {"GET", "/app/faq"},
-    {"GET", "/my_ip"},
 };
 
 const BodyRule kLoggableRequests[] = {
-    {"POST", "/captcha/verify"},
     {"POST", "/app/routing/domains/*"},
     {"POST", "/app/routing/services/*"},
 };

@@ -7,8 +7,11 @@
 //     does every query value except those of a few harmless keys (platform, wl, version, ...).
 //   - Bodies: only those of endpoints that carry no credentials, codes, personal data, tunnel
 //     configurations or payment links, cut to kBodyCap characters. Never the sign-in code
-//     (/auth/verify), the tunnel configurations (/credentials, /xray-subscription, test
-//     configurations) or payment links. Other bodies show only their size.
+//     (/auth/verify), the captcha's id (/captcha/verify), the tunnel configurations
+//     (/credentials, /xray-subscription, test configurations), payment links or the user's
+//     address (/my_ip). Other bodies show only their size. An id that a logged body repeats is
+//     masked by the log itself: the payment id of the status answer is registered as a secret
+//     when its payment link arrives (PaymentApi).
 //   - Headers: never.
 
 #include "foundation/http/http_response.h"
