@@ -1,5 +1,8 @@
 #include "fake_backend.h"
 
+#include "foundation/core/path_pattern.h"
+
+
 #include <QFile>
 #include <QHostAddress>
 #include <QSslCertificate>
@@ -51,18 +54,6 @@ QByteArray readFile(const QString& path)
 }
 
 QString certPath(const QString& name) { return QStringLiteral(ZANTO_TEST_CERT_DIR "/") + name; }
-
-bool matches(const QString& pattern, const QString& path)
-{
-    const QStringList p = pattern.split(QLatin1Char('/'));
-    const QStringList s = path.split(QLatin1Char('/'));
-    if (p.size() != s.size())
-        return false;
-    for (int i = 0; i < p.size(); ++i)
-        if (p[i] != QLatin1String("*") && p[i] != s[i])
-            return false;
-    return true;
-}
 
 // Parses one request head ("GET /x HTTP/1.1\r\nName: value\r\n..."), without its body.
 FakeRequest parseHead(const QByteArray& head)
@@ -246,7 +237,7 @@ void FakeBackend::on(const QString& method, const QString& path, FakeAnswer answ
 
 void FakeBackend::on(const QString& method, const QString& path, Handler handler)
 {
-    if (path.split(QLatin1Char('/')).contains(QStringLiteral("*"))) {
+    if (PathPattern(path).hasWildcards()) {
         const QString key = routeKey(method, path);
         for (auto& [k, h] : patterns_)
             if (k == key) {
@@ -265,7 +256,7 @@ FakeBackend::Handler FakeBackend::route(const FakeRequest& request) const
         return it.value();
     const QString key = routeKey(request.method, request.path);
     for (const auto& [pattern, handler] : patterns_)
-        if (matches(pattern, key))
+        if (PathPattern(pattern).matches(key))
             return handler;
     return {};
 }

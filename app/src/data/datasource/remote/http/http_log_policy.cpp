@@ -1,5 +1,7 @@
 #include "data/datasource/remote/http/http_log_policy.h"
 
+#include "foundation/core/path_pattern.h"
+
 #include <QSet>
 #include <QStringList>
 #include <QUrlQuery>
@@ -61,24 +63,12 @@ const BodyRule kLoggableRequests[] = {
     {"POST", "/app/routing/services/*"},
 };
 
-bool matches(const QString& pattern, const QString& path)
-{
-    const QStringList p = pattern.split(QLatin1Char('/'));
-    const QStringList s = path.split(QLatin1Char('/'));
-    if (p.size() != s.size())
-        return false;
-    for (int i = 0; i < p.size(); ++i)
-        if (p[i] != QLatin1String("*") && p[i] != s[i])
-            return false;
-    return true;
-}
-
 template <size_t N>
 bool allowed(const BodyRule (&rules)[N], const QByteArray& method, const QString& path)
 {
     const QByteArray m = method.toUpper();
     for (const BodyRule& r : rules)
-        if (m == r.method && matches(QString::fromLatin1(r.pattern), path))
+        if (m == r.method && PathPattern(QString::fromLatin1(r.pattern)).matches(path))
             return true;
     return false;
 }
