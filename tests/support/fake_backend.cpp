@@ -16,8 +16,6 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
-#include <sys/socket.h>
-
 namespace {
 
 QString routeKey(const QString& method, const QString& path) { return method.toUpper() + QLatin1Char(' ') + path; }
@@ -199,21 +197,10 @@ bool FakeBackend::isListening() const { return server_->isListening(); }
 void FakeBackend::refuse()
 {
     server_->close();
-    // Open connections are reset rather than closed, so that none lingers on the port.
-    const auto open = sockets_;
-    sockets_.clear();
-    for (const QPointer<QTcpSocket>& s : open) {
-        if (!s)
-            continue;
-        const linger reset{1, 0};
-        setsockopt(int(s->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
-        s->abort();
-    }
-    closeWebSockets();
     // Keep the port bound without listening: connections to it are still refused, and no other
     // server (of a test running beside this one) takes the port meanwhile. Bound exclusively, not
-    // even a server asking for this very port gets it; while closed connections still linger on
-    // it that is refused, and a shared binding keeps it at least from servers asking for any port.
+    // even a server asking for this very port gets it; while closed connections linger on it
+    // that is refused, and a shared binding still keeps it from servers asking for any port.
     if (!portHold_ && port_ != 0) {
         for (const auto mode : {QAbstractSocket::DontShareAddress, QAbstractSocket::ReuseAddressHint}) {
             portHold_ = new QTcpSocket(this);
@@ -223,6 +210,12 @@ void FakeBackend::refuse()
             portHold_ = nullptr;
         }
     }
+    const auto open = sockets_;
+    sockets_.clear();
+    for (const QPointer<QTcpSocket>& s : open)
+        if (s)
+            s->abort();
+    closeWebSockets();
 }
 
 QString FakeBackend::origin() const
