@@ -12,7 +12,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -178,7 +177,8 @@ TEST_F(HttpClientTest, CancelIsNotATimeout)
     auto token = std::make_shared<HttpCancelToken>();
     HttpRequest request = HttpRequest::get(QUrl(backend.origin() + "/hang"));
     request.cancelToken = token;
-    QTimer::singleShot(100, token.get(), [token] { token->cancel(); });
+    // Cancelled once the request is at the server, well before any time limit.
+    QObject::connect(&backend, &FakeBackend::requestReceived, token.get(), [token] { token->cancel(); });
     EXPECT_EQ(failureOf(client, request).kind, HttpErrorKind::cancel);
 
     // A token cancelled before the send ends the request without a connection.

@@ -4,9 +4,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTimer>
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // Runs the event loop until pred() holds or timeoutMs passes; returns pred().
@@ -19,7 +21,30 @@ inline bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000)
     return pred();
 }
 
-// Runs the event loop for ms milliseconds.
+// Runs the event loop until everything queued so far (posted events, queued calls, 0 ms timers)
+// has been delivered; what that work queues in turn is not waited for. The barrier for "nothing
+// already on its way does X": a queued resume, a deleteLater, a queued signal. False at the cap.
+inline bool runQueuedWork(int timeoutMs = 5000)
+{
+    auto reached = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [reached] { *reached = true; }, Qt::QueuedConnection);
+    return waitUntil([&] { return *reached; }, timeoutMs);
+}
+
+// Runs the event loop until a timer of ms milliseconds, started now, has fired, then runs the
+// work queued so far. Timers fire in the order they fall due, so by then every timer of this
+// thread due within ms has fired and its slot has run (a coarse timer may fall due up to 5%
+// after its interval: leave room). The barrier for "a timer started earlier by the code under
+// test did not do X"; to wait for something that should happen, use waitUntil. False at the cap.
+inline bool runTimersDueWithin(int ms, int timeoutMs = 10000)
+{
+    auto fired = std::make_shared<bool>(false);
+    QTimer::singleShot(ms, Qt::PreciseTimer, QCoreApplication::instance(), [fired] { *fired = true; });
+    return waitUntil([&] { return *fired; }, ms + timeoutMs) && runQueuedWork();
+}
+
+// Runs the event loop for ms milliseconds. Proves nothing: a busy machine may run no event at
+// all in that time. Prefer waitUntil, runQueuedWork or runTimersDueWithin.
 inline void spinFor(int ms)
 {
     QElapsedTimer t;
