@@ -330,7 +330,8 @@ TEST_F(VpnCubitTest, SessionTimerAndConnectCounter)
     ASSERT_TRUE(waitForStatus(VpnStatus::disconnected));
     runTask(vpn.connect());
     runTask(vpn.disconnect());
-    ASSERT_TRUE(waitForStatus(VpnStatus::disconnected));
+    // This connection ends before its count's wait can, however slow the machine.
+    ASSERT_TRUE(waitUntilBeforeAnyTimer([&] { return vpn.state().status == VpnStatus::disconnected; }));
     ASSERT_TRUE(runTimersDueWithin(2 * 80)); // the count's wait started at that connect has ended
     EXPECT_EQ(counters->connects, 1);
     Clock::set(nullptr);

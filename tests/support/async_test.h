@@ -11,13 +11,30 @@
 #include <memory>
 #include <optional>
 
-// Runs the event loop until pred() holds or timeoutMs passes; returns pred().
+// Runs the event loop until pred() holds or timeoutMs passes; returns pred(). The loop sleeps
+// between events; a 10 ms timer wakes it to look again at a pred() that watches something outside
+// the loop (a file, a child process). (processEvents(flags, ms) would not sleep: it drops
+// WaitForMoreEvents, and every waiting test would burn a core.)
 inline bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000)
 {
     QElapsedTimer t;
     t.start();
+    QTimer wake;
+    wake.start(10);
     while (!pred() && t.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    return pred();
+}
+
+// Runs the event loop without firing any timer until pred() holds or timeoutMs passes; returns
+// pred(). Pins an order: what pred() waits for (a child's exit, an answer) comes before any timer
+// started earlier, however slow the machine. Polls without sleeping: keep such waits short.
+inline bool waitUntilBeforeAnyTimer(const std::function<bool()>& pred, int timeoutMs = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!pred() && t.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::X11ExcludeTimers);
     return pred();
 }
 
@@ -49,8 +66,7 @@ inline void spinFor(int ms)
 {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    waitUntil([&] { return t.elapsed() >= ms; }, ms);
 }
 
 // Awaits a task from synchronous test code; rethrows its failure.
