@@ -115,7 +115,6 @@ TEST_F(IconFixture, NetworkIconsAreCappedTimedOutAndChecked)
     backend.on("GET", "/hang.svg", [](const FakeRequest&) { FakeAnswer a; a.hang = true; return a; });
     backend.on("GET", "/text.svg", FakeAnswer::text("not a picture"));
     backend.on("GET", "/near-cap.svg", FakeAnswer{200, "image/svg+xml", svgOfSize(NetworkSvgLoader::kMaxBytes - 1000)});
-    timings().iconDownloadTimeout = std::chrono::milliseconds(300);
 
     NetworkSvgLoader loopback(/*httpsOnly=*/false);
     auto url = [&](const char* path) { return QUrl(backend.origin() + QLatin1String(path)); };
@@ -123,10 +122,14 @@ TEST_F(IconFixture, NetworkIconsAreCappedTimedOutAndChecked)
     EXPECT_EQ(runTask(loopback.load(url("/ok.svg"))), kSvg);
     EXPECT_EQ(backend.requestsTo("/ok.svg").size(), 1) << "a loaded icon is kept";
     EXPECT_NO_THROW(runTask(loopback.load(url("/near-cap.svg"))));
-    for (const char* path : {"/big.svg", "/chunked-big.svg", "/hang.svg", "/text.svg", "/missing.svg"}) {
+    for (const char* path : {"/big.svg", "/chunked-big.svg", "/text.svg", "/missing.svg"}) {
         SCOPED_TRACE(path);
         EXPECT_ANY_THROW(runTask(loopback.load(url(path))));
     }
+    // A silent server ends at the time limit. Only this load has a short one: the others keep
+    // the default, which no slow machine reaches.
+    timings().iconDownloadTimeout = std::chrono::milliseconds(300);
+    EXPECT_ANY_THROW(runTask(loopback.load(url("/hang.svg"))));
 
     NetworkSvgLoader real;
     EXPECT_ANY_THROW(runTask(real.load(url("/ok.svg"))));

@@ -18,6 +18,7 @@
 #include "screenshot.h"
 #include "temp_folders.h"
 
+#include <QAbstractAnimation>
 #include <QPainter>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -90,7 +91,7 @@ struct RootFixture : ::testing::Test {
     void SetUp() override { timings().themeChangeAnimation = std::chrono::milliseconds(0); }
     void TearDown() override
     {
-        spinFor(5);
+        runQueuedWork(); // a restore still queued stores its choice first
         runTask(store->flush());
         Timings::reset();
         CurrentTheme::set(ThemeApp::items()[0]);
@@ -107,6 +108,16 @@ struct RootFixture : ::testing::Test {
         });
         return s;
     }
+
+    // The fade from the old look has ended: the window shows only the current theme (a faded-out
+    // picture of the old look may still wait for its deletion).
+    static bool themeTransitionEnded(const QWidget& root)
+    {
+        for (const QWidget* old : root.findChildren<QWidget*>("theme_transition"))
+            if (const auto* fade = old->findChild<QAbstractAnimation*>(); fade && fade->state() != QAbstractAnimation::Stopped)
+                return false;
+        return true;
+    }
 };
 
 TEST_F(RootFixture, ThemeSwitchRepaintsTheWindowWithoutMovingTheRouter)
@@ -115,13 +126,13 @@ TEST_F(RootFixture, ThemeSwitchRepaintsTheWindowWithoutMovingTheRouter)
     ZantoVpn root({}, scope(), router);
     root.resize(400, 300);
     root.show();
-    spinFor(20); // the stored choices are read
+    ASSERT_TRUE(runQueuedWork()); // the stored choices are read
     const QPoint middle(200, 150);
     EXPECT_EQ(root.grab().toImage().pixelColor(middle), QColor::fromRgba(0xFF1E2025));
     EXPECT_EQ(root.palette().color(QPalette::Window), QColor::fromRgba(0xFF1E2025));
 
     runTask(theme->selectTheme(ThemeApp::items()[1]));
-    spinFor(5);
+    ASSERT_TRUE(waitUntil([&] { return themeTransitionEnded(root); }));
     EXPECT_EQ(root.grab().toImage().pixelColor(middle), QColor::fromRgba(0xFFFDFDFD));
     EXPECT_EQ(root.palette().color(QPalette::WindowText), QColor::fromRgba(0xFF1E2025));
     EXPECT_EQ(router.location(), "/page");
@@ -134,7 +145,7 @@ TEST_F(RootFixture, StartsOnSplashAndALanguageSwitchReTextsThePageInPlace)
     ZantoVpn root({}, scope(), router);
     root.resize(800, 652);
     root.show();
-    spinFor(20);
+    ASSERT_TRUE(runQueuedWork());
     EXPECT_EQ(router.location(), "/splash");
     EXPECT_EQ(root.windowTitle(), "Zanto VPN");
 
@@ -167,10 +178,10 @@ TEST_F(RootFixture, ScreenshotsOfTheFirstPageInBothThemes)
     ZantoVpn root({}, scope(), router);
     root.resize(800, 652);
     root.show();
-    spinFor(20);
+    ASSERT_TRUE(runQueuedWork());
     for (const ThemeInfo& entry : ThemeApp::items()) {
         runTask(theme->selectTheme(entry));
-        spinFor(5);
+        ASSERT_TRUE(waitUntil([&] { return themeTransitionEnded(root); }));
         saveScreenshot(root, "root_splash_" + entry.name);
         router.go("/home");
         saveScreenshot(root, "root_home_" + entry.name);

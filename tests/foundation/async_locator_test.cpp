@@ -59,8 +59,8 @@ TEST(Async, DetachedFailuresReachTheUncaughtPathOnceAndNothingEscapes)
     runDetached(after(1ms, 2, &finished, true), QStringLiteral("detached"));
     runDetached(after(1ms, 3, &finished), QStringLiteral("fine"));
     EXPECT_TRUE(guarded(QStringLiteral("slot"), [] { throw std::runtime_error("slot failed"); }) == false);
-    ASSERT_TRUE(waitUntil([&] { return finished.size() == 3; }));
-    spinFor(20);
+    ASSERT_TRUE(waitUntil([&] { return finished.size() == 3 && uncaught.reports.size() >= 3; }));
+    ASSERT_TRUE(runQueuedWork()); // nothing already on its way reports again
     uncaught.reports.sort();
     EXPECT_EQ(uncaught.reports, (QStringList{QStringLiteral("detached: Exception: failed 2"), QStringLiteral("slot: slot failed"),
                                              QStringLiteral("spawned: Exception: failed 1")}));

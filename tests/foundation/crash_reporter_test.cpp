@@ -8,7 +8,6 @@
 #include "sentry_envelope.h"
 #include "settled_requests.h"
 
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotimer.h>
 
@@ -85,12 +84,15 @@ TEST_F(CrashReporterFixture, FailureInADetachedTaskArrivesOnceAndTheLoopKeepsRun
         throw Exception(QStringLiteral("tunnel state lost"));
     }, QStringLiteral("connect"));
 
-    bool loopAlive = false;
     ASSERT_TRUE(waitUntil([&] { return !envelopes().isEmpty(); }));
-    QTimer::singleShot(0, [&] { loopAlive = true; });
-    spinFor(200);
-    EXPECT_TRUE(loopAlive);
-    ASSERT_EQ(envelopes().size(), 1);
+    // The loop runs on, and a report sent after the first one arrived comes alone: the failure
+    // went out once.
+    CrashEvent later;
+    later.exceptionValue = QStringLiteral("later");
+    ASSERT_TRUE(runTask(reporter.capture(later)));
+    ASSERT_EQ(envelopes().size(), 2);
+    EXPECT_TRUE(envelopes().first().body.contains("tunnel state lost"));
+    EXPECT_FALSE(envelopes().last().body.contains("tunnel state lost"));
 
     const FakeRequest request = envelopes().first(); // envelopes() is a copy
     const QByteArray auth = request.headers.value(QStringLiteral("x-sentry-auth"));
@@ -184,6 +186,10 @@ TEST(CrashReporter, WithoutAReadableDsnNothingIsSent)
     EXPECT_FALSE(runTask(reporter.capture(CrashEvent{}))); // before init
     EXPECT_FALSE(reporter.init([&](CrashReporterOptions& o) { o.dsn = backend.origin() + QStringLiteral("/5"); }));
     EXPECT_FALSE(runTask(reporter.capture(CrashEvent{})));
-    spinFor(50);
-    EXPECT_TRUE(backend.requests().isEmpty());
+
+    // Once the DSN can be read, a report arrives alone: nothing was on its way before it.
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/5/envelope/"), FakeAnswer::json(R"({"id":"x"})"));
+    ASSERT_TRUE(reporter.init([&](CrashReporterOptions& o) { o.dsn = QStringLiteral("http://k@127.0.0.1:%1/5").arg(backend.port()); }));
+    EXPECT_TRUE(runTask(reporter.capture(CrashEvent{})));
+    EXPECT_EQ(backend.requests().size(), 1);
 }

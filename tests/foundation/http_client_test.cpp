@@ -13,7 +13,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -26,6 +25,14 @@ HttpClientOptions shortLimits(std::chrono::milliseconds connect = 250ms, std::ch
     HttpClientOptions o;
     o.timeouts = [=] { return HttpTimeouts{connect, send, receive}; };
     return o;
+}
+
+// The limit of the phase `kind` names is short; the other phases get limits no slow machine
+// reaches, so a case ends only the way it is about.
+HttpClientOptions limitsFor(HttpErrorKind kind)
+{
+    const auto limit = [kind](HttpErrorKind phase) { return phase == kind ? 250ms : 10s; };
+    return shortLimits(limit(HttpErrorKind::connectionTimeout), limit(HttpErrorKind::sendTimeout), limit(HttpErrorKind::receiveTimeout));
 }
 
 // The error a request ends with; fails the test when it succeeds.
@@ -180,9 +187,9 @@ TEST_F(HttpClientTest, FailureKinds)
         {"status 500", QUrl(backend.origin() + "/error"), {}, HttpErrorKind::badResponse},
         {"untrusted certificate", QUrl(untrusted.origin() + "/x"), {}, HttpErrorKind::badCertificate},
     };
-    HttpClient client(shortLimits());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        HttpClient client(limitsFor(c.kind));
         if (c.keptAlive)
             runTask(client.send(HttpRequest::get(c.url.resolved(QUrl("/warm")))));
         HttpRequest request = c.uploadSize.isEmpty() ? HttpRequest::make(c.method, c.url)
@@ -213,7 +220,8 @@ TEST_F(HttpClientTest, CancelIsNotATimeout)
     auto token = std::make_shared<HttpCancelToken>();
     HttpRequest request = HttpRequest::get(QUrl(backend.origin() + "/hang"));
     request.cancelToken = token;
-    QTimer::singleShot(100, token.get(), [token] { token->cancel(); });
+    // Cancelled once the request is at the server, well before any time limit.
+    QObject::connect(&backend, &FakeBackend::requestReceived, token.get(), [token] { token->cancel(); });
     EXPECT_EQ(failureOf(client, request).kind, HttpErrorKind::cancel);
 
     // A token cancelled before the send ends the request without a connection.
@@ -226,7 +234,7 @@ TEST_F(HttpClientTest, TrustedTlsWorks)
 {
     FakeBackend secure({.tls = FakeTls::trusted});
     secure.on("GET", "/healthcheck", FakeAnswer::text("ok"));
-    HttpClient client(shortLimits(2s, 2s, 2s));
+    HttpClient client;
     EXPECT_EQ(runTask(client.send(HttpRequest::get(QUrl(secure.origin() + "/healthcheck")))).text(), "ok");
 }
 
@@ -237,7 +245,7 @@ TEST_F(HttpClientTest, RedirectsAreFollowedForGetOnlyAndNeverDownToHttp)
     backend.on("POST", "/old", FakeAnswer::redirect("/new", 307));
     backend.on("GET", "/new", FakeAnswer::text("moved here"));
     secure.on("GET", "/down", FakeAnswer::redirect(backend.origin() + "/new"));
-    HttpClient client(shortLimits(2s, 2s, 2s));
+    HttpClient client;
 
     HttpResponse r = runTask(client.send(HttpRequest::get(QUrl(backend.origin() + "/old"))));
     EXPECT_EQ(r.text(), "moved here");
@@ -297,7 +305,7 @@ TEST_F(HttpClientTest, InterceptorChainRunsInOrderAndCanResolveWithAResentCopy)
     dead.refuse();
     backend.on("GET", "/data", FakeAnswer::json("[1]"));
     QStringList events;
-    HttpClient client(shortLimits(2s, 2s, 2s));
+    HttpClient client;
     auto first = std::make_shared<Recorder>("A", &events);
     auto second = std::make_shared<Recorder>("B", &events);
     second->client = &client;
@@ -319,7 +327,7 @@ TEST_F(HttpClientTest, DownloadWritesTheFileAndReportsProgress)
     QTemporaryDir dir;
     const QByteArray payload(300'000, 'z');
     backend.on("GET", "/file", [payload] { FakeAnswer a = FakeAnswer::text(payload); a.contentType = "application/octet-stream"; return a; }());
-    HttpClient client(shortLimits(2s, 2s, 2s));
+    HttpClient client;
     qint64 lastReceived = 0, lastTotal = 0;
     const QString path = dir.filePath("sub/file.bin");
     HttpResponse r = runTask(client.download(HttpRequest::get(QUrl(backend.origin() + "/file")), path,
@@ -336,7 +344,6 @@ TEST_F(HttpClientTest, DownloadWritesTheFileAndReportsProgress)
 TEST_F(HttpClientTest, FailedDownloadsLeaveNoFile)
 {
     QTemporaryDir dir;
-    timings().downloadStallTimeout = 300ms;
     backend.on("GET", "/stalls", [] { FakeAnswer a = FakeAnswer::text("first part"); a.chunkedWithoutLength = true; return a; }());
     backend.on("GET", "/gone", FakeAnswer::json(R"({"detail":"gone"})", 404));
     HttpClient client; // no limits of its own: the stall timeout still ends the download
@@ -344,9 +351,11 @@ TEST_F(HttpClientTest, FailedDownloadsLeaveNoFile)
     struct Case {
         const char* path;
         HttpErrorKind kind;
+        std::chrono::milliseconds stallTimeout; // short only where the stall is the point
     };
-    for (const Case& c : {Case{"/stalls", HttpErrorKind::receiveTimeout}, Case{"/gone", HttpErrorKind::badResponse}}) {
+    for (const Case& c : {Case{"/stalls", HttpErrorKind::receiveTimeout, 300ms}, Case{"/gone", HttpErrorKind::badResponse, 30s}}) {
         SCOPED_TRACE(c.path);
+        timings().downloadStallTimeout = c.stallTimeout;
         const QString path = dir.filePath(QStringLiteral("out.bin"));
         try {
             runTask(client.download(HttpRequest::get(QUrl(backend.origin() + c.path)), path));

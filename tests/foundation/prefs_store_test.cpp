@@ -200,7 +200,8 @@ TEST_F(PrefsFixture, KillDuringWritesLeavesACompleteFile)
         ASSERT_TRUE(child.waitForStarted());
 
         const qint64 before = readFile(path()).value_or(QJsonObject{}).value("n").toInteger();
-        ASSERT_TRUE(waitUntil([&] { return readFile(path()).value_or(QJsonObject{}).value("n").toInteger() >= before + 2; }, 10000));
+        // The child starts a whole test program and writes 2 MB a turn: slow on a loaded machine.
+        ASSERT_TRUE(waitUntil([&] { return readFile(path()).value_or(QJsonObject{}).value("n").toInteger() >= before + 2; }, 60000));
         // Kill at a random moment, or at once when the file is seen changing size: a store that
         // rewrote the file in place would be caught half-way.
         const qint64 settled = QFileInfo(path()).size();

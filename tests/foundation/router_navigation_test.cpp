@@ -221,14 +221,15 @@ TEST_F(RouterFixture, ABarrierPressDismissesOnlyADismissiblePopup)
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), overlay->mapToGlobal(QPointF(3, 3)), Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(overlay, &press);
-        spinFor(1);
+        ASSERT_TRUE(runQueuedWork()); // the popup's waiter is resumed by a queued call
         EXPECT_EQ(closed.has_value(), dismissible);
         if (closed) {
             EXPECT_FALSE(closed->isValid());
         }
-        if (!dismissible)
+        if (!dismissible) {
             router->pop();
-        spinFor(1);
+            ASSERT_TRUE(waitUntil([&] { return closed.has_value(); }));
+        }
     }
 }
 

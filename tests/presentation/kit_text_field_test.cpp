@@ -100,7 +100,7 @@ TEST_F(TextFieldAppTest, PressOutsideRemovesTheFocusAfterTheDelay)
     ASSERT_TRUE(f->hasFieldFocus());
 
     QTest::mouseClick(f->editor(), Qt::LeftButton);
-    spinFor(120);
+    ASSERT_TRUE(runTimersDueWithin(2 * 60)); // an unfocus timer started by that press has fired
     EXPECT_TRUE(f->hasFieldFocus()) << "a press inside keeps the focus";
 
     QTest::mouseClick(outside, Qt::LeftButton);

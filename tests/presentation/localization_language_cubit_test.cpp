@@ -58,16 +58,12 @@ TEST_F(LanguageFixture, StartTable)
             runTask(store->setString("current_language", *r.stored));
         else
             runTask(store->remove("current_language"));
-        spinFor(5);
         writes = 0;
         auto cubit = make(r.system);
         QStringList seen{cubit->state().languageCode()};
         codesSeen(*cubit, seen);
         ASSERT_TRUE(waitUntil([&] { return seen.size() == r.states.size(); }));
-        if (r.writes) {
-            ASSERT_TRUE(waitUntil([&] { return writes > 0; }));
-        }
-        spinFor(20);
+        runTask(store->flush()); // a write the restore started has finished
         EXPECT_EQ(seen, r.states);
         EXPECT_EQ(store->getString("current_language"), r.storedAfter);
         EXPECT_EQ(repository->languageCode(), *r.storedAfter);
@@ -78,7 +74,7 @@ TEST_F(LanguageFixture, StartTable)
 TEST_F(LanguageFixture, SetLanguageStoresTheChoiceAndIgnoresAnIndexOutsideTheList)
 {
     auto cubit = make("en-GB");
-    spinFor(20);
+    ASSERT_TRUE(runQueuedWork()); // the restore has run
     QStringList seen;
     codesSeen(*cubit, seen);
 

@@ -17,7 +17,7 @@ protected:
     void TearDown() override
     {
         host.close();
-        spinFor(5);
+        runQueuedWork(); // the popups' waiters resume
         Clock::set(nullptr);
     }
 

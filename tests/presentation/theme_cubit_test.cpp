@@ -37,7 +37,8 @@ TEST_F(ThemeCubitFixture, RestoresOnlyAStoredZeroOrOneAfterTheConstructor)
         auto cubit = make();
         EXPECT_EQ(cubit->state().name, "dark"); // from the first frame
         EXPECT_TRUE(cubit->isDarkTheme());
-        spinFor(20);
+        ASSERT_TRUE(waitUntil([&] { return cubit->state().name == r.restored; }));
+        ASSERT_TRUE(runQueuedWork()); // the restore has run: a dark theme stays
         EXPECT_EQ(cubit->state().name, r.restored);
         EXPECT_EQ(cubit->isDarkTheme(), QString(r.restored) == "dark");
         ASSERT_NE(cubit->state().data, nullptr);
@@ -47,7 +48,7 @@ TEST_F(ThemeCubitFixture, RestoresOnlyAStoredZeroOrOneAfterTheConstructor)
 TEST_F(ThemeCubitFixture, SelectThemeEmitsThenStoresAndAnotherStartRestoresIt)
 {
     auto cubit = make();
-    spinFor(10);
+    ASSERT_TRUE(runQueuedWork()); // the restore has run
     QStringList seen;
     QObject::connect(cubit.get(), &CubitBase::stateChanged, [&] { seen << cubit->state().name; });
     runTask(cubit->selectTheme(ThemeApp::items()[1]));

@@ -39,7 +39,7 @@ TEST_F(VpnCubitTest, ConnectThenDisconnectGoesThroughTheStatesAndKeepsTheSession
 
     runTask(vpn.disconnect());
     ASSERT_TRUE(waitForStatus(VpnStatus::disconnected));
-    spinFor(20);
+    ASSERT_TRUE(runQueuedWork());
 
     EXPECT_EQ(statuses, (QStringList{QStringLiteral("connecting"), QStringLiteral("connected"), QStringLiteral("disconnected")}));
     EXPECT_FALSE(vpn.state().isServerError);
@@ -60,7 +60,8 @@ TEST_F(VpnCubitTest, ConnectWhileConnectedRestartsWithoutADisconnect)
 
     runTask(vpn.connect());
     const qint64 second = vpn.engine().corePid().value_or(-1);
-    spinFor(30);
+    ASSERT_TRUE(waitForCoreExits(1)); // the old core's end has been handled
+    ASSERT_TRUE(runQueuedWork());
 
     EXPECT_EQ(statuses, (QStringList{QStringLiteral("connecting"), QStringLiteral("connected")}));
     EXPECT_NE(first, second);
@@ -98,12 +99,13 @@ TEST_F(VpnCubitTest, RestartAfterAReattachReportsOnceAndKeepsTheKillSwitchArmed)
     statuses.clear();
     runTask(vpn.connect());
     EXPECT_TRUE(earlier.state() == QProcess::NotRunning || earlier.waitForFinished(2000));
-    spinFor(30);
+    ASSERT_TRUE(runQueuedWork());
     EXPECT_EQ(statuses, (QStringList{QStringLiteral("connecting"), QStringLiteral("connected")}));
 
     // Later restarts of this run's cores: no spurious disconnect.
     runTask(vpn.connect());
-    spinFor(30);
+    ASSERT_TRUE(waitForCoreExits(1)); // the replaced core's end has been handled
+    ASSERT_TRUE(runQueuedWork());
     EXPECT_EQ(vpn.state().status, VpnStatus::connected);
     EXPECT_EQ(counters->disconnects, 0);
 
@@ -331,8 +333,9 @@ TEST_F(VpnCubitTest, SessionTimerAndConnectCounter)
     ASSERT_TRUE(waitForStatus(VpnStatus::disconnected));
     runTask(vpn.connect());
     runTask(vpn.disconnect());
-    ASSERT_TRUE(waitForStatus(VpnStatus::disconnected));
-    spinFor(150);
+    // This connection ends before its count's wait can, however slow the machine.
+    ASSERT_TRUE(waitUntilBeforeAnyTimer([&] { return vpn.state().status == VpnStatus::disconnected; }));
+    ASSERT_TRUE(runTimersDueWithin(2 * 80)); // the count's wait started at that connect has ended
     EXPECT_EQ(counters->connects, 1);
     Clock::set(nullptr);
 }

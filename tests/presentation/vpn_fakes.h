@@ -157,7 +157,7 @@ protected:
     {
         if (cubit) {
             cubit.reset();
-            spinFor(20);
+            runQueuedWork();
         }
         Timings::reset();
         EXPECT_TRUE(waitForNoChildProcesses()) << "a core outlived its test";
@@ -209,6 +209,16 @@ protected:
 
     void setKillSwitch(bool on) { runTask(KillSwitchStorage(prefs).saveKillSwitchValue(on)); }
     bool waitForStatus(VpnStatus s) { return waitUntil([&] { return cubit->state().status == s; }); }
+    // The engine has handled the exit of n cores (it logs each exit).
+    bool waitForCoreExits(int n)
+    {
+        return waitUntil([&] {
+            int exits = 0;
+            for (const QString& m : log.messages())
+                exits += m.startsWith(QStringLiteral("logListener: [sing-box] Процесс завершён с кодом: ")) ? 1 : 0;
+            return exits >= n;
+        });
+    }
 
     TunnelFolders f;
     SystemTools tools{f.tools()};

@@ -4,28 +4,69 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTimer>
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
-// Runs the event loop until pred() holds or timeoutMs passes; returns pred().
+// Runs the event loop until pred() holds or timeoutMs passes; returns pred(). The loop sleeps
+// between events; a 10 ms timer wakes it to look again at a pred() that watches something outside
+// the loop (a file, a child process). (processEvents(flags, ms) would not sleep: it drops
+// WaitForMoreEvents, and every waiting test would burn a core.)
 inline bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000)
 {
     QElapsedTimer t;
     t.start();
+    QTimer wake;
+    wake.start(10);
     while (!pred() && t.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     return pred();
 }
 
-// Runs the event loop for ms milliseconds.
+// Runs the event loop without firing any timer until pred() holds or timeoutMs passes; returns
+// pred(). Pins an order: what pred() waits for (a child's exit, an answer) comes before any timer
+// started earlier, however slow the machine. Polls without sleeping: keep such waits short.
+inline bool waitUntilBeforeAnyTimer(const std::function<bool()>& pred, int timeoutMs = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!pred() && t.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::X11ExcludeTimers);
+    return pred();
+}
+
+// Runs the event loop until everything queued so far (posted events, queued calls, 0 ms timers)
+// has been delivered; what that work queues in turn is not waited for. The barrier for "nothing
+// already on its way does X": a queued resume, a deleteLater, a queued signal. False at the cap.
+inline bool runQueuedWork(int timeoutMs = 5000)
+{
+    auto reached = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [reached] { *reached = true; }, Qt::QueuedConnection);
+    return waitUntil([&] { return *reached; }, timeoutMs);
+}
+
+// Runs the event loop until a timer of ms milliseconds, started now, has fired, then runs the
+// work queued so far. Timers fire in the order they fall due, so by then every timer of this
+// thread due within ms has fired and its slot has run (a coarse timer may fall due up to 5%
+// after its interval: leave room). The barrier for "a timer started earlier by the code under
+// test did not do X"; to wait for something that should happen, use waitUntil. False at the cap.
+inline bool runTimersDueWithin(int ms, int timeoutMs = 10000)
+{
+    auto fired = std::make_shared<bool>(false);
+    QTimer::singleShot(ms, Qt::PreciseTimer, QCoreApplication::instance(), [fired] { *fired = true; });
+    return waitUntil([&] { return *fired; }, ms + timeoutMs) && runQueuedWork();
+}
+
+// Runs the event loop for ms milliseconds. Proves nothing: a busy machine may run no event at
+// all in that time. Prefer waitUntil, runQueuedWork or runTimersDueWithin.
 inline void spinFor(int ms)
 {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    waitUntil([&] { return t.elapsed() >= ms; }, ms);
 }
 
 // Awaits a task from synchronous test code; rethrows its failure.

@@ -94,7 +94,8 @@ TEST_F(TunnelEngineTest, StartWritesTheConfigurationAndPidAndRunsTheCoreWithItsF
 
     // A second start while a core is held writes nothing, starts nothing, reports nothing.
     runTask(engine->startV2Ray(QStringLiteral("{\"other\":1}"), true));
-    spinFor(30);
+    ASSERT_TRUE(runQueuedWork());
+    EXPECT_EQ(childProcesses().size(), 1);
     EXPECT_EQ(f.readProgramFile(QStringLiteral("config.json")), config.toUtf8());
     EXPECT_EQ(f.coreRuns().size(), 1);
     EXPECT_EQ(ev.events.size(), 1);
@@ -126,7 +127,9 @@ TEST_F(TunnelEngineTest, FatalLinesStopTheCoreOnlyOnStandardError)
             killSwitch->calls.clear();
             const QByteArray line = QByteArray(onStderr ? "err " : "out ") + row.line;
             // A sure fatal line follows, so every run ends; what matters is which line ended it.
-            start(line + "\nsleep 50\nerr FATAL[9999] the end\nhang\n", true);
+            // The core writes it once the engine has read the first line, so the engine has
+            // handled the first line before it can see the second.
+            start(line + (onStderr ? "\nwait-read err" : "\nwait-read out") + "\nerr FATAL[9999] the end\nhang\n", true);
             ASSERT_TRUE(waitForExitSeen());
 
             const int stopAt = ev.indexOf(QStringLiteral("status:none"));
@@ -200,7 +203,7 @@ TEST_F(TunnelEngineTest, AKillSwitchThatCannotBeArmedIsReportedAsAnError)
 TEST_F(TunnelEngineTest, ACharacterOrAMarkerSplitBetweenReadsIsNeitherLostNorMissed)
 {
     // "ERR" | "OR [1] \xc3" | "\xa9t\xc3\xa9\n": the marker and the "é" are each split in two.
-    start("err-hex 455252\nsleep 60\nerr-hex 4f52205b315d20c3\nsleep 60\nerr-hex a974c3a90a\nhang\n", true);
+    start("err-hex 455252\nwait-read err\nerr-hex 4f52205b315d20c3\nwait-read err\nerr-hex a974c3a90a\nhang\n", true);
     ASSERT_TRUE(waitUntil([&] { return ev.has(QStringLiteral("status:none")); }));
     EXPECT_TRUE(ev.events.contains(QStringLiteral("log:[sing-box] ERROR [1] été")));
     EXPECT_EQ(killSwitch->calls.size(), 1);
@@ -216,7 +219,7 @@ TEST_F(TunnelEngineTest, TheExitOfAReplacedCoreNeitherStopsNorReportsOnTheNewOne
     }());
     const qint64 second = engine->corePid().value_or(-1);
     ASSERT_TRUE(waitForExitSeen());
-    spinFor(50);
+    ASSERT_TRUE(runQueuedWork());
 
     EXPECT_NE(first, second);
     EXPECT_TRUE(engine->holdsCore());
@@ -306,7 +309,7 @@ TEST_F(TunnelEngineTest, ReattachesOnlyToALiveCoreNamedByAStrictPid)
     engine->imitateConnectionError();
     ASSERT_TRUE(waitForExitSeen(2));
     ASSERT_TRUE(waitUntil([&] { return ev.count(QStringLiteral("status:none")) == 3; }));
-    spinFor(50);
+    ASSERT_TRUE(runQueuedWork());
     EXPECT_EQ(ev.count(QStringLiteral("status:none")), 3);
     EXPECT_EQ(killSwitch->calls.size(), 1);
     EXPECT_GT(next, 0);

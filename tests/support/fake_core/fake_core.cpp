@@ -15,6 +15,10 @@
 //   log TEXT        TEXT and a line break appended to the configured log
 //   sleep MS        pause
 //   wait-file NAME  wait until NAME exists beside the program (a test's cue), then go on
+//   wait-read out|err
+//                   wait until the reader of standard output / error has read every byte written
+//                   so far (the stream is a pipe; anything else goes on at once): what is written
+//                   next reaches the reader in a read of its own
 //   exit CODE       exit with CODE
 //   hang            run until killed
 // The end of the script is a hang. The process dies with its parent (PR_SET_PDEATHSIG), so a
@@ -31,7 +35,9 @@
 #include <vector>
 
 #include <limits.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -85,6 +91,17 @@ void writeAll(int fd, const std::string& bytes)
             return;
         done += size_t(n);
     }
+}
+
+// Waits until the pipe on fd holds no unread bytes (FIONREAD answers for either end of a pipe).
+void waitUntilRead(int fd)
+{
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISFIFO(info.st_mode))
+        return;
+    int unread = 0;
+    while (ioctl(fd, FIONREAD, &unread) == 0 && unread > 0)
+        usleep(1'000);
 }
 
 [[noreturn]] void hang()
@@ -162,7 +179,9 @@ int main(int argc, char** argv)
         else if (command == "wait-file") {
             while (access((folder + "/" + argument).c_str(), F_OK) != 0)
                 usleep(10'000);
-        } else if (command == "exit")
+        } else if (command == "wait-read")
+            waitUntilRead(argument == "err" ? 2 : 1);
+        else if (command == "exit")
             return std::stoi(argument);
         else if (command == "hang")
             hang();
