@@ -39,7 +39,7 @@ HttpClientOptions limitsFor(HttpErrorKind kind)
 HttpError failureOf(HttpClient& client, HttpRequest request)
 {
     try {
-        runTask(client.send(std::move(request)));
+        runTask(client.send(std::move(request)), 60'000); // past every limit a case sets
     } catch (const HttpError& e) {
         return e;
     }
