@@ -107,9 +107,8 @@ public:
         S previous = std::exchange(state_, next);
         emitted_ = true;
         queue_.push_back({std::move(previous), std::move(next)});
-        if (delivering())
-            return;
-        deliverQueued();
+        if (!inDelivery_)
+            deliverQueued();
     }
 
 protected:
@@ -117,8 +116,6 @@ protected:
         : CubitBase(parent), state_(std::move(initial)), delivering_{state_, state_} {}
 
 private:
-    bool delivering() const { return inDelivery_; }
-
     void deliverQueued()
     {
         const QPointer<CubitBase> alive(this);
