@@ -1,8 +1,9 @@
 #include "core/utils/icons/icon_picture_widget.h"
 
-#include "core/utils/logging/app_log.h"
 #include "core/utils/icons/network_svg_loader.h"
 #include "foundation/core/app_error.h"
+#include "foundation/locator/service_locator.h"
+#include "foundation/logging/log_hub.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -23,7 +24,7 @@ QCoro::Task<> IconPictureWidget::loadNetworkPicture(QUrl url, NetworkSvgLoader* 
     try {
         next = IconPicture::svg(co_await loader->load(url));
     } catch (...) {
-        if (LogHub* log = appLog())
+        if (auto log = sl.find<LogHub>())
             log->error(QStringLiteral("icon_helper loadNetworkIcon error: ") + errorText(std::current_exception()));
     }
     if (!self)
