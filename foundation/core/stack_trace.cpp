@@ -88,3 +88,12 @@ QString exceptionTypeName(const std::exception_ptr& error)
 #endif
     return QStringLiteral("Exception");
 }
+
+QString typeName(std::type_index type)
+{
+#ifdef ZANTO_HAS_CXXABI
+    return demangle(type.name());
+#else
+    return QString::fromLatin1(type.name());
+#endif
+}

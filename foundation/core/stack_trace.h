@@ -10,6 +10,10 @@
 QString currentStackTrace(int skipFrames = 0, int maxFrames = 48);
 
 #include <exception>
+#include <typeindex>
 
 // The dynamic type of an exception, demangled ("DioErrorModel", "std::runtime_error").
 QString exceptionTypeName(const std::exception_ptr& error);
+
+// A type's name as written in the source ("LogHub", "(anonymous namespace)::Holder<9>").
+QString typeName(std::type_index type);

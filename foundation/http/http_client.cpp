@@ -5,6 +5,15 @@
 
 #include <QNetworkAccessManager>
 
+HttpClientOptions HttpClientOptions::timed()
+{
+    HttpClientOptions options;
+    options.timeouts = [] {
+        return HttpTimeouts{timings().httpConnectTimeout, timings().httpSendTimeout, timings().httpReceiveTimeout};
+    };
+    return options;
+}
+
 HttpClient::HttpClient(HttpClientOptions options, QObject* parent)
     : QObject(parent), options_(std::move(options)), network_(new QNetworkAccessManager(this))
 {

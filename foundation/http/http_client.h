@@ -36,6 +36,10 @@ class QNetworkAccessManager;
 struct HttpClientOptions {
     std::function<HttpTimeouts()> timeouts = [] { return HttpTimeouts{}; };
     int maxRedirects = 5;
+
+    // The limits of the backend's client: timings().httpConnectTimeout, httpSendTimeout and
+    // httpReceiveTimeout, read at each request.
+    static HttpClientOptions timed();
 };
 
 class HttpClient : public QObject {

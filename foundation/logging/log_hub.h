@@ -75,7 +75,9 @@ public:
     void setFormatter(Formatter formatter);
     void setConsoleSink(Sink sink);
 
-    // The process's log, for code that cannot have one handed in (sinks of Qt-free code).
+    // The process's log for foundation libraries that log without being handed a log (the
+    // preference store); null until start-up sets it to the log that the locator `sl` holds.
+    // Application code is handed its log or takes it from `sl`, never from here.
     static LogHub* shared();
     static void setShared(LogHub* log);
 

@@ -116,31 +116,65 @@ TEST_F(IconFixture, NetworkIconsAreCappedTimedOutAndChecked)
     backend.on("GET", "/text.svg", FakeAnswer::text("not a picture"));
     backend.on("GET", "/near-cap.svg", FakeAnswer{200, "image/svg+xml", svgOfSize(NetworkSvgLoader::kMaxBytes - 1000)});
 
-    NetworkSvgLoader loopback(/*httpsOnly=*/false);
+    auto loopback = std::make_shared<NetworkSvgLoader>(/*httpsOnly=*/false);
     auto url = [&](const char* path) { return QUrl(backend.origin() + QLatin1String(path)); };
-    EXPECT_EQ(runTask(loopback.load(url("/ok.svg"))), kSvg);
-    EXPECT_EQ(runTask(loopback.load(url("/ok.svg"))), kSvg);
+    EXPECT_EQ(runTask(loopback->load(url("/ok.svg"))), kSvg);
+    EXPECT_EQ(runTask(loopback->load(url("/ok.svg"))), kSvg);
     EXPECT_EQ(backend.requestsTo("/ok.svg").size(), 1) << "a loaded icon is kept";
-    EXPECT_NO_THROW(runTask(loopback.load(url("/near-cap.svg"))));
-    for (const char* path : {"/big.svg", "/chunked-big.svg", "/text.svg", "/missing.svg"}) {
-        SCOPED_TRACE(path);
-        EXPECT_ANY_THROW(runTask(loopback.load(url(path))));
+    EXPECT_NO_THROW(runTask(loopback->load(url("/near-cap.svg"))));
+    const struct {
+        const char* path;
+        const char* error; // the start of the failure's text
+    } failures[] = {
+        {"/big.svg", "Exception: icon download failed: HttpError [unknown]: the answer is larger than 524288 bytes"},
+        {"/chunked-big.svg", "Exception: icon download failed: HttpError [unknown]: the answer is larger than 524288 bytes"},
+        {"/text.svg", "the icon is not an SVG picture"},
+        {"/missing.svg", "Exception: icon download answered 404"},
+    };
+    for (const auto& row : failures) {
+        SCOPED_TRACE(row.path);
+        try {
+            runTask(loopback->load(url(row.path)));
+            ADD_FAILURE() << "the icon was loaded";
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.text().startsWith(QString::fromUtf8(row.error))) << e.text().toStdString();
+        }
     }
     // A silent server ends at the time limit. Only this load has a short one: the others keep
     // the default, which no slow machine reaches.
     timings().iconDownloadTimeout = std::chrono::milliseconds(300);
-    EXPECT_ANY_THROW(runTask(loopback.load(url("/hang.svg"))));
+    EXPECT_ANY_THROW(runTask(loopback->load(url("/hang.svg"))));
 
     NetworkSvgLoader real;
     EXPECT_ANY_THROW(runTask(real.load(url("/ok.svg"))));
     EXPECT_EQ(backend.requestsTo("/ok.svg").size(), 1) << "plain http is never fetched";
 
+    // Over https, redirects that stay on https are followed; one to plain http is not.
+    FakeBackend secure({.tls = FakeTls::trusted});
+    secure.on("GET", "/ok.svg", FakeAnswer{200, "image/svg+xml", kSvg});
+    secure.on("GET", "/moved.svg", FakeAnswer::redirect(secure.origin() + "/ok.svg"));
+    secure.on("GET", "/to-plain.svg", FakeAnswer::redirect(url("/ok.svg").toString()));
+    EXPECT_EQ(runTask(real.load(QUrl(secure.origin() + "/moved.svg"))), kSvg);
+    EXPECT_ANY_THROW(runTask(real.load(QUrl(secure.origin() + "/to-plain.svg"))));
+    EXPECT_EQ(backend.requestsTo("/ok.svg").size(), 1) << "the redirect to plain http was followed";
+
     // A failed download shows the globe.
-    IconPictureWidget widget(IconPicture::network(url("/text.svg")), [] { return QColor(Qt::red); }, nullptr, &loopback);
+    IconPictureWidget widget(IconPicture::network(url("/text.svg")), [] { return QColor(Qt::red); }, nullptr, loopback);
     EXPECT_EQ(widget.shownPicture().kind(), IconPicture::Kind::network);
     ASSERT_TRUE(waitUntil([&] { return widget.shownPicture().kind() != IconPicture::Kind::network; }));
     EXPECT_EQ(widget.shownPicture().kind(), IconPicture::Kind::globe);
     EXPECT_EQ(errorLines(QStringLiteral("icon_helper loadNetworkIcon error: ")), 1);
+
+    // Without a loader handed in, the widget loads through the locator's; without one there, it
+    // shows the globe.
+    IconPictureWidget unregistered(IconPicture::network(url("/ok.svg")), [] { return QColor(Qt::red); });
+    EXPECT_EQ(unregistered.shownPicture().kind(), IconPicture::Kind::globe);
+    EXPECT_EQ(errorLines(QStringLiteral("icon_helper loadNetworkIcon error: Exception: no icon loader is registered")), 1);
+    sl.replace<NetworkSvgLoader>(std::make_shared<NetworkSvgLoader>(/*httpsOnly=*/false));
+    IconPictureWidget registered(IconPicture::network(url("/ok.svg")), [] { return QColor(Qt::red); });
+    ASSERT_TRUE(waitUntil([&] { return registered.shownPicture().kind() != IconPicture::Kind::network; }));
+    EXPECT_EQ(registered.shownPicture().kind(), IconPicture::Kind::svg);
+    EXPECT_EQ(backend.requestsTo("/ok.svg").size(), 2) << "the locator's loader keeps icons of its own";
 }
 
 TEST_F(IconFixture, FlagsComeOnlyFromTheProgramsOwnResources)

@@ -37,42 +37,49 @@ struct Screen : QWidget {
     std::shared_ptr<Holder<9>> deeplink = readHolder<Holder<9>>();
 };
 
-TEST(HolderScope, OneInstanceForEveryScreenAndTheAfterCreationCallOnceAtFirstUse)
+TEST(ServiceLocator, WindowHoldersAreOneInstanceForEveryScreenWithTheAfterCreationCallOnceAtFirstUse)
 {
     made.clear();
     const QStringList args{"zanto://app/promocode/GIFT"};
-    auto scope = std::make_unique<HolderScope>();
+    auto holders = std::make_unique<ServiceLocator>(QStringLiteral("the window"));
     int afterCreation = 0;
-    scope->add<Holder<9>>(9, [] { return std::make_shared<Holder<9>>(); }, HolderScope::Creation::lazy, [&](Holder<9>& h) {
+    holders->registerLazySingleton<Holder<9>>([] { return std::make_shared<Holder<9>>(); }, {.afterCreate = [&](Holder<9>& h) {
         ++afterCreation;
         h.handled = args;
-    });
-    HolderScope* raw = scope.get();
+    }});
+    ServiceLocator* raw = holders.get();
     Router router(RouterConfig{.initialLocation = "/", .routes = {PageRoute{"/", [](const RouteState&) { return new QWidget; }}}});
-    ZantoVpn root(args, std::move(scope), router);
-
-    EXPECT_FALSE(raw->isCreated<Holder<9>>()); // untouched until a screen asks
-    EXPECT_EQ(afterCreation, 0);
-    Screen first;
-    Screen second;
-    EXPECT_EQ(first.deeplink, second.deeplink);
-    EXPECT_EQ(afterCreation, 1);
-    EXPECT_EQ(first.deeplink->handled, args);
-    EXPECT_THROW(readHolder<Holder<1>>(), Exception);
+    {
+        ZantoVpn root(args, std::move(holders), router);
+        EXPECT_EQ(windowHolders(), raw);
+        EXPECT_FALSE(raw->isCreated<Holder<9>>()); // untouched until a screen asks
+        EXPECT_EQ(afterCreation, 0);
+        Screen first;
+        Screen second;
+        EXPECT_EQ(first.deeplink, second.deeplink);
+        EXPECT_EQ(afterCreation, 1);
+        EXPECT_EQ(first.deeplink->handled, args);
+        EXPECT_THROW(readHolder<Holder<1>>(), Exception);
+        EXPECT_EQ(findHolder<Holder<1>>(), nullptr);
+        EXPECT_EQ(findHolder<Holder<9>>(), first.deeplink);
+    }
+    // Without a window no screen finds a holder.
+    EXPECT_EQ(windowHolders(), nullptr);
+    EXPECT_THROW(readHolder<Holder<9>>(), Exception);
+    EXPECT_EQ(findHolder<Holder<9>>(), nullptr);
 }
 
-TEST(HolderScope, HoldersForTheFirstBuildAreMadeInListOrder)
+TEST(ServiceLocator, WindowHoldersForTheFirstBuildAreMadeInListOrder)
 {
     made.clear();
-    auto scope = std::make_unique<HolderScope>();
-    using C = HolderScope::Creation;
-    scope->add<Holder<17>>(17, [] { return std::make_shared<Holder<17>>(); }, C::atOnce);
-    scope->add<Holder<12>>(12, [] { return std::make_shared<Holder<12>>(); }, C::atOnce);
-    scope->add<Holder<1>>(1, [] { return std::make_shared<Holder<1>>(); });
-    scope->add<Holder<13>>(13, [] { return std::make_shared<Holder<13>>(); }, C::atOnce);
-    scope->add<Holder<10>>(10, [] { return std::make_shared<Holder<10>>(); }, C::atOnce);
+    auto holders = std::make_unique<ServiceLocator>(QStringLiteral("the window"));
+    holders->registerLazySingleton<Holder<17>>([] { return std::make_shared<Holder<17>>(); }, {.eagerPosition = 17});
+    holders->registerLazySingleton<Holder<12>>([] { return std::make_shared<Holder<12>>(); }, {.eagerPosition = 12});
+    holders->registerLazySingleton<Holder<1>>([] { return std::make_shared<Holder<1>>(); });
+    holders->registerLazySingleton<Holder<13>>([] { return std::make_shared<Holder<13>>(); }, {.eagerPosition = 13});
+    holders->registerLazySingleton<Holder<10>>([] { return std::make_shared<Holder<10>>(); }, {.eagerPosition = 10});
     Router router(RouterConfig{.initialLocation = "/", .routes = {PageRoute{"/", [](const RouteState&) { return new QWidget; }}}});
-    ZantoVpn root({}, std::move(scope), router);
+    ZantoVpn root({}, std::move(holders), router);
     EXPECT_EQ(made, (std::vector<QString>{"holder 10", "holder 12", "holder 13", "holder 17"}));
 }
 
@@ -98,11 +105,11 @@ struct RootFixture : ::testing::Test {
         CurrentLanguage::set(QLocale("en"));
     }
 
-    std::unique_ptr<HolderScope> scope()
+    std::unique_ptr<ServiceLocator> holders()
     {
-        auto s = std::make_unique<HolderScope>();
-        s->add<ThemeCubit>(35, [this] { return theme = makeCubit<ThemeCubit>(capture.log, std::make_shared<ThemeStorage>(store)); });
-        s->add<LanguageCubit>(18, [this] {
+        auto s = std::make_unique<ServiceLocator>(QStringLiteral("the window"));
+        s->registerLazySingleton<ThemeCubit>([this] { return theme = makeCubit<ThemeCubit>(capture.log, std::make_shared<ThemeStorage>(store)); });
+        s->registerLazySingleton<LanguageCubit>([this] {
             auto repository = std::make_shared<LanguageRepository>(std::make_shared<LanguageStorage>(store));
             return language = makeCubit<LanguageCubit>(capture.log, repository, [] { return QLocale("en-US"); });
         });
@@ -123,7 +130,7 @@ struct RootFixture : ::testing::Test {
 TEST_F(RootFixture, ThemeSwitchRepaintsTheWindowWithoutMovingTheRouter)
 {
     Router router(RouterConfig{.initialLocation = "/page", .routes = {PageRoute{"/page", [](const RouteState&) { return new ThemedPage; }}}});
-    ZantoVpn root({}, scope(), router);
+    ZantoVpn root({}, holders(), router);
     root.resize(400, 300);
     root.show();
     ASSERT_TRUE(runQueuedWork()); // the stored choices are read
@@ -142,7 +149,7 @@ TEST_F(RootFixture, ThemeSwitchRepaintsTheWindowWithoutMovingTheRouter)
 TEST_F(RootFixture, StartsOnSplashAndALanguageSwitchReTextsThePageInPlace)
 {
     Router router(AppRouter::config());
-    ZantoVpn root({}, scope(), router);
+    ZantoVpn root({}, holders(), router);
     root.resize(800, 652);
     root.show();
     ASSERT_TRUE(runQueuedWork());
@@ -175,7 +182,7 @@ TEST_F(RootFixture, StartsOnSplashAndALanguageSwitchReTextsThePageInPlace)
 TEST_F(RootFixture, ScreenshotsOfTheFirstPageInBothThemes)
 {
     Router router(AppRouter::config());
-    ZantoVpn root({}, scope(), router);
+    ZantoVpn root({}, holders(), router);
     root.resize(800, 652);
     root.show();
     ASSERT_TRUE(runQueuedWork());

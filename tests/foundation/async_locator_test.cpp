@@ -99,4 +99,161 @@ TEST(ServiceLocator, LazySingletonsAreMadeOnceOnFirstUseFactoriesEveryTime)
 
     locator.reset();
     EXPECT_THROW(locator.get<Service>(), Exception);
+    EXPECT_EQ(locator.find<Service>(), nullptr);
+    locator.registerSingleton<Service>(std::make_shared<FakeService>());
+    EXPECT_EQ(locator.find<Service>()->name(), QStringLiteral("fake"));
+
+    ServiceLocator named(QStringLiteral("the window"));
+    try {
+        named.get<Service>();
+        FAIL() << "an absent entry was found";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.text(), QStringLiteral("Exception: (anonymous namespace)::Service is not registered in the window"));
+    }
+}
+
+namespace {
+// Records its making and its release, and whether the registry was empty by then.
+std::vector<QString> events;
+ServiceLocator* watched = nullptr;
+template <int N>
+struct Made {
+    Made() { events.push_back(QStringLiteral("made %1").arg(N)); }
+    ~Made()
+    {
+        const bool empty = !watched->isRegistered<Made<0>>() && !watched->isRegistered<Made<2>>();
+        events.push_back(QStringLiteral("released %1%2").arg(N).arg(QLatin1String(empty ? "" : " while registered")));
+    }
+};
+template <int N>
+auto make() { return [] { return std::make_shared<Made<N>>(); }; }
+} // namespace
+
+TEST(ServiceLocator, EagerEntriesAreMadeByPositionAndEverythingIsReleasedInReverseOrderOfCreation)
+{
+    events.clear();
+    ServiceLocator locator;
+    watched = &locator;
+    locator.registerSingleton<Made<0>>(std::make_shared<Made<0>>());
+    locator.registerLazySingleton<Made<3>>(make<3>(), {.eagerPosition = 30});
+    locator.registerLazySingleton<Made<1>>(make<1>(), {.eagerPosition = 10});
+    locator.registerLazySingleton<Made<2>>(make<2>());
+    locator.registerLazySingleton<Made<4>>(make<4>(), {.eagerPosition = 10}); // a tie goes in registration order
+    locator.registerFactory<Made<5>>(make<5>());
+    events.clear();
+
+    locator.createEager();
+    EXPECT_EQ(events, (std::vector<QString>{"made 1", "made 4", "made 3"}));
+    EXPECT_FALSE(locator.isCreated<Made<2>>());
+    locator.createEager();
+    EXPECT_EQ(events.size(), 3u) << "a second call makes nothing again";
+
+    events.clear();
+    locator.get<Made<2>>();
+    locator.get<Made<5>>(); // a factory's instance belongs to its caller
+    EXPECT_EQ(events, (std::vector<QString>{"made 2", "made 5", "released 5 while registered"}));
+
+    events.clear();
+    locator.reset();
+    EXPECT_EQ(events, (std::vector<QString>{"released 2", "released 3", "released 4", "released 1", "released 0"}));
+    watched = nullptr;
+}
+
+TEST(ServiceLocator, AfterCreateRunsOnceHoweverTheInstanceIsFirstReachedAndItsFailureKeepsTheInstance)
+{
+    struct Row {
+        const char* name;
+        std::function<void(ServiceLocator&)> reach;
+    };
+    const std::vector<Row> rows = {
+        {"get", [](ServiceLocator& l) { l.get<Counted>(); }},
+        {"find", [](ServiceLocator& l) { l.find<Counted>(); }},
+        {"createEager", [](ServiceLocator& l) { l.createEager(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ServiceLocator locator;
+        std::vector<Counted*> seen;
+        locator.registerLazySingleton<Counted>([] { return std::make_shared<Counted>(); },
+                                               {.eagerPosition = 1, .afterCreate = [&](Counted& c) { seen.push_back(&c); }});
+        row.reach(locator);
+        locator.createEager();
+        auto instance = locator.get<Counted>();
+        EXPECT_EQ(locator.find<Counted>(), instance);
+        EXPECT_EQ(seen, std::vector<Counted*>{instance.get()});
+    }
+
+    UncaughtLog uncaught;
+    ServiceLocator locator;
+    int calls = 0;
+    locator.registerLazySingleton<Service>([] { return std::make_shared<FakeService>(); }, {.afterCreate = [&](Service&) {
+        ++calls;
+        throw Exception(QStringLiteral("cannot start"));
+    }});
+    EXPECT_EQ(locator.get<Service>()->name(), QStringLiteral("fake"));
+    EXPECT_EQ(locator.get<Service>(), locator.get<Service>());
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(uncaught.reports, QStringList{QStringLiteral("(anonymous namespace)::Service after creation: Exception: cannot start")});
+}
+
+namespace {
+template <int N>
+struct Node {};
+
+// Makes a T after getting a Needed from the same registry.
+template <typename T, typename Needed>
+auto needing(ServiceLocator& l)
+{
+    return [&l] {
+        l.get<Needed>();
+        return std::make_shared<T>();
+    };
+}
+} // namespace
+
+TEST(ServiceLocator, AnEntryWhoseMakingNeedsItselfFailsEveryTimeInsteadOfRecursing)
+{
+    using A = Node<1>;
+    using B = Node<2>;
+    struct Row {
+        const char* name;
+        std::function<void(ServiceLocator&)> registerEntries;
+        std::function<void(ServiceLocator&)> start;
+    };
+    const std::vector<Row> rows = {
+        {"itself", [](ServiceLocator& l) { l.registerLazySingleton<A>(needing<A, A>(l)); }, [](ServiceLocator& l) { l.get<A>(); }},
+        {"through another",
+         [](ServiceLocator& l) {
+             l.registerLazySingleton<A>(needing<A, B>(l));
+             l.registerLazySingleton<B>(needing<B, A>(l));
+         },
+         [](ServiceLocator& l) { l.get<A>(); }},
+        {"a factory through a lazy singleton",
+         [](ServiceLocator& l) {
+             l.registerFactory<A>(needing<A, B>(l));
+             l.registerLazySingleton<B>(needing<B, A>(l));
+         },
+         [](ServiceLocator& l) { l.find<A>(); }},
+        {"at the eager creation",
+         [](ServiceLocator& l) {
+             l.registerLazySingleton<A>(needing<A, B>(l), {.eagerPosition = 1});
+             l.registerLazySingleton<B>(needing<B, A>(l));
+         },
+         [](ServiceLocator& l) { l.createEager(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ServiceLocator locator;
+        row.registerEntries(locator);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                row.start(locator);
+                ADD_FAILURE() << "no cycle was found";
+            } catch (const Exception& e) {
+                EXPECT_EQ(e.text(), QStringLiteral("Exception: (anonymous namespace)::Node<1> needs itself to be made"));
+            }
+        }
+        EXPECT_FALSE(locator.isCreated<A>());
+        EXPECT_FALSE(locator.isCreated<B>());
+    }
 }

@@ -1,9 +1,12 @@
 #include "vpn_fakes.h"
 
 #include "presentation/bloc/vpn/period_check.h"
+#include "presentation/bloc/vpn/vpn_wiring.h"
 
 #include "data/models/app_exception_model.h"
 #include "foundation/core/clock.h"
+
+#include "fake_backend.h"
 
 #include <QFile>
 #include <QProcess>
@@ -371,6 +374,44 @@ TEST_F(VpnCubitTest, WhiteListProbeTable)
         }
         cubit.reset();
     }
+}
+
+// The real probe behind the port: a GET through a fresh client that counts only a 2xx answer.
+TEST(VpnWiring, ThePortalProbeReachesThePortalOnlyWithA2xxAnswerInTime)
+{
+    LogCapture capture;
+    FakeBackend portal;
+    portal.on("GET", "/ok", FakeAnswer::text("ok"));
+    portal.on("GET", "/no-content", FakeAnswer::text("", 204));
+    portal.on("GET", "/moved", FakeAnswer::redirect("/ok"));
+    portal.on("GET", "/error", FakeAnswer::text("down", 500));
+    portal.on("GET", "/hang", FakeAnswer::hanging());
+    portal.on("GET", "/close", FakeAnswer::closing());
+    FakeBackend gone;
+    gone.refuse();
+    const auto limit = std::chrono::milliseconds(300);
+    timings().httpConnectTimeout = limit;
+    timings().httpSendTimeout = limit;
+    timings().httpReceiveTimeout = limit;
+    const std::shared_ptr<VpnPlatform> platform = desktopVpnPlatform(capture.log, nullptr);
+
+    const struct {
+        QString url;
+        bool reached;
+    } rows[] = {
+        {portal.origin() + "/ok", true},      {portal.origin() + "/no-content", true}, {portal.origin() + "/moved", true},
+        {portal.origin() + "/error", false},  {portal.origin() + "/missing", false},   {portal.origin() + "/hang", false},
+        {portal.origin() + "/close", false},  {gone.origin() + "/ok", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.url.toStdString());
+        EXPECT_EQ(runTask(platform->probe(row.url)), row.reached);
+    }
+    EXPECT_EQ(portal.requestsTo("/ok").size(), 2);
+    // Each of the 7 probes of the portal opened a connection of its own (one client would have
+    // kept its connection alive between them).
+    EXPECT_GE(portal.connectionCount(), 7);
+    Timings::reset();
 }
 
 TEST_F(VpnCubitTest, ConfigurationLoggingMasksCredentials)

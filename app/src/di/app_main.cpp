@@ -23,6 +23,8 @@ LogHub& startLogger()
     if (!log) {
         log = new LogHub(LogHub::Settings{.history = true, .maxHistory = 1000, .console = true});
         log->setFormatter(MyColoredLoggerFormatter::formatter());
+        // For the foundation libraries that log by themselves; Locator::init registers this same
+        // log in sl, the application's one road to it.
         LogHub::setShared(log);
         BlocObserver::install(std::make_shared<LoggingBlocObserver>(*log));
     }

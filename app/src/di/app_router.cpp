@@ -28,11 +28,10 @@ void breadcrumb(const NavigationEvent& e)
 {
     static const char* const names[] = {"push", "pop", "replace", "remove"};
     const QString what = QString::fromLatin1(names[static_cast<int>(e.action)]) + (e.isPopup ? QStringLiteral(" popup") : QString());
-    if (sl.isRegistered<CrashReporter>())
-        sl.get<CrashReporter>()->addBreadcrumb(CrashBreadcrumb{Clock::current().now(), QStringLiteral("navigation"), what,
-                                                               {{QStringLiteral("from"), e.previousLocation}, {QStringLiteral("to"), e.location}}});
-    LogHub* log = sl.isRegistered<LogHub>() ? sl.get<LogHub>().get() : LogHub::shared();
-    if (log)
+    if (auto reporter = sl.find<CrashReporter>())
+        reporter->addBreadcrumb(CrashBreadcrumb{Clock::current().now(), QStringLiteral("navigation"), what,
+                                                {{QStringLiteral("from"), e.previousLocation}, {QStringLiteral("to"), e.location}}});
+    if (auto log = sl.find<LogHub>())
         log->log(LogEntry::make(LogKind::route, QStringLiteral("route %1: %2 -> %3").arg(what, e.previousLocation, e.location)));
 }
 

@@ -4,6 +4,7 @@
 #include "presentation/bloc/theme/theme_cubit.h"
 #include "core/utils/platform/connectivity_checker.h"
 #include "core/utils/icons/icon_loader_service.h"
+#include "core/utils/icons/network_svg_loader.h"
 #include "core/utils/platform/link_service.h"
 #include "data/datasource/remote/http/domain_switch_interceptor.h"
 #include "data/datasource/remote/http/logging_interceptor.h"
@@ -66,7 +67,6 @@
 #include "data/repositories/vpn_repository.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "foundation/core/async.h"
-#include "foundation/core/timings.h"
 #include "di/app_router.h"
 #include "core/utils/platform/platform_service.h"
 #include "foundation/process/system_tools.h"
@@ -226,11 +226,13 @@ void Locator::_di(LogHub& log)
     sl.registerFactory<LanguageCubit>([] { return makeCubit<LanguageCubit>(*sl.get<LogHub>(), sl.get<LanguageRepository>()); });
     sl.registerFactory<ThemeCubit>([] { return makeCubit<ThemeCubit>(*sl.get<LogHub>(), sl.get<ThemeStorage>()); });
 
-    // Platform services of the helpers (the platform's ports, and the flag loader).
+    // Platform services of the helpers (the platform's ports, the flag loader, the server-icon
+    // downloader).
     sl.registerLazySingleton<ConnectivityChecker>([] { return std::make_shared<InterfaceConnectivityChecker>(); });
     sl.registerLazySingleton<UrlLauncher>([] { return std::make_shared<DesktopUrlLauncher>(); });
     sl.registerLazySingleton<PermissionPort>([] { return std::make_shared<DesktopPermissionPort>(); });
     sl.registerLazySingleton<IconLoaderService>([] { return std::make_shared<IconLoaderService>(*sl.get<LogHub>()); });
+    sl.registerLazySingleton<NetworkSvgLoader>([] { return std::make_shared<NetworkSvgLoader>(); });
 
     // The system's own tools, by absolute path from the system folder only.
     sl.registerLazySingleton<SystemTools>([] { return std::make_shared<SystemTools>(SystemTools::systemToolFolder()); });
@@ -259,12 +261,8 @@ void Locator::_di(LogHub& log)
 QCoro::Task<> Locator::_initDomain(LogHub& log)
 {
     // The shared client of every backend REST client: 15 s per phase, read at each request.
-    HttpClientOptions options;
-    options.timeouts = [] {
-        return HttpTimeouts{timings().httpConnectTimeout, timings().httpSendTimeout, timings().httpReceiveTimeout};
-    };
     auto domains = sl.get<ApiDomainService>();
-    auto client = std::make_shared<HttpClient>(options);
+    auto client = std::make_shared<HttpClient>(HttpClientOptions::timed());
     client->addInterceptor(std::make_shared<LoggingInterceptor>(log));
     client->addInterceptor(std::make_shared<DomainSwitchInterceptor>(log, *client, *domains));
     sl.registerLazySingleton<HttpClient>([client] { return client; });

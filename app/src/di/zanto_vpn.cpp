@@ -25,26 +25,24 @@ ZantoVpn::ZantoVpn(QStringList args, QWidget* parent)
 {
 }
 
-ZantoVpn::ZantoVpn(QStringList args, std::unique_ptr<HolderScope> scope, Router& router, QWidget* parent)
-    : QWidget(parent), args_(std::move(args)), scope_(std::move(scope)), router_(router)
+ZantoVpn::ZantoVpn(QStringList args, std::unique_ptr<ServiceLocator> holders, Router& router, QWidget* parent)
+    : QWidget(parent), args_(std::move(args)), holders_(std::move(holders)), router_(router)
 {
     setObjectName(QStringLiteral("zanto_vpn"));
     setWindowTitle(kTitle);
     setAutoFillBackground(true);
     AppFonts::load();
-    HolderScope::setCurrent(scope_.get());
-    scope_->createAtFirstBuild();
+    setWindowHolders(holders_.get());
+    holders_->createEager();
 
     // Text sizes are set in pixels, so the system's text-size setting changes none of them.
-    if (scope_->provides<ThemeCubit>()) {
-        auto theme = scope_->get<ThemeCubit>();
+    if (auto theme = holders_->find<ThemeCubit>()) {
         applyTheme(theme->state(), false);
         listen(theme.get(), this, [this](const ThemeInfo& next) { applyTheme(next, true); });
     } else {
         applyTheme(CurrentTheme::info(), false);
     }
-    if (scope_->provides<LanguageCubit>()) {
-        auto language = scope_->get<LanguageCubit>();
+    if (auto language = holders_->find<LanguageCubit>()) {
         applyLanguage(language->state().locale);
         listen(language.get(), this, [this](const LanguageState& next) { applyLanguage(next.locale); });
     }
@@ -57,8 +55,8 @@ ZantoVpn::ZantoVpn(QStringList args, std::unique_ptr<HolderScope> scope, Router&
 
 ZantoVpn::~ZantoVpn()
 {
-    if (HolderScope::current() == scope_.get())
-        HolderScope::setCurrent(nullptr);
+    if (windowHolders() == holders_.get())
+        setWindowHolders(nullptr);
     if (qtTexts_)
         QCoreApplication::removeTranslator(qtTexts_.get());
     // The router's pages go before the holders they may read.

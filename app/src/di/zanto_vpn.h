@@ -7,7 +7,7 @@
 // timings().themeChangeAnimation), a language change re-texts every screen that follows
 // onLanguageChanged(). Neither rebuilds a page or moves the router.
 
-#include "presentation/holder_scope.h"
+#include "presentation/window_holders.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -27,11 +27,11 @@ public:
 
     // The provider list and the router are handed in by tests; by default they are the client's.
     explicit ZantoVpn(QStringList args, QWidget* parent = nullptr);
-    ZantoVpn(QStringList args, std::unique_ptr<HolderScope> scope, Router& router, QWidget* parent = nullptr);
+    ZantoVpn(QStringList args, std::unique_ptr<ServiceLocator> holders, Router& router, QWidget* parent = nullptr);
     ~ZantoVpn() override;
 
     const QStringList& args() const { return args_; }
-    HolderScope& scope() const { return *scope_; }
+    ServiceLocator& holders() const { return *holders_; }
     Router& router() const { return router_; }
 
 private:
@@ -40,7 +40,7 @@ private:
     void fadeFromCurrentLook();
 
     QStringList args_;
-    std::unique_ptr<HolderScope> scope_;
+    std::unique_ptr<ServiceLocator> holders_;
     Router& router_;
     QWidget* view_ = nullptr;
     std::unique_ptr<QTranslator> qtTexts_;

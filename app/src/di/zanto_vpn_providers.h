@@ -1,9 +1,10 @@
 #pragma once
 // The window's state holders (the provider list): which holder, how it is made, whether at first
-// build or at first use, and what is called on it once it is made. Positions follow the list's
-// order 1 to 37; a holder joins the list at its position when it becomes part of the client.
+// build or at first use, and what is called on it once it is made. The list keeps the order 1 to
+// 37 (the number beside each entry); a holder made at first build carries its number as its
+// eagerPosition, and a holder joins the list at its number when it becomes part of the client.
 
-#include "presentation/holder_scope.h"
+#include "presentation/window_holders.h"
 
 #include <QStringList>
 
@@ -11,5 +12,5 @@
 
 class BlocProviders {
 public:
-    static std::unique_ptr<HolderScope> getProviderList(const QStringList& args);
+    static std::unique_ptr<ServiceLocator> getProviderList(const QStringList& args);
 };

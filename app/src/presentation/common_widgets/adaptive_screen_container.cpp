@@ -5,6 +5,7 @@
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/common_widgets/scale.h"
 #include "presentation/common_widgets/side_pane_registry.h"
+#include "presentation/window_holders.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -73,7 +74,7 @@ SidePaneSource chooseSidePane(const QString& path, bool hasOwnElement, const Ada
 AdaptiveScreenContainer::AdaptiveScreenContainer(Params params, QWidget* parent)
     : QWidget(parent), params_(std::move(params)), own_(params_.sideElement)
 {
-    panes_ = params_.panes ? params_.panes : AdaptiveScreenCubit::shared();
+    panes_ = params_.panes ? params_.panes : findHolder<AdaptiveScreenCubit>().get();
     router_ = params_.router ? params_.router : NavigatorKey::root().router();
 
     row_ = new QHBoxLayout(this);

@@ -2,11 +2,12 @@
 
 #include "core/config/focus_navigation/focusable.h"
 #include "core/config/theme/current_theme.h"
-#include "core/utils/logging/app_log.h"
 #include "core/utils/platform/link_service.h"
 #include "core/utils/platform/platform_service.h"
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
+#include "foundation/locator/service_locator.h"
+#include "foundation/logging/log_hub.h"
 #include "presentation/common_widgets/border_radius_app.h"
 #include "presentation/common_widgets/scale.h"
 #include "presentation/common_widgets/svg_icon_app.h"
@@ -75,7 +76,7 @@ void ButtonRedirect::runTapSteps()
             try {
                 co_await LinkService::openLink(link);
             } catch (...) {
-                if (LogHub* log = appLog())
+                if (auto log = sl.find<LogHub>())
                     log->error(QStringLiteral("button_redirect openLink error: ") + errorText(std::current_exception()));
             }
         });
@@ -89,7 +90,7 @@ void ButtonRedirect::runTapSteps()
             try {
                 co_await PlatformService::openPopup(content);
             } catch (...) {
-                if (LogHub* log = appLog())
+                if (auto log = sl.find<LogHub>())
                     log->error(QStringLiteral("button_redirect openPopup error: ") + errorText(std::current_exception()));
                 if (content && !content->parent())
                     delete content.data(); // no host took it

@@ -2,19 +2,24 @@
 
 #include "core/config/localizations/current_language.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/window_holders.h"
 
 #include <QPointer>
 
 namespace {
 
+// Without a holder given, the window's holder at the time of the tap.
 std::function<void()> showSubscriptionPane(AdaptiveScreenCubit* given, QString kind)
 {
     QPointer<AdaptiveScreenCubit> guarded = given;
-    const bool useShared = given == nullptr;
-    return [guarded, useShared, kind] {
-        AdaptiveScreenCubit* panes = useShared ? AdaptiveScreenCubit::shared() : guarded.data();
-        if (panes)
-            panes->setSubscriptionWidget(PaneDescriptor{kind, {}});
+    const bool useWindows = given == nullptr;
+    return [guarded, useWindows, kind] {
+        if (useWindows) {
+            if (auto panes = findHolder<AdaptiveScreenCubit>())
+                panes->setSubscriptionWidget(PaneDescriptor{kind, {}});
+        } else if (guarded) {
+            guarded->setSubscriptionWidget(PaneDescriptor{kind, {}});
+        }
     };
 }
 

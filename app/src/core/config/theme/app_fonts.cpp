@@ -1,5 +1,6 @@
 #include "core/config/theme/app_fonts.h"
 
+#include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
 
 #include <QDirIterator>
@@ -17,7 +18,7 @@ QStringList AppFonts::load()
         const QString path = it.next();
         const int id = QFontDatabase::addApplicationFont(path);
         if (id < 0) {
-            if (LogHub* log = LogHub::shared())
+            if (auto log = sl.find<LogHub>())
                 log->error(QStringLiteral("app_fonts load error: cannot load ") + path);
             continue;
         }

@@ -1,7 +1,8 @@
 #include "core/utils/icons/icon_helper.h"
 
-#include "core/utils/logging/app_log.h"
 #include "foundation/core/app_error.h"
+#include "foundation/locator/service_locator.h"
+#include "foundation/logging/log_hub.h"
 
 #include <QFile>
 #include <QImage>
@@ -16,7 +17,7 @@ IconPicture IconHelper::buildIcon(const std::optional<QString>& icon)
     try {
         return decodeIcon(icon);
     } catch (...) {
-        if (LogHub* log = appLog())
+        if (auto log = sl.find<LogHub>())
             log->error(QStringLiteral("icon_helper buildIcon error: ") + errorText(std::current_exception()));
         return IconPicture::globe();
     }

@@ -1,29 +1,33 @@
 #include "core/utils/icons/icon_picture_widget.h"
 
-#include "core/utils/logging/app_log.h"
 #include "core/utils/icons/network_svg_loader.h"
 #include "foundation/core/app_error.h"
+#include "foundation/locator/service_locator.h"
+#include "foundation/logging/log_hub.h"
 
 #include <QPainter>
 #include <QPointer>
 
 IconPictureWidget::IconPictureWidget(IconPicture picture, std::function<QColor()> accent, QWidget* parent,
-                                     NetworkSvgLoader* loader)
+                                     std::shared_ptr<NetworkSvgLoader> loader)
     : QWidget(parent), shown_(std::move(picture)), accent_(std::move(accent))
 {
     setFixedSize(IconPicture::kSize, IconPicture::kSize);
     if (shown_.kind() == IconPicture::Kind::network)
-        loadNetworkPicture(shown_.url(), loader ? loader : &NetworkSvgLoader::shared());
+        loadNetworkPicture(shown_.url(), loader ? std::move(loader) : sl.find<NetworkSvgLoader>());
 }
 
-QCoro::Task<> IconPictureWidget::loadNetworkPicture(QUrl url, NetworkSvgLoader* loader)
+// The loader is held until its download ends, also when the widget goes first.
+QCoro::Task<> IconPictureWidget::loadNetworkPicture(QUrl url, std::shared_ptr<NetworkSvgLoader> loader)
 {
     QPointer<IconPictureWidget> self(this);
     IconPicture next = IconPicture::globe();
     try {
+        if (!loader)
+            throw Exception(QStringLiteral("no icon loader is registered"));
         next = IconPicture::svg(co_await loader->load(url));
     } catch (...) {
-        if (LogHub* log = appLog())
+        if (auto log = sl.find<LogHub>())
             log->error(QStringLiteral("icon_helper loadNetworkIcon error: ") + errorText(std::current_exception()));
     }
     if (!self)

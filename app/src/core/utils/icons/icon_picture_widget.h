@@ -1,7 +1,8 @@
 #pragma once
 // Shows an IconPicture at 24 x 24. A network picture is empty while it loads and becomes the
-// globe icon when loading fails (logged as "icon_helper loadNetworkIcon error: <text>"). The globe
-// takes its colour from `accent` at paint time, so a theme switch is a repaint.
+// globe icon when loading fails (logged as "icon_helper loadNetworkIcon error: <text>"); it is
+// loaded by the loader given, else by the locator's. The globe takes its colour from `accent` at
+// paint time, so a theme switch is a repaint.
 
 #include "core/utils/icons/icon_helper.h"
 
@@ -9,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 
 class NetworkSvgLoader;
 
@@ -16,7 +18,7 @@ class IconPictureWidget : public QWidget {
     Q_OBJECT
 public:
     IconPictureWidget(IconPicture picture, std::function<QColor()> accent, QWidget* parent = nullptr,
-                      NetworkSvgLoader* loader = nullptr);
+                      std::shared_ptr<NetworkSvgLoader> loader = nullptr);
 
     // What is drawn now: the picture given, or for a network picture its downloaded SVG once
     // loaded, or the globe.
@@ -30,7 +32,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QCoro::Task<> loadNetworkPicture(QUrl url, NetworkSvgLoader* loader);
+    QCoro::Task<> loadNetworkPicture(QUrl url, std::shared_ptr<NetworkSvgLoader> loader);
 
     IconPicture shown_;
     std::function<QColor()> accent_;

@@ -1,14 +1,17 @@
 #pragma once
-// Downloads SVG icons named by the backend.
+// Downloads SVG icons named by the backend, through an HTTP client of its own (no backend
+// interceptors: these addresses are not the API's).
 //
 // load(url) fetches url once and keeps the bytes for later calls with the same address. It
 // throws when the address is not https (redirects may not leave https either), when the answer
-// is not 200, larger than kMaxBytes, slower than timings().iconDownloadTimeout, or not a safe SVG
-// (IconHelper::checkSvg). httpsOnly is false only for loopback tests.
+// is not 200, larger than kMaxBytes, silent for longer than timings().iconDownloadTimeout in a
+// phase, or not a safe SVG (IconHelper::checkSvg). httpsOnly is false only for loopback tests.
+// The locator holds the loader of the UI thread.
+
+#include "foundation/http/http_client.h"
 
 #include <QByteArray>
 #include <QHash>
-#include <QNetworkAccessManager>
 #include <QUrl>
 #include <qcoro/qcorotask.h>
 
@@ -20,11 +23,8 @@ public:
 
     QCoro::Task<QByteArray> load(QUrl url);
 
-    // The loader of the UI thread.
-    static NetworkSvgLoader& shared();
-
 private:
     bool httpsOnly_;
-    QNetworkAccessManager network_;
+    HttpClient client_;
     QHash<QUrl, QByteArray> loaded_;
 };

@@ -1,7 +1,8 @@
 #include "core/utils/platform/link_service.h"
 
-#include "core/utils/logging/app_log.h"
 #include "foundation/core/app_error.h"
+#include "foundation/locator/service_locator.h"
+#include "foundation/logging/log_hub.h"
 
 #include <QDesktopServices>
 
@@ -30,7 +31,7 @@ QCoro::Task<> LinkService::openLink(QString url)
         if (!co_await launcher->launchUrl(uri))
             throw Exception(QStringLiteral("the system could not open the %1 link").arg(uri.scheme()));
     } catch (...) {
-        if (LogHub* log = appLog())
+        if (auto log = sl.find<LogHub>())
             log->error(QStringLiteral("link_service openLink error ") + errorText(std::current_exception()));
     }
 }

@@ -2,11 +2,11 @@
 
 #include "core/config/localizations/current_language.h"
 #include "core/utils/constant/api_constant.h"
-#include "core/utils/logging/app_log.h"
 #include "core/utils/platform/connectivity_checker.h"
 #include "engine/engine.h"
 #include "foundation/core/app_error.h"
 #include "foundation/locator/service_locator.h"
+#include "foundation/logging/log_hub.h"
 #include "foundation/router/popup_host.h"
 
 #include <QCoreApplication>
@@ -53,7 +53,7 @@ QCoro::Task<bool> PlatformService::checkHasNetworkConnection()
 {
     auto checker = sl.get<ConnectivityChecker>();
     const QList<ConnectivityResult> results = co_await checker->checkConnectivity();
-    if (LogHub* log = appLog())
+    if (auto log = sl.find<LogHub>())
         log->debug(QStringLiteral("checkHasNetworkConnection connectivityResult - ") + connectivityResultText(results));
     co_return !results.contains(ConnectivityResult::none);
 }

@@ -4,7 +4,6 @@
 #include "data/datasource/remote/http/dio_service.h"
 #include "data/models/https_link.h"
 #include "data/models/json_reader.h"
-#include "foundation/core/timings.h"
 
 namespace {
 
@@ -20,21 +19,12 @@ template <typename M> QList<M> listOf(const QJsonArray& list, const QString& wha
     return out;
 }
 
-HttpClientOptions sharedLimits()
-{
-    HttpClientOptions options;
-    options.timeouts = [] {
-        return HttpTimeouts{timings().httpConnectTimeout, timings().httpSendTimeout, timings().httpReceiveTimeout};
-    };
-    return options;
-}
-
 } // namespace
 
 AppApi::AppApi(std::shared_ptr<HttpClient> client, std::shared_ptr<DioService> dio)
     : client_(std::move(client)),
       dio_(std::move(dio)),
-      downloadClient_(std::make_shared<HttpClient>(sharedLimits()))
+      downloadClient_(std::make_shared<HttpClient>(HttpClientOptions::timed()))
 {
 }
 

@@ -2,21 +2,11 @@
 
 #include "core/utils/constant/api_constant.h"
 #include "data/datasource/remote/http/dio_service.h"
-#include "foundation/core/timings.h"
 #include "foundation/logging/log_hub.h"
 
 #include <QJsonObject>
 
 namespace {
-
-HttpClientOptions ownLimits()
-{
-    HttpClientOptions options;
-    options.timeouts = [] {
-        return HttpTimeouts{timings().httpConnectTimeout, timings().httpSendTimeout, timings().httpReceiveTimeout};
-    };
-    return options;
-}
 
 // The relay's answer and failures are not the caller's business.
 QCoro::Task<> sendIgnoringOutcome(std::shared_ptr<HttpClient> client, HttpRequest request)
@@ -52,7 +42,7 @@ FeedBackApi::FeedBackApi(LogHub& log, std::shared_ptr<DioService> dio, QUrl rela
       dio_(std::move(dio)),
       relay_(std::move(relay)),
       threadId_(threadId),
-      client_(std::make_shared<HttpClient>(ownLimits()))
+      client_(std::make_shared<HttpClient>(HttpClientOptions::timed()))
 {
 }
 

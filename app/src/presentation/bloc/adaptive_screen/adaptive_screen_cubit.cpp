@@ -1,18 +1,7 @@
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 
-#include "foundation/locator/service_locator.h"
-#include "presentation/holder_scope.h"
 
 AdaptiveScreenCubit::AdaptiveScreenCubit(LogHub* log) : Cubit(AdaptiveScreenState{}), log_(log) {}
-
-AdaptiveScreenCubit* AdaptiveScreenCubit::shared()
-{
-    if (HolderScope* scope = HolderScope::current(); scope && scope->provides<AdaptiveScreenCubit>())
-        return scope->get<AdaptiveScreenCubit>().get();
-    if (sl.isRegistered<AdaptiveScreenCubit>())
-        return sl.get<AdaptiveScreenCubit>().get();
-    return nullptr;
-}
 
 void AdaptiveScreenCubit::setHomeWidget()
 {

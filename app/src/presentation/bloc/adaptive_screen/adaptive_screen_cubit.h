@@ -13,9 +13,6 @@ class AdaptiveScreenCubit : public Cubit<AdaptiveScreenState> {
 public:
     explicit AdaptiveScreenCubit(LogHub* log = nullptr);
 
-    // The window's instance (the shared one of the locator); null when there is none.
-    static AdaptiveScreenCubit* shared();
-
     // Home pane: the white-list traffic-limit view; reset: the server list.
     void setHomeWidget();
     void resetHomeWidget();

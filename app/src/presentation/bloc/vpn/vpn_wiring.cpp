@@ -2,14 +2,10 @@
 
 #include "core/utils/platform/connectivity_checker.h"
 #include "data/repositories/vpn_repository.h"
-#include "foundation/core/timings.h"
+#include "foundation/http/http_client.h"
 #include "foundation/logging/log_hub.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QUrl>
-#include <qcoro/qcoronetworkreply.h>
 
 namespace {
 
@@ -59,15 +55,16 @@ public:
 
     QCoro::Task<bool> probe(QString url) override
     {
-        QNetworkAccessManager client; // a fresh client with default settings, not the backend's
-        QNetworkRequest request{QUrl(url)};
-        request.setTransferTimeout(int(timings().httpReceiveTimeout.count()));
-        QNetworkReply* reply = client.get(request);
-        co_await qCoro(reply).waitForFinished();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299;
-        reply->deleteLater();
-        co_return ok;
+        // A fresh client (fresh connections, none of the backend's interceptors) with the
+        // backend's limits.
+        HttpClient client(HttpClientOptions::timed());
+        bool reached = false;
+        try {
+            co_await client.send(HttpRequest::get(QUrl(url)));
+            reached = true;
+        } catch (const HttpError&) {
+        }
+        co_return reached;
     }
 
     void setTrayIcon(const QString& assetPath) override

@@ -1,6 +1,7 @@
 #include "data/datasource/local/prefs/base_storage.h"
 
 #include "foundation/core/app_error.h"
+#include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
 
 #include <QJsonDocument>
@@ -19,10 +20,9 @@ void BaseStorage::finishInBackground(QCoro::Task<> save, QString where, LogHub* 
         try {
             co_await std::move(s);
         } catch (...) {
-            if (!l)
-                l = LogHub::shared();
-            if (l)
-                l->error(w + QStringLiteral(" error: ") + errorText(std::current_exception()));
+            const std::shared_ptr<LogHub> registered = l ? nullptr : sl.find<LogHub>();
+            if (LogHub* log = l ? l : registered.get())
+                log->error(w + QStringLiteral(" error: ") + errorText(std::current_exception()));
         }
     }(std::move(save), std::move(where), log);
 }

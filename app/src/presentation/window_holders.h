@@ -1,0 +1,38 @@
+#pragma once
+// The window's app-wide state holders: a registry of its own (ServiceLocator), filled by the
+// provider list, reachable by type from every screen while the window exists.
+//
+//   holders.registerLazySingleton<ThemeCubit>([] { return sl.get<ThemeCubit>(); });   made at first use
+//   holders.registerLazySingleton<DnsCubit>(make, {.eagerPosition = 12});             made at first build
+//   holders.registerLazySingleton<QuestsCubit>(make, {.afterCreate = &QuestsCubit::init});
+//   readHolder<ThemeCubit>()                                                          from a screen
+//
+// Each holder exists once while the window exists. The root element makes the ones with a
+// position at its first build (createEager(): in the order of their positions, their places in
+// the provider list), and releases them in reverse order of creation after its pages.
+
+#include "foundation/locator/service_locator.h"
+
+#include <memory>
+
+// The registry of the window (the root element sets it); null when there is none.
+ServiceLocator* windowHolders();
+void setWindowHolders(ServiceLocator* holders);
+
+// The window's instance of holder T; throws when no window provides T.
+template <typename T>
+std::shared_ptr<T> readHolder()
+{
+    ServiceLocator* holders = windowHolders();
+    if (!holders)
+        throw Exception(QStringLiteral("no window provides state holders"));
+    return holders->get<T>();
+}
+
+// The same, but null when no window provides T.
+template <typename T>
+std::shared_ptr<T> findHolder()
+{
+    ServiceLocator* holders = windowHolders();
+    return holders ? holders->find<T>() : nullptr;
+}
