@@ -42,7 +42,7 @@ using MethodCallHandler = std::function<QCoro::Task<QVariant>(QString method, QV
 class ZANTO_ENGINE_API BinaryMessenger {
 public:
     void setHandler(const QString& channel, MethodCallHandler handler);
-    QCoro::Task<QVariant> send(QString channel, QString method, QVariant arguments);
+    [[nodiscard]] QCoro::Task<QVariant> send(QString channel, QString method, QVariant arguments);
     bool hasHandler(const QString& channel) const { return handlers_.contains(channel); }
 
 private:
@@ -54,7 +54,7 @@ public:
     MethodChannel(BinaryMessenger& messenger, QString name) : messenger_(&messenger), name_(std::move(name)) {}
 
     const QString& name() const { return name_; }
-    QCoro::Task<QVariant> invokeMethod(const QString& method, const QVariant& arguments = {}) const;
+    [[nodiscard]] QCoro::Task<QVariant> invokeMethod(const QString& method, const QVariant& arguments = {}) const;
     void setMethodCallHandler(MethodCallHandler handler) const;
 
 private:

@@ -39,8 +39,8 @@ public:
     bool isOpen() const { return isOpen_; }
     bool isDebugLogging = false;
 
-    QCoro::Task<> startLoggingSession();
-    QCoro::Task<> stopLoggingSession();
+    [[nodiscard]] QCoro::Task<> startLoggingSession();
+    [[nodiscard]] QCoro::Task<> stopLoggingSession();
 
 private:
     void sendLastConnectionLogs(const QString& path);

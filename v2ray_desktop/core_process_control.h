@@ -24,8 +24,8 @@ class QProcess;
 class CoreProcessControl {
 public:
     virtual ~CoreProcessControl() = default;
-    virtual QCoro::Task<bool> isTunnelCore(qint64 pid) = 0;
-    virtual QCoro::Task<> kill(qint64 pid) = 0;
+    [[nodiscard]] virtual QCoro::Task<bool> isTunnelCore(qint64 pid) = 0;
+    [[nodiscard]] virtual QCoro::Task<> kill(qint64 pid) = 0;
     virtual void prepareLaunch(QProcess& process) = 0;
 };
 

@@ -21,15 +21,15 @@
 class KillSwitchPort {
 public:
     virtual ~KillSwitchPort() = default;
-    virtual QCoro::Task<> block(QString rulePrefix) = 0;
-    virtual QCoro::Task<> unblock(QString rulePrefix) = 0;
+    [[nodiscard]] virtual QCoro::Task<> block(QString rulePrefix) = 0;
+    [[nodiscard]] virtual QCoro::Task<> unblock(QString rulePrefix) = 0;
 };
 
 class TunnelAdapterPort {
 public:
     virtual ~TunnelAdapterPort() = default;
-    virtual QCoro::Task<QStringList> tunInterfaceGuids() = 0;
-    virtual QCoro::Task<bool> removeInterface(QString instanceId) = 0;
+    [[nodiscard]] virtual QCoro::Task<QStringList> tunInterfaceGuids() = 0;
+    [[nodiscard]] virtual QCoro::Task<bool> removeInterface(QString instanceId) = 0;
 };
 
 using PortLog = std::function<void(const QString&)>;

@@ -58,18 +58,18 @@ public:
     ~V2rayDesktop() override;
 
     // Records the kill-switch setting, then starts a core unless one is held already.
-    QCoro::Task<> startV2Ray(QString config, bool isKillSwitchEnabled);
+    [[nodiscard]] QCoro::Task<> startV2Ray(QString config, bool isKillSwitchEnabled);
     // The user's stop (also used for restarts): the status report follows when the exit is seen.
-    QCoro::Task<> stopV2Ray();
+    [[nodiscard]] QCoro::Task<> stopV2Ray();
     // The stop after the held core ended or failed.
-    QCoro::Task<> stopOnError();
+    [[nodiscard]] QCoro::Task<> stopOnError();
     // At start-up: a held core, or a live core of an earlier run named by xray.pid.
-    QCoro::Task<bool> checkIsXRayConnected();
+    [[nodiscard]] QCoro::Task<bool> checkIsXRayConnected();
     // Ends the held core as if it had failed (developer tools).
     void imitateConnectionError();
-    QCoro::Task<> resetKillSwitch();
-    QCoro::Task<> removeInterfaces();
-    QCoro::Task<QString> getXRayPath();
+    [[nodiscard]] QCoro::Task<> resetKillSwitch();
+    [[nodiscard]] QCoro::Task<> removeInterfaces();
+    [[nodiscard]] QCoro::Task<QString> getXRayPath();
 
     bool holdsCore() const;
     std::optional<qint64> corePid() const;
@@ -86,16 +86,16 @@ public:
 private:
     struct CoreRun;
 
-    QCoro::Task<> _runXRay(QString config);
+    [[nodiscard]] QCoro::Task<> _runXRay(QString config);
     void _handleXrayStart(const std::shared_ptr<CoreRun>& run);
     void onOutput(const std::shared_ptr<CoreRun>& run, bool isError);
     void onExit(const std::shared_ptr<CoreRun>& run);
     void logLines(const QStringList& lines, const std::shared_ptr<CoreRun>& run, bool isError);
-    QCoro::Task<> stopOnErrorFor(std::shared_ptr<CoreRun> run);
-    QCoro::Task<bool> _stopXRay();
+    [[nodiscard]] QCoro::Task<> stopOnErrorFor(std::shared_ptr<CoreRun> run);
+    [[nodiscard]] QCoro::Task<bool> _stopXRay();
     bool _stopMainXRayProcess();
-    QCoro::Task<bool> _stopRestoredXRayProcess();
-    QCoro::Task<> _triggerKillSwitch();
+    [[nodiscard]] QCoro::Task<bool> _stopRestoredXRayProcess();
+    [[nodiscard]] QCoro::Task<> _triggerKillSwitch();
     void forget(const std::shared_ptr<CoreRun>& run);
 
     void reportStatus(std::optional<qint64> pid);

@@ -29,11 +29,11 @@ public:
     // The messenger to call through; nullptr means the running engine's, looked up per call.
     explicit WindowsAppInspector(BinaryMessenger* messenger = nullptr) : messenger_(messenger) {}
 
-    QCoro::Task<QList<QVariantMap>> getRunningProcesses() const;
-    QCoro::Task<std::optional<QVariantMap>> getPickedFileData() const;
+    [[nodiscard]] QCoro::Task<QList<QVariantMap>> getRunningProcesses() const;
+    [[nodiscard]] QCoro::Task<std::optional<QVariantMap>> getPickedFileData() const;
 
 private:
-    QCoro::Task<QVariant> call(const QString& method) const;
+    [[nodiscard]] QCoro::Task<QVariant> call(const QString& method) const;
 
     BinaryMessenger* messenger_;
 };

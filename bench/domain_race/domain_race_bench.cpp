@@ -9,6 +9,7 @@
 
 #include "core/utils/constant/api_constant.h"
 #include "data/datasource/remote/http/api_domain_service.h"
+#include "data/datasource/local/prefs/api_domain_storage.h"
 #include "data/datasource/local/prefs/test_domain_storage.h"
 #include "fake_backend.h"
 #include "foundation/core/timings.h"
@@ -181,7 +182,7 @@ int main(int argc, char** argv)
             }
             auto store = PreferenceStore::open(temp.filePath(QStringLiteral("prefs-%1.json").arg(run)));
             ApiDomainService::Options options;
-            options.preferences = store;
+            options.storage = std::make_shared<ApiDomainStorage>(store);
             options.sheetHost = QStringLiteral("http://127.0.0.1:9");
             ApiDomainService service(log, std::make_shared<TestDomainStorage>(store), []() -> QCoro::Task<bool> { co_return true; },
                                      options);

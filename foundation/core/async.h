@@ -1,10 +1,11 @@
 #pragma once
 // Async helpers on top of QCoro. Every asynchronous operation returns QCoro::Task<T>.
 //
-//   spawn(fn, where)     start fn() (a callable returning a Task) without awaiting it. The
-//                        callable is kept alive in the coroutine frame until it finishes; any
-//                        failure goes to the uncaught-failure path, never into the event loop.
-//   runDetached(task)    the same for a task that is already running.
+//   spawn(fn, onFailure) start fn() (a callable returning a Task) without awaiting it. The
+//                        callable is kept alive in the coroutine frame until it finishes; a
+//                        failure is handled by onFailure, never thrown into the event loop.
+//   runDetached(task, onFailure)
+//                        the same for a task that is already running.
 //   whenAll(tasks)       tasks started together, awaited together: waits for every one, then
 //                        rethrows the first failure (in list order) if any failed.
 //   guarded(where, fn)   runs fn and turns an escaping exception into an uncaught report; for
@@ -13,6 +14,7 @@
 // The uncaught-failure path logs the failure and hands it to the installed handler (crash
 // reporting installs one at start-up).
 
+#include <QPointer>
 #include <QString>
 #include <qcoro/qcorotask.h>
 
@@ -29,28 +31,46 @@ using UncaughtHandler = std::function<void(std::exception_ptr, const QString& wh
 UncaughtHandler setUncaughtHandler(UncaughtHandler handler);
 void reportUncaught(std::exception_ptr error, const QString& where);
 
+class LogHub;
+
+// What detached work does with its failure. Made from a text ("<file stem> <method>"), it reports
+// the failure as uncaught; logged() instead writes "<where> error: <text>" to the log and carries
+// on, for work whose failure the program outlives by design (a background save, a fallback).
+class OnFailure {
+public:
+    OnFailure(QString where = {}) : where_(std::move(where)) {} // NOLINT: a text reads as a place
+    static OnFailure logged(LogHub* log, QString where);
+
+    void operator()(std::exception_ptr error) const;
+
+private:
+    QString where_;
+    bool logged_ = false;
+    QPointer<LogHub> log_;
+};
+
 template <typename T>
-void runDetached(QCoro::Task<T> task, QString where = {})
+void runDetached(QCoro::Task<T> task, OnFailure onFailure = {})
 {
-    [](QCoro::Task<T> t, QString w) -> QCoro::Task<> {
+    [](QCoro::Task<T> t, OnFailure handle) -> QCoro::Task<> {
         try {
             co_await std::move(t);
         } catch (...) {
-            reportUncaught(std::current_exception(), w);
+            handle(std::current_exception());
         }
-    }(std::move(task), std::move(where));
+    }(std::move(task), std::move(onFailure));
 }
 
 template <typename F>
-void spawn(F fn, QString where = {})
+void spawn(F fn, OnFailure onFailure = {})
 {
-    [](F f, QString w) -> QCoro::Task<> {
+    [](F f, OnFailure handle) -> QCoro::Task<> {
         try {
             co_await f();
         } catch (...) {
-            reportUncaught(std::current_exception(), w);
+            handle(std::current_exception());
         }
-    }(std::move(fn), std::move(where));
+    }(std::move(fn), std::move(onFailure));
 }
 
 template <typename F>
@@ -65,7 +85,7 @@ bool guarded(const QString& where, F&& fn) noexcept
     }
 }
 
-inline QCoro::Task<> whenAll(std::vector<QCoro::Task<>> tasks)
+[[nodiscard]] inline QCoro::Task<> whenAll(std::vector<QCoro::Task<>> tasks)
 {
     std::exception_ptr first;
     for (auto& t : tasks) {
@@ -81,7 +101,7 @@ inline QCoro::Task<> whenAll(std::vector<QCoro::Task<>> tasks)
 }
 
 template <typename T>
-QCoro::Task<std::vector<T>> whenAll(std::vector<QCoro::Task<T>> tasks)
+[[nodiscard]] QCoro::Task<std::vector<T>> whenAll(std::vector<QCoro::Task<T>> tasks)
 {
     std::exception_ptr first;
     std::vector<T> results;
@@ -101,7 +121,7 @@ QCoro::Task<std::vector<T>> whenAll(std::vector<QCoro::Task<T>> tasks)
 
 namespace detail {
 template <typename T>
-QCoro::Task<std::optional<T>> settle(QCoro::Task<T>& task, std::exception_ptr& first)
+[[nodiscard]] QCoro::Task<std::optional<T>> settle(QCoro::Task<T>& task, std::exception_ptr& first)
 {
     try {
         co_return co_await std::move(task);
@@ -114,7 +134,7 @@ QCoro::Task<std::optional<T>> settle(QCoro::Task<T>& task, std::exception_ptr& f
 } // namespace detail
 
 template <typename... T>
-QCoro::Task<std::tuple<T...>> whenAll(QCoro::Task<T>... tasks)
+[[nodiscard]] QCoro::Task<std::tuple<T...>> whenAll(QCoro::Task<T>... tasks)
 {
     std::exception_ptr first;
     std::tuple<std::optional<T>...> partial;

@@ -54,7 +54,7 @@ public:
     bool isClosed() const { return closed_; }
 
     // The channel is held by the reading coroutine for as long as it waits.
-    static QCoro::Task<std::optional<T>> next(std::shared_ptr<EventChannel> self)
+    [[nodiscard]] static QCoro::Task<std::optional<T>> next(std::shared_ptr<EventChannel> self)
     {
         while (self->queue_.empty() && !self->closed_)
             co_await Wait{self.get()};

@@ -99,7 +99,7 @@ public:
     const CrashReporterOptions& options() const { return options_; }
     const std::optional<Dsn>& dsn() const { return dsn_; }
 
-    QCoro::Task<bool> capture(CrashEvent event);
+    [[nodiscard]] QCoro::Task<bool> capture(CrashEvent event);
 
     // Kept (the latest kMaxBreadcrumbs) and sent with every later event.
     void addBreadcrumb(CrashBreadcrumb crumb);

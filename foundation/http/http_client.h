@@ -50,14 +50,14 @@ public:
 
     void addInterceptor(std::shared_ptr<HttpInterceptor> interceptor);
 
-    QCoro::Task<HttpResponse> send(HttpRequest request);
-    QCoro::Task<HttpResponse> download(HttpRequest request, QString savePath,
+    [[nodiscard]] QCoro::Task<HttpResponse> send(HttpRequest request);
+    [[nodiscard]] QCoro::Task<HttpResponse> download(HttpRequest request, QString savePath,
                                        std::function<void(qint64 received, qint64 total)> onProgress = {});
 
     QNetworkAccessManager& network() const { return *network_; }
 
 private:
-    QCoro::Task<HttpResponse> runErrorChain(HttpError error);
+    [[nodiscard]] QCoro::Task<HttpResponse> runErrorChain(HttpError error);
 
     HttpClientOptions options_;
     QNetworkAccessManager* network_;

@@ -28,7 +28,7 @@ struct HttpErrorOutcome {
 class HttpInterceptor {
 public:
     virtual ~HttpInterceptor() = default;
-    virtual QCoro::Task<HttpRequest> onRequest(HttpRequest request) { co_return request; }
-    virtual QCoro::Task<HttpResponse> onResponse(HttpResponse response) { co_return response; }
-    virtual QCoro::Task<HttpErrorOutcome> onError(HttpError error) { co_return HttpErrorOutcome::next(std::move(error)); }
+    [[nodiscard]] virtual QCoro::Task<HttpRequest> onRequest(HttpRequest request) { co_return request; }
+    [[nodiscard]] virtual QCoro::Task<HttpResponse> onResponse(HttpResponse response) { co_return response; }
+    [[nodiscard]] virtual QCoro::Task<HttpErrorOutcome> onError(HttpError error) { co_return HttpErrorOutcome::next(std::move(error)); }
 };

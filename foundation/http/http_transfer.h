@@ -33,7 +33,7 @@ class HttpTransfer : public QObject {
 public:
     // Sends `request` with these limits; completes with the answer (any status) or throws
     // HttpError for a failure without an accepted answer.
-    static QCoro::Task<HttpResponse> run(QNetworkAccessManager& network, HttpRequest request, HttpTimeouts timeouts,
+    [[nodiscard]] static QCoro::Task<HttpResponse> run(QNetworkAccessManager& network, HttpRequest request, HttpTimeouts timeouts,
                                          int maxRedirects);
 
 Q_SIGNALS:

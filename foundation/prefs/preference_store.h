@@ -40,7 +40,7 @@
 class PreferenceStore : public QObject, public std::enable_shared_from_this<PreferenceStore> {
     Q_OBJECT
 public:
-    static QCoro::Task<std::shared_ptr<PreferenceStore>> fetch();
+    [[nodiscard]] static QCoro::Task<std::shared_ptr<PreferenceStore>> fetch();
     // Tests: the store fetch() returns from now on; nullptr forgets it (the next fetch opens the
     // default file again).
     static void setShared(std::shared_ptr<PreferenceStore> store);
@@ -58,14 +58,14 @@ public:
     std::optional<QString> getString(const QString& key) const;
     std::optional<QStringList> getStringList(const QString& key) const;
 
-    QCoro::Task<> setBool(QString key, bool value);
-    QCoro::Task<> setInt(QString key, qint64 value);
-    QCoro::Task<> setString(QString key, QString value);
-    QCoro::Task<> setStringList(QString key, QStringList value);
-    QCoro::Task<> remove(QString key);
+    [[nodiscard]] QCoro::Task<> setBool(QString key, bool value);
+    [[nodiscard]] QCoro::Task<> setInt(QString key, qint64 value);
+    [[nodiscard]] QCoro::Task<> setString(QString key, QString value);
+    [[nodiscard]] QCoro::Task<> setStringList(QString key, QStringList value);
+    [[nodiscard]] QCoro::Task<> remove(QString key);
 
     // Completes once every change made so far has been written.
-    QCoro::Task<> flush();
+    [[nodiscard]] QCoro::Task<> flush();
 
 Q_SIGNALS:
     // A write that covered every change up to `generation` ended; error is empty on success.
@@ -77,7 +77,7 @@ private:
     // Applies one change to the in-memory copy, starts a write when none runs, and returns the
     // generation to wait for.
     quint64 apply(const QString& key, const std::optional<QJsonValue>& value);
-    QCoro::Task<> waitForWrite(quint64 generation);
+    [[nodiscard]] QCoro::Task<> waitForWrite(quint64 generation);
 
     // A coroutine waiting until the write covering `generation` has finished. Resumed directly
     // by the write loop (awaiting the writeFinished signal instead can resume a waiter twice when
@@ -93,7 +93,7 @@ private:
     };
     void resumeWaiters(quint64 covered, const QString& error);
     std::vector<WriteWaiter*> waiters_;
-    QCoro::Task<> writeLoop();
+    [[nodiscard]] QCoro::Task<> writeLoop();
     // At the end of the event loop, which the write loop needs to go on.
     void writePendingNow();
 

@@ -25,7 +25,7 @@ class QProcess;
 
 // Waits until a process that start() was called on is running (true) or has failed to start
 // (false). QCoro's own start wait misses a failed start and runs into its timeout.
-QCoro::Task<bool> awaitProcessStart(QProcess& process);
+[[nodiscard]] QCoro::Task<bool> awaitProcessStart(QProcess& process);
 
 struct ToolResult {
     int exitCode = 0;
@@ -43,7 +43,7 @@ public:
     // The absolute program path for a tool name; throws like run() does before starting.
     QString programPath(const QString& tool) const;
 
-    QCoro::Task<ToolResult> run(QString tool, QStringList arguments) const;
+    [[nodiscard]] QCoro::Task<ToolResult> run(QString tool, QStringList arguments) const;
 
     // The folder of the system's own tools on this platform (System32 on Windows); empty where the
     // platform has no such tools, so that every run fails there as a missing command would.

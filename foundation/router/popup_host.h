@@ -23,5 +23,5 @@ struct PopupRequest {
 class PopupHost {
 public:
     virtual ~PopupHost() = default;
-    virtual QCoro::Task<QVariant> open(PopupRequest request) = 0;
+    [[nodiscard]] virtual QCoro::Task<QVariant> open(PopupRequest request) = 0;
 };

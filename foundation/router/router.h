@@ -49,11 +49,11 @@ public:
     QWidget* view() const;
 
     void go(const QString& location, const QVariant& extra = {});
-    QCoro::Task<QVariant> push(QString location, QVariant extra = {});
+    [[nodiscard]] QCoro::Task<QVariant> push(QString location, QVariant extra = {});
     bool pop(const QVariant& result = {});
     bool canPop() const;
 
-    QCoro::Task<QVariant> open(PopupRequest request) override;
+    [[nodiscard]] QCoro::Task<QVariant> open(PopupRequest request) override;
 
     // The location of the page shown (popups aside).
     QString location() const;
@@ -93,7 +93,7 @@ private:
     void clearRoot();
     void notify(NavigationAction action, const QString& location, const QString& previous, bool isPopup = false);
     void sync();
-    static QCoro::Task<QVariant> wait(std::shared_ptr<Pending> pending);
+    [[nodiscard]] static QCoro::Task<QVariant> wait(std::shared_ptr<Pending> pending);
 
     RouterConfig config_;
     RouteTable table_;

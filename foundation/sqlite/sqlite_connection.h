@@ -101,7 +101,7 @@ private:
     };
 
     template <typename R>
-    static QCoro::Task<R> await(QFuture<R> future)
+    [[nodiscard]] static QCoro::Task<R> await(QFuture<R> future)
     {
         if constexpr (std::is_void_v<R>)
             co_await future;

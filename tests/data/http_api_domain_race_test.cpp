@@ -118,7 +118,7 @@ TEST_F(RaceTest, FallbackChainTriesEachStageOncePerRun)
     cachedLive.on("GET", "/healthcheck", FakeAnswer::json("{}"));
     FakeBackend sheetLive({.tls = FakeTls::trusted});
     sheetLive.on("GET", "/healthcheck", FakeAnswer::json("{}"));
-    runTask(store->setStringList(ApiDomainService::kCachedSheetDomains, {cachedLive.origin(), "http://plain.example"}));
+    runTask(store->setStringList(ApiDomainStorage::kCachedSheetDomains, {cachedLive.origin(), "http://plain.example"}));
     serveSheet(QByteArray("http://evil.example\r\n\r\n") + sheetLive.origin().toUtf8() + "\r\n" + sheetLive.origin().toUtf8() +
                "/path\r\n");
 
@@ -134,7 +134,7 @@ TEST_F(RaceTest, FallbackChainTriesEachStageOncePerRun)
     runTask(service->checkAndSaveBestDomain(), kCapMs);
     EXPECT_EQ(sheetDownloads(), 1);
     EXPECT_EQ(service->currentDomain(), sheetLive.origin());
-    EXPECT_EQ(store->getStringList(ApiDomainService::kCachedSheetDomains), std::optional<QStringList>(QStringList{sheetLive.origin()}));
+    EXPECT_EQ(store->getStringList(ApiDomainStorage::kCachedSheetDomains), std::optional<QStringList>(QStringList{sheetLive.origin()}));
     EXPECT_TRUE(capture.contains("строка пропущена, это не https-домен: \"http://evil.example\""));
     EXPECT_EQ(sheetLive.requestsTo("/path").size(), 0);
 
@@ -166,12 +166,12 @@ TEST_F(RaceTest, EmptyOrMissingSheetEndsInTheFallbackDomain)
         SCOPED_TRACE(c.name);
         capture.log.clearHistory();
         refuseAllMirrors();
-        runTask(store->remove(ApiDomainService::kCachedSheetDomains));
+        runTask(store->remove(ApiDomainStorage::kCachedSheetDomains));
         if (c.stored)
-            runTask(store->setString(ApiDomainService::kLastWorkingDomain,
+            runTask(store->setString(ApiDomainStorage::kLastWorkingDomain,
                                      c.stored->startsWith("mirror:") ? mirror(c.stored->mid(7).toInt()).origin() : *c.stored));
         else
-            runTask(store->remove(ApiDomainService::kLastWorkingDomain));
+            runTask(store->remove(ApiDomainStorage::kLastWorkingDomain));
         if (c.csv) {
             sheetHost.listen();
             serveSheet(*c.csv);
@@ -201,7 +201,7 @@ TEST_F(RaceTest, SheetDownloadFollowsRedirectsAndHasADeadline)
     // A sheet host that accepts and never answers ends at the deadline, in the fallback.
     timings().sheetDownloadTimeout = 300ms;
     sheetHost.on("GET", "/spreadsheets/d/" + kSheetId + "/export", FakeAnswer::hanging());
-    runTask(store->remove(ApiDomainService::kCachedSheetDomains));
+    runTask(store->remove(ApiDomainStorage::kCachedSheetDomains));
     makeService();
     runTask(service->checkAndSaveBestDomain(), kCapMs);
     EXPECT_TRUE(capture.contains("api_domain_service _loadGoogleSheetDomains error: нет ответа за 300ms"));
@@ -237,7 +237,7 @@ TEST_F(RaceTest, SheetLargerThanTheLimitFailsTheDownload)
         EXPECT_TRUE(capture.contains("api_domain_service ошибка проверки: Пустой список доменов, берем имеющийся домен = " + mirror(10).origin()));
         EXPECT_EQ(service->currentDomain(), mirror(10).origin());
         EXPECT_EQ(listed.requestsTo("/healthcheck").size(), 0);
-        EXPECT_EQ(store->getStringList(ApiDomainService::kCachedSheetDomains), std::nullopt);
+        EXPECT_EQ(store->getStringList(ApiDomainStorage::kCachedSheetDomains), std::nullopt);
     }
 }
 
@@ -273,7 +273,7 @@ TEST_F(RaceTest, SheetOriginsAreRacedOnceEachAndAtMostFifty)
     EXPECT_EQ(service->currentDomain(), fiftieth.origin());
     EXPECT_EQ(fiftieth.requestsTo("/healthcheck").size(), 1);
     EXPECT_EQ(fiftyFirst.requestsTo("/healthcheck").size(), 0);
-    EXPECT_EQ(store->getStringList(ApiDomainService::kCachedSheetDomains), std::optional<QStringList>(expected));
+    EXPECT_EQ(store->getStringList(ApiDomainStorage::kCachedSheetDomains), std::optional<QStringList>(expected));
     EXPECT_EQ(capture.messages().filter("строка пропущена").size(), 1);
     EXPECT_TRUE(capture.contains("api_domain_service _loadGoogleSheetDomains пропущено ещё 499 строк, это не https-домены"));
 }
@@ -286,7 +286,7 @@ TEST_F(RaceTest, EmptyListThrows)
 TEST_F(RaceTest, StartUpChoiceAndSplashCheck)
 {
     // No test domain: the fallback, without persisting and without a request.
-    runTask(store->setString(ApiDomainService::kLastWorkingDomain, mirror(4).origin()));
+    runTask(store->setString(ApiDomainStorage::kLastWorkingDomain, mirror(4).origin()));
     runTask(service->setInitDomain());
     EXPECT_EQ(ApiConstant::baseApiUrl(), mirror(4).origin());
     EXPECT_EQ(mirrorsAsked(), 0);

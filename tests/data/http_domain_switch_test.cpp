@@ -23,7 +23,7 @@ struct SwitchTest : MirrorFixture {
         for (int i = 1; i < 11; ++i)
             if (i != 7)
                 mirror(i).refuse();
-        runTask(store->setString(ApiDomainService::kLastWorkingDomain, mirror(0).origin()));
+        runTask(store->setString(ApiDomainStorage::kLastWorkingDomain, mirror(0).origin()));
         runTask(service->setInitDomain());
         ASSERT_EQ(ApiConstant::baseApiUrl(), mirror(0).origin());
     }
@@ -103,7 +103,7 @@ TEST_F(SwitchTest, WhichFailuresSwitchAndWhatIsSentAgain)
         mirror(7).clearRequests();
         mirror(7).on(c.method, "/items/7", FakeAnswer::json(R"({"ok":true})"));
         makeService();
-        runTask(store->setString(ApiDomainService::kLastWorkingDomain, mirror(0).origin()));
+        runTask(store->setString(ApiDomainStorage::kLastWorkingDomain, mirror(0).origin()));
         runTask(service->setInitDomain());
         c.script(mirror(0));
         const int racesBefore = races();
@@ -152,7 +152,7 @@ TEST_F(SwitchTest, CertificateFailureNeverSwitches)
 TEST_F(SwitchTest, PinnedTestDomainNeverSwitches)
 {
     runTask(testDomains->saveTestDomain(mirror(0).origin()));
-    runTask(store->remove(ApiDomainService::kLastWorkingDomain));
+    runTask(store->remove(ApiDomainStorage::kLastWorkingDomain));
     makeService();
     runTask(service->setInitDomain());
     mirror(0).refuse();

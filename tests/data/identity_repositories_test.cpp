@@ -45,10 +45,11 @@ TEST_F(IdentityTest, UnreadableDetailsGiveARandomIdentifierMadeOnce)
     // Another machine (another store) gets another identifier.
     TempFolders other;
     auto otherStore = PreferenceStore::open(QDir(other.prefs()).filePath("preferences.json"));
-    PreferenceStore::setShared(otherStore);
-    EXPECT_NE(runTask(service(reader({}, {}, true))->getDeviceHash()), hash);
+    auto elsewhere = std::make_shared<DeviceInfoService>(logs.log, deviceRepository, std::make_shared<DeviceInfoStorage>(logs.log, otherStore),
+                                                         reader({}, {}, true), ApiConstant::secretKey());
+    runTask(elsewhere->init());
+    EXPECT_NE(runTask(elsewhere->getDeviceHash()), hash);
     runTask(otherStore->flush());
-    PreferenceStore::setShared(store);
 
     // An empty machine id counts as unreadable too.
     auto blank = service(reader("", "PC"));

@@ -2,6 +2,7 @@
 #include "foundation/core/async.h"
 #include "foundation/locator/service_locator.h"
 #include "async_test.h"
+#include "log_capture.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -51,19 +52,26 @@ TEST(Async, WhenAllWaitsForEveryTaskThenRethrowsTheFirstFailureInListOrder)
     EXPECT_EQ(a + b * 10, 87);
 }
 
-TEST(Async, DetachedFailuresReachTheUncaughtPathOnceAndNothingEscapes)
+TEST(Async, DetachedFailuresReachTheUncaughtPathOrTheLogOnceAndNothingEscapes)
 {
     UncaughtLog uncaught;
+    LogCapture logs;
+    auto gone = std::make_unique<LogHub>();
     QStringList finished;
     spawn([&]() -> QCoro::Task<> { co_await after(1ms, 1, &finished, true); }, QStringLiteral("spawned"));
     runDetached(after(1ms, 2, &finished, true), QStringLiteral("detached"));
     runDetached(after(1ms, 3, &finished), QStringLiteral("fine"));
+    runDetached(after(1ms, 4, &finished, true), OnFailure::logged(&logs.log, QStringLiteral("some_storage save")));
+    spawn([&]() -> QCoro::Task<> { co_await after(1ms, 5, &finished, true); },
+          OnFailure::logged(gone.get(), QStringLiteral("some_service fallback")));
+    gone.reset(); // a log that is gone when the failure comes takes nothing and does not crash
     EXPECT_TRUE(guarded(QStringLiteral("slot"), [] { throw std::runtime_error("slot failed"); }) == false);
-    ASSERT_TRUE(waitUntil([&] { return finished.size() == 3 && uncaught.reports.size() >= 3; }));
+    ASSERT_TRUE(waitUntil([&] { return finished.size() == 5 && uncaught.reports.size() >= 3 && !logs.messages().isEmpty(); }));
     ASSERT_TRUE(runQueuedWork()); // nothing already on its way reports again
     uncaught.reports.sort();
     EXPECT_EQ(uncaught.reports, (QStringList{QStringLiteral("detached: Exception: failed 2"), QStringLiteral("slot: slot failed"),
                                              QStringLiteral("spawned: Exception: failed 1")}));
+    EXPECT_EQ(logs.messages(), QStringList{QStringLiteral("some_storage save error: Exception: failed 4")});
 }
 
 namespace {

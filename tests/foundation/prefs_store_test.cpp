@@ -108,8 +108,8 @@ TEST_F(PrefsFixture, UnawaitedWritesAreVisibleAtOnceAndOverlappingIncrementsLose
     std::vector<QCoro::Task<>> running;
     for (int i = 0; i < 3; ++i)
         running.push_back(increment());
-    store->setString("last", QStringLiteral("one"));
-    store->setString("last", QStringLiteral("two"));
+    runDetached(store->setString("last", QStringLiteral("one")));
+    runDetached(store->setString("last", QStringLiteral("two")));
     EXPECT_EQ(store->getInt("count"), 3);
     EXPECT_EQ(store->getString("last"), QStringLiteral("two"));
     runTask(whenAll(std::move(running)));
@@ -181,7 +181,7 @@ TEST(PrefsCrashChild, WriteLoop)
         GTEST_SKIP() << "runs only as the child of KillDuringWritesLeavesACompleteFile";
     auto store = PreferenceStore::open(file);
     for (qint64 n = store->getInt("n").value_or(0) + 1;; ++n) {
-        store->setString("blob", blobFor(n));
+        runDetached(store->setString("blob", blobFor(n)));
         runTask(store->setInt("n", n));
     }
 }

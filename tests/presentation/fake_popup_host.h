@@ -14,7 +14,7 @@
 class FakePopupHost : public QObject, public PopupHost {
     Q_OBJECT
 public:
-    QCoro::Task<QVariant> open(PopupRequest request) override
+    [[nodiscard]] QCoro::Task<QVariant> open(PopupRequest request) override
     {
         std::unique_ptr<QWidget> content(request.content);
         opened << (content ? content->objectName() : QString());

@@ -13,7 +13,7 @@ struct TestDomainCubitTest : MirrorFixture {
     void SetUp() override
     {
         MirrorFixture::SetUp();
-        runTask(store->setString(ApiDomainService::kLastWorkingDomain, mirror(3).origin()));
+        runTask(store->setString(ApiDomainStorage::kLastWorkingDomain, mirror(3).origin()));
         runTask(service->setInitDomain());
         cubit = makeCubit<TestDomainCubit>(capture.log, testDomains, service, [this](int status) {
             const auto onDisk = PreferenceStore::open(store->filePath());

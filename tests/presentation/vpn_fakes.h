@@ -28,19 +28,19 @@ struct FakeServers : VpnServerSource {
     QString cached;
     QStringList calls;
     std::optional<ServerModel> lastSelectedServer() override { return server; }
-    QCoro::Task<QString> getServerConfig(QString location) override
+    [[nodiscard]] QCoro::Task<QString> getServerConfig(QString location) override
     {
         calls << QStringLiteral("getServerConfig ") + location;
         if (failConfig)
             throw DioErrorModel(QStringLiteral("Network error"), 0);
         co_return QString(config);
     }
-    QCoro::Task<QString> getCachedServerConfig(QString tag) override
+    [[nodiscard]] QCoro::Task<QString> getCachedServerConfig(QString tag) override
     {
         calls << QStringLiteral("getCachedServerConfig ") + tag;
         co_return QString(cached);
     }
-    QCoro::Task<> getAllConfigs() override
+    [[nodiscard]] QCoro::Task<> getAllConfigs() override
     {
         calls << QStringLiteral("getAllConfigs");
         co_return;
@@ -51,30 +51,30 @@ struct FakeSubscriptions : VpnSubscriptionSource {
     std::optional<SubscriptionInfoModel> subscription;
     std::optional<TrafficInfoModel> traffic; // none: the fetch fails
     QStringList* events = nullptr;
-    QCoro::Task<std::optional<SubscriptionInfoModel>> getCachedSubscriptionInfo() override
+    [[nodiscard]] QCoro::Task<std::optional<SubscriptionInfoModel>> getCachedSubscriptionInfo() override
     {
         if (events)
             *events << QStringLiteral("getCachedSubscriptionInfo");
         co_return std::optional<SubscriptionInfoModel>(subscription);
     }
-    QCoro::Task<TrafficInfoModel> getTrafficInfo(bool) override
+    [[nodiscard]] QCoro::Task<TrafficInfoModel> getTrafficInfo(bool) override
     {
         if (!traffic)
             throw DioErrorModel(QStringLiteral("Network error"), 0);
         co_return TrafficInfoModel(*traffic);
     }
-    QCoro::Task<QString> getTestConfig(QString testName) override { co_return QStringLiteral("{\"test\":\"%1\"}").arg(testName); }
+    [[nodiscard]] QCoro::Task<QString> getTestConfig(QString testName) override { co_return QStringLiteral("{\"test\":\"%1\"}").arg(testName); }
 };
 
 struct FakeCounters : VpnCounters {
     int connects = 0;
     int disconnects = 0;
     std::optional<qint64> start;
-    QCoro::Task<> incrementVpnConnectCount() override { ++connects; co_return; }
-    QCoro::Task<> incrementVpnDisconnectCount() override { ++disconnects; co_return; }
-    QCoro::Task<> saveStartSessionTime() override { start = Clock::current().nowMs(); co_return; }
-    QCoro::Task<> resetStartSessionTime() override { start.reset(); co_return; }
-    QCoro::Task<std::optional<qint64>> getStartSessionTime() override { co_return std::optional<qint64>(start); }
+    [[nodiscard]] QCoro::Task<> incrementVpnConnectCount() override { ++connects; co_return; }
+    [[nodiscard]] QCoro::Task<> incrementVpnDisconnectCount() override { ++disconnects; co_return; }
+    [[nodiscard]] QCoro::Task<> saveStartSessionTime() override { start = Clock::current().nowMs(); co_return; }
+    [[nodiscard]] QCoro::Task<> resetStartSessionTime() override { start.reset(); co_return; }
+    [[nodiscard]] QCoro::Task<std::optional<qint64>> getStartSessionTime() override { co_return std::optional<qint64>(start); }
 };
 
 struct FakeExceptions : VpnExceptionsSource {
@@ -102,8 +102,8 @@ struct FakePlatform : VpnPlatform {
     bool probeAnswer = false;
     QStringList probed;
     QStringList icons;
-    QCoro::Task<QStringList> connectionKinds() override { co_return QStringList(kinds); }
-    QCoro::Task<bool> probe(QString url) override
+    [[nodiscard]] QCoro::Task<QStringList> connectionKinds() override { co_return QStringList(kinds); }
+    [[nodiscard]] QCoro::Task<bool> probe(QString url) override
     {
         probed << url;
         co_return probeAnswer;

@@ -9,6 +9,7 @@
 #include "data/datasource/remote/http/logging_interceptor.h"
 #include "data/datasource/remote/http/api_domain_service.h"
 #include "data/datasource/remote/http/dio_service.h"
+#include "data/datasource/local/prefs/api_domain_storage.h"
 #include "data/datasource/local/prefs/language_storage.h"
 #include "data/datasource/local/prefs/test_domain_storage.h"
 #include "data/repositories/language_repository.h"
@@ -101,7 +102,7 @@ struct MirrorFixture : ::testing::Test {
         client.reset();
         ApiDomainService::Options options;
         options.sheetHost = sheetHost.origin();
-        options.preferences = store;
+        options.storage = std::make_shared<ApiDomainStorage>(store);
         service = std::make_shared<ApiDomainService>(capture.log, testDomains, [this]() -> QCoro::Task<bool> { co_return online; },
                                                      options);
         auto language = std::make_shared<LanguageRepository>(std::make_shared<LanguageStorage>(store));
@@ -132,7 +133,7 @@ struct MirrorFixture : ::testing::Test {
     }
     // Races run so far (their "проверка заняла" lines).
     int races() const { return int(capture.messages().filter("api_domain_service проверка заняла").size()); }
-    std::optional<QString> lastWorking() const { return store->getString(ApiDomainService::kLastWorkingDomain); }
+    std::optional<QString> lastWorking() const { return store->getString(ApiDomainStorage::kLastWorkingDomain); }
     void serveSheet(const QByteArray& csv) { serveSheet(FakeAnswer::text(csv)); }
     void serveSheet(const FakeAnswer& answer)
     {

@@ -40,7 +40,7 @@ struct IdentityTest : RepositoryFixture {
 
     std::shared_ptr<DeviceInfoService> service(std::unique_ptr<DeviceInfoReader> r)
     {
-        auto s = std::make_shared<DeviceInfoService>(logs.log, deviceRepository, std::move(r), ApiConstant::secretKey());
+        auto s = std::make_shared<DeviceInfoService>(logs.log, deviceRepository, deviceInfo, std::move(r), ApiConstant::secretKey());
         runTask(s->init());
         return s;
     }

@@ -16,14 +16,14 @@ inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.
 // Records block/unblock; fails when told to.
 class RecordingKillSwitch : public KillSwitchPort {
 public:
-    QCoro::Task<> block(QString prefix) override
+    [[nodiscard]] QCoro::Task<> block(QString prefix) override
     {
         calls << QStringLiteral("block ") + prefix;
         if (fail)
             throw Exception(QStringLiteral("netsh failed"));
         co_return;
     }
-    QCoro::Task<> unblock(QString prefix) override
+    [[nodiscard]] QCoro::Task<> unblock(QString prefix) override
     {
         calls << QStringLiteral("unblock ") + prefix;
         if (fail)
@@ -36,8 +36,8 @@ public:
 
 class RecordingAdapters : public TunnelAdapterPort {
 public:
-    QCoro::Task<QStringList> tunInterfaceGuids() override { co_return QStringList(guids); }
-    QCoro::Task<bool> removeInterface(QString id) override
+    [[nodiscard]] QCoro::Task<QStringList> tunInterfaceGuids() override { co_return QStringList(guids); }
+    [[nodiscard]] QCoro::Task<bool> removeInterface(QString id) override
     {
         removed << id;
         if (id.endsWith(failing))

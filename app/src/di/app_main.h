@@ -32,13 +32,13 @@ struct StartupSteps {
 };
 
 // Steps 3 to 8; throws when a step fails.
-QCoro::Task<> appMain(QStringList args, StartupSteps steps = StartupSteps::standard());
+[[nodiscard]] QCoro::Task<> appMain(QStringList args, StartupSteps steps = StartupSteps::standard());
 
 // appMain for the entry point. A failure of any step ends start-up: onFailure receives
 // "Zanto VPN could not start: <reason>" (the standard one prints it and ends the program with
 // exit code 1; nothing is shown to the user before the window, so the console is where the
 // reason goes).
-QCoro::Task<> startApplication(QStringList args, StartupSteps steps, std::function<void(const QString&)> onFailure);
+[[nodiscard]] QCoro::Task<> startApplication(QStringList args, StartupSteps steps, std::function<void(const QString&)> onFailure);
 void exitOnStartFailure(const QString& message);
 
 // Step 4: the process's one log (history on, 1000 entries, console on, every level,
@@ -48,4 +48,4 @@ LogHub& startLogger();
 
 // Step 8 as the program runs it: the locator's CrashReporter with the start-up options, the
 // uncaught-failure path and the engine's uncaught-exception hook routed to it, then runner().
-QCoro::Task<> startCrashReporting(LogHub& log, QString dsn, std::function<void()> runner);
+[[nodiscard]] QCoro::Task<> startCrashReporting(LogHub& log, QString dsn, std::function<void()> runner);

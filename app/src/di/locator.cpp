@@ -175,7 +175,8 @@ void Locator::_di(LogHub& log)
                                                         sl.get<SubscriptionInfoDatabase>(), sl.get<SubscriptionStorage>());
     });
     sl.registerLazySingleton<DeviceInfoService>([] {
-        return std::make_shared<DeviceInfoService>(*sl.get<LogHub>(), sl.get<DeviceInfoRepository>(), DeviceInfoReader::system(),
+        return std::make_shared<DeviceInfoService>(*sl.get<LogHub>(), sl.get<DeviceInfoRepository>(), sl.get<DeviceInfoStorage>(),
+                                                   DeviceInfoReader::system(),
                                                    ApiConstant::secretKey());
     });
     sl.registerFactory<DeviceInfoCubit>([] { return makeCubit<DeviceInfoCubit>(*sl.get<LogHub>(), sl.get<DeviceInfoRepository>()); });

@@ -9,10 +9,10 @@ class Locator {
 public:
     // Fills `sl` with everything the client shares for the life of the process; completes once
     // the connection engine is initialised.
-    static QCoro::Task<> init(LogHub& log);
+    [[nodiscard]] static QCoro::Task<> init(LogHub& log);
 
 private:
     static void _di(LogHub& log);
     // Builds and registers the shared HTTP client and chooses the API domain for the start.
-    static QCoro::Task<> _initDomain(LogHub& log);
+    [[nodiscard]] static QCoro::Task<> _initDomain(LogHub& log);
 };

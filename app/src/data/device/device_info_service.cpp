@@ -1,16 +1,18 @@
 #include "data/device/device_info_service.h"
 
+#include "data/datasource/local/prefs/device_info_storage.h"
 #include "data/device/device_info_reader.h"
 #include "data/repositories/device_info_repository.h"
 #include "foundation/core/app_error.h"
 #include "foundation/logging/log_hub.h"
-#include "foundation/prefs/preference_store.h"
 
 #include <QUuid>
 
 DeviceInfoService::DeviceInfoService(LogHub& log, std::shared_ptr<DeviceInfoRepository> repository,
-                                     std::unique_ptr<DeviceInfoReader> reader, QString identifierKey)
-    : log_(log), repository_(std::move(repository)), reader_(std::move(reader)), identifierKey_(std::move(identifierKey))
+                                     std::shared_ptr<DeviceInfoStorage> storage, std::unique_ptr<DeviceInfoReader> reader,
+                                     QString identifierKey)
+    : log_(log), repository_(std::move(repository)), storage_(std::move(storage)), reader_(std::move(reader)),
+      identifierKey_(std::move(identifierKey))
 {
 }
 
@@ -37,16 +39,11 @@ QCoro::Task<> DeviceInfoService::init()
 QCoro::Task<> DeviceInfoService::ensureFallbackId()
 {
     try {
-        auto store = co_await PreferenceStore::fetch();
-        std::optional<QString> stored;
-        try {
-            stored = store->getString(kFallbackIdKey);
-        } catch (const TypeError&) {
-        }
+        std::optional<QString> stored = co_await storage_->getFallbackId();
         if (!stored || stored->isEmpty()) {
             stored = QUuid::createUuid().toString(QUuid::WithoutBraces);
             fallbackId_ = stored;
-            co_await store->setString(kFallbackIdKey, *stored);
+            co_await storage_->saveFallbackId(*stored);
         }
         fallbackId_ = stored;
     } catch (...) {

@@ -19,17 +19,17 @@ public:
     AuthRepository(std::shared_ptr<AuthApi> api, std::shared_ptr<DeviceInfoStorage> storage,
                    std::shared_ptr<DeviceInfoService> deviceInfoService);
 
-    QCoro::Task<CaptchaDataModel> getCaptchaData();
+    [[nodiscard]] QCoro::Task<CaptchaDataModel> getCaptchaData();
     // The position is rounded to the nearest whole number, halves away from zero.
-    QCoro::Task<> sendCaptchaPuzzlePartPosition(QString captchaId, double xPosition);
-    QCoro::Task<> registerUser(QString email, QString captchaId);
+    [[nodiscard]] QCoro::Task<> sendCaptchaPuzzlePartPosition(QString captchaId, double xPosition);
+    [[nodiscard]] QCoro::Task<> registerUser(QString email, QString captchaId);
     // The account id the backend gives.
-    QCoro::Task<QString> verifyUserCode(QString email, QString code);
-    QCoro::Task<> saveAccountId(QString accountId);
-    QCoro::Task<> delAccountId();
-    QCoro::Task<std::optional<QString>> getAccountId();
-    QCoro::Task<QString> getUserId();
-    QCoro::Task<std::optional<QString>> getDeviceId();
+    [[nodiscard]] QCoro::Task<QString> verifyUserCode(QString email, QString code);
+    [[nodiscard]] QCoro::Task<> saveAccountId(QString accountId);
+    [[nodiscard]] QCoro::Task<> delAccountId();
+    [[nodiscard]] QCoro::Task<std::optional<QString>> getAccountId();
+    [[nodiscard]] QCoro::Task<QString> getUserId();
+    [[nodiscard]] QCoro::Task<std::optional<QString>> getDeviceId();
     // Throws when the device details are unreadable.
     QString getDeviceName();
 

@@ -33,13 +33,13 @@ public:
 
     // The package information read once per run; its version is the developer's test version
     // while one is set.
-    QCoro::Task<PackageInfo> getPlatformInfo();
-    QCoro::Task<std::optional<QString>> getTestAppVersion();
+    [[nodiscard]] QCoro::Task<PackageInfo> getPlatformInfo();
+    [[nodiscard]] QCoro::Task<std::optional<QString>> getTestAppVersion();
     // Toggles the test version: stores it when none is stored, else removes it; the write is
     // started and not waited for.
-    QCoro::Task<> saveTestAppVersion();
-    QCoro::Task<> saveUserCountryCode(QString code);
-    QCoro::Task<std::optional<QString>> getIpCountryCode();
+    [[nodiscard]] QCoro::Task<> saveTestAppVersion();
+    [[nodiscard]] QCoro::Task<> saveUserCountryCode(QString code);
+    [[nodiscard]] QCoro::Task<std::optional<QString>> getIpCountryCode();
 
     // What the platform says about this program (its name and version).
     static PackageInfo readPackageInfo();

@@ -18,11 +18,11 @@ public:
     DnsRepository(std::shared_ptr<AppApi> api, std::shared_ptr<DnsCustomServersDatabase> database)
         : api_(std::move(api)), database_(std::move(database)) {}
 
-    QCoro::Task<std::optional<QList<DnsInfoModel>>> getCustomDnsServers();
+    [[nodiscard]] QCoro::Task<std::optional<QList<DnsInfoModel>>> getCustomDnsServers();
     // The new row id.
-    QCoro::Task<std::optional<qint64>> saveCustomDnsServer(QString title, QString address);
-    QCoro::Task<> removeCustomDnsServer(qint64 id);
-    QCoro::Task<DefaultDnsModel> getDefaultDnsServers();
+    [[nodiscard]] QCoro::Task<std::optional<qint64>> saveCustomDnsServer(QString title, QString address);
+    [[nodiscard]] QCoro::Task<> removeCustomDnsServer(qint64 id);
+    [[nodiscard]] QCoro::Task<DefaultDnsModel> getDefaultDnsServers();
 
 private:
     std::shared_ptr<AppApi> api_;

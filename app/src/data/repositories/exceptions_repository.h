@@ -30,24 +30,24 @@ public:
     const ExceptionList& exceptionList() const { return exceptionList_; }
     void setExceptionList(ExceptionList list) { exceptionList_ = std::move(list); }
 
-    QCoro::Task<QList<AppExceptionModel>> getSavedApps(ExceptionOutboundType kind);
+    [[nodiscard]] QCoro::Task<QList<AppExceptionModel>> getSavedApps(ExceptionOutboundType kind);
     // Sorted by name (plain text comparison); [] after logging when the inspector fails.
-    QCoro::Task<QList<AppExceptionModel>> getRunningProcesses();
-    QCoro::Task<QList<DomainExceptionModel>> getDomains(ExceptionOutboundType kind);
-    QCoro::Task<QList<ServiceExceptionModel>> getServices(ExceptionOutboundType kind);
-    QCoro::Task<QList<ServiceExceptionModel>> getDefaultServices();
+    [[nodiscard]] QCoro::Task<QList<AppExceptionModel>> getRunningProcesses();
+    [[nodiscard]] QCoro::Task<QList<DomainExceptionModel>> getDomains(ExceptionOutboundType kind);
+    [[nodiscard]] QCoro::Task<QList<ServiceExceptionModel>> getServices(ExceptionOutboundType kind);
+    [[nodiscard]] QCoro::Task<QList<ServiceExceptionModel>> getDefaultServices();
     // The domain with the id the backend gave it.
-    QCoro::Task<DomainExceptionModel> addDomain(DomainExceptionModel domain, ExceptionOutboundType kind);
+    [[nodiscard]] QCoro::Task<DomainExceptionModel> addDomain(DomainExceptionModel domain, ExceptionOutboundType kind);
     // Saves each app with the given kind, one after another; the first failure stops the walk.
-    QCoro::Task<> addApps(QList<AppExceptionModel> apps, ExceptionOutboundType kind);
+    [[nodiscard]] QCoro::Task<> addApps(QList<AppExceptionModel> apps, ExceptionOutboundType kind);
     // Each service with the id the backend gave its name, 0 when the answer does not name it.
-    QCoro::Task<QList<ServiceExceptionModel>> addServices(QList<ServiceExceptionModel> services, ExceptionOutboundType kind);
-    QCoro::Task<> deleteApp(AppExceptionModel app, ExceptionOutboundType kind);
-    QCoro::Task<> deleteAllApps(ExceptionOutboundType kind);
-    QCoro::Task<> deleteService(ServiceExceptionModel service);
-    QCoro::Task<> deleteAllServices(ExceptionOutboundType kind);
-    QCoro::Task<> deleteDomain(DomainExceptionModel domain);
-    QCoro::Task<> deleteAllDomains(ExceptionOutboundType kind);
+    [[nodiscard]] QCoro::Task<QList<ServiceExceptionModel>> addServices(QList<ServiceExceptionModel> services, ExceptionOutboundType kind);
+    [[nodiscard]] QCoro::Task<> deleteApp(AppExceptionModel app, ExceptionOutboundType kind);
+    [[nodiscard]] QCoro::Task<> deleteAllApps(ExceptionOutboundType kind);
+    [[nodiscard]] QCoro::Task<> deleteService(ServiceExceptionModel service);
+    [[nodiscard]] QCoro::Task<> deleteAllServices(ExceptionOutboundType kind);
+    [[nodiscard]] QCoro::Task<> deleteDomain(DomainExceptionModel domain);
+    [[nodiscard]] QCoro::Task<> deleteAllDomains(ExceptionOutboundType kind);
 
 private:
     std::shared_ptr<AppApi> api_;

@@ -20,11 +20,11 @@ public:
                        std::shared_ptr<DeviceInfoStorage> deviceInfoStorage);
 
     // Starts the upload under the user id and completes without waiting for it.
-    QCoro::Task<> sendLogs(QString text);
+    [[nodiscard]] QCoro::Task<> sendLogs(QString text);
     // Starts the user-log report to the crash-report service (not waited for), then sends the
     // relay message and waits for it.
-    QCoro::Task<> sendFeedbackToTelegram(QString text);
-    QCoro::Task<QString> getUserTelegram();
+    [[nodiscard]] QCoro::Task<> sendFeedbackToTelegram(QString text);
+    [[nodiscard]] QCoro::Task<QString> getUserTelegram();
     // Every event of the download test, until its stream ends; its error arrives as an error event.
     SpeedtestStream runSpeedtest(QString url, QString savePath);
 

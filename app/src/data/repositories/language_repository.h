@@ -18,9 +18,9 @@ public:
     void setLanguageCode(const QString& code) { languageCode_ = code; }
 
     // Sets the code at once and starts the write without waiting for it.
-    QCoro::Task<> saveLanguageCode(QString code);
+    [[nodiscard]] QCoro::Task<> saveLanguageCode(QString code);
     // The stored code (no value when none is stored); the code in memory follows it, "en" when none.
-    QCoro::Task<std::optional<QString>> getLanguageCode();
+    [[nodiscard]] QCoro::Task<std::optional<QString>> getLanguageCode();
 
 private:
     std::shared_ptr<LanguageStorage> storage_;

@@ -11,7 +11,6 @@
 #include "data/repositories/server_catalogue.h"
 #include "foundation/core/app_error.h"
 #include "foundation/logging/log_hub.h"
-#include "foundation/prefs/preference_store.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -132,12 +131,10 @@ QCoro::Task<std::optional<ServerModel>> ServerRepository::getLastSelectedServer(
 
 QCoro::Task<> ServerRepository::saveIsQuickConnectSelected(bool selected)
 {
-    auto store = co_await PreferenceStore::fetch();
-    co_await store->setBool(kQuickConnectKey, selected);
+    co_await selectedServerStorage_->saveIsQuickConnectSelected(selected);
 }
 
 QCoro::Task<bool> ServerRepository::getIsQuickConnectSelected()
 {
-    auto store = co_await PreferenceStore::fetch();
-    co_return store->getBool(kQuickConnectKey).value_or(true);
+    co_return co_await selectedServerStorage_->getIsQuickConnectSelected();
 }

@@ -24,8 +24,6 @@ class SubscriptionServersDatabase;
 
 class ServerRepository {
 public:
-    static inline const QString kQuickConnectKey = QStringLiteral("isQuickConnectSelected");
-
     ServerRepository(LogHub& log, std::shared_ptr<ServerApi> serverApi, std::shared_ptr<DeviceInfoStorage> deviceInfoStorage,
                      std::shared_ptr<SubscriptionServersDatabase> serversDatabase,
                      std::shared_ptr<SelectedServerStorage> selectedServerStorage,
@@ -35,30 +33,30 @@ public:
     // Fetches the subscription answer, builds the catalogue (flag icons, availability by plan)
     // and replaces the cached catalogue of this user id. Any failure, also one part-way through
     // the catalogue, fails the whole call and leaves the cache as it was (logged, passed on).
-    QCoro::Task<QList<ServerModel>> getServers();
-    QCoro::Task<QList<ServerModel>> getCachedServers();
-    QCoro::Task<QString> getServerConfig(QString location);
+    [[nodiscard]] QCoro::Task<QList<ServerModel>> getServers();
+    [[nodiscard]] QCoro::Task<QList<ServerModel>> getCachedServers();
+    [[nodiscard]] QCoro::Task<QString> getServerConfig(QString location);
     // The configuration stored under the tag; "" when none is stored or the read fails.
-    QCoro::Task<QString> getCachedServerConfig(QString tag);
+    [[nodiscard]] QCoro::Task<QString> getCachedServerConfig(QString tag);
     // Fetches every configuration of the user and stores each under the tag of its first
     // outbound, one after another; a failure stops the walk (what was stored stays) and is
     // logged, never passed on.
-    QCoro::Task<> getAllConfigs();
+    [[nodiscard]] QCoro::Task<> getAllConfigs();
 
     // Kept in memory; stored unless it is a white-list server.
-    QCoro::Task<> saveLastSelectedServer(ServerModel server);
+    [[nodiscard]] QCoro::Task<> saveLastSelectedServer(ServerModel server);
     // Removes the stored server; the one in memory stays.
-    QCoro::Task<> removeLastSelectedServer();
-    QCoro::Task<std::optional<ServerModel>> getLastSelectedServer();
+    [[nodiscard]] QCoro::Task<> removeLastSelectedServer();
+    [[nodiscard]] QCoro::Task<std::optional<ServerModel>> getLastSelectedServer();
     // The server held in memory (none until one is saved or first read).
     const std::optional<ServerModel>& lastSelectedServer() const { return lastSelected_; }
 
-    QCoro::Task<> saveIsQuickConnectSelected(bool selected);
+    [[nodiscard]] QCoro::Task<> saveIsQuickConnectSelected(bool selected);
     // True when never written.
-    QCoro::Task<bool> getIsQuickConnectSelected();
+    [[nodiscard]] QCoro::Task<bool> getIsQuickConnectSelected();
 
 private:
-    QCoro::Task<QList<ServerModel>> buildCatalogue(QList<ServerModel> servers, std::optional<PlanCallbackType> plan);
+    [[nodiscard]] QCoro::Task<QList<ServerModel>> buildCatalogue(QList<ServerModel> servers, std::optional<PlanCallbackType> plan);
 
     LogHub& log_;
     std::shared_ptr<ServerApi> serverApi_;

@@ -15,10 +15,10 @@ class SpeedtestRepository {
 public:
     explicit SpeedtestRepository(std::shared_ptr<SpeedtestStorage> storage) : storage_(std::move(storage)) {}
 
-    QCoro::Task<std::optional<ConfigModel>> getBestConfig();
+    [[nodiscard]] QCoro::Task<std::optional<ConfigModel>> getBestConfig();
     // Starts both saves and completes at once; their failures go to the uncaught-failure path.
-    QCoro::Task<> saveConfigResults(std::optional<ConfigModel> config, int checkedNumber);
-    QCoro::Task<int> getCheckedConfigNumber();
+    [[nodiscard]] QCoro::Task<> saveConfigResults(std::optional<ConfigModel> config, int checkedNumber);
+    [[nodiscard]] QCoro::Task<int> getCheckedConfigNumber();
 
 private:
     std::shared_ptr<SpeedtestStorage> storage_;

@@ -21,15 +21,15 @@ public:
 
     // Keeps a stored device id; makes and stores one when there is none. Also reads the account
     // id, so both are masked in the log from the start.
-    QCoro::Task<> initializeDeviceId();
+    [[nodiscard]] QCoro::Task<> initializeDeviceId();
     // With an account id the account's devices; without one a single entry for this machine
     // ({mac: device hash, device_name}) and no request.
-    QCoro::Task<QList<QJsonObject>> getSubaccount();
-    QCoro::Task<std::optional<QString>> getDeviceId();
-    QCoro::Task<> addSubaccount(QString subAccountId, QString deviceName);
-    QCoro::Task<> deleteSubaccount(QString mac);
+    [[nodiscard]] QCoro::Task<QList<QJsonObject>> getSubaccount();
+    [[nodiscard]] QCoro::Task<std::optional<QString>> getDeviceId();
+    [[nodiscard]] QCoro::Task<> addSubaccount(QString subAccountId, QString deviceName);
+    [[nodiscard]] QCoro::Task<> deleteSubaccount(QString mac);
     // Asks for the parent account of this user id; a named parent becomes the account id.
-    QCoro::Task<std::optional<QString>> checkHasParentSubaccount();
+    [[nodiscard]] QCoro::Task<std::optional<QString>> checkHasParentSubaccount();
 
 private:
     LogHub& log_;

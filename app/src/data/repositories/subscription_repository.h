@@ -27,18 +27,18 @@ public:
 
     // Fetches, stores for this user id and keeps the answer; a failure is logged and passed on
     // (the answer in memory stays as it was).
-    QCoro::Task<SubscriptionInfoModel> getSubscriptionInfo();
+    [[nodiscard]] QCoro::Task<SubscriptionInfoModel> getSubscriptionInfo();
     // The answer in memory; otherwise the cached row of the user id (kept in memory once read).
-    QCoro::Task<std::optional<SubscriptionInfoModel>> getCachedSubscriptionInfo();
-    QCoro::Task<TrafficInfoModel> getTrafficInfo(bool whiteList);
-    QCoro::Task<QString> getTestConfig(QString testName);
-    QCoro::Task<QList<ConfigModel>> getAvailableConfigTests();
+    [[nodiscard]] QCoro::Task<std::optional<SubscriptionInfoModel>> getCachedSubscriptionInfo();
+    [[nodiscard]] QCoro::Task<TrafficInfoModel> getTrafficInfo(bool whiteList);
+    [[nodiscard]] QCoro::Task<QString> getTestConfig(QString testName);
+    [[nodiscard]] QCoro::Task<QList<ConfigModel>> getAvailableConfigTests();
     // Starts the acceptance and completes without waiting for it.
-    QCoro::Task<> acceptTos();
-    QCoro::Task<bool> isRegisterUser();
+    [[nodiscard]] QCoro::Task<> acceptTos();
+    [[nodiscard]] QCoro::Task<bool> isRegisterUser();
     // The developer's override when one is stored, else the given server time.
-    QCoro::Task<qint64> getServerTime(qint64 serverTime);
-    QCoro::Task<> saveTestServerTime(std::optional<qint64> seconds);
+    [[nodiscard]] QCoro::Task<qint64> getServerTime(qint64 serverTime);
+    [[nodiscard]] QCoro::Task<> saveTestServerTime(std::optional<qint64> seconds);
 
 private:
     LogHub& log_;

@@ -13,13 +13,13 @@ class VpnRepository {
 public:
     explicit VpnRepository(std::shared_ptr<VpnStorage> storage) : storage_(std::move(storage)) {}
 
-    QCoro::Task<> incrementVpnConnectCount();
-    QCoro::Task<> incrementVpnDisconnectCount();
-    QCoro::Task<int> getVpnConnectCount();
+    [[nodiscard]] QCoro::Task<> incrementVpnConnectCount();
+    [[nodiscard]] QCoro::Task<> incrementVpnDisconnectCount();
+    [[nodiscard]] QCoro::Task<int> getVpnConnectCount();
     // The present time, in milliseconds since 1970, as the session start.
-    QCoro::Task<> saveStartSessionTime();
-    QCoro::Task<> resetStartSessionTime();
-    QCoro::Task<std::optional<qint64>> getStartSessionTime();
+    [[nodiscard]] QCoro::Task<> saveStartSessionTime();
+    [[nodiscard]] QCoro::Task<> resetStartSessionTime();
+    [[nodiscard]] QCoro::Task<std::optional<qint64>> getStartSessionTime();
 
 private:
     std::shared_ptr<VpnStorage> storage_;

@@ -6,5 +6,5 @@
 
 class SystemHostResolver : public HostResolver {
 public:
-    QCoro::Task<QString> firstAddress(QString host) override;
+    [[nodiscard]] QCoro::Task<QString> firstAddress(QString host) override;
 };

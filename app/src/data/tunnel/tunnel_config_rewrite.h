@@ -63,12 +63,12 @@ DnsAddress parseDnsAddress(const QString& address);
 class HostResolver {
 public:
     virtual ~HostResolver() = default;
-    virtual QCoro::Task<QString> firstAddress(QString host) = 0;
+    [[nodiscard]] virtual QCoro::Task<QString> firstAddress(QString host) = 0;
 };
 
 // The server entries for a DNS choice: tag "local" for the first address and the choice's title
 // for every further one. A failed lookup, or a DNS stamp ("sdns://"), fails the whole choice.
-QCoro::Task<QList<DnsServerEntry>> dnsServerEntries(DnsInfoModel dns, HostResolver& resolver);
+[[nodiscard]] QCoro::Task<QList<DnsServerEntry>> dnsServerEntries(DnsInfoModel dns, HostResolver& resolver);
 
 TunnelConfig decodeTunnelConfig(const QString& text);
 QString encodeTunnelConfig(const TunnelConfig& config);

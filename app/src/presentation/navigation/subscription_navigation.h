@@ -14,7 +14,7 @@ class SubscriptionNavigation {
 public:
     SubscriptionNavigation() = delete;
 
-    static QCoro::Task<> goToSubscription(std::optional<SubscriptionPlanModel> planToSelect = std::nullopt);
+    [[nodiscard]] static QCoro::Task<> goToSubscription(std::optional<SubscriptionPlanModel> planToSelect = std::nullopt);
     using Route = std::function<QCoro::Task<>(std::optional<SubscriptionPlanModel>)>;
     static void setRoute(Route route);
 };

@@ -9,5 +9,5 @@ public:
     static constexpr int kHeight = 652;
 
     // Sets up and shows the engine's main window.
-    static QCoro::Task<> initializeWindow();
+    [[nodiscard]] static QCoro::Task<> initializeWindow();
 };

@@ -18,7 +18,7 @@ class IconLoaderService {
 public:
     explicit IconLoaderService(LogHub& log) : log_(log) {}
 
-    QCoro::Task<QString> loadIcon(QString url);
+    [[nodiscard]] QCoro::Task<QString> loadIcon(QString url);
 
     static bool isPlainFileName(const QString& name);
 

@@ -2,6 +2,7 @@
 
 #include "core/utils/icons/network_svg_loader.h"
 #include "foundation/core/app_error.h"
+#include "foundation/core/async.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
 
@@ -14,7 +15,8 @@ IconPictureWidget::IconPictureWidget(IconPicture picture, std::function<QColor()
 {
     setFixedSize(IconPicture::kSize, IconPicture::kSize);
     if (shown_.kind() == IconPicture::Kind::network)
-        loadNetworkPicture(shown_.url(), loader ? std::move(loader) : sl.find<NetworkSvgLoader>());
+        runDetached(loadNetworkPicture(shown_.url(), loader ? std::move(loader) : sl.find<NetworkSvgLoader>()),
+                    QStringLiteral("icon_picture_widget loadNetworkPicture"));
 }
 
 // The loader is held until its download ends, also when the widget goes first.

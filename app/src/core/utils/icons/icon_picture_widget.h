@@ -32,7 +32,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QCoro::Task<> loadNetworkPicture(QUrl url, std::shared_ptr<NetworkSvgLoader> loader);
+    [[nodiscard]] QCoro::Task<> loadNetworkPicture(QUrl url, std::shared_ptr<NetworkSvgLoader> loader);
 
     IconPicture shown_;
     std::function<QColor()> accent_;

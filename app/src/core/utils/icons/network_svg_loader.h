@@ -21,7 +21,7 @@ public:
 
     static constexpr qint64 kMaxBytes = 512 * 1024;
 
-    QCoro::Task<QByteArray> load(QUrl url);
+    [[nodiscard]] QCoro::Task<QByteArray> load(QUrl url);
 
 private:
     bool httpsOnly_;

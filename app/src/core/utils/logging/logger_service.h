@@ -32,11 +32,11 @@ public:
 
     LogHub& log() const { return log_; }
 
-    QCoro::Task<QString> getLogText();
+    [[nodiscard]] QCoro::Task<QString> getLogText();
     // The written file's path, or nothing after logging the failure.
-    QCoro::Task<std::optional<QString>> getLogFile();
-    QCoro::Task<QString> getLogMessage(QString str);
-    QCoro::Task<> sendUserLogs(QString str);
+    [[nodiscard]] QCoro::Task<std::optional<QString>> getLogFile();
+    [[nodiscard]] QCoro::Task<QString> getLogMessage(QString str);
+    [[nodiscard]] QCoro::Task<> sendUserLogs(QString str);
 
     // "2026-12-15 07:55:47.123" (+ three digits of microseconds when they are not zero).
     static QString historyTime(const QDateTime& time);
@@ -48,7 +48,7 @@ public:
     static inline const QString kSeparator = QStringLiteral("\n==========XRAY LOGS==========\n");
 
 private:
-    static QCoro::Task<QString> read(const Identity::Read& reader);
+    [[nodiscard]] static QCoro::Task<QString> read(const Identity::Read& reader);
 
     LogHub& log_;
     QString programFolder_;

@@ -17,7 +17,7 @@ class ConnectivityChecker {
 public:
     virtual ~ConnectivityChecker() = default;
     // Never empty: [none] when there is no connection.
-    virtual QCoro::Task<QList<ConnectivityResult>> checkConnectivity() = 0;
+    [[nodiscard]] virtual QCoro::Task<QList<ConnectivityResult>> checkConnectivity() = 0;
 };
 
 // What counts of one network interface.
@@ -33,5 +33,5 @@ QList<ConnectivityResult> connectivityOf(const QList<InterfaceFacts>& interfaces
 // Reads the machine's interfaces (QNetworkInterface).
 class InterfaceConnectivityChecker : public ConnectivityChecker {
 public:
-    QCoro::Task<QList<ConnectivityResult>> checkConnectivity() override;
+    [[nodiscard]] QCoro::Task<QList<ConnectivityResult>> checkConnectivity() override;
 };

@@ -15,19 +15,19 @@ class UrlLauncher {
 public:
     virtual ~UrlLauncher() = default;
     // True when the system opened the link.
-    virtual QCoro::Task<bool> launchUrl(const QUrl& url) = 0;
+    [[nodiscard]] virtual QCoro::Task<bool> launchUrl(const QUrl& url) = 0;
 };
 
 // The system's default handler for the link (QDesktopServices).
 class DesktopUrlLauncher : public UrlLauncher {
 public:
-    QCoro::Task<bool> launchUrl(const QUrl& url) override;
+    [[nodiscard]] QCoro::Task<bool> launchUrl(const QUrl& url) override;
 };
 
 class LinkService {
 public:
     LinkService() = delete;
 
-    static QCoro::Task<> openLink(QString url);
+    [[nodiscard]] static QCoro::Task<> openLink(QString url);
     static bool isAllowedScheme(const QString& scheme);
 };

@@ -11,19 +11,19 @@ enum class PermissionStatus { granted, denied, restricted, limited, permanentlyD
 class PermissionPort {
 public:
     virtual ~PermissionPort() = default;
-    virtual QCoro::Task<PermissionStatus> request(Permission permission) = 0;
+    [[nodiscard]] virtual QCoro::Task<PermissionStatus> request(Permission permission) = 0;
 };
 
 class DesktopPermissionPort : public PermissionPort {
 public:
-    QCoro::Task<PermissionStatus> request(Permission permission) override;
+    [[nodiscard]] QCoro::Task<PermissionStatus> request(Permission permission) override;
 };
 
 class PermissionsService {
 public:
     PermissionsService() = delete;
 
-    static QCoro::Task<bool> checkIsNotificationsAllowed();
+    [[nodiscard]] static QCoro::Task<bool> checkIsNotificationsAllowed();
     // True only when the port answers granted.
-    static QCoro::Task<bool> requestPermission(Permission permission);
+    [[nodiscard]] static QCoro::Task<bool> requestPermission(Permission permission);
 };

@@ -47,22 +47,22 @@ public:
     // full-screen popup completes at once. The host draws the dialog's frame (the theme's
     // primary fill, corner radius 12, inset 20 % of the window width left and right and 16 at
     // top and bottom, width limited to maxWidth).
-    static QCoro::Task<QVariant> openPopup(QWidget* content, PopupOptions options = {});
+    [[nodiscard]] static QCoro::Task<QVariant> openPopup(QWidget* content, PopupOptions options = {});
 
     // The folder of the running program, and a file in it.
     static QString appDirectory();
-    static QCoro::Task<QString> getAppDirectory();
-    static QCoro::Task<QString> getFileSavingPath(QString name);
+    [[nodiscard]] static QCoro::Task<QString> getAppDirectory();
+    [[nodiscard]] static QCoro::Task<QString> getFileSavingPath(QString name);
     // Tests: another program folder; none restores the real one.
     static void setAppDirectoryOverride(std::optional<QString> folder);
 
     // True unless the platform reports no connection at all; logs the reported kinds at debug
     // level as "checkHasNetworkConnection connectivityResult - [...]".
-    static QCoro::Task<bool> checkHasNetworkConnection();
+    [[nodiscard]] static QCoro::Task<bool> checkHasNetworkConnection();
 
     // Opens the share-target popup as a dismissible dialog and completes when it is closed. The
     // default text is in the language the window shows.
-    static QCoro::Task<> share(ShareOptions options = {});
+    [[nodiscard]] static QCoro::Task<> share(ShareOptions options = {});
     static QString defaultShareText(const QString& languageCode, const QString& webUrl);
     using ShareSourcePopup = std::function<QWidget*(const ShareRequest&)>;
     static void setShareSourcePopup(ShareSourcePopup make);

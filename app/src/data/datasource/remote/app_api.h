@@ -31,26 +31,26 @@ public:
     AppApi(std::shared_ptr<HttpClient> client, std::shared_ptr<DioService> dio);
     ~AppApi();
 
-    QCoro::Task<> sendLogs(QString userId, QString text);
+    [[nodiscard]] QCoro::Task<> sendLogs(QString userId, QString text);
 
-    QCoro::Task<QList<DomainExceptionModel>> getExceptionsDomains(QString userId, ExceptionOutboundType outbound);
-    QCoro::Task<QList<ServiceExceptionModel>> getExceptionsServices(QString userId, ExceptionOutboundType outbound);
-    QCoro::Task<QList<ServiceExceptionModel>> getDefaultExceptionsServices();
+    [[nodiscard]] QCoro::Task<QList<DomainExceptionModel>> getExceptionsDomains(QString userId, ExceptionOutboundType outbound);
+    [[nodiscard]] QCoro::Task<QList<ServiceExceptionModel>> getExceptionsServices(QString userId, ExceptionOutboundType outbound);
+    [[nodiscard]] QCoro::Task<QList<ServiceExceptionModel>> getDefaultExceptionsServices();
     // The new entry's id.
-    QCoro::Task<int> addExceptionsDomain(QString userId, QString domain, ExceptionOutboundType outbound);
+    [[nodiscard]] QCoro::Task<int> addExceptionsDomain(QString userId, QString domain, ExceptionOutboundType outbound);
     // The answer's "service_ids": service name -> new id.
-    QCoro::Task<QJsonObject> addExceptionsServices(
+    [[nodiscard]] QCoro::Task<QJsonObject> addExceptionsServices(
         QString userId, QList<ServiceExceptionModel> services, ExceptionOutboundType outbound);
-    QCoro::Task<> deleteAllExceptionsServices(QString userId, ExceptionOutboundType outbound);
-    QCoro::Task<> deleteAllExceptionsDomains(QString userId, ExceptionOutboundType outbound);
-    QCoro::Task<> deleteExceptionsService(QString userId, int id);
-    QCoro::Task<> deleteExceptionsDomain(QString userId, int id);
+    [[nodiscard]] QCoro::Task<> deleteAllExceptionsServices(QString userId, ExceptionOutboundType outbound);
+    [[nodiscard]] QCoro::Task<> deleteAllExceptionsDomains(QString userId, ExceptionOutboundType outbound);
+    [[nodiscard]] QCoro::Task<> deleteExceptionsService(QString userId, int id);
+    [[nodiscard]] QCoro::Task<> deleteExceptionsDomain(QString userId, int id);
 
-    QCoro::Task<DefaultDnsModel> getDefaultDnsServers();
+    [[nodiscard]] QCoro::Task<DefaultDnsModel> getDefaultDnsServers();
     // The answer's "link" list; empty when it has none.
-    QCoro::Task<QStringList> getWebsiteMirrors();
-    QCoro::Task<UpdateAppInfo> checkCurrentAppVersion();
-    QCoro::Task<QList<FAQModel>> getFAQList(QString language);
+    [[nodiscard]] QCoro::Task<QStringList> getWebsiteMirrors();
+    [[nodiscard]] QCoro::Task<UpdateAppInfo> checkCurrentAppVersion();
+    [[nodiscard]] QCoro::Task<QList<FAQModel>> getFAQList(QString language);
 
     ProgressStream downloadUpdate(QString savePath, QString url);
     SpeedtestStream runSpeedtest(QString url, QString savePath);

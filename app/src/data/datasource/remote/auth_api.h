@@ -18,13 +18,13 @@ public:
     }
 
     // Each value may be none; none is sent as JSON null.
-    QCoro::Task<> registerUser(std::optional<QString> email, std::optional<QString> deviceId,
+    [[nodiscard]] QCoro::Task<> registerUser(std::optional<QString> email, std::optional<QString> deviceId,
         std::optional<QString> deviceName, std::optional<QString> captchaId);
     // The code is parsed as a decimal integer before anything is sent (a code that is not one
     // throws and sends nothing); returns the answer's "account_id".
-    QCoro::Task<QString> verifyCode(QString email, QString code);
-    QCoro::Task<CaptchaDataModel> getCaptchaData();
-    QCoro::Task<> sendCaptchaPuzzlePartPosition(QString captchaId, int xPosition);
+    [[nodiscard]] QCoro::Task<QString> verifyCode(QString email, QString code);
+    [[nodiscard]] QCoro::Task<CaptchaDataModel> getCaptchaData();
+    [[nodiscard]] QCoro::Task<> sendCaptchaPuzzlePartPosition(QString captchaId, int xPosition);
 
     // "007" -> 7, " 12 " -> 12, "+5" -> 5; anything else throws Exception.
     static qint64 parseCode(const QString& code);

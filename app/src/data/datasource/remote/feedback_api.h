@@ -25,7 +25,7 @@ public:
 
     // Body {chat_id: the configured chat id as decimal text, message_thread_id, text}.
     // A chat id that is not an integer in the configuration fails here, when the call is made.
-    QCoro::Task<> sendFeedbackToTelegram(QString text);
+    [[nodiscard]] QCoro::Task<> sendFeedbackToTelegram(QString text);
 
     static QUrl defaultRelay();
     static qint64 defaultThreadId();

@@ -17,7 +17,7 @@ public:
     }
 
     // "countryCode" of the answer, or none (also for an accepted status other than 200).
-    QCoro::Task<std::optional<QString>> getIpCountryCode();
+    [[nodiscard]] QCoro::Task<std::optional<QString>> getIpCountryCode();
 
 private:
     std::shared_ptr<HttpClient> client_;

@@ -17,8 +17,8 @@ public:
     {
     }
 
-    QCoro::Task<QList<NotificationModel>> getNotifications(QString userId);
-    QCoro::Task<> markNotificationAsRead(QString userId, int id);
+    [[nodiscard]] QCoro::Task<QList<NotificationModel>> getNotifications(QString userId);
+    [[nodiscard]] QCoro::Task<> markNotificationAsRead(QString userId, int id);
 
 private:
     std::shared_ptr<HttpClient> client_;

@@ -34,18 +34,18 @@ public:
     {
     }
 
-    QCoro::Task<QList<SubscriptionPlanModel>> getSubscriptionPlans(QString userId);
+    [[nodiscard]] QCoro::Task<QList<SubscriptionPlanModel>> getSubscriptionPlans(QString userId);
     // In the reverse of the answer's order.
-    QCoro::Task<QList<WhitelistPackageModel>> getWhiteListPackages(QString userId);
+    [[nodiscard]] QCoro::Task<QList<WhitelistPackageModel>> getWhiteListPackages(QString userId);
     // POST /payment[/whitelist-packets]<methodPath>/create; methodPath is "/cryptomus", "/stripe"
     // or "/freekassa". product is the plan's or packet's callback.
-    QCoro::Task<PaymentLinkModel> generatePaymentLink(
+    [[nodiscard]] QCoro::Task<PaymentLinkModel> generatePaymentLink(
         QString product, bool isWhiteListPacket, QString userId, QString methodPath);
     // GET /payment[/whitelist-packets]/generate/<user id>/<product>?redirect=web
-    QCoro::Task<PaymentLinkModel> generateRussianCardPaymentLink(
+    [[nodiscard]] QCoro::Task<PaymentLinkModel> generateRussianCardPaymentLink(
         QString product, bool isWhiteListPacket, QString userId);
-    QCoro::Task<std::optional<PaymentStatus>> getPaymentStatus(QString paymentId);
-    QCoro::Task<> cancelSubscription(QString userId);
+    [[nodiscard]] QCoro::Task<std::optional<PaymentStatus>> getPaymentStatus(QString paymentId);
+    [[nodiscard]] QCoro::Task<> cancelSubscription(QString userId);
 
     // Reads a link answer; a present url that is not https throws Exception.
     static PaymentLinkModel readLink(const QJsonObject& answer);

@@ -33,7 +33,7 @@ public:
 
     bool isDone() const { return done_; }
 
-    static QCoro::Task<T> wait(std::shared_ptr<PendingResult> self)
+    [[nodiscard]] static QCoro::Task<T> wait(std::shared_ptr<PendingResult> self)
     {
         if (!self->done_)
             co_await Wait{self.get()};

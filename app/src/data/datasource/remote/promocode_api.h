@@ -17,9 +17,9 @@ public:
     }
 
     // The days the code adds.
-    QCoro::Task<int> verifyPromoCode(std::optional<QString> deviceId, QString promocode);
+    [[nodiscard]] QCoro::Task<int> verifyPromoCode(std::optional<QString> deviceId, QString promocode);
     // true on success; every other outcome throws.
-    QCoro::Task<bool> verifyReferralCode(QString deviceId, int id);
+    [[nodiscard]] QCoro::Task<bool> verifyReferralCode(QString deviceId, int id);
 
 private:
     std::shared_ptr<HttpClient> client_;

@@ -18,10 +18,10 @@ public:
     {
     }
 
-    QCoro::Task<QList<QuestsItemModel>> getQuestList();
+    [[nodiscard]] QCoro::Task<QList<QuestsItemModel>> getQuestList();
     // A roll answer without "prize" throws TypeError; a failed roll is returned with its status.
-    QCoro::Task<QuestsPrizeModel> getDailyPrizeValue(QString userId);
-    QCoro::Task<> markChallengeAsCompleted(QString userId, QuestChallenge challenge);
+    [[nodiscard]] QCoro::Task<QuestsPrizeModel> getDailyPrizeValue(QString userId);
+    [[nodiscard]] QCoro::Task<> markChallengeAsCompleted(QString userId, QuestChallenge challenge);
 
 private:
     std::shared_ptr<HttpClient> client_;

@@ -21,9 +21,9 @@ public:
     }
 
     // The configuration as text; a body decoded as anything else throws TypeError.
-    QCoro::Task<QString> getServerConfig(QString userId, std::optional<ConfigModel> bestConfig, QString location);
+    [[nodiscard]] QCoro::Task<QString> getServerConfig(QString userId, std::optional<ConfigModel> bestConfig, QString location);
     // One configuration object per server; a body that is not a list throws TypeError.
-    QCoro::Task<QJsonArray> getAllConfigs(QString userId);
+    [[nodiscard]] QCoro::Task<QJsonArray> getAllConfigs(QString userId);
 
 private:
     std::shared_ptr<HttpClient> client_;

@@ -21,11 +21,11 @@ public:
     }
 
     // One object per device of the account (read by the caller).
-    QCoro::Task<QList<QJsonObject>> getSubaccount(QString accountId);
-    QCoro::Task<> deleteSubaccount(QString id);
-    QCoro::Task<> addSubaccount(QString parent, QString subAccount, QString deviceName);
+    [[nodiscard]] QCoro::Task<QList<QJsonObject>> getSubaccount(QString accountId);
+    [[nodiscard]] QCoro::Task<> deleteSubaccount(QString id);
+    [[nodiscard]] QCoro::Task<> addSubaccount(QString parent, QString subAccount, QString deviceName);
     // The parent account's id, or none.
-    QCoro::Task<std::optional<QString>> checkHasParentSubaccount(QString userId);
+    [[nodiscard]] QCoro::Task<std::optional<QString>> checkHasParentSubaccount(QString userId);
 
 private:
     std::shared_ptr<HttpClient> client_;

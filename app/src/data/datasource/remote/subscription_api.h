@@ -30,12 +30,12 @@ public:
     {
     }
 
-    QCoro::Task<SubscriptionInfoModel> getSubscriptionInfo(QString userId);
-    QCoro::Task<TrafficInfoModel> getTrafficInfo(QString userId, bool whiteList);
-    QCoro::Task<QList<ConfigModel>> getAvailableConfigTests();
+    [[nodiscard]] QCoro::Task<SubscriptionInfoModel> getSubscriptionInfo(QString userId);
+    [[nodiscard]] QCoro::Task<TrafficInfoModel> getTrafficInfo(QString userId, bool whiteList);
+    [[nodiscard]] QCoro::Task<QList<ConfigModel>> getAvailableConfigTests();
     // The configuration as text; a body decoded as anything else throws TypeError.
-    QCoro::Task<QString> getTestConfig(QString testName, QString userId);
-    QCoro::Task<> acceptTos(QString userId);
+    [[nodiscard]] QCoro::Task<QString> getTestConfig(QString testName, QString userId);
+    [[nodiscard]] QCoro::Task<> acceptTos(QString userId);
 
 private:
     using Pending = PendingResult<SubscriptionInfoModel>;

@@ -36,12 +36,12 @@ public:
     DeviceInfoCubit(LogHub& log, std::shared_ptr<DeviceInfoRepository> repository, Sources sources = desktopSources());
 
     // Runs the vote, emits the details and the code once, and starts storing the code.
-    QCoro::Task<> init();
-    QCoro::Task<QString> getDevicePackageVersion();
+    [[nodiscard]] QCoro::Task<> init();
+    [[nodiscard]] QCoro::Task<QString> getDevicePackageVersion();
 
 private:
-    QCoro::Task<std::optional<QString>> _getCountryCode();
-    QCoro::Task<std::optional<QString>> lookup(std::function<QCoro::Task<std::optional<QString>>()> source,
+    [[nodiscard]] QCoro::Task<std::optional<QString>> _getCountryCode();
+    [[nodiscard]] QCoro::Task<std::optional<QString>> lookup(std::function<QCoro::Task<std::optional<QString>>()> source,
                                                QString prefix);
 
     LogHub& log_;

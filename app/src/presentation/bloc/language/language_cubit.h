@@ -37,13 +37,13 @@ public:
 
     LanguageCubit(LogHub& log, std::shared_ptr<LanguageRepository> repository, SystemLocale systemLocale = platformLocale);
 
-    QCoro::Task<> setLanguage(int index);
+    [[nodiscard]] QCoro::Task<> setLanguage(int index);
 
     // "en" or "ru" when the platform locale's language is one of them, else "en"; region dropped.
     static QLocale systemLanguage(const QLocale& platform);
 
 private:
-    QCoro::Task<> restore();
+    [[nodiscard]] QCoro::Task<> restore();
 
     LogHub& log_;
     std::shared_ptr<LanguageRepository> repository_;

@@ -36,8 +36,8 @@ public:
 
     NetworkErrorCubit(LogHub& log, Deps deps);
 
-    QCoro::Task<bool> checkHasNetworkAndShowPopup(bool fromConnect = false);
-    QCoro::Task<> showPopup(bool throttled);
+    [[nodiscard]] QCoro::Task<bool> checkHasNetworkAndShowPopup(bool fromConnect = false);
+    [[nodiscard]] QCoro::Task<> showPopup(bool throttled);
     void setShouldUpdateData();
 
     static inline const QString kErrorCode = QStringLiteral("NETWORK ERROR");

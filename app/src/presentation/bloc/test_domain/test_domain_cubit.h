@@ -27,8 +27,8 @@ public:
     void init();
     void selectTestDomain(const QString& domain);
     void resetSelectedDomain();
-    QCoro::Task<> saveTestDomain();
-    QCoro::Task<> resetTestDomain();
+    [[nodiscard]] QCoro::Task<> saveTestDomain();
+    [[nodiscard]] QCoro::Task<> resetTestDomain();
 
 private:
     LogHub& log_;

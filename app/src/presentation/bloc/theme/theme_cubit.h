@@ -21,14 +21,14 @@ class ThemeCubit : public Cubit<ThemeInfo> {
 public:
     ThemeCubit(LogHub& log, std::shared_ptr<ThemeStorage> storage);
 
-    QCoro::Task<> selectTheme(ThemeInfo entry);
+    [[nodiscard]] QCoro::Task<> selectTheme(ThemeInfo entry);
     bool isDarkTheme() const { return state().name == QLatin1String("dark"); }
 
     // The holder's error handling (the observer logs it under the holder's name), then the log's.
     void onError(std::exception_ptr error, const QString& stack = {});
 
 private:
-    QCoro::Task<> restore();
+    [[nodiscard]] QCoro::Task<> restore();
 
     LogHub& log_;
     std::shared_ptr<ThemeStorage> storage_;

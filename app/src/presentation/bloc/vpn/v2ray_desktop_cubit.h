@@ -28,12 +28,12 @@ public:
     static std::shared_ptr<VpnCubit> create(LogHub& log, VpnDependencies deps, V2rayDesktop::Ports enginePorts,
                                             AfterFirstFrame afterFirstFrame);
 
-    QCoro::Task<> initialize() override;
-    QCoro::Task<> connect(bool isSwitchToWhiteList = false) override;
-    QCoro::Task<> disconnect(bool isReconnect = false) override;
-    QCoro::Task<> setServerConfig(ServerModel server, std::optional<ConfigModel> config = std::nullopt) override;
-    QCoro::Task<> checkConfig(ConfigModel config) override;
-    QCoro::Task<> imitateConnectionError() override;
+    [[nodiscard]] QCoro::Task<> initialize() override;
+    [[nodiscard]] QCoro::Task<> connect(bool isSwitchToWhiteList = false) override;
+    [[nodiscard]] QCoro::Task<> disconnect(bool isReconnect = false) override;
+    [[nodiscard]] QCoro::Task<> setServerConfig(ServerModel server, std::optional<ConfigModel> config = std::nullopt) override;
+    [[nodiscard]] QCoro::Task<> checkConfig(ConfigModel config) override;
+    [[nodiscard]] QCoro::Task<> imitateConnectionError() override;
 
     V2rayDesktop& engine();
     bool isReconnecting() const { return reconnect_; }
@@ -49,7 +49,7 @@ private:
     void _setStatus(bool connected, std::optional<QString> error = std::nullopt);
     void _onConnected();
     void _onDisconnected(std::optional<QString> error);
-    QCoro::Task<> _checkConnectionStatusDelayed(bool isSwitchToWhiteList);
+    [[nodiscard]] QCoro::Task<> _checkConnectionStatusDelayed(bool isSwitchToWhiteList);
 
     V2rayDesktop::Ports enginePorts_;
     AfterFirstFrame afterFirstFrame_;

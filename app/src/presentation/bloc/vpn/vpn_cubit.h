@@ -51,20 +51,20 @@ class VpnCubit : public Cubit<VpnState> {
 public:
     ~VpnCubit() override;
 
-    virtual QCoro::Task<> initialize() = 0;
-    virtual QCoro::Task<> connect(bool isSwitchToWhiteList = false) = 0;
-    virtual QCoro::Task<> disconnect(bool isReconnect = false) = 0;
-    virtual QCoro::Task<> setServerConfig(ServerModel server, std::optional<ConfigModel> config = std::nullopt) = 0;
-    virtual QCoro::Task<> checkConfig(ConfigModel config) = 0;
-    virtual QCoro::Task<> imitateConnectionError() = 0;
+    [[nodiscard]] virtual QCoro::Task<> initialize() = 0;
+    [[nodiscard]] virtual QCoro::Task<> connect(bool isSwitchToWhiteList = false) = 0;
+    [[nodiscard]] virtual QCoro::Task<> disconnect(bool isReconnect = false) = 0;
+    [[nodiscard]] virtual QCoro::Task<> setServerConfig(ServerModel server, std::optional<ConfigModel> config = std::nullopt) = 0;
+    [[nodiscard]] virtual QCoro::Task<> checkConfig(ConfigModel config) = 0;
+    [[nodiscard]] virtual QCoro::Task<> imitateConnectionError() = 0;
 
-    QCoro::Task<bool> checkCanConnect();
-    QCoro::Task<bool> checkHasNetwork();
-    QCoro::Task<bool> checkIsServerAvailable(ServerModel server);
-    QCoro::Task<bool> checkIsPeriodActive(SubscriptionInfoModel subscription, ServerModel server);
-    QCoro::Task<QString> getServerConfig(ServerModel server, std::optional<ConfigModel> config);
+    [[nodiscard]] QCoro::Task<bool> checkCanConnect();
+    [[nodiscard]] QCoro::Task<bool> checkHasNetwork();
+    [[nodiscard]] QCoro::Task<bool> checkIsServerAvailable(ServerModel server);
+    [[nodiscard]] QCoro::Task<bool> checkIsPeriodActive(SubscriptionInfoModel subscription, ServerModel server);
+    [[nodiscard]] QCoro::Task<QString> getServerConfig(ServerModel server, std::optional<ConfigModel> config);
 
-    QCoro::Task<> setShouldSwitchToWhiteListServer();
+    [[nodiscard]] QCoro::Task<> setShouldSwitchToWhiteListServer();
     void resetShouldSwitchToWhiteListServer();
     void setIsServerError(bool value);
     void setIsCheckCanConnectError(bool value);
@@ -72,25 +72,25 @@ public:
     void setIsTrafficBlocked(bool value);
     void setNeedReconnect(bool value);
 
-    QCoro::Task<> incrementVpnConnectCount();
-    QCoro::Task<> incrementVpnDisconnectCount();
+    [[nodiscard]] QCoro::Task<> incrementVpnConnectCount();
+    [[nodiscard]] QCoro::Task<> incrementVpnDisconnectCount();
 
-    QCoro::Task<> startSessionTimer(std::optional<VpnState::Duration> duration, bool isRestoring = false);
-    QCoro::Task<> stopSessionTimer();
-    QCoro::Task<> startReconnectionSessionTimer();
+    [[nodiscard]] QCoro::Task<> startSessionTimer(std::optional<VpnState::Duration> duration, bool isRestoring = false);
+    [[nodiscard]] QCoro::Task<> stopSessionTimer();
+    [[nodiscard]] QCoro::Task<> startReconnectionSessionTimer();
     // One tick of the session timer.
     void onSessionTick();
     bool isSessionTimerRunning() const { return sessionTimer_ != nullptr; }
 
     // Core log sessions and the developer switches.
     void writeConfigLog();
-    QCoro::Task<QString> getXrayCoreLogPath();
-    QCoro::Task<> startLoggingSession();
-    QCoro::Task<> stopLoggingSession();
+    [[nodiscard]] QCoro::Task<QString> getXrayCoreLogPath();
+    [[nodiscard]] QCoro::Task<> startLoggingSession();
+    [[nodiscard]] QCoro::Task<> stopLoggingSession();
     void setIsXrayCoreLoggingEnabled(QWidget* context, bool value);
     void toggleConfigLogging(QWidget* context);
-    QCoro::Task<> deleteXrayCoreLogFile(QWidget* context);
-    QCoro::Task<> sendXrayCoreLogs(QWidget* context);
+    [[nodiscard]] QCoro::Task<> deleteXrayCoreLogFile(QWidget* context);
+    [[nodiscard]] QCoro::Task<> sendXrayCoreLogs(QWidget* context);
     bool isXrayCoreLoggingEnabled() const { return logSessions_.isDebugLogging; }
     bool isConfigLoggingEnabled() const { return isConfigLogging_; }
     bool isLoggingSessionOpen() const { return logSessions_.isOpen(); }

@@ -24,31 +24,31 @@ class VpnServerSource {
 public:
     virtual ~VpnServerSource() = default;
     virtual std::optional<ServerModel> lastSelectedServer() = 0;
-    virtual QCoro::Task<QString> getServerConfig(QString location) = 0;
+    [[nodiscard]] virtual QCoro::Task<QString> getServerConfig(QString location) = 0;
     // The configuration cached under an outbound tag; "" when none.
-    virtual QCoro::Task<QString> getCachedServerConfig(QString tag) = 0;
+    [[nodiscard]] virtual QCoro::Task<QString> getCachedServerConfig(QString tag) = 0;
     // Fetches and caches every server's configuration.
-    virtual QCoro::Task<> getAllConfigs() = 0;
+    [[nodiscard]] virtual QCoro::Task<> getAllConfigs() = 0;
 };
 
 // SubscriptionRepository.
 class VpnSubscriptionSource {
 public:
     virtual ~VpnSubscriptionSource() = default;
-    virtual QCoro::Task<std::optional<SubscriptionInfoModel>> getCachedSubscriptionInfo() = 0;
-    virtual QCoro::Task<TrafficInfoModel> getTrafficInfo(bool isWhiteList) = 0;
-    virtual QCoro::Task<QString> getTestConfig(QString testName) = 0;
+    [[nodiscard]] virtual QCoro::Task<std::optional<SubscriptionInfoModel>> getCachedSubscriptionInfo() = 0;
+    [[nodiscard]] virtual QCoro::Task<TrafficInfoModel> getTrafficInfo(bool isWhiteList) = 0;
+    [[nodiscard]] virtual QCoro::Task<QString> getTestConfig(QString testName) = 0;
 };
 
 // VpnRepository: the stored counters and session start.
 class VpnCounters {
 public:
     virtual ~VpnCounters() = default;
-    virtual QCoro::Task<> incrementVpnConnectCount() = 0;
-    virtual QCoro::Task<> incrementVpnDisconnectCount() = 0;
-    virtual QCoro::Task<> saveStartSessionTime() = 0;
-    virtual QCoro::Task<> resetStartSessionTime() = 0;
-    virtual QCoro::Task<std::optional<qint64>> getStartSessionTime() = 0; // ms since the epoch
+    [[nodiscard]] virtual QCoro::Task<> incrementVpnConnectCount() = 0;
+    [[nodiscard]] virtual QCoro::Task<> incrementVpnDisconnectCount() = 0;
+    [[nodiscard]] virtual QCoro::Task<> saveStartSessionTime() = 0;
+    [[nodiscard]] virtual QCoro::Task<> resetStartSessionTime() = 0;
+    [[nodiscard]] virtual QCoro::Task<std::optional<qint64>> getStartSessionTime() = 0; // ms since the epoch
 };
 
 // ExceptionsRepository.exceptionList and FeedBackRepository.sendLogs.
@@ -81,9 +81,9 @@ public:
 class VpnPlatform {
 public:
     virtual ~VpnPlatform() = default;
-    virtual QCoro::Task<QStringList> connectionKinds() = 0;
+    [[nodiscard]] virtual QCoro::Task<QStringList> connectionKinds() = 0;
     // Whether an HTTPS GET of url through a fresh client ends with a status 200..299.
-    virtual QCoro::Task<bool> probe(QString url) = 0;
+    [[nodiscard]] virtual QCoro::Task<bool> probe(QString url) = 0;
     virtual void setTrayIcon(const QString& assetPath) = 0;
 };
 
@@ -92,7 +92,7 @@ class VpnDeveloperUi {
 public:
     virtual ~VpnDeveloperUi() = default;
     virtual void showMessage(QWidget* context, const QString& text) = 0;
-    virtual QCoro::Task<> shareFile(QWidget* context, QString path, QString caption) = 0;
+    [[nodiscard]] virtual QCoro::Task<> shareFile(QWidget* context, QString path, QString caption) = 0;
 };
 
 // JobObjectManagerService: ties a started core to the program's lifetime.

@@ -15,14 +15,14 @@ public:
 
     static inline const QString kTestAppVersion = QStringLiteral("1.8.0");
 
-    QCoro::Task<> savePreviousAppVersion(QString version);
-    QCoro::Task<std::optional<QString>> getPreviousAppVersion();
+    [[nodiscard]] QCoro::Task<> savePreviousAppVersion(QString version);
+    [[nodiscard]] QCoro::Task<std::optional<QString>> getPreviousAppVersion();
 
     // Stores the present local-clock time.
-    QCoro::Task<> saveUpdateAppDate();
-    QCoro::Task<std::optional<qint64>> getUpdateAppDate();
+    [[nodiscard]] QCoro::Task<> saveUpdateAppDate();
+    [[nodiscard]] QCoro::Task<std::optional<qint64>> getUpdateAppDate();
 
-    QCoro::Task<> saveTestAppVersion();
-    QCoro::Task<> removeTestAppVersion();
-    QCoro::Task<std::optional<QString>> getTestAppVersion();
+    [[nodiscard]] QCoro::Task<> saveTestAppVersion();
+    [[nodiscard]] QCoro::Task<> removeTestAppVersion();
+    [[nodiscard]] QCoro::Task<std::optional<QString>> getTestAppVersion();
 };

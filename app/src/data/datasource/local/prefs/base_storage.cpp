@@ -1,6 +1,7 @@
 #include "data/datasource/local/prefs/base_storage.h"
 
 #include "foundation/core/app_error.h"
+#include "foundation/core/async.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
 
@@ -16,15 +17,8 @@ QCoro::Task<std::shared_ptr<PreferenceStore>> BaseStorage::preferences()
 
 void BaseStorage::finishInBackground(QCoro::Task<> save, QString where, LogHub* log)
 {
-    [](QCoro::Task<> s, QString w, LogHub* l) -> QCoro::Task<> {
-        try {
-            co_await std::move(s);
-        } catch (...) {
-            const std::shared_ptr<LogHub> registered = l ? nullptr : sl.find<LogHub>();
-            if (LogHub* log = l ? l : registered.get())
-                log->error(w + QStringLiteral(" error: ") + errorText(std::current_exception()));
-        }
-    }(std::move(save), std::move(where), log);
+    const std::shared_ptr<LogHub> registered = log ? nullptr : sl.find<LogHub>();
+    runDetached(std::move(save), OnFailure::logged(log ? log : registered.get(), std::move(where)));
 }
 
 QJsonObject BaseStorage::decodeObject(const QString& key, const QString& text)

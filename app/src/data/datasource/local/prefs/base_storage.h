@@ -23,7 +23,7 @@ public:
     BaseStorage& operator=(const BaseStorage&) = delete;
 
     // The held store; the first call without one fetches the process-wide store and keeps it.
-    QCoro::Task<std::shared_ptr<PreferenceStore>> preferences();
+    [[nodiscard]] QCoro::Task<std::shared_ptr<PreferenceStore>> preferences();
 
 protected:
     // For the operations that complete without waiting for the save: the save goes on alone and

@@ -10,5 +10,5 @@ class CanUsePromocodeStorage : public BaseStorage {
 public:
     using BaseStorage::BaseStorage;
 
-    QCoro::Task<std::optional<bool>> getCanUsePromocode();
+    [[nodiscard]] QCoro::Task<std::optional<bool>> getCanUsePromocode();
 };

@@ -46,6 +46,22 @@ QCoro::Task<std::optional<QString>> DeviceInfoStorage::getDeviceIdShort()
     co_return id->section(QLatin1Char('_'), 0, 0);
 }
 
+QCoro::Task<std::optional<QString>> DeviceInfoStorage::getFallbackId()
+{
+    auto prefs = co_await preferences();
+    try {
+        co_return prefs->getString(kFallbackId);
+    } catch (const TypeError&) {
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> DeviceInfoStorage::saveFallbackId(QString id)
+{
+    auto prefs = co_await preferences();
+    co_await prefs->setString(kFallbackId, id);
+}
+
 QCoro::Task<> DeviceInfoStorage::saveAccountId(QString id)
 {
     LogHub& log = log_; // the save may end after this storage is gone

@@ -2,6 +2,7 @@
 // The installation's identity and what goes into reports.
 //   device_id, account_id        text; no value when absent
 //   user_country_code            text; written, never read
+//   device_fallback_id           text; see DeviceInfoService
 //   user_telegram, user_email    text; "" when absent (nothing in the client writes them)
 //
 // The device-id and account-id operations catch every failure, log
@@ -23,24 +24,30 @@ public:
     static inline const QString kUserCountryCode = QStringLiteral("user_country_code");
     static inline const QString kUserTelegram = QStringLiteral("user_telegram");
     static inline const QString kUserEmail = QStringLiteral("user_email");
+    static inline const QString kFallbackId = QStringLiteral("device_fallback_id");
 
-    QCoro::Task<> saveDeviceId(QString id);
-    QCoro::Task<std::optional<QString>> getDeviceId();
+    [[nodiscard]] QCoro::Task<> saveDeviceId(QString id);
+    [[nodiscard]] QCoro::Task<std::optional<QString>> getDeviceId();
     // The device id's part before its first "_" (the whole id when it has none).
-    QCoro::Task<std::optional<QString>> getDeviceIdShort();
+    [[nodiscard]] QCoro::Task<std::optional<QString>> getDeviceIdShort();
 
-    QCoro::Task<> saveAccountId(QString id);
-    QCoro::Task<std::optional<QString>> getAccountId();
+    [[nodiscard]] QCoro::Task<> saveAccountId(QString id);
+    [[nodiscard]] QCoro::Task<std::optional<QString>> getAccountId();
     // Removes the account id and completes without waiting for the save.
-    QCoro::Task<> delAccountId();
+    [[nodiscard]] QCoro::Task<> delAccountId();
 
-    QCoro::Task<> saveUserCountryCode(QString code);
-    QCoro::Task<QString> getUserTelegram();
-    QCoro::Task<QString> getUserEmail();
+    // The random identifier that stands in for unreadable machine details; no value when absent or
+    // not a text. Other failures pass on.
+    [[nodiscard]] QCoro::Task<std::optional<QString>> getFallbackId();
+    [[nodiscard]] QCoro::Task<> saveFallbackId(QString id);
+
+    [[nodiscard]] QCoro::Task<> saveUserCountryCode(QString code);
+    [[nodiscard]] QCoro::Task<QString> getUserTelegram();
+    [[nodiscard]] QCoro::Task<QString> getUserEmail();
 
     // The user id the backend knows: the account id (also when it is ""), else the device id,
     // else "". A failed read counts as no value.
-    QCoro::Task<QString> getUserId();
+    [[nodiscard]] QCoro::Task<QString> getUserId();
 
 private:
     std::optional<QString> keptSecret(std::optional<QString> id);

@@ -11,6 +11,6 @@ class DnsStorage : public BaseStorage {
 public:
     using BaseStorage::BaseStorage;
 
-    QCoro::Task<> saveDnsValue(DnsInfoModel dns);
-    QCoro::Task<std::optional<DnsInfoModel>> getDnsValue();
+    [[nodiscard]] QCoro::Task<> saveDnsValue(DnsInfoModel dns);
+    [[nodiscard]] QCoro::Task<std::optional<DnsInfoModel>> getDnsValue();
 };

@@ -14,9 +14,9 @@ public:
     using BaseStorage::BaseStorage;
 
     // Writes false: the first run is over.
-    QCoro::Task<> saveIsFirstRun();
-    QCoro::Task<std::optional<bool>> getIsFirstRun();
+    [[nodiscard]] QCoro::Task<> saveIsFirstRun();
+    [[nodiscard]] QCoro::Task<std::optional<bool>> getIsFirstRun();
 
-    QCoro::Task<> setFirstUseDate(QDateTime dateTime);
-    QCoro::Task<std::optional<QDateTime>> getFirstUseDate();
+    [[nodiscard]] QCoro::Task<> setFirstUseDate(QDateTime dateTime);
+    [[nodiscard]] QCoro::Task<std::optional<QDateTime>> getFirstUseDate();
 };

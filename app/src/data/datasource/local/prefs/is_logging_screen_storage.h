@@ -9,6 +9,6 @@ class IsLoggingScreenStorage : public BaseStorage {
 public:
     using BaseStorage::BaseStorage;
 
-    QCoro::Task<> saveIsLogging(bool value);
-    QCoro::Task<std::optional<bool>> getIsLogging();
+    [[nodiscard]] QCoro::Task<> saveIsLogging(bool value);
+    [[nodiscard]] QCoro::Task<std::optional<bool>> getIsLogging();
 };

@@ -7,6 +7,6 @@ class KillSwitchStorage : public BaseStorage {
 public:
     using BaseStorage::BaseStorage;
 
-    QCoro::Task<> saveKillSwitchValue(bool value);
-    QCoro::Task<bool> getKillSwitchValue();
+    [[nodiscard]] QCoro::Task<> saveKillSwitchValue(bool value);
+    [[nodiscard]] QCoro::Task<bool> getKillSwitchValue();
 };

@@ -9,6 +9,6 @@ class LanguageStorage : public BaseStorage {
 public:
     using BaseStorage::BaseStorage;
 
-    QCoro::Task<> saveCurrentLanguage(QString code);
-    QCoro::Task<std::optional<QString>> getCurrentLanguage();
+    [[nodiscard]] QCoro::Task<> saveCurrentLanguage(QString code);
+    [[nodiscard]] QCoro::Task<std::optional<QString>> getCurrentLanguage();
 };

@@ -18,28 +18,28 @@ class PopupStorage : public BaseStorage {
 public:
     using BaseStorage::BaseStorage;
 
-    QCoro::Task<> saveIsEndSubscriptionPopupShown(bool value);
-    QCoro::Task<bool> getIsEndSubscriptionPopupShown();
+    [[nodiscard]] QCoro::Task<> saveIsEndSubscriptionPopupShown(bool value);
+    [[nodiscard]] QCoro::Task<bool> getIsEndSubscriptionPopupShown();
 
-    QCoro::Task<> saveAfterAppUpdatePopupShown(bool value);
-    QCoro::Task<bool> getAfterAppUpdatePopupShown();
+    [[nodiscard]] QCoro::Task<> saveAfterAppUpdatePopupShown(bool value);
+    [[nodiscard]] QCoro::Task<bool> getAfterAppUpdatePopupShown();
 
     // Writes true.
-    QCoro::Task<> saveNewUserPopupShown();
-    QCoro::Task<bool> isNewUserPopupShown();
+    [[nodiscard]] QCoro::Task<> saveNewUserPopupShown();
+    [[nodiscard]] QCoro::Task<bool> isNewUserPopupShown();
 
-    QCoro::Task<> saveRatingPopupShownDate(QDateTime dateTime);
-    QCoro::Task<std::optional<QDateTime>> getRatingPopupShownDate();
+    [[nodiscard]] QCoro::Task<> saveRatingPopupShownDate(QDateTime dateTime);
+    [[nodiscard]] QCoro::Task<std::optional<QDateTime>> getRatingPopupShownDate();
 
-    QCoro::Task<> saveExpiringSubscriptionShownDate(QString day);
-    QCoro::Task<std::optional<QString>> getExpiringSubscriptionShownDate();
+    [[nodiscard]] QCoro::Task<> saveExpiringSubscriptionShownDate(QString day);
+    [[nodiscard]] QCoro::Task<std::optional<QString>> getExpiringSubscriptionShownDate();
 
-    QCoro::Task<> saveRecommendPopupShownDate(qint64 seconds);
-    QCoro::Task<std::optional<qint64>> getRecommendPopupShownDate();
+    [[nodiscard]] QCoro::Task<> saveRecommendPopupShownDate(qint64 seconds);
+    [[nodiscard]] QCoro::Task<std::optional<qint64>> getRecommendPopupShownDate();
 
-    QCoro::Task<> saveCountingGigabytesPopupShownDate(qint64 seconds);
-    QCoro::Task<std::optional<qint64>> getCountingGigabytesPopupShownDate();
+    [[nodiscard]] QCoro::Task<> saveCountingGigabytesPopupShownDate(qint64 seconds);
+    [[nodiscard]] QCoro::Task<std::optional<qint64>> getCountingGigabytesPopupShownDate();
 
-    QCoro::Task<> saveAuthPopupShownDate(qint64 seconds);
-    QCoro::Task<std::optional<qint64>> getAuthPopupShownDate();
+    [[nodiscard]] QCoro::Task<> saveAuthPopupShownDate(qint64 seconds);
+    [[nodiscard]] QCoro::Task<std::optional<qint64>> getAuthPopupShownDate();
 };

@@ -34,3 +34,15 @@ QCoro::Task<> SelectedServerStorage::removeLastSelectedServer()
     auto prefs = co_await preferences();
     finishInBackground(prefs->remove(kSelectedServer), QStringLiteral("selected_server_storage removeLastSelectedServer"), &log_);
 }
+
+QCoro::Task<> SelectedServerStorage::saveIsQuickConnectSelected(bool selected)
+{
+    auto prefs = co_await preferences();
+    co_await prefs->setBool(kQuickConnectKey, selected);
+}
+
+QCoro::Task<bool> SelectedServerStorage::getIsQuickConnectSelected()
+{
+    auto prefs = co_await preferences();
+    co_return prefs->getBool(kQuickConnectKey).value_or(true);
+}

@@ -1,6 +1,7 @@
 #pragma once
 // The server the user chose last, under selectedServer as the JSON text of ServerModel::toJson;
-// no value when absent. Decoding failures pass on to the caller.
+// no value when absent. Decoding failures pass on to the caller. Beside it, whether the user
+// picked quick connect (isQuickConnectSelected, true when absent).
 
 #include "data/datasource/local/prefs/base_storage.h"
 #include "data/models/server_model.h"
@@ -12,10 +13,15 @@ public:
     explicit SelectedServerStorage(LogHub& log, std::shared_ptr<PreferenceStore> store = nullptr)
         : BaseStorage(std::move(store)), log_(log) {}
 
-    QCoro::Task<> saveLastSelectedServer(ServerModel server);
-    QCoro::Task<std::optional<ServerModel>> getLastSelectedServer();
+    [[nodiscard]] QCoro::Task<> saveLastSelectedServer(ServerModel server);
+    [[nodiscard]] QCoro::Task<std::optional<ServerModel>> getLastSelectedServer();
     // Changes the store and completes without waiting for the save.
-    QCoro::Task<> removeLastSelectedServer();
+    [[nodiscard]] QCoro::Task<> removeLastSelectedServer();
+
+    [[nodiscard]] QCoro::Task<> saveIsQuickConnectSelected(bool selected);
+    [[nodiscard]] QCoro::Task<bool> getIsQuickConnectSelected();
+
+    static inline const QString kQuickConnectKey = QStringLiteral("isQuickConnectSelected");
 
 private:
     LogHub& log_;

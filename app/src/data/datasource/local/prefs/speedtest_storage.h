@@ -14,9 +14,9 @@ public:
     using BaseStorage::BaseStorage;
 
     // No configuration removes the key.
-    QCoro::Task<> saveBestConfig(std::optional<ConfigModel> config);
-    QCoro::Task<std::optional<ConfigModel>> getBestConfig();
+    [[nodiscard]] QCoro::Task<> saveBestConfig(std::optional<ConfigModel> config);
+    [[nodiscard]] QCoro::Task<std::optional<ConfigModel>> getBestConfig();
 
-    QCoro::Task<> saveCheckedConfigNumber(int number);
-    QCoro::Task<int> getCheckedConfigNumber();
+    [[nodiscard]] QCoro::Task<> saveCheckedConfigNumber(int number);
+    [[nodiscard]] QCoro::Task<int> getCheckedConfigNumber();
 };

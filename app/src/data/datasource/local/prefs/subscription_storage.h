@@ -10,6 +10,6 @@ public:
     using BaseStorage::BaseStorage;
 
     // No value removes the key.
-    QCoro::Task<> saveTestServerTime(std::optional<qint64> seconds);
-    QCoro::Task<std::optional<qint64>> getTestServerTime();
+    [[nodiscard]] QCoro::Task<> saveTestServerTime(std::optional<qint64> seconds);
+    [[nodiscard]] QCoro::Task<std::optional<qint64>> getTestServerTime();
 };

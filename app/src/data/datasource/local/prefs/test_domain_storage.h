@@ -9,9 +9,9 @@ class TestDomainStorage : public BaseStorage {
 public:
     using BaseStorage::BaseStorage;
 
-    QCoro::Task<std::optional<QString>> getTestDomain();
+    [[nodiscard]] QCoro::Task<std::optional<QString>> getTestDomain();
     // Stores the domain, or removes the key when given none.
-    QCoro::Task<> saveTestDomain(std::optional<QString> domain);
+    [[nodiscard]] QCoro::Task<> saveTestDomain(std::optional<QString> domain);
 
     static inline const QString kKey = QStringLiteral("test_api_domain");
 };

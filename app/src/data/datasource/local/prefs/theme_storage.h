@@ -11,6 +11,6 @@ public:
 
     static inline const QString kCurrentTheme = QStringLiteral("current_theme");
 
-    QCoro::Task<> saveCurrentTheme(int index);
-    QCoro::Task<std::optional<int>> getCurrentTheme();
+    [[nodiscard]] QCoro::Task<> saveCurrentTheme(int index);
+    [[nodiscard]] QCoro::Task<std::optional<int>> getCurrentTheme();
 };

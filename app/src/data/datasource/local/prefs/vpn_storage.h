@@ -11,12 +11,12 @@ class VpnStorage : public BaseStorage {
 public:
     using BaseStorage::BaseStorage;
 
-    QCoro::Task<> incrementVpnConnectCount();
-    QCoro::Task<int> getVpnConnectCount();
-    QCoro::Task<> incrementVpnDisconnectCount();
+    [[nodiscard]] QCoro::Task<> incrementVpnConnectCount();
+    [[nodiscard]] QCoro::Task<int> getVpnConnectCount();
+    [[nodiscard]] QCoro::Task<> incrementVpnDisconnectCount();
 
     // Both change the store and complete without waiting for the save.
-    QCoro::Task<> saveStartSessionTime();
-    QCoro::Task<> removeStartSessionTime();
-    QCoro::Task<std::optional<qint64>> getStartSessionTime();
+    [[nodiscard]] QCoro::Task<> saveStartSessionTime();
+    [[nodiscard]] QCoro::Task<> removeStartSessionTime();
+    [[nodiscard]] QCoro::Task<std::optional<qint64>> getStartSessionTime();
 };

@@ -25,23 +25,23 @@ public:
 
     // Queues the creation of both tables and completes without waiting for them; each logs its
     // own failure.
-    QCoro::Task<> createAppExceptionsTable();
-    QCoro::Task<> saveAppException(AppExceptionModel app, ExceptionOutboundType kind);
+    [[nodiscard]] QCoro::Task<> createAppExceptionsTable();
+    [[nodiscard]] QCoro::Task<> saveAppException(AppExceptionModel app, ExceptionOutboundType kind);
     // A row that does not parse fails the read (logged as the read's failure).
-    QCoro::Task<QList<AppExceptionModel>> getSavedApps(ExceptionOutboundType kind);
-    QCoro::Task<> removeAppException(QString exe, ExceptionOutboundType kind);
-    QCoro::Task<> clearData(ExceptionOutboundType kind);
+    [[nodiscard]] QCoro::Task<QList<AppExceptionModel>> getSavedApps(ExceptionOutboundType kind);
+    [[nodiscard]] QCoro::Task<> removeAppException(QString exe, ExceptionOutboundType kind);
+    [[nodiscard]] QCoro::Task<> clearData(ExceptionOutboundType kind);
 
     // The same on rows in the JSON form and by the kind's name.
-    QCoro::Task<> saveAppRow(QJsonObject app, QString outboundKind);
-    QCoro::Task<QList<QJsonObject>> getSavedAppRows(QString outboundKind);
+    [[nodiscard]] QCoro::Task<> saveAppRow(QJsonObject app, QString outboundKind);
+    [[nodiscard]] QCoro::Task<QList<QJsonObject>> getSavedAppRows(QString outboundKind);
     // Deletes every row of that kind whose exe is the given executable name.
-    QCoro::Task<> removeAppException(QString exe, QString outboundKind);
+    [[nodiscard]] QCoro::Task<> removeAppException(QString exe, QString outboundKind);
     // DROP TABLE, then CREATE again: the kind's table is empty afterwards.
-    QCoro::Task<> clearData(QString outboundKind);
+    [[nodiscard]] QCoro::Task<> clearData(QString outboundKind);
 
 private:
-    QCoro::Task<> createTable(QString table);
+    [[nodiscard]] QCoro::Task<> createTable(QString table);
     static void create(SqliteDatabase& db, const QString& table);
 
     LogHub& log_;

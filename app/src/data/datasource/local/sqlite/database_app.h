@@ -62,11 +62,11 @@ public:
     DatabaseApp& operator=(const DatabaseApp&) = delete;
 
     // The shared connection of the file, made on first use and then held.
-    QCoro::Task<std::shared_ptr<SqliteConnection>> database();
-    QCoro::Task<bool> checkIfTableExists(QString tableName);
-    QCoro::Task<> addColumnsIfNotExist(std::shared_ptr<SqliteConnection> db, QString tableName,
+    [[nodiscard]] QCoro::Task<std::shared_ptr<SqliteConnection>> database();
+    [[nodiscard]] QCoro::Task<bool> checkIfTableExists(QString tableName);
+    [[nodiscard]] QCoro::Task<> addColumnsIfNotExist(std::shared_ptr<SqliteConnection> db, QString tableName,
                                        QList<ColumnSpec> columns);
-    QCoro::Task<> dropTable(QString tableName);
+    [[nodiscard]] QCoro::Task<> dropTable(QString tableName);
 
     // The same steps inside a job that is already on the worker.
     static bool tableExists(SqliteDatabase& db, const QString& tableName);
@@ -95,7 +95,7 @@ protected:
 
 private:
     template <typename R>
-    static QCoro::Task<R> finish(LogHub& log, std::shared_ptr<SqlLog> lines, QCoro::Task<R> task)
+    [[nodiscard]] static QCoro::Task<R> finish(LogHub& log, std::shared_ptr<SqlLog> lines, QCoro::Task<R> task)
     {
         std::exception_ptr failure;
         if constexpr (std::is_void_v<R>) {

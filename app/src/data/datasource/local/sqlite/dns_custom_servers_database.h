@@ -22,13 +22,13 @@ public:
     DnsCustomServersDatabase(LogHub& log, QString programFolder);
 
     // Failures are logged and end quietly.
-    QCoro::Task<> createDnsServersTable();
+    [[nodiscard]] QCoro::Task<> createDnsServersTable();
     // Stores the address as a JSON array of one; returns the new row's id.
-    QCoro::Task<qint64> saveCustomDnsServer(QString title, QString address);
+    [[nodiscard]] QCoro::Task<qint64> saveCustomDnsServer(QString title, QString address);
     // Each row as a custom entry with its id and no description.
-    QCoro::Task<QList<DnsInfoModel>> getCustomDnsServers();
-    QCoro::Task<QList<CustomDnsRow>> getCustomDnsRows();
-    QCoro::Task<> removeCustomDnsServer(qint64 id);
+    [[nodiscard]] QCoro::Task<QList<DnsInfoModel>> getCustomDnsServers();
+    [[nodiscard]] QCoro::Task<QList<CustomDnsRow>> getCustomDnsRows();
+    [[nodiscard]] QCoro::Task<> removeCustomDnsServer(qint64 id);
 
 private:
     LogHub& log_;

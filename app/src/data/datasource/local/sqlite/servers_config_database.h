@@ -15,9 +15,9 @@ public:
     ServersConfigDatabase(LogHub& log, QString programFolder);
 
     // Failures are logged and end quietly.
-    QCoro::Task<> createServerConfigTable();
-    QCoro::Task<> saveServerConfig(QString serverName, QString config);
-    QCoro::Task<std::optional<QString>> getServerConfig(QString serverName);
+    [[nodiscard]] QCoro::Task<> createServerConfigTable();
+    [[nodiscard]] QCoro::Task<> saveServerConfig(QString serverName, QString config);
+    [[nodiscard]] QCoro::Task<std::optional<QString>> getServerConfig(QString serverName);
 
 private:
     LogHub& log_;

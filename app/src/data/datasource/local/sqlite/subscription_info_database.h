@@ -45,15 +45,15 @@ public:
     SubscriptionInfoDatabase(LogHub& log, QString programFolder);
 
     // CREATE, then the column upgrade; failures are logged and end quietly.
-    QCoro::Task<> createSubscriptionInfoTable();
+    [[nodiscard]] QCoro::Task<> createSubscriptionInfoTable();
     // Plan encoded first, then the column upgrade, then one INSERT OR REPLACE in a transaction;
     // a failure is logged and raised.
-    QCoro::Task<> saveSubscriptionInfo(QString userId, SubscriptionInfoModel info);
+    [[nodiscard]] QCoro::Task<> saveSubscriptionInfo(QString userId, SubscriptionInfoModel info);
     static SubscriptionInfoRow rowOf(const SubscriptionInfoModel& info);
-    QCoro::Task<> saveSubscriptionRow(QString userId, SubscriptionInfoRow row);
+    [[nodiscard]] QCoro::Task<> saveSubscriptionRow(QString userId, SubscriptionInfoRow row);
     // The row of that user id as a JSON object (plan and quests decoded, booleans mapped), or no
     // value when there is none or the read fails (the failure is logged, not raised).
-    QCoro::Task<std::optional<QJsonObject>> getCachedSubscriptionInfo(QString userId);
+    [[nodiscard]] QCoro::Task<std::optional<QJsonObject>> getCachedSubscriptionInfo(QString userId);
 
 private:
     static void migrate(SqliteDatabase& db, SqlLog& lines);

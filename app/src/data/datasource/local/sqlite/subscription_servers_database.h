@@ -30,18 +30,18 @@ public:
 
     // CREATE, then the column upgrade, then the unique-location step; failures are logged and end
     // quietly.
-    QCoro::Task<> createServersTable();
+    [[nodiscard]] QCoro::Task<> createServersTable();
     // One transaction: the user's rows are deleted, then each server is inserted in list order.
     // A failure rolls it back, is logged and raised.
-    QCoro::Task<> saveServers(QString userId, QList<ServerModel> servers);
+    [[nodiscard]] QCoro::Task<> saveServers(QString userId, QList<ServerModel> servers);
     // The cached catalogue of that user id; a failure (also a row that does not parse) is logged
     // and raised.
-    QCoro::Task<QList<ServerModel>> getCachedServers(QString userId);
+    [[nodiscard]] QCoro::Task<QList<ServerModel>> getCachedServers(QString userId);
 
     // The same on rows in the JSON form of a server.
-    QCoro::Task<> saveServerRows(QString userId, QList<QJsonObject> servers);
+    [[nodiscard]] QCoro::Task<> saveServerRows(QString userId, QList<QJsonObject> servers);
     // The rows of that user id in the JSON form of a server; empty when there are none.
-    QCoro::Task<QList<QJsonObject>> getCachedServerRows(QString userId);
+    [[nodiscard]] QCoro::Task<QList<QJsonObject>> getCachedServerRows(QString userId);
 
 private:
     static void migrate(SqliteDatabase& db, SqlLog& lines);

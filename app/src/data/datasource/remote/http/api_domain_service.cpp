@@ -2,12 +2,14 @@
 
 #include "core/utils/constant/api_constant.h"
 #include "data/datasource/remote/http/api_url.h"
+#include "data/datasource/local/prefs/api_domain_storage.h"
 #include "data/datasource/local/prefs/test_domain_storage.h"
+#include "foundation/core/async.h"
+#include "foundation/core/clock.h"
 #include "foundation/core/event_channel.h"
 #include "foundation/core/timings.h"
 #include "foundation/http/http_client.h"
 #include "foundation/logging/log_hub.h"
-#include "foundation/prefs/preference_store.h"
 
 #include <QTimer>
 
@@ -64,7 +66,10 @@ bool isTimeoutError(const std::exception_ptr& error)
 
 ApiDomainService::ApiDomainService(LogHub& log, std::shared_ptr<TestDomainStorage> testDomainStorage, NetworkCheck hasNetwork,
                                    Options options)
-    : log_(&log), testDomainStorage_(std::move(testDomainStorage)), hasNetwork_(std::move(hasNetwork)), options_(std::move(options)) {}
+    : log_(&log), testDomainStorage_(std::move(testDomainStorage)), hasNetwork_(std::move(hasNetwork)), options_(std::move(options)),
+      storage_(options_.storage ? options_.storage : std::make_shared<ApiDomainStorage>())
+{
+}
 
 ApiDomainService::~ApiDomainService() = default;
 
@@ -73,14 +78,6 @@ QStringList ApiDomainService::defaultDomains() { return ApiConstant::defaultDoma
 QStringList ApiDomainService::testDomainChoices()
 {
     return QStringList{ApiConstant::devDomain()} + defaultDomains() + QStringList{ApiConstant::blockedDomain()};
-}
-
-QCoro::Task<std::shared_ptr<PreferenceStore>> ApiDomainService::preferences()
-{
-    if (!options_.preferences)
-        options_.preferences = co_await PreferenceStore::fetch();
-    std::shared_ptr<PreferenceStore> store = options_.preferences;
-    co_return store;
 }
 
 QCoro::Task<> ApiDomainService::setInitDomain()
@@ -103,8 +100,7 @@ QCoro::Task<> ApiDomainService::_saveDomain(QString domain, bool isSavedToStorag
     _currentDomain = domain;
     ApiConstant::setBaseApiUrl(domain);
     if (isSavedToStorage) {
-        auto store = co_await preferences();
-        co_await store->setString(kLastWorkingDomain, domain);
+        co_await storage_->saveLastWorkingDomain(domain);
     }
 }
 
@@ -118,14 +114,11 @@ QCoro::Task<> ApiDomainService::_setFallbackDomain(QString reason, bool isSavedT
 
 void ApiDomainService::startFallback(QString reason)
 {
-    [](ApiDomainService* self, QPointer<LogHub> log, QString r) -> QCoro::Task<> {
-        try {
-            co_await self->_setFallbackDomain(std::move(r));
-        } catch (...) {
-            if (log)
-                log->error(QStringLiteral("api_domain_service _setFallbackDomain error: ") + errorText(std::current_exception()));
-        }
-    }(this, log_, std::move(reason));
+    spawn([self = QPointer<ApiDomainService>(this), reason]() -> QCoro::Task<> {
+        if (self)
+            co_await self->_setFallbackDomain(reason);
+    },
+          OnFailure::logged(log_, QStringLiteral("api_domain_service _setFallbackDomain")));
 }
 
 QCoro::Task<QString> ApiDomainService::_getFallbackDomain()
@@ -136,14 +129,13 @@ QCoro::Task<QString> ApiDomainService::_getFallbackDomain()
 
 QCoro::Task<std::optional<QString>> ApiDomainService::_getSavedDomainFromStorage()
 {
-    auto store = co_await preferences();
-    const std::optional<QString> saved = store->getString(kLastWorkingDomain);
+    const std::optional<QString> saved = co_await storage_->getLastWorkingDomain();
     if (saved && defaultDomains().contains(*saved))
         co_return saved;
     co_return std::nullopt;
 }
 
-double ApiDomainService::_getElapsedTimeInMs(const QElapsedTimer& stopwatch) { return double(stopwatch.nsecsElapsed() / 1000) / 1000.0; }
+double ApiDomainService::_getElapsedTimeInMs(const Stopwatch& stopwatch) { return double(stopwatch.elapsedNs() / 1000) / 1000.0; }
 
 QCoro::Task<> ApiDomainService::checkAndSaveBestDomain(std::optional<QStringList> domains, std::optional<std::chrono::milliseconds> timeout)
 {
@@ -153,15 +145,15 @@ QCoro::Task<> ApiDomainService::checkAndSaveBestDomain(std::optional<QStringList
         throw EmptyDomainListError();
 
     results_->clear();
-    QElapsedTimer stopwatch;
-    stopwatch.start();
+    const Stopwatch stopwatch;
     std::exception_ptr failure;
     try {
         auto end = std::make_shared<RaceEnd>(list.size());
         {
             const std::shared_ptr<HttpClient> client = makeRaceClient(); // from here on, held by the probes only
             for (const QString& domain : list)
-                _checkIsDomainAvailable(domain, client, results_, log_, [end](bool succeeded) { end->probeEnded(succeeded); });
+                runDetached(_checkIsDomainAvailable(domain, client, results_, log_, [end](bool succeeded) { end->probeEnded(succeeded); }),
+                            QStringLiteral("api_domain_service _checkIsDomainAvailable"));
         }
         co_await end->wait(limit);
         if (log_)
@@ -184,8 +176,7 @@ QCoro::Task<> ApiDomainService::_checkIsDomainAvailable(QString domain, std::sha
                                                         std::shared_ptr<DomainTimes> results, QPointer<LogHub> log,
                                                         std::function<void(bool)> done)
 {
-    QElapsedTimer stopwatch;
-    stopwatch.start();
+    const Stopwatch stopwatch;
     bool succeeded = false;
     try {
         co_await client->send(HttpRequest::get(QUrl(domain + QStringLiteral("/healthcheck"))));
@@ -292,15 +283,13 @@ QCoro::Task<QStringList> ApiDomainService::_loadGoogleSheetDomains()
 
 QCoro::Task<> ApiDomainService::_saveGoogleSheetDomains(QStringList domains)
 {
-    auto store = co_await preferences();
-    co_await store->setStringList(kCachedSheetDomains, domains);
+    co_await storage_->saveCachedSheetDomains(domains);
 }
 
 QCoro::Task<QStringList> ApiDomainService::_getCachedGoogleSheetDomains()
 {
-    auto store = co_await preferences();
     // Lines cached by an older version may not be https origins; they are dropped here too.
-    const QStringList cached = acceptedOrigins(store->getStringList(kCachedSheetDomains).value_or(QStringList()),
+    const QStringList cached = acceptedOrigins((co_await storage_->getCachedSheetDomains()).value_or(QStringList()),
                                                QStringLiteral("_getCachedGoogleSheetDomains"));
     if (log_)
         log_->debug(QStringLiteral("api_domain_service _getCachedGoogleSheetDomains ") + cached.join(QStringLiteral(", ")));

@@ -29,7 +29,6 @@
 #include "data/datasource/remote/http/api_domain_rules.h"
 #include "foundation/core/app_error.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -43,8 +42,9 @@
 #include <optional>
 
 class HttpClient;
+class Stopwatch;
 class LogHub;
-class PreferenceStore;
+class ApiDomainStorage;
 class TestDomainStorage;
 
 // "Пустой список доменов": a race was asked to run on no domain at all.
@@ -56,9 +56,9 @@ public:
 struct ApiDomainOptions {
     // Origin of the public spreadsheet service that publishes the fallback list.
     QString sheetHost = QStringLiteral("https://docs.google.com");
-    // The store of last_working_domain and cached_google_sheet_domains; the process-wide store
-    // when none is given.
-    std::shared_ptr<PreferenceStore> preferences;
+    // Where the last working domain and the cached spreadsheet list are kept; a storage on the
+    // process-wide store when none is given.
+    std::shared_ptr<ApiDomainStorage> storage;
 };
 
 class ApiDomainService : public QObject {
@@ -72,10 +72,10 @@ public:
                      Options options = Options());
     ~ApiDomainService() override;
 
-    QCoro::Task<> setInitDomain();
-    QCoro::Task<> checkAndSaveBestDomain(std::optional<QStringList> domains = std::nullopt,
+    [[nodiscard]] QCoro::Task<> setInitDomain();
+    [[nodiscard]] QCoro::Task<> checkAndSaveBestDomain(std::optional<QStringList> domains = std::nullopt,
                                          std::optional<std::chrono::milliseconds> timeout = std::nullopt);
-    QCoro::Task<> startBestDomainCheck();
+    [[nodiscard]] QCoro::Task<> startBestDomainCheck();
 
     // The eleven mirrors in race order; the last is the domain of last resort.
     static QStringList defaultDomains();
@@ -86,28 +86,25 @@ public:
     const QString& currentDomain() const { return _currentDomain; }
     bool isTestDomainInUse() const { return testDomainInUse_; }
 
-    static inline const QString kLastWorkingDomain = QStringLiteral("last_working_domain");
-    static inline const QString kCachedSheetDomains = QStringLiteral("cached_google_sheet_domains");
     static constexpr qsizetype kMaxSheetOrigins = 50;
     static constexpr qint64 kMaxSheetBytes = 1 << 20;
 
 private:
-    QCoro::Task<> _saveDomain(QString domain, bool isSavedToStorage = true);
-    QCoro::Task<> _setFallbackDomain(QString reason, bool isSavedToStorage = true);
+    [[nodiscard]] QCoro::Task<> _saveDomain(QString domain, bool isSavedToStorage = true);
+    [[nodiscard]] QCoro::Task<> _setFallbackDomain(QString reason, bool isSavedToStorage = true);
     // The fallback step started without waiting for it; its failure is logged.
     void startFallback(QString reason);
-    QCoro::Task<QString> _getFallbackDomain();
-    QCoro::Task<std::optional<QString>> _getSavedDomainFromStorage();
+    [[nodiscard]] QCoro::Task<QString> _getFallbackDomain();
+    [[nodiscard]] QCoro::Task<std::optional<QString>> _getSavedDomainFromStorage();
     // Calls done(true) when the domain answered and its time is recorded, done(false) otherwise.
-    static QCoro::Task<> _checkIsDomainAvailable(QString domain, std::shared_ptr<HttpClient> client, std::shared_ptr<DomainTimes> results,
+    [[nodiscard]] static QCoro::Task<> _checkIsDomainAvailable(QString domain, std::shared_ptr<HttpClient> client, std::shared_ptr<DomainTimes> results,
                                                  QPointer<LogHub> log, std::function<void(bool succeeded)> done);
-    static double _getElapsedTimeInMs(const QElapsedTimer& stopwatch);
-    QCoro::Task<> _saveBestDomain();
-    QCoro::Task<> _checkGoogleSheetDomains();
-    QCoro::Task<QStringList> _loadGoogleSheetDomains();
-    QCoro::Task<> _saveGoogleSheetDomains(QStringList domains);
-    QCoro::Task<QStringList> _getCachedGoogleSheetDomains();
-    QCoro::Task<std::shared_ptr<PreferenceStore>> preferences();
+    static double _getElapsedTimeInMs(const Stopwatch& stopwatch);
+    [[nodiscard]] QCoro::Task<> _saveBestDomain();
+    [[nodiscard]] QCoro::Task<> _checkGoogleSheetDomains();
+    [[nodiscard]] QCoro::Task<QStringList> _loadGoogleSheetDomains();
+    [[nodiscard]] QCoro::Task<> _saveGoogleSheetDomains(QStringList domains);
+    [[nodiscard]] QCoro::Task<QStringList> _getCachedGoogleSheetDomains();
     // The origins a race takes from a spreadsheet list (see sheetOrigins); logs the lines it drops.
     QStringList acceptedOrigins(const QStringList& lines, const QString& where) const;
 
@@ -115,6 +112,7 @@ private:
     std::shared_ptr<TestDomainStorage> testDomainStorage_;
     NetworkCheck hasNetwork_;
     Options options_;
+    std::shared_ptr<ApiDomainStorage> storage_;
     QString _currentDomain;
     std::shared_ptr<DomainTimes> results_ = std::make_shared<DomainTimes>();
     bool testDomainInUse_ = false;

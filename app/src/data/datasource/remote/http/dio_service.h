@@ -39,7 +39,7 @@ public:
     // Logs the context and the failure's answer at debug level and maps the failure; never throws.
     DioErrorModel handleException(const HttpError& error, const QString& context) const;
 
-    QCoro::Task<HttpResponse> request(HttpClient& client, HttpRequest request, QString context,
+    [[nodiscard]] QCoro::Task<HttpResponse> request(HttpClient& client, HttpRequest request, QString context,
                                       std::function<QString(int status)> otherSuccess = {}) const;
 
 private:

@@ -23,7 +23,7 @@ class DomainSwitchInterceptor : public HttpInterceptor {
 public:
     DomainSwitchInterceptor(LogHub& log, HttpClient& client, ApiDomainService& domains);
 
-    QCoro::Task<HttpErrorOutcome> onError(HttpError error) override;
+    [[nodiscard]] QCoro::Task<HttpErrorOutcome> onError(HttpError error) override;
 
     bool isSwitching() const { return switching_; }
 

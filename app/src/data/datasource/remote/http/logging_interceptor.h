@@ -11,9 +11,9 @@ class LoggingInterceptor : public HttpInterceptor {
 public:
     explicit LoggingInterceptor(LogHub& log) : log_(log) {}
 
-    QCoro::Task<HttpRequest> onRequest(HttpRequest request) override;
-    QCoro::Task<HttpResponse> onResponse(HttpResponse response) override;
-    QCoro::Task<HttpErrorOutcome> onError(HttpError error) override;
+    [[nodiscard]] QCoro::Task<HttpRequest> onRequest(HttpRequest request) override;
+    [[nodiscard]] QCoro::Task<HttpResponse> onResponse(HttpResponse response) override;
+    [[nodiscard]] QCoro::Task<HttpErrorOutcome> onError(HttpError error) override;
 
 private:
     LogHub& log_;
