@@ -117,7 +117,7 @@ TEST_F(VpnCubitTest, RestartAfterAReattachReportsOnceAndKeepsTheKillSwitchArmed)
     ASSERT_TRUE(waitUntil([&] { return vpn.state().isTrafficBlocked; }));
     EXPECT_EQ(vpn.state().status, VpnStatus::disconnected);
     EXPECT_FALSE(vpn.state().isServerError);
-    EXPECT_EQ(killSwitch->calls, QStringList{QStringLiteral("block KillSwitch")});
+    EXPECT_EQ(killSwitch->calls, (QStringList{QStringLiteral("isBlocked KillSwitch"), QStringLiteral("block KillSwitch")}));
 }
 
 TEST_F(VpnCubitTest, ABlockedConnectionIsLiftedBeforeTheChecks)

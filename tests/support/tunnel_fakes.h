@@ -13,38 +13,42 @@
 // Readable QString values in failure messages.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
-// Records block/unblock; fails when told to.
+// Records block/unblock; fails to start when told to.
 class RecordingKillSwitch : public KillSwitchPort {
 public:
-    QCoro::Task<> block(QString prefix) override
+    QCoro::Task<KillSwitchResult> block(QString prefix) override
     {
         calls << QStringLiteral("block ") + prefix;
         if (fail)
             throw Exception(QStringLiteral("netsh failed"));
-        co_return;
+        co_return KillSwitchResult{{}, true};
     }
-    QCoro::Task<> unblock(QString prefix) override
+    QCoro::Task<KillSwitchResult> unblock(QString prefix) override
     {
         calls << QStringLiteral("unblock ") + prefix;
         if (fail)
             throw Exception(QStringLiteral("netsh failed"));
-        co_return;
+        co_return KillSwitchResult{};
+    }
+    QCoro::Task<bool> isBlocked(QString prefix) override
+    {
+        calls << QStringLiteral("isBlocked ") + prefix;
+        co_return false;
     }
     QStringList calls;
     bool fail = false;
 };
 
+// Lists its adapters and records removals; a removal whose id ends with failing answers false.
 class RecordingAdapters : public TunnelAdapterPort {
 public:
-    QCoro::Task<QStringList> tunInterfaceGuids() override { co_return QStringList(guids); }
-    QCoro::Task<bool> removeInterface(QString id) override
+    QCoro::Task<QList<TunnelAdapter>> list() override { co_return QList<TunnelAdapter>(adapters); }
+    QCoro::Task<bool> remove(QString id) override
     {
         removed << id;
-        if (id.endsWith(failing))
-            throw Exception(QStringLiteral("device busy"));
-        co_return true;
+        co_return !id.endsWith(failing);
     }
-    QStringList guids;
+    QList<TunnelAdapter> adapters;
     QStringList removed;
     QString failing = QStringLiteral("<none>");
 };
