@@ -486,16 +486,8 @@ TEST_F(VpnCubitTest, ABlockLeftByAKilledRunIsShownAtStartUpAndTheFirstConnectLif
     runTask(vpn.connect());
     ASSERT_TRUE(waitForStatus(VpnStatus::connected));
     EXPECT_EQ(events, (QStringList{QStringLiteral("lifted"), QStringLiteral("connecting"), QStringLiteral("connected")}));
-    EXPECT_EQ(f.commandLines(), (QStringList{
-                                    QStringLiteral("netsh advfirewall firewall show rule name=KillSwitch_out"),
-                                    QStringLiteral("netsh advfirewall firewall delete rule name=KillSwitch_out"),
-                                    QStringLiteral("netsh advfirewall firewall delete rule name=KillSwitch_in"),
-                                    QStringLiteral("netsh interface ipv6 set state enabled"),
-                                    QStringLiteral("netsh advfirewall firewall delete rule name=KillSwitch_dns"),
-                                    QStringLiteral("netsh advfirewall firewall show rule name=KillSwitch_out"),
-                                    QStringLiteral("netsh advfirewall firewall show rule name=KillSwitch_in"),
-                                    QStringLiteral("netsh advfirewall firewall show rule name=KillSwitch_dns"),
-                                }));
+    // The start-up check, then the lift with its check.
+    EXPECT_EQ(f.commandLines(), QStringList{kNetshLift[4]} + kNetshLift);
     EXPECT_TRUE(waitUntil([&] { return f.coreRuns().size() == 1; }));
     runTask(vpn.disconnect());
     ASSERT_TRUE(waitForStatus(VpnStatus::disconnected));

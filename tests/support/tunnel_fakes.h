@@ -13,6 +13,24 @@
 // Readable QString values in failure messages.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
+// The command lines of the kill switch's netsh runs, as TunnelFolders::commandLines() shows them:
+// arming, and lifting with its check that no rule is left.
+inline const QStringList kNetshArm{
+    QStringLiteral("netsh advfirewall firewall add rule name=KillSwitch_out dir=out action=block profile=any enable=yes"),
+    QStringLiteral("netsh advfirewall firewall add rule name=KillSwitch_in dir=in action=block profile=any enable=yes"),
+    QStringLiteral("netsh interface ipv6 set state disabled"),
+    QStringLiteral("netsh advfirewall firewall add rule name=KillSwitch_dns dir=out action=block protocol=UDP remoteport=53 profile=any enable=yes"),
+};
+inline const QStringList kNetshLift{
+    QStringLiteral("netsh advfirewall firewall delete rule name=KillSwitch_out"),
+    QStringLiteral("netsh advfirewall firewall delete rule name=KillSwitch_in"),
+    QStringLiteral("netsh interface ipv6 set state enabled"),
+    QStringLiteral("netsh advfirewall firewall delete rule name=KillSwitch_dns"),
+    QStringLiteral("netsh advfirewall firewall show rule name=KillSwitch_out"),
+    QStringLiteral("netsh advfirewall firewall show rule name=KillSwitch_in"),
+    QStringLiteral("netsh advfirewall firewall show rule name=KillSwitch_dns"),
+};
+
 // Records block/unblock; fails to start when told to.
 class RecordingKillSwitch : public KillSwitchPort {
 public:

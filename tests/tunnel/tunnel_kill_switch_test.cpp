@@ -18,21 +18,8 @@
 
 namespace {
 
-const QStringList kArm{
-    QStringLiteral("netsh advfirewall firewall add rule name=KillSwitch_out dir=out action=block profile=any enable=yes"),
-    QStringLiteral("netsh advfirewall firewall add rule name=KillSwitch_in dir=in action=block profile=any enable=yes"),
-    QStringLiteral("netsh interface ipv6 set state disabled"),
-    QStringLiteral("netsh advfirewall firewall add rule name=KillSwitch_dns dir=out action=block protocol=UDP remoteport=53 profile=any enable=yes"),
-};
-const QStringList kLift{
-    QStringLiteral("netsh advfirewall firewall delete rule name=KillSwitch_out"),
-    QStringLiteral("netsh advfirewall firewall delete rule name=KillSwitch_in"),
-    QStringLiteral("netsh interface ipv6 set state enabled"),
-    QStringLiteral("netsh advfirewall firewall delete rule name=KillSwitch_dns"),
-    QStringLiteral("netsh advfirewall firewall show rule name=KillSwitch_out"),
-    QStringLiteral("netsh advfirewall firewall show rule name=KillSwitch_in"),
-    QStringLiteral("netsh advfirewall firewall show rule name=KillSwitch_dns"),
-};
+const QStringList& kArm = kNetshArm;
+const QStringList& kLift = kNetshLift;
 
 class KillSwitchTest : public ::testing::Test {
 protected:
