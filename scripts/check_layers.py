@@ -3,8 +3,9 @@
 
 Dependencies run one way: foundation <- core <- data <- presentation <- di <- main, with engine
 beside foundation, v2ray_desktop and windows_app_inspector beside data (knowing only foundation
-and engine), and platform/win32 knowing no Qt at all. Tests may include their own layer and what
-it may include; tests/support serves every suite.
+and engine, and v2ray_desktop the Qt-free platform code it binds), and platform/win32 knowing no
+Qt at all. Tests may include their own layer and what it may include; tests/support serves every
+suite.
 
 Usage: check_layers.py <source root>
 """
@@ -19,7 +20,7 @@ ALLOWED = {
     "foundation": BASE,
     "engine": {"engine"},
     "platform": {"platform"},
-    "v2ray_desktop": BASE | {"engine", "v2ray_desktop"},
+    "v2ray_desktop": BASE | {"engine", "platform", "v2ray_desktop"},
     "windows_app_inspector": BASE | {"engine", "windows_app_inspector"},
     "core": BASE | {"engine", "core"},
     "data": BASE | {"engine", "core", "data", "v2ray_desktop", "windows_app_inspector"},

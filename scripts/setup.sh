@@ -8,6 +8,7 @@ packages=(
   qcoro-qt6-dev nlohmann-json3-dev libsqlite3-dev libqrencode-dev libzxing-dev
   libgtest-dev libgmock-dev libgl-dev
   xvfb xauth fonts-dejavu-core
+  g++-mingw-w64-x86-64-posix wine64
 )
 
 missing=()

@@ -1,7 +1,9 @@
-// The portable side: /proc tells a process's image, a signal ends it, and PR_SET_PDEATHSIG ties
-// each started core to this program the way the job object does on Windows.
+// The portable side: /proc tells a process's image, a signal ends it, PR_SET_PDEATHSIG ties
+// each started core to this program the way the job object does on Windows, and the plugin
+// library's symbols are found in the process's global scope.
 
 #include "core_process_control.h"
+#include "plugin_tunnel_adapters.h"
 
 #include "foundation/core/app_error.h"
 
@@ -13,6 +15,7 @@
 #include <csignal>
 #include <cstring>
 
+#include <dlfcn.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -59,3 +62,12 @@ std::shared_ptr<CoreProcessControl> defaultCoreProcessControl(const SystemTools&
 }
 
 QString coreExecutableName() { return QStringLiteral("xray"); }
+
+tunnel_adapters::Symbols processAdapterSymbols()
+{
+    tunnel_adapters::Symbols symbols;
+    symbols.getAdapters = reinterpret_cast<GetAdaptersFn>(::dlsym(RTLD_DEFAULT, tunnel_adapters::kGetAdapters));
+    symbols.freeAdapters = reinterpret_cast<FreeAdaptersFn>(::dlsym(RTLD_DEFAULT, tunnel_adapters::kFreeAdapters));
+    symbols.removeInterface = reinterpret_cast<RemoveInterfaceFn>(::dlsym(RTLD_DEFAULT, tunnel_adapters::kRemoveInterface));
+    return symbols;
+}

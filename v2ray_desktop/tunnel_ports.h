@@ -1,37 +1,54 @@
 #pragma once
 // Ports through which the engine reaches the firewall kill switch and the tunnel adapters. The
-// engine owns the sequence around them (its log lines and callbacks); a port only carries out
-// the system steps and throws when it cannot.
+// engine owns the sequence around them (its log lines and callbacks); a port carries out the
+// system steps.
 //
-// KillSwitchPort::block(prefix)   blocks all traffic with firewall rules named after prefix
-// KillSwitchPort::unblock(prefix) lifts that block
-// TunnelAdapterPort::tunInterfaceGuids()        GUIDs of the machine's tunN adapters
-// TunnelAdapterPort::removeInterface(instanceId) removes one device; true on success
+// KillSwitchPort::block(prefix)     adds the firewall rules named after prefix and turns IPv6 off
+// KillSwitchPort::unblock(prefix)   deletes those rules and turns IPv6 on
+// KillSwitchPort::isBlocked(prefix) whether any rule of the block exists (one an earlier run may
+//                                   have left behind)
+// Each throws when a command cannot be started (the rest of the sequence is then skipped); a
+// command that runs and fails does not stop the sequence and is named in the result.
 //
-// Until the real adapters exist, the unavailable* stubs stand in: they log that the feature is
-// not available and throw, so no caller ever takes a missing kill switch for an armed one.
+// TunnelAdapterPort::list()           the machine's network adapters as the plugin library gives them
+// TunnelAdapterPort::remove(instanceId) removes one device (on a worker thread); true on success
+// Both throw when the plugin library or one of its symbols is missing, or its answer cannot be read.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <qcoro/qcorotask.h>
 
-#include <functional>
 #include <memory>
+
+struct KillSwitchResult {
+    QStringList failures;      // the steps that ran but failed, in order, each "<step>: <why>"
+    bool rulesPresent = false; // after a lift: a rule of the block is still there
+};
 
 class KillSwitchPort {
 public:
     virtual ~KillSwitchPort() = default;
-    [[nodiscard]] virtual QCoro::Task<> block(QString rulePrefix) = 0;
-    [[nodiscard]] virtual QCoro::Task<> unblock(QString rulePrefix) = 0;
+    [[nodiscard]] virtual QCoro::Task<KillSwitchResult> block(QString rulePrefix) = 0;
+    [[nodiscard]] virtual QCoro::Task<KillSwitchResult> unblock(QString rulePrefix) = 0;
+    [[nodiscard]] virtual QCoro::Task<bool> isBlocked(QString rulePrefix) = 0;
+};
+
+struct TunnelAdapter {
+    QString guid;
+    QString name;
+    quint32 status = 0;
+    bool operator==(const TunnelAdapter&) const = default;
 };
 
 class TunnelAdapterPort {
 public:
     virtual ~TunnelAdapterPort() = default;
-    [[nodiscard]] virtual QCoro::Task<QStringList> tunInterfaceGuids() = 0;
-    [[nodiscard]] virtual QCoro::Task<bool> removeInterface(QString instanceId) = 0;
+    [[nodiscard]] virtual QCoro::Task<QList<TunnelAdapter>> list() = 0;
+    [[nodiscard]] virtual QCoro::Task<bool> remove(QString instanceId) = 0;
 };
 
-using PortLog = std::function<void(const QString&)>;
-std::shared_ptr<KillSwitchPort> unavailableKillSwitch(PortLog log);
-std::shared_ptr<TunnelAdapterPort> unavailableTunnelAdapters(PortLog log);
+class SystemTools;
+
+// The kill switch through `netsh` of the system tools (an absolute path, each argument separate).
+std::shared_ptr<KillSwitchPort> netshKillSwitch(const SystemTools& tools);

@@ -1,6 +1,7 @@
 #include "v2ray_desktop.h"
 
 #include "pid_file.h"
+#include "plugin_tunnel_adapters.h"
 
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include "foundation/process/system_tools.h"
 
@@ -312,12 +314,15 @@ QCoro::Task<> V2rayDesktop::_triggerKillSwitch()
     try {
         if (!ports_.killSwitch)
             throw Exception(QStringLiteral("no kill switch"));
-        co_await ports_.killSwitch->block(kRuleNamePrefix);
+        const KillSwitchResult result = co_await ports_.killSwitch->block(kRuleNamePrefix);
         if (!self)
             co_return;
-        reportLog(QStringLiteral("[killswitch] Активен"));
+        if (result.failures.isEmpty())
+            reportLog(QStringLiteral("[killswitch] Активен"));
         if (callbacks_.killSwitch)
             callbacks_.killSwitch(true);
+        if (!result.failures.isEmpty())
+            reportError(QStringLiteral("[killswitch] Ошибка активации: ") + result.failures.join(QStringLiteral("; ")));
     } catch (const std::exception& e) {
         if (self)
             reportError(QStringLiteral("[killswitch] Ошибка активации: ") + errorText(e));
@@ -330,36 +335,102 @@ QCoro::Task<> V2rayDesktop::resetKillSwitch()
     try {
         if (!ports_.killSwitch)
             throw Exception(QStringLiteral("no kill switch"));
-        co_await ports_.killSwitch->unblock(kRuleNamePrefix);
+        const KillSwitchResult result = co_await ports_.killSwitch->unblock(kRuleNamePrefix);
         if (!self)
             co_return;
-        reportLog(QStringLiteral("[killswitch] Неактивен"));
-        if (callbacks_.killSwitch)
+        if (result.failures.isEmpty())
+            reportLog(QStringLiteral("[killswitch] Неактивен"));
+        if (!result.rulesPresent && callbacks_.killSwitch)
             callbacks_.killSwitch(false);
+        if (!result.failures.isEmpty())
+            reportError(QStringLiteral("[killswitch] Ошибка сброса: ") + result.failures.join(QStringLiteral("; ")));
     } catch (const std::exception& e) {
         if (self)
             reportError(QStringLiteral("[killswitch] Ошибка сброса: ") + errorText(e));
     }
 }
 
+QCoro::Task<> V2rayDesktop::checkKillSwitchLeftover()
+{
+    QPointer<V2rayDesktop> self(this);
+    try {
+        if (!ports_.killSwitch)
+            throw Exception(QStringLiteral("no kill switch"));
+        const bool blocked = co_await ports_.killSwitch->isBlocked(kRuleNamePrefix);
+        if (!self || !blocked)
+            co_return;
+        reportLog(QStringLiteral("[killswitch] Активен"));
+        if (callbacks_.killSwitch)
+            callbacks_.killSwitch(true);
+    } catch (const std::exception& e) {
+        // Not knowing is no block to show; the next lift still runs when one is armed.
+        if (self)
+            reportLog(QStringLiteral("v2ray_desktop checkKillSwitchLeftover error: ") + errorText(e));
+    }
+}
+
+QCoro::Task<std::optional<qint64>> V2rayDesktop::liveCorePid()
+{
+    if (const std::optional<qint64> held = corePid())
+        co_return held;
+    const std::optional<qint64> pid = readPidFile(pidFilePath());
+    if (!pid || !ports_.processes)
+        co_return std::nullopt;
+    bool isCore = false;
+    try {
+        isCore = co_await ports_.processes->isTunnelCore(*pid);
+    } catch (...) {
+        isCore = false;
+    }
+    co_return isCore ? pid : std::nullopt;
+}
+
+QCoro::Task<QStringList> V2rayDesktop::_getTunInterfaces()
+{
+    static const QRegularExpression tunName(QRegularExpression::anchoredPattern(QStringLiteral("tun[0-9]+")));
+    QStringList guids;
+    try {
+        if (!ports_.adapters)
+            throw Exception(QStringLiteral("no tunnel adapters"));
+        const QList<TunnelAdapter> adapters = co_await ports_.adapters->list();
+        for (const TunnelAdapter& adapter : adapters)
+            if (tunName.match(adapter.name).hasMatch())
+                guids << adapter.guid;
+    } catch (const std::exception& e) {
+        guids.clear();
+        reportLog(QStringLiteral("v2ray_desktop _getTunInterfaces error: ") + errorText(e));
+    }
+    co_return guids;
+}
+
 QCoro::Task<> V2rayDesktop::removeInterfaces()
 {
     QPointer<V2rayDesktop> self(this);
-    QStringList guids;
-    try {
-        if (ports_.adapters)
-            guids = co_await ports_.adapters->tunInterfaceGuids();
-    } catch (...) {
-        guids.clear();
+    if (const std::optional<qint64> pid = co_await liveCorePid()) {
+        if (self)
+            reportLog(QStringLiteral("v2ray_desktop removeInterfaces: the tunnel core %1 is running, its adapter stays").arg(*pid));
+        co_return;
     }
+    if (!self)
+        co_return;
+    const QStringList guids = co_await _getTunInterfaces();
     for (const QString& guid : guids) {
         if (!self)
             co_return;
+        QString failure;
         try {
-            co_await ports_.adapters->removeInterface(QStringLiteral("SWD\\WINTUN\\") + guid);
+            if (!co_await ports_.adapters->remove(QStringLiteral("SWD\\WINTUN\\") + guid))
+                failure = QStringLiteral("removeInterface answered false");
         } catch (const std::exception& e) {
-            if (self)
-                reportError(QStringLiteral("Ошибка удаления интерфейса %1: %2").arg(guid, errorText(e)));
+            failure = errorText(e);
         }
+        if (self && !failure.isEmpty())
+            reportError(QStringLiteral("Ошибка удаления интерфейса %1: %2").arg(guid, failure));
     }
+}
+
+V2rayDesktop::Ports V2rayDesktop::desktopPorts(const SystemTools& tools, const QString& programFolder)
+{
+    return Ports{defaultCoreProcessControl(tools, QDir(programFolder).filePath(coreExecutableName())), netshKillSwitch(tools),
+                 pluginTunnelAdapters(processAdapterSymbols)};
 }

@@ -8,6 +8,18 @@
 // user asking (and the setting given with the start was on), re-attaches at start-up to a core
 // that an earlier run left running, and removes stale tunnel adapters.
 //
+// Kill switch: arming reports killSwitch(true) once every command has run, and the error
+// "[killswitch] Ошибка активации: <failed steps>" instead of the log "[killswitch] Активен" when
+// one exited non-zero (the rules that were added still have to be lifted). A command that cannot
+// be started ends the sequence with that error and no report. Lifting reports killSwitch(false)
+// unless a rule is still present afterwards, and "[killswitch] Ошибка сброса: ..." for any failed
+// step. The firewall is the only record of the block: checkKillSwitchLeftover() reports
+// killSwitch(true) when rules of an earlier run are there.
+//
+// Stale adapters: only adapters whose whole name is tun<digits>, and none while a core of ours is
+// running (held, or a live core named by xray.pid, which a re-attach will take over together
+// with its adapter).
+//
 // It never throws to its owner for stops, kill-switch or adapter steps; it reports through four
 // callbacks, all called on the UI thread:
 //   status(pid)   a core has started (its pid), or the core has ended (none). One start gives one
@@ -68,6 +80,8 @@ public:
     // Ends the held core as if it had failed (developer tools).
     void imitateConnectionError();
     [[nodiscard]] QCoro::Task<> resetKillSwitch();
+    // At start-up: a block left by an earlier run (its rules still exist) is reported as armed.
+    [[nodiscard]] QCoro::Task<> checkKillSwitchLeftover();
     [[nodiscard]] QCoro::Task<> removeInterfaces();
     [[nodiscard]] QCoro::Task<QString> getXRayPath();
 
@@ -78,6 +92,10 @@ public:
     QString executablePath() const;
     QString configPath() const;
     QString pidFilePath() const;
+
+    // The platform's ports for a program folder: the core's processes, netsh through tools, and
+    // the adapters through the plugin library loaded in this process.
+    static Ports desktopPorts(const SystemTools& tools, const QString& programFolder);
 
     static inline const QString kRuleNamePrefix = QStringLiteral("KillSwitch");
     static inline const QString kPidFileName = QStringLiteral("xray.pid");
@@ -96,6 +114,8 @@ private:
     bool _stopMainXRayProcess();
     [[nodiscard]] QCoro::Task<bool> _stopRestoredXRayProcess();
     [[nodiscard]] QCoro::Task<> _triggerKillSwitch();
+    [[nodiscard]] QCoro::Task<QStringList> _getTunInterfaces();
+    [[nodiscard]] QCoro::Task<std::optional<qint64>> liveCorePid();
     void forget(const std::shared_ptr<CoreRun>& run);
 
     void reportStatus(std::optional<qint64> pid);

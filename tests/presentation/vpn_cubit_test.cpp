@@ -117,7 +117,7 @@ TEST_F(VpnCubitTest, RestartAfterAReattachReportsOnceAndKeepsTheKillSwitchArmed)
     ASSERT_TRUE(waitUntil([&] { return vpn.state().isTrafficBlocked; }));
     EXPECT_EQ(vpn.state().status, VpnStatus::disconnected);
     EXPECT_FALSE(vpn.state().isServerError);
-    EXPECT_EQ(killSwitch->calls, QStringList{QStringLiteral("block KillSwitch")});
+    EXPECT_EQ(killSwitch->calls, (QStringList{QStringLiteral("isBlocked KillSwitch"), QStringLiteral("block KillSwitch")}));
 }
 
 TEST_F(VpnCubitTest, ABlockedConnectionIsLiftedBeforeTheChecks)
@@ -431,6 +431,66 @@ TEST_F(VpnCubitTest, StartUpWithoutAFirstFrameHookIsLoggedAndChangesNothing)
     runTask(vpn.initialize());
     EXPECT_TRUE(log.contains(QStringLiteral("v2ray_cubit _initialize error: Exception: no window")));
     EXPECT_EQ(vpn.state(), VpnState{});
+}
+
+TEST_F(VpnCubitTest, StartUpRemovesStaleAdaptersBeforeTheReattachCheckAndKeepsALiveCoresAdapter)
+{
+    adapters->adapters = {TunnelAdapter{QStringLiteral("{A}"), QStringLiteral("tun0"), 1},
+                          TunnelAdapter{QStringLiteral("{B}"), QStringLiteral("Ethernet"), 1}};
+    QStringList seenAtHook;
+    atFirstFrameHook = [&] { seenAtHook = adapters->removed + killSwitch->calls; };
+
+    V2rayDesktopCubit& vpn = make();
+    runTask(vpn.initialize());
+    EXPECT_EQ(seenAtHook, (QStringList{QStringLiteral("SWD\\WINTUN\\{A}"), QStringLiteral("isBlocked KillSwitch")}));
+    ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("v2ray_cubit initialize() isVPNConnected = false")); }));
+
+    // A core of an earlier run still runs: it is re-attached with its adapter.
+    cubit.reset();
+    adapters->removed.clear();
+    QProcess earlier;
+    earlier.start(f.corePath(), {});
+    ASSERT_TRUE(earlier.waitForStarted());
+    f.writeProgramFile(QStringLiteral("xray.pid"), QByteArray::number(earlier.processId()));
+    V2rayDesktopCubit& again = make();
+    runTask(again.initialize());
+    ASSERT_TRUE(waitForStatus(VpnStatus::connected));
+    EXPECT_TRUE(adapters->removed.isEmpty());
+    runTask(again.disconnect());
+    EXPECT_TRUE(earlier.state() == QProcess::NotRunning || earlier.waitForFinished(2000));
+}
+
+TEST_F(VpnCubitTest, ABlockLeftByAKilledRunIsShownAtStartUpAndTheFirstConnectLiftsItBeforeTheCore)
+{
+    // The firewall as a run that was killed while blocked leaves it.
+    QFile rules(QDir(f.tools()).filePath(QStringLiteral("netsh.rules")));
+    ASSERT_TRUE(rules.open(QIODevice::WriteOnly));
+    rules.write("KillSwitch_out\nKillSwitch_in\nKillSwitch_dns\n");
+    rules.close();
+    killSwitchPort = netshKillSwitch(tools);
+
+    V2rayDesktopCubit& vpn = make();
+    runTask(vpn.initialize());
+    EXPECT_TRUE(vpn.state().isTrafficBlocked);
+    ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("v2ray_cubit initialize() isVPNConnected = false")); }));
+
+    QStringList events;
+    QObject::connect(&vpn, &CubitBase::stateChanged, &vpn, [&] {
+        const VpnState& before = vpn.transition().previous;
+        const VpnState& after = vpn.transition().next;
+        if (before.isTrafficBlocked != after.isTrafficBlocked)
+            events << (after.isTrafficBlocked ? QStringLiteral("blocked") : QStringLiteral("lifted"));
+        if (before.status != after.status)
+            events << statusName(after.status);
+    });
+    runTask(vpn.connect());
+    ASSERT_TRUE(waitForStatus(VpnStatus::connected));
+    EXPECT_EQ(events, (QStringList{QStringLiteral("lifted"), QStringLiteral("connecting"), QStringLiteral("connected")}));
+    // The start-up check, then the lift with its check.
+    EXPECT_EQ(f.commandLines(), QStringList{kNetshLift[4]} + kNetshLift);
+    EXPECT_TRUE(waitUntil([&] { return f.coreRuns().size() == 1; }));
+    runTask(vpn.disconnect());
+    ASSERT_TRUE(waitForStatus(VpnStatus::disconnected));
 }
 
 } // namespace

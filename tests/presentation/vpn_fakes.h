@@ -183,10 +183,12 @@ protected:
         deps.platform = platform;
         deps.jobObject = jobObject;
         deps.programFolder = f.program();
-        V2rayDesktop::Ports ports{defaultCoreProcessControl(tools, f.corePath()), killSwitch, adapters};
+        V2rayDesktop::Ports ports{defaultCoreProcessControl(tools, f.corePath()), killSwitchPort ? killSwitchPort : killSwitch, adapters};
         auto holder = V2rayDesktopCubit::create(log.log, deps, ports, [this](std::function<void()> fn) {
             if (failFirstFrame)
                 throw Exception(QStringLiteral("no window"));
+            if (atFirstFrameHook)
+                atFirstFrameHook();
             fn();
         });
         cubit = std::static_pointer_cast<V2rayDesktopCubit>(holder);
@@ -235,6 +237,8 @@ protected:
     std::shared_ptr<FakeJobObject> jobObject = std::make_shared<FakeJobObject>();
     std::shared_ptr<RecordingKillSwitch> killSwitch = std::make_shared<RecordingKillSwitch>();
     std::shared_ptr<RecordingAdapters> adapters = std::make_shared<RecordingAdapters>();
+    std::shared_ptr<KillSwitchPort> killSwitchPort; // in place of killSwitch when set
+    std::function<void()> atFirstFrameHook;         // called when the start-up registers its hook
     std::shared_ptr<NetworkErrorCubit> networkErrorCubit;
     std::shared_ptr<V2rayDesktopCubit> cubit;
     QStringList statuses;

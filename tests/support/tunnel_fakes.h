@@ -13,38 +13,60 @@
 // Readable QString values in failure messages.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
-// Records block/unblock; fails when told to.
+// The command lines of the kill switch's netsh runs, as TunnelFolders::commandLines() shows them:
+// arming, and lifting with its check that no rule is left.
+inline const QStringList kNetshArm{
+    QStringLiteral("netsh advfirewall firewall add rule name=KillSwitch_out dir=out action=block profile=any enable=yes"),
+    QStringLiteral("netsh advfirewall firewall add rule name=KillSwitch_in dir=in action=block profile=any enable=yes"),
+    QStringLiteral("netsh interface ipv6 set state disabled"),
+    QStringLiteral("netsh advfirewall firewall add rule name=KillSwitch_dns dir=out action=block protocol=UDP remoteport=53 profile=any enable=yes"),
+};
+inline const QStringList kNetshLift{
+    QStringLiteral("netsh advfirewall firewall delete rule name=KillSwitch_out"),
+    QStringLiteral("netsh advfirewall firewall delete rule name=KillSwitch_in"),
+    QStringLiteral("netsh interface ipv6 set state enabled"),
+    QStringLiteral("netsh advfirewall firewall delete rule name=KillSwitch_dns"),
+    QStringLiteral("netsh advfirewall firewall show rule name=KillSwitch_out"),
+    QStringLiteral("netsh advfirewall firewall show rule name=KillSwitch_in"),
+    QStringLiteral("netsh advfirewall firewall show rule name=KillSwitch_dns"),
+};
+
+// Records block/unblock; fails to start when told to.
 class RecordingKillSwitch : public KillSwitchPort {
 public:
-    [[nodiscard]] QCoro::Task<> block(QString prefix) override
+    [[nodiscard]] QCoro::Task<KillSwitchResult> block(QString prefix) override
     {
         calls << QStringLiteral("block ") + prefix;
         if (fail)
             throw Exception(QStringLiteral("netsh failed"));
-        co_return;
+        co_return KillSwitchResult{{}, true};
     }
-    [[nodiscard]] QCoro::Task<> unblock(QString prefix) override
+    [[nodiscard]] QCoro::Task<KillSwitchResult> unblock(QString prefix) override
     {
         calls << QStringLiteral("unblock ") + prefix;
         if (fail)
             throw Exception(QStringLiteral("netsh failed"));
-        co_return;
+        co_return KillSwitchResult{};
+    }
+    [[nodiscard]] QCoro::Task<bool> isBlocked(QString prefix) override
+    {
+        calls << QStringLiteral("isBlocked ") + prefix;
+        co_return false;
     }
     QStringList calls;
     bool fail = false;
 };
 
+// Lists its adapters and records removals; a removal whose id ends with failing answers false.
 class RecordingAdapters : public TunnelAdapterPort {
 public:
-    [[nodiscard]] QCoro::Task<QStringList> tunInterfaceGuids() override { co_return QStringList(guids); }
-    [[nodiscard]] QCoro::Task<bool> removeInterface(QString id) override
+    [[nodiscard]] QCoro::Task<QList<TunnelAdapter>> list() override { co_return QList<TunnelAdapter>(adapters); }
+    [[nodiscard]] QCoro::Task<bool> remove(QString id) override
     {
         removed << id;
-        if (id.endsWith(failing))
-            throw Exception(QStringLiteral("device busy"));
-        co_return true;
+        co_return !id.endsWith(failing);
     }
-    QStringList guids;
+    QList<TunnelAdapter> adapters;
     QStringList removed;
     QString failing = QStringLiteral("<none>");
 };

@@ -333,24 +333,62 @@ TEST_F(TunnelEngineTest, AStrangerNamedByThePidFileIsNeverKilled)
     EXPECT_TRUE(QFile::exists(engine->pidFilePath())); // not the pid we attached to: left alone
 }
 
-TEST_F(TunnelEngineTest, RemovesEveryStaleAdapterAndReportsEachFailure)
+TEST_F(TunnelEngineTest, RemovesOnlyWholeTunNamesInOrderAndTriesEachAfterAFailure)
 {
-    adapters->guids = {QStringLiteral("{A}"), QStringLiteral("{B}"), QStringLiteral("{C}")};
-    adapters->failing = QStringLiteral("{B}");
+    struct Row {
+        const char* name;
+        bool removed;
+    };
+    const std::vector<Row> rows{
+        {"tun0", true},   {"mytun12", false}, {"Tun0", false},  {"tunnel", false}, {"", false},
+        {"tun12", true},  {"tun", false},     {"tun0 ", false}, {"tun0\n", false}, {"tun1a", false},
+        {"tun\u0661", false}, // an Arabic-Indic digit one
+    };
+    QStringList expected;
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const QString guid = QStringLiteral("{%1}").arg(i);
+        adapters->adapters << TunnelAdapter{guid, QString::fromUtf8(rows[i].name), 1};
+        if (rows[i].removed)
+            expected << QStringLiteral("SWD\\WINTUN\\") + guid;
+    }
+    adapters->failing = QStringLiteral("{0}");
+
     runTask(engine->removeInterfaces());
-    EXPECT_EQ(adapters->removed, (QStringList{QStringLiteral("SWD\\WINTUN\\{A}"), QStringLiteral("SWD\\WINTUN\\{B}"),
-                                              QStringLiteral("SWD\\WINTUN\\{C}")}));
-    EXPECT_EQ(ev.events, QStringList{QStringLiteral("error:Ошибка удаления интерфейса {B}: Exception: device busy")});
+    EXPECT_EQ(adapters->removed, expected);
+    EXPECT_EQ(ev.events, QStringList{QStringLiteral("error:Ошибка удаления интерфейса {0}: removeInterface answered false")});
 }
 
-TEST(TunnelPortsTest, TheUnavailableStandInsFailInsteadOfPretending)
+TEST_F(TunnelEngineTest, NoAdapterIsRemovedWhileACoreOfOursRuns)
 {
-    QStringList logged;
-    auto ks = unavailableKillSwitch([&](const QString& t) { logged << t; });
-    EXPECT_THROW(runTask(ks->block(QStringLiteral("KillSwitch"))), Exception);
-    auto ad = unavailableTunnelAdapters([&](const QString& t) { logged << t; });
-    EXPECT_THROW(runTask(ad->tunInterfaceGuids()), Exception);
-    EXPECT_EQ(logged.size(), 2);
+    adapters->adapters = {TunnelAdapter{QStringLiteral("{A}"), QStringLiteral("tun0"), 1}};
+    const qint64 earlierCore = launch(f.corePath());
+    const qint64 stranger = launch(TunnelFolders::fakeCoreBinary());
+    struct Row {
+        const char* name;
+        std::optional<qint64> pidFile;
+        bool holdCore;
+        bool removed;
+    };
+    const std::vector<Row> rows{
+        {"no core", std::nullopt, false, true},
+        {"a live core of an earlier run", earlierCore, false, false},
+        {"the pid of another program", stranger, false, true},
+        {"a core of this run", std::nullopt, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(engine->pidFilePath());
+        if (row.pidFile)
+            f.writeProgramFile(QStringLiteral("xray.pid"), QByteArray::number(*row.pidFile));
+        makeEngine();
+        if (row.holdCore)
+            start("hang\n");
+        adapters->removed.clear();
+        runTask(engine->removeInterfaces());
+        EXPECT_EQ(adapters->removed.size(), row.removed ? 1 : 0);
+    }
+    runTask(engine->stopV2Ray());
+    ASSERT_TRUE(waitForExitSeen());
 }
 
 } // namespace

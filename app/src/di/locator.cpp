@@ -2,6 +2,8 @@
 
 #include "presentation/bloc/language/language_cubit.h"
 #include "presentation/bloc/theme/theme_cubit.h"
+#include "presentation/bloc/kill_switch/kill_switch_cubit.h"
+#include "v2ray_desktop/job_object_manager_service.h"
 #include "core/utils/platform/connectivity_checker.h"
 #include "core/utils/icons/icon_loader_service.h"
 #include "core/utils/icons/network_svg_loader.h"
@@ -226,6 +228,7 @@ void Locator::_di(LogHub& log)
     // State holders built anew for each request (the root element asks once for the window).
     sl.registerFactory<LanguageCubit>([] { return makeCubit<LanguageCubit>(*sl.get<LogHub>(), sl.get<LanguageRepository>()); });
     sl.registerFactory<ThemeCubit>([] { return makeCubit<ThemeCubit>(*sl.get<LogHub>(), sl.get<ThemeStorage>()); });
+    sl.registerFactory<KillSwitchCubit>([] { return makeCubit<KillSwitchCubit>(sl.get<KillSwitchStorage>()); });
 
     // Platform services of the helpers (the platform's ports, the flag loader, the server-icon
     // downloader).
@@ -253,6 +256,9 @@ void Locator::_di(LogHub& log)
     sl.registerFactory<TestDomainCubit>([] {
         return makeCubit<TestDomainCubit>(*sl.get<LogHub>(), sl.get<TestDomainStorage>(), sl.get<ApiDomainService>(), exitProcess);
     });
+
+    // Creating it creates the kill-on-close job object for the cores of this run.
+    sl.registerSingleton<JobObjectManagerService>(std::make_shared<JobObjectManagerService>(log));
 
     // Built now so that the language repository and its storage exist when the registrations end.
     sl.registerSingleton<DioService>(std::make_shared<DioService>(

@@ -129,6 +129,9 @@ QCoro::Task<> V2rayDesktopCubit::initialize()
     co_await engine().removeInterfaces();
     if (!self)
         co_return;
+    co_await engine().checkKillSwitchLeftover();
+    if (!self)
+        co_return;
     try {
         if (!afterFirstFrame_)
             throw Exception(QStringLiteral("no first-frame callback"));

@@ -4,6 +4,7 @@
 #include "data/repositories/vpn_repository.h"
 #include "foundation/http/http_client.h"
 #include "foundation/logging/log_hub.h"
+#include "v2ray_desktop/job_object_manager_service.h"
 
 #include <QUrl>
 
@@ -81,16 +82,13 @@ private:
     std::function<void(const QString&)> tray_;
 };
 
-class UnavailableJobObject : public VpnJobObject {
+class ServiceJobObject : public VpnJobObject {
 public:
-    explicit UnavailableJobObject(LogHub& log) : log_(log) {}
-    void addProcessToJob(quint32 pid) override
-    {
-        log_.error(QStringLiteral("job_object_manager_service addProcessToJob error: the job object is not available in this build (pid %1)").arg(pid));
-    }
+    explicit ServiceJobObject(std::shared_ptr<JobObjectManagerService> s) : service_(std::move(s)) {}
+    void addProcessToJob(quint32 pid) override { service_->addProcessToJob(pid); }
 
 private:
-    LogHub& log_;
+    std::shared_ptr<JobObjectManagerService> service_;
 };
 
 } // namespace
@@ -106,4 +104,7 @@ std::shared_ptr<VpnPlatform> desktopVpnPlatform(LogHub& log, std::shared_ptr<Con
     return std::make_shared<DesktopVpnPlatform>(log, std::move(connectivity), std::move(setTrayIcon));
 }
 
-std::shared_ptr<VpnJobObject> unavailableJobObject(LogHub& log) { return std::make_shared<UnavailableJobObject>(log); }
+std::shared_ptr<VpnJobObject> vpnJobObjectOf(std::shared_ptr<JobObjectManagerService> service)
+{
+    return std::make_shared<ServiceJobObject>(std::move(service));
+}

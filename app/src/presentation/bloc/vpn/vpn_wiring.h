@@ -9,6 +9,7 @@
 #include <memory>
 
 class ConnectivityChecker;
+class JobObjectManagerService;
 class LogHub;
 class VpnRepository;
 
@@ -21,5 +22,5 @@ std::shared_ptr<VpnCounters> vpnCountersOf(std::shared_ptr<VpnRepository> reposi
 std::shared_ptr<VpnPlatform> desktopVpnPlatform(LogHub& log, std::shared_ptr<ConnectivityChecker> connectivity,
                                                 std::function<void(const QString&)> setTrayIcon = {});
 
-// Until the job object exists: every assignment is logged as not done.
-std::shared_ptr<VpnJobObject> unavailableJobObject(LogHub& log);
+// The job object of JobObjectManagerService.
+std::shared_ptr<VpnJobObject> vpnJobObjectOf(std::shared_ptr<JobObjectManagerService> service);

@@ -13,11 +13,11 @@ class ApiDomainStorage : public BaseStorage {
 public:
     using BaseStorage::BaseStorage;
 
-    QCoro::Task<std::optional<QString>> getLastWorkingDomain();
-    QCoro::Task<> saveLastWorkingDomain(QString domain);
+    [[nodiscard]] QCoro::Task<std::optional<QString>> getLastWorkingDomain();
+    [[nodiscard]] QCoro::Task<> saveLastWorkingDomain(QString domain);
     // No list when none was cached.
-    QCoro::Task<std::optional<QStringList>> getCachedSheetDomains();
-    QCoro::Task<> saveCachedSheetDomains(QStringList domains);
+    [[nodiscard]] QCoro::Task<std::optional<QStringList>> getCachedSheetDomains();
+    [[nodiscard]] QCoro::Task<> saveCachedSheetDomains(QStringList domains);
 
     static inline const QString kLastWorkingDomain = QStringLiteral("last_working_domain");
     static inline const QString kCachedSheetDomains = QStringLiteral("cached_google_sheet_domains");

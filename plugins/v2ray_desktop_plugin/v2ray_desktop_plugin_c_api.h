@@ -1,0 +1,23 @@
+#pragma once
+// The tunnel-core plugin library v2ray_desktop_plugin. On Windows it is an outside library; this
+// folder holds the stand-in for the other platforms, with the same entry points:
+//   V2rayDesktopPluginCApiRegisterWithRegistrar  called by the host at start; it keeps the
+//                                                library loaded for the life of the process
+//   getAdapters / freeAdapters / removeInterface the adapter symbols the application looks up in
+//                                                its process (platform/win32/tunnel_adapters.h)
+//
+// The stand-in lists the machine's TUN devices (/sys/class/net/<name>/tun_flags), with the device
+// name as its GUID text and status 1 while the device is up, else 0; removeInterface takes
+// "SWD\WINTUN\<name>" and removes that device by clearing its persist flag, and answers false
+// when the id has another form, the device is not a TUN device, or it is still there afterwards
+// (in use by a process, or no right to change it).
+
+#include "engine/engine_export.h"
+#include "platform/win32/tunnel_adapters.h"
+
+class PluginRegistrar;
+
+ZANTO_C_EXPORT void V2rayDesktopPluginCApiRegisterWithRegistrar(PluginRegistrar* registrar);
+ZANTO_C_EXPORT AdapterInfo* getAdapters(std::int32_t* count);
+ZANTO_C_EXPORT void freeAdapters(AdapterInfo* adapters, std::int32_t count);
+ZANTO_C_EXPORT bool removeInterface(const char16_t* instanceId);

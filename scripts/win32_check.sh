@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The Windows build check: every Qt-free Win32 file compiled with MinGW-w64 (tests/win32), and
+# the console tests of that code run under Wine. CTest runs both steps (tests/CMakeLists.txt).
+#
+#   scripts/win32_check.sh build <folder>        configure and build tests/win32 into <folder>/build
+#                                                and prepare the Wine prefix <folder>/wineprefix
+#   scripts/win32_check.sh run <folder> <test>   run <folder>/build/<test>.exe under Wine
+#
+# scripts/setup.sh installs g++-mingw-w64-x86-64-posix and wine64.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+usage() { echo "usage: $0 build <folder> | run <folder> <test>" >&2; exit 2; }
+
+# Debian's wine64 puts its loader in /usr/lib/wine, off PATH; its file list says where.
+wine_loader() {
+  local candidate
+  for candidate in wine64 wine; do
+    if command -v "$candidate" >/dev/null; then command -v "$candidate"; return; fi
+  done
+  for package in wine64 wine; do
+    candidate=$(dpkg -L "$package" 2>/dev/null | grep -E '/wine64$' | head -n 1 || true)
+    if [ -n "$candidate" ] && [ -x "$candidate" ]; then echo "$candidate"; return; fi
+  done
+  echo "win32_check: no Wine loader found (scripts/setup.sh installs wine64)" >&2
+  exit 1
+}
+
+wine_environment() {
+  export WINEPREFIX="$1/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+  unset DISPLAY
+}
+
+[ $# -ge 2 ] || usage
+folder=$(mkdir -p "$2" && cd "$2" && pwd)
+case "$1" in
+  build)
+    command -v x86_64-w64-mingw32-g++-posix >/dev/null ||
+      { echo "win32_check: x86_64-w64-mingw32-g++-posix not found (scripts/setup.sh installs it)" >&2; exit 1; }
+    cmake -S "$root/tests/win32" -B "$folder/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_TOOLCHAIN_FILE="$root/tests/win32/mingw-w64-x86_64.cmake" >/dev/null
+    cmake --build "$folder/build" --parallel "$(nproc)"
+    wine_environment "$folder"
+    loader=$(wine_loader)
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+      "$loader" wineboot --init >/dev/null 2>&1
+    fi
+    ;;
+  run)
+    [ $# -eq 3 ] || usage
+    wine_environment "$folder"
+    loader=$(wine_loader)
+    exec "$loader" "$folder/build/$3.exe"
+    ;;
+  *) usage ;;
+esac
