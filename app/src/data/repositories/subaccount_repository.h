@@ -27,8 +27,10 @@ public:
     QCoro::Task<QList<QJsonObject>> getSubaccount();
     QCoro::Task<std::optional<QString>> getDeviceId();
     QCoro::Task<> addSubaccount(QString subAccountId, QString deviceName);
+    // A mac that is not of the id form (isBackendId) fails the call and sends nothing.
     QCoro::Task<> deleteSubaccount(QString mac);
-    // Asks for the parent account of this user id; a named parent becomes the account id.
+    // Asks for the parent account of this user id; a named parent becomes the account id. A
+    // parent id that is not of the id form (isBackendId) fails the call and is not stored.
     QCoro::Task<std::optional<QString>> checkHasParentSubaccount();
 
 private:

@@ -33,7 +33,7 @@ public:
     QCoro::Task<TrafficInfoModel> getTrafficInfo(bool whiteList);
     QCoro::Task<QString> getTestConfig(QString testName);
     QCoro::Task<QList<ConfigModel>> getAvailableConfigTests();
-    // Starts the acceptance and completes without waiting for it.
+    // Completes when the backend has taken the acceptance; a failed request is passed on.
     QCoro::Task<> acceptTos();
     QCoro::Task<bool> isRegisterUser();
     // The developer's override when one is stored, else the given server time.
