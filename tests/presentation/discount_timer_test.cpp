@@ -8,7 +8,6 @@
 
 #include <QLocale>
 #include <QScopeGuard>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,8 +40,7 @@ TEST(DiscountTimer, InitTimerTable)
         timer->initTimer(row.age);
         EXPECT_EQ(timer->state().remaining, row.after);
         EXPECT_EQ(timer->isRunning(), row.running);
-        const QList<QTimer*> timers = timer->findChildren<QTimer*>();
-        EXPECT_EQ(std::count_if(timers.begin(), timers.end(), [](QTimer* t) { return t->isActive(); }), row.running ? 1 : 0);
+        EXPECT_EQ(activeTimers(*timer), row.running ? 1 : 0);
     }
 }
 

@@ -5,7 +5,6 @@
 #include "foundation/core/timings.h"
 
 #include <QScopeGuard>
-#include <QTimer>
 
 namespace {
 
@@ -156,8 +155,7 @@ TEST_F(SubaccountCubitTest, ParentPollOneTimerGoesOnAfterAFailureAndStopsAtAPare
 
     cubit->startCheckHasParentTimer();
     cubit->startCheckHasParentTimer();
-    const QList<QTimer*> timers = cubit->findChildren<QTimer*>();
-    EXPECT_EQ(std::count_if(timers.begin(), timers.end(), [](QTimer* t) { return t->isActive(); }), 1);
+    EXPECT_EQ(activeTimers(*cubit), 1);
     QList<SubaccountStatus> statuses;
     QObject::connect(cubit.get(), &CubitBase::stateChanged, cubit.get(), [&] { statuses << cubit->transition().next.status; });
 

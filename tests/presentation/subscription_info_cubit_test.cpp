@@ -5,7 +5,6 @@
 
 #include "data/datasource/local/prefs/subscription_storage.h"
 
-#include <QTimer>
 
 namespace {
 
@@ -85,11 +84,6 @@ struct SubscriptionInfoCubitTest : HolderFixture {
         cubit.reset();
         HolderFixture::TearDown();
     }
-    int timers() const
-    {
-        const QList<QTimer*> all = cubit->findChildren<QTimer*>();
-        return int(std::count_if(all.begin(), all.end(), [](QTimer* t) { return t->isActive(); }));
-    }
     void answerDevices(const QJsonArray& devices, int status = 200)
     {
         backend.on("GET", "/subaccount/*", FakeAnswer::json(QJsonDocument(devices).toJson(), status));
@@ -135,7 +129,7 @@ TEST_F(SubscriptionInfoCubitTest, LoadAppliesTheAnswerAndAFailedLoadKeepsEveryFi
     EXPECT_EQ(cubit->state().errorMessage, expected.errorMessage); // kept
     EXPECT_EQ(cubit->state().daysRemaining, 0);                    // inactive
     EXPECT_TRUE(cubit->state().isFreePlan);
-    EXPECT_EQ(timers(), 1); // three loads, one device-check timer
+    EXPECT_EQ(activeTimers(*cubit), 1); // three loads, one device-check timer
 }
 
 TEST_F(SubscriptionInfoCubitTest, TheDeveloperTestTimeDecidesTheDaysButNotTheDiscountAge)
@@ -230,7 +224,7 @@ TEST_F(SubscriptionInfoCubitTest, TrafficCountersAndTheirOneRefreshTimer)
     ASSERT_TRUE(cubit->state().trafficInfo && cubit->state().whiteListTrafficInfo);
     EXPECT_EQ(cubit->state().whiteListTrafficInfo->trafficLimit, "1");
     EXPECT_TRUE(cubit->isTrafficRefreshRunning());
-    EXPECT_EQ(timers(), 2); // the device check and the one traffic refresh
+    EXPECT_EQ(activeTimers(*cubit), 2); // the device check and the one traffic refresh
 
     runTask(cubit->updateTrafficInfo());
     EXPECT_EQ(ordinary, 2); // a paid plan refreshes the white-list counters only
