@@ -74,6 +74,7 @@
 #include "presentation/bloc/vpn/vpn_wiring.h"
 #include "data/repositories/payment_repository.h"
 #include "data/repositories/popup_repository.h"
+#include "data/tunnel/host_resolver.h"
 #include "engine/engine.h"
 #include "foundation/core/async.h"
 #include "di/app_router.h"
@@ -260,6 +261,7 @@ void Locator::_di(LogHub& log)
         deps.killSwitchStorage = sl.get<KillSwitchStorage>();
         deps.platform = desktopVpnPlatform(hub, sl.get<ConnectivityChecker>());
         deps.jobObject = unavailableJobObject(hub);
+        deps.resolver = std::make_shared<SystemHostResolver>();
         deps.programFolder = PlatformService::appDirectory();
         const PortLog portLog = [&hub](const QString& line) { hub.error(line); };
         const QString core = QDir(deps.programFolder).filePath(coreExecutableName());
