@@ -68,7 +68,7 @@ CountdownTimerRow::Metrics CountdownTimerRow::metrics() const
     m.captionStyle = TextStyleApp::getTextStyle(TextNumberStyle::body);
     const QFontMetricsF digits(m.digitStyle.font());
     m.boxHeight = params_.isCompact ? 28 : 40;
-    m.boxWidth = digits.horizontalAdvance(QStringLiteral("0")) + (params_.isCompact ? 8 : 12);
+    m.boxWidth = digits.horizontalAdvance(QStringLiteral("0")) + (params_.isCompact ? 10 : 16);
     m.colonWidth = digits.horizontalAdvance(QStringLiteral(":"));
     m.captionHeight = captions().isEmpty() ? 0 : QFontMetricsF(m.captionStyle.font()).height() + kGap;
     return m;
@@ -96,7 +96,7 @@ void CountdownTimerRow::paintEvent(QPaintEvent*)
     painter.setFont(m.digitStyle.font());
 
     if (!params_.isBoxed) {
-        painter.setPen(m.digitStyle.color);
+        painter.setPen(theme.hintColor);
         painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, p.hours + ':' + p.minutes + ':' + p.seconds);
         return;
     }
@@ -120,14 +120,14 @@ void CountdownTimerRow::paintEvent(QPaintEvent*)
         if (!caps.isEmpty()) {
             painter.save();
             painter.setFont(m.captionStyle.font());
-            painter.setPen(m.captionStyle.color);
+            painter.setPen(theme.hintColor);
             painter.drawText(QRectF(groupLeft - kGap, m.boxHeight + kGap, x - groupLeft + 2 * kGap, m.captionHeight),
                              Qt::AlignHCenter | Qt::AlignTop, caps.at(g));
             painter.restore();
         }
         if (g < 2) {
             x += kGap;
-            painter.setPen(m.digitStyle.color);
+            painter.setPen(theme.hintColor);
             painter.drawText(QRectF(x, 0, m.colonWidth, m.boxHeight), Qt::AlignCenter, QStringLiteral(":"));
             x += m.colonWidth + kGap;
         }

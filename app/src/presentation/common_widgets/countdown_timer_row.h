@@ -7,7 +7,8 @@
 // compact, else 40 high in the h1 style), filled with the theme's hint colour (useHintColor) or
 // primary colour; the groups are 4 apart with ":" between them, and without isCompact the
 // captions "Hours", "Minutes", "Seconds" stand under them. Not boxed: "HH:MM:SS" in the
-// discount style. Colours and texts are read at paint time.
+// discount style. Text outside the boxes is in the hint colour, digits on a hint fill in the
+// primary colour and the other way round. Colours and texts are read at paint time.
 
 #include <QStringList>
 #include <QWidget>
