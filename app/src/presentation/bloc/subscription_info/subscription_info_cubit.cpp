@@ -245,10 +245,17 @@ QCoro::Task<bool> SubscriptionInfoCubit::checkIsSubscriptionExpiring()
 {
     if (state().plan && state().plan->type == PlanCallbackType::demo)
         co_return false;
+    QPointer<SubscriptionInfoCubit> self(this);
     const int days = state().daysRemaining;
     const QString today = serverDay(state().serverTime);
-    const std::optional<QString> lastShown = co_await getExpiringSubscriptionLastShownDay();
-    co_return days >= 1 && days <= 3 && lastShown != today;
+    try {
+        const std::optional<QString> lastShown = co_await popupRepository_->getExpiringSubscriptionShownDate();
+        co_return days >= 1 && days <= 3 && lastShown != today;
+    } catch (...) {
+        if (self)
+            log_.error(kTag + QStringLiteral("checkIsSubscriptionExpiring error: ") + errorText(std::current_exception()));
+    }
+    co_return false;
 }
 
 QCoro::Task<> SubscriptionInfoCubit::saveExpiringSubscriptionLastShownDay()

@@ -21,7 +21,7 @@ std::shared_ptr<VpnCounters> vpnCountersOf(std::shared_ptr<VpnRepository> reposi
 std::shared_ptr<VpnServerSource> vpnServersOf(std::shared_ptr<ServerRepository> repository);
 std::shared_ptr<VpnSubscriptionSource> vpnSubscriptionsOf(std::shared_ptr<SubscriptionRepository> repository);
 std::shared_ptr<VpnExceptionsSource> vpnExceptionsOf(std::shared_ptr<ExceptionsRepository> repository);
-// The upload starts and is not waited for; a failure is logged as "<where> error: ...".
+// FeedBackRepository::sendLogs, started and not waited for.
 std::shared_ptr<VpnFeedback> vpnFeedbackOf(std::shared_ptr<FeedBackRepository> repository);
 
 // Connection kinds from the connectivity checker ("wifi", "mobile", ...), the portal probe
