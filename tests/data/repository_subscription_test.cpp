@@ -1,6 +1,7 @@
 #include "repository_fixture.h"
 
 #include "data/repositories/subscription_repository.h"
+#include "foundation/core/app_error.h"
 
 namespace {
 
@@ -62,12 +63,16 @@ TEST_F(SubscriptionRepositoryTest, ServerTimeOverrideAndRegisteredUser)
     EXPECT_TRUE(runTask(repository->isRegisterUser()));
 }
 
-TEST_F(SubscriptionRepositoryTest, TermsAcceptanceIsStartedNotAwaited)
+TEST_F(SubscriptionRepositoryTest, TermsAcceptanceWaitsForTheAnswerAndPassesAFailureOn)
 {
     runTask(deviceInfo->saveAccountId("acc"));
-    backend.on("POST", "/accept-tos/acc", FakeAnswer::json("{}").delayed(200));
-    runTask(make()->acceptTos());
-    EXPECT_TRUE(waitUntil([&] { return !backend.requestsTo("/accept-tos/acc").isEmpty(); }));
+    backend.on("POST", "/accept-tos/acc", FakeAnswer::json("{}"));
+    auto repository = make();
+    runTask(repository->acceptTos());
+    EXPECT_EQ(backend.requestsTo("/accept-tos/acc").size(), 1);
+
+    backend.on("POST", "/accept-tos/acc", FakeAnswer::json("{}", 500));
+    EXPECT_THROW(runTask(repository->acceptTos()), AppError);
 }
 
 } // namespace

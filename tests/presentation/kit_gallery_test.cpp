@@ -17,6 +17,7 @@
 #include "presentation/common_widgets/girl_with_sphere.h"
 #include "presentation/common_widgets/icon_button_app.h"
 #include "presentation/common_widgets/images_svg_app.h"
+#include "presentation/common_widgets/countdown_timer_row.h"
 #include "presentation/common_widgets/kit_colors.h"
 #include "presentation/common_widgets/logo_title.h"
 #include "presentation/common_widgets/qr_image_app.h"
@@ -244,6 +245,15 @@ void buildGallery(Gallery& g, TextEditingController& filled, TextEditingControll
         g.row({box({.primaryFill = true, .shadow = true}, "shadow"), box({.color = QColor(0x3D, 0x8B, 0xFD)}, "colour"), nullptr}, 8);
     }
     g.add(new ContainerDouble(new TextApp({.text = pick("A popup's content", "Содержимое окна"), .role = TextNumberStyle::title})));
+    g.title("CountdownTimerRow");
+    {
+        using namespace std::chrono_literals;
+        const std::chrono::seconds d = 5h + 3min + 7s;
+        g.row({new CountdownTimerRow({.duration = d, .isCompact = true, .useHintColor = true}),
+               new CountdownTimerRow({.duration = d, .isCompact = true, .isBoxed = false}), nullptr},
+              16);
+        g.add(new CountdownTimerRow({.duration = d, .useHintColor = true}), Qt::AlignLeft);
+    }
     g.title("AdaptiveScreenContainer");
     auto* pageBox = new ContainerApp({.child = new AdaptiveScreenContainer(
                                           {.mainContent = new TextApp(pick("Main column", "Основная колонка"), TextNumberStyle::title),

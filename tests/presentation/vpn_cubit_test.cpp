@@ -7,6 +7,7 @@
 #include "foundation/core/clock.h"
 
 #include "fake_backend.h"
+#include "temp_folders.h"
 
 #include <QFile>
 #include <QProcess>
@@ -18,6 +19,17 @@
 #include <vector>
 
 namespace {
+
+// A subscription answer on a simple plan with one server.
+QByteArray subscriptionAnswer(const QString& status, qint64 serverTime, qint64 expDate, const QString& server, const QString& type)
+{
+    const QJsonObject plan{{"name", QJsonObject{{"en", "Plan"}}}, {"callback", "simple30days"}, {"period", 30}, {"price", 1}};
+    const QJsonObject entry{{"name", server}, {"location", "de-1"}, {"ip", "10.0.0.1"}, {"distance", 1}, {"speed", 5},
+                            {"server_type", type}, {"icon", ""}, {"is_available", true}};
+    return QJsonDocument(QJsonObject{{"id", 1}, {"status", status}, {"exp_date", expDate}, {"server_time", serverTime},
+                                     {"applied_promocode", false}, {"plan", plan}, {"servers", QJsonArray{entry}}})
+        .toJson();
+}
 
 const QByteArray S = "=== CONNECTION START ===";
 const QByteArray E = "=== CONNECTION END ===";
@@ -166,35 +178,61 @@ TEST_F(VpnCubitTest, CheckCanConnectTable)
         {.name = "active, in time, white-list, exceeded", .serverTime = 199, .whiteList = true, .limitExceeded = true},
         {.name = "counters unavailable", .status = QStringLiteral("expired"), .limitExceeded = std::nullopt},
     };
+    // Each row reads its server and subscription through the holders: the catalogue selects the
+    // server (its repository keeps it in memory), the subscription holder loads the answer, and
+    // the backend answers the traffic counters.
+    readThroughHolders = true;
+    const auto answer = [](const QString& status, qint64 serverTime, bool whiteList, bool available) {
+        const QString type = available ? QStringLiteral("simple") : QStringLiteral("premium");
+        const QString name = whiteList ? QStringLiteral("whitelist-ch") : QStringLiteral("Germany");
+        return FakeAnswer::json(subscriptionAnswer(status, serverTime, 200, name, type));
+    };
+    const auto traffic = [](std::optional<bool> exceeded) {
+        if (!exceeded)
+            return FakeAnswer::json("{}", 500);
+        return FakeAnswer::json(QByteArray(R"({"traffic_limit":10,"used_traffic":)") + (*exceeded ? "20" : "1") +
+                                R"(,"data_strategy":"month"})");
+    };
+    backend.on("GET", "/credentials/*/*", FakeAnswer::text(kBackendConfig.toUtf8()));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        servers->server = row.hasServer ? std::optional(testServer(row.available, row.whiteList)) : std::nullopt;
-        subscriptions->subscription = row.hasSubscription ? std::optional(testSubscription(row.status, row.serverTime, 200)) : std::nullopt;
-        subscriptions->traffic = row.limitExceeded ? std::optional(TrafficInfoModel{.isLimitExceeded = *row.limitExceeded}) : std::nullopt;
+        TempFolders folders;
+        const auto rowPrefs = PreferenceStore::open(folders.file(QStringLiteral("prefs.json")));
+        makeHolders(folders.program(), rowPrefs);
+        backend.on("GET", "/subscription/*", answer(row.status, row.serverTime, row.whiteList, row.available));
+        backend.on("GET", "/used-data/*", traffic(row.limitExceeded));
+        if (row.hasSubscription)
+            runTask(subscriptionCubit->initializeActualSubscriptionInfo());
+        if (row.hasServer && row.hasSubscription) {
+            runTask(serverCubit->getServers());
+            runTask(serverCubit->selectServer(serverCubit->state().servers.first()));
+        } else if (row.hasServer) {
+            runTask(serverCubit->selectServer(testServer(row.available, row.whiteList)));
+        }
         hasNetwork = row.network;
-        catalogue->calls.clear();
-        subscriptionHolder->calls.clear();
         V2rayDesktopCubit& vpn = make();
 
         EXPECT_EQ(runTask(vpn.checkCanConnect()), row.answer);
         EXPECT_EQ(vpn.state().isCheckCanConnectError, row.checkError);
         EXPECT_EQ(vpn.state().isTrafficLimitError, row.limitError);
-        EXPECT_EQ(catalogue->calls, row.available ? QStringList() : QStringList{QStringLiteral("Germany")});
-        // As a vector: Qt 6.4's QList<bool> == hands memcmp a null pointer when both are empty.
-        const std::vector<bool> calls(subscriptionHolder->calls.begin(), subscriptionHolder->calls.end());
-        EXPECT_EQ(calls, row.limitError ? std::vector<bool>{true} : std::vector<bool>{});
+        const std::optional<ServerModel> popup = serverCubit->state().unavailableServerForPopup;
+        EXPECT_EQ(popup ? popup->name : QString(), row.available ? QString() : QStringLiteral("Germany"));
+        EXPECT_EQ(subscriptionCubit->state().shouldShowNoSubscriptionPopup, row.limitError);
         EXPECT_EQ(networkErrorCubit->state().hasNetwork, row.network);
         EXPECT_EQ(vpn.currentConfig().isEmpty(), !row.answer);
 
         // The next attempt starts with the flags of this one cleared.
-        servers->server = testServer();
-        subscriptions->subscription = testSubscription();
-        subscriptions->traffic = TrafficInfoModel{};
+        backend.on("GET", "/subscription/*", answer(QStringLiteral("active"), 100, false, true));
+        backend.on("GET", "/used-data/*", traffic(false));
+        runTask(subscriptionCubit->initializeActualSubscriptionInfo());
+        runTask(serverCubit->getServers());
+        runTask(serverCubit->selectServer(serverCubit->state().servers.first()));
         hasNetwork = true;
         EXPECT_TRUE(runTask(vpn.checkCanConnect()));
         EXPECT_FALSE(vpn.state().isTrafficLimitError);
         EXPECT_FALSE(vpn.state().isCheckCanConnectError);
         cubit.reset();
+        runTask(rowPrefs->flush());
     }
 }
 

@@ -3,7 +3,10 @@
 // controller on the real engine with the fake core in a temp program folder.
 
 #include "presentation/bloc/network_error/network_error_cubit.h"
+#include "presentation/bloc/server/server_cubit.h"
+#include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/bloc/vpn/v2ray_desktop_cubit.h"
+#include "presentation/bloc/vpn/vpn_wiring.h"
 
 #include "data/datasource/local/prefs/dns_storage.h"
 #include "data/datasource/local/prefs/kill_switch_storage.h"
@@ -14,6 +17,8 @@
 #include "foundation/process/system_tools.h"
 
 #include "async_test.h"
+#include "fake_backend.h"
+#include "holder_repositories.h"
 #include "log_capture.h"
 #include "tunnel_fakes.h"
 #include "tunnel_fixture.h"
@@ -87,16 +92,6 @@ struct FakeFeedback : VpnFeedback {
     void sendLogs(const QString& text) override { sent << text; }
 };
 
-struct FakeCatalogue : VpnServerCatalogue {
-    QStringList calls;
-    void setUnavailableServerForPopup(std::optional<ServerModel> server) override { calls << (server ? server->name : QStringLiteral("none")); }
-};
-
-struct FakeSubscriptionHolder : VpnSubscriptionHolder {
-    QList<bool> calls;
-    void setShouldShowNoSubscriptionPopup(bool value) override { calls << value; }
-};
-
 struct FakePlatform : VpnPlatform {
     QStringList kinds{QStringLiteral("ethernet")};
     bool probeAnswer = false;
@@ -151,6 +146,24 @@ protected:
         subscriptions->subscription = testSubscription();
         subscriptions->traffic = TrafficInfoModel{};
         f.setCoreScript("log core says hi\nhang\n");
+        QFile secrets(QStringLiteral(ZANTO_TEST_BUILD_CONFIG));
+        secrets.open(QIODevice::ReadOnly);
+        ApiConstant::initSecrets(secrets.readAll());
+        ApiConstant::setBaseApiUrl(backend.origin());
+        makeHolders(f.program(), prefs);
+    }
+
+    // The shared catalogue and subscription holders on real repositories (tables in folder,
+    // storages on store) against the fake backend.
+    void makeHolders(const QString& folder, std::shared_ptr<PreferenceStore> store)
+    {
+        serverCubit.reset();
+        subscriptionCubit.reset();
+        PreferenceStore::setShared(store);
+        repos = std::make_unique<HolderRepositories>(log.log, folder, std::move(store), client, dio);
+        serverCubit = makeCubit<ServerCubit>(log.log, repos->servers, repos->subscriptions, repos->language);
+        subscriptionCubit = makeCubit<SubscriptionInfoCubit>(log.log, repos->subscriptions, repos->payments, repos->auth,
+                                                             repos->subaccounts, repos->popups);
     }
 
     void TearDown() override
@@ -159,6 +172,11 @@ protected:
             cubit.reset();
             runQueuedWork();
         }
+        serverCubit.reset();
+        subscriptionCubit.reset();
+        repos.reset();
+        PreferenceStore::setShared(nullptr);
+        ApiConstant::resetForTests();
         Timings::reset();
         EXPECT_TRUE(waitForNoChildProcesses()) << "a core outlived its test";
     }
@@ -170,13 +188,13 @@ protected:
         networkErrorCubit = makeCubit<NetworkErrorCubit>(log.log, networkDeps);
 
         VpnDependencies deps;
-        deps.servers = servers;
-        deps.subscriptions = subscriptions;
+        deps.servers = readThroughHolders ? vpnServersOf(repos->servers) : servers;
+        deps.subscriptions = readThroughHolders ? vpnSubscriptionsOf(repos->subscriptions) : subscriptions;
         deps.counters = counters;
         deps.exceptions = exceptions;
         deps.feedback = feedback;
-        deps.serverCubit = catalogue;
-        deps.subscriptionInfoCubit = subscriptionHolder;
+        deps.serverCubit = serverCubit;
+        deps.subscriptionInfoCubit = subscriptionCubit;
         deps.networkErrorCubit = networkErrorCubit;
         deps.dnsStorage = std::make_shared<DnsStorage>(prefs);
         deps.killSwitchStorage = std::make_shared<KillSwitchStorage>(prefs);
@@ -231,8 +249,12 @@ protected:
     std::shared_ptr<FakeCounters> counters = std::make_shared<FakeCounters>();
     std::shared_ptr<FakeExceptions> exceptions = std::make_shared<FakeExceptions>();
     std::shared_ptr<FakeFeedback> feedback = std::make_shared<FakeFeedback>();
-    std::shared_ptr<FakeCatalogue> catalogue = std::make_shared<FakeCatalogue>();
-    std::shared_ptr<FakeSubscriptionHolder> subscriptionHolder = std::make_shared<FakeSubscriptionHolder>();
+    FakeBackend backend;
+    std::shared_ptr<HttpClient> client = std::make_shared<HttpClient>();
+    std::shared_ptr<DioService> dio = std::make_shared<DioService>([] { return QStringLiteral("en"); }, log.log);
+    std::unique_ptr<HolderRepositories> repos;
+    std::shared_ptr<ServerCubit> serverCubit;
+    std::shared_ptr<SubscriptionInfoCubit> subscriptionCubit;
     std::shared_ptr<FakePlatform> platform = std::make_shared<FakePlatform>();
     std::shared_ptr<FakeJobObject> jobObject = std::make_shared<FakeJobObject>();
     std::shared_ptr<RecordingKillSwitch> killSwitch = std::make_shared<RecordingKillSwitch>();
@@ -244,4 +266,7 @@ protected:
     QStringList statuses;
     bool hasNetwork = true;
     bool failFirstFrame = false;
+    // The server and the subscription are read from the repositories the holders fill (the
+    // fakes above are not used for them).
+    bool readThroughHolders = false;
 };

@@ -108,3 +108,12 @@ inline void runTask(QCoro::Task<> task, int timeoutMs = 10000)
     if (error)
         std::rethrow_exception(error);
 }
+
+// The running timers among owner's children (stopped ones may wait for their deferred delete).
+inline int activeTimers(const QObject& owner)
+{
+    int n = 0;
+    for (const QTimer* timer : owner.findChildren<QTimer*>())
+        n += timer->isActive() ? 1 : 0;
+    return n;
+}

@@ -68,6 +68,16 @@
 #include "data/repositories/speedtest_repository.h"
 #include "data/repositories/vpn_repository.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/bloc/discount_timer/discount_timer_cubit.h"
+#include "presentation/bloc/server/server_cubit.h"
+#include "presentation/bloc/subaccount/subaccount_cubit.h"
+#include "presentation/bloc/subscription_info/subscription_info_cubit.h"
+#include "presentation/bloc/vpn/v2ray_desktop_cubit.h"
+#include "presentation/bloc/vpn/vpn_wiring.h"
+#include "data/repositories/payment_repository.h"
+#include "data/repositories/popup_repository.h"
+#include "data/tunnel/host_resolver.h"
+#include "engine/engine.h"
 #include "foundation/core/async.h"
 #include "di/app_router.h"
 #include "core/utils/platform/platform_service.h"
@@ -79,6 +89,8 @@
 #include "foundation/http/http_client.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
+#include "foundation/core/app_error.h"
+
 
 
 namespace {
@@ -181,6 +193,9 @@ void Locator::_di(LogHub& log)
                                                    DeviceInfoReader::system(),
                                                    ApiConstant::secretKey());
     });
+    sl.registerLazySingleton<PaymentRepository>(
+        [] { return std::make_shared<PaymentRepository>(sl.get<PaymentApi>(), sl.get<DeviceInfoStorage>()); });
+    sl.registerLazySingleton<PopupRepository>([] { return std::make_shared<PopupRepository>(sl.get<PopupStorage>()); });
     sl.registerFactory<DeviceInfoCubit>([] { return makeCubit<DeviceInfoCubit>(*sl.get<LogHub>(), sl.get<DeviceInfoRepository>()); });
 
     // REST clients on the shared HTTP client (registered with the domain choice) and DioService.
@@ -224,11 +239,48 @@ void Locator::_di(LogHub& log)
 
     // State holders other holders work on: one instance, which the window hands out too.
     sl.registerLazySingleton<AdaptiveScreenCubit>([] { return makeCubit<AdaptiveScreenCubit>(sl.get<LogHub>().get()); });
+    sl.registerLazySingleton<ServerCubit>([] {
+        return makeCubit<ServerCubit>(*sl.get<LogHub>(), sl.get<ServerRepository>(), sl.get<SubscriptionRepository>(),
+                                      sl.get<LanguageStorage>());
+    });
+    sl.registerLazySingleton<SubscriptionInfoCubit>([] {
+        return makeCubit<SubscriptionInfoCubit>(*sl.get<LogHub>(), sl.get<SubscriptionRepository>(), sl.get<PaymentRepository>(),
+                                                sl.get<AuthRepository>(), sl.get<SubaccountRepository>(), sl.get<PopupRepository>());
+    });
+    // The connection holder, on the shared catalogue and subscription holders.
+    sl.registerLazySingleton<VpnCubit>([] {
+        LogHub& hub = *sl.get<LogHub>();
+        VpnDependencies deps;
+        deps.servers = vpnServersOf(sl.get<ServerRepository>());
+        deps.subscriptions = vpnSubscriptionsOf(sl.get<SubscriptionRepository>());
+        deps.counters = vpnCountersOf(sl.get<VpnRepository>());
+        deps.exceptions = vpnExceptionsOf(sl.get<ExceptionsRepository>());
+        deps.feedback = vpnFeedbackOf(sl.get<FeedBackRepository>());
+        deps.serverCubit = sl.get<ServerCubit>();
+        deps.subscriptionInfoCubit = sl.get<SubscriptionInfoCubit>();
+        deps.networkErrorCubit = sl.get<NetworkErrorCubit>();
+        deps.dnsStorage = sl.get<DnsStorage>();
+        deps.killSwitchStorage = sl.get<KillSwitchStorage>();
+        deps.platform = desktopVpnPlatform(hub, sl.get<ConnectivityChecker>());
+        deps.jobObject = vpnJobObjectOf(sl.get<JobObjectManagerService>());
+        deps.resolver = std::make_shared<SystemHostResolver>();
+        deps.programFolder = PlatformService::appDirectory();
+        V2rayDesktop::Ports ports = V2rayDesktop::desktopPorts(*sl.get<SystemTools>(), deps.programFolder);
+        return V2rayDesktopCubit::create(hub, std::move(deps), std::move(ports), [](std::function<void()> fn) {
+            Engine* engine = Engine::instance();
+            if (!engine)
+                throw Exception(QStringLiteral("no engine"));
+            engine->addNextFrameCallback(std::move(fn));
+        });
+    });
 
     // State holders built anew for each request (the root element asks once for the window).
     sl.registerFactory<LanguageCubit>([] { return makeCubit<LanguageCubit>(*sl.get<LogHub>(), sl.get<LanguageRepository>()); });
     sl.registerFactory<ThemeCubit>([] { return makeCubit<ThemeCubit>(*sl.get<LogHub>(), sl.get<ThemeStorage>()); });
     sl.registerFactory<KillSwitchCubit>([] { return makeCubit<KillSwitchCubit>(sl.get<KillSwitchStorage>()); });
+    sl.registerFactory<SubaccountCubit>([] { return makeCubit<SubaccountCubit>(*sl.get<LogHub>(), sl.get<SubaccountRepository>()); });
+    sl.registerFactory<DiscountTimerCubit>([] { return makeCubit<DiscountTimerCubit>(); });
+    sl.registerFactory<ServerSheetCubit>([] { return makeCubit<ServerSheetCubit>(*sl.get<LogHub>()); });
 
     // Platform services of the helpers (the platform's ports, the flag loader, the server-icon
     // downloader).

@@ -3,6 +3,11 @@
 #include "presentation/bloc/language/language_cubit.h"
 #include "presentation/bloc/theme/theme_cubit.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/bloc/discount_timer/discount_timer_cubit.h"
+#include "presentation/bloc/server/server_cubit.h"
+#include "presentation/bloc/subaccount/subaccount_cubit.h"
+#include "presentation/bloc/subscription_info/subscription_info_cubit.h"
+#include "presentation/bloc/vpn/vpn_cubit.h"
 
 std::unique_ptr<ServiceLocator> BlocProviders::getProviderList(const QStringList& args)
 {
@@ -13,6 +18,14 @@ std::unique_ptr<ServiceLocator> BlocProviders::getProviderList(const QStringList
         [] { return sl.get<AdaptiveScreenCubit>(); },
         {.afterCreate = [](AdaptiveScreenCubit& panes) { panes.resetAllScreensWidgets(); }});
     holders->registerLazySingleton<LanguageCubit>([] { return sl.get<LanguageCubit>(); }); // 18
+    // The catalogue, subscription and connection holders are the locator's shared instances, so
+    // the connection holder works on the same ones the screens show.
+    holders->registerLazySingleton<ServerCubit>([] { return sl.get<ServerCubit>(); });
+    holders->registerLazySingleton<ServerSheetCubit>([] { return sl.get<ServerSheetCubit>(); });
+    holders->registerLazySingleton<SubscriptionInfoCubit>([] { return sl.get<SubscriptionInfoCubit>(); });
+    holders->registerLazySingleton<DiscountTimerCubit>([] { return sl.get<DiscountTimerCubit>(); });
+    holders->registerLazySingleton<SubaccountCubit>([] { return sl.get<SubaccountCubit>(); });
+    holders->registerLazySingleton<VpnCubit>([] { return sl.get<VpnCubit>(); });
     holders->registerLazySingleton<ThemeCubit>([] { return sl.get<ThemeCubit>(); });       // 35
     return holders;
 }

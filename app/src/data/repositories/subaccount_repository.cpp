@@ -3,6 +3,8 @@
 #include "data/device/device_info_service.h"
 #include "data/datasource/local/prefs/device_info_storage.h"
 #include "data/datasource/remote/subaccount_api.h"
+#include "data/models/backend_id.h"
+#include "foundation/core/app_error.h"
 #include "foundation/logging/log_hub.h"
 
 SubaccountRepository::SubaccountRepository(LogHub& log, std::shared_ptr<SubaccountApi> api,
@@ -50,6 +52,8 @@ QCoro::Task<> SubaccountRepository::addSubaccount(QString subAccountId, QString 
 
 QCoro::Task<> SubaccountRepository::deleteSubaccount(QString mac)
 {
+    if (!isBackendId(mac))
+        throw Exception(QStringLiteral("the device id has an unexpected form"));
     co_await api_->deleteSubaccount(std::move(mac));
 }
 
@@ -57,6 +61,8 @@ QCoro::Task<std::optional<QString>> SubaccountRepository::checkHasParentSubaccou
 {
     const QString userId = co_await storage_->getUserId();
     const std::optional<QString> parent = co_await api_->checkHasParentSubaccount(userId);
+    if (parent && !isBackendId(*parent))
+        throw Exception(QStringLiteral("the parent account id has an unexpected form"));
     if (parent)
         co_await storage_->saveAccountId(*parent);
     co_return parent;

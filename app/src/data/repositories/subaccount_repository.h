@@ -27,8 +27,10 @@ public:
     [[nodiscard]] QCoro::Task<QList<QJsonObject>> getSubaccount();
     [[nodiscard]] QCoro::Task<std::optional<QString>> getDeviceId();
     [[nodiscard]] QCoro::Task<> addSubaccount(QString subAccountId, QString deviceName);
+    // A mac that is not of the id form (isBackendId) fails the call and sends nothing.
     [[nodiscard]] QCoro::Task<> deleteSubaccount(QString mac);
-    // Asks for the parent account of this user id; a named parent becomes the account id.
+    // Asks for the parent account of this user id; a named parent becomes the account id. A
+    // parent id that is not of the id form (isBackendId) fails the call and is not stored.
     [[nodiscard]] QCoro::Task<std::optional<QString>> checkHasParentSubaccount();
 
 private:

@@ -5,7 +5,6 @@
 #include "data/datasource/local/sqlite/subscription_info_database.h"
 #include "data/datasource/remote/subscription_api.h"
 #include "foundation/core/app_error.h"
-#include "foundation/core/async.h"
 #include "foundation/logging/log_hub.h"
 
 namespace {
@@ -75,7 +74,7 @@ QCoro::Task<QList<ConfigModel>> SubscriptionRepository::getAvailableConfigTests(
 QCoro::Task<> SubscriptionRepository::acceptTos()
 {
     const QString userId = co_await deviceInfoStorage_->getUserId();
-    spawn([api = api_, userId] { return api->acceptTos(userId); }, QStringLiteral("subscription_repository acceptTos"));
+    co_await api_->acceptTos(userId);
 }
 
 QCoro::Task<bool> SubscriptionRepository::isRegisterUser()

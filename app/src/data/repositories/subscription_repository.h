@@ -33,7 +33,7 @@ public:
     [[nodiscard]] QCoro::Task<TrafficInfoModel> getTrafficInfo(bool whiteList);
     [[nodiscard]] QCoro::Task<QString> getTestConfig(QString testName);
     [[nodiscard]] QCoro::Task<QList<ConfigModel>> getAvailableConfigTests();
-    // Starts the acceptance and completes without waiting for it.
+    // Completes when the backend has taken the acceptance; a failed request is passed on.
     [[nodiscard]] QCoro::Task<> acceptTos();
     [[nodiscard]] QCoro::Task<bool> isRegisterUser();
     // The developer's override when one is stored, else the given server time.

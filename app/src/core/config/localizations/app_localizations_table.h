@@ -36,6 +36,10 @@
     /* share targets: "to" is followed by the service name, which begins with a blank */ \
     X(to, "to", "в") \
     X(to_mail, "to Mail", "через Почту") \
+    /* countdown captions */ \
+    X(hours, "Hours", "Часы") \
+    X(minutes, "Minutes", "Минуты") \
+    X(seconds, "Seconds", "Секунды") \
     /* redirect rows */ \
     X(all_platforms, "All platforms", "Все платформы") \
     X(all_platforms_description, "ZantoVPN is available on all platforms", "ZantoVPN доступен на всех платформах") \

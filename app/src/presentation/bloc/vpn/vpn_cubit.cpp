@@ -1,6 +1,8 @@
 #include "presentation/bloc/vpn/vpn_cubit.h"
 
 #include "presentation/bloc/network_error/network_error_cubit.h"
+#include "presentation/bloc/server/server_cubit.h"
+#include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/bloc/vpn/period_check.h"
 
 #include "data/datasource/local/prefs/dns_storage.h"

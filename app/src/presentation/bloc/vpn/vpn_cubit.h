@@ -26,6 +26,8 @@ class DnsStorage;
 class KillSwitchStorage;
 class LogHub;
 class NetworkErrorCubit;
+class ServerCubit;
+class SubscriptionInfoCubit;
 
 struct VpnDependencies {
     std::shared_ptr<VpnServerSource> servers;
@@ -33,8 +35,10 @@ struct VpnDependencies {
     std::shared_ptr<VpnCounters> counters;
     std::shared_ptr<VpnExceptionsSource> exceptions;
     std::shared_ptr<VpnFeedback> feedback;
-    std::shared_ptr<VpnServerCatalogue> serverCubit;
-    std::shared_ptr<VpnSubscriptionHolder> subscriptionInfoCubit;
+    // The shared holders the screens show: the needs-a-plan popup request and the
+    // subscription-ended popup request go to them.
+    std::shared_ptr<ServerCubit> serverCubit;
+    std::shared_ptr<SubscriptionInfoCubit> subscriptionInfoCubit;
     std::shared_ptr<NetworkErrorCubit> networkErrorCubit;
     std::shared_ptr<DnsStorage> dnsStorage;
     std::shared_ptr<KillSwitchStorage> killSwitchStorage;

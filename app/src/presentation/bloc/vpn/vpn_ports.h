@@ -1,7 +1,8 @@
 #pragma once
 // What the connection controller needs of its collaborators, each as the few operations it
-// calls. The repositories, the server-catalogue and subscription holders, the tray and the
-// platform services implement them (adapters in vpn_wiring.*); tests hand in fakes.
+// calls. The repositories, the tray and the platform services implement them (adapters in
+// vpn_wiring.*); tests hand in fakes. The server-catalogue and subscription holders it works on
+// are the window's own ServerCubit and SubscriptionInfoCubit (VpnDependencies).
 
 #include "data/models/config_model.h"
 #include "data/models/exception_model.h"
@@ -62,18 +63,6 @@ public:
     virtual ~VpnFeedback() = default;
     // Posts the text to the backend under the user id; starts and does not wait.
     virtual void sendLogs(const QString& text) = 0;
-};
-
-// The shared ServerCubit and SubscriptionInfoCubit the screens show.
-class VpnServerCatalogue {
-public:
-    virtual ~VpnServerCatalogue() = default;
-    virtual void setUnavailableServerForPopup(std::optional<ServerModel> server) = 0;
-};
-class VpnSubscriptionHolder {
-public:
-    virtual ~VpnSubscriptionHolder() = default;
-    virtual void setShouldShowNoSubscriptionPopup(bool value) = 0;
 };
 
 // The platform's connection kinds ("mobile", "wifi", "ethernet", "vpn", "bluetooth", "other",

@@ -1,7 +1,12 @@
 #include "presentation/bloc/vpn/vpn_wiring.h"
 
 #include "core/utils/platform/connectivity_checker.h"
+#include "data/repositories/exceptions_repository.h"
+#include "data/repositories/feed_back_repository.h"
+#include "data/repositories/server_repository.h"
+#include "data/repositories/subscription_repository.h"
 #include "data/repositories/vpn_repository.h"
+#include "foundation/core/async.h"
 #include "foundation/http/http_client.h"
 #include "foundation/logging/log_hub.h"
 #include "v2ray_desktop/job_object_manager_service.h"
@@ -21,6 +26,53 @@ public:
 
 private:
     std::shared_ptr<VpnRepository> repository_;
+};
+
+class RepositoryServers : public VpnServerSource {
+public:
+    explicit RepositoryServers(std::shared_ptr<ServerRepository> r) : repository_(std::move(r)) {}
+    std::optional<ServerModel> lastSelectedServer() override { return repository_->lastSelectedServer(); }
+    QCoro::Task<QString> getServerConfig(QString location) override { co_return co_await repository_->getServerConfig(location); }
+    QCoro::Task<QString> getCachedServerConfig(QString tag) override { co_return co_await repository_->getCachedServerConfig(tag); }
+    QCoro::Task<> getAllConfigs() override { co_await repository_->getAllConfigs(); }
+
+private:
+    std::shared_ptr<ServerRepository> repository_;
+};
+
+class RepositorySubscriptions : public VpnSubscriptionSource {
+public:
+    explicit RepositorySubscriptions(std::shared_ptr<SubscriptionRepository> r) : repository_(std::move(r)) {}
+    QCoro::Task<std::optional<SubscriptionInfoModel>> getCachedSubscriptionInfo() override
+    {
+        co_return co_await repository_->getCachedSubscriptionInfo();
+    }
+    QCoro::Task<TrafficInfoModel> getTrafficInfo(bool isWhiteList) override { co_return co_await repository_->getTrafficInfo(isWhiteList); }
+    QCoro::Task<QString> getTestConfig(QString testName) override { co_return co_await repository_->getTestConfig(testName); }
+
+private:
+    std::shared_ptr<SubscriptionRepository> repository_;
+};
+
+class RepositoryExceptions : public VpnExceptionsSource {
+public:
+    explicit RepositoryExceptions(std::shared_ptr<ExceptionsRepository> r) : repository_(std::move(r)) {}
+    QList<std::shared_ptr<const ExceptionModel>> exceptionList() override { return repository_->exceptionList(); }
+
+private:
+    std::shared_ptr<ExceptionsRepository> repository_;
+};
+
+class RepositoryFeedback : public VpnFeedback {
+public:
+    explicit RepositoryFeedback(std::shared_ptr<FeedBackRepository> r) : repository_(std::move(r)) {}
+    void sendLogs(const QString& text) override
+    {
+        runDetached(repository_->sendLogs(text), QStringLiteral("feed_back_repository sendLogs"));
+    }
+
+private:
+    std::shared_ptr<FeedBackRepository> repository_;
 };
 
 QString kindName(ConnectivityResult kind)
@@ -96,6 +148,26 @@ private:
 std::shared_ptr<VpnCounters> vpnCountersOf(std::shared_ptr<VpnRepository> repository)
 {
     return std::make_shared<RepositoryCounters>(std::move(repository));
+}
+
+std::shared_ptr<VpnServerSource> vpnServersOf(std::shared_ptr<ServerRepository> repository)
+{
+    return std::make_shared<RepositoryServers>(std::move(repository));
+}
+
+std::shared_ptr<VpnSubscriptionSource> vpnSubscriptionsOf(std::shared_ptr<SubscriptionRepository> repository)
+{
+    return std::make_shared<RepositorySubscriptions>(std::move(repository));
+}
+
+std::shared_ptr<VpnExceptionsSource> vpnExceptionsOf(std::shared_ptr<ExceptionsRepository> repository)
+{
+    return std::make_shared<RepositoryExceptions>(std::move(repository));
+}
+
+std::shared_ptr<VpnFeedback> vpnFeedbackOf(std::shared_ptr<FeedBackRepository> repository)
+{
+    return std::make_shared<RepositoryFeedback>(std::move(repository));
 }
 
 std::shared_ptr<VpnPlatform> desktopVpnPlatform(LogHub& log, std::shared_ptr<ConnectivityChecker> connectivity,

@@ -10,11 +10,20 @@
 
 class ConnectivityChecker;
 class JobObjectManagerService;
+class ExceptionsRepository;
+class FeedBackRepository;
 class LogHub;
+class ServerRepository;
+class SubscriptionRepository;
 class VpnRepository;
 
-// VpnRepository as the counters port.
+// The repositories as the controller's ports.
 std::shared_ptr<VpnCounters> vpnCountersOf(std::shared_ptr<VpnRepository> repository);
+std::shared_ptr<VpnServerSource> vpnServersOf(std::shared_ptr<ServerRepository> repository);
+std::shared_ptr<VpnSubscriptionSource> vpnSubscriptionsOf(std::shared_ptr<SubscriptionRepository> repository);
+std::shared_ptr<VpnExceptionsSource> vpnExceptionsOf(std::shared_ptr<ExceptionsRepository> repository);
+// FeedBackRepository::sendLogs, started and not waited for.
+std::shared_ptr<VpnFeedback> vpnFeedbackOf(std::shared_ptr<FeedBackRepository> repository);
 
 // Connection kinds from the connectivity checker ("wifi", "mobile", ...), the portal probe
 // through a fresh network client, and the tray icon through setTrayIcon (logged while no tray

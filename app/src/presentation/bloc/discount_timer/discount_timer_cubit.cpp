@@ -1,0 +1,59 @@
+#include "presentation/bloc/discount_timer/discount_timer_cubit.h"
+
+#include "foundation/core/timings.h"
+
+#include <QTimer>
+
+void DiscountTimerCubit::initTimer(std::chrono::seconds age)
+{
+    if (age <= std::chrono::seconds::zero())
+        return;
+    const std::chrono::seconds remaining = kDiscountWindow - age;
+    if (remaining > std::chrono::seconds::zero()) {
+        emit({remaining});
+        startTimer();
+    } else {
+        stopAndReset();
+    }
+}
+
+void DiscountTimerCubit::startTimer()
+{
+    if (!state().remaining)
+        return;
+    stopTimer();
+    timer_ = new QTimer(this);
+    timer_->setInterval(timings().countdownTick);
+    QObject::connect(timer_, &QTimer::timeout, this, &DiscountTimerCubit::tick);
+    timer_->start();
+}
+
+void DiscountTimerCubit::tick()
+{
+    const std::optional<std::chrono::seconds> left = state().remaining;
+    if (left && *left >= std::chrono::seconds(1))
+        emit({*left - std::chrono::seconds(1)});
+    else
+        stopAndReset();
+}
+
+void DiscountTimerCubit::stopAndReset()
+{
+    stopTimer();
+    emit({});
+}
+
+void DiscountTimerCubit::stopTimer()
+{
+    if (!timer_)
+        return;
+    timer_->stop();
+    timer_->deleteLater();
+    timer_ = nullptr;
+}
+
+void DiscountTimerCubit::close()
+{
+    stopTimer();
+    CubitBase::close();
+}

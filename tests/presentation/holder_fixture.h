@@ -1,0 +1,71 @@
+#pragma once
+// The app-wide holders on real repositories: the fake backend answers the subscription, traffic
+// and device routes a test scripts, the tables live in a temp program folder and the storages
+// on a temp preference file.
+
+#include "holder_repositories.h"
+#include "repository_fixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <memory>
+
+// One server of a subscription answer; the icon names a flag of the assets (de, nl, fr).
+inline QJsonObject serverJson(const QString& name, qint64 speed, const QString& type = QStringLiteral("simple"),
+                              const QString& flag = QStringLiteral("de"), const QJsonObject& translations = {})
+{
+    QJsonObject o{{"name", name}, {"location", name.toLower()}, {"ip", "10.0.0.1"}, {"distance", 1}, {"speed", speed},
+                  {"server_type", type}, {"icon", "https://cdn.example/flags/" + flag + ".svg"}, {"is_available", true}};
+    if (!translations.isEmpty())
+        o.insert("name_translations", translations);
+    return o;
+}
+
+struct AnswerSpec {
+    QString status = QStringLiteral("active");
+    qint64 expDate = 1'800'000'000;
+    qint64 serverTime = 1'799'000'000;
+    std::optional<QString> planCallback = QStringLiteral("premium30days");
+    int period = 30;
+    QJsonArray servers;
+    bool acceptedTos = false;
+    bool discount = false;
+    std::optional<qint64> rollTime;
+};
+
+inline QByteArray subscriptionAnswer(const AnswerSpec& a)
+{
+    QJsonObject o{{"id", 7},           {"status", a.status},         {"exp_date", a.expDate},
+                  {"server_time", a.serverTime}, {"applied_promocode", false}, {"servers", a.servers},
+                  {"accepted_tos", a.acceptedTos}, {"discounted_price_available", a.discount}};
+    if (a.planCallback)
+        o.insert("plan", QJsonObject{{"name", QJsonObject{{"en", "Plan"}}}, {"callback", *a.planCallback},
+                                     {"period", a.period}, {"price", 10}});
+    if (a.rollTime)
+        o.insert("quests", QJsonObject{{"roll_time", *a.rollTime}, {"roll_available", true}});
+    return QJsonDocument(o).toJson();
+}
+
+struct HolderFixture : RepositoryFixture {
+    std::unique_ptr<HolderRepositories> repos;
+
+    void SetUp() override
+    {
+        RepositoryFixture::SetUp();
+        repos = std::make_unique<HolderRepositories>(logs.log, program, store, client, dio);
+    }
+    void TearDown() override
+    {
+        repos.reset();
+        RepositoryFixture::TearDown();
+    }
+
+    // The subscription route of the current user id (the device id unless an account is stored).
+    QString subscriptionPath() const { return QStringLiteral("/subscription/") + runTask(repos->deviceInfo->getUserId()); }
+    void answerSubscription(const AnswerSpec& a, int status = 200)
+    {
+        backend.on("GET", "/subscription/*", FakeAnswer::json(subscriptionAnswer(a), status));
+    }
+};
