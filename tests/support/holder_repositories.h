@@ -63,7 +63,7 @@ struct HolderRepositories {
         language = std::make_shared<LanguageStorage>(store);
         auto deviceRepository = std::make_shared<DeviceInfoRepository>(log, std::make_shared<IpApi>(client, dio), deviceInfo,
                                                                        std::make_shared<AppVersionStorage>(store));
-        deviceService = std::make_shared<DeviceInfoService>(log, deviceRepository, std::make_unique<Reader>(), ApiConstant::secretKey());
+        deviceService = std::make_shared<DeviceInfoService>(log, deviceRepository, deviceInfo, std::make_unique<Reader>(), ApiConstant::secretKey());
         runTask(deviceService->init());
         auth = std::make_shared<AuthRepository>(std::make_shared<AuthApi>(client, dio), deviceInfo, deviceService);
         subaccounts = std::make_shared<SubaccountRepository>(log, std::make_shared<SubaccountApi>(client, dio), deviceService, deviceInfo);
