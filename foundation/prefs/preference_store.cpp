@@ -234,6 +234,7 @@ void PreferenceStore::writePendingNow()
     const quint64 generation = changes_;
     const QString error = writeFile(filePath_, QJsonDocument(values_).toJson(QJsonDocument::Indented));
     written_ = generation;
+    writtenError_ = error;
     if (!error.isEmpty())
         logWarning(QStringLiteral("preference_store write error: %1: %2").arg(filePath_, error));
     Q_EMIT writeFinished(generation, error);
@@ -251,7 +252,10 @@ QCoro::Task<> PreferenceStore::writeLoop()
         inFlightGeneration_ = generation;
         QString error;
         error = co_await QFuture<QString>(inFlight_);
-        written_ = std::max(written_, generation); // writePendingNow() may have written more meanwhile
+        if (generation >= written_) { // writePendingNow() may have written more meanwhile
+            written_ = generation;
+            writtenError_ = error;
+        }
         if (!error.isEmpty())
             logWarning(QStringLiteral("preference_store write error: %1: %2").arg(filePath_, error));
         Q_EMIT writeFinished(generation, error);

@@ -87,7 +87,14 @@ private:
         quint64 generation;
         QString error;
         std::coroutine_handle<> handle;
-        bool await_ready() const noexcept { return store->written_ >= generation; }
+        // Already covered: the outcome is that of the write that covered it.
+        bool await_ready() noexcept
+        {
+            if (store->written_ < generation)
+                return false;
+            error = store->writtenError_;
+            return true;
+        }
         void await_suspend(std::coroutine_handle<> h) { handle = h; store->waiters_.push_back(this); }
         QString await_resume() const { return error; }
     };
@@ -101,6 +108,7 @@ private:
     QJsonObject values_;
     quint64 changes_ = 0; // generation of the latest in-memory change
     quint64 written_ = 0; // generation covered by the latest finished write
+    QString writtenError_; // and how that write ended ("" when it succeeded)
     bool writing_ = false;
     QFuture<QString> inFlight_;      // the write that runs (or ran last)
     quint64 inFlightGeneration_ = 0; // the generation it covers

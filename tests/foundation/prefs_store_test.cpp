@@ -127,6 +127,9 @@ TEST_F(PrefsFixture, AFailedWriteFailsItsTaskAndALaterWriteRecovers)
     auto store = PreferenceStore::open(QDir(blocker).filePath(QStringLiteral("preferences.json")));
     EXPECT_THROW(runTask(store->setInt("n", 1)), Exception);
     EXPECT_EQ(store->getInt("n"), 1);
+    // Waiting again for what that write covered, or setting the same value, is no success either.
+    EXPECT_THROW(runTask(store->flush()), Exception);
+    EXPECT_THROW(runTask(store->setInt("n", 1)), Exception);
 
     QFile::remove(blocker);
     runTask(store->setInt("m", 2));
