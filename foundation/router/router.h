@@ -50,7 +50,7 @@ public:
 
     void go(const QString& location, const QVariant& extra = {});
     QCoro::Task<QVariant> push(QString location, QVariant extra = {});
-    bool pop(const QVariant& result = {});
+    bool pop(const QVariant& result = {}) override;
     bool canPop() const;
 
     QCoro::Task<QVariant> open(PopupRequest request) override;
