@@ -389,8 +389,7 @@ TEST_F(ContextMenuTest, ScreenshotsOfTheMenuInEachThemeAndLanguage)
             useTheme(theme);
             CurrentLanguage::set(QLocale(QLatin1String(language)));
             std::unique_ptr<QMenu> menu(buildMenu(app->menuEntries(false)));
-            menu->setStyleSheet(ThemeApp::styleSheet(CurrentTheme::data()));
-            menu->setPalette(ThemeApp::palette(CurrentTheme::data()));
+            ContextMenuApp::applyTheme(menu.get());
             menu->setMaximumWidth(ContextMenuApp::kContextMenuMaxWidth);
             menu->popup(QPoint(0, 0));
             ASSERT_TRUE(QTest::qWaitForWindowExposed(menu.get()));

@@ -96,13 +96,17 @@ protected:
         holders.replace<DefaultConfigRestorer>(restorer);
         setWindowHolders(&holders);
         PlatformService::setShareSourcePopup([](const ShareRequest& r) { return new DesktopSelectShareSourcePopup(r); });
-        view = router->createView();
-        show({view}, {800, 652});
+        // The router's view is the window, at the size of the client's window.
+        view.reset(router->createView());
+        view->resize(800, 652);
+        view->show();
+        QApplication::setActiveWindow(view.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     }
     void TearDown() override
     {
         setWindowHolders(nullptr);
-        window()->hide();
+        view.reset();
         router.reset();
         sl.reset();
         PlatformService::setShareSourcePopup(nullptr);
@@ -139,7 +143,7 @@ protected:
     {
         QStringList names;
         for (auto* overlay : view->findChildren<PopupOverlay*>())
-            if (overlay->isVisibleTo(window()) && overlay->content())
+            if (overlay->isVisibleTo(view.get()) && overlay->content())
                 names << overlay->content()->objectName();
         return names;
     }
@@ -150,7 +154,7 @@ protected:
     std::shared_ptr<FakeChat> chat = std::make_shared<FakeChat>();
     std::shared_ptr<FakeRestorer> restorer = std::make_shared<FakeRestorer>();
     std::shared_ptr<FakeLauncher> launcher = std::make_shared<FakeLauncher>();
-    QWidget* view = nullptr;
+    std::unique_ptr<QWidget> view;
 };
 
 TEST_F(PopupsTest, SendLogsSendsOnceAndReplacesThePopupWithTheResult)
@@ -373,7 +377,7 @@ TEST_F(PopupsTest, ScreenshotsOfEveryPopupInEachThemeAndLanguage)
         {"send_logs_sent", [] { return SendLogsResultPopups::standIn().sent(); }},
         {"send_logs_failed", [] { return SendLogsResultPopups::standIn().failed(); }},
         {"image_popup", [] {
-             return new ImagePopup({.title = "ZantoVPN", .image = ImagesSvgApp::box(), .text = "Image popup text, centred under the title.",
+             return new ImagePopup({.title = "ZantoVPN", .image = new SvgPictureApp({.asset = ImagesSvgApp::boxAsset}), .text = "Image popup text, centred under the title.",
                                     .onClose = [] {}, .mainAction = [] {}, .mainText = "Continue",
                                     .additionalAction = [] {}, .additionalText = "Later"});
          }, true},
@@ -381,14 +385,15 @@ TEST_F(PopupsTest, ScreenshotsOfEveryPopupInEachThemeAndLanguage)
     for (int theme : {0, 1}) {
         for (const char* language : {"en", "ru"}) {
             useTheme(theme);
-            window()->setPalette(ThemeApp::palette(CurrentTheme::data()));
-            window()->setStyleSheet(ThemeApp::styleSheet(CurrentTheme::data()));
+            view->setAutoFillBackground(true);
+            view->setStyleSheet(ThemeApp::styleSheet(CurrentTheme::data()));
+            view->setPalette(ThemeApp::palette(CurrentTheme::data()));
             CurrentLanguage::set(QLocale(QLatin1String(language)));
             for (const Shot& shot : shots) {
                 SCOPED_TRACE(std::string(shot.name) + " " + language + (theme ? " light" : " dark"));
                 runDetached(PlatformService::openPopup(shot.make(), {.isFullScreen = shot.fullScreen}));
                 runQueuedWork();
-                EXPECT_FALSE(saveScreenshot(*window(), QStringLiteral("popup_%1_%2_%3").arg(shot.name, theme ? "light" : "dark", language)).isEmpty());
+                EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("popup_%1_%2_%3").arg(shot.name, theme ? "light" : "dark", language)).isEmpty());
                 popAndSettle();
             }
         }

@@ -3,6 +3,8 @@
 #include "core/config/context_menu/system_tray.h"
 #include "core/config/localizations/app_localizations.h"
 #include "core/config/routing/route_paths.h"
+#include "core/config/theme/current_theme.h"
+#include "core/config/theme/theme_app.h"
 #include "core/config/window/window_controller.h"
 #include "foundation/core/async.h"
 #include "presentation/context_menu/context_menu_ports.h"
@@ -72,9 +74,25 @@ void ContextMenuApp::showCustomContextMenu(const QPoint& globalPosition)
     if (contextMenu_)
         contextMenu_->deleteLater();
     contextMenu_ = buildMenu(menuEntries(false), this);
+    applyTheme(contextMenu_);
     contextMenu_->setContentsMargins(0, 0, 0, 0);
     contextMenu_->setMaximumWidth(kContextMenuMaxWidth);
     contextMenu_->popup(globalPosition);
+}
+
+void ContextMenuApp::applyTheme(QMenu* menu)
+{
+    const ThemeData& theme = CurrentTheme::data();
+    QPalette palette = ThemeApp::palette(theme);
+    // The theme's disabled colour equals its text colour; a menu entry that is off must look
+    // off. The style also embosses disabled text with the light colour, which reads as bold.
+    QColor off = theme.hintColor;
+    off.setAlphaF(0.4);
+    for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, off);
+    palette.setColor(QPalette::Disabled, QPalette::Light, Qt::transparent);
+    menu->setStyleSheet(ThemeApp::styleSheet(theme));
+    menu->setPalette(palette);
 }
 
 void ContextMenuApp::onWindowClose()

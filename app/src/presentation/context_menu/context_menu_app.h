@@ -62,6 +62,9 @@ public:
     // The close request of the system.
     void onWindowClose();
 
+    // The current theme's colours on a menu (disabled entries in the disabled colour, flat).
+    static void applyTheme(QMenu* menu);
+
     int trayMenuBuilds() const { return trayMenuBuilds_; }
     QMenu* contextMenu() const { return contextMenu_; }
 

@@ -86,13 +86,16 @@ CustomPopup::CustomPopup(Params params, QWidget* parent) : QWidget(parent)
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidget(content);
+        // The popup's own fill shows through (setWidget turns the content's fill on).
         scroll->setAutoFillBackground(false);
         scroll->viewport()->setAutoFillBackground(false);
         content->setAutoFillBackground(false);
-        scroll->setWidget(content);
         column->addWidget(scroll, 1);
-    } else {
+    } else if (!params.children.isEmpty()) {
         column->addWidget(content);
+    } else {
+        delete content;
     }
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

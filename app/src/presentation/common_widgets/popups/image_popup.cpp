@@ -56,7 +56,7 @@ ImagePopup::ImagePopup(Params params, QWidget* parent) : QWidget(parent)
     auto* slot = new QVBoxLayout(imageSlot_);
     slot->setContentsMargins(0, 0, 0, 0);
     if (params.image)
-        slot->addWidget(params.image, 1, Qt::AlignHCenter);
+        slot->addWidget(params.image, 1);
     imageSlot_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     upper->addWidget(imageSlot_, 10);
 
