@@ -13,21 +13,14 @@
 
 namespace {
 const QString kCloseIcon = QStringLiteral("assets/icons/close.svg");
-
-Qt::Alignment horizontal(CrossAxisAlignment a)
-{
-    switch (a) {
-    case CrossAxisAlignment::center:
-        return Qt::AlignHCenter;
-    case CrossAxisAlignment::end:
-        return Qt::AlignRight;
-    case CrossAxisAlignment::start:
-    case CrossAxisAlignment::stretch:
-        return Qt::AlignLeft;
-    }
-    return Qt::AlignLeft;
-}
 } // namespace
+
+void setPopupBody(QWidget* popup, QWidget* body)
+{
+    auto* layout = new QVBoxLayout(popup);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(body);
+}
 
 void closeTopPopup(const QVariant& result)
 {
@@ -75,12 +68,12 @@ CustomPopup::CustomPopup(Params params, QWidget* parent) : QWidget(parent)
     }
     auto* content = new QWidget;
     auto* children = new QVBoxLayout(content);
-    children->setContentsMargins(0, 0, params.scrollable ? scaledPx(kScrollBarMargin) : 0, 0);
-    children->setSpacing(scaledPx(spacing));
-    const Qt::Alignment align = params.crossAxisAlignment == CrossAxisAlignment::stretch ? Qt::Alignment() : horizontal(params.crossAxisAlignment);
+    QList<FlexChild> flex;
     for (QWidget* child : params.children)
-        if (child)
-            children->addWidget(child, 0, align);
+        flex << child;
+    fillFlexLayout(children,
+                   {.children = flex, .crossAxisAlignment = params.crossAxisAlignment, .mainAxisSize = MainAxisSize::min, .spacing = spacing});
+    children->setContentsMargins(0, 0, params.scrollable ? scaledPx(kScrollBarMargin) : 0, 0);
     if (params.scrollable) {
         auto* scroll = new QScrollArea;
         scroll->setFrameShape(QFrame::NoFrame);

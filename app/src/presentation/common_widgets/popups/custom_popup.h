@@ -28,6 +28,8 @@ void closeTopPopup(const QVariant& result = {});
 // Whether a popup is still open: alive and not hidden within its window (the router hides a
 // popup as it closes it and deletes it later).
 bool isPopupShown(const QWidget* popup);
+// Makes body the whole content of popup (a ready popup's widget around its CustomPopup).
+void setPopupBody(QWidget* popup, QWidget* body);
 
 class PopupHeader : public QWidget {
 public:

@@ -18,12 +18,6 @@ const QString kCloseId = QStringLiteral("server_error_close");
 const QString kSendLogsId = QStringLiteral("server_error_send_logs");
 const QString kRestoreId = QStringLiteral("server_error_restore_default_config");
 
-void fill(QWidget* self, QWidget* popup)
-{
-    auto* layout = new QVBoxLayout(self);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(popup);
-}
 
 ButtonMain* okButton()
 {
@@ -44,7 +38,7 @@ ErrorWithLogsPopup::ErrorWithLogsPopup(const QString& title, const QString& text
 {
     setObjectName(QStringLiteral("error_with_logs_popup"));
     sendLogs_ = new SendLogsButton(code, kSendLogsId, this);
-    fill(this, new CustomPopup({.children = {new TextApp(text, TextNumberStyle::title), okButton(), sendLogs_},
+    setPopupBody(this, new CustomPopup({.children = {new TextApp(text, TextNumberStyle::title), okButton(), sendLogs_},
                                 .title = title,
                                 .closeIcon = true,
                                 .crossAxisAlignment = CrossAxisAlignment::stretch}));
@@ -78,7 +72,7 @@ ServerErrorPopup::ServerErrorPopup(const ConfigModel& config, QWidget* parent) :
                     new TextApp(config.testName, TextNumberStyle::h1),
                     new RowApp({.children = {expanded(close), expanded(restore)}, .spacing = 16})};
     }
-    fill(this, new CustomPopup({.children = children,
+    setPopupBody(this, new CustomPopup({.children = children,
                                 .title = t.network_error(),
                                 .closeIcon = true,
                                 .crossAxisAlignment = CrossAxisAlignment::stretch}));

@@ -14,13 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-void fill(QWidget* self, QWidget* popup)
-{
-    auto* layout = new QVBoxLayout(self);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(popup);
-}
-
 void reconnect()
 {
     if (auto vpn = findHolder<VpnCubit>())
@@ -35,7 +28,7 @@ KillSwitchPopup::KillSwitchPopup(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("kill_switch_popup"));
     const AppLocalizations& t = AppLocalizations::of();
-    fill(this, new CustomPopup({.children = {new TextApp(t.kill_switch_description(), TextNumberStyle::title),
+    setPopupBody(this, new CustomPopup({.children = {new TextApp(t.kill_switch_description(), TextNumberStyle::title),
                                              new ButtonMain({.action = reconnect,
                                                              .text = t.reconnect(),
                                                              .focusId = QStringLiteral("kill_switch_reconnect")})},
@@ -54,7 +47,7 @@ PermissionRequiredPopup::PermissionRequiredPopup(const QString& title, const QSt
             closeTopPopup();
         runDetached(PermissionsService::openAppSettings(), QStringLiteral("permission_required_popup openAppSettings"));
     };
-    fill(this, new CustomPopup({.children = {new TextApp(text, TextNumberStyle::title),
+    setPopupBody(this, new CustomPopup({.children = {new TextApp(text, TextNumberStyle::title),
                                              new TextApp(t.turn_on_notifications(), TextNumberStyle::title),
                                              new ButtonMain({.action = openSettings, .text = t.settings()})},
                                 .title = title,
