@@ -59,6 +59,17 @@ Engine::UncaughtExceptionHook& hookSlot()
 void Engine::setUncaughtExceptionHook(UncaughtExceptionHook hook) { hookSlot() = std::move(hook); }
 const Engine::UncaughtExceptionHook& Engine::uncaughtExceptionHook() { return hookSlot(); }
 
+namespace {
+Engine::TerminationHandler& terminationSlot()
+{
+    static Engine::TerminationHandler handler;
+    return handler;
+}
+} // namespace
+
+void Engine::setTerminationHandler(TerminationHandler handler) { terminationSlot() = std::move(handler); }
+const Engine::TerminationHandler& Engine::terminationHandler() { return terminationSlot(); }
+
 bool Engine::run()
 {
     if (library_) {

@@ -59,6 +59,12 @@ public:
     static void setUncaughtExceptionHook(UncaughtExceptionHook hook);
     static const UncaughtExceptionHook& uncaughtExceptionHook();
 
+    // What a stop request of the system (SIGTERM, SIGINT on POSIX) runs on the event loop;
+    // without one the event loop ends with code 0 (see termination_signals.h).
+    using TerminationHandler = std::function<void()>;
+    static void setTerminationHandler(TerminationHandler handler);
+    static const TerminationHandler& terminationHandler();
+
     const EngineProject& project() const { return project_; }
     QWidget* view() const { return view_; }
     BinaryMessenger& messenger() { return messenger_; }

@@ -4,7 +4,7 @@
 // uncaught-exception hook (the application installs one that logs and reports it), the event
 // counts as not handled, and the program keeps running.
 //
-// SIGTERM and SIGINT end its event loop with code 0, so the program ends through its normal end
+// SIGTERM and SIGINT run the application's termination handler, else end its event loop with code 0
 // (see termination_signals.h).
 
 #include "engine/engine_export.h"

@@ -1,5 +1,7 @@
 #include "engine/termination_signals.h"
 
+#include "engine/engine.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
@@ -41,6 +43,10 @@ void endEventLoopOnTerminationSignals(QObject* owner)
         for (int signo : kSignals)
             std::signal(signo, SIG_DFL);
         notifier->setEnabled(false);
+        if (const auto& handler = Engine::terminationHandler()) {
+            handler();
+            return;
+        }
         // exit() rather than quit(): quit() asks the windows first, and a window that hides
         // itself instead of closing would refuse.
         QCoreApplication::exit(0);

@@ -62,6 +62,9 @@ struct Timings {
     // Kit animations: one turn of a loading spinner
     ms spinnerTurn{1'400};
 
+    // Leaving the program: the most the exit routine waits for its clean-up
+    ms exitCleanupCap{4'000};
+
     // UI
     ms tapOutsideUnfocus{200};
     ms themeChangeAnimation{200};

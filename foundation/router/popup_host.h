@@ -24,4 +24,10 @@ class PopupHost {
 public:
     virtual ~PopupHost() = default;
     [[nodiscard]] virtual QCoro::Task<QVariant> open(PopupRequest request) = 0;
+    // Closes the top entry (a popup first) with result; false when there is nothing to close.
+    virtual bool pop(const QVariant& result = {})
+    {
+        Q_UNUSED(result)
+        return false;
+    }
 };

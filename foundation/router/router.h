@@ -50,7 +50,7 @@ public:
 
     void go(const QString& location, const QVariant& extra = {});
     [[nodiscard]] QCoro::Task<QVariant> push(QString location, QVariant extra = {});
-    bool pop(const QVariant& result = {});
+    bool pop(const QVariant& result = {}) override;
     bool canPop() const;
 
     [[nodiscard]] QCoro::Task<QVariant> open(PopupRequest request) override;

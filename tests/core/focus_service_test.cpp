@@ -111,14 +111,23 @@ TEST_F(FocusServiceTest, RegistrationFollowsTheControlsLife)
     QCoreApplication::processEvents();
     EXPECT_EQ(FocusService::node("shared")->node, b);
 
-    // ... and destroying either one removes it.
+    // ... destroying the older one leaves the newer one's registration in place ...
     delete a;
-    EXPECT_FALSE(FocusService::isRegistered("shared"));
+    ASSERT_TRUE(FocusService::isRegistered("shared"));
     FocusService::requestFocus("shared");
-    EXPECT_FALSE(b->hasFocus());
+    EXPECT_TRUE(b->hasFocus());
+
+    // ... and when the newer one goes first, the id belongs to the older one again.
+    QPushButton* c = addControl("shared");
+    c->show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(FocusService::node("shared")->node, c);
+    delete c;
+    EXPECT_EQ(FocusService::node("shared")->node, b);
+    delete b;
+    EXPECT_FALSE(FocusService::isRegistered("shared"));
 
     delete unnamed;
-    delete b;
     EXPECT_TRUE(FocusService::isRegistered("bystander"));
 }
 

@@ -12,6 +12,16 @@
 #include "foundation/logging/log_hub.h"
 #include "foundation/state/bloc_observer.h"
 #include "di/zanto_vpn.h"
+#include "di/app_router.h"
+#include "core/config/context_menu/system_tray.h"
+#include "core/config/window/window_controller.h"
+#include "core/utils/platform/link_service.h"
+#include "foundation/router/router.h"
+#include "presentation/bloc/vpn/vpn_cubit.h"
+#include "presentation/context_menu/context_menu_app.h"
+#include "presentation/context_menu/context_menu_wiring.h"
+#include "presentation/context_menu/exit_routine.h"
+#include "presentation/navigation/subscription_navigation.h"
 
 #include <QCoreApplication>
 
@@ -56,7 +66,16 @@ void runRootElement(LogHub& log, QStringList args)
     Engine* engine = Engine::instance();
     if (!engine)
         throw Exception(QStringLiteral("the application runs without an engine"));
-    engine->setRootWidget(new ZantoVpn(std::move(args)));
+    // The tray wrapper around the root element, for the whole run.
+    ContextMenuApp::Deps menus{.connection = menuConnectionOf(sl.find<VpnCubit>(), log),
+                               .servers = unavailableServerCatalogue(log),
+                               .tray = sl.get<SystemTray>(),
+                               .window = sl.get<WindowController>(),
+                               .go = [](const QString& location) { AppRouter::router().go(location); },
+                               .goToSubscription = [] { return SubscriptionNavigation::goToSubscription(); },
+                               .openSupport = [] { return LinkService::openLink(ApiConstant::telegram()); },
+                               .exit = [] { sl.get<ExitRoutine>()->start(); }};
+    engine->setRootWidget(new ContextMenuApp(new ZantoVpn(std::move(args)), std::move(menus)));
     // One line when the first frame with the root element is on screen (start-up benchmark).
     engine->addNextFrameCallback([&log] { log.debug(QStringLiteral("first frame")); });
 }

@@ -89,8 +89,15 @@
 #include "foundation/http/http_client.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
+#include "core/config/context_menu/system_tray.h"
+#include "core/config/window/window_controller.h"
+#include "core/utils/notifications/notification_service.h"
 #include "foundation/core/app_error.h"
-
+#include "presentation/bloc/vpn/vpn_cubit.h"
+#include "presentation/common_widgets/popups/error_with_logs_popup.h"
+#include "presentation/common_widgets/popups/share_source_popup.h"
+#include "presentation/context_menu/context_menu_wiring.h"
+#include "presentation/context_menu/exit_routine.h"
 
 
 namespace {
@@ -261,7 +268,8 @@ void Locator::_di(LogHub& log)
         deps.networkErrorCubit = sl.get<NetworkErrorCubit>();
         deps.dnsStorage = sl.get<DnsStorage>();
         deps.killSwitchStorage = sl.get<KillSwitchStorage>();
-        deps.platform = desktopVpnPlatform(hub, sl.get<ConnectivityChecker>());
+        deps.platform = desktopVpnPlatform(hub, sl.get<ConnectivityChecker>(),
+                                           [tray = sl.get<SystemTray>()](const QString& asset) { tray->setIcon(asset); });
         deps.jobObject = vpnJobObjectOf(sl.get<JobObjectManagerService>());
         deps.resolver = std::make_shared<SystemHostResolver>();
         deps.programFolder = PlatformService::appDirectory();
@@ -292,12 +300,15 @@ void Locator::_di(LogHub& log)
 
     // The system's own tools, by absolute path from the system folder only.
     sl.registerLazySingleton<SystemTools>([] { return std::make_shared<SystemTools>(SystemTools::systemToolFolder()); });
-    // Shared with the connection holder. The error popup with logs comes with the UI kit.
+    // Shared with the connection holder.
     sl.registerLazySingleton<NetworkErrorCubit>([] {
         NetworkErrorCubit::Deps deps;
         deps.checkHasNetworkConnection = [] { return PlatformService::checkHasNetworkConnection(); };
         deps.currentContext = [] { return NavigatorKey::root().currentContext(); };
         deps.popupHost = []() -> PopupHost* { return NavigatorKey::root().router(); };
+        deps.errorPopup = [](const QString& title, const QString& text, const QString& code) -> QWidget* {
+            return new ErrorWithLogsPopup(title, text, code);
+        };
         return makeCubit<NetworkErrorCubit>(*sl.get<LogHub>(), deps);
     });
 
@@ -306,11 +317,30 @@ void Locator::_di(LogHub& log)
     sl.registerSingleton<ApiDomainService>(std::make_shared<ApiDomainService>(
         log, sl.get<TestDomainStorage>(), [] { return PlatformService::checkHasNetworkConnection(); }));
     sl.registerFactory<TestDomainCubit>([] {
-        return makeCubit<TestDomainCubit>(*sl.get<LogHub>(), sl.get<TestDomainStorage>(), sl.get<ApiDomainService>(), exitProcess);
+        return makeCubit<TestDomainCubit>(*sl.get<LogHub>(), sl.get<TestDomainStorage>(), sl.get<ApiDomainService>(),
+                                          [](int) { sl.get<ExitRoutine>()->start(); });
     });
 
     // Creating it creates the kill-on-close job object for the cores of this run.
     sl.registerSingleton<JobObjectManagerService>(std::make_shared<JobObjectManagerService>(log));
+
+    // The app shell's window, tray, notifications, popups and way out.
+    sl.registerLazySingleton<PopupHost>([] { return std::shared_ptr<PopupHost>(&AppRouter::router(), [](PopupHost*) {}); });
+    sl.registerLazySingleton<WindowController>([] {
+        Engine* engine = Engine::instance();
+        if (!engine || !engine->view())
+            throw Exception(QStringLiteral("the window controller needs the engine's window"));
+        return std::make_shared<QtWindowController>(engine->view()->window());
+    });
+    sl.registerLazySingleton<SystemTray>([] { return std::make_shared<QtSystemTray>(); });
+    sl.registerLazySingleton<NotificationService>([] {
+        return std::make_shared<NotificationService>(systemNotifier(sl.get<SystemTray>()), PlatformService::appDirectory());
+    });
+    sl.registerLazySingleton<ExitRoutine>([] {
+        return std::make_shared<ExitRoutine>(*sl.get<LogHub>(), [] { return exitCleanupOf(sl.find<VpnCubit>()); }, exitProcess);
+    });
+    Engine::setTerminationHandler([] { sl.get<ExitRoutine>()->start(); });
+    PlatformService::setShareSourcePopup([](const ShareRequest& request) { return new DesktopSelectShareSourcePopup(request); });
 
     // Built now so that the language repository and its storage exist when the registrations end.
     sl.registerSingleton<DioService>(std::make_shared<DioService>(

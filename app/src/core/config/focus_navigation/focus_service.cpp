@@ -6,15 +6,28 @@
 
 namespace {
 
+struct Registration {
+    const void* owner;
+    FocusDescriptor descriptor;
+};
+
 struct Registry {
-    QHash<QString, FocusDescriptor> nodes;
+    // Per id, oldest first; the last one owns the id.
+    QHash<QString, QList<Registration>> nodes;
     std::optional<QString> lastRequestedId;
 };
+
 
 Registry& registry()
 {
     static Registry r;
     return r;
+}
+
+const FocusDescriptor* current(const QString& id)
+{
+    const auto it = registry().nodes.constFind(id);
+    return it == registry().nodes.constEnd() || it->isEmpty() ? nullptr : &it->last().descriptor;
 }
 
 } // namespace
@@ -32,36 +45,43 @@ FocusNeighbours FocusService::mergeNeighbours(const QString& id, const FocusNeig
     return merged;
 }
 
-void FocusService::registerNode(const FocusDescriptor& descriptor)
+void FocusService::registerNode(const FocusDescriptor& descriptor, const void* owner)
 {
-    registry().nodes.insert(descriptor.id, descriptor.copyWith(mergeNeighbours(descriptor.id, descriptor.neighbors)));
+    QList<Registration>& list = registry().nodes[descriptor.id];
+    list.removeIf([owner](const Registration& r) { return r.owner == owner; });
+    list.append(Registration{owner, descriptor.copyWith(mergeNeighbours(descriptor.id, descriptor.neighbors))});
 }
 
-void FocusService::unregisterNode(const QString& id)
+void FocusService::unregisterNode(const QString& id, const void* owner)
 {
-    registry().nodes.remove(id);
+    const auto it = registry().nodes.find(id);
+    if (it == registry().nodes.end())
+        return;
+    it->removeIf([owner](const Registration& r) { return r.owner == owner; });
+    if (it->isEmpty())
+        registry().nodes.erase(it);
 }
 
 void FocusService::requestFocus(const QString& id)
 {
     registry().lastRequestedId = id;
-    const auto it = registry().nodes.constFind(id);
-    if (it == registry().nodes.constEnd() || !it->node)
+    const FocusDescriptor* d = current(id);
+    if (!d || !d->node)
         return;
-    it->node->setFocus(Qt::OtherFocusReason);
+    d->node->setFocus(Qt::OtherFocusReason);
 }
 
 std::optional<FocusDescriptor> FocusService::node(const QString& id)
 {
-    const auto it = registry().nodes.constFind(id);
-    if (it == registry().nodes.constEnd())
+    const FocusDescriptor* d = current(id);
+    if (!d)
         return std::nullopt;
-    return *it;
+    return *d;
 }
 
 bool FocusService::isRegistered(const QString& id)
 {
-    return registry().nodes.contains(id);
+    return current(id) != nullptr;
 }
 
 std::optional<QString> FocusService::lastRequestedId()

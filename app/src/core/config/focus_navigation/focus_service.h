@@ -3,9 +3,10 @@
 //
 // A control registers (through Focusable) once it has been shown and unregisters when it is
 // destroyed. Registering merges the built-in neighbour table for the id under the control's own
-// neighbours (the control's entry wins per direction) and replaces any entry of that id, so two
-// live controls with one id share one entry: the last to register owns it, and destroying either
-// removes it. UI thread only.
+// neighbours (the control's entry wins per direction). Two live controls may register one id (two
+// stacked popups with the same buttons): the last to register owns it, and a control's
+// unregistration removes only its own registration, so the id then belongs again to the latest
+// control still registered. UI thread only.
 
 #include "core/config/focus_navigation/focus_descriptor.h"
 
@@ -15,9 +16,11 @@
 
 class FocusService {
 public:
-    static void registerNode(const FocusDescriptor& descriptor);
-    // Removes the entry of id, whoever registered it; nothing happens when there is none.
-    static void unregisterNode(const QString& id);
+    // owner tells registrations apart (the Focusable); registering again under the same owner
+    // replaces its earlier entry and makes it the id's owner.
+    static void registerNode(const FocusDescriptor& descriptor, const void* owner = nullptr);
+    // Removes owner's registration of id; nothing happens when it has none.
+    static void unregisterNode(const QString& id, const void* owner = nullptr);
     // Records id as the last requested one; when id is registered and its widget alive, gives
     // that widget the keyboard focus (Qt::OtherFocusReason).
     static void requestFocus(const QString& id);

@@ -15,7 +15,7 @@ Focusable::Focusable(QWidget* node, Params params)
 
 Focusable::~Focusable()
 {
-    FocusService::unregisterNode(params_.id);
+    FocusService::unregisterNode(params_.id, this);
 }
 
 bool Focusable::isKeyboardFocus(Qt::FocusReason reason)
@@ -40,7 +40,7 @@ void Focusable::registerNode()
     if (!node_)
         return;
     if (!params_.id.isEmpty())
-        FocusService::registerNode(FocusDescriptor{params_.id, node_, params_.neighbours, params_.onSelect, params_.onFocus});
+        FocusService::registerNode(FocusDescriptor{params_.id, node_, params_.neighbours, params_.onSelect, params_.onFocus}, this);
     if (params_.autofocus)
         node_->setFocus(Qt::OtherFocusReason);
 }

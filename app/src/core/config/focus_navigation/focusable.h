@@ -6,8 +6,8 @@
 // are fixed at construction.
 //   - After the node is first shown (once the event loop has turned, so the first paint is
 //     done) the control registers with FocusService, unless its id is empty.
-//   - When it is destroyed it unregisters its id, also an empty one and also when another live
-//     control registered the same id later.
+//   - When it is destroyed it removes its own registration only; another live control with the
+//     same id keeps (or gets back) the id.
 //   - onFocus runs when the node gets the keyboard focus by Tab, Backtab or
 //     FocusService::requestFocus, never when a mouse press gives it the focus.
 //   - onSelect runs on Enter, Return or Space while the node has the focus, and the key is

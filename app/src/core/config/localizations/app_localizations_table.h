@@ -40,6 +40,21 @@
     X(hours, "Hours", "Часы") \
     X(minutes, "Minutes", "Минуты") \
     X(seconds, "Seconds", "Секунды") \
+    /* send-logs results */ \
+    X(message_has_been_sent, "Message has been sent", "Сообщение отправлено") \
+    X(sending_error, "Sending error!", "Ошибка отправки!") \
+    /* connection lost without the kill switch (notification text) */ \
+    X(vpn_connection_lost_unencrypted_description, "Your secure connection has been interrupted. Your internet traffic is no longer encrypted and may be visible to others.", "Ваше защищённое соединение прервано. Ваш интернет-трафик больше не шифруется и может быть виден другим.") \
+    /* tray and in-window menu */ \
+    X(quick_connect_label, "Quick connect: ", "Самый быстрый: ") \
+    X(connected_word, "Connected", "Подключен") \
+    X(disconnected_word, "Disconnected", "Отключен") \
+    X(connect_caps, "CONNECT", "ПОДКЛЮЧИТЬ") \
+    X(disconnect_caps, "DISCONNECT", "ОТКЛЮЧИТЬ") \
+    X(connect_to, "Connect_to", "Подключиться к") \
+    X(open_zanto_vpn, "Open Zanto VPN", "Открыть Zanto VPN") \
+    X(support, "Support", "Поддержка") \
+    X(exit_zanto_vpn, "Exit Zanto VPN", "Выйти из Zanto VPN") \
     /* redirect rows */ \
     X(all_platforms, "All platforms", "Все платформы") \
     X(all_platforms_description, "ZantoVPN is available on all platforms", "ZantoVPN доступен на всех платформах") \

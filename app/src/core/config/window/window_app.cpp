@@ -1,23 +1,27 @@
 #include "core/config/window/window_app.h"
 
+#include "core/config/window/window_controller.h"
 #include "engine/engine.h"
+#include "foundation/locator/service_locator.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 
 QCoro::Task<> WindowApp::initializeWindow()
 {
-    Engine* engine = Engine::instance();
-    if (!engine || !engine->view())
+    auto window = sl.find<WindowController>();
+    if (!window)
         co_return;
-    QWidget* window = engine->view()->window();
-    window->setFixedSize(kWidth, kHeight);
-    engine->view()->resize(kWidth, kHeight);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        window->move(area.center() - QPoint(kWidth / 2, kHeight / 2));
-    }
-    window->show();
-    co_return;
+    Engine* engine = Engine::instance();
+    setUp(*window, engine ? engine->view() : nullptr);
+}
+
+void WindowApp::setUp(WindowController& window, QWidget* view)
+{
+    // One window layer here: size, frame, place, show and focus once, before the first frame.
+    window.setUp({kWidth, kHeight}, kTitle);
+    if (view)
+        view->setGeometry(0, 0, kWidth, kHeight);
+    window.setPreventClose(true);
+    window.show();
+    window.focus();
 }

@@ -17,3 +17,9 @@ QCoro::Task<bool> PermissionsService::requestPermission(Permission permission)
     auto port = sl.get<PermissionPort>();
     co_return (co_await port->request(permission)) == PermissionStatus::granted;
 }
+
+QCoro::Task<bool> PermissionsService::openAppSettings()
+{
+    auto port = sl.get<PermissionPort>();
+    co_return co_await port->openAppSettings();
+}

@@ -12,6 +12,10 @@ class PermissionPort {
 public:
     virtual ~PermissionPort() = default;
     [[nodiscard]] virtual QCoro::Task<PermissionStatus> request(Permission permission) = 0;
+    // Opens the system's settings page of the application, where there is one (Windows:
+    // ms-settings:notifications); false when nothing was opened. The desktop build of this
+    // system has none.
+    [[nodiscard]] virtual QCoro::Task<bool> openAppSettings() { co_return false; }
 };
 
 class DesktopPermissionPort : public PermissionPort {
@@ -26,4 +30,5 @@ public:
     [[nodiscard]] static QCoro::Task<bool> checkIsNotificationsAllowed();
     // True only when the port answers granted.
     [[nodiscard]] static QCoro::Task<bool> requestPermission(Permission permission);
+    [[nodiscard]] static QCoro::Task<bool> openAppSettings();
 };

@@ -79,7 +79,10 @@ QCoro::Task<> PlatformService::share(ShareOptions options)
     request.text = options.customText
         ? *options.customText
         : defaultShareText(CurrentLanguage::languageCode(), ApiConstant::webUrl());
-    co_await openPopup(shareSourcePopup(request), PopupOptions{});
+    const QVariant chosen = co_await openPopup(shareSourcePopup(request), PopupOptions{});
+    // Closed without a choice (close icon, a tap outside, Escape): nothing was opened.
+    if (!chosen.isValid() && options.afterShareAction)
+        options.afterShareAction(false);
 }
 
 bool PlatformService::isLargeDesktop()

@@ -61,7 +61,9 @@ public:
     [[nodiscard]] static QCoro::Task<bool> checkHasNetworkConnection();
 
     // Opens the share-target popup as a dismissible dialog and completes when it is closed. The
-    // default text is in the language the window shows.
+    // default text is in the language the window shows. The popup closes with a valid result
+    // when a target was chosen (it then reports the launch itself); closed any other way,
+    // afterShareAction receives false here.
     [[nodiscard]] static QCoro::Task<> share(ShareOptions options = {});
     static QString defaultShareText(const QString& languageCode, const QString& webUrl);
     using ShareSourcePopup = std::function<QWidget*(const ShareRequest&)>;

@@ -1,5 +1,7 @@
 #include "core/utils/platform/process_exit.h"
 
+#include <QCoreApplication>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -7,5 +9,8 @@ void exitProcess(int status)
 {
     std::fflush(stdout);
     std::fflush(stderr);
-    std::_Exit(status);
+    // Outside a running program there is no loop to end.
+    if (!QCoreApplication::instance())
+        std::_Exit(status);
+    QCoreApplication::exit(status);
 }

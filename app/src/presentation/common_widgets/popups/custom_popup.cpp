@@ -1,0 +1,96 @@
+#include "presentation/common_widgets/popups/custom_popup.h"
+
+#include "foundation/locator/service_locator.h"
+#include "foundation/router/popup_host.h"
+#include "presentation/common_widgets/container_double.h"
+#include "presentation/common_widgets/icon_button_app.h"
+#include "presentation/common_widgets/scale.h"
+#include "presentation/common_widgets/text_app.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+const QString kCloseIcon = QStringLiteral("assets/icons/close.svg");
+} // namespace
+
+void setPopupBody(QWidget* popup, QWidget* body)
+{
+    auto* layout = new QVBoxLayout(popup);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(body);
+}
+
+void closeTopPopup(const QVariant& result)
+{
+    if (auto host = sl.find<PopupHost>())
+        host->pop(result);
+}
+
+bool isPopupShown(const QWidget* popup)
+{
+    return popup && popup->isVisibleTo(popup->window());
+}
+
+PopupHeader::PopupHeader(Params params, QWidget* parent) : QWidget(parent)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(scaledPx(8));
+    title_ = new TextApp({.text = params.title, .role = TextNumberStyle::h2});
+    row->addWidget(title_, 1, Qt::AlignVCenter);
+    if (params.closeIcon) {
+        close_ = new IconButtonApp({.filled = true,
+                                    .icon = kCloseIcon,
+                                    .action =
+                                        [onClose = params.onClose] {
+                                            closeTopPopup();
+                                            if (onClose)
+                                                onClose();
+                                        },
+                                    .focusId = params.closeFocusId});
+        row->addWidget(close_, 0, Qt::AlignTop);
+    }
+}
+
+CustomPopup::CustomPopup(Params params, QWidget* parent) : QWidget(parent)
+{
+    const qreal spacing = params.spacing.value_or(kDefaultSpacing);
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(scaledPx(spacing));
+    if (params.title) {
+        header_ = new PopupHeader(
+            {.title = *params.title, .closeIcon = params.closeIcon, .onClose = params.onClose, .closeFocusId = params.closeFocusId});
+        column->addWidget(header_);
+    }
+    auto* content = new QWidget;
+    auto* children = new QVBoxLayout(content);
+    QList<FlexChild> flex;
+    for (QWidget* child : params.children)
+        flex << child;
+    fillFlexLayout(children,
+                   {.children = flex, .crossAxisAlignment = params.crossAxisAlignment, .mainAxisSize = MainAxisSize::min, .spacing = spacing});
+    children->setContentsMargins(0, 0, params.scrollable ? scaledPx(kScrollBarMargin) : 0, 0);
+    if (params.scrollable) {
+        auto* scroll = new QScrollArea;
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidget(content);
+        // The popup's own fill shows through (setWidget turns the content's fill on).
+        scroll->setAutoFillBackground(false);
+        scroll->viewport()->setAutoFillBackground(false);
+        content->setAutoFillBackground(false);
+        column->addWidget(scroll, 1);
+    } else if (!params.children.isEmpty()) {
+        column->addWidget(content);
+    } else {
+        delete content;
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new ContainerDouble(body));
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The two layouts every popup is built from, the compact one here (image_popup.h has the
+// full-page one), and closing the top popup.
+//
+// PopupHeader: the title in the h2 role, wrapping within the free width, and with closeIcon a
+//   filled close icon at the right end that closes the top popup and then runs onClose.
+// CustomPopup: the header (only when a title is given; the close-icon flag alone shows nothing),
+//   then the children in a column of the smallest height, spaced by `spacing` (16 when not
+//   given), also between header and content. Scrollable content scrolls (a plain scroll) and
+//   keeps a right margin of 32 for the bar; otherwise it never scrolls and has no right margin.
+//   The whole stands in a ContainerDouble.
+
+#include "presentation/common_widgets/flex_app.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class IconButtonApp;
+class TextApp;
+
+// Closes the top entry of the window's popup host (the locator's PopupHost) with result.
+void closeTopPopup(const QVariant& result = {});
+// Whether a popup is still open: alive and not hidden within its window (the router hides a
+// popup as it closes it and deletes it later).
+bool isPopupShown(const QWidget* popup);
+// Makes body the whole content of popup (a ready popup's widget around its CustomPopup).
+void setPopupBody(QWidget* popup, QWidget* body);
+
+class PopupHeader : public QWidget {
+public:
+    struct Params {
+        QString title;
+        bool closeIcon = false;
+        std::function<void()> onClose;
+        QString closeFocusId;
+    };
+
+    explicit PopupHeader(Params params, QWidget* parent = nullptr);
+
+    TextApp* titleText() const { return title_; }
+    IconButtonApp* closeButton() const { return close_; }
+
+private:
+    TextApp* title_;
+    IconButtonApp* close_ = nullptr;
+};
+
+class CustomPopup : public QWidget {
+public:
+    struct Params {
+        QList<QWidget*> children;
+        std::optional<QString> title;
+        bool closeIcon = false;
+        bool scrollable = false;
+        CrossAxisAlignment crossAxisAlignment = CrossAxisAlignment::start;
+        std::optional<qreal> spacing;
+        QString closeFocusId;
+        std::function<void()> onClose;
+    };
+
+    explicit CustomPopup(Params params, QWidget* parent = nullptr);
+
+    PopupHeader* header() const { return header_; }
+
+    static constexpr qreal kDefaultSpacing = 16;
+    static constexpr qreal kScrollBarMargin = 32;
+
+private:
+    PopupHeader* header_ = nullptr;
+};

@@ -1,0 +1,79 @@
+#include "presentation/common_widgets/popups/error_with_logs_popup.h"
+
+#include "core/config/localizations/app_localizations.h"
+#include "foundation/core/async.h"
+#include "foundation/locator/service_locator.h"
+#include "foundation/logging/log_hub.h"
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/popups/custom_popup.h"
+#include "presentation/common_widgets/popups/send_logs.h"
+#include "presentation/common_widgets/text_app.h"
+#include "presentation/window_holders.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+const QString kCloseId = QStringLiteral("server_error_close");
+const QString kSendLogsId = QStringLiteral("server_error_send_logs");
+const QString kRestoreId = QStringLiteral("server_error_restore_default_config");
+
+
+ButtonMain* okButton()
+{
+    return new ButtonMain({.action = [] { closeTopPopup(); }, .text = AppLocalizations::of().ok(), .focusId = kCloseId});
+}
+
+QCoro::Task<> restoreDefaultConfig()
+{
+    if (auto speedtest = findHolder<DefaultConfigRestorer>())
+        co_await speedtest->restoreDefaultConfig();
+    else if (auto log = sl.find<LogHub>())
+        log->error(QStringLiteral("server_error_popup restoreDefaultConfig error: the window has no speed-test holder"));
+}
+} // namespace
+
+ErrorWithLogsPopup::ErrorWithLogsPopup(const QString& title, const QString& text, const QString& code, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("error_with_logs_popup"));
+    sendLogs_ = new SendLogsButton(code, kSendLogsId, this);
+    setPopupBody(this, new CustomPopup({.children = {new TextApp(text, TextNumberStyle::title), okButton(), sendLogs_},
+                                .title = title,
+                                .closeIcon = true,
+                                .crossAxisAlignment = CrossAxisAlignment::stretch}));
+}
+
+ServerErrorPopup::ServerErrorPopup(const ConfigModel& config, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("server_error_popup"));
+    const AppLocalizations& t = AppLocalizations::of();
+    QList<QWidget*> children;
+    if (config.testName == kDefaultTest) {
+        sendLogs_ = new SendLogsButton(kCode, kSendLogsId, this);
+        children = {new TextApp(t.select_other_server(), TextNumberStyle::title), okButton(), sendLogs_};
+    } else {
+        auto* close = new ButtonMain({.action = [] { closeTopPopup(); },
+                                      .text = t.close_caps(),
+                                      .style = ButtonStyleType::transparent,
+                                      .focusId = kCloseId});
+        auto* restore = new ButtonMain({.action =
+                                            [popup = QPointer<QWidget>(this)] {
+                                                spawn([popup]() -> QCoro::Task<> {
+                                                    co_await restoreDefaultConfig();
+                                                    if (isPopupShown(popup))
+                                                        closeTopPopup();
+                                                }, QStringLiteral("server_error_popup restore"));
+                                            },
+                                        .text = t.restore(),
+                                        .style = ButtonStyleType::color,
+                                        .focusId = kRestoreId});
+        children = {new TextApp(t.select_other_server_or_reset(), TextNumberStyle::title),
+                    new TextApp(config.testName, TextNumberStyle::h1),
+                    new RowApp({.children = {expanded(close), expanded(restore)}, .spacing = 16})};
+    }
+    setPopupBody(this, new CustomPopup({.children = children,
+                                .title = t.network_error(),
+                                .closeIcon = true,
+                                .crossAxisAlignment = CrossAxisAlignment::stretch}));
+}

@@ -1,0 +1,154 @@
+#include "presentation/common_widgets/popups/image_popup.h"
+
+#include "core/config/theme/current_theme.h"
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/icon_button_app.h"
+#include "presentation/common_widgets/scale.h"
+#include "presentation/common_widgets/text_app.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+using D = DPadDirection;
+const QString kCloseIcon = QStringLiteral("assets/icons/close.svg");
+constexpr qreal kMinImageShare = 0.20;
+constexpr qreal kMaxImageShare = 0.35;
+} // namespace
+
+ImagePopupNeighbours imagePopupNeighbours(bool hasClose, bool hasMain, bool hasAdditional, const FocusNeighbours& mainOverrides)
+{
+    const QString& mainId = ImagePopup::kMainId;
+    const QString& additionalId = ImagePopup::kAdditionalId;
+    ImagePopupNeighbours n;
+    n.main = {{D::left, hasAdditional ? additionalId : mainId},
+              {D::up, hasClose ? ImagePopup::kCloseId : mainId},
+              {D::right, mainId},
+              {D::down, mainId}};
+    for (const auto& [direction, target] : mainOverrides)
+        n.main[direction] = target;
+    n.additional = {{D::left, additionalId},
+                    {D::up, hasClose ? ImagePopup::kCloseId : additionalId},
+                    {D::right, hasMain ? mainId : additionalId},
+                    {D::down, additionalId}};
+    n.close = {{D::left, mainId}, {D::up, mainId}, {D::right, mainId}, {D::down, mainId}};
+    return n;
+}
+
+ImagePopup::ImagePopup(Params params, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("image_popup"));
+    const bool hasMain = params.mainAction && !params.mainText.isEmpty();
+    const bool hasAdditional = params.additionalAction && !params.additionalText.isEmpty();
+    const bool hasClose = bool(params.onClose);
+    const ImagePopupNeighbours n = imagePopupNeighbours(hasClose, hasMain, hasAdditional, params.mainNeighbours);
+
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(scaledPx(24), scaledPx(16), scaledPx(24), scaledPx(16));
+    page->setSpacing(scaledPx(24));
+
+    // The upper area: image and main section, centred in the free height.
+    auto* upper = new QVBoxLayout;
+    upper->setSpacing(scaledPx(32));
+    upper->addStretch(1);
+    imageSlot_ = new QWidget;
+    auto* slot = new QVBoxLayout(imageSlot_);
+    slot->setContentsMargins(0, 0, 0, 0);
+    if (params.image)
+        slot->addWidget(params.image, 1);
+    imageSlot_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    upper->addWidget(imageSlot_, 10);
+
+    auto* main = new QVBoxLayout;
+    main->setSpacing(scaledPx(params.spacing.value_or(20)));
+    main->addWidget(new TextApp({.text = params.title,
+                                 .role = TextNumberStyle::title,
+                                 .alignment = Qt::AlignHCenter,
+                                 .lineHeight = 0.9,
+                                 .html = params.html}));
+    if (params.text)
+        main->addWidget(new TextApp({.text = *params.text, .role = TextNumberStyle::body, .alignment = Qt::AlignHCenter, .html = params.html}));
+    if (!params.extraContent.isEmpty()) {
+        auto* extra = new QVBoxLayout;
+        extra->setSpacing(scaledPx(params.extraSpacing.value_or(24)));
+        for (QWidget* w : params.extraContent)
+            if (w)
+                extra->addWidget(w);
+        main->addLayout(extra);
+    }
+    upper->addLayout(main);
+    upper->addStretch(1);
+    page->addLayout(upper, 1);
+
+    if (hasMain || hasAdditional) {
+        buttons_ = new QWidget;
+        auto* row = new QHBoxLayout(buttons_);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(scaledPx(8));
+        const bool both = hasMain && hasAdditional;
+        if (hasAdditional) {
+            additional_ = new ButtonMain({.action = params.additionalAction,
+                                          .text = params.additionalText,
+                                          .style = ButtonStyleType::transparent,
+                                          .fullWidth = both,
+                                          .focusId = kAdditionalId,
+                                          .neighbours = n.additional});
+            row->addWidget(additional_, both ? 1 : 0);
+        }
+        if (hasMain) {
+            main_ = new ButtonMain({.action = params.mainAction,
+                                    .text = params.mainText,
+                                    .style = ButtonStyleType::accent,
+                                    .fullWidth = both,
+                                    .rightIcon = params.mainIcon,
+                                    .focusId = kMainId,
+                                    .neighbours = n.main,
+                                    .loading = params.mainButtonLoading});
+            row->addWidget(main_, both ? 1 : 0);
+        }
+        if (!both)
+            row->setAlignment(Qt::AlignHCenter);
+        page->addWidget(buttons_);
+    }
+
+    if (hasClose) {
+        close_ = new IconButtonApp({.icon = kCloseIcon, .action = params.onClose, .focusId = kCloseId, .neighbours = n.close});
+        close_->setParent(this);
+        close_->raise();
+    }
+}
+
+void ImagePopup::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), CurrentTheme::data().primaryColor);
+}
+
+void ImagePopup::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    clampImage();
+    placeClose();
+}
+
+void ImagePopup::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    clampImage();
+}
+
+void ImagePopup::clampImage()
+{
+    const int windowHeight = window() ? window()->height() : height();
+    imageSlot_->setMinimumHeight(qRound(windowHeight * kMinImageShare));
+    imageSlot_->setMaximumHeight(qRound(windowHeight * kMaxImageShare));
+}
+
+void ImagePopup::placeClose()
+{
+    if (!close_)
+        return;
+    const QSize s = close_->sizeHint();
+    close_->setGeometry(width() - s.width() - scaledPx(16), scaledPx(16), s.width(), s.height());
+}

@@ -1,0 +1,67 @@
+#include "presentation/common_widgets/popups/send_logs.h"
+
+#include "core/config/localizations/app_localizations.h"
+#include "core/utils/platform/platform_service.h"
+#include "foundation/core/async.h"
+#include "foundation/locator/service_locator.h"
+#include "foundation/logging/log_hub.h"
+#include "presentation/common_widgets/popups/custom_popup.h"
+#include "presentation/common_widgets/text_app.h"
+#include "presentation/window_holders.h"
+
+namespace {
+QWidget* resultStandIn(const QString& title)
+{
+    return new CustomPopup({.children = {}, .title = title, .closeIcon = true});
+}
+} // namespace
+
+SendLogsResultPopups SendLogsResultPopups::standIn()
+{
+    return {.sent = [] { return resultStandIn(AppLocalizations::of().message_has_been_sent()); },
+            .failed = [] { return resultStandIn(AppLocalizations::of().sending_error()); }};
+}
+
+SendLogsResultPopups SendLogsResultPopups::current()
+{
+    if (auto registered = sl.find<SendLogsResultPopups>())
+        return *registered;
+    return standIn();
+}
+
+SendLogsButton::SendLogsButton(QString code, QString focusId, QWidget* popup)
+    : ButtonMain({.action = [this] { press(); },
+                  .text = AppLocalizations::of().send_logs(),
+                  .style = ButtonStyleType::color,
+                  .focusId = std::move(focusId)}),
+      code_(std::move(code)), popup_(popup)
+{
+}
+
+void SendLogsButton::press()
+{
+    if (isSending())
+        return;
+    setLoading(true);
+    runDetached(send(), QStringLiteral("send_logs press"));
+}
+
+QCoro::Task<> SendLogsButton::send()
+{
+    QPointer<SendLogsButton> self(this);
+    const QPointer<QWidget> popup = popup_;
+    bool failed = true;
+    if (auto chat = findHolder<SupportChatPort>()) {
+        co_await chat->sendErrorWithLogs(code_);
+        failed = chat->isSendError();
+    } else if (auto log = sl.find<LogHub>()) {
+        log->error(QStringLiteral("send_logs send error: the window has no support chat"));
+    }
+    if (!self || !isPopupShown(popup))
+        co_return;
+    setLoading(false);
+    closeTopPopup();
+    const SendLogsResultPopups results = SendLogsResultPopups::current();
+    QWidget* next = failed ? results.failed() : results.sent();
+    runDetached(PlatformService::openPopup(next), QStringLiteral("send_logs openPopup"));
+}

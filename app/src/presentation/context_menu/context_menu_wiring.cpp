@@ -1,0 +1,92 @@
+#include "presentation/context_menu/context_menu_wiring.h"
+
+#include "foundation/logging/log_hub.h"
+#include "foundation/state/listen.h"
+#include "presentation/bloc/vpn/v2ray_desktop_cubit.h"
+
+namespace {
+
+class VpnMenuConnection : public MenuConnection {
+public:
+    VpnMenuConnection(std::shared_ptr<VpnCubit> vpn, LogHub& log) : vpn_(std::move(vpn)), log_(log) {}
+
+    VpnStatus status() const override { return vpn_ ? vpn_->state().status : VpnStatus::disconnected; }
+    QCoro::Task<> connect() override
+    {
+        if (!vpn_)
+            co_return missing("connect");
+        co_await vpn_->connect();
+    }
+    QCoro::Task<> disconnect() override
+    {
+        if (!vpn_)
+            co_return missing("disconnect");
+        co_await vpn_->disconnect();
+    }
+    void onChange(QObject* guard, std::function<void()> fn) override
+    {
+        if (vpn_)
+            listen(vpn_.get(), guard, [fn = std::move(fn)](const VpnState&) { fn(); });
+    }
+
+private:
+    void missing(const char* what) const
+    {
+        log_.error(QStringLiteral("context_menu_app %1 error: this build has no connection holder").arg(QLatin1String(what)));
+    }
+
+    std::shared_ptr<VpnCubit> vpn_;
+    LogHub& log_;
+};
+
+class UnavailableServerCatalogue : public MenuServerCatalogue {
+public:
+    explicit UnavailableServerCatalogue(LogHub& log) : log_(log) {}
+
+    MenuServerFacts facts() const override { return {}; }
+    QCoro::Task<> selectQuickConnect() override
+    {
+        log_.error(QStringLiteral("context_menu_app selectQuickConnect error: this build has no server catalogue"));
+        co_return;
+    }
+    QCoro::Task<> selectServer(ServerModel) override
+    {
+        log_.error(QStringLiteral("context_menu_app selectServer error: this build has no server catalogue"));
+        co_return;
+    }
+    void onChange(QObject*, std::function<void()>) override {}
+
+private:
+    LogHub& log_;
+};
+
+class VpnExitCleanup : public ExitCleanup {
+public:
+    explicit VpnExitCleanup(std::shared_ptr<V2rayDesktopCubit> vpn) : vpn_(std::move(vpn)) {}
+
+    bool isTrafficBlocked() const override { return vpn_ && vpn_->state().isTrafficBlocked; }
+    QCoro::Task<> liftTrafficBlock() override { co_await vpn_->engine().resetKillSwitch(); }
+    bool holdsCore() const override { return vpn_ && (vpn_->engine().holdsCore() || vpn_->engine().isRestored()); }
+    // The user's stop: a core stopped on the way out never arms the kill switch.
+    QCoro::Task<> stopCore() override { co_await vpn_->engine().stopV2Ray(); }
+
+private:
+    std::shared_ptr<V2rayDesktopCubit> vpn_;
+};
+
+} // namespace
+
+std::shared_ptr<MenuConnection> menuConnectionOf(std::shared_ptr<VpnCubit> vpn, LogHub& log)
+{
+    return std::make_shared<VpnMenuConnection>(std::move(vpn), log);
+}
+
+std::shared_ptr<MenuServerCatalogue> unavailableServerCatalogue(LogHub& log)
+{
+    return std::make_shared<UnavailableServerCatalogue>(log);
+}
+
+std::shared_ptr<ExitCleanup> exitCleanupOf(std::shared_ptr<VpnCubit> vpn)
+{
+    return std::make_shared<VpnExitCleanup>(std::dynamic_pointer_cast<V2rayDesktopCubit>(vpn));
+}

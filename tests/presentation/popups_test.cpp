@@ -1,0 +1,405 @@
+// The kit's popups on the real router: send logs, the result popups, closing, focus ids, the
+// image popup's neighbours, the share links; and a screenshot of each in each theme and language.
+
+#include "core/config/focus_navigation/focus_service.h"
+#include "core/config/localizations/current_language.h"
+#include "core/config/theme/theme_app.h"
+#include "core/utils/platform/link_service.h"
+#include "core/utils/platform/platform_service.h"
+#include "foundation/core/async.h"
+#include "foundation/locator/service_locator.h"
+#include "foundation/logging/log_hub.h"
+#include "foundation/router/navigator_view.h"
+#include "foundation/router/router.h"
+#include "presentation/common_widgets/icon_button_app.h"
+#include "presentation/common_widgets/images_svg_app.h"
+#include "presentation/common_widgets/popups/custom_popup.h"
+#include "presentation/common_widgets/popups/error_with_logs_popup.h"
+#include "presentation/common_widgets/popups/image_popup.h"
+#include "presentation/common_widgets/popups/kill_switch_popup.h"
+#include "presentation/common_widgets/popups/send_logs.h"
+#include "presentation/common_widgets/popups/share_source_popup.h"
+#include "presentation/common_widgets/text_app.h"
+#include "presentation/window_holders.h"
+
+#include "async_test.h"
+#include "kit_fixture.h"
+#include "log_capture.h"
+#include "screenshot.h"
+
+#include <QLabel>
+#include <QTest>
+#include <qcoro/qcorosignal.h>
+
+namespace {
+
+using D = DPadDirection;
+
+struct FakeChat : QObject, SupportChatPort {
+    Q_OBJECT
+public:
+    QStringList sent;
+    bool failed = false;
+    QCoro::Task<> sendErrorWithLogs(QString text) override
+    {
+        sent << text;
+        co_await qCoro(this, &FakeChat::answer);
+    }
+    bool isSendError() const override { return failed; }
+Q_SIGNALS:
+    void answer();
+};
+
+struct FakeRestorer : DefaultConfigRestorer {
+    int restores = 0;
+    QCoro::Task<> restoreDefaultConfig() override
+    {
+        ++restores;
+        co_return;
+    }
+};
+
+struct FakeLauncher : UrlLauncher {
+    bool answer = true;
+    QList<QUrl> launched;
+    QCoro::Task<bool> launchUrl(const QUrl& url) override
+    {
+        launched << url;
+        co_return answer;
+    }
+};
+
+QWidget* labelled(const QString& name)
+{
+    auto* w = new QLabel(name);
+    w->setObjectName(name);
+    return w;
+}
+
+class PopupsTest : public KitTest {
+protected:
+    void SetUp() override
+    {
+        KitTest::SetUp();
+        CurrentLanguage::set(QLocale(QStringLiteral("en")));
+        RouterConfig config;
+        config.initialLocation = QStringLiteral("/home");
+        config.routes.push_back(PageRoute{QStringLiteral("/home"), [](const RouteState&) { return new QWidget; }});
+        config.popupStyle.fill = [] { return CurrentTheme::data().primaryColor; };
+        router = std::make_unique<Router>(std::move(config));
+        sl.replace<LogHub>(std::shared_ptr<LogHub>(&capture.log, [](LogHub*) {}));
+        sl.replace<PopupHost>(std::shared_ptr<PopupHost>(router.get(), [](PopupHost*) {}));
+        sl.replace<UrlLauncher>(launcher);
+        sl.replace<SendLogsResultPopups>(std::make_shared<SendLogsResultPopups>(
+            SendLogsResultPopups{.sent = [] { return labelled("sent"); }, .failed = [] { return labelled("failed"); }}));
+        holders.replace<SupportChatPort>(chat);
+        holders.replace<DefaultConfigRestorer>(restorer);
+        setWindowHolders(&holders);
+        PlatformService::setShareSourcePopup([](const ShareRequest& r) { return new DesktopSelectShareSourcePopup(r); });
+        // The router's view is the window, at the size of the client's window.
+        view.reset(router->createView());
+        view->resize(800, 652);
+        view->show();
+        QApplication::setActiveWindow(view.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+    void TearDown() override
+    {
+        setWindowHolders(nullptr);
+        view.reset();
+        router.reset();
+        sl.reset();
+        PlatformService::setShareSourcePopup(nullptr);
+        CurrentLanguage::set(QLocale(QStringLiteral("en")));
+        KitTest::TearDown();
+    }
+
+    // Opens a popup without waiting for it to close.
+    void open(QWidget* popup)
+    {
+        runDetached(PlatformService::openPopup(popup));
+        runQueuedWork();
+    }
+    // Closes the top popup and lets the router delete it (the test's loop is not the program's
+    // main loop, so deferred deletions are delivered by hand).
+    void popAndSettle()
+    {
+        router->pop();
+        settle();
+    }
+    static void settle()
+    {
+        runQueuedWork();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    DesktopSelectShareSourcePopup* sharePopup() const
+    {
+        return static_cast<DesktopSelectShareSourcePopup*>(view->findChild<QWidget*>(QStringLiteral("share_source_popup")));
+    }
+
+    // The object names of the open popups' contents, bottom to top.
+    QStringList openPopups() const
+    {
+        QStringList names;
+        for (auto* overlay : view->findChildren<PopupOverlay*>())
+            if (overlay->isVisibleTo(view.get()) && overlay->content())
+                names << overlay->content()->objectName();
+        return names;
+    }
+
+    LogCapture capture;
+    std::unique_ptr<Router> router;
+    ServiceLocator holders{QStringLiteral("test window")};
+    std::shared_ptr<FakeChat> chat = std::make_shared<FakeChat>();
+    std::shared_ptr<FakeRestorer> restorer = std::make_shared<FakeRestorer>();
+    std::shared_ptr<FakeLauncher> launcher = std::make_shared<FakeLauncher>();
+    std::unique_ptr<QWidget> view;
+};
+
+TEST_F(PopupsTest, SendLogsSendsOnceAndReplacesThePopupWithTheResult)
+{
+    for (bool failed : {false, true}) {
+        SCOPED_TRACE(failed ? "send failed" : "sent");
+        chat->sent.clear();
+        chat->failed = failed;
+        auto* popup = new ErrorWithLogsPopup(QStringLiteral("Connection error"), QStringLiteral("Try again"), QStringLiteral("CONNECTION ERROR"));
+        open(popup);
+        SendLogsButton* button = popup->sendLogsButton();
+        button->click();
+        button->click();
+        EXPECT_EQ(chat->sent, QStringList({"CONNECTION ERROR"})) << "a second press while sending does nothing";
+        EXPECT_TRUE(button->isLoading());
+        Q_EMIT chat->answer();
+        ASSERT_TRUE(waitUntil([&] { return openPopups() == QStringList({failed ? "failed" : "sent"}); }));
+        popAndSettle();
+    }
+}
+
+TEST_F(PopupsTest, APopupClosedWhileSendingOpensNoResult)
+{
+    auto* popup = new ServerErrorPopup(ConfigModel{.testName = QStringLiteral("default")});
+    open(popup);
+    popup->sendLogsButton()->click();
+    EXPECT_EQ(chat->sent, QStringList({"SERVER ERROR"}));
+    popAndSettle();
+    Q_EMIT chat->answer();
+    runQueuedWork();
+    EXPECT_TRUE(openPopups().isEmpty());
+    EXPECT_FALSE(router->isPopupOpen());
+}
+
+TEST_F(PopupsTest, PopClosesTheTopPopupOnlyAndStackedTwinsKeepTheirFocusIds)
+{
+    auto* lower = new ErrorWithLogsPopup(QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("A"));
+    lower->setObjectName(QStringLiteral("lower"));
+    open(lower);
+    auto* upper = new ErrorWithLogsPopup(QStringLiteral("B"), QStringLiteral("b"), QStringLiteral("B"));
+    upper->setObjectName(QStringLiteral("upper"));
+    open(upper);
+    runQueuedWork();
+    ASSERT_EQ(openPopups(), QStringList({"lower", "upper"}));
+    ASSERT_TRUE(lower->isAncestorOf(FocusService::node(QStringLiteral("server_error_close"))->node) ||
+                upper->isAncestorOf(FocusService::node(QStringLiteral("server_error_close"))->node));
+
+    popAndSettle();
+    EXPECT_EQ(openPopups(), QStringList({"lower"}));
+    const auto close = FocusService::node(QStringLiteral("server_error_close"));
+    ASSERT_TRUE(close.has_value()) << "closing the upper twin leaves the lower one's registration";
+    EXPECT_TRUE(lower->isAncestorOf(close->node));
+    EXPECT_TRUE(FocusService::isRegistered(QStringLiteral("server_error_send_logs")));
+}
+
+TEST_F(PopupsTest, ServerErrorPopupShowsOnePairOfButtons)
+{
+    struct Row {
+        const char* name;
+        QString test;
+        QStringList registered;
+        QStringList absent;
+        bool showsName;
+    };
+    const std::vector<Row> rows = {
+        {"default configuration", "default", {"server_error_close", "server_error_send_logs"}, {"server_error_restore_default_config"}, false},
+        {"a test configuration", "vless_reality_2", {"server_error_close", "server_error_restore_default_config"}, {"server_error_send_logs"}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto* popup = new ServerErrorPopup(ConfigModel{.testName = row.test});
+        open(popup);
+        runQueuedWork();
+        for (const QString& id : row.registered)
+            EXPECT_TRUE(FocusService::isRegistered(id)) << id.toStdString();
+        for (const QString& id : row.absent)
+            EXPECT_FALSE(FocusService::isRegistered(id)) << id.toStdString();
+        bool named = false;
+        for (QWidget* w : popup->findChildren<QWidget*>())
+            if (auto* t = dynamic_cast<TextApp*>(w))
+                named = named || t->text() == row.test;
+        EXPECT_EQ(named, row.showsName);
+        if (!popup->sendLogsButton()) {
+            FocusService::node(QStringLiteral("server_error_restore_default_config"))->onSelect();
+            ASSERT_TRUE(waitUntil([&] { return !router->isPopupOpen(); }));
+            EXPECT_EQ(restorer->restores, 1);
+            settle();
+        } else {
+            popAndSettle();
+        }
+    }
+}
+
+TEST_F(PopupsTest, ImagePopupNeighbours)
+{
+    struct Row {
+        const char* name;
+        bool close, main, additional;
+        FocusNeighbours overrides;
+        FocusNeighbours main_, additional_;
+    };
+    const QString m = ImagePopup::kMainId, a = ImagePopup::kAdditionalId, c = ImagePopup::kCloseId;
+    const std::vector<Row> rows = {
+        {"both buttons and the close icon", true, true, true, {}, {{D::left, a}, {D::up, c}, {D::right, m}, {D::down, m}},
+         {{D::left, a}, {D::up, c}, {D::right, m}, {D::down, a}}},
+        {"no close icon: up is the button itself", false, true, true, {}, {{D::left, a}, {D::up, m}, {D::right, m}, {D::down, m}},
+         {{D::left, a}, {D::up, a}, {D::right, m}, {D::down, a}}},
+        {"main alone", false, true, false, {}, {{D::left, m}, {D::up, m}, {D::right, m}, {D::down, m}},
+         {{D::left, a}, {D::up, a}, {D::right, m}, {D::down, a}}},
+        {"additional alone", false, false, true, {}, {{D::left, a}, {D::up, m}, {D::right, m}, {D::down, m}},
+         {{D::left, a}, {D::up, a}, {D::right, a}, {D::down, a}}},
+        {"the caller's neighbours win", true, true, false, {{D::down, "home_vpn_button"}},
+         {{D::left, m}, {D::up, c}, {D::right, m}, {D::down, "home_vpn_button"}}, {{D::left, a}, {D::up, c}, {D::right, m}, {D::down, a}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ImagePopupNeighbours n = imagePopupNeighbours(row.close, row.main, row.additional, row.overrides);
+        EXPECT_EQ(n.main, row.main_);
+        EXPECT_EQ(n.additional, row.additional_);
+    }
+
+    // No buttons: no buttons row at all; one button keeps its own width.
+    ImagePopup bare({.title = QStringLiteral("t"), .image = ImagesSvgApp::box()});
+    EXPECT_EQ(bare.buttonsRow(), nullptr);
+    EXPECT_EQ(bare.closeButton(), nullptr);
+    ImagePopup one({.title = QStringLiteral("t"), .image = ImagesSvgApp::box(), .mainAction = [] {}, .mainText = QStringLiteral("Go")});
+    one.resize(800, 652);
+    one.show();
+    runQueuedWork();
+    EXPECT_LT(one.mainButton()->width(), one.buttonsRow()->width() / 2);
+    EXPECT_EQ(one.additionalButton(), nullptr);
+    EXPECT_GE(one.imageSlot()->height(), qRound(one.window()->height() * 0.20));
+    EXPECT_LE(one.imageSlot()->height(), qRound(one.window()->height() * 0.35));
+}
+
+TEST_F(PopupsTest, ShareLinksEncodeSubjectAndTextAsURIComponents)
+{
+    const QString text = QStringLiteral("Try it & see? now\nhttps://zanto.example");
+    const QList<ShareSource> s = shareSources(QStringLiteral("ENTER PROMOCODE"), text);
+    ASSERT_EQ(s.size(), 6);
+    const QString encoded = QStringLiteral("Try%20it%20%26%20see%3F%20now%0Ahttps%3A%2F%2Fzanto.example");
+    EXPECT_EQ(s[0].link.toString(QUrl::FullyEncoded), QStringLiteral("mailto:?subject=ENTER%20PROMOCODE&body=") + encoded);
+    EXPECT_EQ(shareSources(QStringLiteral("a&cc=x@y"), QStringLiteral("b"))[0].link.toString(QUrl::FullyEncoded),
+              QStringLiteral("mailto:?subject=a%26cc%3Dx%40y&body=b"))
+        << "an & in the subject adds no header field";
+    const QStringList expected = {
+        QStringLiteral("https://t.me/share/url?url=") + encoded,
+        QStringLiteral("https://wa.me/?text=") + encoded,
+        QStringLiteral("https://www.facebook.com/sharer/sharer.php?u=") + encoded,
+        QStringLiteral("https://x.com/intent/tweet?text=") + encoded,
+        QStringLiteral("https://vk.com/share.php?comment=") + encoded,
+    };
+    for (int i = 1; i < 6; ++i)
+        EXPECT_EQ(s[i].link.toString(QUrl::FullyEncoded), expected[i - 1]);
+    EXPECT_EQ(s[0].title, QStringLiteral("to Mail"));
+    EXPECT_EQ(s[5].title, QStringLiteral("to VK"));
+    CurrentLanguage::set(QLocale(QStringLiteral("ru")));
+    EXPECT_EQ(shareSources({}, {})[1].title, QStringLiteral("в Telegram"));
+}
+
+TEST_F(PopupsTest, ShareReportsTheLaunchOrFalseWhenClosedWithoutAChoice)
+{
+    QList<bool> reports;
+    const auto share = [&] {
+        runDetached(PlatformService::share({.customText = QStringLiteral("hi"), .afterShareAction = [&](bool b) { reports << b; }}));
+        runQueuedWork();
+    };
+    struct Row {
+        const char* name;
+        std::function<void()> close;
+        bool launcherAnswer;
+        bool report;
+    };
+    const std::vector<Row> rows = {
+        {"the close icon", [&] { sharePopup()->header()->closeButton()->click(); }, true, false},
+        {"a tap outside", [&] { QTest::mouseClick(view->findChild<PopupOverlay*>(), Qt::LeftButton, {}, QPoint(3, 3)); }, true, false},
+        {"a target that opens", [&] { sharePopup()->choose(1); }, true, true},
+        {"a target that fails", [&] { sharePopup()->choose(2); }, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        reports.clear();
+        launcher->answer = row.launcherAnswer;
+        share();
+        ASSERT_TRUE(router->isPopupOpen());
+        row.close();
+        ASSERT_TRUE(waitUntil([&] { return !reports.isEmpty(); }));
+        settle();
+        EXPECT_EQ(reports, QList<bool>({row.report})) << "reported once";
+        EXPECT_FALSE(router->isPopupOpen());
+    }
+    EXPECT_EQ(launcher->launched.size(), 2);
+    EXPECT_TRUE(capture.contains(QStringLiteral("Не удалось открыть ссылку: https://wa.me/?text=hi")));
+}
+
+TEST_F(PopupsTest, ScreenshotsOfEveryPopupInEachThemeAndLanguage)
+{
+    struct Shot {
+        const char* name;
+        std::function<QWidget*()> make;
+        bool fullScreen = false;
+    };
+    const std::vector<Shot> shots = {
+        {"error_with_logs", [] { return new ErrorWithLogsPopup(CurrentLanguage::languageCode() == "ru" ? "Ошибка подключения" : "Connection error",
+                                                               CurrentLanguage::languageCode() == "ru" ? "Пожалуйста, попробуйте снова или выберите другой сервер"
+                                                                                                        : "Please try again or select other server",
+                                                               "CONNECTION ERROR"); }},
+        {"server_error_default", [] { return new ServerErrorPopup(ConfigModel{.testName = "default"}); }},
+        {"server_error_test", [] { return new ServerErrorPopup(ConfigModel{.testName = "vless_reality_2"}); }},
+        {"kill_switch", [] { return new KillSwitchPopup; }},
+        {"permission_required", [] { return new PermissionRequiredPopup(CurrentLanguage::languageCode() == "ru" ? "Нужен доступ к галерее" : "Grant access to the gallery",
+                                                                         CurrentLanguage::languageCode() == "ru" ? "Чтобы выбрать картинку." : "To pick a picture.", false); }},
+        {"share_source", [] { return new DesktopSelectShareSourcePopup(ShareRequest{.mailSubject = "Zanto", .text = "hi"}); }},
+        {"custom_scrollable", [] {
+             QList<QWidget*> lines;
+             for (int i = 0; i < 30; ++i)
+                 lines << new TextApp(QStringLiteral("Line %1").arg(i + 1), TextNumberStyle::body);
+             return new CustomPopup({.children = lines, .title = QStringLiteral("CustomPopup"), .closeIcon = true, .scrollable = true});
+         }},
+        {"send_logs_sent", [] { return SendLogsResultPopups::standIn().sent(); }},
+        {"send_logs_failed", [] { return SendLogsResultPopups::standIn().failed(); }},
+        {"image_popup", [] {
+             return new ImagePopup({.title = "ZantoVPN", .image = new SvgPictureApp({.asset = ImagesSvgApp::boxAsset}), .text = "Image popup text, centred under the title.",
+                                    .onClose = [] {}, .mainAction = [] {}, .mainText = "Continue",
+                                    .additionalAction = [] {}, .additionalText = "Later"});
+         }, true},
+    };
+    for (int theme : {0, 1}) {
+        for (const char* language : {"en", "ru"}) {
+            useTheme(theme);
+            view->setAutoFillBackground(true);
+            view->setStyleSheet(ThemeApp::styleSheet(CurrentTheme::data()));
+            view->setPalette(ThemeApp::palette(CurrentTheme::data()));
+            CurrentLanguage::set(QLocale(QLatin1String(language)));
+            for (const Shot& shot : shots) {
+                SCOPED_TRACE(std::string(shot.name) + " " + language + (theme ? " light" : " dark"));
+                runDetached(PlatformService::openPopup(shot.make(), {.isFullScreen = shot.fullScreen}));
+                runQueuedWork();
+                EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("popup_%1_%2_%3").arg(shot.name, theme ? "light" : "dark", language)).isEmpty());
+                popAndSettle();
+            }
+        }
+    }
+}
+
+} // namespace
+
+#include "popups_test.moc"
