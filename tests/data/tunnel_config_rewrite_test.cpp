@@ -67,8 +67,8 @@ TEST(TunnelConfigRewriteTest, GoldenTable)
         QString expected;
     };
     const QString mixedDns = QStringLiteral(
-        R"({"servers":[{"tag":"local","type":"https","server":"94.140.14.15","path":"/dns-query"},)"
-        R"({"tag":"AdGuard \"quoted\"","type":"tls","server":"94.140.14.15","server_port":853,"path":""},)"
+        R"({"servers":[{"tag":"local","type":"https","server":"94.140.14.15","path":"/dns-query","tls":{"server_name":"dns.adguard.com"}},)"
+        R"({"tag":"AdGuard \"quoted\"","type":"tls","server":"94.140.14.15","server_port":853,"path":"","tls":{"server_name":"dns.adguard.com"}},)"
         R"({"tag":"AdGuard \"quoted\"","type":"udp","server":"94.140.14.14"},)"
         R"({"tag":"AdGuard \"quoted\"","type":"https","server":"2606:4700::1111","server_port":8443,"path":"/dns-query"}],)"
         R"("final":"local","strategy":"ipv4_only"})");
@@ -94,6 +94,33 @@ TEST(TunnelConfigRewriteTest, GoldenTable)
         applyConfigRewrite(config, rewrite);
         EXPECT_EQ(encodeTunnelConfig(config), row.expected);
     }
+}
+
+TEST(TunnelConfigRewriteTest, ATestConfigurationGetsOnlyTheLogFileAndLevel)
+{
+    struct Row {
+        const char* name;
+        QString config;
+        bool debug;
+        QString expected;
+    };
+    const std::vector<Row> rows{
+        {"as the backend sent it", kBackend, false,
+         QString(kBackend).replace(QStringLiteral(R"({"disabled":false,"level":"info","timestamp":true})"),
+                                   QStringLiteral(R"({"disabled":false,"level":"warning","timestamp":true,"output":"C:\\Program Files\\Zanto VPN\\xray.log"})"))},
+        {"a backend log file is replaced", QStringLiteral(R"({"log":{"output":"C:\\Windows\\System32\\x.dll"},"outbounds":[]})"), true,
+         QStringLiteral(R"({"log":{"output":"C:\\Program Files\\Zanto VPN\\xray.log","level":"debug"},"outbounds":[]})")},
+        {"no log object", QStringLiteral(R"({"outbounds":[]})"), false,
+         QStringLiteral(R"({"outbounds":[],"log":{"output":"C:\\Program Files\\Zanto VPN\\xray.log","level":"warning"}})")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TunnelConfig config = decodeTunnelConfig(row.config);
+        applyTestConfigRewrite(config, kLogPath, row.debug);
+        EXPECT_EQ(encodeTunnelConfig(config), row.expected);
+    }
+    TunnelConfig notAnObject = decodeTunnelConfig(QStringLiteral(R"({"log":"x"})"));
+    EXPECT_THROW(applyTestConfigRewrite(notAnObject, kLogPath, false), TypeError);
 }
 
 TEST(TunnelConfigRewriteTest, ProxyTagIsTheLastNumberedProxyTagAmongTheOutbounds)

@@ -37,7 +37,8 @@ public:
     // the catalogue, fails the whole call and leaves the cache as it was (logged, passed on).
     QCoro::Task<QList<ServerModel>> getServers();
     QCoro::Task<QList<ServerModel>> getCachedServers();
-    QCoro::Task<QString> getServerConfig(QString location);
+    // With withBestConfig the stored best test configuration goes along with the request.
+    QCoro::Task<QString> getServerConfig(QString location, bool withBestConfig = true);
     // The configuration stored under the tag; "" when none is stored or the read fails.
     QCoro::Task<QString> getCachedServerConfig(QString tag);
     // Fetches every configuration of the user and stores each under the tag of its first

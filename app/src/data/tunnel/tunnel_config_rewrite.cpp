@@ -2,6 +2,7 @@
 
 #include "foundation/core/app_error.h"
 
+#include <QHostAddress>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -33,6 +34,8 @@ TunnelConfig dnsServerObject(const DnsServerEntry& e)
         o["server_port"] = *e.port;
     if (e.path)
         o["path"] = utf8(*e.path);
+    if (e.tlsServerName)
+        o["tls"] = TunnelConfig::object({{"server_name", utf8(*e.tlsServerName)}});
     return o;
 }
 
@@ -71,6 +74,8 @@ QCoro::Task<QList<DnsServerEntry>> dnsServerEntries(DnsInfoModel dns, HostResolv
             e.server = co_await resolver.firstAddress(a.host);
             e.port = a.port;
             e.path = a.path;
+            if (QHostAddress(a.host).isNull())
+                e.tlsServerName = a.host;
         }
         entries << e;
     }
@@ -92,11 +97,24 @@ QString encodeTunnelConfig(const TunnelConfig& config)
     return QString::fromStdString(config.dump(-1, ' ', false, TunnelConfig::error_handler_t::replace));
 }
 
+namespace {
+void setLog(TunnelConfig& log, const QString& output, bool isDebugLogging)
+{
+    log["output"] = utf8(output);
+    log["level"] = isDebugLogging ? "debug" : "warning";
+}
+} // namespace
+
+void applyTestConfigRewrite(TunnelConfig& config, const QString& logOutput, bool isDebugLogging)
+{
+    if (!config.contains("log"))
+        config["log"] = TunnelConfig::object();
+    setLog(requireObject(config, "log", "log"), logOutput, isDebugLogging);
+}
+
 void applyConfigRewrite(TunnelConfig& config, const ConfigRewrite& rewrite)
 {
-    TunnelConfig& log = requireObject(config, "log", "log");
-    log["output"] = utf8(rewrite.logOutput);
-    log["level"] = rewrite.isDebugLogging ? "debug" : "warning";
+    setLog(requireObject(config, "log", "log"), rewrite.logOutput, rewrite.isDebugLogging);
 
     if (rewrite.dnsServers) {
         TunnelConfig& dns = requireObject(config, "dns", "dns");

@@ -25,13 +25,15 @@
 using TunnelConfig = nlohmann::ordered_json;
 
 // One object of dns.servers; keys in this order: tag, type, server, server_port (only when the
-// address names a port), path (only for an address with a scheme or host).
+// address names a port), path (only for an address with a scheme or host), tls.server_name (only
+// when a host name was replaced by its address, so that the server's certificate still matches).
 struct DnsServerEntry {
     QString tag;
     QString type;
     QString server;
     std::optional<int> port;
     std::optional<QString> path;
+    std::optional<QString> tlsServerName;
     bool operator==(const DnsServerEntry&) const = default;
 };
 
@@ -73,6 +75,10 @@ QCoro::Task<QList<DnsServerEntry>> dnsServerEntries(DnsInfoModel dns, HostResolv
 TunnelConfig decodeTunnelConfig(const QString& text);
 QString encodeTunnelConfig(const TunnelConfig& config);
 void applyConfigRewrite(TunnelConfig& config, const ConfigRewrite& rewrite);
+// A test configuration is started as the backend sent it, except for the core's log file and
+// level (log.output and log.level of the rewrite; a missing log object is added), so that no
+// backend value decides where the core writes. TypeError when log is not an object.
+void applyTestConfigRewrite(TunnelConfig& config, const QString& logOutput, bool isDebugLogging);
 
 // The configuration for the application log: the values of credential fields (ids, UUIDs,
 // passwords, keys, tokens, at any depth) replaced by "***". A text that is not JSON is not logged

@@ -255,6 +255,9 @@ QCoro::Task<> V2rayDesktopCubit::setServerConfig(ServerModel server, std::option
             }
             applyConfigRewrite(json, rewrite);
             co_await startLoggingSession();
+        } else {
+            const QString logPath = co_await getXrayCoreLogPath();
+            applyTestConfigRewrite(json, logPath, logSessions_.isDebugLogging);
         }
         if (self)
             currentConfig_ = encodeTunnelConfig(json);
