@@ -3,6 +3,7 @@
 #include "foundation/core/app_error.h"
 
 #include "async_test.h"
+#include "fake_resolver.h"
 #include "tunnel_fakes.h"
 
 #include <QMap>
@@ -10,19 +11,8 @@
 
 namespace {
 
-class FakeResolver : public HostResolver {
-public:
-    QCoro::Task<QString> firstAddress(QString host) override
-    {
-        asked << host;
-        if (!addresses.contains(host))
-            throw Exception(QStringLiteral("Failed host lookup: '%1'").arg(host));
-        co_return addresses.value(host);
-    }
-    QMap<QString, QString> addresses{{QStringLiteral("dns.adguard.com"), QStringLiteral("94.140.14.15")},
-                                     {QStringLiteral("2606:4700::1111"), QStringLiteral("2606:4700::1111")}};
-    QStringList asked;
-};
+const QMap<QString, QString> kKnownHosts{{QStringLiteral("dns.adguard.com"), QStringLiteral("94.140.14.15")},
+                                        {QStringLiteral("2606:4700::1111"), QStringLiteral("2606:4700::1111")}};
 
 // The backend's configuration as it comes (keys deliberately not in alphabetical order).
 const QString kBackend = QStringLiteral(
@@ -81,7 +71,7 @@ TEST(TunnelConfigRewriteTest, GoldenTable)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        FakeResolver resolver;
+        FakeResolver resolver(kKnownHosts);
         ConfigRewrite rewrite;
         rewrite.logOutput = kLogPath;
         rewrite.isDebugLogging = row.debug;
@@ -181,7 +171,7 @@ TEST(TunnelConfigRewriteTest, MissingPiecesAndUnusableAddressesFail)
     EXPECT_THROW(decodeTunnelConfig(QStringLiteral("[1,2]")), TypeError);
     EXPECT_THROW(decodeTunnelConfig(QStringLiteral("{\"log\":")), TypeError);
 
-    FakeResolver resolver;
+    FakeResolver resolver(kKnownHosts);
     for (const char* address : {"sdns://AQcAAAAAAAAADjIwOC42Ny4yMjAuMjIw", "https://unknown.example/dns-query"}) {
         SCOPED_TRACE(address);
         DnsInfoModel bad;
