@@ -1,5 +1,6 @@
 #include "data/tunnel/tunnel_config_rewrite.h"
 
+#include "data/models/app_exception_model.h"
 #include "foundation/core/app_error.h"
 
 #include <QHostAddress>
@@ -40,6 +41,15 @@ TunnelConfig dnsServerObject(const DnsServerEntry& e)
 }
 
 } // namespace
+
+QList<AppRoutingRule> appRoutingRules(const QList<std::shared_ptr<const ExceptionModel>>& exceptions)
+{
+    QList<AppRoutingRule> rules;
+    for (const auto& exception : exceptions)
+        if (const auto* app = dynamic_cast<const AppExceptionModel*>(exception.get()))
+            rules << AppRoutingRule{app->exe(), app->outbound()};
+    return rules;
+}
 
 DnsAddress parseDnsAddress(const QString& address)
 {

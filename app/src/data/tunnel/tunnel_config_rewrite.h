@@ -13,6 +13,7 @@
 // with a host needs a name lookup.
 
 #include "data/models/dns_info_model.h"
+#include "data/models/exception_model.h"
 #include "data/models/exception_outbound_type.h"
 
 #include <QList>
@@ -20,6 +21,7 @@
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 
 using TunnelConfig = nlohmann::ordered_json;
@@ -41,6 +43,10 @@ struct AppRoutingRule {
     QString exe;
     ExceptionOutboundType outbound = ExceptionOutboundType::direct;
 };
+
+// One rule per application exception of the combined exception list, in list order; domain and
+// service exceptions are the backend's to route.
+QList<AppRoutingRule> appRoutingRules(const QList<std::shared_ptr<const ExceptionModel>>& exceptions);
 
 struct ConfigRewrite {
     QString logOutput;
