@@ -66,6 +66,11 @@
 #include "data/repositories/speedtest_repository.h"
 #include "data/repositories/vpn_repository.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/bloc/dns/dns_cubit.h"
+#include "presentation/bloc/exceptions/exceptions_cubit.h"
+#include "presentation/bloc/speedtest/speedtest_cubit.h"
+#include "presentation/bloc/vpn/vpn_cubit.h"
+#include "data/tunnel/host_resolver.h"
 #include "foundation/core/async.h"
 #include "di/app_router.h"
 #include "core/utils/platform/platform_service.h"
@@ -77,6 +82,8 @@
 #include "foundation/http/http_client.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
+
+#include <QDir>
 
 
 namespace {
@@ -225,6 +232,27 @@ void Locator::_di(LogHub& log)
     // State holders built anew for each request (the root element asks once for the window).
     sl.registerFactory<LanguageCubit>([] { return makeCubit<LanguageCubit>(*sl.get<LogHub>(), sl.get<LanguageRepository>()); });
     sl.registerFactory<ThemeCubit>([] { return makeCubit<ThemeCubit>(*sl.get<LogHub>(), sl.get<ThemeStorage>()); });
+    sl.registerFactory<DnsCubit>([] {
+        return makeCubit<DnsCubit>(*sl.get<LogHub>(), sl.get<DnsStorage>(), sl.get<DnsRepository>(),
+                                   std::make_shared<SystemHostResolver>());
+    });
+    sl.registerFactory<ExceptionsCubit>([] {
+        return makeCubit<ExceptionsCubit>(*sl.get<LogHub>(), sl.get<ExceptionsRepository>(), std::make_shared<WindowsAppInspector>());
+    });
+    // Works on the shared connection holder and side panes; the download addresses are settings
+    // of the build configuration.
+    sl.registerFactory<SpeedtestCubit>([] {
+        SpeedtestDependencies deps;
+        deps.vpn = sl.get<VpnCubit>();
+        deps.results = sl.get<SpeedtestRepository>();
+        deps.panes = sl.get<AdaptiveScreenCubit>();
+        deps.useRepositories(sl.get<FeedBackRepository>(), sl.get<SubscriptionRepository>(), sl.get<AuthRepository>(),
+                             sl.get<ServerRepository>());
+        deps.smallFileUrl = ApiConstant::str(QStringLiteral("SPEEDTEST_SMALL_FILE_URL"));
+        deps.largeFileUrl = ApiConstant::str(QStringLiteral("SPEEDTEST_LARGE_FILE_URL"));
+        deps.downloadPath = QDir(PlatformService::appDirectory()).filePath(QStringLiteral("speedtest"));
+        return makeCubit<SpeedtestCubit>(*sl.get<LogHub>(), std::move(deps));
+    });
 
     // Platform services of the helpers (the platform's ports, the flag loader, the server-icon
     // downloader).

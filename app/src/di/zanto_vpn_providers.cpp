@@ -3,6 +3,11 @@
 #include "presentation/bloc/language/language_cubit.h"
 #include "presentation/bloc/theme/theme_cubit.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/bloc/dns/dns_cubit.h"
+#include "presentation/bloc/exceptions/exceptions_cubit.h"
+#include "presentation/bloc/speedtest/speedtest_cubit.h"
+
+#include "foundation/core/async.h"
 
 std::unique_ptr<ServiceLocator> BlocProviders::getProviderList(const QStringList& args)
 {
@@ -12,7 +17,14 @@ std::unique_ptr<ServiceLocator> BlocProviders::getProviderList(const QStringList
     holders->registerLazySingleton<AdaptiveScreenCubit>( // 1
         [] { return sl.get<AdaptiveScreenCubit>(); },
         {.afterCreate = [](AdaptiveScreenCubit& panes) { panes.resetAllScreensWidgets(); }});
+    holders->registerLazySingleton<DnsCubit>([] { return sl.get<DnsCubit>(); }, {.eagerPosition = 12}); // 12
+    holders->registerLazySingleton<ExceptionsCubit>( // 13
+        [] { return sl.get<ExceptionsCubit>(); },
+        {.eagerPosition = 13, .afterCreate = [](ExceptionsCubit& exceptions) {
+             runDetached(exceptions.loadData(), QStringLiteral("exceptions_cubit loadData"));
+         }});
     holders->registerLazySingleton<LanguageCubit>([] { return sl.get<LanguageCubit>(); }); // 18
+    holders->registerLazySingleton<SpeedtestCubit>([] { return sl.get<SpeedtestCubit>(); }); // 29
     holders->registerLazySingleton<ThemeCubit>([] { return sl.get<ThemeCubit>(); });       // 35
     return holders;
 }
