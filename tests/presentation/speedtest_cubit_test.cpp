@@ -310,7 +310,7 @@ TEST_F(SpeedtestCubitTest, APauseDuringTheSettleWaitStaysAPauseAndAStartThenIsNo
     ASSERT_TRUE(waitUntil([&] { return held != nullptr; }));
 
     runTask(st.runConfigCheck()); // Start while the run waits: ignored
-    EXPECT_TRUE(log.contains(QStringLiteral("speedtest_cubit runConfigCheck error: a test or check is already running")));
+    EXPECT_TRUE(log.contains(QStringLiteral("speedtest_cubit error: a test or check is already running")));
     EXPECT_EQ(settles, 2);
 
     runTask(st.stopConfigCheck());

@@ -337,111 +337,67 @@ QCoro::Task<> ExceptionsCubit::deleteItem(const ExceptionModel& item)
         co_await _deleteApp(*app);
 }
 
-QCoro::Task<> ExceptionsCubit::_deleteDomain(DomainExceptionModel domain)
+QCoro::Task<> ExceptionsCubit::changeAfter(QString where, QCoro::Task<> call, std::function<void(ExceptionsState&)> apply)
 {
     QPointer<ExceptionsCubit> self(this);
-    const auto repository = repository_;
-    const ExceptionOutboundType kind = state().selectedOutbound;
+    const auto repository = repository_; // the call works on it
     try {
-        co_await repository->deleteDomain(domain);
+        co_await std::move(call);
         if (!self)
             co_return;
         ExceptionsState next = state();
-        next.domains(kind).removeIf([&](const DomainExceptionModel& d) { return d.id() == domain.id(); });
+        apply(next);
         _updateState(next);
     } catch (const std::exception& e) {
         if (self) {
-            log_.error(QStringLiteral("exceptions_cubit _deleteDomain ") + errorText(e));
+            log_.error(QStringLiteral("exceptions_cubit ") + where + errorText(e));
             setError(true);
         }
     }
+}
+
+QCoro::Task<> ExceptionsCubit::_deleteDomain(DomainExceptionModel domain)
+{
+    const ExceptionOutboundType kind = state().selectedOutbound;
+    co_await changeAfter(QStringLiteral("_deleteDomain "), repository_->deleteDomain(domain), [kind, domain](ExceptionsState& next) {
+        next.domains(kind).removeIf([&](const DomainExceptionModel& d) { return d.id() == domain.id(); });
+    });
 }
 
 QCoro::Task<> ExceptionsCubit::_deleteService(ServiceExceptionModel service)
 {
-    QPointer<ExceptionsCubit> self(this);
-    const auto repository = repository_;
     const ExceptionOutboundType kind = state().selectedOutbound;
-    try {
-        co_await repository->deleteService(service);
-        if (!self)
-            co_return;
-        ExceptionsState next = state();
+    co_await changeAfter(QStringLiteral("_deleteService "), repository_->deleteService(service), [kind, service](ExceptionsState& next) {
         next.services(kind).removeIf([&](const ServiceExceptionModel& s) { return s.id() == service.id(); });
-        _updateState(next);
-    } catch (const std::exception& e) {
-        if (self) {
-            log_.error(QStringLiteral("exceptions_cubit _deleteService ") + errorText(e));
-            setError(true);
-        }
-    }
+    });
 }
 
 QCoro::Task<> ExceptionsCubit::_deleteApp(AppExceptionModel app)
 {
-    QPointer<ExceptionsCubit> self(this);
-    const auto repository = repository_;
     const ExceptionOutboundType kind = state().selectedOutbound;
-    try {
-        co_await repository->deleteApp(app, kind);
-        if (!self)
-            co_return;
-        ExceptionsState next = state();
+    co_await changeAfter(QStringLiteral("_deleteApp "), repository_->deleteApp(app, kind), [kind, app](ExceptionsState& next) {
         next.apps(kind).removeIf([&](const AppExceptionModel& a) { return a.exe() == app.exe(); });
-        _updateState(next);
-    } catch (const std::exception& e) {
-        if (self) {
-            log_.error(QStringLiteral("exceptions_cubit _deleteApp ") + errorText(e));
-            setError(true);
-        }
-    }
+    });
 }
 
 QCoro::Task<> ExceptionsCubit::deleteAllDomains()
 {
-    QPointer<ExceptionsCubit> self(this);
-    const auto repository = repository_;
     setError(false);
     const ExceptionOutboundType kind = state().selectedOutbound;
-    try {
-        co_await repository->deleteAllDomains(kind);
-        if (!self)
-            co_return;
-        ExceptionsState next = state();
-        next.domains(kind).clear();
-        _updateState(next);
-    } catch (const std::exception& e) {
-        if (self) {
-            log_.error(QStringLiteral("exceptions_cubit deleteAllDomains ") + errorText(e));
-            setError(true);
-        }
-    }
+    co_await changeAfter(QStringLiteral("deleteAllDomains "), repository_->deleteAllDomains(kind),
+                         [kind](ExceptionsState& next) { next.domains(kind).clear(); });
 }
 
 QCoro::Task<> ExceptionsCubit::deleteAllServicesAndApps()
 {
     QPointer<ExceptionsCubit> self(this);
-    const auto repository = repository_;
     setError(false);
     const ExceptionOutboundType kind = state().selectedOutbound;
-    try {
-        co_await repository->deleteAllServices(kind);
-        if (!self)
-            co_return;
-        // The backend's services are gone: show that even if the local clear fails next.
-        ExceptionsState next = state();
-        next.services(kind).clear();
-        _updateState(next);
-        co_await repository->deleteAllApps(kind);
-        if (!self)
-            co_return;
-        next = state();
-        next.apps(kind).clear();
-        _updateState(next);
-    } catch (const std::exception& e) {
-        if (self) {
-            log_.error(QStringLiteral("exceptions_cubit deleteAllServicesAndApps ") + errorText(e));
-            setError(true);
-        }
-    }
+    const QString where = QStringLiteral("deleteAllServicesAndApps ");
+    // The backend's services are gone once its clear succeeds: that is shown even if the local
+    // clear fails next.
+    co_await changeAfter(where, repository_->deleteAllServices(kind), [kind](ExceptionsState& next) { next.services(kind).clear(); });
+    if (!self || state().isError)
+        co_return;
+    co_await changeAfter(where, repository_->deleteAllApps(kind), [kind](ExceptionsState& next) { next.apps(kind).clear(); });
 }

@@ -15,6 +15,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -71,6 +72,9 @@ private:
     QCoro::Task<> _deleteDomain(DomainExceptionModel domain);
     QCoro::Task<> _deleteService(ServiceExceptionModel service);
     QCoro::Task<> _deleteApp(AppExceptionModel app);
+    // Awaits the call, then applies the change to the state of that moment and hands the lists
+    // over; a failure is logged as "exceptions_cubit <where><failure>" and sets isError.
+    QCoro::Task<> changeAfter(QString where, QCoro::Task<> call, std::function<void(ExceptionsState&)> apply);
     void setError(bool value);
     // Emits next and hands the combined list to the repository.
     void _updateState(ExceptionsState next);

@@ -131,13 +131,33 @@ void SpeedtestCubit::setIsError(bool isCheck)
     SpeedtestState next = state();
     (isCheck ? next.isConfigCheckError : next.isSpeedtestError) = true;
     emit(next);
-    if (deps_.vpn->state().status != VpnStatus::disconnected) {
-        QPointer<SpeedtestCubit> self(this);
-        spawn([self]() -> QCoro::Task<> {
-            if (self)
-                co_await self->_disconnectVpn();
-        }, QStringLiteral("speedtest_cubit _disconnectVpn"));
+    if (deps_.vpn->state().status != VpnStatus::disconnected)
+        startDisconnect();
+}
+
+void SpeedtestCubit::startDisconnect()
+{
+    QPointer<SpeedtestCubit> self(this);
+    spawn([self]() -> QCoro::Task<> {
+        if (self)
+            co_await self->_disconnectVpn();
+    }, QStringLiteral("speedtest_cubit _disconnectVpn"));
+}
+
+void SpeedtestCubit::endRun()
+{
+    setRunning(false);
+    _deleteSpeedtestFile();
+    startDisconnect();
+}
+
+bool SpeedtestCubit::isBusy()
+{
+    if ((check_ && !check_->stopped) || speedtest_) {
+        log_.error(QStringLiteral("speedtest_cubit error: a test or check is already running"));
+        return true;
     }
+    return false;
 }
 
 QCoro::Task<> SpeedtestCubit::_disconnectVpn()
@@ -339,10 +359,8 @@ QCoro::Task<bool> SpeedtestCubit::_downloadFile(std::optional<ConfigModel> confi
 
 QCoro::Task<> SpeedtestCubit::runSpeedtest()
 {
-    if ((check_ && !check_->stopped) || speedtest_) {
-        log_.error(QStringLiteral("speedtest_cubit runSpeedtest error: a test or check is already running"));
+    if (isBusy())
         co_return;
-    }
     QPointer<SpeedtestCubit> self(this);
     auto run = std::make_shared<Run>();
     speedtest_ = run;
@@ -367,12 +385,7 @@ QCoro::Task<> SpeedtestCubit::runSpeedtest()
     if (!self || run->stopped)
         co_return;
     speedtest_.reset();
-    setRunning(false);
-    _deleteSpeedtestFile();
-    spawn([self]() -> QCoro::Task<> {
-        if (self)
-            co_await self->_disconnectVpn();
-    }, QStringLiteral("speedtest_cubit _disconnectVpn"));
+    endRun();
 }
 
 void SpeedtestCubit::_moveToNextConfig(int position)
@@ -387,10 +400,8 @@ void SpeedtestCubit::_moveToNextConfig(int position)
 
 QCoro::Task<> SpeedtestCubit::runConfigCheck()
 {
-    if ((check_ && !check_->stopped) || speedtest_) {
-        log_.error(QStringLiteral("speedtest_cubit runConfigCheck error: a test or check is already running"));
+    if (isBusy())
         co_return;
-    }
     QPointer<SpeedtestCubit> self(this);
     auto run = std::make_shared<Run>();
     check_ = run;
@@ -467,12 +478,7 @@ QCoro::Task<> SpeedtestCubit::runConfigCheck()
     if (!self || !ended)
         co_return;
     run->stopped = true;
-    setRunning(false);
-    _deleteSpeedtestFile();
-    spawn([self]() -> QCoro::Task<> {
-        if (self)
-            co_await self->_disconnectVpn();
-    }, QStringLiteral("speedtest_cubit _disconnectVpn"));
+    endRun();
 }
 
 QCoro::Task<> SpeedtestCubit::stopConfigCheck(bool isCancel)

@@ -113,6 +113,12 @@ private:
     void stopRun(const std::shared_ptr<Run>& run);
     void storeResults();
     void setRunning(bool value);
+    // Starts taking down what this holder connected, without waiting.
+    void startDisconnect();
+    // After a run: not running, the download file deleted, this holder's connection taken down.
+    void endRun();
+    // Whether a test or an unstopped check runs (logged when it does).
+    bool isBusy();
     QCoro::Task<> settle();
 
     LogHub& log_;
