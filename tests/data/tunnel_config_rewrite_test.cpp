@@ -1,6 +1,8 @@
+#include "data/tunnel/host_resolver.h"
 #include "data/tunnel/tunnel_config_rewrite.h"
 
 #include "foundation/core/app_error.h"
+#include "foundation/core/timings.h"
 
 #include "async_test.h"
 #include "fake_resolver.h"
@@ -211,3 +213,14 @@ TEST(TunnelConfigRewriteTest, AddressesWithoutSchemeOrHostArePlain)
 }
 
 } // namespace
+
+TEST(SystemHostResolverTest, ALookupGivesTheFirstAddressOrFailsInItsTime)
+{
+    timings().hostLookupTimeout = std::chrono::milliseconds(2000);
+    SystemHostResolver resolver;
+    const QString local = runTask(resolver.firstAddress(QStringLiteral("localhost")));
+    EXPECT_TRUE(local == QStringLiteral("127.0.0.1") || local == QStringLiteral("::1")) << local.toStdString();
+    // Either the resolver answers that the name does not exist or the lookup runs out of time.
+    EXPECT_THROW(runTask(resolver.firstAddress(QStringLiteral("no-such-host.invalid"))), Exception);
+    Timings::reset();
+}
