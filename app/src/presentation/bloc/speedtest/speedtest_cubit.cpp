@@ -61,7 +61,11 @@ SpeedtestCubit::SpeedtestCubit(LogHub& log, SpeedtestDependencies deps)
 {
 }
 
-SpeedtestCubit::~SpeedtestCubit() = default;
+SpeedtestCubit::~SpeedtestCubit()
+{
+    stopRun(check_);
+    stopRun(speedtest_);
+}
 
 void SpeedtestCubit::close()
 {
@@ -453,23 +457,14 @@ QCoro::Task<> SpeedtestCubit::runConfigCheck()
             co_await saveConfigResults(true);
         } else {
             // Nothing could be measured: the failure form, and the next check starts afresh.
-            SpeedtestState failed = state();
-            failed.totalProgress = 0;
-            failed.currentConfigCheckProgress = 0;
-            failed.isConfigCheckError = true;
-            failed.checkedConfigNumber = 0;
-            emit(failed);
+            showCheckFailure(0);
             storeResults();
             log_.error(QStringLiteral("speedtest_cubit runConfigCheck error: no configuration could be checked"));
         }
         ended = true;
     } catch (const std::exception& e) {
         if (self && !run->stopped) {
-            SpeedtestState failed = state();
-            failed.totalProgress = 0;
-            failed.currentConfigCheckProgress = 0;
-            failed.isConfigCheckError = true;
-            emit(failed);
+            showCheckFailure(std::nullopt);
             log_.error(QStringLiteral("speedtest_cubit runConfigCheck error: ") + errorText(e));
             ended = true;
         }
@@ -479,6 +474,17 @@ QCoro::Task<> SpeedtestCubit::runConfigCheck()
         co_return;
     run->stopped = true;
     endRun();
+}
+
+void SpeedtestCubit::showCheckFailure(std::optional<int> position)
+{
+    SpeedtestState failed = state();
+    failed.totalProgress = 0;
+    failed.currentConfigCheckProgress = 0;
+    failed.isConfigCheckError = true;
+    if (position)
+        failed.checkedConfigNumber = *position;
+    emit(failed);
 }
 
 QCoro::Task<> SpeedtestCubit::stopConfigCheck(bool isCancel)

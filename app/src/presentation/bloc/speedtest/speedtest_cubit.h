@@ -108,6 +108,8 @@ private:
     // True when the download completed; false when it failed or run was stopped.
     QCoro::Task<bool> _downloadFile(std::optional<ConfigModel> config, std::shared_ptr<Run> run);
     void _moveToNextConfig(int position);
+    // The failure form of the check (no progress, the error flag), at the given position if any.
+    void showCheckFailure(std::optional<int> position);
     void _deleteSpeedtestFile();
     // Ends the download being read, if any, and stops the run that reads it.
     void stopRun(const std::shared_ptr<Run>& run);
