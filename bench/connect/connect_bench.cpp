@@ -38,7 +38,7 @@ struct Servers : VpnServerSource {
         s.location = QStringLiteral("de-1");
         return s;
     }
-    QCoro::Task<QString> getServerConfig(QString) override { co_return QString(kConfig); }
+    QCoro::Task<QString> getServerConfig(QString, bool) override { co_return QString(kConfig); }
     QCoro::Task<QString> getCachedServerConfig(QString) override { co_return QString(); }
     QCoro::Task<> getAllConfigs() override { co_return; }
 };

@@ -36,6 +36,7 @@ struct Timings {
     ms restartPause{2'000};
     ms reattachAfterFirstFrame{1'000};
     ms statusCheckAfterStart{1};
+    ms hostLookupTimeout{5'000}; // system name lookups (DNS servers given by name)
     ms connectThrottle{2'000};
     ms noInternetPopupThrottle{10'000};
 

@@ -108,6 +108,23 @@ TEST_F(DownloadFixture, UpdateFailuresEndTheStreamWithAnError)
     EXPECT_TRUE(backend.requests().isEmpty());
 }
 
+TEST_F(DownloadFixture, ASpeedtestWhoseReaderStopsEndsItsTransfer)
+{
+    QList<QByteArray> many;
+    for (int i = 0; i < 8; ++i)
+        many << QByteArray(2000, char('a' + i));
+    backend.on("GET", "/speedtest.bin", streamed(many, 40));
+    const QString file = temp.file(QStringLiteral("speedtest"));
+    const SpeedtestStream stream = app.runSpeedtest(backend.origin() + "/speedtest.bin", file);
+    ASSERT_TRUE(runTask(EventChannel<SpeedtestResult>::next(stream)).has_value());
+    stream->close();
+
+    // Every part the server sends has been sent, and what reached the client has been handled.
+    ASSERT_TRUE(runTimersDueWithin(40 * 9 + 100));
+    ASSERT_TRUE(runQueuedWork());
+    EXPECT_LT(fileBytes(file).size(), many.join().size());
+}
+
 TEST_F(DownloadFixture, SpeedtestFinalEventCarriesTimeAndSpeedOfTheAnnouncedLength)
 {
     // The server announces 10,000 bytes and sends more; only the announced length counts.

@@ -31,4 +31,26 @@ TEST_F(RepositoryFixture, LogUploadIsStartedUnderTheUserIdAndFeedbackGoesThrough
     EXPECT_TRUE(QJsonDocument::fromJson(sent[0].body).object().value("text").toString().contains("#SPEEDTEST_RESULT: 90"));
 }
 
+TEST_F(RepositoryFixture, AReportWithoutLogsSendsNoLogReport)
+{
+    CrashReporter crash; // never started: each user-log report ends in its logged failure
+    auto logger = std::make_shared<Logger>(logs.log, program, Logger::Identity{}, &crash);
+    const QUrl relay(backend.origin() + "/telegramproxy/sendMessage");
+    FeedBackRepository repository(logger, std::make_shared<AppApi>(client, dio),
+                                  std::make_shared<FeedBackApi>(logs.log, dio, relay, 7), deviceInfo);
+    backend.on("POST", "/telegramproxy/sendMessage", FakeAnswer::json("{}"));
+    const auto logReports = [&] {
+        int n = 0;
+        for (const QString& m : logs.messages())
+            n += m.startsWith(QStringLiteral("Не удалось отправить логи в глитч")) ? 1 : 0;
+        return n;
+    };
+
+    runTask(repository.sendFeedbackToTelegram("#CONFIG_CHECK_RESULT: without", false));
+    runTask(repository.sendFeedbackToTelegram("#CONFIG_CHECK_RESULT: with", true));
+    ASSERT_TRUE(waitUntil([&] { return logReports() >= 1 && backend.requestsTo("/telegramproxy/sendMessage").size() == 2; }));
+    ASSERT_TRUE(runQueuedWork());
+    EXPECT_EQ(logReports(), 1);
+}
+
 } // namespace

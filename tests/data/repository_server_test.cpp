@@ -167,3 +167,33 @@ TEST_F(ServerRepositoryTest, LastSelectedServerAndQuickConnect)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ServerRepositoryTest, AConfigurationRequestCarriesTheStoredBestTestConfigurationUnlessToldNot)
+{
+    runTask(deviceInfo->saveDeviceId("dev"));
+    backend.on("GET", "/credentials/dev/nl", FakeAnswer::text(R"({"log":{}})"));
+    ConfigModel best;
+    best.testName = "reality-443";
+    best.lbLocation = "fi";
+    best.protocol = "vless";
+    best.sni = "a.example";
+    best.port = 443;
+    auto repository = make();
+    runTask(repository->getServerConfig("nl"));
+    runTask(SpeedtestStorage(store).saveBestConfig(best));
+    runTask(repository->getServerConfig("nl"));
+    runTask(repository->getServerConfig("nl", false));
+
+    const QList<FakeRequest> asked = backend.requestsTo("/credentials/dev/nl");
+    ASSERT_EQ(asked.size(), 3);
+    EXPECT_FALSE(asked[0].query.hasQueryItem("lb_location"));
+    EXPECT_EQ(asked[1].query.queryItemValue("lb_location"), "fi");
+    EXPECT_EQ(asked[1].query.queryItemValue("sni"), "a.example");
+    EXPECT_EQ(asked[1].query.queryItemValue("port"), "443");
+    EXPECT_FALSE(asked[2].query.hasQueryItem("lb_location"));
+    EXPECT_EQ(asked[2].query.queryItemValue("format"), "singbox-json-v2");
+}
+
+} // namespace

@@ -1,8 +1,11 @@
+#include "data/tunnel/host_resolver.h"
 #include "data/tunnel/tunnel_config_rewrite.h"
 
 #include "foundation/core/app_error.h"
+#include "foundation/core/timings.h"
 
 #include "async_test.h"
+#include "fake_resolver.h"
 #include "tunnel_fakes.h"
 
 #include <QMap>
@@ -10,19 +13,8 @@
 
 namespace {
 
-class FakeResolver : public HostResolver {
-public:
-    QCoro::Task<QString> firstAddress(QString host) override
-    {
-        asked << host;
-        if (!addresses.contains(host))
-            throw Exception(QStringLiteral("Failed host lookup: '%1'").arg(host));
-        co_return addresses.value(host);
-    }
-    QMap<QString, QString> addresses{{QStringLiteral("dns.adguard.com"), QStringLiteral("94.140.14.15")},
-                                     {QStringLiteral("2606:4700::1111"), QStringLiteral("2606:4700::1111")}};
-    QStringList asked;
-};
+const QMap<QString, QString> kKnownHosts{{QStringLiteral("dns.adguard.com"), QStringLiteral("94.140.14.15")},
+                                        {QStringLiteral("2606:4700::1111"), QStringLiteral("2606:4700::1111")}};
 
 // The backend's configuration as it comes (keys deliberately not in alphabetical order).
 const QString kBackend = QStringLiteral(
@@ -67,8 +59,8 @@ TEST(TunnelConfigRewriteTest, GoldenTable)
         QString expected;
     };
     const QString mixedDns = QStringLiteral(
-        R"({"servers":[{"tag":"local","type":"https","server":"94.140.14.15","path":"/dns-query"},)"
-        R"({"tag":"AdGuard \"quoted\"","type":"tls","server":"94.140.14.15","server_port":853,"path":""},)"
+        R"({"servers":[{"tag":"local","type":"https","server":"94.140.14.15","path":"/dns-query","tls":{"server_name":"dns.adguard.com"}},)"
+        R"({"tag":"AdGuard \"quoted\"","type":"tls","server":"94.140.14.15","server_port":853,"path":"","tls":{"server_name":"dns.adguard.com"}},)"
         R"({"tag":"AdGuard \"quoted\"","type":"udp","server":"94.140.14.14"},)"
         R"({"tag":"AdGuard \"quoted\"","type":"https","server":"2606:4700::1111","server_port":8443,"path":"/dns-query"}],)"
         R"("final":"local","strategy":"ipv4_only"})");
@@ -81,7 +73,7 @@ TEST(TunnelConfigRewriteTest, GoldenTable)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        FakeResolver resolver;
+        FakeResolver resolver(kKnownHosts);
         ConfigRewrite rewrite;
         rewrite.logOutput = kLogPath;
         rewrite.isDebugLogging = row.debug;
@@ -94,6 +86,33 @@ TEST(TunnelConfigRewriteTest, GoldenTable)
         applyConfigRewrite(config, rewrite);
         EXPECT_EQ(encodeTunnelConfig(config), row.expected);
     }
+}
+
+TEST(TunnelConfigRewriteTest, ATestConfigurationGetsOnlyTheLogFileAndLevel)
+{
+    struct Row {
+        const char* name;
+        QString config;
+        bool debug;
+        QString expected;
+    };
+    const std::vector<Row> rows{
+        {"as the backend sent it", kBackend, false,
+         QString(kBackend).replace(QStringLiteral(R"({"disabled":false,"level":"info","timestamp":true})"),
+                                   QStringLiteral(R"({"disabled":false,"level":"warning","timestamp":true,"output":"C:\\Program Files\\Zanto VPN\\xray.log"})"))},
+        {"a backend log file is replaced", QStringLiteral(R"({"log":{"output":"C:\\Windows\\System32\\x.dll"},"outbounds":[]})"), true,
+         QStringLiteral(R"({"log":{"output":"C:\\Program Files\\Zanto VPN\\xray.log","level":"debug"},"outbounds":[]})")},
+        {"no log object", QStringLiteral(R"({"outbounds":[]})"), false,
+         QStringLiteral(R"({"outbounds":[],"log":{"output":"C:\\Program Files\\Zanto VPN\\xray.log","level":"warning"}})")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TunnelConfig config = decodeTunnelConfig(row.config);
+        applyTestConfigRewrite(config, kLogPath, row.debug);
+        EXPECT_EQ(encodeTunnelConfig(config), row.expected);
+    }
+    TunnelConfig notAnObject = decodeTunnelConfig(QStringLiteral(R"({"log":"x"})"));
+    EXPECT_THROW(applyTestConfigRewrite(notAnObject, kLogPath, false), TypeError);
 }
 
 TEST(TunnelConfigRewriteTest, ProxyTagIsTheLastNumberedProxyTagAmongTheOutbounds)
@@ -154,7 +173,7 @@ TEST(TunnelConfigRewriteTest, MissingPiecesAndUnusableAddressesFail)
     EXPECT_THROW(decodeTunnelConfig(QStringLiteral("[1,2]")), TypeError);
     EXPECT_THROW(decodeTunnelConfig(QStringLiteral("{\"log\":")), TypeError);
 
-    FakeResolver resolver;
+    FakeResolver resolver(kKnownHosts);
     for (const char* address : {"sdns://AQcAAAAAAAAADjIwOC42Ny4yMjAuMjIw", "https://unknown.example/dns-query"}) {
         SCOPED_TRACE(address);
         DnsInfoModel bad;
@@ -194,3 +213,14 @@ TEST(TunnelConfigRewriteTest, AddressesWithoutSchemeOrHostArePlain)
 }
 
 } // namespace
+
+TEST(SystemHostResolverTest, ALookupGivesTheFirstAddressOrFailsInItsTime)
+{
+    timings().hostLookupTimeout = std::chrono::milliseconds(2000);
+    SystemHostResolver resolver;
+    const QString local = runTask(resolver.firstAddress(QStringLiteral("localhost")));
+    EXPECT_TRUE(local == QStringLiteral("127.0.0.1") || local == QStringLiteral("::1")) << local.toStdString();
+    // Either the resolver answers that the name does not exist or the lookup runs out of time.
+    EXPECT_THROW(runTask(resolver.firstAddress(QStringLiteral("no-such-host.invalid"))), Exception);
+    Timings::reset();
+}

@@ -313,7 +313,7 @@ TEST_F(VpnCubitTest, AFailedRewriteKeepsThePreviousConfigurationAndACacheStandsI
     EXPECT_TRUE(log.contains(QStringLiteral("v2ray_cubit checkCanConnect error: ")));
 }
 
-TEST_F(VpnCubitTest, ATestConfigurationRunsUnchangedWithoutASession)
+TEST_F(VpnCubitTest, ATestConfigurationRunsUnchangedButForItsLogWithoutASession)
 {
     f.writeProgramFile(QStringLiteral("xray.log"), "");
     setKillSwitch(true);
@@ -322,13 +322,32 @@ TEST_F(VpnCubitTest, ATestConfigurationRunsUnchangedWithoutASession)
     test.testName = QStringLiteral("reality-443");
     runTask(vpn.checkConfig(test));
     EXPECT_EQ(vpn.state().status, VpnStatus::connected);
-    EXPECT_EQ(f.readProgramFile(QStringLiteral("config.json")), "{\"test\":\"reality-443\"}");
+    const QJsonObject logObject = QJsonObject{{QStringLiteral("output"), f.programFile(QStringLiteral("xray.log"))},
+                                              {QStringLiteral("level"), QStringLiteral("warning")}};
+    EXPECT_EQ(QJsonDocument::fromJson(f.readProgramFile(QStringLiteral("config.json"))).object(),
+              (QJsonObject{{QStringLiteral("test"), QStringLiteral("reality-443")}, {QStringLiteral("log"), logObject}}));
+    EXPECT_EQ(servers->calls.filter(QStringLiteral("getServerConfig")), QStringList());
     EXPECT_FALSE(vpn.isLoggingSessionOpen());
     EXPECT_EQ(f.readProgramFile(QStringLiteral("xray.log")), "");
 
     runTask(vpn.imitateConnectionError()); // test runs start with the kill switch off
     ASSERT_TRUE(waitForStatus(VpnStatus::disconnected));
     EXPECT_TRUE(killSwitch->calls.isEmpty());
+
+    // The "default" entry is the server's ordinary configuration, asked for without the stored
+    // best test configuration, and rewritten only in its log (a stored DNS choice stays out).
+    DnsInfoModel dns;
+    dns.title = QStringLiteral("Cloudflare");
+    dns.serverList = {QStringLiteral("1.1.1.1")};
+    runTask(DnsStorage(prefs).saveDnsValue(dns));
+    test.testName = QStringLiteral("default");
+    runTask(vpn.checkConfig(test));
+    EXPECT_EQ(servers->calls.last(), QStringLiteral("getServerConfig de-1 without best"));
+    const QJsonObject written = QJsonDocument::fromJson(f.readProgramFile(QStringLiteral("config.json"))).object();
+    EXPECT_EQ(written.value(QStringLiteral("dns")), QJsonDocument::fromJson(kBackendConfig.toUtf8()).object().value(QStringLiteral("dns")));
+    EXPECT_EQ(written.value(QStringLiteral("log")).toObject().value(QStringLiteral("output")).toString(), f.programFile(QStringLiteral("xray.log")));
+    runTask(vpn.disconnect());
+    ASSERT_TRUE(waitForStatus(VpnStatus::disconnected));
 
     servers->server.reset();
     EXPECT_THROW(runTask(vpn.checkConfig(test)), Exception);

@@ -33,9 +33,9 @@ struct FakeServers : VpnServerSource {
     QString cached;
     QStringList calls;
     std::optional<ServerModel> lastSelectedServer() override { return server; }
-    [[nodiscard]] QCoro::Task<QString> getServerConfig(QString location) override
+    [[nodiscard]] QCoro::Task<QString> getServerConfig(QString location, bool withBestConfig) override
     {
-        calls << QStringLiteral("getServerConfig ") + location;
+        calls << QStringLiteral("getServerConfig ") + location + (withBestConfig ? QString() : QStringLiteral(" without best"));
         if (failConfig)
             throw DioErrorModel(QStringLiteral("Network error"), 0);
         co_return QString(config);

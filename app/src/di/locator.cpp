@@ -78,6 +78,10 @@
 #include "data/repositories/popup_repository.h"
 #include "data/tunnel/host_resolver.h"
 #include "engine/engine.h"
+#include "presentation/bloc/dns/dns_cubit.h"
+#include "presentation/bloc/exceptions/exceptions_cubit.h"
+#include "presentation/bloc/speedtest/speedtest_cubit.h"
+#include "presentation/bloc/vpn/vpn_cubit.h"
 #include "foundation/core/async.h"
 #include "di/app_router.h"
 #include "core/utils/platform/platform_service.h"
@@ -93,11 +97,12 @@
 #include "core/config/window/window_controller.h"
 #include "core/utils/notifications/notification_service.h"
 #include "foundation/core/app_error.h"
-#include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/common_widgets/popups/error_with_logs_popup.h"
 #include "presentation/common_widgets/popups/share_source_popup.h"
 #include "presentation/context_menu/context_menu_wiring.h"
 #include "presentation/context_menu/exit_routine.h"
+
+#include <QDir>
 
 
 namespace {
@@ -289,6 +294,27 @@ void Locator::_di(LogHub& log)
     sl.registerFactory<SubaccountCubit>([] { return makeCubit<SubaccountCubit>(*sl.get<LogHub>(), sl.get<SubaccountRepository>()); });
     sl.registerFactory<DiscountTimerCubit>([] { return makeCubit<DiscountTimerCubit>(); });
     sl.registerFactory<ServerSheetCubit>([] { return makeCubit<ServerSheetCubit>(*sl.get<LogHub>()); });
+    sl.registerFactory<DnsCubit>([] {
+        return makeCubit<DnsCubit>(*sl.get<LogHub>(), sl.get<DnsStorage>(), sl.get<DnsRepository>(),
+                                   std::make_shared<SystemHostResolver>());
+    });
+    sl.registerFactory<ExceptionsCubit>([] {
+        return makeCubit<ExceptionsCubit>(*sl.get<LogHub>(), sl.get<ExceptionsRepository>(), std::make_shared<WindowsAppInspector>());
+    });
+    // Works on the shared connection holder and side panes; the download addresses are settings
+    // of the build configuration.
+    sl.registerFactory<SpeedtestCubit>([] {
+        SpeedtestDependencies deps;
+        deps.vpn = sl.get<VpnCubit>();
+        deps.results = sl.get<SpeedtestRepository>();
+        deps.panes = sl.get<AdaptiveScreenCubit>();
+        deps.useRepositories(sl.get<FeedBackRepository>(), sl.get<SubscriptionRepository>(), sl.get<AuthRepository>(),
+                             sl.get<ServerRepository>());
+        deps.smallFileUrl = ApiConstant::str(QStringLiteral("SPEEDTEST_SMALL_FILE_URL"));
+        deps.largeFileUrl = ApiConstant::str(QStringLiteral("SPEEDTEST_LARGE_FILE_URL"));
+        deps.downloadPath = QDir(PlatformService::appDirectory()).filePath(QStringLiteral("speedtest"));
+        return makeCubit<SpeedtestCubit>(*sl.get<LogHub>(), std::move(deps));
+    });
 
     // Platform services of the helpers (the platform's ports, the flag loader, the server-icon
     // downloader).

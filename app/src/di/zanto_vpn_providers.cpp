@@ -8,6 +8,11 @@
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
+#include "presentation/bloc/dns/dns_cubit.h"
+#include "presentation/bloc/exceptions/exceptions_cubit.h"
+#include "presentation/bloc/speedtest/speedtest_cubit.h"
+
+#include "foundation/core/async.h"
 
 std::unique_ptr<ServiceLocator> BlocProviders::getProviderList(const QStringList& args)
 {
@@ -17,6 +22,12 @@ std::unique_ptr<ServiceLocator> BlocProviders::getProviderList(const QStringList
     holders->registerLazySingleton<AdaptiveScreenCubit>( // 1
         [] { return sl.get<AdaptiveScreenCubit>(); },
         {.afterCreate = [](AdaptiveScreenCubit& panes) { panes.resetAllScreensWidgets(); }});
+    holders->registerLazySingleton<DnsCubit>([] { return sl.get<DnsCubit>(); }, {.eagerPosition = 12}); // 12
+    holders->registerLazySingleton<ExceptionsCubit>( // 13
+        [] { return sl.get<ExceptionsCubit>(); },
+        {.eagerPosition = 13, .afterCreate = [](ExceptionsCubit& exceptions) {
+             runDetached(exceptions.loadData(), QStringLiteral("exceptions_cubit loadData"));
+         }});
     holders->registerLazySingleton<LanguageCubit>([] { return sl.get<LanguageCubit>(); }); // 18
     // The catalogue, subscription and connection holders are the locator's shared instances, so
     // the connection holder works on the same ones the screens show.
@@ -26,6 +37,7 @@ std::unique_ptr<ServiceLocator> BlocProviders::getProviderList(const QStringList
     holders->registerLazySingleton<DiscountTimerCubit>([] { return sl.get<DiscountTimerCubit>(); });
     holders->registerLazySingleton<SubaccountCubit>([] { return sl.get<SubaccountCubit>(); });
     holders->registerLazySingleton<VpnCubit>([] { return sl.get<VpnCubit>(); });
+    holders->registerLazySingleton<SpeedtestCubit>([] { return sl.get<SpeedtestCubit>(); }); // 29
     holders->registerLazySingleton<ThemeCubit>([] { return sl.get<ThemeCubit>(); });       // 35
     return holders;
 }

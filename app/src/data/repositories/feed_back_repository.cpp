@@ -20,10 +20,11 @@ QCoro::Task<> FeedBackRepository::sendLogs(QString text)
     spawn([api = appApi_, userId, text] { return api->sendLogs(userId, text); }, QStringLiteral("feed_back_repository sendLogs"));
 }
 
-QCoro::Task<> FeedBackRepository::sendFeedbackToTelegram(QString text)
+QCoro::Task<> FeedBackRepository::sendFeedbackToTelegram(QString text, bool withLogs)
 {
-    spawn([logger = logger_, text] { return logger->sendUserLogs(text); },
-          QStringLiteral("feed_back_repository sendFeedbackToTelegram"));
+    if (withLogs)
+        spawn([logger = logger_, text] { return logger->sendUserLogs(text); },
+              QStringLiteral("feed_back_repository sendFeedbackToTelegram"));
     const QString message = co_await logger_->getLogMessage(text);
     co_await feedBackApi_->sendFeedbackToTelegram(message);
 }

@@ -21,9 +21,9 @@ public:
 
     // Starts the upload under the user id and completes without waiting for it.
     [[nodiscard]] QCoro::Task<> sendLogs(QString text);
-    // Starts the user-log report to the crash-report service (not waited for), then sends the
-    // relay message and waits for it.
-    [[nodiscard]] QCoro::Task<> sendFeedbackToTelegram(QString text);
+    // With withLogs, starts the user-log report to the crash-report service (not waited for);
+    // then sends the relay message and waits for it. Without it no log text leaves the machine.
+    [[nodiscard]] QCoro::Task<> sendFeedbackToTelegram(QString text, bool withLogs = true);
     [[nodiscard]] QCoro::Task<QString> getUserTelegram();
     // Every event of the download test, until its stream ends; its error arrives as an error event.
     SpeedtestStream runSpeedtest(QString url, QString savePath);

@@ -73,10 +73,12 @@ QCoro::Task<QList<ServerModel>> ServerRepository::getCachedServers()
     co_return cached;
 }
 
-QCoro::Task<QString> ServerRepository::getServerConfig(QString location)
+QCoro::Task<QString> ServerRepository::getServerConfig(QString location, bool withBestConfig)
 {
     const QString userId = co_await deviceInfoStorage_->getUserId();
-    const std::optional<ConfigModel> best = co_await speedtestStorage_->getBestConfig();
+    std::optional<ConfigModel> best;
+    if (withBestConfig)
+        best = co_await speedtestStorage_->getBestConfig();
     co_return co_await serverApi_->getServerConfig(userId, best, std::move(location));
 }
 

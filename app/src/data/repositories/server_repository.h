@@ -35,7 +35,8 @@ public:
     // the catalogue, fails the whole call and leaves the cache as it was (logged, passed on).
     [[nodiscard]] QCoro::Task<QList<ServerModel>> getServers();
     [[nodiscard]] QCoro::Task<QList<ServerModel>> getCachedServers();
-    [[nodiscard]] QCoro::Task<QString> getServerConfig(QString location);
+    // With withBestConfig the stored best test configuration goes along with the request.
+    [[nodiscard]] QCoro::Task<QString> getServerConfig(QString location, bool withBestConfig = true);
     // The configuration stored under the tag; "" when none is stored or the read fails.
     [[nodiscard]] QCoro::Task<QString> getCachedServerConfig(QString tag);
     // Fetches every configuration of the user and stores each under the tag of its first

@@ -1,7 +1,9 @@
 #include "data/tunnel/tunnel_config_rewrite.h"
 
+#include "data/models/app_exception_model.h"
 #include "foundation/core/app_error.h"
 
+#include <QHostAddress>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -33,10 +35,21 @@ TunnelConfig dnsServerObject(const DnsServerEntry& e)
         o["server_port"] = *e.port;
     if (e.path)
         o["path"] = utf8(*e.path);
+    if (e.tlsServerName)
+        o["tls"] = TunnelConfig::object({{"server_name", utf8(*e.tlsServerName)}});
     return o;
 }
 
 } // namespace
+
+QList<AppRoutingRule> appRoutingRules(const QList<std::shared_ptr<const ExceptionModel>>& exceptions)
+{
+    QList<AppRoutingRule> rules;
+    for (const auto& exception : exceptions)
+        if (const auto* app = dynamic_cast<const AppExceptionModel*>(exception.get()))
+            rules << AppRoutingRule{app->exe(), app->outbound()};
+    return rules;
+}
 
 DnsAddress parseDnsAddress(const QString& address)
 {
@@ -71,6 +84,8 @@ QCoro::Task<QList<DnsServerEntry>> dnsServerEntries(DnsInfoModel dns, HostResolv
             e.server = co_await resolver.firstAddress(a.host);
             e.port = a.port;
             e.path = a.path;
+            if (QHostAddress(a.host).isNull())
+                e.tlsServerName = a.host;
         }
         entries << e;
     }
@@ -92,11 +107,24 @@ QString encodeTunnelConfig(const TunnelConfig& config)
     return QString::fromStdString(config.dump(-1, ' ', false, TunnelConfig::error_handler_t::replace));
 }
 
+namespace {
+void setLog(TunnelConfig& log, const QString& output, bool isDebugLogging)
+{
+    log["output"] = utf8(output);
+    log["level"] = isDebugLogging ? "debug" : "warning";
+}
+} // namespace
+
+void applyTestConfigRewrite(TunnelConfig& config, const QString& logOutput, bool isDebugLogging)
+{
+    if (!config.contains("log"))
+        config["log"] = TunnelConfig::object();
+    setLog(requireObject(config, "log", "log"), logOutput, isDebugLogging);
+}
+
 void applyConfigRewrite(TunnelConfig& config, const ConfigRewrite& rewrite)
 {
-    TunnelConfig& log = requireObject(config, "log", "log");
-    log["output"] = utf8(rewrite.logOutput);
-    log["level"] = rewrite.isDebugLogging ? "debug" : "warning";
+    setLog(requireObject(config, "log", "log"), rewrite.logOutput, rewrite.isDebugLogging);
 
     if (rewrite.dnsServers) {
         TunnelConfig& dns = requireObject(config, "dns", "dns");

@@ -13,6 +13,7 @@
 // with a host needs a name lookup.
 
 #include "data/models/dns_info_model.h"
+#include "data/models/exception_model.h"
 #include "data/models/exception_outbound_type.h"
 
 #include <QList>
@@ -20,18 +21,21 @@
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 
 using TunnelConfig = nlohmann::ordered_json;
 
 // One object of dns.servers; keys in this order: tag, type, server, server_port (only when the
-// address names a port), path (only for an address with a scheme or host).
+// address names a port), path (only for an address with a scheme or host), tls.server_name (only
+// when a host name was replaced by its address, so that the server's certificate still matches).
 struct DnsServerEntry {
     QString tag;
     QString type;
     QString server;
     std::optional<int> port;
     std::optional<QString> path;
+    std::optional<QString> tlsServerName;
     bool operator==(const DnsServerEntry&) const = default;
 };
 
@@ -39,6 +43,10 @@ struct AppRoutingRule {
     QString exe;
     ExceptionOutboundType outbound = ExceptionOutboundType::direct;
 };
+
+// One rule per application exception of the combined exception list, in list order; domain and
+// service exceptions are the backend's to route.
+QList<AppRoutingRule> appRoutingRules(const QList<std::shared_ptr<const ExceptionModel>>& exceptions);
 
 struct ConfigRewrite {
     QString logOutput;
@@ -73,6 +81,10 @@ public:
 TunnelConfig decodeTunnelConfig(const QString& text);
 QString encodeTunnelConfig(const TunnelConfig& config);
 void applyConfigRewrite(TunnelConfig& config, const ConfigRewrite& rewrite);
+// A test configuration is started as the backend sent it, except for the core's log file and
+// level (log.output and log.level of the rewrite; a missing log object is added), so that no
+// backend value decides where the core writes. TypeError when log is not an object.
+void applyTestConfigRewrite(TunnelConfig& config, const QString& logOutput, bool isDebugLogging);
 
 // The configuration for the application log: the values of credential fields (ids, UUIDs,
 // passwords, keys, tokens, at any depth) replaced by "***". A text that is not JSON is not logged

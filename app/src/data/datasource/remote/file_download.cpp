@@ -75,7 +75,13 @@ QCoro::Task<> runSpeedtest(QUrl url, QString savePath, SpeedtestStream channel)
     try {
         auto client = std::make_unique<HttpClient>(HttpClientOptions{});
         auto progress = std::make_shared<SpeedtestProgress>();
-        auto onProgress = [channel, progress](qint64 received, qint64 total) {
+        auto cancel = std::make_shared<HttpCancelToken>();
+        auto onProgress = [channel, progress, cancel](qint64 received, qint64 total) {
+            if (channel->isClosed()) {
+                // The reader has stopped: end the transfer (after this report, not inside it).
+                QMetaObject::invokeMethod(cancel.get(), [cancel] { cancel->cancel(); }, Qt::QueuedConnection);
+                return;
+            }
             const std::optional<int> p = percent(received, total);
             if (!p)
                 progress->lengthUnknown = true;
@@ -93,7 +99,9 @@ QCoro::Task<> runSpeedtest(QUrl url, QString savePath, SpeedtestStream channel)
             }
         };
         progress->stopwatch.start();
-        const HttpResponse response = co_await client->download(HttpRequest::get(url), savePath, onProgress);
+        HttpRequest request = HttpRequest::get(url);
+        request.cancelToken = cancel;
+        const HttpResponse response = co_await client->download(std::move(request), savePath, onProgress);
         if (progress->lengthUnknown || progress->totalBytes <= 0 || !announcedLength(response))
             throw noLength();
         const qint64 elapsed = progress->elapsedMs >= 0 ? progress->elapsedMs : progress->stopwatch.elapsedMs();

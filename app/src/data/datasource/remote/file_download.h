@@ -11,7 +11,8 @@
 //   speed-test download: SpeedtestResult events with percentages up to 99, then one final event
 //                        with 100, the elapsed milliseconds and the speed in megabits per second
 //                        (announced length x 8 / 1,048,576 / seconds from the request's start to
-//                        the last progress report).
+//                        the last progress report). A reader that closes the stream ends
+//                        the transfer at its next progress report.
 
 #include "data/models/speedtest_result.h"
 #include "foundation/core/event_channel.h"

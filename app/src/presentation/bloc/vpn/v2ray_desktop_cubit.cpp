@@ -2,7 +2,6 @@
 
 #include "data/datasource/local/prefs/dns_storage.h"
 #include "data/datasource/local/prefs/kill_switch_storage.h"
-#include "data/models/app_exception_model.h"
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
 #include "foundation/core/timings.h"
@@ -251,13 +250,13 @@ QCoro::Task<> V2rayDesktopCubit::setServerConfig(ServerModel server, std::option
                     throw Exception(QStringLiteral("no name lookup"));
                 rewrite.dnsServers = co_await dnsServerEntries(*dns, *deps_.resolver);
             }
-            if (deps_.exceptions) {
-                for (const auto& exception : deps_.exceptions->exceptionList())
-                    if (const auto* app = dynamic_cast<const AppExceptionModel*>(exception.get()))
-                        rewrite.appRules << AppRoutingRule{app->exe(), app->outbound()};
-            }
+            if (deps_.exceptions)
+                rewrite.appRules = appRoutingRules(deps_.exceptions->exceptionList());
             applyConfigRewrite(json, rewrite);
             co_await startLoggingSession();
+        } else {
+            const QString logPath = co_await getXrayCoreLogPath();
+            applyTestConfigRewrite(json, logPath, logSessions_.isDebugLogging);
         }
         if (self)
             currentConfig_ = encodeTunnelConfig(json);

@@ -140,7 +140,7 @@ QCoro::Task<QString> VpnCubit::getServerConfig(ServerModel server, std::optional
         if (config && config->testName != QStringLiteral("default"))
             text = co_await deps_.subscriptions->getTestConfig(config->testName);
         else
-            text = co_await deps_.servers->getServerConfig(server.location);
+            text = co_await deps_.servers->getServerConfig(server.location, !config.has_value());
         if (text.isEmpty())
             throw Exception(QStringLiteral("Empty config"));
     } catch (const std::exception& e) {

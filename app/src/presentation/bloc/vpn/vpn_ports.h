@@ -25,7 +25,9 @@ class VpnServerSource {
 public:
     virtual ~VpnServerSource() = default;
     virtual std::optional<ServerModel> lastSelectedServer() = 0;
-    [[nodiscard]] virtual QCoro::Task<QString> getServerConfig(QString location) = 0;
+    // withBestConfig: the request carries the stored best test configuration (ordinary
+    // connects); the check's "default" entry asks without it.
+    [[nodiscard]] virtual QCoro::Task<QString> getServerConfig(QString location, bool withBestConfig) = 0;
     // The configuration cached under an outbound tag; "" when none.
     [[nodiscard]] virtual QCoro::Task<QString> getCachedServerConfig(QString tag) = 0;
     // Fetches and caches every server's configuration.

@@ -1,0 +1,611 @@
+#include "presentation/bloc/speedtest/speedtest_cubit.h"
+
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/bloc/vpn/vpn_cubit.h"
+#include "presentation/common_widgets/text_editing_controller.h"
+
+#include "core/utils/input/validation_service.h"
+#include "core/utils/logging/logger_service.h"
+#include "core/utils/platform/platform_service.h"
+#include "data/repositories/auth_repository.h"
+#include "data/repositories/feed_back_repository.h"
+#include "data/repositories/server_repository.h"
+#include "data/repositories/speedtest_repository.h"
+#include "data/repositories/subscription_repository.h"
+#include "foundation/core/app_error.h"
+#include "foundation/core/async.h"
+#include "foundation/core/timings.h"
+#include "foundation/logging/log_hub.h"
+
+#include <QFile>
+#include <qcoro/qcorotimer.h>
+
+namespace {
+
+const QString kBreak = QStringLiteral("\n          "); // a line break and ten blanks
+
+// The stored form of a best configuration: the default one is stored as none, so that ordinary
+// configuration requests then carry no test parameters at all.
+std::optional<ConfigModel> storedForm(const std::optional<ConfigModel>& best)
+{
+    if (!best || best->testName == SpeedtestState::defaultConfig().testName)
+        return std::nullopt;
+    return best;
+}
+
+QString oneLine(QString text)
+{
+    text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return text;
+}
+
+} // namespace
+
+void SpeedtestDependencies::useRepositories(std::shared_ptr<FeedBackRepository> feedback,
+                                            std::shared_ptr<SubscriptionRepository> subscriptions,
+                                            std::shared_ptr<AuthRepository> auth, std::shared_ptr<ServerRepository> servers)
+{
+    getUserTelegram = [feedback] { return feedback->getUserTelegram(); };
+    getAvailableConfigTests = [subscriptions] { return subscriptions->getAvailableConfigTests(); };
+    getUserId = [auth] { return auth->getUserId(); };
+    serverLocation = [servers] {
+        const std::optional<ServerModel>& server = servers->lastSelectedServer();
+        return server ? server->location : QString();
+    };
+    download = [feedback](QString url, QString path) { return feedback->runSpeedtest(std::move(url), std::move(path)); };
+    sendReport = [feedback](QString text, bool withLogs) { return feedback->sendFeedbackToTelegram(std::move(text), withLogs); };
+}
+
+SpeedtestCubit::SpeedtestCubit(LogHub& log, SpeedtestDependencies deps)
+    : Cubit(SpeedtestState{}), log_(log), deps_(std::move(deps)), telegram_(new TextEditingController({}, this))
+{
+}
+
+SpeedtestCubit::~SpeedtestCubit()
+{
+    stopRun(check_);
+    stopRun(speedtest_);
+}
+
+void SpeedtestCubit::close()
+{
+    stopRun(check_);
+    stopRun(speedtest_);
+    CubitBase::close();
+}
+
+// ---- small operations -----------------------------------------------------------------------
+
+int SpeedtestCubit::totalProgressOf(int configCount, int checked, int percent)
+{
+    if (configCount <= 0)
+        return 0;
+    return int(100.0 / configCount * checked + double(percent) / configCount);
+}
+
+int SpeedtestCubit::_getTotalProgress(int percent) const
+{
+    return totalProgressOf(int(state().testConfigList.size()), state().checkedConfigNumber, percent);
+}
+
+void SpeedtestCubit::resetState()
+{
+    telegram_->clear();
+    SpeedtestState next = state();
+    next.isAddressError = false;
+    next.totalProgress = 0;
+    next.currentConfigCheckProgress = 0;
+    next.isSpeedtestError = false;
+    next.isConfigCheckError = false;
+    emit(next);
+}
+
+void SpeedtestCubit::setShouldToggleVpn(bool value)
+{
+    SpeedtestState next = state();
+    next.shouldToggleVpn = value;
+    emit(next);
+}
+
+void SpeedtestCubit::setRunning(bool value)
+{
+    SpeedtestState next = state();
+    next.isRunning = value;
+    emit(next);
+}
+
+void SpeedtestCubit::toggleLogs()
+{
+    SpeedtestState next = state();
+    next.isAddLogs = !next.isAddLogs;
+    emit(next);
+}
+
+bool SpeedtestCubit::checkIsTelegramValid()
+{
+    const bool valid = ValidationService::isTelegramValid(telegram_->text().trimmed());
+    SpeedtestState next = state();
+    next.isAddressError = !valid;
+    emit(next);
+    return valid;
+}
+
+void SpeedtestCubit::setIsError(bool isCheck)
+{
+    SpeedtestState next = state();
+    (isCheck ? next.isConfigCheckError : next.isSpeedtestError) = true;
+    emit(next);
+    if (deps_.vpn->state().status != VpnStatus::disconnected)
+        startDisconnect();
+}
+
+void SpeedtestCubit::startDisconnect()
+{
+    QPointer<SpeedtestCubit> self(this);
+    spawn([self]() -> QCoro::Task<> {
+        if (self)
+            co_await self->_disconnectVpn();
+    }, QStringLiteral("speedtest_cubit _disconnectVpn"));
+}
+
+void SpeedtestCubit::endRun()
+{
+    setRunning(false);
+    _deleteSpeedtestFile();
+    startDisconnect();
+}
+
+bool SpeedtestCubit::isBusy()
+{
+    if ((check_ && !check_->stopped) || speedtest_) {
+        log_.error(QStringLiteral("speedtest_cubit error: a test or check is already running"));
+        return true;
+    }
+    return false;
+}
+
+QCoro::Task<> SpeedtestCubit::_disconnectVpn()
+{
+    if (!state().shouldToggleVpn)
+        co_return;
+    setShouldToggleVpn(false);
+    const std::shared_ptr<VpnCubit> vpn = deps_.vpn;
+    co_await vpn->disconnect();
+}
+
+QCoro::Task<> SpeedtestCubit::settle()
+{
+    if (deps_.settle)
+        co_await deps_.settle();
+    else
+        co_await QCoro::sleepFor(timings().speedTestSettle);
+}
+
+void SpeedtestCubit::_deleteSpeedtestFile()
+{
+    if (deps_.downloadPath.isEmpty() || !QFile::exists(deps_.downloadPath))
+        return;
+    QFile file(deps_.downloadPath);
+    if (!file.remove())
+        log_.error(QStringLiteral("speedtest_cubit _deleteSpeedtestFile error: ") + file.errorString());
+}
+
+void SpeedtestCubit::stopRun(const std::shared_ptr<Run>& run)
+{
+    if (run)
+        run->stopped = true;
+    if (download_) {
+        download_->close(); // the reader sees the end; later events of the transfer are dropped
+        download_.reset();
+    }
+}
+
+void SpeedtestCubit::storeResults()
+{
+    const std::shared_ptr<SpeedtestRepository> results = deps_.results;
+    spawn([results, best = storedForm(state().bestConfig), number = state().checkedConfigNumber] {
+        return results->saveConfigResults(best, number);
+    }, QStringLiteral("speedtest_cubit saveConfigResults"));
+}
+
+// ---- init and the stored results ------------------------------------------------------------
+
+QCoro::Task<> SpeedtestCubit::init()
+{
+    QPointer<SpeedtestCubit> self(this);
+    try {
+        const QString telegram = co_await deps_.getUserTelegram();
+        if (!self)
+            co_return;
+        telegram_->setText(telegram);
+        const std::shared_ptr<SpeedtestRepository> results = deps_.results;
+        auto [checked, tests, best] =
+            co_await whenAll(results->getCheckedConfigNumber(), deps_.getAvailableConfigTests(), getBestConfig());
+        if (!self)
+            co_return;
+        SpeedtestState next = state();
+        next.checkedConfigNumber = checked;
+        next.testConfigList = QList<ConfigModel>{SpeedtestState::defaultConfig()} + tests;
+        next.bestConfig = best;
+        emit(next);
+    } catch (const std::exception& e) {
+        if (self)
+            log_.error(QStringLiteral("speedtest_cubit init error: ") + errorText(e));
+    }
+}
+
+QCoro::Task<ConfigModel> SpeedtestCubit::getBestConfig()
+{
+    const std::shared_ptr<SpeedtestRepository> results = deps_.results;
+    const std::optional<ConfigModel> stored = co_await results->getBestConfig();
+    co_return stored.value_or(SpeedtestState::defaultConfig());
+}
+
+QCoro::Task<> SpeedtestCubit::saveConfigResults(bool completed)
+{
+    if (state().checkedConfigNumber <= 0)
+        co_return;
+    stopRun(check_);
+    SpeedtestState next = state();
+    next.totalProgress = 100;
+    next.isRunning = false;
+    if (completed)
+        next.checkedConfigNumber = 0;
+    emit(next);
+    storeResults();
+}
+
+QCoro::Task<> SpeedtestCubit::restoreDefaultConfig()
+{
+    SpeedtestState next = state();
+    next.checkedConfigNumber = 0;
+    next.bestConfig = SpeedtestState::defaultConfig();
+    next.isConfigCheckError = false;
+    emit(next);
+    storeResults();
+    co_return;
+}
+
+// ---- connection and download ----------------------------------------------------------------
+
+QCoro::Task<bool> SpeedtestCubit::_setVpnConnection(std::optional<ConfigModel> config, std::shared_ptr<Run> run)
+{
+    QPointer<SpeedtestCubit> self(this);
+    const std::shared_ptr<VpnCubit> vpn = deps_.vpn;
+    if (vpn->state().status == VpnStatus::connected) {
+        if (!config)
+            co_return true; // the test runs over the user's own connection
+        co_await vpn->disconnect();
+        if (!self || run->stopped)
+            co_return false;
+    }
+    setShouldToggleVpn(true);
+    if (config)
+        co_await vpn->checkConfig(*config);
+    else
+        co_await vpn->connect();
+    if (!self)
+        co_return false;
+    if (run->stopped) {
+        // Stopped while the tunnel came up, with no newer run to hand it to: take it down.
+        if (config && check_ == run)
+            co_await vpn->disconnect();
+        co_return false;
+    }
+    co_await settle();
+    if (!self || run->stopped)
+        co_return false;
+    if (vpn->state().status == VpnStatus::connected)
+        co_return true;
+    setIsError(config.has_value());
+    co_return false;
+}
+
+QCoro::Task<bool> SpeedtestCubit::_downloadFile(std::optional<ConfigModel> config, std::shared_ptr<Run> run)
+{
+    QPointer<SpeedtestCubit> self(this);
+    const bool isCheck = config.has_value();
+    if (deps_.downloadPath.isEmpty())
+        co_return false;
+    SpeedtestStream stream;
+    try {
+        stream = deps_.download(isCheck ? deps_.smallFileUrl : deps_.largeFileUrl, deps_.downloadPath);
+    } catch (const std::exception& e) {
+        setIsError(isCheck);
+        log_.error(QStringLiteral("speedtest_cubit _downloadFile error: ") + errorText(e));
+        throw;
+    }
+    download_ = stream;
+    while (true) {
+        std::optional<SpeedtestResult> event;
+        bool failed = false;
+        try {
+            event = co_await EventChannel<SpeedtestResult>::next(stream);
+        } catch (const std::exception& e) {
+            failed = true;
+            if (self && !run->stopped)
+                log_.error(QStringLiteral("speedtest_cubit _downloadFile error: ") + errorText(e));
+        }
+        if (!self || run->stopped)
+            co_return false;
+        if (failed) {
+            download_.reset();
+            SpeedtestState next = state();
+            (isCheck ? next.currentConfigCheckProgress : next.totalProgress) = 0;
+            emit(next);
+            setIsError(isCheck);
+            co_return false;
+        }
+        if (!event) {
+            download_.reset();
+            SpeedtestState next = state();
+            (isCheck ? next.currentConfigCheckProgress : next.totalProgress) = 100;
+            emit(next);
+            co_return true;
+        }
+        SpeedtestState next = state();
+        next.totalProgress = isCheck ? _getTotalProgress(event->progress) : event->progress;
+        next.currentConfigCheckProgress = event->progress;
+        if (event->speedMbps)
+            next.downloadSpeed = *event->speedMbps;
+        if (event->elapsedMs)
+            next.downloadTimeMs = *event->elapsedMs;
+        // Only the check judges, and only a completed download: the fastest of this check wins.
+        if (isCheck && event->speedMbps && (!next.bestSpeed || *event->speedMbps > *next.bestSpeed)) {
+            next.bestConfig = config;
+            next.bestSpeed = event->speedMbps;
+        }
+        emit(next);
+    }
+}
+
+// ---- the two tools --------------------------------------------------------------------------
+
+QCoro::Task<> SpeedtestCubit::runSpeedtest()
+{
+    if (isBusy())
+        co_return;
+    QPointer<SpeedtestCubit> self(this);
+    auto run = std::make_shared<Run>();
+    speedtest_ = run;
+    SpeedtestState next = state();
+    next.totalProgress = 0;
+    next.isSpeedtestError = false;
+    next.isRunning = true;
+    emit(next);
+    try {
+        co_await _setVpnConnection(std::nullopt, run);
+        if (self && !run->stopped && !state().isSpeedtestError)
+            co_await _downloadFile(std::nullopt, run);
+    } catch (const std::exception& e) {
+        if (self && !run->stopped) {
+            SpeedtestState failed = state();
+            failed.totalProgress = 0;
+            failed.isSpeedtestError = true;
+            emit(failed);
+            log_.error(QStringLiteral("speedtest_cubit runSpeedtest error: ") + errorText(e));
+        }
+    }
+    if (!self || run->stopped)
+        co_return;
+    speedtest_.reset();
+    endRun();
+}
+
+void SpeedtestCubit::_moveToNextConfig(int position)
+{
+    if (position >= state().testConfigList.size() - 1)
+        return; // the end of the list: the caller ends the check
+    SpeedtestState next = state();
+    next.checkedConfigNumber = position + 1;
+    next.currentConfigCheckProgress = 0;
+    emit(next);
+}
+
+QCoro::Task<> SpeedtestCubit::runConfigCheck()
+{
+    if (isBusy())
+        co_return;
+    QPointer<SpeedtestCubit> self(this);
+    auto run = std::make_shared<Run>();
+    check_ = run;
+    bool ended = false; // the run came to its end (not stopped on the way)
+    try {
+        SpeedtestState next = state();
+        next.isCheckConfigPaused = false;
+        next.isConfigCheckError = false;
+        next.isRunning = true;
+        emit(next);
+
+        const std::shared_ptr<SpeedtestRepository> results = deps_.results;
+        const int start = co_await results->getCheckedConfigNumber();
+        if (!self || run->stopped)
+            co_return;
+        next = state();
+        next.checkedConfigNumber = start;
+        if (start == 0)
+            next.bestSpeed.reset(); // a new check: no download of it has been judged yet
+        emit(next);
+        next = state();
+        next.totalProgress = _getTotalProgress(0);
+        emit(next);
+
+        bool anyCompleted = start > 0 && state().bestSpeed.has_value();
+        for (int i = start; i < state().testConfigList.size(); ++i) {
+            const ConfigModel config = state().testConfigList[i];
+            try {
+                const bool connected = co_await _setVpnConnection(config, run);
+                if (!self || run->stopped)
+                    co_return;
+                if (connected) {
+                    const bool completed = co_await _downloadFile(config, run);
+                    anyCompleted = anyCompleted || completed;
+                }
+            } catch (const std::exception& e) {
+                if (self && !run->stopped)
+                    log_.error(QStringLiteral("speedtest_cubit runConfigCheck error: ") + errorText(e));
+            }
+            if (!self || run->stopped)
+                co_return;
+            _moveToNextConfig(i);
+        }
+
+        if (anyCompleted) {
+            SpeedtestState done = state();
+            done.totalProgress = 100;
+            emit(done);
+            co_await saveConfigResults(true);
+        } else {
+            // Nothing could be measured: the failure form, and the next check starts afresh.
+            showCheckFailure(0);
+            storeResults();
+            log_.error(QStringLiteral("speedtest_cubit runConfigCheck error: no configuration could be checked"));
+        }
+        ended = true;
+    } catch (const std::exception& e) {
+        if (self && !run->stopped) {
+            showCheckFailure(std::nullopt);
+            log_.error(QStringLiteral("speedtest_cubit runConfigCheck error: ") + errorText(e));
+            ended = true;
+        }
+    }
+    // A run that was paused or cancelled has been cleaned up by the stop.
+    if (!self || !ended)
+        co_return;
+    run->stopped = true;
+    endRun();
+}
+
+void SpeedtestCubit::showCheckFailure(std::optional<int> position)
+{
+    SpeedtestState failed = state();
+    failed.totalProgress = 0;
+    failed.currentConfigCheckProgress = 0;
+    failed.isConfigCheckError = true;
+    if (position)
+        failed.checkedConfigNumber = *position;
+    emit(failed);
+}
+
+QCoro::Task<> SpeedtestCubit::stopConfigCheck(bool isCancel)
+{
+    QPointer<SpeedtestCubit> self(this);
+    stopRun(check_);
+    SpeedtestState next = state();
+    next.isCheckConfigPaused = true;
+    next.totalProgress = isCancel ? 0 : _getTotalProgress(0);
+    next.currentConfigCheckProgress = 0;
+    next.isRunning = false;
+    emit(next);
+    if (state().shouldToggleVpn) {
+        setShouldToggleVpn(false);
+        const std::shared_ptr<VpnCubit> vpn = deps_.vpn;
+        co_await vpn->disconnect();
+        if (!self)
+            co_return;
+    }
+    storeResults();
+}
+
+// ---- reports --------------------------------------------------------------------------------
+
+QString SpeedtestCubit::speedtestReport(const QString& url, const QString& server, const QString& user, double speed, int timeMs)
+{
+    return QStringLiteral("#SPEEDTEST_RESULT:") + kBreak + url + kBreak + QStringLiteral("platform: windows") + kBreak +
+        QStringLiteral("server: ") + server + kBreak + QStringLiteral("user: ") + user + kBreak + QStringLiteral("speed: ") +
+        QString::number(speed, 'f', 2) + QStringLiteral(" MBit/sec.") + kBreak + QStringLiteral("download time: ") +
+        QString::number(timeMs) + QStringLiteral(" ms.");
+}
+
+QString SpeedtestCubit::configCheckReport(const QString& url, const QString& server, const QString& user,
+                                          std::optional<double> bestSpeed, const std::optional<ConfigModel>& best)
+{
+    QString config = best ? best->testName : QString();
+    config.replace(QLatin1Char('-'), QLatin1Char(' ')).replace(QLatin1Char('_'), QLatin1Char(' '));
+    return QStringLiteral("#CONFIG_CHECK_RESULT:") + kBreak + url + kBreak + QStringLiteral("platform: windows") + kBreak +
+        QStringLiteral("server: ") + server + kBreak + QStringLiteral("user: ") + user + kBreak + QStringLiteral("speed: ") +
+        QString::number(bestSpeed.value_or(0.0), 'f', 2) + QStringLiteral(" MBit/sec.") + kBreak + QStringLiteral("config: ") + config;
+}
+
+QCoro::Task<> SpeedtestCubit::sendSpeedtestFeedback()
+{
+    QPointer<SpeedtestCubit> self(this);
+    SpeedtestState next = state();
+    next.isSpeedtestError = false;
+    emit(next);
+    try {
+        const QString text = speedtestReport(deps_.largeFileUrl, deps_.serverLocation ? deps_.serverLocation() : QString(),
+                                             telegram_->text().trimmed(), state().downloadSpeed, state().downloadTimeMs);
+        log_.debug(QStringLiteral("speedtest_cubit ") + oneLine(text));
+        co_await deps_.sendReport(text, state().isAddLogs);
+        if (self)
+            resetState();
+    } catch (const std::exception& e) {
+        if (self) {
+            telegram_->clear();
+            SpeedtestState failed = state();
+            failed.isSpeedtestError = true;
+            emit(failed);
+            log_.error(QStringLiteral("speedtest_cubit sendSpeedtestFeedback error: ") + errorText(e));
+        }
+    }
+}
+
+QCoro::Task<> SpeedtestCubit::sendConfigFeedback()
+{
+    QPointer<SpeedtestCubit> self(this);
+    SpeedtestState next = state();
+    next.isConfigCheckError = false;
+    emit(next);
+    try {
+        QString user = telegram_->text().trimmed();
+        if (user.isEmpty()) {
+            const QString userId = co_await deps_.getUserId();
+            if (!self)
+                co_return;
+            user = Logger::userIdPrefix(userId);
+        }
+        const QString text = configCheckReport(deps_.smallFileUrl, deps_.serverLocation ? deps_.serverLocation() : QString(), user,
+                                               state().bestSpeed, state().bestConfig);
+        log_.debug(QStringLiteral("speedtest_cubit ") + oneLine(text));
+        co_await deps_.sendReport(text, state().isAddLogs);
+        if (self)
+            resetState();
+    } catch (const std::exception& e) {
+        if (self) {
+            SpeedtestState failed = state();
+            failed.isConfigCheckError = true;
+            emit(failed);
+            log_.error(QStringLiteral("speedtest_cubit sendConfigFeedback error: ") + errorText(e));
+        }
+    }
+}
+
+// ---- popups ---------------------------------------------------------------------------------
+
+void SpeedtestCubit::openSpeedtestCheck()
+{
+    if (deps_.panes)
+        deps_.panes->resetSettingsWidget();
+    if (!deps_.speedtestPopup) {
+        log_.error(QStringLiteral("speedtest_cubit openSpeedtestCheck error: the speed-test popup is not part of this build"));
+        return;
+    }
+    PopupOptions options;
+    options.isDismissible = false;
+    options.isFullScreen = true;
+    runDetached(PlatformService::openPopup(deps_.speedtestPopup(), options), QStringLiteral("speedtest_cubit openSpeedtestCheck"));
+}
+
+void SpeedtestCubit::openConfigCheckPopup()
+{
+    if (deps_.panes)
+        deps_.panes->resetSettingsWidget();
+    if (!deps_.configCheckPopup) {
+        log_.error(QStringLiteral("speedtest_cubit openConfigCheckPopup error: the configuration-check popup is not part of this build"));
+        return;
+    }
+    PopupOptions options;
+    options.isDismissible = false;
+    runDetached(PlatformService::openPopup(deps_.configCheckPopup(), options), QStringLiteral("speedtest_cubit openConfigCheckPopup"));
+}
