@@ -32,7 +32,10 @@ class RepositoryServers : public VpnServerSource {
 public:
     explicit RepositoryServers(std::shared_ptr<ServerRepository> r) : repository_(std::move(r)) {}
     std::optional<ServerModel> lastSelectedServer() override { return repository_->lastSelectedServer(); }
-    QCoro::Task<QString> getServerConfig(QString location) override { co_return co_await repository_->getServerConfig(location); }
+    QCoro::Task<QString> getServerConfig(QString location, bool withBestConfig) override
+    {
+        co_return co_await repository_->getServerConfig(location, withBestConfig);
+    }
     QCoro::Task<QString> getCachedServerConfig(QString tag) override { co_return co_await repository_->getCachedServerConfig(tag); }
     QCoro::Task<> getAllConfigs() override { co_await repository_->getAllConfigs(); }
 
