@@ -25,6 +25,14 @@
 
 namespace {
 
+// A catalogue that has no servers yet.
+struct EmptyCatalogue : MenuServerCatalogue {
+    MenuServerFacts facts() const override { return {}; }
+    QCoro::Task<> selectQuickConnect() override { co_return; }
+    QCoro::Task<> selectServer(ServerModel) override { co_return; }
+    void onChange(QObject*, std::function<void()>) override {}
+};
+
 struct DesktopWindow : ::testing::Test {
     LogCapture capture;
     QStringList exits;
@@ -44,7 +52,7 @@ struct DesktopWindow : ::testing::Test {
         auto holders = std::make_unique<ServiceLocator>(QStringLiteral("the window"));
         menus = new ContextMenuApp(new ZantoVpn({}, std::move(holders), router),
                                    {.connection = menuConnectionOf(nullptr, capture.log),
-                                    .servers = unavailableServerCatalogue(capture.log),
+                                    .servers = std::make_shared<EmptyCatalogue>(),
                                     .tray = tray,
                                     .window = controller,
                                     .go = [this](const QString& l) { router.go(l); },

@@ -17,6 +17,7 @@
 #include "core/config/window/window_controller.h"
 #include "core/utils/platform/link_service.h"
 #include "foundation/router/router.h"
+#include "presentation/bloc/server/server_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/context_menu/context_menu_app.h"
 #include "presentation/context_menu/context_menu_wiring.h"
@@ -68,7 +69,7 @@ void runRootElement(LogHub& log, QStringList args)
         throw Exception(QStringLiteral("the application runs without an engine"));
     // The tray wrapper around the root element, for the whole run.
     ContextMenuApp::Deps menus{.connection = menuConnectionOf(sl.find<VpnCubit>(), log),
-                               .servers = unavailableServerCatalogue(log),
+                               .servers = menuServerCatalogueOf(sl.get<ServerCubit>()),
                                .tray = sl.get<SystemTray>(),
                                .window = sl.get<WindowController>(),
                                .go = [](const QString& location) { AppRouter::router().go(location); },

@@ -2,6 +2,7 @@
 
 #include "foundation/logging/log_hub.h"
 #include "foundation/state/listen.h"
+#include "presentation/bloc/server/server_cubit.h"
 #include "presentation/bloc/vpn/v2ray_desktop_cubit.h"
 
 namespace {
@@ -39,25 +40,24 @@ private:
     LogHub& log_;
 };
 
-class UnavailableServerCatalogue : public MenuServerCatalogue {
+class CubitServerCatalogue : public MenuServerCatalogue {
 public:
-    explicit UnavailableServerCatalogue(LogHub& log) : log_(log) {}
+    explicit CubitServerCatalogue(std::shared_ptr<ServerCubit> servers) : servers_(std::move(servers)) {}
 
-    MenuServerFacts facts() const override { return {}; }
-    QCoro::Task<> selectQuickConnect() override
+    MenuServerFacts facts() const override
     {
-        log_.error(QStringLiteral("context_menu_app selectQuickConnect error: this build has no server catalogue"));
-        co_return;
+        const ServerState& s = servers_->state();
+        return {s.servers, s.selectedServer, s.bestServer, s.isQuickConnectSelected};
     }
-    QCoro::Task<> selectServer(ServerModel) override
+    QCoro::Task<> selectQuickConnect() override { co_await servers_->selectQuickConnect(); }
+    QCoro::Task<> selectServer(ServerModel server) override { co_await servers_->selectServer(std::move(server)); }
+    void onChange(QObject* guard, std::function<void()> fn) override
     {
-        log_.error(QStringLiteral("context_menu_app selectServer error: this build has no server catalogue"));
-        co_return;
+        listen(servers_.get(), guard, [fn = std::move(fn)](const ServerState&) { fn(); });
     }
-    void onChange(QObject*, std::function<void()>) override {}
 
 private:
-    LogHub& log_;
+    std::shared_ptr<ServerCubit> servers_;
 };
 
 class VpnExitCleanup : public ExitCleanup {
@@ -81,9 +81,9 @@ std::shared_ptr<MenuConnection> menuConnectionOf(std::shared_ptr<VpnCubit> vpn, 
     return std::make_shared<VpnMenuConnection>(std::move(vpn), log);
 }
 
-std::shared_ptr<MenuServerCatalogue> unavailableServerCatalogue(LogHub& log)
+std::shared_ptr<MenuServerCatalogue> menuServerCatalogueOf(std::shared_ptr<ServerCubit> servers)
 {
-    return std::make_shared<UnavailableServerCatalogue>(log);
+    return std::make_shared<CubitServerCatalogue>(std::move(servers));
 }
 
 std::shared_ptr<ExitCleanup> exitCleanupOf(std::shared_ptr<VpnCubit> vpn)
