@@ -45,6 +45,12 @@ case "$1" in
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
       "$loader" wineboot --init >/dev/null 2>&1
     fi
+    # Windows without a display: Wine's null graphics driver (the tests make top-level windows).
+    if ! grep -q '"Graphics"="null"' "$WINEPREFIX/user.reg" 2>/dev/null; then
+      "$loader" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+      # The desktop process keeps the driver it started with: wait until the server has ended.
+      "$(dirname "$loader")/wineserver" -w || true
+    fi
     ;;
   run)
     [ $# -eq 3 ] || usage
