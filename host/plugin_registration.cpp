@@ -6,6 +6,11 @@
 
 #include <QStringList>
 
+#if defined(_WIN32)
+#  include "engine/link_opener.h"
+#  include "host/win32_shell_open.h"
+#endif
+
 namespace {
 
 QCoro::Task<QVariant> unavailable(QString plugin, QString method)
@@ -22,6 +27,27 @@ void registerUnavailable(PluginRegistrar* registrar)
 }
 
 void requestOnly(PluginRegistrar*) {}
+
+#if defined(_WIN32)
+// The program runs elevated: links go to the desktop shell's process, which opens them with the
+// user's ordinary rights (and a link it cannot hand over is not opened).
+class UnelevatedLinkOpener : public LinkOpener {
+public:
+    bool open(const QUrl& url) override
+    {
+        const QString link = url.toString(QUrl::FullyEncoded);
+        return win32::openUnelevated(reinterpret_cast<const wchar_t*>(link.utf16()));
+    }
+};
+
+void registerUrlLauncher(PluginRegistrar* registrar)
+{
+    registrar->engine().provide<LinkOpener>(std::make_shared<UnelevatedLinkOpener>());
+}
+#else
+// Elsewhere the program runs with the user's rights and the application asks Qt.
+constexpr auto registerUrlLauncher = registerUnavailable;
+#endif
 
 struct Row {
     const char* registrarName;
@@ -44,7 +70,7 @@ constexpr Row kRows[] = {
     {"CrashReportingPlugin", requestOnly},
     {"SharePlugin", registerUnavailable},
     {"TrayPlugin", registerUnavailable},
-    {"UrlLauncherPlugin", registerUnavailable},
+    {"UrlLauncherPlugin", registerUrlLauncher},
     {"WebViewPlugin", registerUnavailable},
     {"WindowManagerPlugin", registerUnavailable},
     {"SingleInstancePlugin", registerUnavailable},
