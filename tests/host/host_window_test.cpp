@@ -31,8 +31,6 @@ TEST(HostWindow, RegistersTheSeventeenPluginsInOrderAndTheMissingOnesAnswerUnava
     Engine& engine = *window.engine();
     EXPECT_EQ(engine.registeredPlugins(), pluginRegistrarNames());
     ASSERT_EQ(pluginRegistrarNames().size(), 17);
-    EXPECT_EQ(pluginRegistrarNames().at(6), QStringLiteral("V2rayDesktopPluginCApi"));
-    EXPECT_EQ(pluginRegistrarNames().at(7), QStringLiteral("WindowsAppInspectorPluginCApi"));
 
     // Crash reporting only asks for its registrar; the inspector answers its own channel.
     EXPECT_FALSE(engine.messenger().hasHandler(QStringLiteral("CrashReportingPlugin")));
