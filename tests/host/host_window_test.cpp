@@ -7,7 +7,6 @@
 
 #include "async_test.h"
 
-#include <QEventLoop>
 #include <QPointer>
 #include <gtest/gtest.h>
 
@@ -66,9 +65,12 @@ TEST(HostWindow, DestroyingItEndsTheLoopWithCode0)
     QPointer<HostWindow> window = new HostWindow;
     window->setQuitWhenClosed(true);
     window->show();
-    QEventLoop loop;
     QTimer::singleShot(0, window, &QObject::deleteLater);
-    QTimer::singleShot(60000, &loop, [&] { loop.exit(1); }); // the cap, should the window not end it
-    EXPECT_EQ(loop.exec(), 0);
+    QTimer cap; // should the window not end the loop
+    cap.setSingleShot(true);
+    QObject::connect(&cap, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    cap.start(60000);
+    // The application's own loop, as in the program (it also clears the exit state afterwards).
+    EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_TRUE(window.isNull());
 }
