@@ -47,6 +47,7 @@ FOLDERS = [
     ("v2ray_desktop/", "v2ray_desktop"),
     ("windows_app_inspector/", "windows_app_inspector"),
     ("host/", "host"),
+    ("tests/host/", "host"),
     ("plugins/", "plugins"),
     ("tests/foundation/", "foundation"),
     ("tests/engine/", "engine"),

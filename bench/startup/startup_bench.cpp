@@ -53,6 +53,7 @@ std::optional<Sample> runOnce(const QString& program, int timeoutMs)
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path()); // its own single-instance lock
 
     QProcess process;
     process.setProcessEnvironment(env);

@@ -17,7 +17,14 @@
 
 class PluginRegistrar;
 
-ZANTO_C_EXPORT void V2rayDesktopPluginCApiRegisterWithRegistrar(PluginRegistrar* registrar);
-ZANTO_C_EXPORT AdapterInfo* getAdapters(std::int32_t* count);
-ZANTO_C_EXPORT void freeAdapters(AdapterInfo* adapters, std::int32_t count);
-ZANTO_C_EXPORT bool removeInterface(const char16_t* instanceId);
+// Exported by the library itself, imported by the host (on Windows from the outside library).
+#if defined(V2RAY_DESKTOP_PLUGIN_BUILD)
+#  define V2RAY_DESKTOP_PLUGIN_API ZANTO_C_EXPORT
+#else
+#  define V2RAY_DESKTOP_PLUGIN_API ZANTO_C_IMPORT
+#endif
+
+V2RAY_DESKTOP_PLUGIN_API void V2rayDesktopPluginCApiRegisterWithRegistrar(PluginRegistrar* registrar);
+V2RAY_DESKTOP_PLUGIN_API AdapterInfo* getAdapters(std::int32_t* count);
+V2RAY_DESKTOP_PLUGIN_API void freeAdapters(AdapterInfo* adapters, std::int32_t count);
+V2RAY_DESKTOP_PLUGIN_API bool removeInterface(const char16_t* instanceId);

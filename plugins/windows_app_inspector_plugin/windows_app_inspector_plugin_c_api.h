@@ -7,4 +7,10 @@
 
 class PluginRegistrar;
 
-ZANTO_C_EXPORT void WindowsAppInspectorPluginCApiRegisterWithRegistrar(PluginRegistrar* registrar);
+#if defined(WINDOWS_APP_INSPECTOR_PLUGIN_BUILD)
+#  define WINDOWS_APP_INSPECTOR_PLUGIN_API ZANTO_C_EXPORT
+#else
+#  define WINDOWS_APP_INSPECTOR_PLUGIN_API ZANTO_C_IMPORT
+#endif
+
+WINDOWS_APP_INSPECTOR_PLUGIN_API void WindowsAppInspectorPluginCApiRegisterWithRegistrar(PluginRegistrar* registrar);

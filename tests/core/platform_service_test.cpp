@@ -4,6 +4,8 @@
 #include "core/utils/platform/link_service.h"
 #include "core/utils/platform/permissions_service.h"
 #include "core/utils/platform/platform_service.h"
+#include "engine/engine.h"
+#include "engine/link_opener.h"
 #include "foundation/core/app_error.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/router/popup_host.h"
@@ -194,6 +196,30 @@ TEST_F(PlatformFixture, LinksOpenOnlyForTheirOwnSchemesAndFailuresAreOnlyLogged)
     EXPECT_TRUE(capture.contains(QStringLiteral("link_service openLink error ")));
 
     EXPECT_THROW(runTask(LinkService::openLink(QStringLiteral("http://[::1"))), Exception) << "not a URI";
+}
+
+// The desktop launcher hands links to the opener a plugin provides (the host's unelevated one on
+// Windows), with its answer.
+TEST(DesktopUrlLauncher, UsesTheEnginesLinkOpenerWhenAPluginProvidesOne)
+{
+    struct RecordingOpener : LinkOpener {
+        QList<QUrl> opened;
+        bool answer = true;
+        bool open(const QUrl& url) override
+        {
+            opened << url;
+            return answer;
+        }
+    };
+    Engine engine(EngineProject::forProgramFolder(QStringLiteral("/nonexistent")), nullptr);
+    auto opener = std::make_shared<RecordingOpener>();
+    engine.provide<LinkOpener>(opener);
+    DesktopUrlLauncher launcher;
+    const QUrl link(QStringLiteral("https://zanto.example/pay?id=1"));
+    EXPECT_TRUE(runTask(launcher.launchUrl(link)));
+    opener->answer = false;
+    EXPECT_FALSE(runTask(launcher.launchUrl(link)));
+    EXPECT_EQ(opener->opened, (QList<QUrl>{link, link}));
 }
 
 TEST_F(PlatformFixture, PermissionsAreGrantedOnlyWhenThePortGrantsThem)

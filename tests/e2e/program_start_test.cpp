@@ -16,7 +16,8 @@ namespace {
 
 const QString kProgramDir = QStringLiteral(ZANTO_TEST_PROGRAM_DIR);
 
-// A clean environment: offscreen windows and a home of its own for per-user files.
+// A clean environment: offscreen windows, a home of its own for per-user files and a runtime
+// folder of its own for the single-instance lock.
 QProcessEnvironment programEnvironment(const TempFolders& temp)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -25,6 +26,7 @@ QProcessEnvironment programEnvironment(const TempFolders& temp)
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), temp.prefs() + QStringLiteral("/config"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), temp.prefs() + QStringLiteral("/data"));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), temp.prefs() + QStringLiteral("/cache"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), temp.runtime());
     return env;
 }
 
@@ -33,13 +35,13 @@ struct ProgramRun {
     QByteArray out;
     QByteArray err;
 
-    void start(const QString& program, const TempFolders& temp)
+    void start(const QString& program, const TempFolders& temp, const QStringList& arguments = {})
     {
         process.setProcessEnvironment(programEnvironment(temp));
         process.setWorkingDirectory(temp.work());
         QObject::connect(&process, &QProcess::readyReadStandardOutput, [this] { out += process.readAllStandardOutput(); });
         QObject::connect(&process, &QProcess::readyReadStandardError, [this] { err += process.readAllStandardError(); });
-        process.start(program, {});
+        process.start(program, arguments);
     }
     ~ProgramRun()
     {
@@ -135,4 +137,22 @@ TEST(ProgramStart, AStopSignalEndsItWithCode0)
         ASSERT_TRUE(prefs.open(QIODevice::ReadOnly));
         EXPECT_FALSE(QJsonDocument::fromJson(prefs.readAll()).object().value(QStringLiteral("device_id")).toString().isEmpty());
     }
+}
+
+// A second start while the program runs: it ends at once with code 0 and the first runs on.
+TEST(ProgramStart, ASecondStartEndsWithCode0AndTheFirstRunsOn)
+{
+    TempFolders temp;
+    ProgramRun first;
+    first.start(kProgramDir + QStringLiteral("/zanto_vpn_desktop"), temp);
+    ASSERT_TRUE(waitUntil([&] { return first.out.contains("  first frame\n") || first.process.state() == QProcess::NotRunning; }, 30000));
+    ASSERT_EQ(first.process.state(), QProcess::Running) << first.err.toStdString();
+
+    ProgramRun second;
+    second.start(kProgramDir + QStringLiteral("/zanto_vpn_desktop"), temp, {QStringLiteral("zanto://promo?code=A1")});
+    ASSERT_TRUE(waitUntil([&] { return second.process.state() == QProcess::NotRunning; }, 30000));
+    EXPECT_EQ(second.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.process.exitCode(), 0) << second.err.toStdString();
+    EXPECT_TRUE(second.out.isEmpty()) << second.out.toStdString(); // no application started there
+    EXPECT_EQ(first.process.state(), QProcess::Running);
 }

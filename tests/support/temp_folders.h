@@ -1,5 +1,5 @@
 #pragma once
-// A fresh program folder, working directory and preference location for one test.
+// A fresh program folder, working directory, preference and runtime location for one test.
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +10,13 @@ struct TempFolders {
     QString program() const { return ensure(QStringLiteral("program")); }
     QString work() const { return ensure(QStringLiteral("work")); }
     QString prefs() const { return ensure(QStringLiteral("prefs")); }
+    // A runtime folder (XDG_RUNTIME_DIR) closed to others, as the system's own is.
+    QString runtime() const
+    {
+        const QString path = ensure(QStringLiteral("runtime"));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
     QString file(const QString& name) const { return QDir(program()).filePath(name); }
 
     void write(const QString& path, const QByteArray& bytes) const

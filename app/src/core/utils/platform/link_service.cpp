@@ -1,5 +1,8 @@
 #include "core/utils/platform/link_service.h"
 
+#include "engine/engine.h"
+#include "engine/link_opener.h"
+
 #include "foundation/core/app_error.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
@@ -8,6 +11,9 @@
 
 QCoro::Task<bool> DesktopUrlLauncher::launchUrl(const QUrl& url)
 {
+    if (Engine* engine = Engine::instance())
+        if (const auto opener = engine->adapter<LinkOpener>())
+            co_return opener->open(url);
     co_return QDesktopServices::openUrl(url);
 }
 

@@ -18,7 +18,8 @@ public:
     [[nodiscard]] virtual QCoro::Task<bool> launchUrl(const QUrl& url) = 0;
 };
 
-// The system's default handler for the link (QDesktopServices).
+// The system's default handler for the link: through the engine's LinkOpener when a plugin
+// provides one (on Windows the host's, which opens links unelevated), else QDesktopServices.
 class DesktopUrlLauncher : public UrlLauncher {
 public:
     [[nodiscard]] QCoro::Task<bool> launchUrl(const QUrl& url) override;

@@ -1,0 +1,143 @@
+#include "host/win32_single_instance.h"
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#include <sddl.h>
+
+#include <memory>
+#include <vector>
+
+namespace win32 {
+
+namespace {
+
+// The SDDL text of the current user's SID; empty when it cannot be read.
+std::wstring currentUserSid()
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return {};
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<unsigned char> buffer(size);
+    std::wstring sid;
+    wchar_t* text = nullptr;
+    if (size && GetTokenInformation(token, TokenUser, buffer.data(), size, &size) &&
+        ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &text)) {
+        sid = text;
+        LocalFree(text);
+    }
+    CloseHandle(token);
+    return sid;
+}
+
+std::wstring executablePath(HANDLE process)
+{
+    std::wstring path(32768, L'\0');
+    DWORD size = DWORD(path.size());
+    if (!QueryFullProcessImageNameW(process, 0, path.data(), &size))
+        return {};
+    path.resize(size);
+    return path;
+}
+
+std::wstring ownExecutablePath() { return executablePath(GetCurrentProcess()); }
+
+std::wstring windowTitle(HWND window)
+{
+    const int length = GetWindowTextLengthW(window);
+    std::wstring title(size_t(length) + 1, L'\0');
+    title.resize(size_t(GetWindowTextW(window, title.data(), length + 1)));
+    return title;
+}
+
+} // namespace
+
+SingleInstanceMutex claimSingleInstance(const wchar_t* name)
+{
+    SingleInstanceMutex result;
+    const std::wstring user = currentUserSid();
+    if (user.empty()) {
+        result.lastError = GetLastError();
+        return result;
+    }
+    // Protected DACL: full access for the current user and for Administrators, nobody else.
+    const std::wstring sddl = L"D:P(A;;GA;;;" + user + L")(A;;GA;;;BA)";
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor, nullptr)) {
+        result.lastError = GetLastError();
+        return result;
+    }
+    SECURITY_ATTRIBUTES attributes{sizeof(SECURITY_ATTRIBUTES), descriptor, FALSE};
+    HANDLE mutex = CreateMutexW(&attributes, TRUE, name);
+    result.lastError = GetLastError();
+    LocalFree(descriptor);
+    if (mutex && result.lastError == ERROR_ALREADY_EXISTS) {
+        CloseHandle(mutex);
+        result.outcome = SingleInstanceClaim::alreadyHeld;
+    } else if (mutex) {
+        result.outcome = SingleInstanceClaim::owner;
+        result.handle = mutex;
+    } else if (result.lastError == ERROR_ACCESS_DENIED) {
+        result.outcome = SingleInstanceClaim::alreadyHeld;
+    }
+    return result;
+}
+
+bool windowBelongsToThisExecutable(void* window)
+{
+    DWORD pid = 0;
+    if (!GetWindowThreadProcessId(static_cast<HWND>(window), &pid) || pid == 0)
+        return false;
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process)
+        return false;
+    const std::wstring theirs = executablePath(process);
+    CloseHandle(process);
+    const std::wstring ours = ownExecutablePath();
+    return !theirs.empty() && !ours.empty() &&
+           CompareStringOrdinal(theirs.c_str(), int(theirs.size()), ours.c_str(), int(ours.size()), TRUE) == CSTR_EQUAL;
+}
+
+void* findOwnWindow(const wchar_t* title)
+{
+    struct Search {
+        const wchar_t* title;
+        HWND found;
+    } search{title, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM context) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(context);
+            if (windowTitle(window) != s->title || !windowBelongsToThisExecutable(window))
+                return TRUE;
+            s->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+unsigned activationMessage()
+{
+    static const UINT message = RegisterWindowMessageW(L"ZantoVPNDesktopBringForward");
+    return message;
+}
+
+bool isActivationRequest(const void* message)
+{
+    return static_cast<const MSG*>(message)->message == activationMessage() && activationMessage() != 0;
+}
+
+bool bringRunningWindowForward(const wchar_t* title)
+{
+    HWND window = static_cast<HWND>(findOwnWindow(title));
+    if (!window || !activationMessage())
+        return false;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    // This process was just started by the user, so it may hand the foreground on.
+    AllowSetForegroundWindow(pid);
+    return PostMessageW(window, activationMessage(), 0, 0) != 0;
+}
+
+} // namespace win32
