@@ -10,6 +10,7 @@
     X(ok, "OK", "ОК") \
     X(code, "Code", "Код") \
     X(resend_code, "Resend Code", "Отправить повторно") \
+    X(captcha_move_slider, "Move the slider to solve the puzzle", "Переместите ползунок, чтобы собрать пазл") \
     X(close_caps, "CLOSE", "ЗАКРЫТЬ") \
     X(restore, "Restore", "Сбросить") \
     X(settings, "Settings", "Настройки") \
