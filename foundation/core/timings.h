@@ -46,6 +46,7 @@ struct Timings {
     ms paymentStatusPoll{2'000};
     ms paymentStatusGiveUp{180'000};
     ms signInResendTick{1'000};
+    ms signInCodePause{500}; // before the sign-in code is read, so a paste can fill the boxes
     ms parentAccountPoll{5'000};
     ms countdownTick{1'000};
 

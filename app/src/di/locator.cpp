@@ -68,6 +68,7 @@
 #include "data/repositories/speedtest_repository.h"
 #include "data/repositories/vpn_repository.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/bloc/discount_timer/discount_timer_cubit.h"
 #include "presentation/bloc/server/server_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
@@ -292,6 +293,16 @@ void Locator::_di(LogHub& log)
     sl.registerFactory<ThemeCubit>([] { return makeCubit<ThemeCubit>(*sl.get<LogHub>(), sl.get<ThemeStorage>()); });
     sl.registerFactory<KillSwitchCubit>([] { return makeCubit<KillSwitchCubit>(sl.get<KillSwitchStorage>()); });
     sl.registerFactory<SubaccountCubit>([] { return makeCubit<SubaccountCubit>(*sl.get<LogHub>(), sl.get<SubaccountRepository>()); });
+    // A failed verification deletes the stored account id: the subscription shown is reloaded.
+    sl.registerFactory<AuthCubit>([] {
+        auto cubit = makeCubit<AuthCubit>(*sl.get<LogHub>(), sl.get<AuthRepository>(), sl.get<SubscriptionRepository>());
+        QObject::connect(cubit.get(), &AuthCubit::accountIdDeleted, cubit.get(), [] {
+            const auto subscription = sl.get<SubscriptionInfoCubit>();
+            spawn([subscription] { return subscription->initializeActualSubscriptionInfo(true); },
+                  QStringLiteral("auth_cubit reload subscription"));
+        });
+        return cubit;
+    });
     sl.registerFactory<DiscountTimerCubit>([] { return makeCubit<DiscountTimerCubit>(); });
     sl.registerFactory<ServerSheetCubit>([] { return makeCubit<ServerSheetCubit>(*sl.get<LogHub>()); });
     sl.registerFactory<DnsCubit>([] {

@@ -8,6 +8,9 @@
 #define ZANTO_MESSAGES(X) \
     X(add, "Add", "Добавить") \
     X(ok, "OK", "ОК") \
+    X(code, "Code", "Код") \
+    X(resend_code, "Resend Code", "Отправить повторно") \
+    X(captcha_move_slider, "Move the slider to solve the puzzle", "Переместите ползунок, чтобы собрать пазл") \
     X(close_caps, "CLOSE", "ЗАКРЫТЬ") \
     X(restore, "Restore", "Сбросить") \
     X(settings, "Settings", "Настройки") \

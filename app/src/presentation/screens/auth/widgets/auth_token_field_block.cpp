@@ -1,0 +1,144 @@
+#include "presentation/screens/auth/widgets/auth_token_field_block.h"
+
+#include "core/config/localizations/app_localizations.h"
+#include "foundation/core/async.h"
+#include "presentation/bloc/auth/auth_cubit.h"
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/error_text.h"
+#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/text_editing_controller.h"
+#include "presentation/common_widgets/text_field_app.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+// Digits only; the blank that marks an empty box may stay.
+QString digitsOnly(const QString& old, const QString& proposed)
+{
+    for (const QChar c : proposed)
+        if (!c.isDigit() && c != QLatin1Char(' '))
+            return old;
+    return proposed;
+}
+
+QString boxFocusId(int index) { return QStringLiteral("auth_token_field_item_") + QString::number(index); }
+
+} // namespace
+
+QString TokenFieldBlock::countdownText(const QString& resend, int seconds)
+{
+    return resend + QStringLiteral(" (") + QString::number(seconds) + QLatin1Char(')');
+}
+
+TokenFieldBlock::TokenFieldBlock(AuthCubit& cubit, QWidget* parent) : QWidget(parent), cubit_(cubit)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+
+    auto* header = new QHBoxLayout;
+    header->addWidget(new TextApp(AppLocalizations::of().code(), TextNumberStyle::body));
+    header->addStretch();
+    countdown_ = new TextApp(QString(), TextNumberStyle::body);
+    header->addWidget(countdown_);
+    resendButton_ = new ButtonMain({.action = [this] { spawn([this] { return cubit_.resendCode(); }, QStringLiteral("token_field_block resendCode")); },
+                                    .text = AppLocalizations::of().resend_code(),
+                                    .style = ButtonStyleType::color,
+                                    .keepCase = true,
+                                    .fullWidth = false,
+                                    .horizontalMargin = 12,
+                                    .verticalMargin = 4,
+                                    .textRole = TextNumberStyle::body,
+                                    .focusId = QStringLiteral("auth_resend_token")});
+    header->addWidget(resendButton_);
+    column->addLayout(header);
+
+    boxRow_ = new QHBoxLayout;
+    boxRow_->setSpacing(8);
+    column->addLayout(boxRow_);
+    buildBoxes();
+
+    error_ = new ErrorText(QString(), true);
+    column->addWidget(error_);
+
+    connect(&cubit_, &AuthCubit::codeControllersReplaced, this, [this] { buildBoxes(); });
+    connect(&cubit_, &CubitBase::stateChanged, this, [this] { render(); });
+    render();
+}
+
+void TokenFieldBlock::buildBoxes()
+{
+    // A replacement may come from inside a box's own change handler: the old boxes go later.
+    for (TextFieldApp* old : boxes_) {
+        old->hide();
+        old->deleteLater();
+    }
+    boxes_.clear();
+    for (int i = 0; i < AuthCubit::kCodeLength; ++i) {
+        FocusNeighbours neighbours;
+        neighbours[DPadDirection::up] = QStringLiteral("auth_resend_token");
+        neighbours[DPadDirection::down] = QStringLiteral("auth_continue");
+        if (i > 0)
+            neighbours[DPadDirection::left] = boxFocusId(i - 1);
+        if (i < AuthCubit::kCodeLength - 1)
+            neighbours[DPadDirection::right] = boxFocusId(i + 1);
+        auto* box = new TextFieldApp({.controller = &cubit_.codeController(i),
+                                      .onChanged = [this, i](const QString& text) { onBoxChanged(i, text); },
+                                      .alignment = Qt::AlignCenter,
+                                      .focusId = boxFocusId(i),
+                                      .neighbours = neighbours,
+                                      .keyboardType = TextInputType::number,
+                                      .inputAction = i < AuthCubit::kCodeLength - 1 ? TextInputAction::next : TextInputAction::go,
+                                      .inputFilters = {digitsOnly},
+                                      .maxLength = 2,
+                                      .textRole = TextNumberStyle::h1,
+                                      .horizontalMargin = 4});
+        boxRow_->addWidget(box, 1);
+        boxes_ << box;
+    }
+}
+
+void TokenFieldBlock::focusBox(int index)
+{
+    QWidget* editor = boxes_.at(index)->editor();
+    editor->setFocus(Qt::OtherFocusReason);
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        line->end(false);
+}
+
+void TokenFieldBlock::onBoxChanged(int index, const QString& text)
+{
+    const int last = AuthCubit::kCodeLength - 1;
+    if (!text.isEmpty()) {
+        cubit_.updateCodeDigit(text.right(1), index);
+        if (index < last) {
+            focusBox(index + 1);
+            return;
+        }
+        spawn([this] { return cubit_.submitVerification(); }, QStringLiteral("token_field_block submitVerification"));
+        return;
+    }
+    if (index == 0)
+        return;
+    cubit_.updateCodeDigit(QStringLiteral(" "), index);
+    if (index < last) {
+        focusBox(index - 1);
+        cubit_.updateCodeDigit(QStringLiteral(" "), index - 1);
+    } else {
+        focusBox(index);
+    }
+}
+
+void TokenFieldBlock::render()
+{
+    const AuthState& s = cubit_.state();
+    const int counter = s.resendCounter.value_or(0);
+    countdown_->setText(countdownText(AppLocalizations::of().resend_code(), counter));
+    countdown_->setVisible(counter != 0);
+    resendButton_->setVisible(counter == 0);
+    error_->setText(s.errorMessage);
+    error_->setVisible(s.status == AuthStatus::invalidCode);
+}

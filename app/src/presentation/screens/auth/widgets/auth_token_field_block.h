@@ -1,0 +1,44 @@
+#pragma once
+// The code panel of the sign-in form: "Code" and the resend link in a row, six one-digit boxes
+// 8 apart, and the error line while the code is invalid. All values live in the AuthCubit.
+//
+// Typing a digit keeps only the last character of the box, moves the focus to the next box and,
+// in the sixth box, submits the code. A deletion that empties box 1..4 puts its blank back,
+// erases the box before it and moves the focus there; in box 5 the focus stays; box 0 stays
+// empty. The boxes are rebuilt on the holder's new code controllers after every reset.
+
+#include <QList>
+#include <QWidget>
+
+class AuthCubit;
+class ButtonMain;
+class ErrorText;
+class TextApp;
+class TextFieldApp;
+class QHBoxLayout;
+
+class TokenFieldBlock : public QWidget {
+public:
+    explicit TokenFieldBlock(AuthCubit& cubit, QWidget* parent = nullptr);
+
+    TextFieldApp* box(int index) const { return boxes_.at(index); }
+    TextApp* resendCountdown() const { return countdown_; }
+    ButtonMain* resendButton() const { return resendButton_; }
+    ErrorText* errorLine() const { return error_; }
+
+    // "Resend Code (59)" while counting; the button at 0.
+    static QString countdownText(const QString& resend, int seconds);
+
+private:
+    void buildBoxes();
+    void onBoxChanged(int index, const QString& text);
+    void focusBox(int index);
+    void render();
+
+    AuthCubit& cubit_;
+    QHBoxLayout* boxRow_;
+    QList<TextFieldApp*> boxes_;
+    TextApp* countdown_;
+    ButtonMain* resendButton_;
+    ErrorText* error_;
+};

@@ -1,0 +1,154 @@
+#include "holder_fixture.h"
+#include "kit_fixture.h"
+#include "screenshot.h"
+
+#include "core/config/localizations/current_language.h"
+#include "presentation/bloc/auth/auth_cubit.h"
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/error_text.h"
+#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/text_editing_controller.h"
+#include "presentation/common_widgets/text_field_app.h"
+#include "presentation/screens/auth/widgets/auth_token_field_block.h"
+
+#include <QApplication>
+#include <QLocale>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct TokenEntryTest : HolderFixture {
+    std::shared_ptr<AuthCubit> cubit;
+    std::unique_ptr<QWidget> window;
+    TokenFieldBlock* block = nullptr;
+
+    void SetUp() override
+    {
+        HolderFixture::SetUp();
+        FocusService::reset();
+        CurrentTheme::set(ThemeApp::items().at(0));
+        timings().signInCodePause = 0ms;
+        cubit = makeCubit<AuthCubit>(logs.log, repos->auth, repos->subscriptions);
+        answerSubscription(AnswerSpec{});
+        backend.on("POST", "/auth/verify", FakeAnswer::json(R"({"account_id":"acc-1"})"));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        cubit.reset();
+        FocusService::reset();
+        CurrentTheme::set(ThemeApp::items().at(0));
+        CurrentLanguage::set(QLocale(QStringLiteral("en")));
+        Timings::reset();
+        HolderFixture::TearDown();
+    }
+    void showBlock()
+    {
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        block = new TokenFieldBlock(*cubit);
+        layout->addWidget(block);
+        layout->addStretch();
+        window->resize(420, 220);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QCoreApplication::processEvents();
+    }
+    int focusedBox() const
+    {
+        for (int i = 0; i < AuthCubit::kCodeLength; ++i)
+            if (block->box(i)->hasFieldFocus())
+                return i;
+        return -1;
+    }
+    QString boxes() const
+    {
+        QString out;
+        for (int i = 0; i < AuthCubit::kCodeLength; ++i)
+            out += cubit->codeController(i).text();
+        return out;
+    }
+    void press(int box, Qt::Key key)
+    {
+        block->box(box)->editor()->setFocus();
+        QTest::keyClick(block->box(box)->editor(), key);
+    }
+};
+
+TEST_F(TokenEntryTest, TypingMovesTheFocusAndTheSixthDigitSubmitsOnce)
+{
+    showBlock();
+    block->box(0)->editor()->setFocus();
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(Qt::Key_1 + i));
+        if (i < 5)
+            EXPECT_EQ(focusedBox(), i + 1);
+    }
+    ASSERT_TRUE(waitUntil([&] { return cubit->state().status == AuthStatus::verified; }));
+    EXPECT_EQ(backend.requestsTo("/auth/verify").size(), 1);
+    EXPECT_EQ(QJsonDocument::fromJson(backend.requestsTo("/auth/verify").first().body).object().value("token").toInteger(), 123456);
+}
+
+TEST_F(TokenEntryTest, ReplaceAndBackspaceRules)
+{
+    showBlock();
+    cubit->handlePasteCode({"1", "2", "3", " ", " ", " "});
+    press(1, Qt::Key_7); // a digit in a full box replaces it
+    EXPECT_EQ(boxes(), "173   ");
+    EXPECT_EQ(focusedBox(), 2);
+
+    press(3, Qt::Key_Backspace); // empty box 3: erases box 2 and goes there
+    EXPECT_EQ(boxes(), "17    ");
+    EXPECT_EQ(focusedBox(), 2);
+
+    cubit->updateCodeDigit("9", 5);
+    press(5, Qt::Key_Backspace); // box 5: emptied, the focus stays
+    EXPECT_EQ(cubit->codeController(5).text(), " ");
+    EXPECT_EQ(focusedBox(), 5);
+
+    press(0, Qt::Key_A); // letters never reach a box
+    EXPECT_EQ(cubit->codeController(0).text(), "1");
+    EXPECT_TRUE(backend.requestsTo("/auth/verify").isEmpty());
+}
+
+TEST_F(TokenEntryTest, ResendLinkAndErrorLine)
+{
+    EXPECT_EQ(TokenFieldBlock::countdownText("Resend Code", 59), "Resend Code (59)");
+    showBlock();
+    EXPECT_TRUE(block->resendButton()->isVisible()); // nothing sent yet: counter 0
+    backend.on("POST", "/auth", FakeAnswer::json("{}"));
+    backend.on("POST", "/captcha/generate", FakeAnswer::json(R"({"captcha_id":"c","background":"aGk=","piece":"aGk=","piece_y":1})"));
+    backend.on("POST", "/captcha/verify", FakeAnswer::json("{}"));
+    runTask(cubit->getCaptchaData());
+    runTask(cubit->sendCaptchaPuzzlePartPosition(10));
+    cubit->emailController().setText("a@b.co");
+    runTask(cubit->registerUser());
+    cubit->onResendTick();
+    EXPECT_EQ(block->resendCountdown()->text(), "Resend Code (59)");
+    EXPECT_FALSE(block->resendButton()->isVisible());
+    EXPECT_FALSE(block->errorLine()->isVisible());
+
+    cubit->handlePasteCode({"1", "2", " ", "4", "5", "6"});
+    runTask(cubit->submitVerification());
+    EXPECT_TRUE(block->errorLine()->isVisible());
+    EXPECT_EQ(block->errorLine()->text(), "Please enter a valid 6-digit code");
+    EXPECT_EQ(block->box(0)->text(), " "); // the boxes took the new controllers
+}
+
+TEST_F(TokenEntryTest, ScreenshotsTokenFieldBlock)
+{
+    for (const int theme : {0, 1})
+        for (const char* language : {"en", "ru"}) {
+            CurrentTheme::set(ThemeApp::items().at(theme));
+            CurrentLanguage::set(QLocale(QString::fromLatin1(language)));
+            showBlock();
+            runTask(cubit->submitVerification()); // blank boxes: the error line shows
+            cubit->handlePasteCode({"4", "7", "1", " ", " ", " "});
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(saveScreenshot(*window, QStringLiteral("token_field_block_%1_%2").arg(theme).arg(language)).isEmpty());
+        }
+}
+
+} // namespace
