@@ -9,8 +9,10 @@
 namespace {
 std::shared_ptr<BlocObserver>& installedObserver()
 {
-    static std::shared_ptr<BlocObserver> observer = std::make_shared<BlocObserver>();
-    return observer;
+    // Never destroyed: holders that the global locator releases at exit, after the function
+    // statics are gone, still report their closing.
+    static auto* observer = new std::shared_ptr<BlocObserver>(std::make_shared<BlocObserver>());
+    return *observer;
 }
 } // namespace
 
