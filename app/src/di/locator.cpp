@@ -82,6 +82,8 @@
 #include "presentation/bloc/dns/dns_cubit.h"
 #include "presentation/bloc/exceptions/exceptions_cubit.h"
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
+#include "presentation/screens/settings/widgets/config_check.h"
+#include "presentation/screens/settings/widgets/speedtest_popups.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "foundation/core/async.h"
 #include "di/app_router.h"
@@ -324,6 +326,8 @@ void Locator::_di(LogHub& log)
         deps.smallFileUrl = ApiConstant::str(QStringLiteral("SPEEDTEST_SMALL_FILE_URL"));
         deps.largeFileUrl = ApiConstant::str(QStringLiteral("SPEEDTEST_LARGE_FILE_URL"));
         deps.downloadPath = QDir(PlatformService::appDirectory()).filePath(QStringLiteral("speedtest"));
+        deps.speedtestPopup = [] { return new SpeedtestCheckPopup; };
+        deps.configCheckPopup = [] { return new ConfigCheckPopup; };
         return makeCubit<SpeedtestCubit>(*sl.get<LogHub>(), std::move(deps));
     });
 
