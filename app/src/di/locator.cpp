@@ -67,6 +67,9 @@
 #include "windows_app_inspector/windows_app_inspector.h"
 #include "data/repositories/speedtest_repository.h"
 #include "data/repositories/vpn_repository.h"
+#include "data/datasource/local/prefs/chat_storage.h"
+#include "data/datasource/remote/chat_api.h"
+#include "data/repositories/chat_repository.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/bloc/discount_timer/discount_timer_cubit.h"
@@ -226,6 +229,14 @@ void Locator::_di(LogHub& log)
     sl.registerLazySingleton<SubaccountApi>([] { return std::make_shared<SubaccountApi>(sl.get<HttpClient>(), sl.get<DioService>()); });
     sl.registerLazySingleton<SubscriptionApi>(
         [] { return std::make_shared<SubscriptionApi>(sl.get<HttpClient>(), sl.get<DioService>()); });
+
+    // The help desk of the support chat: a client of its own, not the backend's.
+    sl.registerLazySingleton<ChatStorage>([] { return std::make_shared<ChatStorage>(); });
+    sl.registerLazySingleton<ChatApi>([] { return std::make_shared<ChatApi>(); });
+    sl.registerLazySingleton<ChatRepository>([] {
+        return std::make_shared<ChatRepository>(*sl.get<LogHub>(), sl.get<ChatApi>(), sl.get<ChatStorage>(),
+                                                sl.get<DeviceInfoStorage>(), sl.get<Logger>());
+    });
 
     // SQLite tables: one database file in the program folder.
     sl.registerLazySingleton<AppExceptionsDatabase>([] {
