@@ -15,6 +15,7 @@
 #include "data/datasource/local/prefs/app_version_storage.h"
 #include "data/datasource/local/prefs/base_storage.h"
 #include "data/datasource/local/prefs/can_use_promocode_storage.h"
+#include "data/datasource/local/prefs/chat_storage.h"
 #include "data/datasource/local/prefs/device_info_storage.h"
 #include "data/datasource/local/prefs/dns_storage.h"
 #include "data/datasource/local/prefs/is_first_run_storage.h"
@@ -38,6 +39,7 @@
 #include "data/datasource/local/sqlite/subscription_servers_database.h"
 #include "data/datasource/remote/app_api.h"
 #include "data/datasource/remote/auth_api.h"
+#include "data/datasource/remote/chat_api.h"
 #include "data/datasource/remote/feedback_api.h"
 #include "data/datasource/remote/http/api_domain_service.h"
 #include "data/datasource/remote/http/dio_service.h"
@@ -54,6 +56,7 @@
 #include "data/device/device_info_reader.h"
 #include "data/device/device_info_service.h"
 #include "data/repositories/auth_repository.h"
+#include "data/repositories/chat_repository.h"
 #include "data/repositories/device_info_repository.h"
 #include "data/repositories/dns_repository.h"
 #include "data/repositories/exceptions_repository.h"
@@ -272,7 +275,10 @@ void Locator::_di(LogHub& log)
     });
     // MISSING 41 AppRepository: lazy singleton (AppApi).
     // MISSING 42 AppVersionRepository: lazy singleton (AppApi, AppVersionStorage).
-    // MISSING 43 ChatRepository: lazy singleton (logger, ChatApi, ChatStorage, DeviceInfoStorage, Logger).
+    /* 43 */ sl.registerLazySingleton<ChatRepository>([] {
+        return std::make_shared<ChatRepository>(logger(), sl.get<ChatApi>(), sl.get<ChatStorage>(), sl.get<DeviceInfoStorage>(),
+                                                sl.get<Logger>());
+    });
     /* 44 */ sl.registerLazySingleton<DeviceInfoRepository>([] {
         return std::make_shared<DeviceInfoRepository>(logger(), sl.get<IpApi>(), sl.get<DeviceInfoStorage>(), sl.get<AppVersionStorage>());
     });
@@ -314,7 +320,7 @@ void Locator::_di(LogHub& log)
     // REST clients and services 61 to 75; the clients use the shared HTTP client (row 104).
     /* 61 */ sl.registerLazySingleton<AppApi>([] { return std::make_shared<AppApi>(sl.get<HttpClient>(), sl.get<DioService>()); });
     /* 62 */ sl.registerLazySingleton<AuthApi>([] { return std::make_shared<AuthApi>(sl.get<HttpClient>(), sl.get<DioService>()); });
-    // MISSING 63 ChatApi: lazy singleton (none).
+    /* 63 */ sl.registerLazySingleton<ChatApi>([] { return std::make_shared<ChatApi>(); });
     /* 64 */ sl.registerLazySingleton<DeviceInfoService>([] {
         return std::make_shared<DeviceInfoService>(logger(), sl.get<DeviceInfoRepository>(), sl.get<DeviceInfoStorage>(),
                                                    DeviceInfoReader::system(), ApiConstant::secretKey());
@@ -347,7 +353,7 @@ void Locator::_di(LogHub& log)
     /* 77 */ sl.registerLazySingleton<AppVersionStorage>([] { return std::make_shared<AppVersionStorage>(); });
     /* 78 */ sl.registerLazySingleton<BaseStorage>([] { return std::make_shared<BaseStorage>(); });
     /* 79 */ sl.registerLazySingleton<CanUsePromocodeStorage>([] { return std::make_shared<CanUsePromocodeStorage>(); });
-    // MISSING 80 ChatStorage: lazy singleton (none).
+    /* 80 */ sl.registerLazySingleton<ChatStorage>([] { return std::make_shared<ChatStorage>(); });
     /* 81 */ sl.registerLazySingleton<DatabaseApp>([] { return std::make_shared<DatabaseApp>(PlatformService::appDirectory()); });
     /* 82 */ sl.registerLazySingleton<TestDomainStorage>([testDomainStorage] { return testDomainStorage; });
     /* 83 */ sl.registerLazySingleton<DeviceInfoStorage>([] { return std::make_shared<DeviceInfoStorage>(logger()); });

@@ -9,7 +9,9 @@
 // process that started it ends.
 
 #include "fake_backend.h"
+#include "standin_help_desk.h"
 #include "standin_routes.h"
+#include "standin_routing.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -73,6 +75,8 @@ int main(int argc, char** argv)
     }
     try {
         loadStandinRoutes(backend, doc.object());
+        addStandinHelpDesk(backend);
+        addStandinRouting(backend);
     } catch (const std::exception& e) {
         say(QStringLiteral("standin_backend: ") + QString::fromUtf8(e.what()));
         return 2;
