@@ -90,6 +90,7 @@
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
 #include "presentation/bloc/network_error/network_error_cubit.h"
+#include "presentation/bloc/purchase/purchase_cubit.h"
 #include "foundation/crash/crash_reporter.h"
 #include "foundation/http/http_client.h"
 #include "foundation/locator/service_locator.h"
@@ -304,6 +305,9 @@ void Locator::_di(LogHub& log)
         return cubit;
     });
     sl.registerFactory<DiscountTimerCubit>([] { return makeCubit<DiscountTimerCubit>(); });
+    sl.registerFactory<PurchaseCubit>([] {
+        return makeCubit<PurchaseCubit>(*sl.get<LogHub>(), sl.get<PaymentRepository>(), sl.get<SubscriptionRepository>());
+    });
     sl.registerFactory<ServerSheetCubit>([] { return makeCubit<ServerSheetCubit>(*sl.get<LogHub>()); });
     sl.registerFactory<DnsCubit>([] {
         return makeCubit<DnsCubit>(*sl.get<LogHub>(), sl.get<DnsStorage>(), sl.get<DnsRepository>(),
