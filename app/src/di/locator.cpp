@@ -90,6 +90,7 @@
 #include "presentation/bloc/kill_switch/kill_switch_cubit.h"
 #include "presentation/bloc/language/language_cubit.h"
 #include "presentation/bloc/network_error/network_error_cubit.h"
+#include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/server/server_cubit.h"
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
@@ -262,7 +263,8 @@ void Locator::_di(LogHub& log)
         return makeCubit<SubscriptionInfoCubit>(logger(), sl.get<SubscriptionRepository>(), sl.get<PaymentRepository>(),
                                                 sl.get<AuthRepository>(), sl.get<SubaccountRepository>(), sl.get<PopupRepository>());
     });
-    // MISSING 37 PurchaseCubit: factory (logger, PaymentRepository, SubscriptionRepository).
+    /* 37 */ sl.registerFactory<PurchaseCubit>(
+        [] { return makeCubit<PurchaseCubit>(logger(), sl.get<PaymentRepository>(), sl.get<SubscriptionRepository>()); });
     /* 38 */ sl.registerFactory<TestDomainCubit>([] {
         return makeCubit<TestDomainCubit>(logger(), sl.get<TestDomainStorage>(), sl.get<ApiDomainService>(),
                                           [](int) { sl.get<ExitRoutine>()->start(); });
