@@ -102,6 +102,9 @@
 #include "presentation/common_widgets/popups/share_source_popup.h"
 #include "presentation/context_menu/context_menu_wiring.h"
 #include "presentation/context_menu/exit_routine.h"
+#include "core/utils/platform/installer_check.h"
+#include "presentation/bloc/update_app/update_app_sources.h"
+#include "presentation/bloc/update_app/update_windows_app_cubit.h"
 
 #include <QDir>
 
@@ -286,6 +289,20 @@ void Locator::_di(LogHub& log)
                 throw Exception(QStringLiteral("no engine"));
             engine->addNextFrameCallback(std::move(fn));
         });
+    });
+
+    // The application update: one instance; the installer it downloads runs only after the
+    // signature check against the signer pinned in the build configuration.
+    sl.registerLazySingleton<UpdateAppCubit>([] {
+        UpdateWindowsAppCubit::Platform platform;
+        platform.programFolder = PlatformService::appDirectory();
+        platform.tools = sl.get<SystemTools>();
+        platform.verifier = systemInstallerVerifier(ApiConstant::str(QStringLiteral("UPDATE_SIGNER_SHA256")));
+        platform.exit = exitProcess;
+        return createUpdateAppCubit(*sl.get<LogHub>(),
+                                    updateAppSourcesOf(sl.get<AppApi>(), sl.get<AppVersionStorage>(), sl.get<DeviceInfoRepository>(),
+                                                       sl.get<PopupStorage>()),
+                                    std::move(platform));
     });
 
     // State holders built anew for each request (the root element asks once for the window).
