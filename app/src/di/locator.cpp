@@ -108,6 +108,9 @@
 #include "presentation/context_menu/exit_routine.h"
 #include "v2ray_desktop/job_object_manager_service.h"
 #include "windows_app_inspector/windows_app_inspector.h"
+#include "core/utils/platform/installer_check.h"
+#include "presentation/bloc/update_app/update_app_sources.h"
+#include "presentation/bloc/update_app/update_windows_app_cubit.h"
 
 #include <QDir>
 
@@ -155,7 +158,19 @@ void Locator::_di(LogHub& log)
         log, testDomainStorage, [] { return PlatformService::checkHasNetworkConnection(); }));
     // 3: creating it creates the kill-on-close job object for the cores of this run.
     /* 3 */ sl.registerSingleton<JobObjectManagerService>(std::make_shared<JobObjectManagerService>(log));
-    // MISSING 4 UpdateAppCubit: lazy singleton UpdateWindowsAppCubit (logger, AppVersionRepository, DeviceInfoRepository, PopupRepository).
+    // 4: one instance; the installer it downloads runs only after the signature check against the
+    // signer pinned in the build configuration.
+    /* 4 */ sl.registerLazySingleton<UpdateAppCubit>([] {
+        UpdateWindowsAppCubit::Platform platform;
+        platform.programFolder = PlatformService::appDirectory();
+        platform.tools = sl.get<SystemTools>();
+        platform.verifier = systemInstallerVerifier(ApiConstant::str(QStringLiteral("UPDATE_SIGNER_SHA256")));
+        platform.exit = exitProcess;
+        return createUpdateAppCubit(logger(),
+                                    updateAppSourcesOf(sl.get<AppApi>(), sl.get<AppVersionStorage>(), sl.get<DeviceInfoRepository>(),
+                                                       sl.get<PopupStorage>()),
+                                    std::move(platform));
+    });
     // 5: the connection holder, on the shared catalogue, subscription and network-error holders.
     // Creating it starts the prefetch of every server configuration.
     /* 5 */ sl.registerLazySingleton<VpnCubit>([] {

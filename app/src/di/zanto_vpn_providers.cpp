@@ -12,6 +12,7 @@
 #include "presentation/bloc/exceptions/exceptions_cubit.h"
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
+#include "presentation/bloc/update_app/update_app_cubit.h"
 
 #include "foundation/core/async.h"
 
@@ -41,5 +42,10 @@ std::unique_ptr<ServiceLocator> BlocProviders::getProviderList(const QStringList
     holders->registerLazySingleton<SpeedtestCubit>([] { return sl.get<SpeedtestCubit>(); }); // 29
     holders->registerLazySingleton<PurchaseCubit>([] { return sl.get<PurchaseCubit>(); }); // 33
     holders->registerLazySingleton<ThemeCubit>([] { return sl.get<ThemeCubit>(); });       // 35
+    holders->registerLazySingleton<UpdateAppCubit>( // 37
+        [] { return sl.get<UpdateAppCubit>(); },
+        {.afterCreate = [](UpdateAppCubit& update) {
+             runDetached(update.checkAppVersion(), QStringLiteral("update_app_cubit checkAppVersion"));
+         }});
     return holders;
 }
