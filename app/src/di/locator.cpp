@@ -115,6 +115,7 @@
 #include "presentation/bloc/first_run/is_firs_run_cubit.h"
 #include "presentation/bloc/keyboard/keyboard_cubit.h"
 #include "presentation/bloc/logging_screen/logging_screen_cubit.h"
+#include "presentation/common_widgets/about_us_block.h"
 
 #include <QDir>
 
@@ -392,7 +393,7 @@ void Locator::_di(LogHub& log)
     Engine::setTerminationHandler([] { sl.get<ExitRoutine>()->start(); });
     PlatformService::setShareSourcePopup([](const ShareRequest& request) { return new DesktopSelectShareSourcePopup(request); });
 
-    // The small app-wide holders and the account and engagement repositories.
+    // The small app-wide holders, the account and engagement repositories, the about pane.
     sl.registerLazySingleton<AppRepository>([] { return std::make_shared<AppRepository>(sl.get<AppApi>()); });
     sl.registerLazySingleton<AppVersionRepository>(
         [] { return std::make_shared<AppVersionRepository>(sl.get<AppApi>(), sl.get<AppVersionStorage>()); });
@@ -413,6 +414,8 @@ void Locator::_di(LogHub& log)
     sl.registerFactory<LoggingScreenCubit>(
         [] { return makeCubit<LoggingScreenCubit>(*sl.get<LogHub>(), sl.get<IsLoggingScreenStorage>()); });
     // Filled when the promo-code holder exists: DeeplinkCubit on the shared PromocodeCubit.
+    registerAboutUsPane();
+    // Filled when the rating popup exists: AboutUsBlock::setRatingPopup([] { return new RatingPopup; }).
 
     // Built now so that the language repository and its storage exist when the registrations end.
     sl.registerSingleton<DioService>(std::make_shared<DioService>(
