@@ -33,6 +33,15 @@ constexpr qreal kDotInset = 4;
 constexpr qreal kDotRadius = 2;
 constexpr qreal kBoxStroke = 2;
 
+// Reports the opposite of a value; a copy of the action runs, as the caller may rebuild the row.
+void reportOpposite(const std::function<void(bool)>& onChanged, bool value)
+{
+    if (!onChanged)
+        return;
+    const auto report = onChanged;
+    report(!value);
+}
+
 void passMouseThrough(QWidget* w)
 {
     if (w)
@@ -54,12 +63,7 @@ SwitchApp::SwitchApp(bool value, std::function<void(bool)> onToggle, QWidget* pa
         position_ = v.toReal();
         update();
     });
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (onToggle_) {
-            const auto report = onToggle_; // the caller may rebuild the row
-            report(!value_);
-        }
-    });
+    connect(this, &QAbstractButton::clicked, this, [this] { reportOpposite(onToggle_, value_); });
 }
 
 void SwitchApp::setValue(bool value)
@@ -273,13 +277,7 @@ ListTileCheckbox::ListTileCheckbox(Params params, QWidget* parent)
                    .leading = params.leading,
                    .focusId = params.focusId,
                    .neighbours = params.neighbours},
-                  [this] {
-                      if (onChanged_) {
-                          const auto report = onChanged_;
-                          report(!checked_);
-                      }
-                  },
-                  parent),
+                  [this] { reportOpposite(onChanged_, checked_); }, parent),
       checked_(params.checked),
       onChanged_(std::move(params.onChanged))
 {
@@ -331,13 +329,7 @@ ListTileSwitch::ListTileSwitch(Params params, QWidget* parent)
     addTrailing(switch_);
 }
 
-void ListTileSwitch::report()
-{
-    if (!onChanged_)
-        return;
-    const auto report = onChanged_; // the caller may rebuild the row
-    report(!value_);
-}
+void ListTileSwitch::report() { reportOpposite(onChanged_, value_); }
 
 void ListTileSwitch::setValue(bool value)
 {
