@@ -58,6 +58,9 @@
 #include "data/repositories/dns_repository.h"
 #include "data/repositories/exceptions_repository.h"
 #include "data/repositories/feed_back_repository.h"
+#include "data/datasource/local/prefs/chat_storage.h"
+#include "data/datasource/remote/chat_api.h"
+#include "data/repositories/chat_repository.h"
 #include "data/repositories/language_repository.h"
 #include "data/repositories/payment_repository.h"
 #include "data/repositories/popup_repository.h"
@@ -284,7 +287,10 @@ void Locator::_di(LogHub& log)
     });
     // MISSING 41 AppRepository: lazy singleton (AppApi).
     // MISSING 42 AppVersionRepository: lazy singleton (AppApi, AppVersionStorage).
-    // MISSING 43 ChatRepository: lazy singleton (logger, ChatApi, ChatStorage, DeviceInfoStorage, Logger).
+    /* 43 */ sl.registerLazySingleton<ChatRepository>([] {
+        return std::make_shared<ChatRepository>(logger(), sl.get<ChatApi>(), sl.get<ChatStorage>(), sl.get<DeviceInfoStorage>(),
+                                                sl.get<Logger>());
+    });
     /* 44 */ sl.registerLazySingleton<DeviceInfoRepository>([] {
         return std::make_shared<DeviceInfoRepository>(logger(), sl.get<IpApi>(), sl.get<DeviceInfoStorage>(), sl.get<AppVersionStorage>());
     });
@@ -326,7 +332,8 @@ void Locator::_di(LogHub& log)
     // REST clients and services 61 to 75; the clients use the shared HTTP client (row 104).
     /* 61 */ sl.registerLazySingleton<AppApi>([] { return std::make_shared<AppApi>(sl.get<HttpClient>(), sl.get<DioService>()); });
     /* 62 */ sl.registerLazySingleton<AuthApi>([] { return std::make_shared<AuthApi>(sl.get<HttpClient>(), sl.get<DioService>()); });
-    // MISSING 63 ChatApi: lazy singleton (none).
+    // 63: the help desk of the support chat, on a client of its own, not the backend's.
+    /* 63 */ sl.registerLazySingleton<ChatApi>([] { return std::make_shared<ChatApi>(); });
     /* 64 */ sl.registerLazySingleton<DeviceInfoService>([] {
         return std::make_shared<DeviceInfoService>(logger(), sl.get<DeviceInfoRepository>(), sl.get<DeviceInfoStorage>(),
                                                    DeviceInfoReader::system(), ApiConstant::secretKey());
@@ -359,7 +366,7 @@ void Locator::_di(LogHub& log)
     /* 77 */ sl.registerLazySingleton<AppVersionStorage>([] { return std::make_shared<AppVersionStorage>(); });
     /* 78 */ sl.registerLazySingleton<BaseStorage>([] { return std::make_shared<BaseStorage>(); });
     /* 79 */ sl.registerLazySingleton<CanUsePromocodeStorage>([] { return std::make_shared<CanUsePromocodeStorage>(); });
-    // MISSING 80 ChatStorage: lazy singleton (none).
+    /* 80 */ sl.registerLazySingleton<ChatStorage>([] { return std::make_shared<ChatStorage>(); });
     /* 81 */ sl.registerLazySingleton<DatabaseApp>([] { return std::make_shared<DatabaseApp>(PlatformService::appDirectory()); });
     /* 82 */ sl.registerLazySingleton<TestDomainStorage>([testDomainStorage] { return testDomainStorage; });
     /* 83 */ sl.registerLazySingleton<DeviceInfoStorage>([] { return std::make_shared<DeviceInfoStorage>(logger()); });

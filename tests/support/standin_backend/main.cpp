@@ -10,7 +10,9 @@
 // process that started it ends.
 
 #include "fake_backend.h"
+#include "standin_help_desk.h"
 #include "standin_routes.h"
+#include "standin_routing.h"
 #include "standin_update.h"
 
 #include <QCommandLineParser>
@@ -75,6 +77,8 @@ int main(int argc, char** argv)
     }
     try {
         loadStandinRoutes(backend, doc.object());
+        addStandinHelpDesk(backend);
+        addStandinRouting(backend);
     } catch (const std::exception& e) {
         say(QStringLiteral("standin_backend: ") + QString::fromUtf8(e.what()));
         return 2;
