@@ -108,6 +108,12 @@
 #include "core/utils/platform/installer_check.h"
 #include "presentation/bloc/update_app/update_app_sources.h"
 #include "presentation/bloc/update_app/update_windows_app_cubit.h"
+#include "presentation/bloc/chat/chat_source.h"
+#include "presentation/bloc/crashreport/crashreport_cubit.h"
+#include "presentation/bloc/faq/faq_cubit.h"
+#include "presentation/common_widgets/popups/send_logs.h"
+#include "presentation/screens/crashreport/crashreport_result_popups.h"
+#include "presentation/screens/support_panes.h"
 
 #include <QDir>
 
@@ -124,6 +130,14 @@ std::shared_ptr<Table> makeTable(Create create, const char* where)
 }
 
 LogHub& logger() { return *sl.get<LogHub>(); }
+
+// The support-chat holders' view of the help-desk client; received attachments must come from
+// the help desk's own origin.
+std::shared_ptr<ChatSource> helpDeskChat()
+{
+    const QUrl origin = QUrl(ApiConstant::chatAndDocLink()).adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
+    return chatSourceOf(sl.get<ChatRepository>(), origin);
+}
 
 } // namespace
 
@@ -215,7 +229,12 @@ void Locator::_di(LogHub& log)
     // MISSING 9 AutostartCubit: factory (logger).
     // MISSING 10 CanUsePromocodeCubit: factory (logger, CanUsePromocodeStorage).
     // MISSING 11 ChatCubit: factory (logger, ChatRepository).
-    // MISSING 12 CrashreportCubit: factory (logger, FeedBackRepository, ChatRepository).
+    // 12: sends through the help desk; the form's handle comes from the stored messenger handle.
+    /* 12 */ sl.registerFactory<CrashreportCubit>([] {
+        return makeCubit<CrashreportCubit>(logger(), helpDeskChat(), [feedback = sl.get<FeedBackRepository>()] {
+            return feedback->getUserTelegram();
+        });
+    });
     // MISSING 13 DeeplinkCubit: factory (logger, the shared PromocodeCubit).
     /* 14 */ sl.registerFactory<DeviceInfoCubit>([] { return makeCubit<DeviceInfoCubit>(logger(), sl.get<DeviceInfoRepository>()); });
     /* 15 */ sl.registerFactory<DiscountTimerCubit>([] { return makeCubit<DiscountTimerCubit>(); });
@@ -225,7 +244,13 @@ void Locator::_di(LogHub& log)
     /* 17 */ sl.registerFactory<ExceptionsCubit>([] {
         return makeCubit<ExceptionsCubit>(logger(), sl.get<ExceptionsRepository>(), std::make_shared<WindowsAppInspector>());
     });
-    // MISSING 18 FAQCubit: factory (logger, FAQRepository).
+    // 18: the FAQ repository's one operation: the list for the stored language, "en" when none.
+    /* 18 */ sl.registerFactory<FAQCubit>([] {
+        return makeCubit<FAQCubit>(logger(), [api = sl.get<AppApi>(), language = sl.get<LanguageStorage>()]() -> QCoro::Task<QList<FAQModel>> {
+            const std::optional<QString> code = co_await language->getCurrentLanguage();
+            co_return co_await api->getFAQList(code.value_or(QStringLiteral("en")));
+        });
+    });
     // MISSING 19 IsFirsRunCubit: factory (logger, FirstRunRepository).
     // MISSING 20 KeyboardCubit: factory (logger).
     /* 21 */ sl.registerFactory<KillSwitchCubit>([] { return makeCubit<KillSwitchCubit>(sl.get<KillSwitchStorage>()); });
@@ -430,6 +455,12 @@ void Locator::_di(LogHub& log)
     });
     Engine::setTerminationHandler([] { sl.get<ExitRoutine>()->start(); });
     PlatformService::setShareSourcePopup([](const ShareRequest& request) { return new DesktopSelectShareSourcePopup(request); });
+    // The results of "Send logs" in the error popups, and the support views of the side panes.
+    sl.registerLazySingleton<SendLogsResultPopups>([] {
+        return std::make_shared<SendLogsResultPopups>(SendLogsResultPopups{
+            .sent = [] { return new CrashreportSendSuccessPopup; }, .failed = [] { return new CrashreportSendErrorPopup; }});
+    });
+    registerSupportPanes();
 }
 
 QCoro::Task<> Locator::_initDomain(LogHub& log)

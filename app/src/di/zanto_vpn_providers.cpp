@@ -12,6 +12,8 @@
 #include "presentation/bloc/exceptions/exceptions_cubit.h"
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
 #include "presentation/bloc/update_app/update_app_cubit.h"
+#include "presentation/bloc/crashreport/crashreport_cubit.h"
+#include "presentation/bloc/faq/faq_cubit.h"
 
 #include "foundation/core/async.h"
 
@@ -23,12 +25,14 @@ std::unique_ptr<ServiceLocator> BlocProviders::getProviderList(const QStringList
     holders->registerLazySingleton<AdaptiveScreenCubit>( // 1
         [] { return sl.get<AdaptiveScreenCubit>(); },
         {.afterCreate = [](AdaptiveScreenCubit& panes) { panes.resetAllScreensWidgets(); }});
+    holders->registerLazySingleton<CrashreportCubit>([] { return sl.get<CrashreportCubit>(); }); // 8
     holders->registerLazySingleton<DnsCubit>([] { return sl.get<DnsCubit>(); }, {.eagerPosition = 12}); // 12
     holders->registerLazySingleton<ExceptionsCubit>( // 13
         [] { return sl.get<ExceptionsCubit>(); },
         {.eagerPosition = 13, .afterCreate = [](ExceptionsCubit& exceptions) {
              runDetached(exceptions.loadData(), QStringLiteral("exceptions_cubit loadData"));
          }});
+    holders->registerLazySingleton<FAQCubit>([] { return sl.get<FAQCubit>(); }); // 14
     holders->registerLazySingleton<LanguageCubit>([] { return sl.get<LanguageCubit>(); }); // 18
     // The catalogue, subscription and connection holders are the locator's shared instances, so
     // the connection holder works on the same ones the screens show.
