@@ -68,6 +68,7 @@ struct Timings {
     ms exitCleanupCap{4'000};
 
     // UI
+    ms splashLimit{10'000}; // the splash screen redirects by then whatever the domain race does
     ms tapOutsideUnfocus{200};
     ms themeChangeAnimation{200};
 
