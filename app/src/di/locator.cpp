@@ -15,6 +15,7 @@
 #include "data/datasource/local/prefs/app_version_storage.h"
 #include "data/datasource/local/prefs/base_storage.h"
 #include "data/datasource/local/prefs/can_use_promocode_storage.h"
+#include "data/datasource/local/prefs/chat_storage.h"
 #include "data/datasource/local/prefs/device_info_storage.h"
 #include "data/datasource/local/prefs/dns_storage.h"
 #include "data/datasource/local/prefs/is_first_run_storage.h"
@@ -38,6 +39,7 @@
 #include "data/datasource/local/sqlite/subscription_servers_database.h"
 #include "data/datasource/remote/app_api.h"
 #include "data/datasource/remote/auth_api.h"
+#include "data/datasource/remote/chat_api.h"
 #include "data/datasource/remote/feedback_api.h"
 #include "data/datasource/remote/http/api_domain_service.h"
 #include "data/datasource/remote/http/dio_service.h"
@@ -54,6 +56,7 @@
 #include "data/device/device_info_reader.h"
 #include "data/device/device_info_service.h"
 #include "data/repositories/auth_repository.h"
+#include "data/repositories/chat_repository.h"
 #include "data/repositories/device_info_repository.h"
 #include "data/repositories/dns_repository.h"
 #include "data/repositories/exceptions_repository.h"
@@ -87,6 +90,7 @@
 #include "presentation/bloc/kill_switch/kill_switch_cubit.h"
 #include "presentation/bloc/language/language_cubit.h"
 #include "presentation/bloc/network_error/network_error_cubit.h"
+#include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/server/server_cubit.h"
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
@@ -98,10 +102,15 @@
 #include "presentation/bloc/vpn/vpn_wiring.h"
 #include "presentation/common_widgets/popups/error_with_logs_popup.h"
 #include "presentation/common_widgets/popups/share_source_popup.h"
+#include "presentation/screens/settings/widgets/config_check.h"
+#include "presentation/screens/settings/widgets/speedtest_popups.h"
 #include "presentation/context_menu/context_menu_wiring.h"
 #include "presentation/context_menu/exit_routine.h"
 #include "v2ray_desktop/job_object_manager_service.h"
 #include "windows_app_inspector/windows_app_inspector.h"
+#include "core/utils/platform/installer_check.h"
+#include "presentation/bloc/update_app/update_app_sources.h"
+#include "presentation/bloc/update_app/update_windows_app_cubit.h"
 
 #include <QDir>
 
@@ -149,7 +158,19 @@ void Locator::_di(LogHub& log)
         log, testDomainStorage, [] { return PlatformService::checkHasNetworkConnection(); }));
     // 3: creating it creates the kill-on-close job object for the cores of this run.
     /* 3 */ sl.registerSingleton<JobObjectManagerService>(std::make_shared<JobObjectManagerService>(log));
-    // MISSING 4 UpdateAppCubit: lazy singleton UpdateWindowsAppCubit (logger, AppVersionRepository, DeviceInfoRepository, PopupRepository).
+    // 4: one instance; the installer it downloads runs only after the signature check against the
+    // signer pinned in the build configuration.
+    /* 4 */ sl.registerLazySingleton<UpdateAppCubit>([] {
+        UpdateWindowsAppCubit::Platform platform;
+        platform.programFolder = PlatformService::appDirectory();
+        platform.tools = sl.get<SystemTools>();
+        platform.verifier = systemInstallerVerifier(ApiConstant::str(QStringLiteral("UPDATE_SIGNER_SHA256")));
+        platform.exit = exitProcess;
+        return createUpdateAppCubit(logger(),
+                                    updateAppSourcesOf(sl.get<AppApi>(), sl.get<AppVersionStorage>(), sl.get<DeviceInfoRepository>(),
+                                                       sl.get<PopupStorage>()),
+                                    std::move(platform));
+    });
     // 5: the connection holder, on the shared catalogue, subscription and network-error holders.
     // Creating it starts the prefetch of every server configuration.
     /* 5 */ sl.registerLazySingleton<VpnCubit>([] {
@@ -246,6 +267,8 @@ void Locator::_di(LogHub& log)
         deps.smallFileUrl = ApiConstant::str(QStringLiteral("SPEEDTEST_SMALL_FILE_URL"));
         deps.largeFileUrl = ApiConstant::str(QStringLiteral("SPEEDTEST_LARGE_FILE_URL"));
         deps.downloadPath = QDir(PlatformService::appDirectory()).filePath(QStringLiteral("speedtest"));
+        deps.speedtestPopup = [] { return new SpeedtestCheckPopup; };
+        deps.configCheckPopup = [] { return new ConfigCheckPopup; };
         return makeCubit<SpeedtestCubit>(logger(), std::move(deps));
     });
     // MISSING 34 StoryCubit: factory (none).
@@ -255,7 +278,8 @@ void Locator::_di(LogHub& log)
         return makeCubit<SubscriptionInfoCubit>(logger(), sl.get<SubscriptionRepository>(), sl.get<PaymentRepository>(),
                                                 sl.get<AuthRepository>(), sl.get<SubaccountRepository>(), sl.get<PopupRepository>());
     });
-    // MISSING 37 PurchaseCubit: factory (logger, PaymentRepository, SubscriptionRepository).
+    /* 37 */ sl.registerFactory<PurchaseCubit>(
+        [] { return makeCubit<PurchaseCubit>(logger(), sl.get<PaymentRepository>(), sl.get<SubscriptionRepository>()); });
     /* 38 */ sl.registerFactory<TestDomainCubit>([] {
         return makeCubit<TestDomainCubit>(logger(), sl.get<TestDomainStorage>(), sl.get<ApiDomainService>(),
                                           [](int) { sl.get<ExitRoutine>()->start(); });
@@ -268,7 +292,10 @@ void Locator::_di(LogHub& log)
     });
     // MISSING 41 AppRepository: lazy singleton (AppApi).
     // MISSING 42 AppVersionRepository: lazy singleton (AppApi, AppVersionStorage).
-    // MISSING 43 ChatRepository: lazy singleton (logger, ChatApi, ChatStorage, DeviceInfoStorage, Logger).
+    /* 43 */ sl.registerLazySingleton<ChatRepository>([] {
+        return std::make_shared<ChatRepository>(logger(), sl.get<ChatApi>(), sl.get<ChatStorage>(), sl.get<DeviceInfoStorage>(),
+                                                sl.get<Logger>());
+    });
     /* 44 */ sl.registerLazySingleton<DeviceInfoRepository>([] {
         return std::make_shared<DeviceInfoRepository>(logger(), sl.get<IpApi>(), sl.get<DeviceInfoStorage>(), sl.get<AppVersionStorage>());
     });
@@ -310,7 +337,7 @@ void Locator::_di(LogHub& log)
     // REST clients and services 61 to 75; the clients use the shared HTTP client (row 104).
     /* 61 */ sl.registerLazySingleton<AppApi>([] { return std::make_shared<AppApi>(sl.get<HttpClient>(), sl.get<DioService>()); });
     /* 62 */ sl.registerLazySingleton<AuthApi>([] { return std::make_shared<AuthApi>(sl.get<HttpClient>(), sl.get<DioService>()); });
-    // MISSING 63 ChatApi: lazy singleton (none).
+    /* 63 */ sl.registerLazySingleton<ChatApi>([] { return std::make_shared<ChatApi>(); });
     /* 64 */ sl.registerLazySingleton<DeviceInfoService>([] {
         return std::make_shared<DeviceInfoService>(logger(), sl.get<DeviceInfoRepository>(), sl.get<DeviceInfoStorage>(),
                                                    DeviceInfoReader::system(), ApiConstant::secretKey());
@@ -343,7 +370,7 @@ void Locator::_di(LogHub& log)
     /* 77 */ sl.registerLazySingleton<AppVersionStorage>([] { return std::make_shared<AppVersionStorage>(); });
     /* 78 */ sl.registerLazySingleton<BaseStorage>([] { return std::make_shared<BaseStorage>(); });
     /* 79 */ sl.registerLazySingleton<CanUsePromocodeStorage>([] { return std::make_shared<CanUsePromocodeStorage>(); });
-    // MISSING 80 ChatStorage: lazy singleton (none).
+    /* 80 */ sl.registerLazySingleton<ChatStorage>([] { return std::make_shared<ChatStorage>(); });
     /* 81 */ sl.registerLazySingleton<DatabaseApp>([] { return std::make_shared<DatabaseApp>(PlatformService::appDirectory()); });
     /* 82 */ sl.registerLazySingleton<TestDomainStorage>([testDomainStorage] { return testDomainStorage; });
     /* 83 */ sl.registerLazySingleton<DeviceInfoStorage>([] { return std::make_shared<DeviceInfoStorage>(logger()); });
