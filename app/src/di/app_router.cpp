@@ -1,6 +1,7 @@
 #include "di/app_router.h"
 
 #include "core/config/localizations/app_localizations.h"
+#include "presentation/screens/dns/dns_screen.h"
 #include "presentation/screens/log_viewer/log_viewer_screen.h"
 #include "presentation/screens/placeholder/placeholder_screen.h"
 #include "presentation/screens/placeholder/placeholder_shell_frame.h"
@@ -12,6 +13,8 @@
 #include "foundation/logging/log_hub.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
+#include "presentation/bloc/dns/dns_cubit.h"
+#include "presentation/window_holders.h"
 
 namespace {
 // A screen that is not part of the client yet, named after its route.
@@ -51,6 +54,7 @@ RouterConfig AppRouter::config()
 {
     using Msg = AppLocalizations;
     RouterConfig c;
+    registerDnsPane();
     c.initialLocation = RoutePaths::splash;
     c.routes = {
         ShellRoute{.branches = {branch(RoutePaths::home, [] { return Msg::of().home(); }),
@@ -63,7 +67,7 @@ RouterConfig AppRouter::config()
         PageRoute{RoutePaths::splash, placeholder(RoutePaths::splash)},
         PageRoute{RoutePaths::onboarding, placeholder(RoutePaths::onboarding)},
         PageRoute{RoutePaths::promocode, placeholder(RoutePaths::promocode)},
-        PageRoute{RoutePaths::dns, placeholder(RoutePaths::dns)},
+        PageRoute{RoutePaths::dns, [](const RouteState&) -> QWidget* { return new DnsScreen(*readHolder<DnsCubit>(), {}); }},
         PageRoute{RoutePaths::faq, placeholder(RoutePaths::faq)},
         PageRoute{RoutePaths::supportChat, placeholder(RoutePaths::supportChat)},
         PageRoute{RoutePaths::platforms, placeholder(RoutePaths::platforms)},
