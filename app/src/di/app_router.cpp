@@ -2,6 +2,7 @@
 
 #include "core/config/localizations/app_localizations.h"
 #include "presentation/screens/dns/dns_screen.h"
+#include "presentation/screens/exceptions/exceptions_screen.h"
 #include "presentation/screens/log_viewer/log_viewer_screen.h"
 #include "presentation/screens/placeholder/placeholder_screen.h"
 #include "presentation/screens/placeholder/placeholder_shell_frame.h"
@@ -13,7 +14,10 @@
 #include "foundation/logging/log_hub.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
+#include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/bloc/dns/dns_cubit.h"
+#include "presentation/bloc/exceptions/exceptions_cubit.h"
+#include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/window_holders.h"
 
 namespace {
@@ -48,6 +52,12 @@ std::optional<QString> deviceLinkRedirect(const RedirectContext& ctx)
         return RoutePaths::splash;
     }
 }
+QWidget* exceptionsScreen(const RouteState&)
+{
+    return new ExceptionsScreen({.exceptions = readHolder<ExceptionsCubit>().get(),
+                                 .vpn = findHolder<VpnCubit>().get(),
+                                 .auth = findHolder<AuthCubit>().get()});
+}
 } // namespace
 
 RouterConfig AppRouter::config()
@@ -58,7 +68,7 @@ RouterConfig AppRouter::config()
     c.initialLocation = RoutePaths::splash;
     c.routes = {
         ShellRoute{.branches = {branch(RoutePaths::home, [] { return Msg::of().home(); }),
-                                branch(RoutePaths::exceptions, [] { return Msg::of().exceptions(); }),
+                                PageRoute{RoutePaths::exceptions, exceptionsScreen},
                                 branch(RoutePaths::settings, [] { return Msg::of().settings(); }),
                                 branch(RoutePaths::subscriptionDesktop, [] { return Msg::of().subscription(); }),
                                 branch(RoutePaths::subscription), branch(RoutePaths::auth), branch(RoutePaths::quests),

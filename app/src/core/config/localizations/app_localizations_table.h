@@ -104,6 +104,7 @@
     X(exceptions_choose_file, "Choose file", "Выбрать файл") \
     X(exceptions_all_services_added, "You have added all possible services", "Вы добавили все возможные сервисы") \
     X(continue_caps, "CONTINUE", "ПРОДОЛЖИТЬ") \
+    X(exceptions_action_failed, "Something went wrong. Please try again.", "Что-то пошло не так. Попробуйте ещё раз.") \
     X(exceptions_delete_title, "Delete exception", "Удалить исключение") \
     X(exceptions_delete_question, "Are you sure you want to delete?", "Вы уверены, что хотите удалить?") \
     X(exceptions_delete_all_domains_title, "Delete all website exceptions", "Удалить все исключения сайтов") \
