@@ -366,7 +366,10 @@ TEST_F(VpnCubitTest, SessionTimerAndConnectCounter)
     EXPECT_EQ(vpn.state().sessionDuration, VpnState::Duration(2000));
     runTask(vpn.startSessionTimer(VpnState::Duration(99'000))); // already running: nothing
     EXPECT_EQ(vpn.state().sessionDuration, VpnState::Duration(2000));
-    vpn.setNeedReconnect(true); // a change without a duration drops it
+    vpn.setNeedReconnect(true); // the reconnect banner keeps the running session's duration
+    EXPECT_TRUE(vpn.state().shouldReconnect);
+    EXPECT_EQ(vpn.state().sessionDuration, VpnState::Duration(2000));
+    vpn.setIsServerError(false); // any other change without a duration drops it
     EXPECT_FALSE(vpn.state().sessionDuration.has_value());
     vpn.onSessionTick();
     EXPECT_EQ(vpn.state().sessionDuration, VpnState::Duration(1000));

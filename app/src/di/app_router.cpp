@@ -1,5 +1,7 @@
 #include "di/app_router.h"
 
+#include "presentation/screens/dns/dns_screen.h"
+#include "presentation/screens/exceptions/exceptions_screen.h"
 #include "presentation/screens/log_viewer/log_viewer_screen.h"
 #include "presentation/screens/placeholder/placeholder_screen.h"
 #include "presentation/screens/root/navigation_items.h"
@@ -13,6 +15,11 @@
 #include "foundation/logging/log_hub.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
+#include "presentation/bloc/auth/auth_cubit.h"
+#include "presentation/bloc/dns/dns_cubit.h"
+#include "presentation/bloc/exceptions/exceptions_cubit.h"
+#include "presentation/bloc/vpn/vpn_cubit.h"
+#include "presentation/window_holders.h"
 
 #include <QMap>
 
@@ -23,12 +30,19 @@ PageBuilder placeholder(QString name, std::function<QString()> caption = {})
     return [name = std::move(name), caption = std::move(caption)](const RouteState&) -> QWidget* { return new PlaceholderScreen(name, caption); };
 }
 
+QWidget* exceptionsScreen(const RouteState&)
+{
+    return new ExceptionsScreen({.exceptions = readHolder<ExceptionsCubit>().get(),
+                                 .vpn = findHolder<VpnCubit>().get(),
+                                 .auth = findHolder<AuthCubit>().get()});
+}
+
 // The shell's branch pages by route. A branch without its page here shows a placeholder
 // named after its route (with the tab's title when it is a tab).
 PageBuilder branchPage(const QString& path)
 {
     static const QMap<QString, PageBuilder> pages = {
-        // {RoutePaths::exceptions, [](const RouteState&) -> QWidget* { return new ExceptionsScreen; }},
+        {RoutePaths::exceptions, exceptionsScreen},
     };
     if (const auto it = pages.constFind(path); it != pages.constEnd())
         return *it;
@@ -74,6 +88,7 @@ std::optional<QString> deviceLinkRedirect(const RedirectContext& ctx)
 RouterConfig AppRouter::config()
 {
     RouterConfig c;
+    registerDnsPane();
     c.initialLocation = RoutePaths::splash;
     c.routes = {
         ShellRoute{.branches = shellBranches(),
@@ -81,7 +96,7 @@ RouterConfig AppRouter::config()
         PageRoute{RoutePaths::splash, splashScreen},
         PageRoute{RoutePaths::onboarding, placeholder(RoutePaths::onboarding)},
         PageRoute{RoutePaths::promocode, placeholder(RoutePaths::promocode)},
-        PageRoute{RoutePaths::dns, placeholder(RoutePaths::dns)},
+        PageRoute{RoutePaths::dns, [](const RouteState&) -> QWidget* { return new DnsScreen(*readHolder<DnsCubit>(), {}); }},
         PageRoute{RoutePaths::faq, placeholder(RoutePaths::faq)},
         PageRoute{RoutePaths::supportChat, placeholder(RoutePaths::supportChat)},
         PageRoute{RoutePaths::platforms, placeholder(RoutePaths::platforms)},

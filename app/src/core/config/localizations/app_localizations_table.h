@@ -89,6 +89,59 @@
     X(open_zanto_vpn, "Open Zanto VPN", "Открыть Zanto VPN") \
     X(support, "Support", "Поддержка") \
     X(exit_zanto_vpn, "Exit Zanto VPN", "Выйти из Zanto VPN") \
+    /* DNS screen */ \
+    X(dns_server, "DNS Server", "DNS-сервер") \
+    X(dns_ad_blocker, "Ad Blocker", "Блокировка рекламы") \
+    X(dns_select_description, "Select a DNS server to encrypt traffic when connected to a VPN", "Выберите DNS-сервер, что бы шифровать трафик, когда вы подключены к VPN") \
+    X(dns_popular, "Popular DNS Servers", "Популярные dns-серверы") \
+    X(dns_custom, "Custom DNS servers", "Пользовательские dns-серверы") \
+    X(dns_add, "Add DNS", "Добавить DNS") \
+    X(dns_add_title, "Add DNS Server", "Добавить DNS-сервер") \
+    X(dns_name, "Name", "Название") \
+    X(dns_address, "Address", "Адрес") \
+    X(dns_address_hint, "IP address, sdns://, https:// or tls://", "IP-адрес, sdns://, https:// или tls://") \
+    X(dns_enter_name, "Enter a name", "Введите название") \
+    X(dns_invalid_address, "Invalid address", "Некорректный адрес") \
+    X(dns_remove_title, "Remove DNS", "Удалить DNS") \
+    X(dns_remove_question, "Are you sure you want to remove it?", "Вы уверены, что хотите удалить?") \
+    X(dns_base_name, "Default", "По умолчанию") \
+    X(dns_base_description, "DNS server from ZantoVPN", "DNS-сервер от ZantoVPN") \
+    X(dns_google_name, "Google DNS", "Google DNS") \
+    X(dns_google_description, "DNS server from Google", "DNS-сервер от Google") \
+    X(dns_cloudflare_name, "Cloudflare DNS", "Cloudflare DNS") \
+    X(dns_cloudflare_description, "Public DNS from Cloudflare", "Общедоступный DNS от Cloudflare") \
+    X(dns_cisco_name, "OpenDNS", "OpenDNS") \
+    X(dns_cisco_description, "Public DNS from Cisco", "Общедоступный DNS от Cisco") \
+    X(dns_quad9_name, "Quad9", "Quad9") \
+    X(dns_quad9_description, "Public DNS server", "Общедоступный DNS-сервер") \
+    X(later, "LATER", "ПОЗЖЕ") \
+    X(cancel, "CANCEL", "Отменить") \
+    X(delete_action, "Delete", "Удалить") \
+    /* exceptions screen */ \
+    X(exceptions_always_without_vpn, "Always without VPN", "Всегда без VPN") \
+    X(exceptions_always_with_vpn, "Always with VPN", "Всегда с VPN") \
+    X(exceptions_hint_direct, "Zanto VPN will not work on websites and in services from this list", "Zanto VPN не будет работать на сайтах и в сервисах из этого списка") \
+    X(exceptions_hint_proxy, "Zanto VPN will work on websites and in services from this list", "Zanto VPN будет работать на сайтах и в сервисах из этого списка") \
+    X(exceptions_restart_vpn, "For the changes to take effect, restart your VPN connection.", "Чтобы изменения вступили в силу перезапустите VPN-подключение.") \
+    X(exceptions_websites, "Websites", "Сайты") \
+    X(exceptions_services, "Services", "Сервисы") \
+    X(exceptions_processes, "Processes", "Процессы") \
+    X(exceptions_search, "SEARCH", "ПОИСК") \
+    X(exceptions_add_website, "Add website", "Добавить сайт") \
+    X(exceptions_add_service, "Add service", "Добавить сервис") \
+    X(exceptions_add_website_description, "You can add a website domain (for example, example.com)", "Вы можете добавить домен сайта (например, example.com)") \
+    X(exceptions_domain_already_added, "Domain is already added", "Домен уже добавлен") \
+    X(exceptions_invalid_format, "Invalid format", "Неверный формат") \
+    X(exceptions_choose_file, "Choose file", "Выбрать файл") \
+    X(exceptions_all_services_added, "You have added all possible services", "Вы добавили все возможные сервисы") \
+    X(continue_caps, "CONTINUE", "ПРОДОЛЖИТЬ") \
+    X(exceptions_action_failed, "Something went wrong. Please try again.", "Что-то пошло не так. Попробуйте ещё раз.") \
+    X(exceptions_delete_title, "Delete exception", "Удалить исключение") \
+    X(exceptions_delete_question, "Are you sure you want to delete?", "Вы уверены, что хотите удалить?") \
+    X(exceptions_delete_all_domains_title, "Delete all website exceptions", "Удалить все исключения сайтов") \
+    X(exceptions_delete_all_domains_question, "Are you sure you want to delete all website exceptions?", "Вы уверены, что хотите удалить все исключения сайтов?") \
+    X(exceptions_delete_all_services_title, "Delete all services and apps exceptions", "Удалить все исключения сервисов и приложений") \
+    X(exceptions_delete_all_services_question, "Are you sure you want to delete all services and apps exceptions?", "Вы уверены, что хотите удалить все исключения сервисов и приложений?") \
     /* redirect rows */ \
     X(all_platforms, "All platforms", "Все платформы") \
     X(all_platforms_description, "ZantoVPN is available on all platforms", "ZantoVPN доступен на всех платформах") \
