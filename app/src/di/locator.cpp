@@ -1,5 +1,6 @@
 #include "di/locator.h"
 
+#include "presentation/screens/home/widgets/server_list/server_list_container.h"
 #include "presentation/bloc/language/language_cubit.h"
 #include "presentation/bloc/theme/theme_cubit.h"
 #include "presentation/bloc/kill_switch/kill_switch_cubit.h"
@@ -378,6 +379,9 @@ void Locator::_di(LogHub& log)
     });
     Engine::setTerminationHandler([] { sl.get<ExitRoutine>()->start(); });
     PlatformService::setShareSourcePopup([](const ShareRequest& request) { return new DesktopSelectShareSourcePopup(request); });
+
+    // The home side pane's views.
+    registerHomePanes();
 
     // Built now so that the language repository and its storage exist when the registrations end.
     sl.registerSingleton<DioService>(std::make_shared<DioService>(
