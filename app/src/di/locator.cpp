@@ -109,6 +109,7 @@
 #include "presentation/screens/settings/widgets/speedtest_popups.h"
 #include "presentation/context_menu/context_menu_wiring.h"
 #include "presentation/context_menu/exit_routine.h"
+#include "presentation/screens/home/widgets/server_list/server_list_container.h"
 #include "v2ray_desktop/job_object_manager_service.h"
 #include "windows_app_inspector/windows_app_inspector.h"
 #include "core/utils/platform/installer_check.h"
@@ -486,6 +487,7 @@ void Locator::_di(LogHub& log)
             .sent = [] { return new CrashreportSendSuccessPopup; }, .failed = [] { return new CrashreportSendErrorPopup; }});
     });
     registerSupportPanes();
+    registerHomePanes();
 }
 
 QCoro::Task<> Locator::_initDomain(LogHub& log)
