@@ -26,12 +26,12 @@ class StateOnlyVpnCubit : public VpnCubit {
     Q_OBJECT
 public:
     explicit StateOnlyVpnCubit(LogHub& log) : VpnCubit(log, VpnDependencies{}) {}
-    QCoro::Task<> initialize() override { co_return; }
-    QCoro::Task<> connect(bool) override { co_return; }
-    QCoro::Task<> disconnect(bool) override { co_return; }
-    QCoro::Task<> setServerConfig(ServerModel, std::optional<ConfigModel>) override { co_return; }
-    QCoro::Task<> checkConfig(ConfigModel) override { co_return; }
-    QCoro::Task<> imitateConnectionError() override { co_return; }
+    [[nodiscard]] QCoro::Task<> initialize() override { co_return; }
+    [[nodiscard]] QCoro::Task<> connect(bool) override { co_return; }
+    [[nodiscard]] QCoro::Task<> disconnect(bool) override { co_return; }
+    [[nodiscard]] QCoro::Task<> setServerConfig(ServerModel, std::optional<ConfigModel>) override { co_return; }
+    [[nodiscard]] QCoro::Task<> checkConfig(ConfigModel) override { co_return; }
+    [[nodiscard]] QCoro::Task<> imitateConnectionError() override { co_return; }
 };
 
 // Records every call of the connect button; getServers waits for release() while `hold` is set.
@@ -44,22 +44,22 @@ public:
     int progress = 0;
 
     void checkHasNetworkAndShowPopup() override { calls << QStringLiteral("checkHasNetworkAndShowPopup"); }
-    QCoro::Task<> getServers() override
+    [[nodiscard]] QCoro::Task<> getServers() override
     {
         calls << QStringLiteral("getServers");
         if (hold)
             co_await qCoro(this, &RecordingButtonPort::released);
     }
-    QCoro::Task<> connect() override { return record(QStringLiteral("connect")); }
-    QCoro::Task<> initTrafficInfo() override { return record(QStringLiteral("initTrafficInfo")); }
-    QCoro::Task<> initializeActualSubscriptionInfo() override { return record(QStringLiteral("initializeActualSubscriptionInfo")); }
-    QCoro::Task<> loadDevices() override { return record(QStringLiteral("loadDevices")); }
-    QCoro::Task<> incrementVpnDisconnectCount() override { return record(QStringLiteral("incrementVpnDisconnectCount")); }
+    [[nodiscard]] QCoro::Task<> connect() override { return record(QStringLiteral("connect")); }
+    [[nodiscard]] QCoro::Task<> initTrafficInfo() override { return record(QStringLiteral("initTrafficInfo")); }
+    [[nodiscard]] QCoro::Task<> initializeActualSubscriptionInfo() override { return record(QStringLiteral("initializeActualSubscriptionInfo")); }
+    [[nodiscard]] QCoro::Task<> loadDevices() override { return record(QStringLiteral("loadDevices")); }
+    [[nodiscard]] QCoro::Task<> incrementVpnDisconnectCount() override { return record(QStringLiteral("incrementVpnDisconnectCount")); }
     void setIsTrafficBlocked(bool value) override { calls << QStringLiteral("setIsTrafficBlocked ") + (value ? "true" : "false"); }
-    QCoro::Task<> disconnect() override { return record(QStringLiteral("disconnect")); }
-    QCoro::Task<> startSessionTimer() override { return record(QStringLiteral("startSessionTimer")); }
-    QCoro::Task<> stopSessionTimer() override { return record(QStringLiteral("stopSessionTimer")); }
-    QCoro::Task<> startReconnectionSessionTimer() override { return record(QStringLiteral("startReconnectionSessionTimer")); }
+    [[nodiscard]] QCoro::Task<> disconnect() override { return record(QStringLiteral("disconnect")); }
+    [[nodiscard]] QCoro::Task<> startSessionTimer() override { return record(QStringLiteral("startSessionTimer")); }
+    [[nodiscard]] QCoro::Task<> stopSessionTimer() override { return record(QStringLiteral("stopSessionTimer")); }
+    [[nodiscard]] QCoro::Task<> startReconnectionSessionTimer() override { return record(QStringLiteral("startReconnectionSessionTimer")); }
     int speedtestProgress() const override { return progress; }
     bool isWindowFocused() const override { return focused; }
     void showNotification(const QString& title, const QString& body) override
@@ -72,7 +72,7 @@ Q_SIGNALS:
     void released();
 
 private:
-    QCoro::Task<> record(QString call)
+    [[nodiscard]] QCoro::Task<> record(QString call)
     {
         calls << call;
         co_return;
@@ -82,18 +82,18 @@ private:
 class RecordingTilePort : public ServerTilePort {
 public:
     QStringList calls;
-    QCoro::Task<> getServers() override { return record(QStringLiteral("getServers")); }
+    [[nodiscard]] QCoro::Task<> getServers() override { return record(QStringLiteral("getServers")); }
     void resetSearch() override { calls << QStringLiteral("resetSearch"); }
-    QCoro::Task<> selectQuickConnect() override { return record(QStringLiteral("selectQuickConnect")); }
-    QCoro::Task<> selectServer(ServerModel server) override { return record(QStringLiteral("selectServer ") + server.name); }
-    QCoro::Task<> connect() override { return record(QStringLiteral("connect")); }
+    [[nodiscard]] QCoro::Task<> selectQuickConnect() override { return record(QStringLiteral("selectQuickConnect")); }
+    [[nodiscard]] QCoro::Task<> selectServer(ServerModel server) override { return record(QStringLiteral("selectServer ") + server.name); }
+    [[nodiscard]] QCoro::Task<> connect() override { return record(QStringLiteral("connect")); }
     void setUnavailableServerForPopup(const ServerModel& server) override
     {
         calls << QStringLiteral("setUnavailableServerForPopup ") + server.name;
     }
 
 private:
-    QCoro::Task<> record(QString call)
+    [[nodiscard]] QCoro::Task<> record(QString call)
     {
         calls << call;
         co_return;
