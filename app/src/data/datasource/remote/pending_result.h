@@ -39,7 +39,10 @@ public:
             co_await Wait{self.get()};
         if (self->error_)
             std::rethrow_exception(self->error_);
-        co_return *self->value_;
+        // A copy: QCoro's return_value moves from an lvalue, which would empty the value the
+        // other waiters read.
+        T value = *self->value_;
+        co_return value;
     }
 
 private:
