@@ -111,6 +111,20 @@
 #include "core/utils/platform/installer_check.h"
 #include "presentation/bloc/update_app/update_app_sources.h"
 #include "presentation/bloc/update_app/update_windows_app_cubit.h"
+#include "core/utils/platform/autostart_service.h"
+#include "data/repositories/app_repository.h"
+#include "data/repositories/app_version_repository.h"
+#include "data/repositories/faq_repository.h"
+#include "data/repositories/first_run_repository.h"
+#include "data/repositories/notifications_repository.h"
+#include "data/repositories/promotions_repository.h"
+#include "data/repositories/quests_repository.h"
+#include "presentation/bloc/app/app_cubit.h"
+#include "presentation/bloc/autostart/autostart_cubit.h"
+#include "presentation/bloc/first_run/is_firs_run_cubit.h"
+#include "presentation/bloc/keyboard/keyboard_cubit.h"
+#include "presentation/bloc/logging_screen/logging_screen_cubit.h"
+#include "presentation/common_widgets/about_us_block.h"
 
 #include <QDir>
 
@@ -203,7 +217,7 @@ void Locator::_di(LogHub& log)
 
     // State holders 7 to 39: factories, except the five that other holders work on (rows 24,
     // 28, 31, 36 and row 6 above), which are shared.
-    // MISSING 7 AppCubit: factory (logger, AppRepository).
+    /* 7 */ sl.registerFactory<AppCubit>([] { return makeCubit<AppCubit>(logger(), sl.get<AppRepository>()); });
     // 8: a failed verification deletes the stored account id: the subscription shown is reloaded.
     /* 8 */ sl.registerFactory<AuthCubit>([] {
         auto cubit = makeCubit<AuthCubit>(logger(), sl.get<AuthRepository>(), sl.get<SubscriptionRepository>());
@@ -214,7 +228,8 @@ void Locator::_di(LogHub& log)
         });
         return cubit;
     });
-    // MISSING 9 AutostartCubit: factory (logger).
+    // 9: on the system's own start-at-logon mechanism (a logon task on Windows, an XDG entry elsewhere).
+    /* 9 */ sl.registerFactory<AutostartCubit>([] { return makeCubit<AutostartCubit>(logger(), systemAutostart(sl.get<SystemTools>())); });
     // MISSING 10 CanUsePromocodeCubit: factory (logger, CanUsePromocodeStorage).
     // MISSING 11 ChatCubit: factory (logger, ChatRepository).
     // MISSING 12 CrashreportCubit: factory (logger, FeedBackRepository, ChatRepository).
@@ -228,11 +243,11 @@ void Locator::_di(LogHub& log)
         return makeCubit<ExceptionsCubit>(logger(), sl.get<ExceptionsRepository>(), std::make_shared<WindowsAppInspector>());
     });
     // MISSING 18 FAQCubit: factory (logger, FAQRepository).
-    // MISSING 19 IsFirsRunCubit: factory (logger, FirstRunRepository).
-    // MISSING 20 KeyboardCubit: factory (logger).
+    /* 19 */ sl.registerFactory<IsFirsRunCubit>([] { return makeCubit<IsFirsRunCubit>(logger(), sl.get<FirstRunRepository>()); });
+    /* 20 */ sl.registerFactory<KeyboardCubit>([] { return makeCubit<KeyboardCubit>(logger()); });
     /* 21 */ sl.registerFactory<KillSwitchCubit>([] { return makeCubit<KillSwitchCubit>(sl.get<KillSwitchStorage>()); });
     /* 22 */ sl.registerFactory<LanguageCubit>([] { return makeCubit<LanguageCubit>(logger(), sl.get<LanguageRepository>()); });
-    // MISSING 23 LoggingScreenCubit: factory (logger, IsLoggingScreenStorage).
+    /* 23 */ sl.registerFactory<LoggingScreenCubit>([] { return makeCubit<LoggingScreenCubit>(logger(), sl.get<IsLoggingScreenStorage>()); });
     // 24: shared with the connection holder.
     /* 24 */ sl.registerLazySingleton<NetworkErrorCubit>([] {
         NetworkErrorCubit::Deps deps;
@@ -290,8 +305,9 @@ void Locator::_di(LogHub& log)
     /* 40 */ sl.registerLazySingleton<AuthRepository>([] {
         return std::make_shared<AuthRepository>(sl.get<AuthApi>(), sl.get<DeviceInfoStorage>(), sl.get<DeviceInfoService>());
     });
-    // MISSING 41 AppRepository: lazy singleton (AppApi).
-    // MISSING 42 AppVersionRepository: lazy singleton (AppApi, AppVersionStorage).
+    /* 41 */ sl.registerLazySingleton<AppRepository>([] { return std::make_shared<AppRepository>(sl.get<AppApi>()); });
+    /* 42 */ sl.registerLazySingleton<AppVersionRepository>(
+        [] { return std::make_shared<AppVersionRepository>(sl.get<AppApi>(), sl.get<AppVersionStorage>()); });
     /* 43 */ sl.registerLazySingleton<ChatRepository>([] {
         return std::make_shared<ChatRepository>(logger(), sl.get<ChatApi>(), sl.get<ChatStorage>(), sl.get<DeviceInfoStorage>(),
                                                 sl.get<Logger>());
@@ -305,18 +321,20 @@ void Locator::_di(LogHub& log)
         return std::make_shared<ExceptionsRepository>(sl.get<AppApi>(), sl.get<DeviceInfoStorage>(), sl.get<AppExceptionsDatabase>(),
                                                       logger(), std::make_shared<WindowsAppInspector>());
     });
-    // MISSING 47 FAQRepository: lazy singleton (AppApi, LanguageStorage).
+    /* 47 */ sl.registerLazySingleton<FAQRepository>([] { return std::make_shared<FAQRepository>(sl.get<AppApi>(), sl.get<LanguageStorage>()); });
     /* 48 */ sl.registerLazySingleton<FeedBackRepository>([] {
         return std::make_shared<FeedBackRepository>(sl.get<Logger>(), sl.get<AppApi>(), sl.get<FeedBackApi>(), sl.get<DeviceInfoStorage>());
     });
-    // MISSING 49 FirstRunRepository: lazy singleton (IsFirstRunStorage).
-    // MISSING 50 NotificationsRepository: lazy singleton (NotificationsApi, DeviceInfoStorage, NotificationsStorage).
+    /* 49 */ sl.registerLazySingleton<FirstRunRepository>([] { return std::make_shared<FirstRunRepository>(sl.get<IsFirstRunStorage>()); });
+    /* 50 */ sl.registerLazySingleton<NotificationsRepository>(
+        [] { return std::make_shared<NotificationsRepository>(sl.get<NotificationsApi>(), sl.get<DeviceInfoStorage>()); });
     /* 51 */ sl.registerLazySingleton<LanguageRepository>([] { return std::make_shared<LanguageRepository>(sl.get<LanguageStorage>()); });
     /* 52 */ sl.registerLazySingleton<PaymentRepository>(
         [] { return std::make_shared<PaymentRepository>(sl.get<PaymentApi>(), sl.get<DeviceInfoStorage>()); });
     /* 53 */ sl.registerLazySingleton<PopupRepository>([] { return std::make_shared<PopupRepository>(sl.get<PopupStorage>()); });
-    // MISSING 54 PromotionsRepository: lazy singleton (logger, PromocodeApi, DeviceInfoStorage).
-    // MISSING 55 QuestsRepository: lazy singleton (QuestsApi, DeviceInfoStorage).
+    /* 54 */ sl.registerLazySingleton<PromotionsRepository>(
+        [] { return std::make_shared<PromotionsRepository>(logger(), sl.get<PromocodeApi>(), sl.get<DeviceInfoStorage>()); });
+    /* 55 */ sl.registerLazySingleton<QuestsRepository>([] { return std::make_shared<QuestsRepository>(sl.get<QuestsApi>(), sl.get<DeviceInfoStorage>()); });
     /* 56 */ sl.registerLazySingleton<ServerRepository>([] {
         return std::make_shared<ServerRepository>(logger(), sl.get<ServerApi>(), sl.get<DeviceInfoStorage>(),
                                                   sl.get<SubscriptionServersDatabase>(), sl.get<SelectedServerStorage>(),
@@ -434,6 +452,10 @@ void Locator::_di(LogHub& log)
     });
     Engine::setTerminationHandler([] { sl.get<ExitRoutine>()->start(); });
     PlatformService::setShareSourcePopup([](const ShareRequest& request) { return new DesktopSelectShareSourcePopup(request); });
+
+    // The about block is the subscription pane's default view.
+    registerAboutUsPane();
+    // Filled when the rating popup exists: AboutUsBlock::setRatingPopup([] { return new RatingPopup; }).
 }
 
 QCoro::Task<> Locator::_initDomain(LogHub& log)

@@ -1,6 +1,6 @@
 // The recording stand-in for the system's own tools: one program installed (as links) under the
-// names netsh, taskkill, tasklist and reg (and cmd where a test needs it) in a test's tool
-// folder. Every run appends one JSON line to `commands.jsonl` in that folder:
+// names netsh, taskkill, tasklist, reg and schtasks (and cmd where a test needs it) in a test's
+// tool folder. Every run appends one JSON line to `commands.jsonl` in that folder:
 //   {"tool": "<name it was started as>", "args": [...]}
 // with "env": {name: value} added when variables whose names begin with "ZANTO_" are set.
 // and then answers as scripted by files beside it: `<name>.out` is printed on standard output,
