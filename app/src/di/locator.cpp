@@ -247,6 +247,7 @@ void Locator::_di(LogHub& log)
         });
         return cubit;
     });
+    // 9: on the system's own start-at-logon mechanism (a logon task on Windows, an XDG entry elsewhere).
     /* 9 */ sl.registerFactory<AutostartCubit>([] { return makeCubit<AutostartCubit>(logger(), systemAutostart(sl.get<SystemTools>())); });
     // MISSING 10 CanUsePromocodeCubit: factory (logger, CanUsePromocodeStorage).
     // MISSING 11 ChatCubit: factory (logger, ChatRepository).

@@ -3,6 +3,7 @@
 #include "presentation/bloc/language/language_cubit.h"
 #include "presentation/bloc/theme/theme_cubit.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/bloc/app/app_cubit.h"
 #include "presentation/bloc/autostart/autostart_cubit.h"
 #include "presentation/bloc/clipboard/clipboard_cubit.h"
@@ -33,6 +34,7 @@ std::unique_ptr<ServiceLocator> BlocProviders::getProviderList(const QStringList
         [] { return sl.get<AdaptiveScreenCubit>(); },
         {.afterCreate = [](AdaptiveScreenCubit& panes) { panes.resetAllScreensWidgets(); }});
     holders->registerLazySingleton<AppCubit>([] { return sl.get<AppCubit>(); }); // 2
+    holders->registerLazySingleton<AuthCubit>([] { return sl.get<AuthCubit>(); }); // 3
     holders->registerLazySingleton<AutostartCubit>( // 4
         [] { return sl.get<AutostartCubit>(); },
         {.afterCreate = [](AutostartCubit& autostart) {

@@ -58,17 +58,14 @@
     X(update_failed_title, "Failed to download update", "Не удалось загрузить обновление") \
     X(update_failed_text, "Please download the latest version of the program from our official website.", "Пожалуйста, загрузите последнюю версию программы с нашего официального сайта.") \
     X(go_to_website, "Go to website", "Перейти на сайт") \
-    X(cancel_caps, "CANCEL", "Отменить") \
     /* crash-report results */ \
     X(crashreport_sent_text, "Write to us in the Telegram support bot and we will help you with your problem faster. Support specialists are online", "Напиши нам в Telegram-бота поддержки и мы быстрее поможем с твоей проблемой. Специалисты поддержки онлайн") \
     X(follow, "Follow", "Перейти") \
     X(crashreport_error_text, "Please check your internet connection and try again.", "Пожалуйста, проверьте соединение с интернетом и повторите попытку.") \
     X(retry, "Retry", "Повторить") \
     /* FAQ */ \
-    X(faq, "FAQ", "FAQ") \
     X(faq_load_error, "The questions could not be loaded. Please try again later.", "Не удалось загрузить вопросы. Пожалуйста, попробуйте позже.") \
     /* support chat */ \
-    X(online_chat, "Online chat", "Онлайн-чат") \
     X(write_a_message, "Write a message", "Напишите сообщение") \
     X(zanto_bot, "Zanto BOT", "Zanto BOT") \
     X(now, "Now", "Сейчас") \
@@ -76,7 +73,6 @@
     X(config_selection, "Config selection", "Подбор конфигурации") \
     X(upload_limit, "Upload Limit", "Лимит загрузки") \
     X(upload_limit_text, "The file size exceeds 10 MB.\nPlease select a smaller file.", "Размер файла превышает 10 МБ.\nПожалуйста, выберите меньший файл.") \
-    X(continue_caps, "CONTINUE", "ПРОДОЛЖИТЬ") \
     /* connection lost without the kill switch (notification text) */ \
     X(vpn_connection_lost_unencrypted_description, "Your secure connection has been interrupted. Your internet traffic is no longer encrypted and may be visible to others.", "Ваше защищённое соединение прервано. Ваш интернет-трафик больше не шифруется и может быть виден другим.") \
     /* tray and in-window menu */ \

@@ -12,8 +12,10 @@
 #include "foundation/core/async.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/router/navigation_shell.h"
+#include "foundation/router/router.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
@@ -33,6 +35,15 @@ namespace {
 const QColor kSelectedIcon(0xFFFF0633u);
 
 QString pathOf(const QString& location) { return QUrl(location).path(); }
+
+bool hasLink(const PurchaseState& s) { return s.paymentUrl && !s.paymentUrl->isEmpty(); }
+
+// Closes the top page when there is one to close, so the navigation after it always follows.
+void popIfPossible(Router* router)
+{
+    if (router && router->canPop())
+        router->pop();
+}
 } // namespace
 
 RootScreen::Deps RootScreen::Deps::standard()
@@ -42,12 +53,14 @@ RootScreen::Deps RootScreen::Deps::standard()
     d.vpn = findHolder<VpnCubit>();
     d.devices = findHolder<SubaccountCubit>();
     d.subscription = findHolder<SubscriptionInfoCubit>();
+    d.purchase = findHolder<PurchaseCubit>();
     d.window = sl.find<WindowController>();
     d.notify = [](const QString& title, const QString& body) {
         if (auto notifications = sl.find<NotificationService>())
             runDetached(notifications->showNotification(title, body), QStringLiteral("root_screen _showKillSwitchNotification"));
     };
     // MISSING AuthSuccessPopup: the new-device popup; filled when the device-linking popups exist.
+    // MISSING SubscriptionSuccessPopup: the payment-success popup; filled when the payment popups exist.
     return d;
 }
 
@@ -115,6 +128,18 @@ RootScreen::RootScreen(NavigationShell& shell, Deps deps, QWidget* parent) : QWi
         listen(deps_.devices.get(), this,
                [](const SubaccountState& prev, const SubaccountState& next) { return !prev.showNewDeviceAddedPopup && next.showNewDeviceAddedPopup; },
                [this](const SubaccountState&) { _showNewDeviceAddedPopup(); });
+    if (deps_.purchase)
+        listen(deps_.purchase.get(), this,
+               [](const PurchaseState& prev, const PurchaseState& next) {
+                   return (!hasLink(prev) && hasLink(next)) || prev.errorMessage != next.errorMessage ||
+                          (!prev.isPurchaseSuccess && next.isPurchaseSuccess);
+               },
+               [this](const PurchaseState& next) {
+                   if (next.isPurchaseSuccess)
+                       runDetached(_handlePaymentSuccess(), QStringLiteral("root_screen _handlePaymentSuccess"));
+                   else if (hasLink(next))
+                       runDetached(_openPaymentLink(), QStringLiteral("root_screen _openPaymentLink"));
+               });
 }
 
 void RootScreen::_onTap(int index)
@@ -155,6 +180,48 @@ void RootScreen::_showNewDeviceAddedPopup()
     deps_.devices->setShowNewDeviceAddedPopup(false);
     if (deps_.authSuccessPopup)
         runDetached(PlatformService::openPopup(deps_.authSuccessPopup()), QStringLiteral("root_screen _showNewDeviceAddedPopup"));
+}
+
+QCoro::Task<> RootScreen::_openPaymentLink()
+{
+    const std::shared_ptr<PurchaseCubit> purchase = deps_.purchase;
+    const QString link = purchase->state().paymentUrl.value_or(QString());
+    if (link.isEmpty())
+        co_return;
+    QPointer<Router> router = shell_.router();
+    if (!router)
+        co_return;
+    popIfPossible(router);
+    co_await router->push(RoutePaths::webview, link);
+    // The status poll starts when the user leaves the payment page.
+    purchase->startCheckPaymentTimer();
+}
+
+QCoro::Task<> RootScreen::_handlePaymentSuccess()
+{
+    QPointer<RootScreen> self(this);
+    const Deps deps = deps_;
+    if (deps.panes)
+        deps.panes->resetSubscriptionWidget();
+    if (deps.subscription) {
+        co_await deps.subscription->initializeActualSubscriptionInfo();
+        co_await deps.subscription->initTrafficInfo();
+    }
+    if (deps.devices)
+        co_await deps.devices->loadDevices();
+    deps.purchase->resetPaymentLink();
+    if (!self)
+        co_return;
+    if (deps.subscriptionSuccessPopup) {
+        co_await PlatformService::openPopup(deps.subscriptionSuccessPopup(), {.isDismissible = false});
+        if (!self)
+            co_return;
+    }
+    QPointer<Router> router = shell_.router();
+    if (!router)
+        co_return;
+    popIfPossible(router);
+    router->go(RoutePaths::home);
 }
 
 void RootScreen::paintEvent(QPaintEvent*)

@@ -16,6 +16,14 @@
 //     lost" while the window is not focused, then the kill-switch popup (not awaited)
 //   device holder, showNewDeviceAddedPopup false -> true: the flag back to false, then the
 //     new-device popup (not awaited)
+//   payment holder, a payment link set (none before), a changed error message, or
+//     isPurchaseSuccess turning on:
+//     paid: the subscription pane back to its default; the subscription, the traffic and the
+//       devices reloaded in this order; the link cleared; the success popup (not dismissible)
+//       awaited; the top page closed when one can be; "/home"
+//     a link: the top page (the popup that asked for it) closed when one can be, "/webview"
+//       with the link until it is closed, then the payment-status poll (the payment client
+//       accepts only https links)
 //
 // Holders not given are not listened to; popups open through PlatformService::openPopup.
 
@@ -23,6 +31,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <memory>
@@ -31,6 +40,7 @@
 class AdaptiveScreenCubit;
 class ButtonMain;
 class NavigationShell;
+class PurchaseCubit;
 class SubaccountCubit;
 class SubscriptionInfoCubit;
 class TitleBar;
@@ -45,11 +55,14 @@ public:
         std::shared_ptr<VpnCubit> vpn;
         std::shared_ptr<SubaccountCubit> devices;
         std::shared_ptr<SubscriptionInfoCubit> subscription;
+        std::shared_ptr<PurchaseCubit> purchase;
         std::shared_ptr<WindowController> window;
         // Shows a desktop notification without waiting for it.
         std::function<void(const QString& title, const QString& body)> notify;
         // The new-device popup; none while it is not part of the client.
         std::function<QWidget*()> authSuccessPopup;
+        // The payment-success popup; none while it is not part of the client.
+        std::function<QWidget*()> subscriptionSuccessPopup;
 
         // The window's holders and the locator's window, notifications and popups.
         static Deps standard();
@@ -70,6 +83,8 @@ private:
     void render();
     void _showKillSwitchNotification();
     void _showNewDeviceAddedPopup();
+    [[nodiscard]] QCoro::Task<> _openPaymentLink();
+    [[nodiscard]] QCoro::Task<> _handlePaymentSuccess();
 
     NavigationShell& shell_;
     Deps deps_;

@@ -11,6 +11,7 @@
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
 #include "presentation/bloc/auth/auth_cubit.h"
+#include "presentation/bloc/first_run/is_firs_run_cubit.h"
 #include "presentation/common_widgets/circular_progress_loader.h"
 #include "presentation/window_holders.h"
 
@@ -21,7 +22,7 @@ SplashScreen::Deps SplashScreen::Deps::standard()
 {
     Deps d;
     d.startBestDomainCheck = [] { return sl.get<ApiDomainService>()->startBestDomainCheck(); };
-    // MISSING loadIsFirstRun: the window's IsFirsRunCubit; filled when the first-run holder exists.
+    d.loadIsFirstRun = [] { return readHolder<IsFirsRunCubit>()->loadIsFirstRun(); };
     d.setOnboardingMode = [] { readHolder<AuthCubit>()->setAuthScreenMode(AuthScreenMode::onboarding); };
     d.go = [](const QString& location) {
         if (Router* router = NavigatorKey::root().router())
@@ -80,8 +81,6 @@ QCoro::Task<> SplashScreen::_redirectDesktop()
     QPointer<SplashScreen> self(this);
     bool isFirstRun = false;
     try {
-        if (!deps_.loadIsFirstRun)
-            throw Exception(QStringLiteral("no first-run holder"));
         isFirstRun = co_await deps_.loadIsFirstRun();
     } catch (...) {
         if (self)
