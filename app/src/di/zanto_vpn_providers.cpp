@@ -11,6 +11,8 @@
 #include "presentation/bloc/dns/dns_cubit.h"
 #include "presentation/bloc/exceptions/exceptions_cubit.h"
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
+#include "presentation/bloc/purchase/purchase_cubit.h"
+#include "presentation/bloc/update_app/update_app_cubit.h"
 
 #include "foundation/core/async.h"
 
@@ -38,6 +40,12 @@ std::unique_ptr<ServiceLocator> BlocProviders::getProviderList(const QStringList
     holders->registerLazySingleton<SubaccountCubit>([] { return sl.get<SubaccountCubit>(); });
     holders->registerLazySingleton<VpnCubit>([] { return sl.get<VpnCubit>(); });
     holders->registerLazySingleton<SpeedtestCubit>([] { return sl.get<SpeedtestCubit>(); }); // 29
+    holders->registerLazySingleton<PurchaseCubit>([] { return sl.get<PurchaseCubit>(); }); // 33
     holders->registerLazySingleton<ThemeCubit>([] { return sl.get<ThemeCubit>(); });       // 35
+    holders->registerLazySingleton<UpdateAppCubit>( // 37
+        [] { return sl.get<UpdateAppCubit>(); },
+        {.afterCreate = [](UpdateAppCubit& update) {
+             runDetached(update.checkAppVersion(), QStringLiteral("update_app_cubit checkAppVersion"));
+         }});
     return holders;
 }
