@@ -15,7 +15,12 @@
 #include "presentation/common_widgets/available_traffic_indicator.h"
 #include "presentation/common_widgets/plan_name.h"
 
+#include "core/config/focus_navigation/focusable.h"
+#include "foundation/locator/service_locator.h"
+#include "foundation/router/popup_host.h"
+
 #include "async_test.h"
+#include "fake_popup_host.h"
 #include "home_fakes.h"
 #include "kit_fixture.h"
 
@@ -426,10 +431,29 @@ TEST_F(ConnectButtonTest, LogInSetsTheBaseModeBeforeTheSignInPageOpens)
     ASSERT_TRUE(waitUntil([&] { return modeAtAuth.has_value(); }));
     EXPECT_EQ(*modeAtAuth, AuthScreenMode::base);
 
-    banner.setShouldUpdate(true);
+    // An offered update: its banner, and the button's neighbour below is the banner's button.
+    ButtonConnectVpn& vpnButton = make();
+    UpdateAppState offer = fakes.update->state();
+    offer.shouldUpdate = true;
+    fakes.update->emit(offer);
     EXPECT_EQ(banner.shown(), HomeBanner::updateApp);
+    EXPECT_EQ(vpnButton.button()->findChild<Focusable*>()->neighbours().at(DPadDirection::down), QStringLiteral("update_app"));
+
+    // "Download" opens the update popup, which only its own buttons close.
+    auto host = std::make_shared<FakePopupHost>();
+    sl.replace<PopupHost>(host);
+    offer.isPopupShown = true;
+    fakes.update->emit(offer);
+    static_cast<UpdateAppBanner*>(banner.banner())->download();
+    EXPECT_FALSE(fakes.update->state().isPopupShown);
+    ASSERT_EQ(host->dismissible, QList<bool>{false});
+    host->close();
+    ASSERT_TRUE(runQueuedWork());
+    sl.reset();
+
     fakes.subscription->emit(fakes.subscription->state().copyWith({.isRegisteredUser = true}));
-    banner.setShouldUpdate(false);
+    offer.shouldUpdate = false;
+    fakes.update->emit(offer);
     EXPECT_EQ(banner.shown(), HomeBanner::none);
     EXPECT_FALSE(banner.isVisibleTo(banner.parentWidget()));
     NavigatorKey::root().attach(nullptr);

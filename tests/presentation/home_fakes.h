@@ -10,6 +10,7 @@
 #include "presentation/bloc/server/server_cubit.h"
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
+#include "presentation/bloc/update_app/update_app_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/screens/home/home_holders.h"
 #include "presentation/screens/home/widgets/connect_button_controller.h"
@@ -32,6 +33,14 @@ public:
     [[nodiscard]] QCoro::Task<> setServerConfig(ServerModel, std::optional<ConfigModel>) override { co_return; }
     [[nodiscard]] QCoro::Task<> checkConfig(ConfigModel) override { co_return; }
     [[nodiscard]] QCoro::Task<> imitateConnectionError() override { co_return; }
+};
+
+// An update holder whose state the test sets; it updates nothing.
+class StateOnlyUpdateCubit : public UpdateAppCubit {
+    Q_OBJECT
+public:
+    explicit StateOnlyUpdateCubit(LogHub& log) : UpdateAppCubit(log, nullptr) {}
+    QCoro::Task<> initUpdate() override { co_return; }
 };
 
 // Records every call of the connect button; getServers waits for release() while `hold` is set.
@@ -110,6 +119,7 @@ struct HomeFakes {
         makeCubit<SubscriptionInfoCubit>(logs.log, nullptr, nullptr, nullptr, nullptr, nullptr);
     std::shared_ptr<AdaptiveScreenCubit> panes = makeCubit<AdaptiveScreenCubit>(&logs.log);
     std::shared_ptr<AuthCubit> auth = makeCubit<AuthCubit>(logs.log, nullptr, nullptr);
+    std::shared_ptr<StateOnlyUpdateCubit> update = makeCubit<StateOnlyUpdateCubit>(logs.log);
 
     HomeHolders holders() const
     {
@@ -120,6 +130,7 @@ struct HomeFakes {
         h.subscription = subscription;
         h.panes = panes;
         h.auth = auth;
+        h.update = update;
         return h;
     }
 

@@ -248,8 +248,8 @@ TEST(NeedsAHigherPlan, PlansDevicesAndTheYearlyPlan)
         p.period = period;
         return p;
     };
-    const QMap<int, QList<SubscriptionPlanModel>> plans{{30, {plan("premium30days", 30)}},
-                                                        {365, {plan("legend365days", 365), plan("premium365days", 365)}}};
+    const std::vector<PlanPeriodGroup> plans{{30, {plan("premium30days", 30)}},
+                                             {365, {plan("legend365days", 365), plan("premium365days", 365)}}};
     EXPECT_EQ(yearlyPlanOfType(plans, PlanCallbackType::premium)->callback, QStringLiteral("premium365days"));
     EXPECT_EQ(yearlyPlanOfType(plans, PlanCallbackType::legend)->callback, QStringLiteral("legend365days"));
     EXPECT_FALSE(yearlyPlanOfType(plans, PlanCallbackType::simple).has_value());

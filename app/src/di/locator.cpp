@@ -105,6 +105,7 @@
 #include "presentation/bloc/vpn/vpn_wiring.h"
 #include "presentation/common_widgets/popups/error_with_logs_popup.h"
 #include "presentation/common_widgets/popups/share_source_popup.h"
+#include "presentation/screens/home/widgets/server_list/server_list_container.h"
 #include "presentation/screens/settings/widgets/config_check.h"
 #include "presentation/screens/settings/widgets/speedtest_popups.h"
 #include "presentation/context_menu/context_menu_wiring.h"

@@ -10,10 +10,12 @@
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/bloc/dns/dns_cubit.h"
 #include "presentation/bloc/network_error/network_error_cubit.h"
+#include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/server/server_cubit.h"
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
+#include "presentation/bloc/update_app/update_app_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/window_holders.h"
 
@@ -39,15 +41,14 @@ HomeHolders HomeHolders::fromWindow()
     h.dns = holder<DnsCubit>();
     h.panes = holder<AdaptiveScreenCubit>();
     h.auth = holder<AuthCubit>();
+    h.update = holder<UpdateAppCubit>();
+    h.purchase = holder<PurchaseCubit>();
     try {
         h.notifications = sl.find<NotificationService>();
         h.window = sl.find<WindowController>();
     } catch (...) {
         // No engine window (tests of the parts): no notifications, the window counts as focused.
     }
-    // Filled when the update holder exists: its togglePopupIsShowing, togglePopupAsShown(false),
-    // markErrorAsShown, then UpdateAppPopup opened not closable by the back action.
-    h.downloadUpdate = {};
     return h;
 }
 

@@ -5,7 +5,6 @@
 
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 class AdaptiveScreenCubit;
@@ -13,10 +12,12 @@ class AuthCubit;
 class DnsCubit;
 class NetworkErrorCubit;
 class NotificationService;
+class PurchaseCubit;
 class ServerCubit;
 class SpeedtestCubit;
 class SubaccountCubit;
 class SubscriptionInfoCubit;
+class UpdateAppCubit;
 class VpnCubit;
 class WindowController;
 
@@ -30,11 +31,10 @@ struct HomeHolders {
     std::shared_ptr<DnsCubit> dns;
     std::shared_ptr<AdaptiveScreenCubit> panes;
     std::shared_ptr<AuthCubit> auth;
+    std::shared_ptr<UpdateAppCubit> update;
+    std::shared_ptr<PurchaseCubit> purchase;
     std::shared_ptr<NotificationService> notifications;
     std::shared_ptr<WindowController> window;
-    // The application update: the banner's "Download" (the update holder's three steps, then
-    // its popup). The parts take whether an update is offered through setShouldUpdate().
-    std::function<void()> downloadUpdate;
 
     // The window's holders, else the locator's instances.
     static HomeHolders fromWindow();

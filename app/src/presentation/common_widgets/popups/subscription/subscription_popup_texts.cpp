@@ -93,10 +93,12 @@ QString planNameText(PlanCallbackType type, bool freeFlag, bool isFreePlan, cons
     return {};
 }
 
-std::optional<SubscriptionPlanModel> yearlyPlanOfType(const QMap<int, QList<SubscriptionPlanModel>>& plans, PlanCallbackType type)
+std::optional<SubscriptionPlanModel> yearlyPlanOfType(const std::vector<PlanPeriodGroup>& plans, PlanCallbackType type)
 {
-    for (const SubscriptionPlanModel& plan : plans.value(365))
-        if (plan.type == type)
-            return plan;
+    for (const PlanPeriodGroup& group : plans)
+        if (group.period == 365)
+            for (const SubscriptionPlanModel& plan : group.plans)
+                if (plan.type == type)
+                    return plan;
     return std::nullopt;
 }

@@ -5,8 +5,8 @@
 #include "data/models/plan_callback_type.h"
 #include "data/models/subscription_plan_model.h"
 #include "data/models/traffic_info_model.h"
+#include "presentation/bloc/purchase/purchase_state.h"
 
-#include <QMap>
 #include <QString>
 
 #include <optional>
@@ -38,5 +38,4 @@ QString localExpiryDate(qint64 expirationDateSec, const AppLocalizations& texts)
 QString planNameText(PlanCallbackType type, bool freeFlag, bool isFreePlan, const AppLocalizations& texts);
 
 // Needs-a-higher-plan popup: the first plan of the 365-day list whose type is `type`.
-std::optional<SubscriptionPlanModel> yearlyPlanOfType(const QMap<int, QList<SubscriptionPlanModel>>& plans,
-                                                      PlanCallbackType type);
+std::optional<SubscriptionPlanModel> yearlyPlanOfType(const std::vector<PlanPeriodGroup>& plans, PlanCallbackType type);

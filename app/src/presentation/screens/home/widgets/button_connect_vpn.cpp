@@ -14,6 +14,7 @@
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
+#include "presentation/bloc/update_app/update_app_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/common_widgets/countdown_timer_row.h"
 #include "presentation/common_widgets/kit_colors.h"
@@ -247,6 +248,8 @@ ButtonConnectVpn::ButtonConnectVpn(HomeHolders holders, std::shared_ptr<ConnectB
         listen(holders_.dns.get(), this, [this](const DnsState& next) {
             controller_->onDnsChanged(holders_.dns->transition().previous.selectedDns, next.selectedDns, inputs().status);
         });
+    if (holders_.update)
+        watch(holders_.update.get(), this, [this](const UpdateAppState& s) { setShouldUpdate(s.shouldUpdate); });
     QObject::connect(&CurrentLanguage::instance(), &CurrentLanguage::changed, this, [this] { render(); });
     render();
 }

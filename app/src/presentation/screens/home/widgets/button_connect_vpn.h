@@ -71,7 +71,8 @@ public:
     explicit ButtonConnectVpn(HomeHolders holders, std::shared_ptr<ConnectButtonPort> port = nullptr, QWidget* parent = nullptr);
     ~ButtonConnectVpn() override;
 
-    // Whether an application update is offered (the focus neighbour below the button).
+    // Whether an application update is offered (the focus neighbour below the button); follows
+    // the update holder when there is one.
     void setShouldUpdate(bool shouldUpdate);
     // The press rules, as a click or the keyboard's select runs them.
     void press();

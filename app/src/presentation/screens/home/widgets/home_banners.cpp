@@ -6,6 +6,10 @@
 #include "foundation/state/listen.h"
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
+#include "presentation/bloc/update_app/update_app_cubit.h"
+#include "presentation/screens/update_app/update_app_popup.h"
+#include "core/utils/platform/platform_service.h"
+#include "foundation/core/async.h"
 #include "presentation/common_widgets/button_main.h"
 #include "presentation/common_widgets/container_app.h"
 #include "presentation/common_widgets/kit_colors.h"
@@ -62,10 +66,7 @@ UpdateAppBanner::UpdateAppBanner(HomeHolders holders, QWidget* parent) : QWidget
     row->setSpacing(16);
     text_ = new TextApp({.role = TextNumberStyle::title, .color = KitColors::white(), .overflow = TextOverflow::ellipsis});
     row->addWidget(text_, 1, Qt::AlignVCenter);
-    button_ = new ButtonMain({.action = [this] {
-                                  if (holders_.downloadUpdate)
-                                      holders_.downloadUpdate();
-                              },
+    button_ = new ButtonMain({.action = [this] { download(); },
                               .text = AppLocalizations::of().download(), .style = ButtonStyleType::color, .fullWidth = false,
                               .horizontalMargin = 16, .verticalMargin = 6, .textRole = TextNumberStyle::title,
                               .focusId = QStringLiteral("update_app"), .neighbours = kBannerNeighbours});
@@ -74,6 +75,17 @@ UpdateAppBanner::UpdateAppBanner(HomeHolders holders, QWidget* parent) : QWidget
         text_->setText(AppLocalizations::of().update_is_available());
         button_->setText(AppLocalizations::of().download());
     });
+}
+
+void UpdateAppBanner::download()
+{
+    if (!holders_.update)
+        return;
+    holders_.update->togglePopupIsShowing();
+    holders_.update->togglePopupAsShown(false);
+    holders_.update->markErrorAsShown();
+    runDetached(PlatformService::openPopup(new UpdateAppPopup(holders_.update), {.isDismissible = false}),
+                QStringLiteral("update_app_banner openPopup"));
 }
 
 void UpdateAppBanner::paintEvent(QPaintEvent*)
@@ -91,6 +103,8 @@ BannerBelowMainButton::BannerBelowMainButton(HomeHolders holders, QWidget* paren
     layout->setContentsMargins(0, 24, 0, 0);
     if (holders_.subscription)
         watch(holders_.subscription.get(), this, [this](const SubscriptionInfoState&) { render(); });
+    if (holders_.update)
+        watch(holders_.update.get(), this, [this](const UpdateAppState& s) { setShouldUpdate(s.shouldUpdate); });
     render();
 }
 

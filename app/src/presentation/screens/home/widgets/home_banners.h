@@ -4,7 +4,8 @@
 // the selected-server tile while the network is down.
 //
 // RedirectToAuthBanner "Log in": the sign-in holder's mode base, then "/auth".
-// UpdateAppBanner "Download": the holders' download action (HomeHolders::downloadUpdate).
+// UpdateAppBanner "Download": the update holder's togglePopupIsShowing, togglePopupAsShown(false)
+// and markErrorAsShown, then the update popup, which only its own buttons close (not awaited).
 
 #include "presentation/screens/home/home_holders.h"
 #include "presentation/screens/home/home_rules.h"
@@ -29,6 +30,7 @@ class UpdateAppBanner : public QWidget {
 public:
     explicit UpdateAppBanner(HomeHolders holders, QWidget* parent = nullptr);
     ButtonMain* downloadButton() const { return button_; }
+    void download();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -39,7 +41,8 @@ private:
     ButtonMain* button_;
 };
 
-// Rebuilt from the subscription holder and setShouldUpdate(); 24 above the banner.
+// Rebuilt from the subscription and update holders (setShouldUpdate() stands in for the update
+// holder where there is none); 24 above the banner.
 class BannerBelowMainButton : public QWidget {
 public:
     explicit BannerBelowMainButton(HomeHolders holders, QWidget* parent = nullptr);

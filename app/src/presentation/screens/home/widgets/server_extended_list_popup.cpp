@@ -13,7 +13,9 @@
 #include "presentation/common_widgets/popups/subscription/subscription_popup_texts.h"
 #include "presentation/common_widgets/svg_icon_app.h"
 #include "presentation/common_widgets/text_app.h"
+#include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/navigation/subscription_navigation.h"
+#include "presentation/window_holders.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -138,7 +140,12 @@ ServerExtendedListPopup::ServerExtendedListPopup(PlanCallbackType type, QString 
 
 void ServerExtendedListPopup::selectTariff()
 {
-    const std::optional<SubscriptionPlanModel> plan = plans_ ? yearlyPlanOfType(plans_(), type_) : std::nullopt;
+    Plans plans;
+    if (plans_)
+        plans = plans_();
+    else if (std::shared_ptr<PurchaseCubit> purchase = findHolder<PurchaseCubit>())
+        plans = purchase->state().plans;
+    const std::optional<SubscriptionPlanModel> plan = yearlyPlanOfType(plans, type_);
     closeTopPopup();
     runDetached(SubscriptionNavigation::goToSubscription(plan), QStringLiteral("server_extended_list_popup goToSubscription"));
 }

@@ -7,8 +7,8 @@
 
 #include "data/models/plan_callback_type.h"
 #include "data/models/subscription_plan_model.h"
+#include "presentation/bloc/purchase/purchase_state.h"
 
-#include <QMap>
 #include <QWidget>
 
 #include <functional>
@@ -24,9 +24,9 @@ QList<PlanCallbackType> extendedListPlans(PlanCallbackType type);
 
 class ServerExtendedListPopup : public QWidget {
 public:
-    using Plans = QMap<int, QList<SubscriptionPlanModel>>;
+    using Plans = std::vector<PlanPeriodGroup>;
 
-    // plans: the purchase holder's plans by period, read at the press.
+    // plans: the plans by period, read at the press; the window's purchase holder's when none.
     ServerExtendedListPopup(PlanCallbackType type, QString flagIcon, std::function<Plans()> plans = {}, QWidget* parent = nullptr);
 
     // Close, then go to the subscription page with the preselected plan.

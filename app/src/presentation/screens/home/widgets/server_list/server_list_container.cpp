@@ -7,6 +7,7 @@
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/server/server_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
+#include "presentation/bloc/update_app/update_app_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/common_widgets/box_shadow_painter.h"
 #include "presentation/common_widgets/button_main.h"
@@ -305,6 +306,8 @@ SelectedServerTile::SelectedServerTile(HomeHolders holders, std::shared_ptr<Serv
         watch(holders_.servers.get(), this, [this](const ServerState&) { render(); });
     if (holders_.vpn)
         watch(holders_.vpn.get(), this, [this](const VpnState&) { render(); });
+    if (holders_.update)
+        watch(holders_.update.get(), this, [this](const UpdateAppState& s) { setShouldUpdate(s.shouldUpdate); });
     render();
 }
 
@@ -320,8 +323,9 @@ void SelectedServerTile::render()
     const bool serverError = holders_.vpn && holders_.vpn->state().isServerError;
     const FocusNeighbours neighbours = selectedTileNeighbours(serverError, shouldUpdate_);
     if (tile_ && spec && sameServerRecord(tile_->spec().server, spec->server) && tile_->spec().selected == spec->selected &&
-        tile_->spec().best == spec->best && tile_->spec().quickConnectRow == spec->quickConnectRow)
+        tile_->spec().best == spec->best && tile_->spec().quickConnectRow == spec->quickConnectRow && shownNeighbours_ == neighbours)
         return;
+    shownNeighbours_ = neighbours;
     delete tile_;
     tile_ = nullptr;
     setVisible(spec.has_value());

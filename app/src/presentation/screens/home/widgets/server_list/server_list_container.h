@@ -101,6 +101,7 @@ private:
     HomeHolders holders_;
     std::shared_ptr<ServerTilePort> port_;
     ServerListTile* tile_ = nullptr;
+    FocusNeighbours shownNeighbours_;
     bool shouldUpdate_ = false;
 };
 
