@@ -1,7 +1,10 @@
 #include "di/app_router.h"
 
 #include "core/config/localizations/app_localizations.h"
+#include "presentation/screens/auth/screen_auth.h"
 #include "presentation/screens/log_viewer/log_viewer_screen.h"
+#include "presentation/screens/onboarding/screen_onboarding.h"
+#include "presentation/screens/scan_qr/screen_scan_qr.h"
 #include "presentation/screens/placeholder/placeholder_screen.h"
 #include "presentation/screens/placeholder/placeholder_shell_frame.h"
 #include "core/config/routing/route_paths.h"
@@ -57,11 +60,13 @@ RouterConfig AppRouter::config()
                                 branch(RoutePaths::exceptions, [] { return Msg::of().exceptions(); }),
                                 branch(RoutePaths::settings, [] { return Msg::of().settings(); }),
                                 branch(RoutePaths::subscriptionDesktop, [] { return Msg::of().subscription(); }),
-                                branch(RoutePaths::subscription), branch(RoutePaths::auth), branch(RoutePaths::quests),
+                                branch(RoutePaths::subscription),
+                                PageRoute{RoutePaths::auth, [](const RouteState&) -> QWidget* { return AuthScreen::make(); }},
+                                branch(RoutePaths::quests),
                                 branch(RoutePaths::whiteListTraffic)},
                    .builder = [](NavigationShell& shell) -> QWidget* { return new PlaceholderShellFrame(shell); }},
         PageRoute{RoutePaths::splash, placeholder(RoutePaths::splash)},
-        PageRoute{RoutePaths::onboarding, placeholder(RoutePaths::onboarding)},
+        PageRoute{RoutePaths::onboarding, [](const RouteState&) -> QWidget* { return OnboardingScreen::make(); }},
         PageRoute{RoutePaths::promocode, placeholder(RoutePaths::promocode)},
         PageRoute{RoutePaths::dns, placeholder(RoutePaths::dns)},
         PageRoute{RoutePaths::faq, placeholder(RoutePaths::faq)},
@@ -69,7 +74,7 @@ RouterConfig AppRouter::config()
         PageRoute{RoutePaths::platforms, placeholder(RoutePaths::platforms)},
         PageRoute{RoutePaths::story, [](const RouteState& s) -> QWidget* { return new PlaceholderScreen(s.location); }},
         PageRoute{RoutePaths::productDetails, [](const RouteState& s) -> QWidget* { return new PlaceholderScreen(s.location); }},
-        PageRoute{RoutePaths::qr, placeholder(RoutePaths::qr)},
+        PageRoute{RoutePaths::qr, [](const RouteState&) -> QWidget* { return ScanQrScreen::make(); }},
         PageRoute{RoutePaths::questsAboutZanto, placeholder(RoutePaths::questsAboutZanto)},
         PageRoute{RoutePaths::logViewer, [](const RouteState&) -> QWidget* { return new LogViewerScreen(*sl.get<LogHub>()); }},
         PageRoute{RoutePaths::webview,

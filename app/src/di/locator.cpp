@@ -69,6 +69,7 @@
 #include "data/repositories/vpn_repository.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/auth/auth_cubit.h"
+#include "presentation/bloc/onboarding/onboarding_cubit.h"
 #include "presentation/bloc/discount_timer/discount_timer_cubit.h"
 #include "presentation/bloc/server/server_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
@@ -303,6 +304,7 @@ void Locator::_di(LogHub& log)
         });
         return cubit;
     });
+    sl.registerFactory<OnboardingCubit>([] { return makeCubit<OnboardingCubit>(*sl.get<LogHub>()); });
     sl.registerFactory<DiscountTimerCubit>([] { return makeCubit<DiscountTimerCubit>(); });
     sl.registerFactory<ServerSheetCubit>([] { return makeCubit<ServerSheetCubit>(*sl.get<LogHub>()); });
     sl.registerFactory<DnsCubit>([] {

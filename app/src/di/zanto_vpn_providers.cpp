@@ -1,6 +1,8 @@
 #include "di/zanto_vpn_providers.h"
 
+#include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/bloc/language/language_cubit.h"
+#include "presentation/bloc/onboarding/onboarding_cubit.h"
 #include "presentation/bloc/theme/theme_cubit.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/discount_timer/discount_timer_cubit.h"
@@ -38,6 +40,9 @@ std::unique_ptr<ServiceLocator> BlocProviders::getProviderList(const QStringList
     holders->registerLazySingleton<SubaccountCubit>([] { return sl.get<SubaccountCubit>(); });
     holders->registerLazySingleton<VpnCubit>([] { return sl.get<VpnCubit>(); });
     holders->registerLazySingleton<SpeedtestCubit>([] { return sl.get<SpeedtestCubit>(); }); // 29
+    // Sign-in and onboarding: the window's own instances.
+    holders->registerLazySingleton<AuthCubit>([] { return sl.get<AuthCubit>(); });
+    holders->registerLazySingleton<OnboardingCubit>([] { return sl.get<OnboardingCubit>(); });
     holders->registerLazySingleton<ThemeCubit>([] { return sl.get<ThemeCubit>(); });       // 35
     return holders;
 }
