@@ -63,12 +63,17 @@ struct Timings {
 
     // Kit animations: one turn of a loading spinner
     ms spinnerTurn{1'400};
+    // Kit animations: a switch's thumb moving to its new value (0: no movement)
+    ms switchToggle{150};
 
     // Leaving the program: the most the exit routine waits for its clean-up
     ms exitCleanupCap{4'000};
 
     // UI
     ms tapOutsideUnfocus{200};
+    // Floating snack bars: the about block's, and the developer tools' shorter ones
+    ms snackBar{3'000};
+    ms snackBarShort{2'000};
     ms themeChangeAnimation{200};
 
     static void reset();

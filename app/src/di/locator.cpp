@@ -103,6 +103,20 @@
 #include "presentation/common_widgets/popups/share_source_popup.h"
 #include "presentation/context_menu/context_menu_wiring.h"
 #include "presentation/context_menu/exit_routine.h"
+#include "core/utils/platform/autostart_service.h"
+#include "data/repositories/app_repository.h"
+#include "data/repositories/app_version_repository.h"
+#include "data/repositories/faq_repository.h"
+#include "data/repositories/first_run_repository.h"
+#include "data/repositories/notifications_repository.h"
+#include "data/repositories/promotions_repository.h"
+#include "data/repositories/quests_repository.h"
+#include "presentation/bloc/app/app_cubit.h"
+#include "presentation/bloc/autostart/autostart_cubit.h"
+#include "presentation/bloc/first_run/is_firs_run_cubit.h"
+#include "presentation/bloc/keyboard/keyboard_cubit.h"
+#include "presentation/bloc/logging_screen/logging_screen_cubit.h"
+#include "presentation/common_widgets/about_us_block.h"
 
 #include <QDir>
 
@@ -380,6 +394,30 @@ void Locator::_di(LogHub& log)
     });
     Engine::setTerminationHandler([] { sl.get<ExitRoutine>()->start(); });
     PlatformService::setShareSourcePopup([](const ShareRequest& request) { return new DesktopSelectShareSourcePopup(request); });
+
+    // The small app-wide holders, the account and engagement repositories, the about pane.
+    sl.registerLazySingleton<AppRepository>([] { return std::make_shared<AppRepository>(sl.get<AppApi>()); });
+    sl.registerLazySingleton<AppVersionRepository>(
+        [] { return std::make_shared<AppVersionRepository>(sl.get<AppApi>(), sl.get<AppVersionStorage>()); });
+    sl.registerLazySingleton<FAQRepository>([] { return std::make_shared<FAQRepository>(sl.get<AppApi>(), sl.get<LanguageStorage>()); });
+    sl.registerLazySingleton<FirstRunRepository>([] { return std::make_shared<FirstRunRepository>(sl.get<IsFirstRunStorage>()); });
+    sl.registerLazySingleton<NotificationsRepository>(
+        [] { return std::make_shared<NotificationsRepository>(sl.get<NotificationsApi>(), sl.get<DeviceInfoStorage>()); });
+    sl.registerLazySingleton<PromotionsRepository>([] {
+        return std::make_shared<PromotionsRepository>(*sl.get<LogHub>(), sl.get<PromocodeApi>(), sl.get<DeviceInfoStorage>());
+    });
+    sl.registerLazySingleton<QuestsRepository>(
+        [] { return std::make_shared<QuestsRepository>(sl.get<QuestsApi>(), sl.get<DeviceInfoStorage>()); });
+    sl.registerFactory<AppCubit>([] { return makeCubit<AppCubit>(*sl.get<LogHub>(), sl.get<AppRepository>()); });
+    sl.registerFactory<AutostartCubit>(
+        [] { return makeCubit<AutostartCubit>(*sl.get<LogHub>(), systemAutostart(sl.get<SystemTools>())); });
+    sl.registerFactory<IsFirsRunCubit>([] { return makeCubit<IsFirsRunCubit>(*sl.get<LogHub>(), sl.get<FirstRunRepository>()); });
+    sl.registerFactory<KeyboardCubit>([] { return makeCubit<KeyboardCubit>(*sl.get<LogHub>()); });
+    sl.registerFactory<LoggingScreenCubit>(
+        [] { return makeCubit<LoggingScreenCubit>(*sl.get<LogHub>(), sl.get<IsLoggingScreenStorage>()); });
+    // Filled when the promo-code holder exists: DeeplinkCubit on the shared PromocodeCubit.
+    registerAboutUsPane();
+    // Filled when the rating popup exists: AboutUsBlock::setRatingPopup([] { return new RatingPopup; }).
 
     // Built now so that the language repository and its storage exist when the registrations end.
     sl.registerSingleton<DioService>(std::make_shared<DioService>(

@@ -5,6 +5,12 @@
 #include "presentation/bloc/onboarding/onboarding_cubit.h"
 #include "presentation/bloc/theme/theme_cubit.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/bloc/app/app_cubit.h"
+#include "presentation/bloc/autostart/autostart_cubit.h"
+#include "presentation/bloc/clipboard/clipboard_cubit.h"
+#include "presentation/bloc/first_run/is_firs_run_cubit.h"
+#include "presentation/bloc/keyboard/keyboard_cubit.h"
+#include "presentation/bloc/logging_screen/logging_screen_cubit.h"
 #include "presentation/bloc/discount_timer/discount_timer_cubit.h"
 #include "presentation/bloc/server/server_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
@@ -24,6 +30,18 @@ std::unique_ptr<ServiceLocator> BlocProviders::getProviderList(const QStringList
     holders->registerLazySingleton<AdaptiveScreenCubit>( // 1
         [] { return sl.get<AdaptiveScreenCubit>(); },
         {.afterCreate = [](AdaptiveScreenCubit& panes) { panes.resetAllScreensWidgets(); }});
+    holders->registerLazySingleton<AppCubit>([] { return sl.get<AppCubit>(); }); // 2
+    holders->registerLazySingleton<AutostartCubit>( // 4
+        [] { return sl.get<AutostartCubit>(); },
+        {.afterCreate = [](AutostartCubit& autostart) {
+             runDetached(autostart.checkIsAutostartEnabled(), QStringLiteral("autostart_cubit checkIsAutostartEnabled"));
+         }});
+    // Built here, with no registration in the locator.
+    holders->registerLazySingleton<ClipboardCubit>([] { return makeCubit<ClipboardCubit>(); }); // 7
+    // 9: filled when the promo-code holder exists (DeeplinkCubit, handleDeeplink with args).
+    holders->registerLazySingleton<IsFirsRunCubit>([] { return sl.get<IsFirsRunCubit>(); });         // 15
+    holders->registerLazySingleton<KeyboardCubit>([] { return sl.get<KeyboardCubit>(); });           // 16
+    holders->registerLazySingleton<LoggingScreenCubit>([] { return sl.get<LoggingScreenCubit>(); }); // 19
     holders->registerLazySingleton<DnsCubit>([] { return sl.get<DnsCubit>(); }, {.eagerPosition = 12}); // 12
     holders->registerLazySingleton<ExceptionsCubit>( // 13
         [] { return sl.get<ExceptionsCubit>(); },

@@ -1,5 +1,5 @@
 // The recording stand-in for the system's own tools: one program installed (as links) under the
-// names netsh, taskkill, tasklist and reg in a test's tool folder. Every run appends one JSON line
+// names netsh, taskkill, tasklist, reg and schtasks in a test's tool folder. Every run appends one JSON line
 // to `commands.jsonl` in that folder:
 //   {"tool": "<name it was started as>", "args": [...]}
 // and then answers as scripted by files beside it: `<name>.out` is printed on standard output,
