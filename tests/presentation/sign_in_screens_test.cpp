@@ -16,6 +16,7 @@
 #include "foundation/router/navigator_view.h"
 #include "foundation/router/router.h"
 #include "presentation/bloc/auth/auth_cubit.h"
+#include "presentation/bloc/clipboard/clipboard_cubit.h"
 #include "presentation/bloc/server/server_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
@@ -26,6 +27,7 @@
 #include "presentation/common_widgets/qr_image_app.h"
 #include "presentation/common_widgets/text_app.h"
 #include "presentation/common_widgets/text_editing_controller.h"
+#include "presentation/common_widgets/text_field_app.h"
 #include "presentation/screens/auth/screen_auth.h"
 #include "presentation/screens/auth/widgets/auth_captcha_button.h"
 #include "presentation/screens/auth/widgets/auth_captcha_popup.h"
@@ -64,6 +66,7 @@ struct AuthScreenTest : HolderFixture {
     std::unique_ptr<Router> router;
     std::unique_ptr<QWidget> view;
     std::shared_ptr<OnboardingCubit> onboarding;
+    std::shared_ptr<ClipboardCubit> clipboard;
     QString pickedPicture;
     int purchases = 0;
     static inline const QString kLinkBase = QStringLiteral("https://link.zanto.example");
@@ -83,6 +86,7 @@ struct AuthScreenTest : HolderFixture {
         devices = makeCubit<SubaccountCubit>(logs.log, repos->subaccounts);
         servers = makeCubit<ServerCubit>(logs.log, repos->servers, repos->subscriptions, repos->language);
         onboarding = makeCubit<OnboardingCubit>(logs.log);
+        clipboard = makeCubit<ClipboardCubit>(ClipboardCubit::Deps{.currentLocation = [] { return std::optional<QString>(); }});
         AnswerSpec spec;
         spec.servers = QJsonArray{serverJson("Germany", 5)};
         answerSubscription(spec);
@@ -130,6 +134,7 @@ struct AuthScreenTest : HolderFixture {
         devices.reset();
         servers.reset();
         onboarding.reset();
+        clipboard.reset();
         FocusService::reset();
         CurrentTheme::set(ThemeApp::items().at(0));
         CurrentLanguage::set(QLocale(QStringLiteral("en")));
@@ -145,6 +150,7 @@ struct AuthScreenTest : HolderFixture {
                                .subscription = subscription,
                                .devices = devices,
                                .servers = servers,
+                               .clipboard = clipboard,
                                .log = &logs.log,
                                .startPurchase = [this] { ++purchases; },
                                .loadCanUsePromocode = [this] {
@@ -360,6 +366,31 @@ TEST_F(AuthScreenTest, AQrJoinReloadsAndOpensTheSuccessPopup)
     EXPECT_FALSE(devices->isCheckingParent());
     EXPECT_TRUE(closesOnATapOutside());
     EXPECT_EQ(runTask(repos->auth->getAccountId()), "parent-9");
+}
+
+TEST_F(AuthScreenTest, AClipboardCodeAfterATypedOneIsSubmittedOnce)
+{
+    AuthScreen* page = openPage();
+    backend.on("POST", "/auth/verify", FakeAnswer::json(R"({"detail":"Invalid token"})", 400));
+    clipboard->updateText({"1", "2", "3", "4", "5", "6"}); // from the initial state: not applied
+    settle();
+    EXPECT_TRUE(backend.requestsTo("/auth/verify").isEmpty());
+
+    // A typed sixth digit leaves an empty list; the next six-digit offer is submitted, once.
+    TokenFieldBlock* boxes = page->codePage()->codePanel();
+    auth->handlePasteCode({"1", "1", "1", "1", "1", " "});
+    boxes->box(5)->editor()->setFocus();
+    QTest::keyClick(boxes->box(5)->editor(), Qt::Key_1);
+    EXPECT_TRUE(clipboard->state().loaded);
+    EXPECT_TRUE(clipboard->state().digits.isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return backend.requestsTo("/auth/verify").size() == 1 && auth->state().status == AuthStatus::invalidCode; }));
+
+    backend.on("POST", "/auth/verify", FakeAnswer::json(R"({"account_id":"acc-5"})"));
+    clipboard->updateText({"2", "4", "6", "8", "1", "0"});
+    clipboard->updateText({"2", "4", "6", "8", "1", "0"}); // a repeat of six: no second submit
+    ASSERT_TRUE(waitUntil([&] { return auth->state().status == AuthStatus::verified; }));
+    ASSERT_EQ(backend.requestsTo("/auth/verify").size(), 2);
+    EXPECT_EQ(QJsonDocument::fromJson(backend.requestsTo("/auth/verify").last().body).object().value("token").toInteger(), 246810);
 }
 
 TEST_F(AuthScreenTest, TheCaptchaCardOpensThePopupAndIgnoresTapsOnceSolved)

@@ -11,6 +11,7 @@
 #include "foundation/router/router.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/auth/auth_cubit.h"
+#include "presentation/bloc/clipboard/clipboard_cubit.h"
 #include "presentation/bloc/server/server_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
@@ -24,6 +25,7 @@
 #include "presentation/screens/auth/widgets/auth_qr_panel.h"
 #include "presentation/screens/auth/widgets/auth_skip_popup.h"
 #include "presentation/screens/auth/widgets/auth_token_enter_screen.h"
+#include "presentation/screens/auth/widgets/auth_token_field_block.h"
 #include "presentation/window_holders.h"
 
 #include <QStackedWidget>
@@ -77,6 +79,16 @@ AuthScreen::AuthScreen(Deps deps, QWidget* parent) : QWidget(parent), deps_(std:
         deps_.devices.get(), this,
         [](const SubaccountState& prev, const SubaccountState& next) { return !prev.hasJoinedParentAccount && next.hasJoinedParentAccount; },
         [this](const SubaccountState&) { onJoinedParent(); });
+    if (deps_.clipboard) {
+        code_->codePanel()->setOnSixthDigit([clipboard = deps_.clipboard] { clipboard->updateText({}); });
+        listen(
+            deps_.clipboard.get(), this,
+            [](const ClipboardState& prev, const ClipboardState& next) {
+                return prev.loaded && prev.digits.size() != AuthCubit::kCodeLength && next.loaded &&
+                       next.digits.size() == AuthCubit::kCodeLength;
+            },
+            [this](const ClipboardState& next) { code_->codePanel()->pasteCode(next.digits); });
+    }
     // After the first frame.
     QTimer::singleShot(0, this, [this] { opened(); });
 }
@@ -89,6 +101,7 @@ AuthScreen* AuthScreen::make()
               .subscription = readHolder<SubscriptionInfoCubit>(),
               .devices = readHolder<SubaccountCubit>(),
               .servers = readHolder<ServerCubit>(),
+              .clipboard = readHolder<ClipboardCubit>(),
               .log = sl.get<LogHub>().get()};
     // Filled when the purchase holder's start of a purchase exists.
     deps.startPurchase = [] {};

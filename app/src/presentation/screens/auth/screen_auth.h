@@ -13,6 +13,9 @@
 // purchase in the before-purchase mode or else opens AuthSuccessPopup (not dismissible); after a
 // join it clears the joined flag first and opens the popup dismissible.
 //
+// A six-digit code from the clipboard holder, after a list of another length (the sixth typed
+// digit leaves an empty one), goes to the code panel, which submits it with the boxes filled.
+//
 // The second button resets the sign-in state; in onboarding mode it loads whether a promo code
 // may be used and then asks AuthSkipPopup (target "/home"); otherwise it closes the page.
 
@@ -24,6 +27,7 @@
 #include <memory>
 
 class AuthCubit;
+class ClipboardCubit;
 class EmailEnterScreen;
 class LogHub;
 class QStackedWidget;
@@ -40,6 +44,8 @@ public:
         std::shared_ptr<SubscriptionInfoCubit> subscription;
         std::shared_ptr<SubaccountCubit> devices;
         std::shared_ptr<ServerCubit> servers;
+        // The code taken from the clipboard; none: no paste.
+        std::shared_ptr<ClipboardCubit> clipboard;
         LogHub* log = nullptr;
         // Opens the terms or the payment-method popup of the product being bought.
         std::function<void()> startPurchase;

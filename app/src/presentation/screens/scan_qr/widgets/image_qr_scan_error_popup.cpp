@@ -12,5 +12,6 @@ ImageQrScanErrorPopup::ImageQrScanErrorPopup(QWidget* parent) : QWidget(parent)
     setPopupBody(this, new CustomPopup({.children = {new TextApp(t.try_another_image(), TextNumberStyle::title),
                                                      new ButtonMain({.action = [] { closeTopPopup(); }, .text = t.close_caps()})},
                                         .title = t.qr_not_recognized(),
-                                        .closeIcon = true}));
+                                        .closeIcon = true,
+                                        .crossAxisAlignment = CrossAxisAlignment::stretch}));
 }
