@@ -9,6 +9,7 @@
 #include "presentation/common_widgets/text_app.h"
 #include "presentation/common_widgets/text_editing_controller.h"
 #include "presentation/common_widgets/text_field_app.h"
+#include "presentation/screens/auth/widgets/auth_token_enter_screen.h"
 #include "presentation/screens/auth/widgets/auth_token_field_block.h"
 
 #include <QApplication>
@@ -70,6 +71,18 @@ struct TokenEntryTest : HolderFixture {
             out += cubit->codeController(i).text();
         return out;
     }
+    // A solved captcha and a sent code for the address; the countdown at 59.
+    void sendCode(const QString& address)
+    {
+        backend.on("POST", "/auth", FakeAnswer::json("{}"));
+        backend.on("POST", "/captcha/generate", FakeAnswer::json(R"({"captcha_id":"c","background":"aGk=","piece":"aGk=","piece_y":1})"));
+        backend.on("POST", "/captcha/verify", FakeAnswer::json("{}"));
+        runTask(cubit->getCaptchaData());
+        runTask(cubit->sendCaptchaPuzzlePartPosition(10));
+        cubit->emailController().setText(address);
+        runTask(cubit->registerUser());
+        cubit->onResendTick();
+    }
     void press(int box, Qt::Key key)
     {
         block->box(box)->editor()->setFocus();
@@ -118,14 +131,7 @@ TEST_F(TokenEntryTest, ResendLinkAndErrorLine)
     EXPECT_EQ(TokenFieldBlock::countdownText("Resend Code", 59), "Resend Code (59)");
     showBlock();
     EXPECT_TRUE(block->resendButton()->isVisible()); // nothing sent yet: counter 0
-    backend.on("POST", "/auth", FakeAnswer::json("{}"));
-    backend.on("POST", "/captcha/generate", FakeAnswer::json(R"({"captcha_id":"c","background":"aGk=","piece":"aGk=","piece_y":1})"));
-    backend.on("POST", "/captcha/verify", FakeAnswer::json("{}"));
-    runTask(cubit->getCaptchaData());
-    runTask(cubit->sendCaptchaPuzzlePartPosition(10));
-    cubit->emailController().setText("a@b.co");
-    runTask(cubit->registerUser());
-    cubit->onResendTick();
+    sendCode("a@b.co");
     EXPECT_EQ(block->resendCountdown()->text(), "Resend Code (59)");
     EXPECT_FALSE(block->resendButton()->isVisible());
     EXPECT_FALSE(block->errorLine()->isVisible());
@@ -135,6 +141,41 @@ TEST_F(TokenEntryTest, ResendLinkAndErrorLine)
     EXPECT_TRUE(block->errorLine()->isVisible());
     EXPECT_EQ(block->errorLine()->text(), "Please enter a valid 6-digit code");
     EXPECT_EQ(block->box(0)->text(), " "); // the boxes took the new controllers
+}
+
+TEST_F(TokenEntryTest, AClipboardCodeSubmitsOnceAndTheBoxesHoldItWhenRead)
+{
+    timings().signInCodePause = 20ms;
+    showBlock();
+    int sixthDigits = 0;
+    block->setOnSixthDigit([&] { ++sixthDigits; });
+    block->pasteCode({"6", "5", "4", "3", "2", "1"});
+    EXPECT_EQ(boxes(), "654321"); // filled before the pause ends
+    ASSERT_TRUE(waitUntil([&] { return cubit->state().status == AuthStatus::verified; }));
+    ASSERT_EQ(backend.requestsTo("/auth/verify").size(), 1);
+    EXPECT_EQ(QJsonDocument::fromJson(backend.requestsTo("/auth/verify").first().body).object().value("token").toInteger(), 654321);
+    EXPECT_EQ(sixthDigits, 0); // only a typed sixth digit reports itself
+}
+
+TEST_F(TokenEntryTest, TheCodePageTitlesTheAddressAndBackReturnsToTheEmailPage)
+{
+    sendCode(" a@b.co ");
+    window = std::make_unique<TokenEnterScreen>(*cubit);
+    auto* page = static_cast<TokenEnterScreen*>(window.get());
+    block = page->codePanel();
+    window->resize(420, 420);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->title()->text(), "Enter the code sent to a@b.co");
+    EXPECT_EQ(focusedBox(), 0);
+    cubit->emailController().setText("typed again");
+    page->backButton()->click();
+    EXPECT_EQ(cubit->state().status, AuthStatus::initial);
+    EXPECT_TRUE(cubit->emailController().text().isEmpty());
+    EXPECT_EQ(cubit->state().resendCounter, 59);
+    EXPECT_FALSE(cubit->isResendTimerRunning());
 }
 
 TEST_F(TokenEntryTest, ScreenshotsTokenFieldBlock)

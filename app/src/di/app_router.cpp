@@ -3,6 +3,8 @@
 #include "presentation/screens/dns/dns_screen.h"
 #include "presentation/screens/exceptions/exceptions_screen.h"
 #include "presentation/screens/log_viewer/log_viewer_screen.h"
+#include "presentation/screens/onboarding/screen_onboarding.h"
+#include "presentation/screens/scan_qr/screen_scan_qr.h"
 #include "presentation/screens/placeholder/placeholder_screen.h"
 #include "presentation/screens/root/navigation_items.h"
 #include "presentation/screens/root/root_screen.h"
@@ -43,6 +45,7 @@ PageBuilder branchPage(const QString& path)
 {
     static const QMap<QString, PageBuilder> pages = {
         {RoutePaths::exceptions, exceptionsScreen},
+        {RoutePaths::auth, [](const RouteState&) -> QWidget* { return AuthScreen::make(); }},
     };
     if (const auto it = pages.constFind(path); it != pages.constEnd())
         return *it;
@@ -94,7 +97,7 @@ RouterConfig AppRouter::config()
         ShellRoute{.branches = shellBranches(),
                    .builder = [](NavigationShell& shell) -> QWidget* { return new RootScreen(shell, RootScreen::Deps::standard()); }},
         PageRoute{RoutePaths::splash, splashScreen},
-        PageRoute{RoutePaths::onboarding, placeholder(RoutePaths::onboarding)},
+        PageRoute{RoutePaths::onboarding, [](const RouteState&) -> QWidget* { return OnboardingScreen::make(); }},
         PageRoute{RoutePaths::promocode, placeholder(RoutePaths::promocode)},
         PageRoute{RoutePaths::dns, [](const RouteState&) -> QWidget* { return new DnsScreen(*readHolder<DnsCubit>(), {}); }},
         PageRoute{RoutePaths::faq, placeholder(RoutePaths::faq)},
@@ -102,7 +105,7 @@ RouterConfig AppRouter::config()
         PageRoute{RoutePaths::platforms, placeholder(RoutePaths::platforms)},
         PageRoute{RoutePaths::story, [](const RouteState& s) -> QWidget* { return new PlaceholderScreen(s.location); }},
         PageRoute{RoutePaths::productDetails, [](const RouteState& s) -> QWidget* { return new PlaceholderScreen(s.location); }},
-        PageRoute{RoutePaths::qr, placeholder(RoutePaths::qr)},
+        PageRoute{RoutePaths::qr, [](const RouteState&) -> QWidget* { return ScanQrScreen::make(); }},
         PageRoute{RoutePaths::questsAboutZanto, placeholder(RoutePaths::questsAboutZanto)},
         PageRoute{RoutePaths::logViewer, [](const RouteState&) -> QWidget* { return new LogViewerScreen(*sl.get<LogHub>()); }},
         PageRoute{RoutePaths::webview,

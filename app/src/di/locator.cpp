@@ -93,6 +93,7 @@
 #include "presentation/bloc/kill_switch/kill_switch_cubit.h"
 #include "presentation/bloc/language/language_cubit.h"
 #include "presentation/bloc/network_error/network_error_cubit.h"
+#include "presentation/bloc/onboarding/onboarding_cubit.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/server/server_cubit.h"
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
@@ -291,7 +292,7 @@ void Locator::_di(LogHub& log)
         return makeCubit<NetworkErrorCubit>(logger(), deps);
     });
     // MISSING 25 NotificationsCubit: factory (logger, NotificationsRepository).
-    // MISSING 26 OnboardingCubit: factory (logger).
+    /* 26 */ sl.registerFactory<OnboardingCubit>([] { return makeCubit<OnboardingCubit>(logger()); });
     // MISSING 27 PopupCubit: factory (PopupRepository, SubscriptionRepository).
     // MISSING 28 PromocodeCubit: lazy singleton, shared with the deep-link holder (logger, PromotionsRepository).
     // MISSING 29 QuestsCubit: factory (logger, QuestsRepository, ChatRepository).

@@ -1,6 +1,8 @@
 #include "di/zanto_vpn_providers.h"
 
+#include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/bloc/language/language_cubit.h"
+#include "presentation/bloc/onboarding/onboarding_cubit.h"
 #include "presentation/bloc/theme/theme_cubit.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/auth/auth_cubit.h"
@@ -65,6 +67,7 @@ std::unique_ptr<ServiceLocator> BlocProviders::getProviderList(const QStringList
     holders->registerLazySingleton<VpnCubit>([] { return sl.get<VpnCubit>(); });
     holders->registerLazySingleton<SpeedtestCubit>([] { return sl.get<SpeedtestCubit>(); }); // 29
     holders->registerLazySingleton<PurchaseCubit>([] { return sl.get<PurchaseCubit>(); }); // 33
+    holders->registerLazySingleton<OnboardingCubit>([] { return sl.get<OnboardingCubit>(); });
     holders->registerLazySingleton<ThemeCubit>([] { return sl.get<ThemeCubit>(); });       // 35
     holders->registerLazySingleton<UpdateAppCubit>( // 37
         [] { return sl.get<UpdateAppCubit>(); },

@@ -14,6 +14,7 @@
 #include "standin_routes.h"
 #include "standin_routing.h"
 #include "standin_update.h"
+#include "standin_sign_in.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -75,10 +76,12 @@ int main(int argc, char** argv)
         say(QStringLiteral("standin_backend: cannot listen on 127.0.0.1:%1 (is another one running?)").arg(port));
         return 1;
     }
+    StandinSignIn signIn;
     try {
         loadStandinRoutes(backend, doc.object());
         addStandinHelpDesk(backend);
         addStandinRouting(backend);
+        signIn.install(backend, doc.object());
     } catch (const std::exception& e) {
         say(QStringLiteral("standin_backend: ") + QString::fromUtf8(e.what()));
         return 2;

@@ -69,6 +69,8 @@ public:
     // result: the name of the promo-code outcome; an unknown name gives "".
     virtual QString promocode_apply_title(const QString& result, int days) const = 0;
     virtual QString promocode_apply_description(const QString& result) const = 0;
+    // The devices line: n devices of the plan's m are connected.
+    virtual QString devices_connected(int n, int m) const = 0;
 
     // The current language's set (see CurrentLanguage).
     static const AppLocalizations& of();
@@ -87,6 +89,7 @@ public:
     QString limited_traffic_version_with_gb_available(const QString& amount, const QString& period) const override;
     QString promocode_apply_title(const QString& result, int days) const override;
     QString promocode_apply_description(const QString& result) const override;
+    QString devices_connected(int n, int m) const override;
 
 protected:
     std::string_view column(const MessageTexts& row) const override { return row.en; }
@@ -99,6 +102,7 @@ public:
     QString limited_traffic_version_with_gb_available(const QString& amount, const QString& period) const override;
     QString promocode_apply_title(const QString& result, int days) const override;
     QString promocode_apply_description(const QString& result) const override;
+    QString devices_connected(int n, int m) const override;
 
 protected:
     std::string_view column(const MessageTexts& row) const override { return row.ru; }

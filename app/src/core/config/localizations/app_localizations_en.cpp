@@ -51,3 +51,8 @@ QString AppLocalizationsEn::promocode_apply_description(const QString& result) c
     };
     return descriptions.value(result);
 }
+
+QString AppLocalizationsEn::devices_connected(int n, int m) const
+{
+    return QString::number(n) + QStringLiteral(" of ") + QString::number(m) + QStringLiteral(" devices are connected");
+}

@@ -52,3 +52,8 @@ QString AppLocalizationsRu::promocode_apply_description(const QString& result) c
     };
     return descriptions.value(result);
 }
+
+QString AppLocalizationsRu::devices_connected(int n, int m) const
+{
+    return QStringLiteral("Подключено устройств ") + QString::number(n) + QStringLiteral(" из ") + QString::number(m);
+}

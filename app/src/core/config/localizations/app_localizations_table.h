@@ -149,5 +149,47 @@
     X(license_agreement, "License Agreement", "Лицензионное соглашение") \
     X(privacy_policy, "Privacy Policy", "Политика конфиденциальности") \
     X(add_logs, "Add logs", "Добавить логи") \
-    X(add_logs_description, "Add your logs", "Информация о запущенных процессах, установленных приложениях, памяти, ЦП, состоянии батареи и логи ")
+    X(add_logs_description, "Add your logs", "Информация о запущенных процессах, установленных приложениях, памяти, ЦП, состоянии батареи и логи ") \
+    /* sign-in page */ \
+    X(authorization, "Authorization", "Авторизация") \
+    X(register_email_title, "Register your email for recovery and transfer to other devices", "Введите адрес электронной почты и мы отправим вам код для входа") \
+    X(email_single_key, "Email is a single key for logging in across devices.", "E-mail единый ключ для входа на различных устройствах.") \
+    X(continue_caps, "CONTINUE", "ПРОДОЛЖИТЬ") \
+    X(skip_caps, "SKIP", "Пропустить") \
+    X(cancel_caps, "CANCEL", "Отменить") \
+    X(email_address, "Email address", "Адрес электронной почты") \
+    X(invalid_email_format, "Invalid email format", "Некорректный адрес электронной почты") \
+    X(ru_emails_note, "Emails to .ru may not arrive or end up in spam.", "Письма на .ru могут не доходить или попадать в спам") \
+    X(are_you_sure, "Are you sure?", "Вы уверены?") \
+    X(authorize, "Authorize", "Авторизоваться") \
+    X(device_limit_exceeded, "Device limit exceeded", "Превышен лимит устройств") \
+    X(remove_unnecessary_devices, "Remove unnecessary devices", "Удалите ненужные устройства") \
+    X(or_upgrade_subscription, "Or upgrade your subscription", "Или расширьте подписку") \
+    X(connected_device_to_subscription, "You have connected a device to your subscription", "Вы подключили к подписке устройство") \
+    /* slider captcha */ \
+    X(loading, "Loading", "Загрузка") \
+    X(successful, "Successful", "Успешно") \
+    X(confirm_you_are_human, "Confirm you are human", "Подтвердите, что вы человек") \
+    /* sign-in code page; the title is followed by the e-mail address */ \
+    X(enter_code_sent_to, "Enter the code sent to ", "Введите код, отправленный на ") \
+    X(code_spam_hint, "Make sure that the email does not end up in the Spam or Mailing folder. If there is no email, request a resend.", "Убедитесь, что письмо не попало в папку Спам или Рассылки. Если письма нет, запросите повторную отправку.") \
+    X(back_caps, "BACK", "НАЗАД") \
+    /* QR device linking */ \
+    X(use_authorized_device, "Use an already authorized device", "Используйте уже авторизованное устройство") \
+    X(scan_this_code, "Open the app on your phone and scan this code", "Откройте приложение на телефоне и отсканируйте этот код") \
+    X(qr_code, "QR code", "QR-код") \
+    X(point_camera_at_qr, "Point your camera at the QR code to log in on another device.", "Наведите камеру на QR-код, чтобы авторизоваться на другом устройстве") \
+    X(flash, "Flash", "Вспышка") \
+    X(gallery, "Gallery", "Галерея") \
+    X(grant_camera_access, "Grant access to the camera", "Разрешите доступ к камере ") \
+    X(camera_access_reason, "This is required to scan the QR code.", "Это необходимо для сканирования QR-кода.") \
+    X(grant_gallery_access, "Grant access to the gallery", "Разрешите доступ к галерее") \
+    X(gallery_access_reason, "This is required to scan the QR code from the gallery.", "Это необходимо для сканирования QR-кода из галереи.") \
+    X(qr_not_recognized, "Failed to recognize the QR code", "Не удалось распознать QR код") \
+    X(try_another_image, "Try again or select a different image", "Попробуйте еще раз или выберите другое изображение") \
+    /* onboarding slides */ \
+    X(onboarding_servers, "Pull the list up to see all available servers.", "Потяните список вверх, чтобы увидеть все доступные сервера.") \
+    X(onboarding_fastest, "The fastest - automatically selects the fastest server available.", "Самый быстрый - автоматический выбор самого быстрого сервера из доступных.") \
+    X(onboarding_change_country, "If something doesn't work, change the server country. Choose countries that are closer to you.", "Если у вас что то не работает - смените страну сервера. Выбирайте страны которые находятся ближе к вам.") \
+    X(onboarding_log_in, "To use the subscription on other devices, log in via e-mail.", "Для использования подписки на других устройствах авторизуйтесь через e-mail.")
 // clang-format on

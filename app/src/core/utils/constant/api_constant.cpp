@@ -86,6 +86,7 @@ QString ApiConstant::telegramSupport() { return str(QStringLiteral("TELEGRAM_SUP
 QString ApiConstant::telegramChannel() { return str(QStringLiteral("TELEGRAM_CHANNEL")); }
 qint64 ApiConstant::telegramFeedbackChatId() { return integer(QStringLiteral("TELEGRAM_FEEDBACK_CHAT_ID")); }
 QString ApiConstant::downloadAppLink() { return str(QStringLiteral("DOWNLOAD_APP_LINK")); }
+QString ApiConstant::deviceLinkBase() { return str(QStringLiteral("DEVICE_LINK_BASE_URL")); }
 QString ApiConstant::googleMapsUrl() { return str(QStringLiteral("GOOGLE_MAPS_URL")); }
 QString ApiConstant::yandexMapsUrl() { return str(QStringLiteral("YANDEX_MAPS_URL")); }
 QString ApiConstant::licenseAgreement() { return str(QStringLiteral("LICENSE_AGREEMENT_URL")); }

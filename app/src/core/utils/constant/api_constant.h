@@ -42,6 +42,8 @@ public:
     static QString telegramChannel();
     static qint64 telegramFeedbackChatId();
     static QString downloadAppLink();
+    // The attribution-link service in front of the device-linking QR link.
+    static QString deviceLinkBase();
     static QString googleMapsUrl();
     static QString yandexMapsUrl();
     static QString licenseAgreement();

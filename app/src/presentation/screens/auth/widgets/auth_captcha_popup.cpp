@@ -6,6 +6,11 @@
 #include "foundation/core/async.h"
 #include "foundation/logging/log_hub.h"
 #include "presentation/bloc/auth/auth_cubit.h"
+#include "presentation/common_widgets/icon_button_app.h"
+#include "presentation/common_widgets/images_svg_app.h"
+#include "presentation/common_widgets/kit_colors.h"
+#include "presentation/common_widgets/popups/custom_popup.h"
+#include "presentation/common_widgets/svg_icon_app.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -15,24 +20,40 @@
 
 namespace {
 constexpr double kTextHeight = 24;
-}
+constexpr double kBottomRowHeight = 44;
+} // namespace
 
 CaptchaPopup::CaptchaPopup(AuthCubit& cubit, LogHub& log, std::function<void()> onClose, int width, QWidget* parent)
     : QWidget(parent), cubit_(cubit), log_(log), onClose_(std::move(onClose)), geometry_{double(width)}
 {
     setFixedWidth(width);
     setCursor(Qt::OpenHandCursor);
+    close_ = new IconButtonApp({.icon = QStringLiteral("assets/icons/close.svg"), .action = [this] { closeOnce(); }, .size = kBottomRowHeight}, this);
+    refresh_ = new IconButtonApp({.icon = QStringLiteral("assets/icons/update.svg"), .action = [this] {
+                                      spawn([this] { return cubit_.getCaptchaData(); }, QStringLiteral("auth_captcha_popup getCaptchaData"));
+                                  }, .size = kBottomRowHeight}, this);
+    girl_ = new SvgPictureApp({.asset = QStringLiteral("assets/images/svg/girl_shield_small.svg"), .size = QSizeF(53, kBottomRowHeight)}, this);
+    for (QWidget* w : {static_cast<QWidget*>(close_), static_cast<QWidget*>(refresh_), girl_})
+        w->setCursor(Qt::ArrowCursor);
     takeCaptcha();
     connect(&cubit_, &CubitBase::stateChanged, this, [this] {
         const AuthState& s = cubit_.state();
         if (s.isCaptchaCompleted) {
-            if (onClose_)
-                onClose_();
+            closeOnce();
             return;
         }
         if (s.captchaData && s.captchaData->captchaId != captchaId_)
             takeCaptcha();
     });
+}
+
+void CaptchaPopup::closeOnce()
+{
+    if (closed_ || !isPopupShown(this))
+        return;
+    closed_ = true;
+    if (onClose_)
+        onClose_();
 }
 
 QImage CaptchaPopup::decodePicture(const QByteArray& data)
@@ -63,6 +84,7 @@ void CaptchaPopup::takeCaptcha()
     if (background_.isNull() || piece_.isNull())
         log_.error(QStringLiteral("auth_captcha_popup takeCaptcha error: a captcha picture is unreadable or over the size cap"));
     updateGeometry();
+    placeBottomRow();
     update();
 }
 
@@ -78,9 +100,22 @@ QRectF CaptchaPopup::thumbRect() const
     return {CaptchaGeometry::kMargin + offset_, trackTop(), CaptchaGeometry::kThumbWidth, CaptchaGeometry::kThumbHeight};
 }
 
+double CaptchaPopup::bottomRowTop() const { return trackTop() + CaptchaGeometry::kThumbHeight + CaptchaGeometry::kMargin; }
+
 QSize CaptchaPopup::sizeHint() const
 {
-    return {int(geometry_.width), int(trackTop() + CaptchaGeometry::kThumbHeight + CaptchaGeometry::kMargin)};
+    return {int(geometry_.width), int(bottomRowTop() + kBottomRowHeight + CaptchaGeometry::kMargin)};
+}
+
+void CaptchaPopup::resizeEvent(QResizeEvent*) { placeBottomRow(); }
+
+void CaptchaPopup::placeBottomRow()
+{
+    const int top = int(bottomRowTop());
+    const int left = int(CaptchaGeometry::kMargin) - 8; // the icons' own inner room
+    close_->setGeometry(left, top, int(kBottomRowHeight), int(kBottomRowHeight));
+    refresh_->setGeometry(left + int(kBottomRowHeight), top, int(kBottomRowHeight), int(kBottomRowHeight));
+    girl_->setGeometry(int(geometry_.width - CaptchaGeometry::kMargin) - 53, top, 53, int(kBottomRowHeight));
 }
 
 void CaptchaPopup::drag(double delta)
@@ -146,8 +181,6 @@ void CaptchaPopup::paintEvent(QPaintEvent*)
     p.drawRoundedRect(track, 4, 4);
     p.setBrush(theme.primaryColorLight);
     p.drawRoundedRect(thumb, 12, 12);
-    p.setPen(QPen(Qt::white, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    const QPointF c = thumb.center();
-    p.drawLine(c + QPointF(-8, 0), c + QPointF(8, 0));
-    p.drawPolyline(QList<QPointF>{c + QPointF(2, -6), c + QPointF(8, 0), c + QPointF(2, 6)});
+    SvgIconApp::paint(p, QRectF(thumb.center() - QPointF(12, 12), QSizeF(24, 24)), QStringLiteral("assets/icons/arrow_circle_right.svg"),
+                      KitColors::white());
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The slider captcha's content: the background with the piece over it, the instruction, the
-// slider and a close icon. Dragging the thumb moves the piece; releasing it sends the position to
-// the AuthCubit. A solved captcha runs onClose; a new captcha puts thumb and piece back to 0.
+// slider and the bottom row (close, refresh, the girl with the shield). Dragging the thumb moves
+// the piece; releasing it sends the position to the AuthCubit. The close icon and a solved
+// captcha run onClose; refresh fetches a new captcha; a new captcha puts thumb and piece back
+// to 0.
 //
 // Backend pictures are decoded only up to kMaxPictureBytes of data and kMaxPictureSide pixels a
 // side; a larger or unreadable one is drawn as nothing and logged as a captcha failure.
@@ -14,6 +16,7 @@
 #include <functional>
 
 class AuthCubit;
+class IconButtonApp;
 class LogHub;
 
 class CaptchaPopup : public QWidget {
@@ -30,6 +33,8 @@ public:
     double pieceLeft() const { return geometry_.pieceLeft(x_); }
     double lastX() const { return x_; }
     QRectF thumbRect() const;
+    IconButtonApp* closeButton() const { return close_; }
+    IconButtonApp* refreshButton() const { return refresh_; }
 
     QSize sizeHint() const override;
 
@@ -38,10 +43,15 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void takeCaptcha();
+    // Runs onClose the first time only: the popup may see more states before it is gone.
+    void closeOnce();
     double trackTop() const;
+    double bottomRowTop() const;
+    void placeBottomRow();
     void drag(double delta);
 
     AuthCubit& cubit_;
@@ -55,5 +65,9 @@ private:
     double offset_ = 0;
     double x_ = 0;
     bool dragging_ = false;
+    bool closed_ = false;
     double lastMouseX_ = 0;
+    IconButtonApp* close_;
+    IconButtonApp* refresh_;
+    QWidget* girl_;
 };

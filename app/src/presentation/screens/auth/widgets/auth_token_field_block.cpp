@@ -118,6 +118,8 @@ void TokenFieldBlock::onBoxChanged(int index, const QString& text)
             focusBox(index + 1);
             return;
         }
+        if (onSixthDigit_)
+            onSixthDigit_();
         spawn([this] { return cubit_.submitVerification(); }, QStringLiteral("token_field_block submitVerification"));
         return;
     }
@@ -130,6 +132,12 @@ void TokenFieldBlock::onBoxChanged(int index, const QString& text)
     } else {
         focusBox(index);
     }
+}
+
+void TokenFieldBlock::pasteCode(const QStringList& digits)
+{
+    spawn([this] { return cubit_.submitVerification(); }, QStringLiteral("token_field_block submitVerification"));
+    cubit_.handlePasteCode(digits);
 }
 
 void TokenFieldBlock::render()

@@ -6,9 +6,16 @@
 // in the sixth box, submits the code. A deletion that empties box 1..4 puts its blank back,
 // erases the box before it and moves the focus there; in box 5 the focus stays; box 0 stays
 // empty. The boxes are rebuilt on the holder's new code controllers after every reset.
+//
+// A code taken from the clipboard (pasteCode) submits first and fills the boxes at once, so they
+// hold it when the holder reads them after its pause. onSixthDigit runs before the submit of a
+// typed sixth digit (the clipboard holder then notes a list of another length).
 
 #include <QList>
+#include <QStringList>
 #include <QWidget>
+
+#include <functional>
 
 class AuthCubit;
 class ButtonMain;
@@ -21,6 +28,10 @@ class TokenFieldBlock : public QWidget {
 public:
     explicit TokenFieldBlock(AuthCubit& cubit, QWidget* parent = nullptr);
 
+    void pasteCode(const QStringList& digits);
+    void setOnSixthDigit(std::function<void()> action) { onSixthDigit_ = std::move(action); }
+    void focusBox(int index);
+
     TextFieldApp* box(int index) const { return boxes_.at(index); }
     TextApp* resendCountdown() const { return countdown_; }
     ButtonMain* resendButton() const { return resendButton_; }
@@ -32,7 +43,6 @@ public:
 private:
     void buildBoxes();
     void onBoxChanged(int index, const QString& text);
-    void focusBox(int index);
     void render();
 
     AuthCubit& cubit_;
@@ -41,4 +51,5 @@ private:
     TextApp* countdown_;
     ButtonMain* resendButton_;
     ErrorText* error_;
+    std::function<void()> onSixthDigit_;
 };

@@ -1,0 +1,62 @@
+#include "presentation/screens/auth/widgets/auth_device_limit_exceeded_popup.h"
+
+#include "core/config/localizations/app_localizations.h"
+#include "foundation/state/listen.h"
+#include "presentation/bloc/subaccount/subaccount_cubit.h"
+#include "presentation/bloc/subscription_info/subscription_info_cubit.h"
+#include "presentation/common_widgets/container_app.h"
+#include "presentation/common_widgets/icon_button_app.h"
+#include "presentation/common_widgets/popups/custom_popup.h"
+#include "presentation/common_widgets/popups/popup_auth_success.h"
+#include "presentation/common_widgets/text_app.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+DeviceLimitExceededPopup::DeviceLimitExceededPopup(SubaccountCubit& devices, SubscriptionInfoCubit& subscription, QWidget* parent)
+    : QWidget(parent), devices_(devices)
+{
+    setObjectName(QStringLiteral("device_limit_exceeded_popup"));
+    const AppLocalizations& t = AppLocalizations::of();
+
+    auto* header = new QWidget;
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->addWidget(new TextApp(t.device_limit_exceeded().toUpper(), TextNumberStyle::h3), 1);
+    headerRow->addWidget(new IconButtonApp({.icon = QStringLiteral("assets/icons/close.svg"), .action = [] { closeTopPopup(); }}));
+
+    auto* devicesRow = new AuthDevicesRow(devices, subscription);
+
+    // The account's devices; deleting one from here comes with the account card's device list.
+    auto* listHolder = new QWidget;
+    list_ = new QVBoxLayout(listHolder);
+    list_->setContentsMargins(16, 8, 16, 8);
+    list_->setSpacing(8);
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(listHolder);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->viewport()->setAutoFillBackground(false);
+    listHolder->setAutoFillBackground(false);
+    scroll->setMaximumHeight(192);
+    auto* box = new ContainerApp({.child = scroll, .color = QColor(Qt::transparent), .border = true, .radius = 12});
+    box->setMinimumHeight(56);
+
+    setPopupBody(this, new CustomPopup({.children = {header, devicesRow, new TextApp(t.remove_unnecessary_devices(), TextNumberStyle::body), box},
+                                        .crossAxisAlignment = CrossAxisAlignment::stretch}));
+    setMinimumWidth(360);
+    // The upgrade offer (the legend plan's card with its buy button) follows once the plan cards exist.
+    watch(&devices_, this, [this](const SubaccountState&) { renderDevices(); });
+}
+
+void DeviceLimitExceededPopup::renderDevices()
+{
+    while (QLayoutItem* item = list_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const DeviceModel& device : devices_.state().deviceList)
+        list_->addWidget(new TextApp({.text = device.deviceName, .role = TextNumberStyle::title, .overflow = TextOverflow::ellipsis}));
+    list_->addStretch();
+}

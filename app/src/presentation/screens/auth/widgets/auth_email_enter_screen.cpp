@@ -1,0 +1,88 @@
+#include "presentation/screens/auth/widgets/auth_email_enter_screen.h"
+
+#include "core/config/localizations/app_localizations.h"
+#include "core/utils/platform/platform_service.h"
+#include "foundation/core/async.h"
+#include "foundation/router/navigator_key.h"
+#include "foundation/router/router.h"
+#include "foundation/state/listen.h"
+#include "presentation/bloc/auth/auth_cubit.h"
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/error_text.h"
+#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/text_field_app.h"
+#include "presentation/screens/auth/widgets/auth_captcha_button.h"
+
+#include <QVBoxLayout>
+
+EmailEnterScreen::EmailEnterScreen(AuthCubit& cubit, LogHub& log, std::function<void()> onAdditional,
+                                   std::function<QWidget*()> makeDeviceLimitPopup, QWidget* parent)
+    : QWidget(parent), cubit_(cubit)
+{
+    const AppLocalizations& t = AppLocalizations::of();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    column->addWidget(new TextApp(t.register_email_title(), TextNumberStyle::title));
+
+    auto* fieldColumn = new QVBoxLayout;
+    fieldColumn->setSpacing(6);
+    field_ = new TextFieldApp({.label = t.email_address(),
+                               .hint = QStringLiteral("name@example.com"),
+                               .controller = &cubit_.emailController(),
+                               .onSubmitted = [this](const QString&) { register_(); },
+                               .focusId = QStringLiteral("auth_email_field"),
+                               .keyboardType = TextInputType::emailAddress,
+                               .inputAction = TextInputAction::go});
+    field_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    fieldColumn->addWidget(field_);
+    error_ = new ErrorText(QString(), true);
+    note_ = new ErrorText(t.ru_emails_note(), false);
+    fieldColumn->addWidget(error_);
+    fieldColumn->addWidget(note_);
+    column->addLayout(fieldColumn);
+
+    captcha_ = new CaptchaButton(cubit_, log);
+    column->addWidget(captcha_);
+    column->addWidget(new TextApp(t.email_single_key(), TextNumberStyle::body));
+    column->addStretch();
+    continue_ = new ButtonMain({.action = [this] { register_(); }, .text = t.continue_caps(), .focusId = QStringLiteral("auth_continue")});
+    column->addWidget(continue_);
+    additional_ = new ButtonMain({.action = std::move(onAdditional),
+                                  .text = cubit_.state().screenMode == AuthScreenMode::onboarding ? t.skip_caps() : t.cancel_caps(),
+                                  .style = ButtonStyleType::transparent,
+                                  .focusId = QStringLiteral("auth_cancel")});
+    column->addWidget(additional_);
+
+    watch(&cubit_, this, [this](const AuthState&) { render(); });
+    listen(
+        &cubit_, this,
+        [](const AuthState& prev, const AuthState& next) { return !namesDeviceLimit(prev.errorMessage) && namesDeviceLimit(next.errorMessage); },
+        [make = std::move(makeDeviceLimitPopup)](const AuthState&) {
+            if (Router* router = NavigatorKey::root().router(); router && router->canPop())
+                router->pop();
+            runDetached(PlatformService::openPopup(make()), QStringLiteral("auth_email_enter_screen openPopup"));
+        });
+}
+
+bool EmailEnterScreen::namesDeviceLimit(const QString& errorMessage)
+{
+    return errorMessage.contains(QLatin1String("created too many accounts")) ||
+           errorMessage.contains(QLatin1String("reached the maximum number of devices"));
+}
+
+void EmailEnterScreen::register_()
+{
+    spawn([cubit = &cubit_] { return cubit->registerUser(); }, QStringLiteral("auth_email_enter_screen registerUser"));
+}
+
+void EmailEnterScreen::render()
+{
+    const AuthState& s = cubit_.state();
+    const AppLocalizations& t = AppLocalizations::of();
+    const bool isError = s.status == AuthStatus::invalidEmail || s.status == AuthStatus::errorEmail;
+    error_->setText(s.status == AuthStatus::invalidEmail ? t.invalid_email_format() : s.errorMessage);
+    error_->setVisible(isError);
+    note_->setVisible(!isError);
+    additional_->setText(s.screenMode == AuthScreenMode::onboarding ? t.skip_caps() : t.cancel_caps());
+}

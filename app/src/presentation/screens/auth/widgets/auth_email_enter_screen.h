@@ -1,0 +1,48 @@
+#pragma once
+// The e-mail page of the sign-in form: the title, the e-mail field ("auth_email_field"; Enter
+// asks for a code) with its line (the format error, the failure of the code request, else the
+// note on .ru addresses), the captcha card, the text on the e-mail as the one key, CONTINUE
+// ("auth_continue") and the second button ("auth_cancel": SKIP in onboarding mode, else CANCEL)
+// whose road the page is given.
+//
+// A failure naming the device limit ("created too many accounts", "reached the maximum number
+// of devices") closes the top page (the sign-in page) and opens the device-limit popup that
+// makeDeviceLimitPopup builds.
+
+#include <QWidget>
+
+#include <functional>
+
+class AuthCubit;
+class ButtonMain;
+class CaptchaButton;
+class ErrorText;
+class LogHub;
+class TextFieldApp;
+
+class EmailEnterScreen : public QWidget {
+public:
+    EmailEnterScreen(AuthCubit& cubit, LogHub& log, std::function<void()> onAdditional, std::function<QWidget*()> makeDeviceLimitPopup,
+                     QWidget* parent = nullptr);
+
+    static bool namesDeviceLimit(const QString& errorMessage);
+
+    TextFieldApp* emailField() const { return field_; }
+    ErrorText* errorLine() const { return error_; }
+    ErrorText* noteLine() const { return note_; }
+    CaptchaButton* captchaButton() const { return captcha_; }
+    ButtonMain* continueButton() const { return continue_; }
+    ButtonMain* additionalButton() const { return additional_; }
+
+private:
+    void render();
+    void register_();
+
+    AuthCubit& cubit_;
+    TextFieldApp* field_;
+    ErrorText* error_;
+    ErrorText* note_;
+    CaptchaButton* captcha_;
+    ButtonMain* continue_;
+    ButtonMain* additional_;
+};

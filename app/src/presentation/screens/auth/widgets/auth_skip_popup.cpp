@@ -1,0 +1,26 @@
+#include "presentation/screens/auth/widgets/auth_skip_popup.h"
+
+#include "core/config/localizations/app_localizations.h"
+#include "foundation/router/navigator_key.h"
+#include "foundation/router/router.h"
+#include "presentation/common_widgets/images_svg_app.h"
+#include "presentation/common_widgets/popups/custom_popup.h"
+#include "presentation/common_widgets/popups/image_popup.h"
+
+AuthSkipPopup::AuthSkipPopup(QString targetRoute, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("auth_skip_popup"));
+    const AppLocalizations& t = AppLocalizations::of();
+    body_ = new ImagePopup({.title = t.are_you_sure().toUpper(),
+                            .image = new SvgPictureApp({.asset = QStringLiteral("assets/images/svg/girl_key.svg")}),
+                            .text = t.email_single_key(),
+                            .mainAction = [] { closeTopPopup(); },
+                            .mainText = t.authorize(),
+                            .additionalAction = [target = std::move(targetRoute)] {
+                                closeTopPopup();
+                                if (Router* router = NavigatorKey::root().router())
+                                    router->go(target);
+                            },
+                            .additionalText = t.skip_caps()});
+    setPopupBody(this, body_);
+}

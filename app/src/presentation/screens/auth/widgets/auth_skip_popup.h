@@ -1,0 +1,17 @@
+#pragma once
+// AuthSkipPopup: the confirmation of skipping sign-in (onboarding mode only). Full-page image
+// popup: "ARE YOU SURE?", the girl with the key, "Email is a single key…", "Authorize" (closes
+// the popup, back to the form) and "SKIP" (closes the popup and goes to the target route).
+
+#include <QWidget>
+
+class ImagePopup;
+
+class AuthSkipPopup : public QWidget {
+public:
+    explicit AuthSkipPopup(QString targetRoute, QWidget* parent = nullptr);
+    ImagePopup* body() const { return body_; }
+
+private:
+    ImagePopup* body_;
+};

@@ -1,0 +1,41 @@
+#include "presentation/screens/auth/widgets/auth_token_enter_screen.h"
+
+#include "core/config/localizations/app_localizations.h"
+#include "foundation/state/listen.h"
+#include "presentation/bloc/auth/auth_cubit.h"
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/text_app.h"
+#include "presentation/screens/auth/widgets/auth_token_field_block.h"
+
+#include <QTimer>
+#include <QVBoxLayout>
+
+TokenEnterScreen::TokenEnterScreen(AuthCubit& cubit, QWidget* parent) : QWidget(parent), cubit_(cubit)
+{
+    const AppLocalizations& t = AppLocalizations::of();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    title_ = new TextApp(QString(), TextNumberStyle::title);
+    column->addWidget(title_);
+    block_ = new TokenFieldBlock(cubit_);
+    column->addWidget(block_);
+    column->addWidget(new TextApp(t.code_spam_hint(), TextNumberStyle::body));
+    column->addStretch();
+    back_ = new ButtonMain({.action = [this] { cubit_.resetState(); },
+                            .text = t.back_caps(),
+                            .style = ButtonStyleType::transparent,
+                            .focusId = QStringLiteral("auth_continue")});
+    column->addWidget(back_);
+    watch(&cubit_, this, [this](const AuthState& s) { title_->setText(AppLocalizations::of().enter_code_sent_to() + s.email); });
+}
+
+void TokenEnterScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (focused_)
+        return;
+    focused_ = true;
+    // After the layout has placed the boxes.
+    QTimer::singleShot(0, block_, [block = block_] { block->focusBox(0); });
+}

@@ -1,0 +1,186 @@
+#include "presentation/screens/scan_qr/screen_scan_qr.h"
+
+#include "core/config/localizations/app_localizations.h"
+#include "core/config/theme/current_theme.h"
+#include "core/utils/constant/api_constant.h"
+#include "core/utils/platform/permissions_service.h"
+#include "core/utils/platform/platform_service.h"
+#include "foundation/core/app_error.h"
+#include "foundation/core/async.h"
+#include "foundation/router/navigator_key.h"
+#include "foundation/router/router.h"
+#include "presentation/bloc/subaccount/subaccount_cubit.h"
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/container_app.h"
+#include "presentation/common_widgets/popups/custom_popup.h"
+#include "presentation/common_widgets/popups/kill_switch_popup.h"
+#include "presentation/common_widgets/screen_header.h"
+#include "presentation/common_widgets/text_app.h"
+#include "presentation/screens/scan_qr/widgets/image_qr_scan_error_popup.h"
+#include "presentation/window_holders.h"
+
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#define ZX_USE_UTF8 1 // text() as UTF-8
+#include <ZXing/ReadBarcode.h>
+
+namespace {
+const QString kLinkPath = QStringLiteral("/2MSU/srg1g167?");
+
+void openErrorPopup()
+{
+    runDetached(PlatformService::openPopup(new ImageQrScanErrorPopup), QStringLiteral("screen_scan_qr openPopup"));
+}
+} // namespace
+
+ScanQrScreen::ScanQrScreen(Deps deps, QWidget* parent) : QWidget(parent), deps_(std::move(deps))
+{
+    setObjectName(QStringLiteral("scan_qr_screen"));
+    const AppLocalizations& t = AppLocalizations::of();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 16, 24, 24);
+    column->setSpacing(16);
+    column->addWidget(new ScreenHeader({.title = t.qr_code(), .onClose = [] {
+                                            if (Router* router = NavigatorKey::root().router(); router && router->canPop())
+                                                router->pop();
+                                        }}));
+    column->addWidget(new TextApp(t.point_camera_at_qr(), TextNumberStyle::title));
+
+    area_ = new QStackedWidget;
+    camera_ = new QWidget; // the live camera view; no camera back-end draws into it here
+    permission_ = new PermissionRequiredPopup(t.grant_camera_access(), t.camera_access_reason(), true);
+    area_->addWidget(camera_);
+    area_->addWidget(permission_);
+    column->addWidget(new ContainerApp({.child = area_, .color = QColor(Qt::transparent), .border = true, .radius = 12}), 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(16);
+    buttons->addWidget(new ButtonMain({.action = [this] { torch_ = !torch_; },
+                                       .text = t.flash(),
+                                       .style = ButtonStyleType::color,
+                                       .leftIcon = QStringLiteral("assets/icons/lightning.svg")}), 1);
+    buttons->addWidget(new ButtonMain({.action = [this] { spawn([this] { return scanPicture(); }, QStringLiteral("screen_scan_qr scanPicture")); },
+                                       .text = t.gallery(),
+                                       .style = ButtonStyleType::color,
+                                       .leftIcon = QStringLiteral("assets/icons/image.svg")}), 1);
+    column->addLayout(buttons);
+    render();
+
+    runDetached(readCameraPermission(), QStringLiteral("screen_scan_qr readCameraPermission"));
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            runDetached(readCameraPermission(), QStringLiteral("screen_scan_qr readCameraPermission"));
+    });
+}
+
+ScanQrScreen::~ScanQrScreen() = default;
+
+ScanQrScreen* ScanQrScreen::make()
+{
+    return new ScanQrScreen({.devices = readHolder<SubaccountCubit>(), .linkBase = ApiConstant::deviceLinkBase(), .pickPicture = [] {
+                                 return QFileDialog::getOpenFileName(nullptr, QString(), QString(),
+                                                                     QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
+                             }});
+}
+
+bool ScanQrScreen::isLinkedId(const QString& id)
+{
+    static const QRegularExpression form(QStringLiteral("^[A-Za-z0-9_-]{1,128}$"));
+    return form.match(id).hasMatch();
+}
+
+bool ScanQrScreen::isDeviceLink(const QString& text, const QString& linkBase)
+{
+    if (linkBase.isEmpty() || !text.startsWith(linkBase + kLinkPath))
+        return false;
+    const QStringList parts = text.split(QLatin1Char('?'));
+    return parts.size() >= 3 && isLinkedId(parts.at(1)) && !parts.at(2).isEmpty();
+}
+
+std::optional<QString> ScanQrScreen::readQrPicture(const QString& path)
+{
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
+        return std::nullopt;
+    const QImage image = reader.read().convertToFormat(QImage::Format_RGB888);
+    if (image.isNull())
+        return std::nullopt;
+    const ZXing::ImageView view(image.constBits(), image.width(), image.height(), ZXing::ImageFormat::RGB, int(image.bytesPerLine()));
+    const ZXing::Result result = ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
+    if (!result.isValid())
+        return std::nullopt;
+    return QString::fromStdString(result.text());
+}
+
+QCoro::Task<> ScanQrScreen::readCameraPermission()
+{
+    QPointer<ScanQrScreen> self(this);
+    const bool granted = co_await PermissionsService::requestPermission(Permission::camera);
+    if (!self)
+        co_return;
+    cameraGranted_ = granted;
+    render();
+}
+
+void ScanQrScreen::render() { area_->setCurrentWidget(cameraGranted_ ? camera_ : permission_); }
+
+QCoro::Task<> ScanQrScreen::addDevice(QString text)
+{
+    if (!isDeviceLink(text, deps_.linkBase))
+        throw Exception(QStringLiteral("the code is not a device link of this client"));
+    const auto devices = deps_.devices;
+    co_await devices->addDevice(text);
+}
+
+void ScanQrScreen::onDetect(const std::optional<QString>& rawText)
+{
+    if (held_ || !rawText)
+        return;
+    held_ = rawText;
+    runDetached(handleCode(*rawText), QStringLiteral("screen_scan_qr handleCode"));
+}
+
+QCoro::Task<> ScanQrScreen::handleCode(QString text)
+{
+    QPointer<ScanQrScreen> self(this);
+    try {
+        co_await addDevice(text);
+    } catch (...) {
+        if (self)
+            self->held_.reset();
+        openErrorPopup();
+    }
+}
+
+QCoro::Task<> ScanQrScreen::scanPicture()
+{
+    QPointer<ScanQrScreen> self(this);
+    const AppLocalizations& t = AppLocalizations::of();
+    const bool granted = co_await PermissionsService::requestPermission(Permission::storage);
+    if (!self || !isPopupShown(self))
+        co_return;
+    if (!granted) {
+        runDetached(PlatformService::openPopup(new PermissionRequiredPopup(t.grant_gallery_access(), t.gallery_access_reason(), false)),
+                    QStringLiteral("screen_scan_qr openPopup"));
+        co_return;
+    }
+    try {
+        const QString path = deps_.pickPicture ? deps_.pickPicture() : QString();
+        const std::optional<QString> text = path.isEmpty() ? std::nullopt : readQrPicture(path);
+        if (!self || !isPopupShown(self) || !text)
+            throw Exception(QStringLiteral("no QR code was read from the picture"));
+        co_await addDevice(*text);
+    } catch (...) {
+        openErrorPopup();
+    }
+}
+
+void ScanQrScreen::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), CurrentTheme::data().scaffoldBackgroundColor); }

@@ -1,0 +1,77 @@
+#pragma once
+// ScanQrScreen, the page of "/qr": reads a device-linking QR code and adds the device named in it
+// to this account (SubaccountCubit::addDevice). "QR code" with a close icon, the instruction, the
+// framed reader area, and Flash and Gallery.
+//
+// The reader area shows the live camera with the camera permission (this desktop build has no
+// camera back-end, so the area stays empty and Flash only flips the torch flag), else the
+// permission request set inside the page. The permission is asked at creation and read again
+// whenever the application comes back to the foreground.
+//
+// A code (onDetect, or the first code of a picked picture) is used only when it is a device link
+// of this client: the configured link base + "/2MSU/srg1g167?", an id of isLinkedId()'s form and
+// a device name; anything else opens ImageQrScanErrorPopup and sends nothing. One code is handled
+// at a time: a detection while one is handled is ignored, a success keeps the page latched, a
+// failure opens the error popup and lets the next detection through.
+//
+// Gallery asks the storage permission (refused: the gallery permission dialog), lets the user pick
+// a picture and reads it with the QR reader; pictures over kMaxPictureSide pixels a side are not
+// read.
+
+#include <QPointer>
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QStackedWidget;
+class SubaccountCubit;
+
+class ScanQrScreen : public QWidget {
+public:
+    static constexpr int kMaxPictureSide = 8192;
+
+    struct Deps {
+        std::shared_ptr<SubaccountCubit> devices;
+        QString linkBase;
+        // The picture file the user picks; empty when none.
+        std::function<QString()> pickPicture;
+    };
+
+    explicit ScanQrScreen(Deps deps, QWidget* parent = nullptr);
+    ~ScanQrScreen() override;
+    static ScanQrScreen* make();
+
+    // Whether text is a device link of this client under linkBase.
+    static bool isDeviceLink(const QString& text, const QString& linkBase);
+    static bool isLinkedId(const QString& id);
+    // The text of the first QR code in the picture file, none when there is none.
+    static std::optional<QString> readQrPicture(const QString& path);
+
+    // A code seen by the reader.
+    void onDetect(const std::optional<QString>& rawText);
+    [[nodiscard]] QCoro::Task<> scanPicture();
+
+    bool hasCameraPermission() const { return cameraGranted_; }
+    bool isTorchOn() const { return torch_; }
+    const std::optional<QString>& heldCode() const { return held_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    [[nodiscard]] QCoro::Task<> readCameraPermission();
+    [[nodiscard]] QCoro::Task<> addDevice(QString text);
+    [[nodiscard]] QCoro::Task<> handleCode(QString text);
+    void render();
+
+    Deps deps_;
+    QStackedWidget* area_;
+    QWidget* camera_;
+    QWidget* permission_;
+    bool cameraGranted_ = false;
+    bool torch_ = false;
+    std::optional<QString> held_;
+};

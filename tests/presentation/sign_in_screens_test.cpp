@@ -1,0 +1,613 @@
+// The sign-in screens on the real holders, in a router's window: the mode decides the outcome of
+// a sign-in, a device-limit failure swaps the page for its popup, the parent poll lives exactly as
+// long as the page, the QR join reloads and shows the success popup; the captcha card opens the
+// captcha through the popup layer; the scan page accepts only this client's device links, one at
+// a time; the onboarding replaces itself with the sign-in page.
+
+#include "holder_fixture.h"
+#include "kit_fixture.h"
+#include "screenshot.h"
+
+#include "core/config/localizations/current_language.h"
+#include "core/utils/constant/api_constant.h"
+#include "foundation/core/async.h"
+#include "foundation/locator/service_locator.h"
+#include "foundation/router/navigator_key.h"
+#include "foundation/router/navigator_view.h"
+#include "foundation/router/router.h"
+#include "presentation/bloc/auth/auth_cubit.h"
+#include "presentation/bloc/clipboard/clipboard_cubit.h"
+#include "presentation/bloc/server/server_cubit.h"
+#include "presentation/bloc/subaccount/subaccount_cubit.h"
+#include "presentation/bloc/subscription_info/subscription_info_cubit.h"
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/error_text.h"
+#include "presentation/common_widgets/popups/image_popup.h"
+#include "presentation/common_widgets/popups/popup_auth_success.h"
+#include "presentation/common_widgets/qr_image_app.h"
+#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/text_editing_controller.h"
+#include "presentation/common_widgets/text_field_app.h"
+#include "presentation/screens/auth/screen_auth.h"
+#include "presentation/screens/auth/widgets/auth_captcha_button.h"
+#include "presentation/screens/auth/widgets/auth_captcha_popup.h"
+#include "presentation/common_widgets/icon_button_app.h"
+#include "presentation/screens/auth/widgets/auth_device_limit_exceeded_popup.h"
+#include "core/utils/platform/permissions_service.h"
+#include "core/utils/platform/platform_service.h"
+#include "presentation/screens/auth/widgets/auth_email_enter_screen.h"
+#include "presentation/screens/auth/widgets/auth_qr_panel.h"
+#include "presentation/screens/auth/widgets/auth_skip_popup.h"
+#include "presentation/screens/auth/widgets/auth_token_enter_screen.h"
+#include "presentation/screens/auth/widgets/auth_token_field_block.h"
+#include "presentation/bloc/onboarding/onboarding_cubit.h"
+#include "presentation/common_widgets/images_svg_app.h"
+#include "presentation/screens/onboarding/screen_onboarding.h"
+#include "presentation/screens/scan_qr/screen_scan_qr.h"
+
+#include "temp_folders.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLocale>
+#include <QPainter>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QCoro::Task<> nothingToLoad() { co_return; }
+
+struct AuthScreenTest : HolderFixture {
+    std::shared_ptr<AuthCubit> auth;
+    std::shared_ptr<SubscriptionInfoCubit> subscription;
+    std::shared_ptr<SubaccountCubit> devices;
+    std::shared_ptr<ServerCubit> servers;
+    std::unique_ptr<Router> router;
+    std::unique_ptr<QWidget> view;
+    std::shared_ptr<OnboardingCubit> onboarding;
+    std::shared_ptr<ClipboardCubit> clipboard;
+    QString pickedPicture;
+    int purchases = 0;
+    static inline const QString kLinkBase = QStringLiteral("https://link.zanto.example");
+    int promoLoads = 0;
+
+    void SetUp() override
+    {
+        HolderFixture::SetUp();
+        FocusService::reset();
+        CurrentTheme::set(ThemeApp::items().at(0));
+        timings().signInCodePause = 0ms;
+        QFile config(QStringLiteral(ZANTO_TEST_BUILD_CONFIG));
+        config.open(QIODevice::ReadOnly);
+        ApiConstant::initSecrets(config.readAll());
+        auth = makeCubit<AuthCubit>(logs.log, repos->auth, repos->subscriptions);
+        subscription = makeCubit<SubscriptionInfoCubit>(logs.log, repos->subscriptions, repos->payments, repos->auth, repos->subaccounts, repos->popups);
+        devices = makeCubit<SubaccountCubit>(logs.log, repos->subaccounts);
+        servers = makeCubit<ServerCubit>(logs.log, repos->servers, repos->subscriptions, repos->language);
+        onboarding = makeCubit<OnboardingCubit>(logs.log);
+        clipboard = makeCubit<ClipboardCubit>(ClipboardCubit::Deps{.currentLocation = [] { return std::optional<QString>(); }});
+        AnswerSpec spec;
+        spec.servers = QJsonArray{serverJson("Germany", 5)};
+        answerSubscription(spec);
+        backend.on("GET", "/used-data/*", FakeAnswer::json(R"({"traffic_limit":0,"used_traffic":0,"data_strategy":"month"})"));
+        backend.on("GET", "/subaccount/*", FakeAnswer::json(R"([{"device_name":"A","mac":"m1"},{"device_name":"B","mac":"m2"},{"device_name":"C","mac":"m3"}])"));
+        backend.on("GET", "/parent-info/*", FakeAnswer::json(R"({"parent_mac":null})"));
+
+        RouterConfig c;
+        c.initialLocation = QStringLiteral("/home");
+        c.routes.push_back(PageRoute{QStringLiteral("/home"), [](const RouteState&) { return new QWidget; }});
+        c.routes.push_back(PageRoute{QStringLiteral("/auth"), [this](const RouteState&) -> QWidget* { return makeScreen(); }});
+        c.routes.push_back(PageRoute{QStringLiteral("/onboarding"), [this](const RouteState&) -> QWidget* {
+            return new OnboardingScreen(onboarding, auth, 652);
+        }});
+        c.routes.push_back(PageRoute{QStringLiteral("/qr"), [this](const RouteState&) -> QWidget* {
+            return new ScanQrScreen({.devices = devices, .linkBase = kLinkBase, .pickPicture = [this] { return pickedPicture; }});
+        }});
+        c.popupStyle.fill = [] { return CurrentTheme::data().primaryColor; };
+        router = std::make_unique<Router>(std::move(c));
+        NavigatorKey::root().attach(router.get());
+        sl.replace<PopupHost>(std::shared_ptr<PopupHost>(router.get(), [](PopupHost*) {}));
+        sl.replace<PermissionPort>(std::make_shared<DesktopPermissionPort>());
+        view.reset(router->createView());
+        view->resize(800, 652);
+        view->show();
+        QApplication::setActiveWindow(view.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+    void TearDown() override
+    {
+        // Loads a page started end before the holders and the log they write to go.
+        EXPECT_TRUE(waitUntil([&] {
+            settle();
+            return subscription->state().status != SubscriptionInfoStatus::loading && servers->state().status != ServerStatus::loading &&
+                   devices->state().status != SubaccountStatus::loading;
+        }));
+        view.reset();
+        settle();
+        NavigatorKey::root().attach(nullptr);
+        router.reset();
+        sl.reset();
+        devices->close();
+        auth.reset();
+        subscription.reset();
+        devices.reset();
+        servers.reset();
+        onboarding.reset();
+        clipboard.reset();
+        FocusService::reset();
+        CurrentTheme::set(ThemeApp::items().at(0));
+        CurrentLanguage::set(QLocale(QStringLiteral("en")));
+        ApiConstant::resetForTests();
+        Timings::reset();
+        HolderFixture::TearDown();
+    }
+
+    AuthScreen* makeScreen()
+    {
+
+        return new AuthScreen({.auth = auth,
+                               .subscription = subscription,
+                               .devices = devices,
+                               .servers = servers,
+                               .clipboard = clipboard,
+                               .log = &logs.log,
+                               .startPurchase = [this] { ++purchases; },
+                               .loadCanUsePromocode = [this] {
+                                   ++promoLoads;
+                                   return nothingToLoad();
+                               }});
+    }
+    static void settle()
+    {
+        runQueuedWork();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Pushes the sign-in page above "/home" and lets its first frame pass and the subscription
+    // load it starts end (two loads of one holder at a time are no part of these tests).
+    AuthScreen* openPage()
+    {
+        runDetached(router->push(QStringLiteral("/auth")));
+        settle();
+        EXPECT_TRUE(waitUntil([&] { return subscription->state().status != SubscriptionInfoStatus::loading; }));
+        return authPage();
+    }
+    // The sign-in page shown (a closed one may wait hidden for its deletion).
+    AuthScreen* authPage() const { return shown<AuthScreen>("auth_screen"); }
+    // The shown widget of that object name (the screens carry no meta-object of their own).
+    template <typename T>
+    T* shown(const char* name) const
+    {
+        for (auto* w : view->findChildren<QWidget*>(QString::fromLatin1(name)))
+            if (w->isVisibleTo(view.get()))
+                return static_cast<T*>(w);
+        return nullptr;
+    }
+    QStringList openPopups() const
+    {
+        QStringList names;
+        for (auto* overlay : view->findChildren<PopupOverlay*>())
+            if (overlay->isVisibleTo(view.get()) && overlay->content())
+                names << overlay->content()->objectName();
+        return names;
+    }
+    // Taps the barrier of the top popup; whether that closed it.
+    bool closesOnATapOutside()
+    {
+        const qsizetype before = openPopups().size();
+        QList<PopupOverlay*> overlays;
+        for (auto* overlay : view->findChildren<PopupOverlay*>())
+            if (overlay->isVisibleTo(view.get()))
+                overlays << overlay;
+        if (overlays.isEmpty())
+            return false;
+        QTest::mouseClick(overlays.last(), Qt::LeftButton, {}, QPoint(3, 3));
+        settle();
+        return openPopups().size() < before;
+    }
+    void signIn()
+    {
+        backend.on("POST", "/auth/verify", FakeAnswer::json(R"({"account_id":"acc-1"})"));
+        auth->handlePasteCode({"1", "2", "3", "4", "5", "6"});
+        runTask(auth->submitVerification());
+    }
+    int lastIndexOf(const QString& prefix) const
+    {
+        const QList<FakeRequest> all = backend.requests();
+        for (qsizetype i = all.size() - 1; i >= 0; --i)
+            if (all.at(i).path.startsWith(prefix))
+                return int(i);
+        return -1;
+    }
+    int firstIndexOf(const QString& prefix, int from) const
+    {
+        const QList<FakeRequest> all = backend.requests();
+        for (qsizetype i = from; i < all.size(); ++i)
+            if (all.at(i).path.startsWith(prefix))
+                return int(i);
+        return -1;
+    }
+};
+
+TEST_F(AuthScreenTest, TheModeDecidesWhatASignInOpens)
+{
+    struct Row {
+        AuthScreenMode mode;
+        bool purchase;
+    };
+    for (const Row& row : {Row{AuthScreenMode::base, false}, Row{AuthScreenMode::restore, false}, Row{AuthScreenMode::onboarding, false},
+                           Row{AuthScreenMode::beforePurchase, true}}) {
+        SCOPED_TRACE(authScreenModeText(row.mode).toStdString());
+        router->go(QStringLiteral("/home"));
+        settle();
+        purchases = 0;
+        auth->setAuthScreenMode(row.mode);
+        ASSERT_NE(openPage(), nullptr);
+        const int before = int(backend.requests().size());
+        signIn();
+        ASSERT_TRUE(waitUntil([&] { settle(); return purchases > 0 || openPopups().contains("auth_success_popup"); }));
+        EXPECT_EQ(purchases, row.purchase ? 1 : 0);
+        EXPECT_EQ(authPage(), nullptr) << router->currentLocations().join(",").toStdString(); // the page was closed
+        if (!row.purchase) {
+            EXPECT_EQ(openPopups(), QStringList{"auth_success_popup"});
+            EXPECT_FALSE(closesOnATapOutside());
+        }
+        // The reloads ran in turn: subscription, servers (a subscription read), traffic, devices.
+        const int traffic = firstIndexOf("/used-data/", before);
+        const int deviceList = firstIndexOf("/subaccount/", before);
+        ASSERT_GE(traffic, 0);
+        EXPECT_LT(lastIndexOf("/subscription/"), traffic);
+        EXPECT_GT(deviceList, traffic);
+        router->pop();
+        settle();
+    }
+}
+
+TEST_F(AuthScreenTest, ASuccessPopupContinueGoesHome)
+{
+    ASSERT_NE(openPage(), nullptr);
+    signIn();
+    ASSERT_TRUE(waitUntil([&] { settle(); return openPopups().contains("auth_success_popup"); }));
+    auto* popup = shown<AuthSuccessPopup>("auth_success_popup");
+    ASSERT_TRUE(waitUntil([&] { return popup->body()->findChild<TextApp*>("auth_devices_line")->text() == "3 of 1 devices are connected"; }));
+    popup->body()->mainButton()->click();
+    settle();
+    EXPECT_TRUE(openPopups().isEmpty());
+    EXPECT_EQ(router->location(), "/home");
+    EXPECT_EQ(auth->state().status, AuthStatus::initial);
+}
+
+TEST_F(AuthScreenTest, ADeviceLimitFailureClosesThePageAndOpensItsPopup)
+{
+    struct Row {
+        const char* detail;
+        bool limit;
+    };
+    backend.on("POST", "/captcha/generate", FakeAnswer::json(R"({"captcha_id":"c","background":"aGk=","piece":"aGk=","piece_y":1})"));
+    backend.on("POST", "/captcha/verify", FakeAnswer::json("{}"));
+    for (const Row& row : {Row{"You have created too many accounts today", true}, Row{"Device: reached the maximum number of devices", true},
+                           Row{"Mail server is down", false}}) {
+        SCOPED_TRACE(row.detail);
+        router->go(QStringLiteral("/home"));
+        settle();
+        AuthScreen* page = openPage();
+        ASSERT_NE(page, nullptr);
+        runTask(auth->getCaptchaData());
+        runTask(auth->sendCaptchaPuzzlePartPosition(10));
+        backend.on("POST", "/auth", FakeAnswer::json(QJsonDocument(QJsonObject{{"detail", row.detail}}).toJson(), 400));
+        auth->emailController().setText("a@b.co");
+        page->emailPage()->continueButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return auth->state().status == AuthStatus::errorEmail; }));
+        settle();
+        if (row.limit) {
+            EXPECT_EQ(authPage(), nullptr);
+            EXPECT_EQ(openPopups(), QStringList{"device_limit_exceeded_popup"});
+            router->pop();
+            settle();
+        } else {
+            ASSERT_EQ(authPage(), page);
+            EXPECT_TRUE(openPopups().isEmpty());
+            EXPECT_TRUE(page->emailPage()->errorLine()->isVisible());
+            EXPECT_EQ(page->emailPage()->errorLine()->text(), row.detail);
+        }
+    }
+}
+
+TEST_F(AuthScreenTest, TheParentPollLivesAsLongAsThePage)
+{
+    // Opening starts it; CANCEL closes the page and ends it.
+    auth->setAuthScreenMode(AuthScreenMode::base);
+    AuthScreen* page = openPage();
+    EXPECT_TRUE(devices->isCheckingParent());
+    EXPECT_EQ(page->emailPage()->additionalButton()->shownText(), "CANCEL");
+    page->emailPage()->additionalButton()->click();
+    settle();
+    EXPECT_EQ(authPage(), nullptr);
+    EXPECT_FALSE(devices->isCheckingParent());
+
+    // SKIP in onboarding mode: the confirmation, whose SKIP goes home; the page's end ends the poll.
+    auth->setAuthScreenMode(AuthScreenMode::onboarding);
+    page = openPage();
+    EXPECT_TRUE(devices->isCheckingParent());
+    EXPECT_EQ(page->emailPage()->additionalButton()->shownText(), "SKIP");
+    page->emailPage()->additionalButton()->click();
+    settle();
+    EXPECT_EQ(promoLoads, 1);
+    ASSERT_EQ(openPopups(), QStringList{"auth_skip_popup"});
+    shown<AuthSkipPopup>("auth_skip_popup")->body()->additionalButton()->click(); // "SKIP"
+    settle();
+    EXPECT_EQ(router->location(), "/home");
+    EXPECT_EQ(authPage(), nullptr);
+    EXPECT_FALSE(devices->isCheckingParent());
+
+    // Destroyed any other way: the poll ends too.
+    page = openPage();
+    EXPECT_TRUE(devices->isCheckingParent());
+    router->go(QStringLiteral("/home"));
+    settle();
+    EXPECT_FALSE(devices->isCheckingParent());
+}
+
+TEST_F(AuthScreenTest, AQrJoinReloadsAndOpensTheSuccessPopup)
+{
+    runDetached(router->push(QStringLiteral("/auth")));
+    settle();
+    AuthScreen* page = authPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->qrPanel()->code()->data()); // no account id yet: the spinner
+    ASSERT_TRUE(waitUntil([&] { return subscription->state().deviceName.has_value(); }));
+    EXPECT_EQ(*page->qrPanel()->code()->data(), subscription->state().getQrAuthLink("https://link.zanto.example"));
+
+    backend.on("GET", "/parent-info/*", FakeAnswer::json(R"({"parent_mac":"parent-9"})"));
+    runTask(devices->onParentPollTick());
+    ASSERT_TRUE(waitUntil([&] { settle(); return openPopups().contains("auth_success_popup"); }));
+    EXPECT_FALSE(devices->state().hasJoinedParentAccount);
+    EXPECT_EQ(authPage(), nullptr);
+    EXPECT_FALSE(devices->isCheckingParent());
+    EXPECT_TRUE(closesOnATapOutside());
+    EXPECT_EQ(runTask(repos->auth->getAccountId()), "parent-9");
+}
+
+TEST_F(AuthScreenTest, AClipboardCodeAfterATypedOneIsSubmittedOnce)
+{
+    AuthScreen* page = openPage();
+    backend.on("POST", "/auth/verify", FakeAnswer::json(R"({"detail":"Invalid token"})", 400));
+    clipboard->updateText({"1", "2", "3", "4", "5", "6"}); // from the initial state: not applied
+    settle();
+    EXPECT_TRUE(backend.requestsTo("/auth/verify").isEmpty());
+
+    // A typed sixth digit leaves an empty list; the next six-digit offer is submitted, once.
+    TokenFieldBlock* boxes = page->codePage()->codePanel();
+    auth->handlePasteCode({"1", "1", "1", "1", "1", " "});
+    boxes->box(5)->editor()->setFocus();
+    QTest::keyClick(boxes->box(5)->editor(), Qt::Key_1);
+    EXPECT_TRUE(clipboard->state().loaded);
+    EXPECT_TRUE(clipboard->state().digits.isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return backend.requestsTo("/auth/verify").size() == 1 && auth->state().status == AuthStatus::invalidCode; }));
+
+    backend.on("POST", "/auth/verify", FakeAnswer::json(R"({"account_id":"acc-5"})"));
+    clipboard->updateText({"2", "4", "6", "8", "1", "0"});
+    clipboard->updateText({"2", "4", "6", "8", "1", "0"}); // a repeat of six: no second submit
+    ASSERT_TRUE(waitUntil([&] { return auth->state().status == AuthStatus::verified; }));
+    ASSERT_EQ(backend.requestsTo("/auth/verify").size(), 2);
+    EXPECT_EQ(QJsonDocument::fromJson(backend.requestsTo("/auth/verify").last().body).object().value("token").toInteger(), 246810);
+}
+
+TEST_F(AuthScreenTest, TheCaptchaCardOpensThePopupAndIgnoresTapsOnceSolved)
+{
+    AuthScreen* page = openPage();
+    CaptchaButton* card = page->emailPage()->captchaButton();
+    backend.on("POST", "/captcha/generate", FakeAnswer::json(R"({"captcha_id":"c","background":"aGk=","piece":"aGk=","piece_y":1})"));
+    backend.on("POST", "/captcha/verify", FakeAnswer::json("{}"));
+    EXPECT_EQ(card->label()->text(), "Confirm you are human");
+
+    auth->emailController().setText("a@b.co");
+    runTask(auth->registerUser()); // continue without a solved captcha
+    EXPECT_EQ(card->frameColor(), QColor::fromRgba(0xFFFF0633));
+
+    card->openCaptchaPopup();
+    EXPECT_TRUE(card->isLoading());
+    EXPECT_FALSE(card->takesTaps());
+    EXPECT_EQ(card->label()->text(), "Loading");
+    ASSERT_TRUE(waitUntil([&] { settle(); return openPopups() == QStringList{"captcha_popup"}; }));
+    EXPECT_FALSE(card->isLoading());
+    auto* popup = shown<CaptchaPopup>("captcha_popup");
+    popup->refreshButton()->click(); // a new captcha, the popup stays
+    ASSERT_TRUE(waitUntil([&] { return backend.requestsTo("/captcha/generate").size() == 2; }));
+    settle();
+    EXPECT_EQ(openPopups(), QStringList{"captcha_popup"});
+
+    runTask(auth->sendCaptchaPuzzlePartPosition(100)); // solved: the popup closes
+    settle();
+    EXPECT_TRUE(openPopups().isEmpty());
+    EXPECT_EQ(card->label()->text(), "Successful!");
+    EXPECT_FALSE(card->takesTaps());
+    EXPECT_NE(card->frameColor(), QColor::fromRgba(0xFFFF0633));
+    card->openCaptchaPopup(); // ignored
+    settle();
+    EXPECT_EQ(backend.requestsTo("/captcha/generate").size(), 2);
+    EXPECT_TRUE(openPopups().isEmpty());
+    EXPECT_NE(authPage(), nullptr); // the captcha's close never reached the page
+}
+
+TEST(ScanQrLink, OnlyThisClientsDeviceLinksAreTaken)
+{
+    const QString base = "https://link.zanto.example";
+    struct Row {
+        QString text;
+        bool taken;
+    };
+    for (const Row& row : {Row{base + "/2MSU/srg1g167?ACC_1-x?Desktop PC", true},
+                           Row{base + "/2MSU/srg1g167?ACC?", false},                 // no device name
+                           Row{base + "/2MSU/srg1g167?AC/C?Desktop", false},         // an id of another form
+                           Row{base + "/2MSU/srg1g167?" + QString(129, 'a') + "?PC", false},
+                           Row{"https://evil.example/2MSU/srg1g167?ACC?PC", false},  // another link base
+                           Row{base + ".evil.example/2MSU/srg1g167?ACC?PC", false},
+                           Row{"x?123", false}}) {
+        SCOPED_TRACE(row.text.toStdString());
+        EXPECT_EQ(ScanQrScreen::isDeviceLink(row.text, base), row.taken);
+    }
+}
+
+TEST_F(AuthScreenTest, TheScanPageHandlesOneCodeAtATime)
+{
+    runTask(repos->auth->saveAccountId("me-1"));
+    runDetached(router->push(QStringLiteral("/qr")));
+    settle();
+    auto* page = shown<ScanQrScreen>("scan_qr_screen");
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return page->hasCameraPermission(); }));
+
+    // Not a link of this client: the error popup, nothing sent, the next code is handled.
+    page->onDetect(QStringLiteral("x?123?PC"));
+    settle();
+    EXPECT_EQ(openPopups(), QStringList{"image_qr_scan_error_popup"});
+    EXPECT_FALSE(page->heldCode());
+    router->pop();
+    settle();
+
+    // A failed request: the error popup and the latch lets go.
+    backend.on("POST", "/subaccount/add", FakeAnswer::json(R"({"detail":"no"})", 500));
+    const QString link = kLinkBase + "/2MSU/srg1g167?ACC-2?Laptop";
+    page->onDetect(link);
+    ASSERT_TRUE(waitUntil([&] { settle(); return openPopups() == QStringList{"image_qr_scan_error_popup"}; }));
+    EXPECT_FALSE(page->heldCode());
+    router->pop();
+    settle();
+
+    // Two detections in a row: one request; the success keeps the page latched.
+    backend.on("POST", "/subaccount/add", FakeAnswer::json("{}"));
+    const qsizetype before = backend.requestsTo("/subaccount/add").size();
+    page->onDetect(link);
+    page->onDetect(link);
+    ASSERT_TRUE(waitUntil([&] { return devices->state().showNewDeviceAddedPopup; }));
+    EXPECT_EQ(backend.requestsTo("/subaccount/add").size(), before + 1);
+    page->onDetect(link);
+    settle();
+    EXPECT_EQ(backend.requestsTo("/subaccount/add").size(), before + 1);
+    EXPECT_EQ(page->heldCode(), link);
+    const QJsonObject body = QJsonDocument::fromJson(backend.requestsTo("/subaccount/add").last().body).object();
+    EXPECT_EQ(body.value("sub_account").toString(), "ACC-2");
+    EXPECT_EQ(body.value("parent").toString(), "me-1");
+}
+
+TEST_F(AuthScreenTest, TheGalleryReadsTheCodeOfAPicture)
+{
+    runTask(repos->auth->saveAccountId("me-1"));
+    backend.on("POST", "/subaccount/add", FakeAnswer::json("{}"));
+    runDetached(router->push(QStringLiteral("/qr")));
+    settle();
+    auto* page = shown<ScanQrScreen>("scan_qr_screen");
+    TempFolders temp;
+    const QString link = kLinkBase + "/2MSU/srg1g167?ACC-3?Phone";
+    QImage picture(400, 400, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    {
+        QPainter p(&picture);
+        p.drawImage(40, 40, QrImageApp::render(QrMatrix::encode(link), 320, Qt::black));
+    }
+    pickedPicture = temp.work() + "/code.png";
+    ASSERT_TRUE(picture.save(pickedPicture));
+    EXPECT_EQ(ScanQrScreen::readQrPicture(pickedPicture), link);
+
+    runTask(page->scanPicture());
+    ASSERT_TRUE(waitUntil([&] { return devices->state().showNewDeviceAddedPopup; }));
+    EXPECT_EQ(QJsonDocument::fromJson(backend.requestsTo("/subaccount/add").last().body).object().value("sub_account").toString(), "ACC-3");
+
+    pickedPicture.clear(); // nothing picked: the error popup
+    runTask(page->scanPicture());
+    settle();
+    EXPECT_EQ(openPopups(), QStringList{"image_qr_scan_error_popup"});
+}
+
+TEST_F(AuthScreenTest, OnboardingEndsOnTheSignInPageInItsMode)
+{
+    router->go(QStringLiteral("/onboarding"));
+    settle();
+    auto* page = shown<OnboardingScreen>("onboarding_screen");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->picture()->asset(), "assets/images/svg/onboarding_1.svg");
+    CurrentTheme::set(ThemeApp::items().at(1)); // the light picture
+    EXPECT_EQ(page->picture()->asset(), "assets/images/svg/onboarding_1_light.svg");
+    for (int press = 1; press <= 3; ++press) {
+        page->continueButton()->click();
+        EXPECT_EQ(onboarding->state().slideIndex, press);
+    }
+    EXPECT_EQ(page->text()->text(), "To use the subscription on other devices, log in via e-mail.");
+    EXPECT_EQ(page->picture()->asset(), "assets/images/svg/onboarding_4_light.svg");
+    page->continueButton()->click();
+    settle();
+    EXPECT_EQ(auth->state().screenMode, AuthScreenMode::onboarding);
+    EXPECT_EQ(router->currentLocations(), QStringList{"/auth"}); // replaced, not pushed
+    EXPECT_FALSE(router->canPop());
+    EXPECT_EQ(authPage()->emailPage()->additionalButton()->shownText(), "SKIP");
+}
+
+TEST_F(AuthScreenTest, ScreenshotsSignInPageAndPopups)
+{
+    backend.on("POST", "/auth", FakeAnswer::json("{}"));
+    for (const int theme : {0, 1})
+        for (const char* language : {"en", "ru"}) {
+            CurrentTheme::set(ThemeApp::items().at(theme));
+            CurrentLanguage::set(QLocale(QString::fromLatin1(language)));
+            const QString suffix = QStringLiteral("_%1_%2").arg(theme).arg(language);
+            router->go(QStringLiteral("/home"));
+            settle();
+            auth->setAuthScreenMode(AuthScreenMode::onboarding);
+            AuthScreen* page = openPage();
+            ASSERT_TRUE(waitUntil([&] { return page->qrPanel()->code()->data().has_value(); }));
+            auth->emailController().setText("someone@mail.ru");
+            runTask(auth->registerUser()); // no captcha: the card turns to the error colour
+            EXPECT_FALSE(saveScreenshot(*view, "auth_email_page" + suffix).isEmpty());
+
+            backend.on("POST", "/captcha/generate", FakeAnswer::json(R"({"captcha_id":"c","background":"aGk=","piece":"aGk=","piece_y":1})"));
+            backend.on("POST", "/captcha/verify", FakeAnswer::json("{}"));
+            runTask(auth->getCaptchaData());
+            runTask(auth->sendCaptchaPuzzlePartPosition(10));
+            runTask(auth->registerUser());
+            auth->onResendTick();
+            settle();
+            ASSERT_EQ(page->shownBody(), page->codePage());
+            EXPECT_FALSE(saveScreenshot(*view, "auth_code_page" + suffix).isEmpty());
+
+            page->emailPage()->additionalButton()->click(); // back to the e-mail page, then the skip popup
+            settle();
+            EXPECT_FALSE(saveScreenshot(*view, "auth_skip_popup" + suffix).isEmpty());
+            router->pop();
+            settle();
+
+            runDetached(PlatformService::openPopup(new DeviceLimitExceededPopup(*devices, *subscription)));
+            runTask(devices->loadDevices());
+            settle();
+            EXPECT_FALSE(saveScreenshot(*view, "auth_device_limit_popup" + suffix).isEmpty());
+            router->pop();
+            settle();
+
+            runDetached(PlatformService::openPopup(new AuthSuccessPopup(*auth, *devices, *subscription), {.isDismissible = false}));
+            settle();
+            EXPECT_FALSE(saveScreenshot(*view, "auth_success_popup" + suffix).isEmpty());
+            router->pop();
+            settle();
+
+            runDetached(router->push(QStringLiteral("/qr")));
+            settle();
+            EXPECT_FALSE(saveScreenshot(*view, "scan_qr_screen" + suffix).isEmpty());
+            shown<ScanQrScreen>("scan_qr_screen")->onDetect(QStringLiteral("not a link"));
+            settle();
+            EXPECT_FALSE(saveScreenshot(*view, "scan_qr_error_popup" + suffix).isEmpty());
+            router->pop();
+            settle();
+
+            router->go(QStringLiteral("/onboarding"));
+            settle();
+            EXPECT_FALSE(saveScreenshot(*view, "onboarding_first" + suffix).isEmpty());
+            onboarding->goToNextSlide();
+            onboarding->goToNextSlide();
+            onboarding->goToNextSlide();
+            settle();
+            EXPECT_FALSE(saveScreenshot(*view, "onboarding_last" + suffix).isEmpty());
+            onboarding = makeCubit<OnboardingCubit>(logs.log);
+        }
+}
+
+} // namespace

@@ -1,0 +1,119 @@
+#include "standin_sign_in.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QJsonDocument>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+namespace {
+constexpr int kWidth = 300;
+constexpr int kHeight = 180;
+constexpr int kPiece = 50;
+
+QString dataAddress(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
+}
+
+QImage landscape(QRandomGenerator& random)
+{
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, kHeight);
+    sky.setColorAt(0, QColor(54, 110, 168));
+    sky.setColorAt(1, QColor(232, 180, 120));
+    p.fillRect(image.rect(), sky);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 236, 170));
+    p.drawEllipse(QPointF(60 + random.bounded(180), 40), 22, 22);
+    for (int layer = 0; layer < 3; ++layer) {
+        QPainterPath hills;
+        hills.moveTo(0, kHeight);
+        for (int x = 0; x <= kWidth; x += 30)
+            hills.lineTo(x, 90 + layer * 28 + random.bounded(30));
+        hills.lineTo(kWidth, kHeight);
+        p.setBrush(QColor(40 + layer * 20, 90 + layer * 30, 70 + layer * 10));
+        p.drawPath(hills);
+    }
+    return image;
+}
+
+QPainterPath pieceShape()
+{
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(4, 4, kPiece - 8, kPiece - 8), 8, 8);
+    return shape;
+}
+} // namespace
+
+FakeAnswer StandinSignIn::generate()
+{
+    QRandomGenerator random(quint32(++made_ * 7919));
+    const QImage picture = landscape(random);
+    const int left = 70 + random.bounded(kWidth - kPiece - 80);
+    const int top = 20 + random.bounded(kHeight - kPiece - 40);
+
+    QImage piece(kPiece, kPiece, QImage::Format_ARGB32);
+    piece.fill(Qt::transparent);
+    {
+        QPainter p(&piece);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setClipPath(pieceShape());
+        p.drawImage(0, 0, picture, left, top, kPiece, kPiece);
+        p.setClipping(false);
+        p.setPen(QPen(QColor(255, 255, 255, 230), 2));
+        p.drawPath(pieceShape());
+    }
+    QImage background = picture;
+    {
+        QPainter p(&background);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(left, top);
+        p.fillPath(pieceShape(), QColor(0, 0, 0, 120));
+        p.setPen(QPen(QColor(255, 255, 255, 160), 1.5));
+        p.drawPath(pieceShape());
+    }
+    lastId_ = QStringLiteral("standin-captcha-%1").arg(made_);
+    gaps_.insert(lastId_, left);
+    const QJsonObject answer{{"captcha_id", lastId_}, {"background", dataAddress(background)}, {"piece", dataAddress(piece)}, {"piece_y", top}};
+    return FakeAnswer::json(QJsonDocument(answer).toJson(QJsonDocument::Compact));
+}
+
+void StandinSignIn::install(FakeBackend& backend, const QJsonObject& document)
+{
+    const QJsonObject signIn = document.value(QStringLiteral("signIn")).toObject();
+    if (signIn.isEmpty())
+        return;
+    const QString code = signIn.value(QStringLiteral("code")).toString();
+    const QString accountId = signIn.value(QStringLiteral("accountId")).toString();
+
+    backend.on(QStringLiteral("POST"), QStringLiteral("/captcha/generate"), [this](const FakeRequest&) { return generate(); });
+    backend.on(QStringLiteral("POST"), QStringLiteral("/captcha/verify"), [this](const FakeRequest& r) {
+        const QJsonObject body = QJsonDocument::fromJson(r.body).object();
+        const int gap = gapLeft(body.value(QStringLiteral("captcha_id")).toString());
+        if (gap >= 0 && std::abs(body.value(QStringLiteral("x_position")).toInt(-1000) - gap) <= kTolerance)
+            return FakeAnswer::json("{}");
+        return FakeAnswer::json(R"({"detail":"Incorrect position"})", 400);
+    });
+    backend.on(QStringLiteral("POST"), QStringLiteral("/auth"), [](const FakeRequest& r) {
+        static const QRegularExpression email(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[A-Za-z]{2,}$"));
+        const QJsonObject body = QJsonDocument::fromJson(r.body).object();
+        if (!email.match(body.value(QStringLiteral("email")).toString()).hasMatch())
+            return FakeAnswer::json(R"({"detail":"Invalid email"})", 400);
+        return FakeAnswer::json("{}");
+    });
+    backend.on(QStringLiteral("POST"), QStringLiteral("/auth/verify"), [code, accountId](const FakeRequest& r) {
+        const QJsonObject body = QJsonDocument::fromJson(r.body).object();
+        if (QString::number(body.value(QStringLiteral("token")).toInteger()).rightJustified(6, QLatin1Char('0')) != code)
+            return FakeAnswer::json(R"({"detail":"Invalid token"})", 400);
+        return FakeAnswer::json(QJsonDocument(QJsonObject{{"account_id", accountId}}).toJson(QJsonDocument::Compact));
+    });
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The stand-in's sign-in answers, scripted from the data document's "signIn" object
+// {"code": six digits, "accountId": text}:
+//   POST /captcha/generate   a new captcha: a 300 × 180 picture with a gap, the 50 × 50 piece
+//                            cut from it and the gap's top (piece_y), as data addresses
+//   POST /captcha/verify     200 when x_position is within kTolerance of the gap's left, else 400
+//   POST /auth               200 for any well-formed e-mail (the "code" is what the e-mail holds)
+//   POST /auth/verify        the account id for the document's code, else 400
+// Without a "signIn" object nothing is added.
+
+#include "fake_backend.h"
+
+#include <QHash>
+#include <QJsonObject>
+
+class StandinSignIn {
+public:
+    static constexpr int kTolerance = 6;
+
+    // Adds the routes to backend; the object must outlive the backend's use of them.
+    void install(FakeBackend& backend, const QJsonObject& document);
+
+    // The gap's left of a captcha (captcha units), -1 for an unknown one.
+    int gapLeft(const QString& captchaId) const { return gaps_.value(captchaId, -1); }
+    QString lastCaptchaId() const { return lastId_; }
+
+private:
+    FakeAnswer generate();
+
+    QHash<QString, int> gaps_;
+    QString lastId_;
+    int made_ = 0;
+};
