@@ -13,6 +13,7 @@
 #include "presentation/screens/subscription/timer_discount.h"
 #include "presentation/screens/subscription/tos_popup.h"
 
+#include <QScopeGuard>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -208,6 +209,26 @@ TEST_F(PurchaseWidgetsTest, TheBuyRoadRecordsTheProductThenSignInTermsOrPaymentM
         }
         resetRouter();
     }
+}
+
+TEST_F(PurchaseWidgetsTest, ABuyPressWithoutTheSignInHolderIsReportedNotThrown)
+{
+    runTask(repos->deviceInfo->delAccountId());
+    answerSubscription({});
+    runTask(subscription->initializeActualSubscriptionInfo());
+    ServiceLocator withoutAuth(QStringLiteral("a window without sign-in"));
+    withoutAuth.replace<PurchaseCubit>(purchase);
+    withoutAuth.replace<SubscriptionInfoCubit>(subscription);
+    setWindowHolders(&withoutAuth);
+    const auto restore = qScopeGuard([this] { setWindowHolders(&holders); });
+    QString reported;
+    const UncaughtHandler previous = setUncaughtHandler([&](std::exception_ptr, const QString& where) { reported = where; });
+    const auto restoreHandler = qScopeGuard([previous] { setUncaughtHandler(previous); });
+
+    EXPECT_NO_THROW(PurchaseFlow::buy(planModel("premium30days", 30, 100)));
+    EXPECT_EQ(reported, "purchase_flow buy");
+    EXPECT_EQ(productCallback(*purchase->state().purchasedProduct), "premium30days");
+    EXPECT_EQ(router->location(), "/home");
 }
 
 TEST_F(PurchaseWidgetsTest, AgreeingToTheTermsOpensThePaymentPopupOnlyWhenTheBackendTookIt)

@@ -17,16 +17,20 @@ namespace PurchaseFlow {
 
 void buy(const PurchasableProduct& product)
 {
-    readHolder<PurchaseCubit>()->setPurchasedProduct(product);
-    if (!readHolder<SubscriptionInfoCubit>()->state().isRegisteredUser) {
-        readHolder<AuthCubit>()->setAuthScreenMode(AuthScreenMode::beforePurchase);
-        Router* router = NavigatorKey::root().router();
-        if (!router)
-            throw Exception(QStringLiteral("no router"));
-        runDetached(router->push(RoutePaths::auth), QStringLiteral("purchase_flow buy"));
-        return;
-    }
-    runDetached(startPurchase(), QStringLiteral("purchase_flow startPurchase"));
+    // Runs from a button's queued press: a missing holder or router is reported, never thrown
+    // into the event loop.
+    guarded(QStringLiteral("purchase_flow buy"), [&] {
+        readHolder<PurchaseCubit>()->setPurchasedProduct(product);
+        if (!readHolder<SubscriptionInfoCubit>()->state().isRegisteredUser) {
+            readHolder<AuthCubit>()->setAuthScreenMode(AuthScreenMode::beforePurchase);
+            Router* router = NavigatorKey::root().router();
+            if (!router)
+                throw Exception(QStringLiteral("no router"));
+            runDetached(router->push(RoutePaths::auth), QStringLiteral("purchase_flow buy"));
+            return;
+        }
+        runDetached(startPurchase(), QStringLiteral("purchase_flow startPurchase"));
+    });
 }
 
 QCoro::Task<> startPurchase()
