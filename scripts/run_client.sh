@@ -5,7 +5,8 @@
 # endpoints), the client is built with it and started alone.
 # Without it, the client is built with the demo configuration, whose API domains all point at
 # the local stand-in backend (tests/support/standin_backend); the stand-in is started here on
-# 127.0.0.1:47811 and stopped when the client exits.
+# 127.0.0.1:47811 (its demo payment pages, with "Pay" and "Cancel", on https://127.0.0.1:47813)
+# and stopped when the client exits.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZANTO_BUILD_DIR:-$root/build}
@@ -41,6 +42,7 @@ else
   done
   echo "No build configuration given (ZANTO_BUILD_CONFIG is unset): the client runs against the"
   echo "LOCAL STAND-IN BACKEND at http://127.0.0.1:47811 with demo data, not the real service."
+  echo "Purchases open its demo payment page (https://127.0.0.1:47813): no money is moved."
 fi
 
 "$root/scripts/place_standin_core.sh" "$program"

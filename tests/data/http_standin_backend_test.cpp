@@ -11,11 +11,13 @@
 #include "data/models/domain_exception_model.h"
 #include "data/repositories/chat_repository.h"
 #include "foundation/crash/crash_reporter.h"
+#include "data/datasource/remote/payment_api.h"
 #include "data/models/config_model.h"
 #include "data/models/subscription_info_model.h"
 #include "data/models/traffic_info_model.h"
 #include "foundation/http/http_client.h"
 #include "async_test.h"
+#include "fake_backend.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -28,15 +30,19 @@ namespace {
 struct StandinProcess {
     QProcess process;
     QString origin;
+    QString paymentOrigin;
 
     StandinProcess()
     {
         process.start(QStringLiteral(ZANTO_STANDIN_BACKEND_BINARY), {QStringLiteral("--port"), QStringLiteral("0")});
+        origin = readAfter(QStringLiteral("stand-in backend listening on "));
+        paymentOrigin = readAfter(QStringLiteral("stand-in payment pages on "));
+    }
+    QString readAfter(const QString& prefix)
+    {
         waitUntil([this] { return process.canReadLine() || process.state() == QProcess::NotRunning; });
         const QString line = QString::fromUtf8(process.readLine()).trimmed();
-        const QString prefix = QStringLiteral("stand-in backend listening on ");
-        if (line.startsWith(prefix))
-            origin = line.mid(prefix.size());
+        return line.startsWith(prefix) ? line.mid(prefix.size()) : QString();
     }
     ~StandinProcess()
     {
@@ -166,4 +172,34 @@ TEST(StandinBackendTest, RoutingListsChangeAndDnsDefaultsAreServed)
     const DefaultDnsModel dns = DefaultDnsModel::fromJson(get(client, o + "/app/get-dns").jsonObject());
     EXPECT_FALSE(dns.defaultList.isEmpty());
     EXPECT_FALSE(dns.adFree.isEmpty());
+}
+
+TEST(StandinBackendTest, APaymentLinkOpensAPayOrCancelPageWhoseAnswerTheStatusReports)
+{
+    StandinProcess standin;
+    ASSERT_FALSE(standin.paymentOrigin.isEmpty());
+    ASSERT_TRUE(standin.paymentOrigin.startsWith("https://127.0.0.1:"));
+    FakeBackend::trustTestCertificate();
+    HttpClient client;
+    const QString o = standin.origin;
+    const auto status = [&](const QString& id) {
+        return get(client, o + "/payment/status/" + id).jsonObject().value("status").toString();
+    };
+
+    for (const QString& press : {QStringLiteral("paid"), QStringLiteral("canceled")}) {
+        SCOPED_TRACE(press.toStdString());
+        const HttpResponse created = runTask(client.send(
+            HttpRequest::post(QUrl(o + "/payment/whitelist-packets/stripe/create")).withJson(QJsonObject{{"mac", "dev_1"}, {"packet", "wl-10"}})));
+        const PaymentLinkModel link = PaymentApi::readLink(created.jsonObject()); // accepted: https
+        ASSERT_TRUE(link.url && link.paymentId);
+        EXPECT_TRUE(link.url->startsWith(standin.paymentOrigin + "/pay/"));
+        EXPECT_EQ(status(*link.paymentId), "pending");
+
+        const HttpResponse page = get(client, *link.url);
+        EXPECT_TRUE(page.text().contains(">Pay<") && page.text().contains(">Cancel<"));
+        EXPECT_EQ(runTask(client.send(HttpRequest::post(QUrl(*link.url + "/" + press)))).statusCode, 200);
+        EXPECT_EQ(status(*link.paymentId), press);
+    }
+    const HttpResponse card = get(client, o + "/payment/generate/dev_1/premium_month?redirect=web");
+    EXPECT_TRUE(PaymentApi::readLink(card.jsonObject()).paymentId.has_value());
 }

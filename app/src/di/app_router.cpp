@@ -9,6 +9,7 @@
 #include "presentation/screens/root/navigation_items.h"
 #include "presentation/screens/root/root_screen.h"
 #include "presentation/screens/splash/splash_screen.h"
+#include "presentation/screens/webview/web_view_screen.h"
 #include "core/config/routing/route_paths.h"
 #include "core/config/theme/current_theme.h"
 #include "foundation/core/clock.h"
@@ -108,11 +109,7 @@ RouterConfig AppRouter::config()
         PageRoute{RoutePaths::qr, [](const RouteState&) -> QWidget* { return ScanQrScreen::make(); }},
         PageRoute{RoutePaths::questsAboutZanto, placeholder(RoutePaths::questsAboutZanto)},
         PageRoute{RoutePaths::logViewer, [](const RouteState&) -> QWidget* { return new LogViewerScreen(*sl.get<LogHub>()); }},
-        PageRoute{RoutePaths::webview,
-                  [](const RouteState& s) -> QWidget* {
-                      const QString address = s.extra.toString();
-                      return new PlaceholderScreen(RoutePaths::webview, [address] { return address; });
-                  }},
+        PageRoute{RoutePaths::webview, [](const RouteState& s) -> QWidget* { return new WebViewScreen(s.extra.toString()); }},
         PageRoute{.path = RoutePaths::deviceLink, .builder = {}, .redirect = deviceLinkRedirect},
     };
     // Any location without a route shows the splash screen, which then goes on as at start.

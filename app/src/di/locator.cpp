@@ -95,6 +95,7 @@
 #include "presentation/bloc/network_error/network_error_cubit.h"
 #include "presentation/bloc/onboarding/onboarding_cubit.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
+#include "presentation/screens/webview/web_engine_view_port.h"
 #include "presentation/bloc/server/server_cubit.h"
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
@@ -464,6 +465,12 @@ void Locator::_di(LogHub& log)
     sl.registerLazySingleton<UrlLauncher>([] { return std::make_shared<DesktopUrlLauncher>(); });
     sl.registerLazySingleton<PermissionPort>([] { return std::make_shared<DesktopPermissionPort>(); });
     sl.registerLazySingleton<NetworkSvgLoader>([] { return std::make_shared<NetworkSvgLoader>(); });
+    // The payment page's web view: Chromium starts with the first one.
+    sl.registerLazySingleton<WebViewFactory>([] {
+        return std::make_shared<WebViewFactory>(WebViewFactory{[] {
+            return std::make_unique<WebEngineViewPort>(WebEngineViewPort::configuredTrustedCertificates());
+        }});
+    });
     // By absolute path from the system folder only.
     sl.registerLazySingleton<SystemTools>([] { return std::make_shared<SystemTools>(SystemTools::systemToolFolder()); });
     sl.registerLazySingleton<PopupHost>([] { return std::shared_ptr<PopupHost>(&AppRouter::router(), [](PopupHost*) {}); });

@@ -4,13 +4,15 @@
 //   standin_backend [--port N] [--data FILE]
 //
 // --port 0 takes a free port. The update's installer is served over https on the next port
-// (standin_update.h). The first line on standard output is
-// "stand-in backend listening on http://127.0.0.1:<port>"; then one line per request (method
-// and path only). Without --data the built-in demo data set is served. On Linux it ends when the
+// (standin_update.h), the demo payment pages on the one after it (standin_payments.h). The first
+// line on standard output is "stand-in backend listening on http://127.0.0.1:<port>", the second
+// "stand-in payment pages on https://127.0.0.1:<port>"; then one line per request (method and
+// path only). Without --data the built-in demo data set is served. On Linux it ends when the
 // process that started it ends.
 
 #include "fake_backend.h"
 #include "standin_help_desk.h"
+#include "standin_payments.h"
 #include "standin_routes.h"
 #include "standin_routing.h"
 #include "standin_update.h"
@@ -54,7 +56,7 @@ int main(int argc, char** argv)
 
     bool portOk = false;
     const uint port = parser.value(QStringLiteral("port")).toUInt(&portOk);
-    if (!portOk || port > 65535) {
+    if (!portOk || port > 65533) {
         say(QStringLiteral("standin_backend: bad --port"));
         return 2;
     }
@@ -88,8 +90,17 @@ int main(int argc, char** argv)
     }
     // The update's installer server: the next port (any free one with --port 0).
     const std::unique_ptr<FakeBackend> installers = installStandinUpdate(backend, port == 0 ? 0 : quint16(port + 1));
-    QObject::connect(&backend, &FakeBackend::requestReceived,
-                     [](const FakeRequest& r) { say(r.method + QLatin1Char(' ') + r.path); });
+    // The payment pages: the port after the installer's (any free one with --port 0).
+    FakeBackend paymentPages({.tls = FakeTls::trusted, .port = port == 0 ? quint16(0) : quint16(port + 2)});
+    if (!paymentPages.isListening()) {
+        say(QStringLiteral("standin_backend: cannot listen on 127.0.0.1:%1 for the payment pages").arg(port + 2));
+        return 1;
+    }
+    StandinPayments payments(backend, paymentPages);
+    for (FakeBackend* server : {&backend, &paymentPages})
+        QObject::connect(server, &FakeBackend::requestReceived,
+                         [](const FakeRequest& r) { say(r.method + QLatin1Char(' ') + r.path); });
     say(QStringLiteral("stand-in backend listening on ") + backend.origin());
+    say(QStringLiteral("stand-in payment pages on ") + paymentPages.origin());
     return app.exec();
 }

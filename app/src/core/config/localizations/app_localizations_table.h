@@ -144,6 +144,57 @@
     X(have_promocode, "Have a promo code?", "Есть промокод?") \
     X(get_exclusive_bonus, "Get an exclusive bonus", "Получи эксклюзивный бонус") \
     ZANTO_HOME_MESSAGES(X) \
+    /* purchases: product cards; %1 is filled in by the card */ \
+    X(rub, "RUB", "РУБ") \
+    X(up_to_n_devices, "Up to %1 devices", "До %1 устройств") \
+    X(n_plus_servers, "%1+ servers", "%1+ серверов") \
+    X(current_plan, "Current plan", "Текущий план") \
+    X(popular, "Popular", "Популярная") \
+    X(period_year, "year", "год") \
+    X(period_month, "month", "месяц") \
+    X(period_week, "week", "неделя") \
+    X(extend, "extend", "Продлить") \
+    X(buy, "buy", "купить") \
+    X(best_choice, "Best choice", "Лучший выбор") \
+    X(buy_package, "Buy package", "Купить пакет") \
+    /* purchases: subscription page, terms, discount banner, traffic page */ \
+    X(refund_guarantee, "30-day money-back guarantee", "30-дневная гарантия возврата средств") \
+    X(restore_purchase, "Restore purchase", "Восстановить покупку") \
+    X(public_offer, "Public offer", "Публичная оферта") \
+    X(terms_of_the, "Terms of the ", "Условия ") \
+    X(public_offer_link, "public offer", "публичной оферты") \
+    X(i_agree, "I agree", "Я согласен") \
+    X(discount, "discount", "скидка") \
+    X(on_purchase, "on purchase", "на покупку") \
+    X(traffic, "Traffic", "Трафик") \
+    X(buy_traffic_package_text, "Buy a traffic package and use it without daily limits or keeping track of the clock: The gigabytes are yours until they run out.", "Купите пакет трафика — и тратьте без суточных лимитов, и оглядки на часы: гигабайты ваши, пока не закончатся.") \
+    /* purchases: payment method popup; the recurring note follows the method's name */ \
+    X(payment_method, "Payment method", "Выберите способ оплаты") \
+    X(russian_card, "Russian card", "Российская карта") \
+    X(sberpay, "Sberpay", "Sberpay") \
+    X(fast_payment_system, "Fast payment system", "СБП") \
+    X(sbp_commission, "+10 percent commission for fast payment system payments", "+10 процентов комиссия при СБП оплате") \
+    X(foreign_card, "Foreign card", "Зарубежная карта") \
+    X(cryptocurrency, "Cryptocurrency", "Криптовалюта") \
+    X(recurring_payments_note, " does not support recurring payments, so your subscription will not automatically renew at the end of the billing period.", " не поддерживает рекуррентные платежи – поэтому ваша подписка не продлится автоматически в конце расчетного периода.") \
+    /* purchases: promo codes */ \
+    X(have_a_promocode, "Have a promocode?", "Есть промокод?") \
+    X(enter_promocode_below, "Enter it below to receive an exclusive bonus!", "Введите его ниже, чтобы получить эксклюзивный бонус!") \
+    X(enter_promocode_hint, "ENTER PROMOCODE", "ВВЕДИТЕ ПРОМОКОД") \
+    X(apply, "apply", "Применить") \
+    /* purchases: payment page's permission requests; %1 the site, %2 what it asks for */ \
+    X(permission_is_required, "Permission is required", "Требуется разрешение") \
+    X(permission_for_payment_window, "Permission should be given to open payment window", "Необходимо предоставить разрешение на отображение окна оплаты") \
+    X(permission_site_asks, "%1 asks for: %2", "%1 запрашивает: %2") \
+    X(permission_camera, "the camera", "камеру") \
+    X(permission_microphone, "the microphone", "микрофон") \
+    X(permission_camera_and_microphone, "the camera and the microphone", "камеру и микрофон") \
+    X(permission_location, "your location", "местоположение") \
+    X(permission_notifications, "notifications", "уведомления") \
+    X(permission_mouse_lock, "the mouse pointer", "указатель мыши") \
+    X(permission_screen_capture, "your screen", "экран") \
+    X(deny, "Deny", "Отклонить") \
+    X(allow, "Allow", "Разрешить") \
     /* about block */ \
     X(give_feedback, "Give feedback", "Оставить отзыв") \
     X(license_agreement, "License Agreement", "Лицензионное соглашение") \

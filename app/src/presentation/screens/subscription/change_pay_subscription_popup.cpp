@@ -1,0 +1,181 @@
+#include "presentation/screens/subscription/change_pay_subscription_popup.h"
+
+#include "core/config/localizations/app_localizations.h"
+#include "core/config/theme/current_theme.h"
+#include "foundation/core/async.h"
+#include "foundation/state/listen.h"
+#include "presentation/bloc/device_info/device_info_cubit.h"
+#include "presentation/bloc/purchase/purchase_cubit.h"
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/circular_progress_loader.h"
+#include "presentation/common_widgets/error_text.h"
+#include "presentation/common_widgets/flex_app.h"
+#include "presentation/common_widgets/layout_clear.h"
+#include "presentation/common_widgets/popups/custom_popup.h"
+#include "presentation/common_widgets/svg_icon_app.h"
+#include "presentation/common_widgets/text_app.h"
+#include "presentation/window_holders.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+// One method: icon, name in capitals filling the row, the logos; the focus colour while selected.
+class PaymentMethodButton : public QWidget {
+public:
+    PaymentMethodButton(const PaymentMethodEntry& entry, bool selected, std::function<void()> onPress)
+        : selected_(selected), onPress_(std::move(onPress))
+    {
+        setObjectName(QStringLiteral("payment_method_button"));
+        setCursor(Qt::PointingHandCursor);
+        QList<FlexChild> logos;
+        for (const auto& [asset, keep] : entry.logos)
+            logos << new SvgIconApp({.asset = asset, .size = 24, .keepColors = keep});
+        auto* row = new RowApp(
+            {.children = {new SvgIconApp({.asset = entry.icon, .size = 24, .keepColors = entry.iconKeepsColors}),
+                          expanded(new TextApp({.text = entry.name.toUpper(), .role = TextNumberStyle::button})),
+                          new RowApp({.children = logos, .mainAxisSize = MainAxisSize::min, .spacing = 8})},
+             .spacing = 12});
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(16, 8, 16, 8);
+        layout->addWidget(row);
+    }
+    bool isSelected() const { return selected_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const ThemeData& theme = CurrentTheme::data();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(theme.hintColor, 1));
+        p.setBrush(selected_ ? theme.focusColor : theme.primaryColor);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        // Queued: selecting rebuilds the list, this button among it.
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            QMetaObject::invokeMethod(this, onPress_, Qt::QueuedConnection);
+    }
+
+private:
+    bool selected_;
+    std::function<void()> onPress_;
+};
+
+} // namespace
+
+QList<PaymentMethodEntry> paymentMethods(const QString& countryCode)
+{
+    const AppLocalizations& t = AppLocalizations::of();
+    const QString card = QStringLiteral("assets/icons/credit_card.svg");
+    const auto logo = [](const char* name, bool keep = true) {
+        return QPair<QString, bool>(QStringLiteral("assets/icons/%1.svg").arg(QLatin1String(name)), keep);
+    };
+    QList<PaymentMethodEntry> out;
+    if (countryCode == QLatin1String("RU") || countryCode == QLatin1String("CN") || countryCode == QLatin1String("HK")) {
+        out << PaymentMethodEntry{PaymentService::russianCard, t.russian_card(), card, false,
+                                  {logo("mir"), logo("visa"), logo("mastercard")}, std::nullopt}
+            << PaymentMethodEntry{PaymentService::sberpay, t.sberpay(), QStringLiteral("assets/icons/sberpay.svg"), true,
+                                  {logo("sberbank")}, std::nullopt}
+            << PaymentMethodEntry{PaymentService::sbp, t.fast_payment_system(), QStringLiteral("assets/icons/sbp.svg"), true,
+                                  {logo("qr_code", false)}, t.sbp_commission()};
+    }
+    out << PaymentMethodEntry{PaymentService::stripe, t.foreign_card(), card, false,
+                              {logo("visa"), logo("mastercard"), logo("apple_pay")},
+                              t.foreign_card() + t.recurring_payments_note()}
+        << PaymentMethodEntry{PaymentService::cryptomus, t.cryptocurrency(), QStringLiteral("assets/icons/tether.svg"), true,
+                              {logo("bitcoin"), logo("ethereum"), logo("usdc")},
+                              t.cryptocurrency() + t.recurring_payments_note()};
+    return out;
+}
+
+ChangePaySubscriptionPopup::ChangePaySubscriptionPopup(std::optional<QString> countryCode, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("change_pay_subscription_popup"));
+    if (!countryCode)
+        if (auto device = findHolder<DeviceInfoCubit>())
+            countryCode = device->state().countryCode;
+    methods_ = paymentMethods(countryCode.value_or(QString()));
+    content_ = new QWidget;
+    auto* layout = new QVBoxLayout(content_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    setPopupBody(this, new CustomPopup({.children = {content_},
+                                        .title = AppLocalizations::of().payment_method(),
+                                        .closeIcon = true,
+                                        .crossAxisAlignment = CrossAxisAlignment::stretch}));
+    if (auto purchase = findHolder<PurchaseCubit>())
+        listen(purchase.get(), this, [this](const PurchaseState&) { render(); });
+    render();
+}
+
+void ChangePaySubscriptionPopup::selectService(PaymentService service)
+{
+    selected_ = service;
+    error_.reset();
+    render();
+}
+
+void ChangePaySubscriptionPopup::redirectToPayment()
+{
+    if (!selected_ || loading_)
+        return;
+    loading_ = true;
+    error_.reset();
+    render();
+    spawn(
+        [self = QPointer<ChangePaySubscriptionPopup>(this), service = *selected_]() -> QCoro::Task<> {
+            const auto purchase = readHolder<PurchaseCubit>();
+            const std::optional<QString> error = co_await purchase->getPaymentLink(service);
+            if (!self)
+                co_return;
+            self->loading_ = false;
+            self->error_ = error;
+            self->render();
+        },
+        QStringLiteral("change_pay_subscription_popup redirectToPayment"));
+}
+
+void ChangePaySubscriptionPopup::render()
+{
+    QLayout* layout = content_->layout();
+    clearLayout(layout);
+    continue_ = nullptr;
+    if (loading_) {
+        auto* spinner = new CircularProgressLoader({});
+        auto* box = new QWidget;
+        auto* v = new QVBoxLayout(box);
+        v->setContentsMargins(0, 32, 0, 32);
+        v->addWidget(spinner, 0, Qt::AlignCenter);
+        layout->addWidget(box);
+        return;
+    }
+    auto* column = new QWidget;
+    auto* v = new QVBoxLayout(column);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(8);
+    for (const PaymentMethodEntry& entry : methods_) {
+        const bool selected = selected_ == entry.service;
+        v->addWidget(new PaymentMethodButton(entry, selected, [this, service = entry.service] { selectService(service); }));
+        if (selected && entry.description) {
+            auto* description = new TextApp({.text = *entry.description, .role = TextNumberStyle::body, .isSecondary = true});
+            description->setObjectName(QStringLiteral("payment_method_description"));
+            v->addWidget(description);
+        }
+    }
+    if (error_) {
+        auto* error = new ErrorText(*error_, true);
+        error->setObjectName(QStringLiteral("payment_link_error"));
+        v->addWidget(error);
+    }
+    if (selected_) {
+        continue_ = new ButtonMain({.action = [this] { redirectToPayment(); }, .text = AppLocalizations::of().continue_caps(),
+                                    .style = ButtonStyleType::accent, .focusId = QStringLiteral("select_payment_service")});
+        v->addSpacing(8);
+        v->addWidget(continue_);
+    }
+    layout->addWidget(column);
+}

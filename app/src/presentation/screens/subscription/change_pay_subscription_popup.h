@@ -1,0 +1,56 @@
+#pragma once
+// ChangePaySubscriptionPopup: how to pay for the purchase holder's purchasedProduct.
+//
+// The methods depend on the device's country (DeviceInfoState.countryCode): "RU", "CN" and "HK"
+// add the domestic card, Sberpay and the fast payment system before the foreign card and
+// cryptocurrency (paymentMethods()). A press selects a method and shows its description under
+// it; "CONTINUE" then asks the purchase holder for a link, with a spinner in place of the
+// methods until the request has ended. When the link comes the root screen closes the popup;
+// when the request fails, the methods come back with the same one selected and the failure's
+// text under them.
+
+#include "data/models/payment_service.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class ButtonMain;
+
+struct PaymentMethodEntry {
+    PaymentService service;
+    QString name;
+    QString icon;
+    bool iconKeepsColors = false;
+    QList<QPair<QString, bool>> logos; // asset, drawn in its own colours
+    std::optional<QString> description;
+};
+
+// The methods offered for a country code, in the order shown, in the current language.
+QList<PaymentMethodEntry> paymentMethods(const QString& countryCode);
+
+class ChangePaySubscriptionPopup : public QWidget {
+public:
+    // The country code defaults to the window's device holder's (none: only the foreign methods).
+    explicit ChangePaySubscriptionPopup(std::optional<QString> countryCode = std::nullopt, QWidget* parent = nullptr);
+
+    std::optional<PaymentService> selected() const { return selected_; }
+    bool isLoading() const { return loading_; }
+    void selectService(PaymentService service);
+    // CONTINUE: asks for the link of the selected method.
+    void redirectToPayment();
+    ButtonMain* continueButton() const { return continue_; }
+
+private:
+    void render();
+
+    QList<PaymentMethodEntry> methods_;
+    std::optional<PaymentService> selected_;
+    bool loading_ = false;
+    std::optional<QString> error_;
+    QWidget* content_ = nullptr;
+    ButtonMain* continue_ = nullptr;
+};

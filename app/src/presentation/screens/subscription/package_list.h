@@ -1,0 +1,31 @@
+#pragma once
+// The white-list traffic packets of the purchase holder as product cards (the traffic page).
+//
+// PackageList: a spinner (32 above and below) while there are no packets, else one row of
+// PackageCards in the holder's order, equal widths, 16 apart, aligned at the top. Rebuilt on every
+// purchase state change and language change.
+// packageCardParams(): one packet as a card: the award icon and the packet's name in the current
+// language in capitals (h3), one condition "<traffic_gb> GB" in both forms, the price with "RUB",
+// its discount, "Best choice" when best_choice, selected when it is the holder's selected packet,
+// a tap selects it, "Buy package" runs the default buy flow.
+
+#include "presentation/common_widgets/product/product_card.h"
+
+#include <QWidget>
+
+class PurchaseCubit;
+struct PurchaseState;
+
+ProductCard::Params packageCardParams(const WhitelistPackageModel& package, const PurchaseState& state, PurchaseCubit* purchase);
+
+class PackageList : public QWidget {
+public:
+    explicit PackageList(PurchaseCubit* purchase, QWidget* parent = nullptr);
+
+    QList<ProductCard*> cards() const;
+
+private:
+    void render();
+
+    PurchaseCubit* purchase_;
+};

@@ -1,0 +1,50 @@
+#include "presentation/screens/subscription/tos_popup.h"
+
+#include "core/config/localizations/app_localizations.h"
+#include "core/utils/constant/api_constant.h"
+#include "core/utils/platform/link_service.h"
+#include "foundation/core/async.h"
+#include "presentation/bloc/subscription_info/subscription_info_cubit.h"
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/popups/custom_popup.h"
+#include "presentation/common_widgets/text_app.h"
+#include "presentation/navigation/purchase_flow.h"
+#include "presentation/window_holders.h"
+
+TosPopup::TosPopup(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("tos_popup"));
+    const AppLocalizations& t = AppLocalizations::of();
+    const QString html = t.terms_of_the().toHtmlEscaped() + QStringLiteral("&nbsp;<a href=\"tos\" style=\"text-decoration: underline\">") +
+                         t.public_offer_link().toHtmlEscaped() + QStringLiteral("</a>");
+    terms_ = new TextApp({.text = html, .role = TextNumberStyle::body, .html = true, .onLinkTap = [](const QString&) {
+                              runDetached(LinkService::openLink(ApiConstant::tos()), QStringLiteral("tos_popup openLink"));
+                          }});
+    agree_ = new ButtonMain({.action = [this] { onPressedAgree(); }, .text = t.i_agree(), .style = ButtonStyleType::accent,
+                             .focusId = QStringLiteral("subscription_tos_agree")});
+    setPopupBody(this, new CustomPopup({.children = {terms_, agree_},
+                                        .title = t.public_offer(),
+                                        .closeIcon = true,
+                                        .crossAxisAlignment = CrossAxisAlignment::stretch,
+                                        .closeFocusId = QStringLiteral("subscription_tos_cancel")}));
+}
+
+void TosPopup::onPressedAgree()
+{
+    if (agree_->isLoading())
+        return;
+    agree_->setLoading(true);
+    spawn(
+        [self = QPointer<TosPopup>(this)]() -> QCoro::Task<> {
+            const auto subscription = readHolder<SubscriptionInfoCubit>();
+            const bool accepted = co_await subscription->acceptTos();
+            if (!self)
+                co_return;
+            self->agree_->setLoading(false);
+            if (!accepted || !isPopupShown(self))
+                co_return;
+            closeTopPopup();
+            co_await PurchaseFlow::startPurchase();
+        },
+        QStringLiteral("tos_popup onPressedAgree"));
+}

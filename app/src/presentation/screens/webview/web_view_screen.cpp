@@ -1,0 +1,187 @@
+#include "presentation/screens/webview/web_view_screen.h"
+
+#include "core/config/localizations/app_localizations.h"
+#include "core/utils/platform/platform_service.h"
+#include "foundation/core/async.h"
+#include "foundation/locator/service_locator.h"
+#include "foundation/logging/log_hub.h"
+#include "foundation/router/navigator_key.h"
+#include "foundation/router/router.h"
+#include "presentation/bloc/subscription_info/subscription_info_cubit.h"
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/kit_colors.h"
+#include "presentation/common_widgets/popups/custom_popup.h"
+#include "presentation/common_widgets/svg_icon_app.h"
+#include "presentation/common_widgets/text_app.h"
+#include "presentation/window_holders.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kBackArrow = QStringLiteral("assets/icons/arrow_back.svg");
+
+class BackArrow : public QAbstractButton {
+public:
+    explicit BackArrow(std::function<void()> action)
+    {
+        setObjectName(QStringLiteral("web_view_back"));
+        setFixedSize(40, 40);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+        QObject::connect(this, &QAbstractButton::clicked, this, std::move(action));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        SvgIconApp::paint(p, QRectF(8, 8, 24, 24), kBackArrow, KitColors::dark());
+    }
+};
+
+class AppBar : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), KitColors::white()); }
+};
+
+} // namespace
+
+WebViewScreen::WebViewScreen(const QString& url, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("web_view_screen"));
+    const QUrl link(url, QUrl::StrictMode);
+
+    auto* bar = new AppBar;
+    bar->setFixedHeight(56);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 0, 16, 0);
+    row->setSpacing(8);
+    row->addWidget(new BackArrow([this] { onBackButtonPressed(); }));
+    title_ = new TextApp({.text = QStringLiteral(" "), .role = TextNumberStyle::title, .color = KitColors::dark(),
+                          .overflow = TextOverflow::ellipsis});
+    title_->setObjectName(QStringLiteral("web_view_title"));
+    host_ = new TextApp({.text = link.host(), .role = TextNumberStyle::body, .color = KitColors::silver(),
+                         .overflow = TextOverflow::ellipsis});
+    host_->setObjectName(QStringLiteral("web_view_host"));
+    row->addWidget(title_, 1);
+    row->addWidget(host_, 0);
+
+    body_ = new QStackedWidget;
+    progress_ = new QProgressBar;
+    progress_->setObjectName(QStringLiteral("web_view_progress"));
+    progress_->setRange(0, 0);
+    progress_->setTextVisible(false);
+    progress_->setFixedHeight(4);
+    auto* progressPane = new QWidget;
+    auto* progressColumn = new QVBoxLayout(progressPane);
+    progressColumn->setContentsMargins(0, 0, 0, 0);
+    progressColumn->addWidget(progress_);
+    progressColumn->addStretch();
+    body_->addWidget(progressPane);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(bar);
+    column->addWidget(body_, 1);
+
+    try {
+        port_ = sl.get<WebViewFactory>()->make();
+    } catch (...) {
+        // No web view: the page stays empty and the back arrow still closes it.
+        if (auto log = sl.find<LogHub>())
+            log->error(QStringLiteral("web_view_screen initialize error: ") + errorText(std::current_exception()));
+        body_->addWidget(new QWidget);
+        body_->setCurrentIndex(1);
+        return;
+    }
+    body_->addWidget(port_->view());
+    body_->setCurrentIndex(1);
+    port_->setBackgroundColor(Qt::transparent);
+    port_->setPermissionHandler(&WebViewScreen::askPermission);
+    QObject::connect(port_.get(), &WebViewPort::titleChanged, this, [this](const QString& title) { title_->setText(title); });
+    QObject::connect(port_.get(), &WebViewPort::loadingChanged, this,
+                     [this](bool loading) { body_->setCurrentIndex(loading ? 0 : 1); });
+    QObject::connect(port_.get(), &WebViewPort::loadFailed, this, [this](const QString& error) {
+        if (auto log = sl.find<LogHub>())
+            log->error(QStringLiteral("web_view_screen load error: ") + error);
+        closePage();
+    });
+    QObject::connect(port_.get(), &WebViewPort::navigationRefused, this, [](const QUrl& target) {
+        if (auto log = sl.find<LogHub>())
+            log->error(QStringLiteral("web_view_screen navigation refused: not an https page: ") + target.scheme());
+    });
+    port_->load(link);
+}
+
+WebViewScreen::~WebViewScreen() = default;
+
+QString WebViewScreen::title() const { return title_->text(); }
+QString WebViewScreen::shownHost() const { return host_->text(); }
+bool WebViewScreen::isShowingProgress() const { return body_->currentIndex() == 0; }
+
+void WebViewScreen::onBackButtonPressed()
+{
+    if (auto subscription = findHolder<SubscriptionInfoCubit>())
+        spawn([subscription] { return subscription->initializeActualSubscriptionInfo(); },
+              QStringLiteral("web_view_screen initializeActualSubscriptionInfo"));
+    closePage();
+}
+
+void WebViewScreen::closePage()
+{
+    if (closing_ || !isVisibleTo(window()))
+        return;
+    closing_ = true;
+    if (Router* router = NavigatorKey::root().router())
+        router->pop();
+}
+
+QCoro::Task<WebPermissionAnswer> WebViewScreen::askPermission(WebPermissionRequest request)
+{
+    const QVariant answer = co_await PlatformService::openPopup(new WebPermissionPopup(request));
+    co_return answer.isValid() ? static_cast<WebPermissionAnswer>(answer.toInt()) : WebPermissionAnswer::defaultDecision;
+}
+
+QString WebPermissionPopup::featureText(WebFeature feature)
+{
+    const AppLocalizations& t = AppLocalizations::of();
+    switch (feature) {
+    case WebFeature::camera: return t.permission_camera();
+    case WebFeature::microphone: return t.permission_microphone();
+    case WebFeature::cameraAndMicrophone: return t.permission_camera_and_microphone();
+    case WebFeature::location: return t.permission_location();
+    case WebFeature::notifications: return t.permission_notifications();
+    case WebFeature::mouseLock: return t.permission_mouse_lock();
+    case WebFeature::screenCapture: return t.permission_screen_capture();
+    }
+    return {};
+}
+
+WebPermissionPopup::WebPermissionPopup(const WebPermissionRequest& request, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("web_permission_popup"));
+    const AppLocalizations& t = AppLocalizations::of();
+    const QString site = request.origin.host().isEmpty() ? request.origin.toString() : request.origin.host();
+    auto* asks = new TextApp({.text = t.permission_site_asks().arg(site, featureText(request.feature)), .role = TextNumberStyle::bodyBold});
+    asks->setObjectName(QStringLiteral("web_permission_request"));
+    const auto answer = [](WebPermissionAnswer a) { return [a] { closeTopPopup(static_cast<int>(a)); }; };
+    auto* deny = new ButtonMain({.action = answer(WebPermissionAnswer::deny), .text = t.deny(), .style = ButtonStyleType::transparent,
+                                 .focusId = QStringLiteral("webview_permission_deny")});
+    auto* allow = new ButtonMain({.action = answer(WebPermissionAnswer::allow), .text = t.allow(), .style = ButtonStyleType::color,
+                                  .focusId = QStringLiteral("webview_permission_allow")});
+    auto* buttons = new RowApp({.children = {expanded(deny), expanded(allow)}, .spacing = 8});
+    setPopupBody(this, new CustomPopup({.children = {new TextApp(t.permission_for_payment_window(), TextNumberStyle::body), asks, buttons},
+                                        .title = t.permission_is_required(),
+                                        .crossAxisAlignment = CrossAxisAlignment::stretch}));
+}

@@ -1,0 +1,56 @@
+#pragma once
+// WebViewScreen: the page of "/webview", the payment page inside the client.
+//
+// A near-white app bar with a near-black back arrow, the page's title (a single blank until the
+// first title) and the host of the link beside it, so the user always sees where the page comes
+// from; below, the web view, or a thin progress bar in its place while a page loads. The view
+// (WebViewFactory from the locator) is made when the page is made; only https pages load.
+//
+// The back arrow starts a subscription reload and closes the page; a real load failure closes it
+// too (the root screen then starts the payment poll). A permission request of the page opens a
+// popup naming the site and what it asks for; "Allow" grants it, "Deny" and a click outside deny
+// it.
+
+#include "presentation/screens/webview/web_view_port.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class QProgressBar;
+class QStackedWidget;
+class TextApp;
+
+class WebViewScreen : public QWidget {
+public:
+    explicit WebViewScreen(const QString& url, QWidget* parent = nullptr);
+    ~WebViewScreen() override;
+
+    QString title() const;
+    QString shownHost() const;
+    bool isShowingProgress() const;
+    WebViewPort* port() const { return port_.get(); }
+    void onBackButtonPressed();
+
+    // The answer of the permission popup for a request (deny when it is dismissed).
+    [[nodiscard]] static QCoro::Task<WebPermissionAnswer> askPermission(WebPermissionRequest request);
+
+private:
+    void closePage();
+
+    std::unique_ptr<WebViewPort> port_;
+    TextApp* title_ = nullptr;
+    TextApp* host_ = nullptr;
+    QStackedWidget* body_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    bool closing_ = false;
+};
+
+// The permission popup: title, text, the site and what it asks for; "Deny" and "Allow" close it
+// with their answer.
+class WebPermissionPopup : public QWidget {
+public:
+    WebPermissionPopup(const WebPermissionRequest& request, QWidget* parent = nullptr);
+    static QString featureText(WebFeature feature);
+};

@@ -1,0 +1,185 @@
+#pragma once
+// The buying side's screens with the window's holders on real repositories (the fake backend
+// answers), the real router on a shown window at the client's size, and the router's popup host.
+
+#include "holder_fixture.h"
+
+#include "core/config/focus_navigation/focus_service.h"
+#include "core/config/localizations/current_language.h"
+#include "core/config/theme/current_theme.h"
+#include "core/config/theme/theme_app.h"
+#include "core/utils/platform/platform_service.h"
+#include "foundation/core/timings.h"
+#include "foundation/locator/service_locator.h"
+#include "foundation/router/navigator_key.h"
+#include "foundation/router/router.h"
+#include "foundation/state/listen.h"
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/bloc/auth/auth_cubit.h"
+#include "presentation/bloc/discount_timer/discount_timer_cubit.h"
+#include "presentation/bloc/purchase/purchase_cubit.h"
+#include "presentation/bloc/subscription_info/subscription_info_cubit.h"
+#include "presentation/navigation/purchase_flow.h"
+#include "presentation/window_holders.h"
+
+#include "screenshot.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+inline QJsonObject planJson(const QString& callback, int period, int price, const QString& name = {}, int discount = 0)
+{
+    QJsonObject o{{"id", price}, {"name", QJsonObject{{"en", name.isEmpty() ? callback : name}, {"ru", name.isEmpty() ? callback : name}}},
+                  {"callback", callback}, {"period", period}, {"price", price}, {"supported_devices", 5}};
+    if (discount) {
+        o.insert("discount_amount", discount);
+        o.insert("discounted_price", price * (100 - discount) / 100);
+    }
+    return o;
+}
+
+inline QJsonObject packetJson(int id, const QString& callback, int gb, int price, bool best = false, int discount = 0)
+{
+    QJsonObject o{{"id", id},         {"name", QJsonObject{{"en", QStringLiteral("%1 GB").arg(gb)}, {"ru", QStringLiteral("%1 ГБ").arg(gb)}}},
+                  {"callback", callback}, {"traffic_gb", gb}, {"traffic_bytes", qint64(gb) << 30}, {"price", price}};
+    if (best)
+        o.insert("best_choice", true);
+    if (discount)
+        o.insert("discount_amount", discount);
+    return o;
+}
+
+inline SubscriptionPlanModel planModel(const QString& callback, int period, int price)
+{
+    return SubscriptionPlanModel::fromJson(planJson(callback, period, price));
+}
+
+// The widgets of type T under root (the kit's widgets have no meta-object of their own, so
+// findChildren<T*>() would take every widget).
+template <typename T>
+QList<T*> widgetsOf(const QWidget* root)
+{
+    QList<T*> out;
+    for (QWidget* w : root->findChildren<QWidget*>())
+        if (auto* t = dynamic_cast<T*>(w))
+            out << t;
+    return out;
+}
+
+struct PurchaseScreensFixture : HolderFixture {
+    std::shared_ptr<PurchaseCubit> purchase;
+    std::shared_ptr<SubscriptionInfoCubit> subscription;
+    std::shared_ptr<DiscountTimerCubit> discount;
+    std::shared_ptr<AuthCubit> auth;
+    std::shared_ptr<AdaptiveScreenCubit> panes;
+    ServiceLocator holders{QStringLiteral("the test window")};
+    std::unique_ptr<Router> router;
+    std::unique_ptr<QWidget> view;
+
+    void SetUp() override
+    {
+        HolderFixture::SetUp();
+        FocusService::reset();
+        CurrentTheme::set(ThemeApp::items().at(0));
+        CurrentLanguage::set(QLocale(QStringLiteral("en")));
+        purchase = makeCubit<PurchaseCubit>(logs.log, repos->payments, repos->subscriptions);
+        subscription = makeCubit<SubscriptionInfoCubit>(logs.log, repos->subscriptions, repos->payments, repos->auth,
+                                                        repos->subaccounts, repos->popups);
+        discount = makeCubit<DiscountTimerCubit>();
+        auth = makeCubit<AuthCubit>(logs.log, repos->auth, repos->subscriptions);
+        panes = makeCubit<AdaptiveScreenCubit>(&logs.log);
+        panes->resetAllScreensWidgets();
+        holders.replace<PurchaseCubit>(purchase);
+        holders.replace<SubscriptionInfoCubit>(subscription);
+        holders.replace<DiscountTimerCubit>(discount);
+        holders.replace<AuthCubit>(auth);
+        holders.replace<AdaptiveScreenCubit>(panes);
+        setWindowHolders(&holders);
+        sl.replace<LogHub>(std::shared_ptr<LogHub>(&logs.log, [](LogHub*) {}));
+        makeRouter();
+    }
+    void TearDown() override
+    {
+        view.reset();
+        router.reset();
+        setWindowHolders(nullptr);
+        holders.reset();
+        sl.reset();
+        for (auto* c : std::initializer_list<CubitBase*>{purchase.get(), subscription.get(), discount.get(), auth.get(), panes.get()})
+            c->close();
+        purchase.reset();
+        subscription.reset();
+        discount.reset();
+        auth.reset();
+        panes.reset();
+        FocusService::reset();
+        CurrentTheme::set(ThemeApp::items().at(0));
+        CurrentLanguage::set(QLocale(QStringLiteral("en")));
+        Timings::reset();
+        HolderFixture::TearDown();
+    }
+
+    // Pages by path: a label named after the path, or the widget a test hands over.
+    std::function<QWidget*(const QString&)> pageFor;
+
+    void makeRouter()
+    {
+        view.reset();
+        router.reset();
+        RouterConfig config;
+        config.initialLocation = QStringLiteral("/home");
+        for (const char* path : {"/home", "/auth", "/subscription", "/page", "/webview"}) {
+            const QString p = QString::fromLatin1(path);
+            config.routes.push_back(PageRoute{p, [this, p](const RouteState&) -> QWidget* {
+                                                  if (pageFor)
+                                                      if (QWidget* w = pageFor(p))
+                                                          return w;
+                                                  auto* label = new QLabel(p);
+                                                  label->setObjectName(p);
+                                                  return label;
+                                              }});
+        }
+        config.popupStyle.fill = [] { return CurrentTheme::data().primaryColor; };
+        router = std::make_unique<Router>(std::move(config), &NavigatorKey::root());
+        sl.replace<PopupHost>(std::shared_ptr<PopupHost>(router.get(), [](PopupHost*) {}));
+        view.reset(router->createView());
+        view->resize(800, 652);
+        view->show();
+        QApplication::setActiveWindow(view.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        settle();
+    }
+    // Back to a fresh "/home" with no popups.
+    void resetRouter() { makeRouter(); }
+
+    static void settle()
+    {
+        runQueuedWork();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Shows a widget as the page "/page".
+    void showPage(QWidget* page)
+    {
+        pageFor = [page](const QString& p) -> QWidget* { return p == QLatin1String("/page") ? page : nullptr; };
+        router->go(QStringLiteral("/page"));
+        pageFor = nullptr;
+        settle();
+    }
+    void openPopup(QWidget* popup, PopupOptions options = {})
+    {
+        runDetached(PlatformService::openPopup(popup, options));
+        settle();
+    }
+    // The visible popup content with an object name ending in "_popup" that was opened last.
+    QWidget* topPopup() const
+    {
+        QWidget* top = nullptr;
+        for (QWidget* w : view->findChildren<QWidget*>())
+            if (w->objectName().endsWith(QLatin1String("_popup")) && w->isVisibleTo(view.get()))
+                top = w;
+        return top;
+    }
+    bool shown(const QWidget* w) const { return w && w->isVisibleTo(view.get()); }
+};

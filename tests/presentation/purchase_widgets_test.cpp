@@ -1,0 +1,279 @@
+// The buying side's screens on the real router and the window's holders, against the fake
+// backend: product cards, the packet cards, the payment method popup, the terms popup, the buy
+// road and the discount banner.
+
+#include "holder_fixture.h"
+#include "purchase_screens_fixture.h"
+
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/error_text.h"
+#include "presentation/common_widgets/text_app.h"
+#include "presentation/screens/subscription/change_pay_subscription_popup.h"
+#include "presentation/screens/subscription/package_list.h"
+#include "presentation/screens/subscription/timer_discount.h"
+#include "presentation/screens/subscription/tos_popup.h"
+
+#include <QScopeGuard>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+ProductCard::Params cardParams(bool selected, bool standalone, bool forced, std::optional<int> discount, bool selectable = true)
+{
+    return ProductCard::Params{.product = WhitelistPackageModel{},
+                               .nameView = [] { return new QWidget; },
+                               .conditions = {{"10 GB long", "10 GB", "assets/icons/globe.svg"}},
+                               .price = 300,
+                               .discountAmount = discount,
+                               .isSelected = selected,
+                               .isSelectable = selectable,
+                               .isStandalone = standalone,
+                               .isBuyButtonForced = forced,
+                               .buttonText = "buy",
+                               .onBuyPressed = [] {}};
+}
+
+TEST(ProductCardLook, ButtonBorderBadgeAndConditionsFollowTheInputs)
+{
+    struct Row {
+        const char* name;
+        bool selected, standalone, forced;
+        std::optional<int> discount;
+        bool button, redBorder, longConditions;
+        std::optional<QString> badge;
+    };
+    const std::vector<Row> rows{
+        {"in a list, not selected", false, false, false, 0, false, false, false, std::nullopt},
+        {"in a list, selected", true, false, false, std::nullopt, true, true, true, std::nullopt},
+        {"standalone, selected", true, true, false, 20, false, false, false, QStringLiteral("-20%")},
+        {"standalone, forced", false, true, true, 1, true, false, false, QStringLiteral("-1%")},
+        {"in a list, forced", false, false, true, 0, true, false, false, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ProductCard card(cardParams(row.selected, row.standalone, row.forced, row.discount));
+        EXPECT_EQ(card.buyButton() != nullptr, row.button);
+        EXPECT_EQ(ProductCard::hasRedBorder(card.params()), row.redBorder);
+        EXPECT_EQ(card.findChild<QWidget*>("product_conditions_long") != nullptr, row.longConditions);
+        EXPECT_EQ(card.findChild<QWidget*>("product_conditions_short") != nullptr, !row.longConditions);
+        EXPECT_EQ(ProductCard::discountBadge(card.params()), row.badge);
+        EXPECT_EQ(card.findChild<QWidget*>("product_discount_badge") != nullptr, row.badge.has_value());
+        if (row.button)
+            EXPECT_EQ(card.buyButton()->focusable() != nullptr, true);
+    }
+    // The muted card (the account's plan) has the hint fill and no red border even when selected.
+    const ProductCard::Params muted = cardParams(true, false, false, 0, false);
+    EXPECT_FALSE(ProductCard::hasRedBorder(muted));
+    EXPECT_FALSE(ProductCard::hasPrimaryFill(muted));
+    EXPECT_FALSE(ProductCard::hasShadow(muted));
+}
+
+struct PurchaseWidgetsTest : PurchaseScreensFixture {};
+
+TEST_F(PurchaseWidgetsTest, PacketCardsShowTheirLabelTrafficAndTheButtonOnTheSelectedOne)
+{
+    backend.on("GET", "/payment/whitelist-packets",
+               FakeAnswer::json(QJsonDocument(QJsonArray{packetJson(1, "wl-10", 10, 150, false), packetJson(2, "wl-50", 50, 400, true, 15)}).toJson()));
+    auto* list = new PackageList(purchase.get());
+    showPage(list);
+    EXPECT_TRUE(list->cards().isEmpty()); // the spinner until loaded
+
+    runTask(purchase->loadWhiteListPackages());
+    ASSERT_TRUE(waitUntil([&] { return list->cards().size() == 2; }));
+    // Read in reverse: the 50 GB packet first, selected after the first load.
+    struct Row {
+        std::optional<QString> label;
+        QString traffic;
+        bool button;
+    };
+    const std::vector<Row> rows{{QStringLiteral("Best choice"), "50 GB", true}, {std::nullopt, "10 GB", false}};
+    QList<ProductCard*> cards = list->cards();
+    std::sort(cards.begin(), cards.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const ProductCard::Params& p = cards[i]->params();
+        EXPECT_EQ(p.topLabel, rows[i].label);
+        ASSERT_EQ(p.conditions.size(), 1);
+        EXPECT_EQ(p.conditions[0].title, rows[i].traffic);
+        EXPECT_EQ(p.conditions[0].value, rows[i].traffic);
+        EXPECT_EQ(cards[i]->buyButton() != nullptr, rows[i].button);
+        if (rows[i].button)
+            EXPECT_EQ(cards[i]->buyButton()->shownText(), "BUY PACKAGE");
+    }
+
+    // A tap selects the other packet; the button moves.
+    QTest::mouseClick(cards[1], Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_TRUE(waitUntil([&] { return purchase->state().selectedPackage && purchase->state().selectedPackage->id == 1; }));
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<ProductCard*> now = list->cards();
+        return now.size() == 2 && std::count_if(now.begin(), now.end(), [](ProductCard* c) {
+                   return c->buyButton() && c->params().conditions[0].value == "10 GB";
+               }) == 1;
+    }));
+}
+
+TEST_F(PurchaseWidgetsTest, PaymentMethodsByCountry)
+{
+    struct Row {
+        QString country;
+        std::vector<PaymentService> services;
+    };
+    const std::vector<PaymentService> foreign{PaymentService::stripe, PaymentService::cryptomus};
+    const std::vector<PaymentService> all{PaymentService::russianCard, PaymentService::sberpay, PaymentService::sbp,
+                                          PaymentService::stripe, PaymentService::cryptomus};
+    for (const Row& row : std::vector<Row>{{"US", foreign}, {"", foreign}, {"DE", foreign}, {"RU", all}, {"CN", all}, {"HK", all}}) {
+        SCOPED_TRACE(row.country.toStdString());
+        std::vector<PaymentService> shown;
+        for (const PaymentMethodEntry& e : paymentMethods(row.country))
+            shown.push_back(e.service);
+        EXPECT_EQ(shown, row.services);
+    }
+    std::map<PaymentService, std::optional<QString>> descriptions;
+    for (const PaymentMethodEntry& e : paymentMethods("RU"))
+        descriptions[e.service] = e.description;
+    EXPECT_EQ(descriptions[PaymentService::russianCard], std::nullopt);
+    EXPECT_EQ(descriptions[PaymentService::sberpay], std::nullopt);
+    EXPECT_EQ(descriptions[PaymentService::sbp], QStringLiteral("+10 percent commission for fast payment system payments"));
+    EXPECT_EQ(descriptions[PaymentService::stripe],
+              QStringLiteral("Foreign card does not support recurring payments, so your subscription will not automatically "
+                             "renew at the end of the billing period."));
+    EXPECT_TRUE(descriptions[PaymentService::cryptomus]->startsWith("Cryptocurrency does not support"));
+}
+
+TEST_F(PurchaseWidgetsTest, ThePaymentPopupAsksForTheSelectedMethodAndShowsAFailure)
+{
+    purchase->setPurchasedProduct(planModel("premium30days", 30, 100));
+    auto* popup = new ChangePaySubscriptionPopup;
+    openPopup(popup);
+    const auto methodButtons = [&] { return popup->findChildren<QWidget*>("payment_method_button"); };
+    ASSERT_EQ(methodButtons().size(), 2); // no country: the foreign methods
+    EXPECT_EQ(popup->continueButton(), nullptr);
+
+    QTest::mouseClick(methodButtons()[0], Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return popup->continueButton() != nullptr; }));
+    EXPECT_EQ(popup->selected(), PaymentService::stripe);
+    EXPECT_EQ(popup->findChildren<TextApp*>("payment_method_description").size(), 1);
+
+    // The request hangs: the spinner stands in for the methods and a second CONTINUE does nothing.
+    backend.on("POST", "/payment/stripe/create", FakeAnswer::json(R"({"detail":"Stripe is not available"})", 400).delayed(300));
+    popup->continueButton()->click();
+    EXPECT_TRUE(popup->isLoading());
+    EXPECT_EQ(popup->continueButton(), nullptr);
+    popup->redirectToPayment();
+    ASSERT_TRUE(waitUntil([&] { return !popup->isLoading(); }));
+    EXPECT_EQ(backend.requestsTo("/payment/stripe/create").size(), 1);
+    // The methods again, the same one selected, with the failure's text.
+    EXPECT_EQ(popup->selected(), PaymentService::stripe);
+    ASSERT_NE(popup->continueButton(), nullptr);
+    auto* error = popup->findChild<ErrorText*>("payment_link_error");
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->text(), "Stripe is not available");
+    EXPECT_FALSE(purchase->state().paymentUrl);
+}
+
+TEST_F(PurchaseWidgetsTest, TheBuyRoadRecordsTheProductThenSignInTermsOrPaymentMethod)
+{
+    struct Row {
+        const char* name;
+        bool registered;
+        bool acceptedTos;
+        QString expected; // a location or a popup's object name
+    };
+    const std::vector<Row> rows{
+        {"no account", false, false, "/auth"},
+        {"terms not accepted", true, false, "tos_popup"},
+        {"terms accepted", true, true, "change_pay_subscription_popup"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.registered)
+            runTask(repos->deviceInfo->saveAccountId("acc-1"));
+        else
+            runTask(repos->deviceInfo->delAccountId());
+        answerSubscription({.acceptedTos = row.acceptedTos});
+        runTask(subscription->initializeActualSubscriptionInfo());
+        ASSERT_EQ(subscription->state().isRegisteredUser, row.registered);
+
+        const SubscriptionPlanModel plan = planModel("legend30days", 30, 500);
+        PurchaseFlow::buy(plan);
+        ASSERT_TRUE(purchase->state().purchasedProduct);
+        EXPECT_EQ(productCallback(*purchase->state().purchasedProduct), "legend30days");
+        if (row.expected.startsWith('/')) {
+            ASSERT_TRUE(waitUntil([&] { return router->location() == row.expected; }));
+            EXPECT_EQ(auth->state().screenMode, AuthScreenMode::beforePurchase);
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return topPopup() && topPopup()->objectName() == row.expected; }));
+        }
+        resetRouter();
+    }
+}
+
+TEST_F(PurchaseWidgetsTest, ABuyPressWithoutTheSignInHolderIsReportedNotThrown)
+{
+    runTask(repos->deviceInfo->delAccountId());
+    answerSubscription({});
+    runTask(subscription->initializeActualSubscriptionInfo());
+    ServiceLocator withoutAuth(QStringLiteral("a window without sign-in"));
+    withoutAuth.replace<PurchaseCubit>(purchase);
+    withoutAuth.replace<SubscriptionInfoCubit>(subscription);
+    setWindowHolders(&withoutAuth);
+    const auto restore = qScopeGuard([this] { setWindowHolders(&holders); });
+    QString reported;
+    const UncaughtHandler previous = setUncaughtHandler([&](std::exception_ptr, const QString& where) { reported = where; });
+    const auto restoreHandler = qScopeGuard([previous] { setUncaughtHandler(previous); });
+
+    EXPECT_NO_THROW(PurchaseFlow::buy(planModel("premium30days", 30, 100)));
+    EXPECT_EQ(reported, "purchase_flow buy");
+    EXPECT_EQ(productCallback(*purchase->state().purchasedProduct), "premium30days");
+    EXPECT_EQ(router->location(), "/home");
+}
+
+TEST_F(PurchaseWidgetsTest, AgreeingToTheTermsOpensThePaymentPopupOnlyWhenTheBackendTookIt)
+{
+    answerSubscription({.acceptedTos = false});
+    runTask(subscription->initializeActualSubscriptionInfo());
+    for (const int status : {500, 200}) {
+        SCOPED_TRACE(status);
+        backend.on("POST", "/accept-tos/*", FakeAnswer::json("{}", status));
+        auto* tos = new TosPopup;
+        openPopup(tos);
+        tos->agreeButton()->click();
+        if (status == 500) {
+            ASSERT_TRUE(waitUntil([&] { return !tos->agreeButton()->isLoading(); }));
+            EXPECT_EQ(topPopup(), tos); // stays open
+            EXPECT_FALSE(subscription->state().acceptedTos);
+            resetRouter();
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return topPopup() && topPopup()->objectName() == "change_pay_subscription_popup"; }));
+            EXPECT_TRUE(subscription->state().acceptedTos);
+        }
+    }
+}
+
+TEST_F(PurchaseWidgetsTest, TheDiscountBannerShowsWithACountdownAndClearsTheDiscountAtZero)
+{
+    answerSubscription({.discount = true});
+    runTask(subscription->initializeActualSubscriptionInfo());
+    ASSERT_TRUE(subscription->state().haveDiscount);
+    auto* banner = new TimerDiscount(subscription.get(), discount.get());
+    auto* page = new QWidget;
+    (new QVBoxLayout(page))->addWidget(banner);
+    showPage(page);
+    EXPECT_FALSE(banner->isVisibleTo(banner->window())); // no countdown yet
+
+    timings().countdownTick = 5ms;
+    discount->initTimer(DiscountTimerCubit::kDiscountWindow - 2s);
+    ASSERT_TRUE(waitUntil([&] { return banner->isVisibleTo(banner->window()); }));
+    int cleared = 0;
+    listen(subscription.get(), banner, [](const SubscriptionInfoState& p, const SubscriptionInfoState& n) { return p.haveDiscount && !n.haveDiscount; },
+           [&cleared](const SubscriptionInfoState&) { ++cleared; });
+    ASSERT_TRUE(waitUntil([&] { return !discount->state().remaining; }));
+    ASSERT_TRUE(waitUntil([&] { return !banner->isVisibleTo(banner->window()); }));
+    EXPECT_EQ(cleared, 1);
+    EXPECT_FALSE(subscription->state().haveDiscount);
+}
+
+} // namespace

@@ -1,0 +1,259 @@
+// The payment page: the page's logic on a fake web view (title, progress, closing, permission
+// popup), and the QtWebEngine view against https pages on loopback.
+
+#include "purchase_screens_fixture.h"
+
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/text_app.h"
+#include "presentation/screens/webview/web_engine_view_port.h"
+#include "presentation/screens/webview/web_view_screen.h"
+
+#include "settled_requests.h"
+
+#include "foundation/router/navigator_view.h"
+
+#include <QSslCertificate>
+#include <QTcpServer>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+
+namespace {
+
+class FakeWebView : public WebViewPort {
+public:
+    QWidget* view() override { return &view_; }
+    void load(const QUrl& url) override { loaded << url; }
+    void setBackgroundColor(const QColor& color) override { background = color; }
+    QCoro::Task<bool> request(WebPermissionRequest r) { co_return co_await askPermission(std::move(r)); }
+
+    QList<QUrl> loaded;
+    QColor background;
+
+private:
+    QWidget view_;
+};
+
+struct WebViewTest : PurchaseScreensFixture {
+    FakeWebView* fake = nullptr;
+    QPointer<WebViewScreen> page;
+    bool closed = false;
+
+    void SetUp() override
+    {
+        PurchaseScreensFixture::SetUp();
+        sl.replace<WebViewFactory>(std::make_shared<WebViewFactory>(WebViewFactory{[this] {
+            auto port = std::make_unique<FakeWebView>();
+            fake = port.get();
+            return port;
+        }}));
+    }
+    // Pushes "/webview" with the link as the root screen does, noting when its wait ends.
+    void openPage(const QString& link)
+    {
+        pageFor = [this](const QString& p) -> QWidget* {
+            if (p != QLatin1String("/webview"))
+                return nullptr;
+            page = new WebViewScreen(pushedLink);
+            return page;
+        };
+        pushedLink = link;
+        spawn(
+            [this, link]() -> QCoro::Task<> {
+                co_await router->push(QStringLiteral("/webview"), link);
+                closed = true;
+            },
+            QStringLiteral("web_view_test push"));
+        settle();
+    }
+    QString pushedLink;
+};
+
+TEST_F(WebViewTest, TitleHostProgressAndClosingFollowThePort)
+{
+    answerSubscription({});
+    openPage("https://pay.example/p/1?x=1");
+    ASSERT_TRUE(page);
+    ASSERT_NE(fake, nullptr);
+    EXPECT_EQ(fake->loaded, QList<QUrl>{QUrl("https://pay.example/p/1?x=1")});
+    EXPECT_EQ(fake->background, QColor(Qt::transparent));
+    EXPECT_EQ(page->title(), " ");
+    EXPECT_EQ(page->shownHost(), "pay.example");
+
+    Q_EMIT fake->loadingChanged(true);
+    EXPECT_TRUE(page->isShowingProgress());
+    Q_EMIT fake->titleChanged("Pay with card");
+    Q_EMIT fake->loadingChanged(false);
+    EXPECT_FALSE(page->isShowingProgress());
+    EXPECT_EQ(page->title(), "Pay with card");
+
+    // A refused navigation leaves the page open; a real failure closes it and ends the wait.
+    Q_EMIT fake->navigationRefused(QUrl("http://pay.example/"));
+    settle();
+    EXPECT_FALSE(closed);
+    Q_EMIT fake->loadFailed("net::ERR_CONNECTION_REFUSED");
+    ASSERT_TRUE(waitUntil([&] { return closed; }));
+    EXPECT_EQ(router->location(), "/home");
+
+    // The back arrow: a subscription reload and the page closed.
+    closed = false;
+    backend.clearRequests();
+    openPage("https://pay.example/p/2");
+    page->findChild<QAbstractButton*>("web_view_back")->click();
+    ASSERT_TRUE(waitUntil([&] { return closed; }));
+    ASSERT_TRUE(waitUntil([&] { return backend.requestsTo(subscriptionPath()).size() == 1; }));
+}
+
+TEST_F(WebViewTest, PermissionRequestsAreAnsweredByThePopupAndDeniedByDefault)
+{
+    openPage("https://pay.example/p/1");
+    struct Row {
+        const char* name;
+        const char* press; // a button's caption; null: a click outside the popup
+        bool granted;
+    };
+    for (const Row& row : std::vector<Row>{{"allow", "ALLOW", true}, {"deny", "DENY", false}, {"click outside", nullptr, false}}) {
+        SCOPED_TRACE(row.name);
+        std::optional<bool> answer;
+        spawn(
+            [&]() -> QCoro::Task<> { answer = co_await fake->request({QUrl("https://bank.example:443"), WebFeature::camera}); },
+            QStringLiteral("web_view_test request"));
+        settle();
+        QWidget* popup = topPopup();
+        ASSERT_NE(popup, nullptr);
+        ASSERT_EQ(popup->objectName(), "web_permission_popup");
+        const QStringList shownTexts = [&] {
+            QStringList out;
+            for (const TextApp* t : widgetsOf<TextApp>(popup))
+                out << t->text();
+            return out;
+        }();
+        EXPECT_TRUE(shownTexts.contains("bank.example asks for: the camera")) << shownTexts.join('|').toStdString();
+        if (row.press) {
+            for (ButtonMain* b : widgetsOf<ButtonMain>(popup))
+                if (b->shownText() == QLatin1String(row.press))
+                    b->click();
+        } else {
+            QTest::mouseClick(view->findChild<PopupOverlay*>(), Qt::LeftButton, {}, QPoint(3, 3));
+        }
+        ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
+        EXPECT_EQ(*answer, row.granted);
+        settle();
+    }
+    // Without a handler the port denies.
+    FakeWebView alone;
+    EXPECT_FALSE(runTask(alone.request({QUrl("https://x.example"), WebFeature::location})));
+}
+
+TEST(WebViewNavigation, OnlyHttpsPagesWithAHostMayLoad)
+{
+    for (const auto& [url, allowed] : std::vector<std::pair<const char*, bool>>{
+             {"https://pay.example/p", true}, {"https://127.0.0.1:8443/pay/1", true}, {"http://pay.example/p", false},
+             {"file:///etc/passwd", false},   {"javascript:alert(1)", false},         {"data:text/html,hi", false},
+             {"https:///nohost", false},      {"ftp://pay.example", false},           {"about:blank", false}}) {
+        SCOPED_TRACE(url);
+        EXPECT_EQ(WebViewPort::isAllowedNavigation(QUrl(QString::fromLatin1(url))), allowed);
+    }
+}
+
+// ---- QtWebEngine on loopback ------------------------------------------------------------------
+
+QByteArray testCertificateDigest()
+{
+    QFile file(QStringLiteral(ZANTO_TEST_CERT_DIR_FOR_WEB "/trusted_cert.pem"));
+    file.open(QIODevice::ReadOnly);
+    return QSslCertificate(file.readAll(), QSsl::Pem).digest(QCryptographicHash::Sha256);
+}
+
+FakeAnswer htmlPage(const QByteArray& body)
+{
+    FakeAnswer a = FakeAnswer::text(body);
+    a.contentType = "text/html; charset=utf-8";
+    return a;
+}
+
+struct WebEngineTest : PurchaseScreensFixture {
+    FakeBackend pages{{.tls = FakeTls::trusted}};
+    WebEngineViewPort* port = nullptr;
+    QPointer<WebViewScreen> page;
+    bool closed = false;
+
+    void SetUp() override
+    {
+        PurchaseScreensFixture::SetUp();
+        sl.replace<WebViewFactory>(std::make_shared<WebViewFactory>(WebViewFactory{[this] {
+            auto made = std::make_unique<WebEngineViewPort>(QByteArrayList{testCertificateDigest()});
+            port = made.get();
+            return made;
+        }}));
+    }
+    void open(const QString& link)
+    {
+        closed = false;
+        pageFor = [this, link](const QString& p) -> QWidget* {
+            if (p != QLatin1String("/webview"))
+                return nullptr;
+            page = new WebViewScreen(link);
+            return page;
+        };
+        spawn(
+            [this, link]() -> QCoro::Task<> {
+                co_await router->push(QStringLiteral("/webview"), link);
+                closed = true;
+            },
+            QStringLiteral("web_engine_test push"));
+        settle();
+    }
+};
+
+TEST_F(WebEngineTest, ALoopbackPaymentPageLoadsWithItsTitleAndKeepsToTheRules)
+{
+    pages.on("GET", "/pay/1", htmlPage(R"(<!doctype html><html><head><title>Demo payment</title></head><body>
+        <a id="plain" href="http://127.0.0.1:9/plain">plain</a>
+        </body></html>)"));
+    open(pages.origin() + "/pay/1");
+    ASSERT_TRUE(page && port);
+    EXPECT_EQ(page->title(), " ");
+    ASSERT_TRUE(waitUntil([&] { return page->title() == "Demo payment"; }, 60000)) << page->title().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !page->isShowingProgress(); }, 30000));
+
+    // window.open gets no window: nothing loads the page it names.
+    int refusedWindows = 0;
+    QObject::connect(port, &WebViewPort::newWindowRefused, page, [&] { ++refusedWindows; });
+    port->page()->runJavaScript(QStringLiteral("window.open('/pay/2')"));
+    ASSERT_TRUE(waitUntil([&] { return refusedWindows == 1; }, 30000));
+    EXPECT_EQ(settledRequestsTo(pages, "/pay/2"), 0);
+
+    // A navigation to a non-https page is refused and the page stays.
+    QList<QUrl> refused;
+    QObject::connect(port, &WebViewPort::navigationRefused, page, [&](const QUrl& u) { refused << u; });
+    port->page()->runJavaScript(QStringLiteral("document.getElementById('plain').click()"));
+    ASSERT_TRUE(waitUntil([&] { return !refused.isEmpty(); }, 30000));
+    EXPECT_EQ(refused.first().scheme(), "http");
+    settle();
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(port->page()->url().path(), "/pay/1");
+    EXPECT_TRUE(port->profile()->isOffTheRecord());
+
+    // Back: the root screen's wait ends.
+    page->onBackButtonPressed();
+    ASSERT_TRUE(waitUntil([&] { return closed; }, 30000));
+}
+
+TEST_F(WebEngineTest, AnUnreachablePageOrAnUntrustedCertificateClosesThePage)
+{
+    QTcpServer unused;
+    ASSERT_TRUE(unused.listen(QHostAddress::LocalHost));
+    const quint16 port = unused.serverPort();
+    unused.close(); // nothing listens there now
+    FakeBackend untrusted({.tls = FakeTls::untrusted});
+    untrusted.on("GET", "/pay/1", htmlPage("<html><head><title>x</title></head></html>"));
+    for (const QString& link : {QStringLiteral("https://127.0.0.1:%1/pay/1").arg(port), untrusted.origin() + "/pay/1"}) {
+        SCOPED_TRACE(link.toStdString());
+        open(link);
+        ASSERT_TRUE(waitUntil([&] { return closed; }, 60000));
+        EXPECT_EQ(router->location(), "/home");
+    }
+    EXPECT_TRUE(untrusted.requestsTo("/pay/1").isEmpty());
+}
+
+} // namespace
