@@ -108,6 +108,7 @@
 #include "core/utils/platform/installer_check.h"
 #include "presentation/bloc/update_app/update_app_sources.h"
 #include "presentation/bloc/update_app/update_windows_app_cubit.h"
+#include "presentation/bloc/chat/chat_cubit.h"
 #include "presentation/bloc/chat/chat_source.h"
 #include "presentation/bloc/crashreport/crashreport_cubit.h"
 #include "presentation/bloc/faq/faq_cubit.h"
@@ -228,7 +229,7 @@ void Locator::_di(LogHub& log)
     });
     // MISSING 9 AutostartCubit: factory (logger).
     // MISSING 10 CanUsePromocodeCubit: factory (logger, CanUsePromocodeStorage).
-    // MISSING 11 ChatCubit: factory (logger, ChatRepository).
+    /* 11 */ sl.registerFactory<ChatCubit>([] { return makeCubit<ChatCubit>(logger(), helpDeskChat()); });
     // 12: sends through the help desk; the form's handle comes from the stored messenger handle.
     /* 12 */ sl.registerFactory<CrashreportCubit>([] {
         return makeCubit<CrashreportCubit>(logger(), helpDeskChat(), [feedback = sl.get<FeedBackRepository>()] {

@@ -12,6 +12,7 @@
 #include "presentation/bloc/exceptions/exceptions_cubit.h"
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
 #include "presentation/bloc/update_app/update_app_cubit.h"
+#include "presentation/bloc/chat/chat_cubit.h"
 #include "presentation/bloc/crashreport/crashreport_cubit.h"
 #include "presentation/bloc/faq/faq_cubit.h"
 
@@ -25,6 +26,10 @@ std::unique_ptr<ServiceLocator> BlocProviders::getProviderList(const QStringList
     holders->registerLazySingleton<AdaptiveScreenCubit>( // 1
         [] { return sl.get<AdaptiveScreenCubit>(); },
         {.afterCreate = [](AdaptiveScreenCubit& panes) { panes.resetAllScreensWidgets(); }});
+    holders->registerLazySingleton<ChatCubit>([] { return sl.get<ChatCubit>(); }); // 6
+    // The error popups' "Send logs" sends through the window's chat.
+    holders->registerLazySingleton<SupportChatPort>(
+        [window = holders.get()]() -> std::shared_ptr<SupportChatPort> { return window->get<ChatCubit>(); });
     holders->registerLazySingleton<CrashreportCubit>([] { return sl.get<CrashreportCubit>(); }); // 8
     holders->registerLazySingleton<DnsCubit>([] { return sl.get<DnsCubit>(); }, {.eagerPosition = 12}); // 12
     holders->registerLazySingleton<ExceptionsCubit>( // 13
