@@ -132,6 +132,7 @@
 #include "presentation/bloc/keyboard/keyboard_cubit.h"
 #include "presentation/bloc/logging_screen/logging_screen_cubit.h"
 #include "presentation/common_widgets/about_us_block.h"
+#include "presentation/bloc/chat/chat_cubit.h"
 #include "presentation/bloc/chat/chat_source.h"
 #include "presentation/bloc/crashreport/crashreport_cubit.h"
 #include "presentation/bloc/faq/faq_cubit.h"
@@ -253,7 +254,7 @@ void Locator::_di(LogHub& log)
     // 9: on the system's own start-at-logon mechanism (a logon task on Windows, an XDG entry elsewhere).
     /* 9 */ sl.registerFactory<AutostartCubit>([] { return makeCubit<AutostartCubit>(logger(), systemAutostart(sl.get<SystemTools>())); });
     // MISSING 10 CanUsePromocodeCubit: factory (logger, CanUsePromocodeStorage).
-    // MISSING 11 ChatCubit: factory (logger, ChatRepository).
+    /* 11 */ sl.registerFactory<ChatCubit>([] { return makeCubit<ChatCubit>(logger(), helpDeskChat()); });
     // 12: sends through the help desk; the form's handle comes from the stored messenger handle.
     /* 12 */ sl.registerFactory<CrashreportCubit>([] {
         return makeCubit<CrashreportCubit>(logger(), helpDeskChat(), [feedback = sl.get<FeedBackRepository>()] {

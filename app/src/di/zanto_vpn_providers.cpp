@@ -22,6 +22,7 @@
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/update_app/update_app_cubit.h"
+#include "presentation/bloc/chat/chat_cubit.h"
 #include "presentation/bloc/crashreport/crashreport_cubit.h"
 #include "presentation/bloc/faq/faq_cubit.h"
 
@@ -42,6 +43,10 @@ std::unique_ptr<ServiceLocator> BlocProviders::getProviderList(const QStringList
         {.afterCreate = [](AutostartCubit& autostart) {
              runDetached(autostart.checkIsAutostartEnabled(), QStringLiteral("autostart_cubit checkIsAutostartEnabled"));
          }});
+    holders->registerLazySingleton<ChatCubit>([] { return sl.get<ChatCubit>(); }); // 6
+    // The error popups' "Send logs" sends through the window's chat.
+    holders->registerLazySingleton<SupportChatPort>(
+        [window = holders.get()]() -> std::shared_ptr<SupportChatPort> { return window->get<ChatCubit>(); });
     // Built here, with no registration in the locator.
     holders->registerLazySingleton<ClipboardCubit>([] { return makeCubit<ClipboardCubit>(); }); // 7
     holders->registerLazySingleton<CrashreportCubit>([] { return sl.get<CrashreportCubit>(); }); // 8

@@ -43,6 +43,9 @@ struct ChatMessageModel {
     std::optional<ChatAttachmentModel> attachment;
     QList<ChatAction> actions;
     bool isError = false; // set by the chat holder for a message whose sending failed
+    // The chat holder's own number for a message it made, so a send finds its message again
+    // whatever arrived meanwhile; 0 for messages read from the help desk.
+    quint64 localId = 0;
 
     // Throws TypeError when created_at is missing or not a whole number, or a member has the
     // wrong type.

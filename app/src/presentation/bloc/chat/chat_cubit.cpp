@@ -1,0 +1,302 @@
+#include "presentation/bloc/chat/chat_cubit.h"
+
+#include "core/utils/platform/link_service.h"
+#include "data/repositories/chat_repository.h"
+#include "foundation/core/app_error.h"
+#include "foundation/core/async.h"
+#include "foundation/core/clock.h"
+#include "foundation/logging/log_hub.h"
+#include "presentation/bloc/chat/chat_source.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include <algorithm>
+
+int ChatState::operatorMessagesCount() const
+{
+    return int(std::count_if(messageList.begin(), messageList.end(), [](const ChatMessageModel& m) { return !m.mine; }));
+}
+
+const QStringList& ChatCubit::allowedExtensions()
+{
+    static const QStringList extensions{"jpg", "jpeg", "png", "webp", "mp4", "mov", "pdf", "txt", "doc", "docx"};
+    return extensions;
+}
+
+ChatCubit::Platform ChatCubit::desktopPlatform()
+{
+    Platform p;
+    p.pickFile = [](const QStringList& extensions) -> std::optional<QString> {
+        QStringList patterns;
+        for (const QString& e : extensions)
+            patterns << QStringLiteral("*.") + e;
+        const QString path = QFileDialog::getOpenFileName(nullptr, {}, {}, QStringLiteral("(%1)").arg(patterns.join(' ')));
+        return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+    };
+    p.saveTarget = [](const QString& suggested) -> std::optional<QString> {
+        const QString path = QFileDialog::getSaveFileName(nullptr, {}, suggested);
+        return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+    };
+    p.openExternal = [](QUrl url) { return LinkService::openLink(url.toString()); };
+    p.nowMs = [] { return Clock::current().nowMs(); };
+    return p;
+}
+
+ChatCubit::ChatCubit(LogHub& log, std::shared_ptr<ChatSource> chat, Platform platform)
+    : Cubit(ChatState{}), log_(log), chat_(std::move(chat)), platform_(std::move(platform))
+{
+}
+
+ChatCubit::~ChatCubit()
+{
+    if (subscription_)
+        subscription_->cancel();
+}
+
+bool ChatCubit::isLogFile(const ChatMessageModel& message)
+{
+    return message.attachment && message.attachment->name == ChatRepository::kLogFileName && message.attachment->address.isEmpty();
+}
+
+ChatMessageModel ChatCubit::ownMessage(std::optional<QString> text, std::optional<ChatAttachmentModel> attachment)
+{
+    ChatMessageModel m;
+    m.mine = true;
+    m.time = platform_.nowMs();
+    m.text = std::move(text);
+    m.attachment = std::move(attachment);
+    m.localId = nextId_++;
+    return m;
+}
+
+void ChatCubit::append(QList<ChatMessageModel> messages)
+{
+    ChatState next = state();
+    next.messageList << messages;
+    next.isSendError = false;
+    emit(next);
+}
+
+void ChatCubit::mark(const QList<quint64>& ids, bool error)
+{
+    ChatState next = state();
+    for (ChatMessageModel& m : next.messageList)
+        if (m.localId != 0 && ids.contains(m.localId))
+            m = m.copyWith(error);
+    next.isSendError = error;
+    emit(next);
+}
+
+void ChatCubit::onArrival(const ChatMessageModel& message)
+{
+    ChatState next = state();
+    next.messageList << message;
+    if (!next.isUserInChat)
+        ++next.unreadMessagesCount;
+    emit(next);
+}
+
+QCoro::Task<> ChatCubit::startChat()
+{
+    ChatState next = state();
+    next.isInitializing = true;
+    next.unreadMessagesCount = 0;
+    next.isUserInChat = true;
+    emit(next);
+    if (!subscription_) {
+        QPointer<ChatCubit> self(this);
+        subscription_ = chat_->messagesStream().listen([self](const ChatMessageModel& message) {
+            if (self && !self->isClosed())
+                self->onArrival(message);
+        });
+    }
+    try {
+        co_await chat_->loadContact();
+        const std::optional<ChatResponseModel> conversation = co_await chat_->loadMessages();
+        next = state();
+        next.messageList = conversation ? conversation->messages : QList<ChatMessageModel>{};
+        emit(next);
+        co_await chat_->connectSocket();
+        co_await chat_->saveOperatorMessagesCount(state().operatorMessagesCount());
+    } catch (...) {
+        log_.error(QStringLiteral("chat_cubit _initChatwoot error ") + errorText(std::current_exception()));
+        next = state();
+        next.messageList.clear();
+        emit(next);
+    }
+    next = state();
+    next.isInitializing = false;
+    emit(next);
+}
+
+QCoro::Task<> ChatCubit::checkUnreadMessages()
+{
+    try {
+        const std::optional<ChatResponseModel> conversation = co_await chat_->loadMessages();
+        int operatorMessages = 0;
+        if (conversation)
+            for (const ChatMessageModel& m : conversation->messages)
+                operatorMessages += m.mine ? 0 : 1;
+        const int seen = co_await chat_->getOperatorMessagesCount();
+        ChatState next = state();
+        next.unreadMessagesCount = operatorMessages - seen;
+        emit(next);
+    } catch (...) {
+        log_.error(QStringLiteral("chat_cubit checkUnreadMessages error: ") + errorText(std::current_exception()));
+    }
+}
+
+std::optional<ChatAttachmentModel> ChatCubit::pickAttachment()
+{
+    try {
+        const std::optional<QString> path = platform_.pickFile(allowedExtensions());
+        if (!path) {
+            log_.debug(QStringLiteral("chat_cubit sendMessage Пользователь отменил прикрепление файла"));
+            return std::nullopt;
+        }
+        const QFileInfo file(*path);
+        if (file.size() > kMaxFileBytes) {
+            setIsFileSizeError(true);
+            throw Exception(QStringLiteral("Слишком большой файл"));
+        }
+        return ChatAttachmentModel{file.fileName(), *path};
+    } catch (...) {
+        log_.error(QStringLiteral("chat_cubit _getAttachment ") + errorText(std::current_exception()));
+        return std::nullopt;
+    }
+}
+
+QCoro::Task<> ChatCubit::send(const ChatMessageModel& message)
+{
+    if (isLogFile(message))
+        co_await chat_->sendLogs(std::nullopt);
+    else
+        co_await chat_->sendMessage(message.text, message.attachment);
+}
+
+QCoro::Task<> ChatCubit::sendMessage(bool isFile, bool isLogFile)
+{
+    std::optional<QString> text;
+    std::optional<ChatAttachmentModel> attachment;
+    if (isLogFile) {
+        attachment = ChatAttachmentModel{ChatRepository::kLogFileName, QString()};
+    } else if (isFile) {
+        attachment = pickAttachment();
+        if (!attachment)
+            co_return;
+    } else {
+        const QString trimmed = input_.text().trimmed();
+        if (trimmed.isEmpty())
+            co_return;
+        text = trimmed;
+    }
+    const ChatMessageModel message = ownMessage(text, attachment);
+    input_.clear();
+    append({message});
+    try {
+        co_await send(message);
+    } catch (...) {
+        log_.error(QStringLiteral("chat_cubit sendMessage ") + errorText(std::current_exception()));
+        mark({message.localId}, true);
+    }
+}
+
+QCoro::Task<> ChatCubit::sendErrorWithLogs(QString text)
+{
+    ChatMessageModel note = ownMessage(text, std::nullopt);
+    ChatMessageModel logs = ownMessage(std::nullopt, ChatAttachmentModel{ChatRepository::kLogFileName, QString()});
+    logs.time = note.time;
+    append({note, logs});
+    try {
+        co_await chat_->sendMessage(text, std::nullopt);
+        co_await chat_->sendLogs(std::nullopt);
+    } catch (...) {
+        log_.error(QStringLiteral("chat_cubit sendMessage ") + errorText(std::current_exception()));
+        mark({note.localId, logs.localId}, true);
+    }
+}
+
+QCoro::Task<> ChatCubit::resendMessage(quint64 localId)
+{
+    const auto& list = state().messageList;
+    const auto found = std::find_if(list.begin(), list.end(), [localId](const ChatMessageModel& m) { return m.localId == localId; });
+    if (localId == 0 || found == list.end())
+        co_return;
+    const ChatMessageModel message = found->copyWith(false);
+    mark({localId}, false);
+    try {
+        co_await send(message);
+    } catch (...) {
+        log_.error(QStringLiteral("chat_cubit resendMessage ") + errorText(std::current_exception()));
+        mark({localId}, true);
+    }
+}
+
+void ChatCubit::deleteMessage(quint64 localId)
+{
+    ChatState next = state();
+    next.messageList.removeIf([localId](const ChatMessageModel& m) { return localId != 0 && m.localId == localId; });
+    emit(next);
+}
+
+void ChatCubit::setIsFileSizeError(bool value)
+{
+    ChatState next = state();
+    next.isFileSizeError = value;
+    emit(next);
+}
+
+QCoro::Task<> ChatCubit::saveFile(ChatMessageModel message)
+{
+    try {
+        if (!message.attachment || isLogFile(message))
+            co_return;
+        const QString address = message.attachment->address;
+        if (!message.mine) {
+            const QUrl url(address, QUrl::StrictMode);
+            const QUrl origin = chat_->helpDeskOrigin();
+            if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty() ||
+                url.host().compare(origin.host(), Qt::CaseInsensitive) != 0 || url.port(443) != origin.port(443))
+                throw Exception(QStringLiteral("refused: not an https address of the help desk: ") + address);
+            co_await platform_.openExternal(url);
+            co_return;
+        }
+        // The user's own file, sent from this machine.
+        const QFileInfo source(address);
+        const std::optional<QString> chosen = platform_.saveTarget(source.completeBaseName());
+        if (!chosen)
+            co_return;
+        QString target = *chosen;
+        if (QFileInfo(target).suffix().isEmpty() && !source.suffix().isEmpty())
+            target += QLatin1Char('.') + source.suffix();
+        if (QFile::exists(target) && !QFile::remove(target))
+            throw Exception(QStringLiteral("cannot replace ") + target);
+        if (!QFile::copy(address, target))
+            throw Exception(QStringLiteral("cannot copy to ") + target);
+    } catch (...) {
+        log_.error(QStringLiteral("chat_cubit saveFile ") + errorText(std::current_exception()));
+    }
+}
+
+void ChatCubit::setUserLeaved()
+{
+    runDetached(chat_->saveOperatorMessagesCount(state().operatorMessagesCount()), OnFailure::logged(&log_, QStringLiteral("chat_cubit setUserLeaved")));
+    ChatState next = state();
+    next.isUserInChat = false;
+    emit(next);
+    runDetached(chat_->closeSocket(), OnFailure::logged(&log_, QStringLiteral("chat_cubit setUserLeaved")));
+}
+
+QCoro::Task<> ChatCubit::closeChat()
+{
+    if (subscription_)
+        subscription_->cancel();
+    subscription_.reset();
+    co_await chat_->disposeChat();
+    co_await chat_->closeSocket();
+    close();
+}
