@@ -45,6 +45,8 @@ struct Timings {
     ms trafficRefresh{60'000};
     ms paymentStatusPoll{2'000};
     ms paymentStatusGiveUp{180'000};
+    ms purchaseSuccessFlag{2'000};  // how long the "paid" flag stays raised
+    ms purchaseResetDelay{300};     // after leaving the subscription or traffic page
     ms signInResendTick{1'000};
     ms signInCodePause{500}; // before the sign-in code is read, so a paste can fill the boxes
     ms parentAccountPoll{5'000};
@@ -63,12 +65,18 @@ struct Timings {
 
     // Kit animations: one turn of a loading spinner
     ms spinnerTurn{1'400};
+    // Kit animations: a switch's thumb moving to its new value (0: no movement)
+    ms switchToggle{150};
 
     // Leaving the program: the most the exit routine waits for its clean-up
     ms exitCleanupCap{4'000};
 
     // UI
+    ms splashLimit{10'000}; // the splash screen redirects by then whatever the domain race does
     ms tapOutsideUnfocus{200};
+    // Floating snack bars: the about block's, and the developer tools' shorter ones
+    ms snackBar{3'000};
+    ms snackBarShort{2'000};
     ms themeChangeAnimation{200};
 
     static void reset();

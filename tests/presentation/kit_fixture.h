@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 class KitTest : public ::testing::Test {
 protected:
@@ -32,6 +33,10 @@ protected:
 
     // A window holding `widgets` in a column, shown and active.
     QWidget* show(std::initializer_list<QWidget*> widgets, QSize size = {400, 300})
+    {
+        return show(std::vector<QWidget*>(widgets), size);
+    }
+    QWidget* show(const std::vector<QWidget*>& widgets, QSize size = {400, 300})
     {
         window_ = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window_.get());

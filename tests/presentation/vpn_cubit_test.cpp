@@ -132,6 +132,31 @@ TEST_F(VpnCubitTest, RestartAfterAReattachReportsOnceAndKeepsTheKillSwitchArmed)
     EXPECT_EQ(killSwitch->calls, (QStringList{QStringLiteral("isBlocked KillSwitch"), QStringLiteral("block KillSwitch")}));
 }
 
+TEST_F(VpnCubitTest, OnlyAnEndTheUserDidNotAskForIsMarkedUnexpected)
+{
+    V2rayDesktopCubit& vpn = make();
+    // The user's disconnect.
+    runTask(vpn.connect());
+    ASSERT_EQ(vpn.state().status, VpnStatus::connected);
+    runTask(vpn.disconnect());
+    ASSERT_TRUE(waitForStatus(VpnStatus::disconnected));
+    EXPECT_FALSE(vpn.state().endedUnexpectedly);
+
+    // The core ends by itself.
+    runTask(vpn.connect());
+    ASSERT_EQ(vpn.state().status, VpnStatus::connected);
+    ::kill(pid_t(vpn.engine().corePid().value_or(-1)), SIGKILL);
+    ASSERT_TRUE(waitForStatus(VpnStatus::disconnected));
+    EXPECT_TRUE(vpn.state().endedUnexpectedly);
+
+    // A failed attempt ends no tunnel.
+    servers->server.reset();
+    runTask(vpn.connect());
+    EXPECT_EQ(vpn.state().status, VpnStatus::disconnected);
+    EXPECT_FALSE(vpn.state().endedUnexpectedly);
+    ASSERT_TRUE(runQueuedWork());
+}
+
 TEST_F(VpnCubitTest, ABlockedConnectionIsLiftedBeforeTheChecks)
 {
     QStringList events;

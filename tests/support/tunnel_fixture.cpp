@@ -32,7 +32,7 @@ TunnelFolders::TunnelFolders()
     // A copy, not a link: the image check compares the running image with <program>/xray.
     QFile::copy(fakeCoreBinary(), corePath());
     QFile(corePath()).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    for (const char* name : {"netsh", "taskkill", "tasklist", "reg"})
+    for (const char* name : {"netsh", "taskkill", "tasklist", "reg", "schtasks"})
         QFile::link(recordingToolBinary(), QDir(toolFolder_).filePath(QString::fromLatin1(name)));
 }
 

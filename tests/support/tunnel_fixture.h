@@ -1,6 +1,6 @@
 #pragma once
 // A temp program folder with the fake tunnel core installed as `xray`, and a tool folder with the
-// recording stand-in installed as netsh, taskkill, tasklist and reg.
+// recording stand-in installed as netsh, taskkill, tasklist, reg and schtasks.
 //
 //   TunnelFolders f;
 //   f.setCoreScript("out ready\nhang\n");       // what the next core runs do

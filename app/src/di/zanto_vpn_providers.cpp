@@ -3,6 +3,12 @@
 #include "presentation/bloc/language/language_cubit.h"
 #include "presentation/bloc/theme/theme_cubit.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/bloc/app/app_cubit.h"
+#include "presentation/bloc/autostart/autostart_cubit.h"
+#include "presentation/bloc/clipboard/clipboard_cubit.h"
+#include "presentation/bloc/first_run/is_firs_run_cubit.h"
+#include "presentation/bloc/keyboard/keyboard_cubit.h"
+#include "presentation/bloc/logging_screen/logging_screen_cubit.h"
 #include "presentation/bloc/discount_timer/discount_timer_cubit.h"
 #include "presentation/bloc/server/server_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
@@ -11,6 +17,10 @@
 #include "presentation/bloc/dns/dns_cubit.h"
 #include "presentation/bloc/exceptions/exceptions_cubit.h"
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
+#include "presentation/bloc/purchase/purchase_cubit.h"
+#include "presentation/bloc/update_app/update_app_cubit.h"
+#include "presentation/bloc/crashreport/crashreport_cubit.h"
+#include "presentation/bloc/faq/faq_cubit.h"
 
 #include "foundation/core/async.h"
 
@@ -22,12 +32,26 @@ std::unique_ptr<ServiceLocator> BlocProviders::getProviderList(const QStringList
     holders->registerLazySingleton<AdaptiveScreenCubit>( // 1
         [] { return sl.get<AdaptiveScreenCubit>(); },
         {.afterCreate = [](AdaptiveScreenCubit& panes) { panes.resetAllScreensWidgets(); }});
+    holders->registerLazySingleton<AppCubit>([] { return sl.get<AppCubit>(); }); // 2
+    holders->registerLazySingleton<AutostartCubit>( // 4
+        [] { return sl.get<AutostartCubit>(); },
+        {.afterCreate = [](AutostartCubit& autostart) {
+             runDetached(autostart.checkIsAutostartEnabled(), QStringLiteral("autostart_cubit checkIsAutostartEnabled"));
+         }});
+    // Built here, with no registration in the locator.
+    holders->registerLazySingleton<ClipboardCubit>([] { return makeCubit<ClipboardCubit>(); }); // 7
+    holders->registerLazySingleton<CrashreportCubit>([] { return sl.get<CrashreportCubit>(); }); // 8
+    // 9: filled when the promo-code holder exists (DeeplinkCubit, handleDeeplink with args).
+    holders->registerLazySingleton<IsFirsRunCubit>([] { return sl.get<IsFirsRunCubit>(); });         // 15
+    holders->registerLazySingleton<KeyboardCubit>([] { return sl.get<KeyboardCubit>(); });           // 16
+    holders->registerLazySingleton<LoggingScreenCubit>([] { return sl.get<LoggingScreenCubit>(); }); // 19
     holders->registerLazySingleton<DnsCubit>([] { return sl.get<DnsCubit>(); }, {.eagerPosition = 12}); // 12
     holders->registerLazySingleton<ExceptionsCubit>( // 13
         [] { return sl.get<ExceptionsCubit>(); },
         {.eagerPosition = 13, .afterCreate = [](ExceptionsCubit& exceptions) {
              runDetached(exceptions.loadData(), QStringLiteral("exceptions_cubit loadData"));
          }});
+    holders->registerLazySingleton<FAQCubit>([] { return sl.get<FAQCubit>(); }); // 14
     holders->registerLazySingleton<LanguageCubit>([] { return sl.get<LanguageCubit>(); }); // 18
     // The catalogue, subscription and connection holders are the locator's shared instances, so
     // the connection holder works on the same ones the screens show.
@@ -38,6 +62,12 @@ std::unique_ptr<ServiceLocator> BlocProviders::getProviderList(const QStringList
     holders->registerLazySingleton<SubaccountCubit>([] { return sl.get<SubaccountCubit>(); });
     holders->registerLazySingleton<VpnCubit>([] { return sl.get<VpnCubit>(); });
     holders->registerLazySingleton<SpeedtestCubit>([] { return sl.get<SpeedtestCubit>(); }); // 29
+    holders->registerLazySingleton<PurchaseCubit>([] { return sl.get<PurchaseCubit>(); }); // 33
     holders->registerLazySingleton<ThemeCubit>([] { return sl.get<ThemeCubit>(); });       // 35
+    holders->registerLazySingleton<UpdateAppCubit>( // 37
+        [] { return sl.get<UpdateAppCubit>(); },
+        {.afterCreate = [](UpdateAppCubit& update) {
+             runDetached(update.checkAppVersion(), QStringLiteral("update_app_cubit checkAppVersion"));
+         }});
     return holders;
 }

@@ -1,0 +1,194 @@
+// The about pane: the developer unlock by taps, the version line, the add-logs row, and
+// pictures in both themes and languages.
+
+#include "presentation/common_widgets/about_us_block.h"
+
+#include "core/config/localizations/current_language.h"
+#include "core/utils/constant/api_constant.h"
+#include "data/datasource/local/prefs/is_logging_screen_storage.h"
+#include "foundation/prefs/preference_store.h"
+#include "presentation/bloc/logging_screen/logging_screen_cubit.h"
+#include "presentation/common_widgets/snack_bar.h"
+#include "presentation/common_widgets/text_app.h"
+
+#include "async_test.h"
+#include "kit_fixture.h"
+#include "log_capture.h"
+#include "screenshot.h"
+#include "temp_folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <qcoro/qcorosignal.h>
+
+namespace {
+
+struct SnackSpy : SnackBarHost {
+    QList<std::pair<QString, std::chrono::milliseconds>> shown;
+    void show(QWidget*, const QString& text, std::chrono::milliseconds duration) override { shown.push_back({text, duration}); }
+};
+
+class VersionGate : public QObject {
+    Q_OBJECT
+Q_SIGNALS:
+    void release();
+};
+
+struct AboutUsBlockTest : KitTest {
+    LogCapture logs;
+    TempFolders dirs;
+    std::shared_ptr<PreferenceStore> store = PreferenceStore::open(QDir(dirs.prefs()).filePath("preferences.json"));
+    std::shared_ptr<IsLoggingScreenStorage> storage = std::make_shared<IsLoggingScreenStorage>(store);
+    std::shared_ptr<LoggingScreenCubit> holder;
+    SnackSpy snacks;
+    QStringList went;
+    VersionGate gate;
+
+    void SetUp() override
+    {
+        KitTest::SetUp();
+        QFile config(QStringLiteral(ZANTO_TEST_BUILD_CONFIG));
+        ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+        ApiConstant::initSecrets(config.readAll());
+    }
+    void TearDown() override
+    {
+        CurrentLanguage::set(QLocale("en"));
+        ApiConstant::resetForTests();
+        KitTest::TearDown();
+    }
+
+    AboutUsBlock* block(std::function<QCoro::Task<QString>()> version = {})
+    {
+        if (!version)
+            version = []() -> QCoro::Task<QString> { co_return QStringLiteral("2.3.4"); };
+        return new AboutUsBlock({.loggingScreen = [this] { return holder; },
+                                 .version = std::move(version),
+                                 .go = [this](const QString& location) { went << location; },
+                                 .snackBars = &snacks});
+    }
+
+    void tap(AboutUsBlock* b, int times)
+    {
+        for (int i = 0; i < times; ++i)
+            QTest::mouseClick(b->appIconButton(), Qt::LeftButton);
+    }
+    std::optional<bool> stored() { return runTask(storage->getIsLogging()); }
+};
+
+TEST_F(AboutUsBlockTest, TheTapAfterTheUnlockCountFlipsTheModeAndStartsCountingAgain)
+{
+    holder = makeCubit<LoggingScreenCubit>(logs.log, storage);
+    auto* about = block();
+    show({about}, {480, 720});
+    const int n = AboutUsBlock::kDeveloperUnlockTaps;
+
+    tap(about, n);
+    EXPECT_EQ(about->tapCount(), n);
+    EXPECT_EQ(stored(), std::nullopt);
+    EXPECT_TRUE(snacks.shown.isEmpty());
+    EXPECT_TRUE(went.isEmpty());
+
+    tap(about, 1);
+    ASSERT_TRUE(waitUntil([&] { return holder->state().isLoggingScreen; }));
+    EXPECT_EQ(stored(), true);
+    ASSERT_EQ(snacks.shown.size(), 1);
+    EXPECT_EQ(snacks.shown[0].first, QString::fromUtf8("Экран логирования разблокирован"));
+    EXPECT_EQ(snacks.shown[0].second, std::chrono::milliseconds(3000));
+    EXPECT_EQ(went, QStringList{"/settings"});
+    EXPECT_EQ(about->tapCount(), 0);
+
+    tap(about, n + 1);
+    ASSERT_TRUE(waitUntil([&] { return !holder->state().isLoggingScreen; }));
+    EXPECT_EQ(stored(), false);
+    ASSERT_EQ(snacks.shown.size(), 2);
+    EXPECT_EQ(snacks.shown[1].first, QString::fromUtf8("Экран логирования скрыт"));
+    EXPECT_EQ(went, (QStringList{"/settings", "/settings"}));
+}
+
+TEST_F(AboutUsBlockTest, TheUnlockReadsTheHoldersFlagAtTheTap)
+{
+    // The flag turns on after the block has appeared (the holder's first read, or another
+    // screen): a copy taken when the block was first shown would still say off.
+    holder = makeCubit<LoggingScreenCubit>(logs.log, storage);
+    auto* about = block();
+    show({about}, {480, 720});
+    ASSERT_FALSE(holder->state().isLoggingScreen);
+    runTask(holder->setIsLogging(true));
+
+    tap(about, AboutUsBlock::kDeveloperUnlockTaps + 1);
+    ASSERT_TRUE(waitUntil([&] { return !holder->state().isLoggingScreen; }));
+    EXPECT_EQ(stored(), false);
+    ASSERT_EQ(snacks.shown.size(), 1);
+    EXPECT_EQ(snacks.shown[0].first, QString::fromUtf8("Экран логирования скрыт"));
+}
+
+TEST_F(AboutUsBlockTest, TheVersionReadsZeroUntilItIsKnown)
+{
+    holder = makeCubit<LoggingScreenCubit>(logs.log, storage);
+    int asked = 0;
+    auto* about = block([&]() -> QCoro::Task<QString> {
+        ++asked;
+        co_await qCoro(&gate, &VersionGate::release);
+        co_return QStringLiteral("2.3.4");
+    });
+    show({about}, {480, 720});
+    EXPECT_EQ(about->versionText()->text(), "Version 0");
+    CurrentLanguage::set(QLocale("ru"));
+    EXPECT_EQ(about->versionText()->text(), QString::fromUtf8("Версия 0"));
+    Q_EMIT gate.release();
+    ASSERT_TRUE(waitUntil([&] { return about->versionText()->text().endsWith("2.3.4"); }));
+    EXPECT_EQ(about->versionText()->text(), QString::fromUtf8("Версия 2.3.4"));
+    about->hide();
+    about->show();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(about->companyText()->text(), AboutUsBlock::kCompanyName.toUpper());
+}
+
+TEST_F(AboutUsBlockTest, AddLogsToggleReportsAndKeepsTheTextsOfEachLanguage)
+{
+    int toggles = 0;
+    auto* toggle = new AddLogsToggle({.focusId = "crash_report_add_logs", .onToggle = [&] { ++toggles; }, .value = true});
+    show({toggle});
+    EXPECT_EQ(toggle->titleText()->text(), "Add logs");
+    EXPECT_EQ(toggle->subtitleText()->text(), "Add your logs");
+    CurrentLanguage::set(QLocale("ru"));
+    EXPECT_EQ(toggle->subtitleText()->text(),
+              QString::fromUtf8("Информация о запущенных процессах, установленных приложениях, памяти, ЦП, состоянии батареи и логи "));
+    QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(4, toggle->height() / 2));
+    QTest::mouseClick(toggle->switchControl(), Qt::LeftButton);
+    EXPECT_EQ(toggles, 2);
+    EXPECT_TRUE(toggle->value()) << "the owner keeps the value";
+    EXPECT_TRUE(FocusService::isRegistered("crash_report_add_logs"));
+}
+
+TEST_F(AboutUsBlockTest, ScreenshotsOfTheAboutBlockInBothThemesAndLanguages)
+{
+    holder = makeCubit<LoggingScreenCubit>(logs.log, storage);
+    for (int themeIndex : {0, 1}) {
+        for (const char* language : {"en", "ru"}) {
+            useTheme(themeIndex);
+            CurrentLanguage::set(QLocale(language));
+            QWidget page;
+            page.setAutoFillBackground(true);
+            page.setPalette(ThemeApp::palette(CurrentTheme::data()));
+            page.setStyleSheet(ThemeApp::styleSheet(CurrentTheme::data()));
+            auto* layout = new QVBoxLayout(&page);
+            layout->setContentsMargins(24, 24, 24, 24);
+            auto* about = block();
+            layout->addWidget(about);
+            auto* toggle = new AddLogsToggle({.focusId = "", .onToggle = [] {}, .value = true});
+            layout->addWidget(toggle);
+            layout->addStretch();
+            page.resize(480, page.heightForWidth(480) > 0 ? page.heightForWidth(480) : page.sizeHint().height());
+            page.show();
+            ASSERT_TRUE(waitUntil([&] { return about->versionText()->text().endsWith("2.3.4"); }));
+            page.setFocus();
+            EXPECT_FALSE(saveScreenshot(page, QStringLiteral("about_us_block_%1_%2").arg(themeIndex ? "light" : "dark", language)).isEmpty());
+        }
+    }
+}
+
+} // namespace
+
+#include "about_us_block_test.moc"

@@ -1,0 +1,144 @@
+#include "presentation/bloc/deeplink/deeplink_app.h"
+#include "presentation/bloc/deeplink/deeplink_cubit.h"
+
+#include "async_test.h"
+#include "log_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+TEST(DeeplinkAppTest, FromAppArgsTable)
+{
+    struct Case {
+        QStringList args;
+        std::optional<DeeplinkApp> link;
+    };
+    const Case cases[] = {
+        {{}, std::nullopt},
+        {{"zanto://open/promocode/ABC"}, DeeplinkApp{"promocode", "ABC"}},
+        {{"a/b/c"}, std::nullopt},
+        {{"x://h/promocode/"}, DeeplinkApp{"promocode", ""}},
+        {{"zanto://open/auth_device/42"}, DeeplinkApp{"auth_device", "42"}},
+        {{"zanto://a/b/redirect/home"}, DeeplinkApp{"redirect", "home"}},
+        {{"---", "zanto://open/promocode/ABC"}, std::nullopt}, // only the first argument counts
+        {{"--minimized"}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        EXPECT_EQ(DeeplinkApp::fromAppArgs(c.args), c.link);
+    }
+    EXPECT_EQ(DeeplinkApp({"promocode", "ABC"}).toString(), "promocode: ABC");
+}
+
+struct DeeplinkCubitTest : ::testing::Test {
+    LogCapture logs;
+    QStringList paths{"/home"};
+    std::unique_ptr<QWidget> navigator = std::make_unique<QWidget>();
+    bool hasNavigator = true;
+    bool hasMode = true;
+    QStringList applied;
+    QList<QWidget*> opened;
+    std::function<void()> whileApplying;
+
+    std::shared_ptr<DeeplinkCubit> make()
+    {
+        DeeplinkCubit::Deps deps;
+        deps.applyCode = [this](QString code) -> QCoro::Task<> {
+            applied << code;
+            if (whileApplying)
+                whileApplying();
+            co_return;
+        };
+        deps.resultPopup = [this]() -> QWidget* { return hasMode ? new QWidget : nullptr; };
+        deps.currentContext = [this]() -> QWidget* { return hasNavigator ? navigator.get() : nullptr; };
+        deps.routerPathList = [this] { return paths; };
+        deps.openFullScreen = [this](QWidget* popup) -> QCoro::Task<> {
+            opened << popup;
+            delete popup;
+            co_return;
+        };
+        return makeCubit<DeeplinkCubit>(logs.log, std::move(deps));
+    }
+};
+
+TEST_F(DeeplinkCubitTest, ACodeWaitsOnTheStartPagesAndIsAppliedAtOnceElsewhere)
+{
+    for (const char* first : {"/splash", "/onboarding", "/promocode"}) {
+        SCOPED_TRACE(first);
+        paths = {first, "/home"};
+        auto cubit = make();
+        cubit->handleDeeplink({"zanto://open/promocode/GIFT"});
+        EXPECT_TRUE(cubit->hasPromocodeDeeplink());
+        EXPECT_EQ(cubit->state().promocode, "GIFT");
+        EXPECT_TRUE(applied.isEmpty());
+
+        // The home screen's start-up applies it, once.
+        runTask(cubit->applyPromocode(navigator.get()));
+        runTask(cubit->applyPromocode(navigator.get()));
+        EXPECT_EQ(applied, QStringList{"GIFT"});
+        EXPECT_EQ(opened.size(), 1);
+        EXPECT_FALSE(cubit->hasPromocodeDeeplink());
+        applied.clear();
+        opened.clear();
+    }
+
+    paths = {"/home"};
+    auto cubit = make();
+    cubit->handleDeeplink({"zanto://open/promocode/GIFT"});
+    ASSERT_TRUE(waitUntil([&] { return !cubit->hasPromocodeDeeplink(); }));
+    EXPECT_EQ(applied, QStringList{"GIFT"});
+    EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(DeeplinkCubitTest, WhatIsNeverApplied)
+{
+    struct Case {
+        const char* name;
+        QStringList args;
+        bool navigatorThere;
+    };
+    const Case cases[] = {
+        {"no deep link", {}, true},
+        {"an empty code", {"x://h/promocode/"}, true},
+        {"no navigator: dropped", {"zanto://open/promocode/GIFT"}, false},
+        {"device link", {"zanto://open/auth_device/42"}, true},
+        {"redirect", {"zanto://open/redirect/home"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hasNavigator = c.navigatorThere;
+        auto cubit = make();
+        cubit->handleDeeplink(c.args);
+        QCoreApplication::processEvents();
+        runTask(cubit->applyPromocode(navigator.get()));
+        EXPECT_FALSE(cubit->hasPromocodeDeeplink());
+    }
+    EXPECT_TRUE(applied.isEmpty());
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(DeeplinkCubitTest, NoPopupWithoutAModeOrAContextButTheCodeIsClearedAlways)
+{
+    paths = {"/splash"};
+    hasMode = false;
+    auto noMode = make();
+    noMode->handleDeeplink({"zanto://open/promocode/A"});
+    runTask(noMode->applyPromocode(navigator.get()));
+    EXPECT_FALSE(noMode->hasPromocodeDeeplink());
+
+    hasMode = true;
+    auto gone = make();
+    gone->handleDeeplink({"zanto://open/promocode/B"});
+    auto page = std::make_unique<QWidget>();
+    whileApplying = [&] { page.reset(); };
+    runTask(gone->applyPromocode(page.get()));
+    EXPECT_FALSE(gone->hasPromocodeDeeplink());
+
+    EXPECT_EQ(applied, (QStringList{"A", "B"}));
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+} // namespace
