@@ -4,6 +4,7 @@
 #include "fake_resolver.h"
 #include "kit_fixture.h"
 #include "repository_fixture.h"
+#include "screen_window.h"
 #include "screenshot.h"
 
 #include "core/config/localizations/app_localizations.h"
@@ -120,24 +121,7 @@ struct DnsScreenTest : RepositoryFixture {
         RepositoryFixture::TearDown();
     }
     template <typename W>
-    W* show(W* widget, QSize size)
-    {
-        window = std::make_unique<QWidget>();
-        window->setAutoFillBackground(true);
-        QPalette palette = window->palette();
-        palette.setColor(QPalette::Window, CurrentTheme::data().scaffoldBackgroundColor);
-        window->setPalette(palette);
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(24, 24, 24, 24);
-        layout->addWidget(widget);
-        layout->addStretch();
-        window->resize(size);
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        QCoreApplication::processEvents();
-        return widget;
-    }
+    W* show(W* widget, QSize size) { return showOnBackground(window, widget, size); }
     void addUserEntry(const QString& name, const QString& address)
     {
         cubit->nameController().setText(name);

@@ -2,6 +2,7 @@
 // the fake backend; the rules they follow as functions.
 
 #include "exceptions_fixture.h"
+#include "screen_window.h"
 #include "screenshot.h"
 
 #include "core/config/focus_navigation/focus_service.h"
@@ -84,23 +85,7 @@ struct ExceptionsScreenTest : ExceptionsFixture {
         ExceptionsFixture::TearDown();
     }
     template <typename W>
-    W* show(W* widget, QSize size, int margin = 24)
-    {
-        window = std::make_unique<QWidget>();
-        window->setAutoFillBackground(true);
-        QPalette palette = window->palette();
-        palette.setColor(QPalette::Window, CurrentTheme::data().scaffoldBackgroundColor);
-        window->setPalette(palette);
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(margin, margin, margin, margin);
-        layout->addWidget(widget, 1);
-        window->resize(size);
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        QCoreApplication::processEvents();
-        return widget;
-    }
+    W* show(W* widget, QSize size, int margin = 24) { return showOnBackground(window, widget, size, margin); }
     ExceptionsScreen* showScreen() { return show(new ExceptionsScreen({.exceptions = cubit.get(), .router = router.get()}), {800, 560}, 0); }
 };
 

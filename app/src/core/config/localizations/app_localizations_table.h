@@ -87,7 +87,6 @@
     X(support, "Support", "Поддержка") \
     X(exit_zanto_vpn, "Exit Zanto VPN", "Выйти из Zanto VPN") \
     /* DNS screen */ \
-    X(dns_server, "DNS Server", "DNS-сервер") \
     X(dns_ad_blocker, "Ad Blocker", "Блокировка рекламы") \
     X(dns_select_description, "Select a DNS server to encrypt traffic when connected to a VPN", "Выберите DNS-сервер, что бы шифровать трафик, когда вы подключены к VPN") \
     X(dns_popular, "Popular DNS Servers", "Популярные dns-серверы") \

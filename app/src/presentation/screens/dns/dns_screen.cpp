@@ -1,7 +1,6 @@
 #include "presentation/screens/dns/dns_screen.h"
 
 #include "core/config/focus_navigation/focus_service.h"
-#include "core/config/focus_navigation/focusable.h"
 #include "core/config/localizations/app_localizations.h"
 #include "core/config/theme/current_theme.h"
 #include "core/utils/platform/platform_service.h"
@@ -15,13 +14,13 @@
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/screen_header.h"
 #include "presentation/common_widgets/side_pane_registry.h"
+#include "presentation/common_widgets/tap_row.h"
 #include "presentation/common_widgets/text_app.h"
 #include "presentation/common_widgets/text_field_app.h"
 #include "presentation/screens/dns/dns_screen_rules.h"
 #include "presentation/window_holders.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -56,15 +55,12 @@ private:
 
 // One entry: name over description, an optional trash button, the mark; a tap (or Enter on the
 // focused row) selects it.
-class DnsEntryRow : public QWidget {
+class DnsEntryRow : public TapRow {
 public:
     DnsEntryRow(const DnsDisplayTexts& texts, bool checked, const QString& focusId, const FocusNeighbours& neighbours,
                 std::function<void()> onTap, QWidget* trailing)
-        : onTap_(std::move(onTap))
+        : TapRow(focusId, neighbours, std::move(onTap))
     {
-        setObjectName(focusId);
-        setFocusPolicy(Qt::StrongFocus);
-        setCursor(Qt::PointingHandCursor);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 6, 0, 6);
         row->setSpacing(16);
@@ -77,30 +73,7 @@ public:
         if (trailing)
             row->addWidget(trailing);
         row->addWidget(new RoundMark(checked));
-        new Focusable(this, {.id = focusId, .neighbours = neighbours, .onSelect = [this] { onTap_(); }});
     }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* e) override
-    {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
-            onTap_();
-    }
-    void paintEvent(QPaintEvent*) override
-    {
-        if (!hasFocus())
-            return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(CurrentTheme::data().focusColor);
-        p.drawRoundedRect(QRectF(rect()), 8, 8);
-    }
-    void focusInEvent(QFocusEvent* e) override { update(); QWidget::focusInEvent(e); }
-    void focusOutEvent(QFocusEvent* e) override { update(); QWidget::focusOutEvent(e); }
-
-private:
-    std::function<void()> onTap_;
 };
 
 QWidget* heading(const QString& text)

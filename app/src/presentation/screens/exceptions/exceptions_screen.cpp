@@ -1,6 +1,5 @@
 #include "presentation/screens/exceptions/exceptions_screen.h"
 
-#include "core/config/focus_navigation/focusable.h"
 #include "core/config/localizations/app_localizations.h"
 #include "core/config/theme/current_theme.h"
 #include "core/utils/platform/platform_service.h"
@@ -17,6 +16,7 @@
 #include "presentation/common_widgets/images_svg_app.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/svg_icon_app.h"
+#include "presentation/common_widgets/tap_row.h"
 #include "presentation/common_widgets/text_app.h"
 #include "presentation/common_widgets/text_editing_controller.h"
 #include "presentation/common_widgets/text_field_app.h"
@@ -24,7 +24,6 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -62,43 +61,6 @@ QWidget* iconOf(const ExceptionModel& item)
     }
     return new SvgIconApp({.asset = kGlobe, .size = 24});
 }
-
-// A row that reacts to a tap and to Enter while focused, with a focus highlight.
-class TapRow : public QWidget {
-public:
-    TapRow(const QString& focusId, const FocusNeighbours& neighbours, std::function<void()> onTap)
-        : onTap_(std::move(onTap))
-    {
-        setObjectName(focusId);
-        setFocusPolicy(onTap_ ? Qt::StrongFocus : Qt::NoFocus);
-        if (onTap_) {
-            setCursor(Qt::PointingHandCursor);
-            new Focusable(this, {.id = focusId, .neighbours = neighbours, .onSelect = [this] { onTap_(); }});
-        }
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* e) override
-    {
-        if (onTap_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
-            onTap_();
-    }
-    void paintEvent(QPaintEvent*) override
-    {
-        if (!hasFocus())
-            return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(CurrentTheme::data().focusColor);
-        p.drawRoundedRect(QRectF(rect()), 8, 8);
-    }
-    void focusInEvent(QFocusEvent* e) override { update(); QWidget::focusInEvent(e); }
-    void focusOutEvent(QFocusEvent* e) override { update(); QWidget::focusOutEvent(e); }
-
-private:
-    std::function<void()> onTap_;
-};
 
 // Icon, name and trash; the tap opens the delete popup (none for the copy inside that popup).
 QWidget* itemRow(const ExceptionModel& item, const QString& focusId, const FocusNeighbours& neighbours, std::function<void()> onTap)
