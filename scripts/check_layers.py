@@ -3,8 +3,8 @@
 
 Dependencies run one way: foundation <- core <- data <- presentation <- di <- main, with engine
 beside foundation, v2ray_desktop and windows_app_inspector beside data (knowing only foundation
-and engine, and v2ray_desktop the Qt-free platform code it binds), and platform/win32 knowing no
-Qt at all. Tests may include their own layer and what it may include; tests/support serves every
+and engine, and v2ray_desktop the Qt-free platform code it binds), core's platform services
+binding the Qt-free platform code too, and platform/win32 knowing no Qt at all. Tests may include their own layer and what it may include; tests/support serves every
 suite.
 
 Usage: check_layers.py <source root>
@@ -22,7 +22,7 @@ ALLOWED = {
     "platform": {"platform"},
     "v2ray_desktop": BASE | {"engine", "platform", "v2ray_desktop"},
     "windows_app_inspector": BASE | {"engine", "windows_app_inspector"},
-    "core": BASE | {"engine", "core"},
+    "core": BASE | {"engine", "platform", "core"},
     "data": BASE | {"engine", "core", "data", "v2ray_desktop", "windows_app_inspector"},
     "presentation": BASE | {"engine", "core", "data", "v2ray_desktop", "windows_app_inspector", "presentation"},
     "di": BASE | {"engine", "core", "data", "v2ray_desktop", "windows_app_inspector", "presentation", "di"},

@@ -45,6 +45,8 @@ struct Timings {
     ms trafficRefresh{60'000};
     ms paymentStatusPoll{2'000};
     ms paymentStatusGiveUp{180'000};
+    ms purchaseSuccessFlag{2'000};  // how long the "paid" flag stays raised
+    ms purchaseResetDelay{300};     // after leaving the subscription or traffic page
     ms signInResendTick{1'000};
     ms signInCodePause{500}; // before the sign-in code is read, so a paste can fill the boxes
     ms parentAccountPoll{5'000};

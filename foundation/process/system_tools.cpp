@@ -59,7 +59,7 @@ QString SystemTools::programPath(const QString& tool) const
     return QDir::cleanPath(folder + QLatin1Char('/') + tool + executableSuffix());
 }
 
-QCoro::Task<ToolResult> SystemTools::run(QString tool, QStringList arguments) const
+QCoro::Task<ToolResult> SystemTools::run(QString tool, QStringList arguments, QList<QPair<QString, QString>> environment) const
 {
     const QString program = programPath(tool);
     if (!QFileInfo(program).isFile())
@@ -68,6 +68,12 @@ QCoro::Task<ToolResult> SystemTools::run(QString tool, QStringList arguments) co
     auto process = std::make_unique<QProcess>();
     process->setProgram(program);
     process->setArguments(arguments);
+    if (!environment.isEmpty()) {
+        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+        for (const auto& [name, value] : environment)
+            variables.insert(name, value);
+        process->setProcessEnvironment(variables);
+    }
     process->setProcessChannelMode(QProcess::SeparateChannels);
     process->setStandardInputFile(QProcess::nullDevice());
     process->start();

@@ -18,6 +18,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 #include <qcoro/qcorotask.h>
 
@@ -43,7 +45,9 @@ public:
     // The absolute program path for a tool name; throws like run() does before starting.
     QString programPath(const QString& tool) const;
 
-    [[nodiscard]] QCoro::Task<ToolResult> run(QString tool, QStringList arguments) const;
+    // environment: variables set for the tool on top of this process's environment.
+    [[nodiscard]] QCoro::Task<ToolResult> run(QString tool, QStringList arguments,
+                                              QList<QPair<QString, QString>> environment = {}) const;
 
     // The folder of the system's own tools on this platform (System32 on Windows); empty where the
     // platform has no such tools, so that every run fails there as a missing command would.

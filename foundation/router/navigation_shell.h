@@ -24,6 +24,9 @@ public:
     // branch was never shown) the branch goes back to its first page.
     void goBranch(int index, bool initialLocation = false);
 
+    // The router the shell belongs to (null once it is gone).
+    Router* router() const { return router_; }
+
 Q_SIGNALS:
     void changed();
 

@@ -1,7 +1,16 @@
 // The stand-in backend program serves answers the client's models read, and the demo build
 // configuration points the client at it.
 
+#include "repository_fixture.h"
+
 #include "core/utils/constant/api_constant.h"
+#include "core/utils/logging/logger_service.h"
+#include "data/datasource/local/prefs/chat_storage.h"
+#include "data/datasource/remote/chat_api.h"
+#include "data/models/default_dns_model.h"
+#include "data/models/domain_exception_model.h"
+#include "data/repositories/chat_repository.h"
+#include "foundation/crash/crash_reporter.h"
 #include "data/models/config_model.h"
 #include "data/models/subscription_info_model.h"
 #include "data/models/traffic_info_model.h"
@@ -88,4 +97,73 @@ TEST(StandinBackendTest, DemoConfigurationPointsEveryMirrorAtTheStandin)
         EXPECT_EQ(d, "http://127.0.0.1:47811");
     EXPECT_FALSE(ApiConstant::secrets().contains("TELEGRAM_BOT_TOKEN"));
     ApiConstant::resetForTests();
+}
+
+TEST_F(RepositoryFixture, TheStandinHelpDeskKeepsAConversationAndItsOperatorAnswersOnTheSocket)
+{
+    StandinProcess standin;
+    ASSERT_FALSE(standin.origin.isEmpty());
+    CrashReporter crash;
+    auto api = std::make_shared<ChatApi>(standin.origin + "/", "exampleinbox000000000000");
+    ChatRepository chat(logs.log, api, std::make_shared<ChatStorage>(store), deviceInfo,
+                        std::make_shared<Logger>(logs.log, program, Logger::Identity{}, &crash));
+    QList<ChatMessageModel> answers;
+    auto subscription = api->messagesStream().listen([&](const ChatMessageModel& m) { answers << m; });
+    runTask(deviceInfo->saveDeviceId("demo7_device"));
+
+    const auto conversation = runTask(chat.loadMessages());
+    ASSERT_TRUE(conversation.has_value());
+    EXPECT_TRUE(conversation->messages.isEmpty());
+    runTask(chat.connectSocket());
+    QByteArray console;
+    ASSERT_TRUE(waitUntil([&] {
+        console += standin.process.readAllStandardOutput();
+        return console.contains("GET //cable");
+    })) << console.toStdString();
+
+    runTask(chat.sendMessage(QStringLiteral("The connection drops")));
+    ASSERT_TRUE(waitUntil([&] { return answers.size() == 1; }, 10000));
+    EXPECT_EQ(answers[0].actions, QList<ChatAction>({ChatAction::sendLogs}));
+    runTask(chat.sendLogs());
+    ASSERT_TRUE(waitUntil([&] { return answers.size() == 2; }, 10000));
+
+    const auto again = runTask(chat.loadMessages());
+    ASSERT_EQ(again->messages.size(), 4);
+    EXPECT_TRUE(again->messages[0].mine);
+    EXPECT_EQ(again->messages[2].attachment->name, "app_logs.txt");
+    runTask(chat.disposeChat());
+}
+
+TEST(StandinBackendTest, RoutingListsChangeAndDnsDefaultsAreServed)
+{
+    StandinProcess standin;
+    ASSERT_FALSE(standin.origin.isEmpty());
+    HttpClient client;
+    const QString o = standin.origin;
+    const auto domains = [&](const QString& kind) {
+        QStringList names;
+        for (const QJsonValue& v : get(client, o + "/app/routing/domains/u1/" + kind).jsonArray())
+            names << DomainExceptionModel::fromJson(v.toObject()).name();
+        return names;
+    };
+    const auto add = [&](const QString& domain) {
+        const QJsonObject body{{"domain", domain}, {"outbound", "proxy"}};
+        try {
+            return runTask(client.send(HttpRequest::post(QUrl(o + "/app/routing/domains/u1")).withJson(body))).toString();
+        } catch (const HttpError& e) {
+            return e.response ? e.response->toString() : e.text();
+        }
+    };
+
+    EXPECT_FALSE(domains("direct").isEmpty());
+    EXPECT_EQ(add(domains("direct").first()), R"({"detail":"Domain already exists in user rules"})");
+    EXPECT_EQ(add("not a domain"), R"({"detail":"Invalid domain"})");
+    EXPECT_TRUE(add("new.example").startsWith(R"({"id":)"));
+    EXPECT_TRUE(domains("proxy").contains("new.example"));
+    runTask(client.send(HttpRequest::del(QUrl(o + "/app/routing/domains/u1/proxy/clear"))));
+    EXPECT_TRUE(domains("proxy").isEmpty());
+
+    const DefaultDnsModel dns = DefaultDnsModel::fromJson(get(client, o + "/app/get-dns").jsonObject());
+    EXPECT_FALSE(dns.defaultList.isEmpty());
+    EXPECT_FALSE(dns.adFree.isEmpty());
 }

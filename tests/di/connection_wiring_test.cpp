@@ -50,14 +50,17 @@ struct ConnectionWiring : ::testing::Test {
         timings().connectCountCheck = std::chrono::milliseconds(60'000);
         timings().restartPause = std::chrono::milliseconds(10);
         f.setCoreScript("log core says hi\nhang\n");
+        // Every API domain is the fake backend, so the start-up's work reaches it too.
         QFile config(QStringLiteral(ZANTO_TEST_BUILD_CONFIG));
         config.open(QIODevice::ReadOnly);
-        ApiConstant::initSecrets(config.readAll());
+        ApiConstant::initSecrets(config.readAll().replace("http://127.0.0.1:9", backend.origin().toUtf8()));
         PreferenceStore::setShared(store);
         PlatformService::setAppDirectoryOverride(f.program());
         runTask(Locator::init(logs.log));
+        // Creating the connection holder started the configuration prefetch; it fails on the
+        // backend without routes before the test gives it any.
+        EXPECT_TRUE(waitUntil([&] { return logs.contains(QStringLiteral("server_repository getXraySubscription error")); }));
         sl.replace<ConnectivityChecker>(std::make_shared<Wired>());
-        ApiConstant::setBaseApiUrl(backend.origin());
     }
     void TearDown() override
     {

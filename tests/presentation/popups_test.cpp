@@ -23,7 +23,7 @@
 #include "presentation/window_holders.h"
 
 #include "async_test.h"
-#include "kit_fixture.h"
+#include "popup_router_fixture.h"
 #include "log_capture.h"
 #include "screenshot.h"
 
@@ -59,16 +59,6 @@ struct FakeRestorer : DefaultConfigRestorer {
     }
 };
 
-struct FakeLauncher : UrlLauncher {
-    bool answer = true;
-    QList<QUrl> launched;
-    QCoro::Task<bool> launchUrl(const QUrl& url) override
-    {
-        launched << url;
-        co_return answer;
-    }
-};
-
 QWidget* labelled(const QString& name)
 {
     auto* w = new QLabel(name);
@@ -76,61 +66,21 @@ QWidget* labelled(const QString& name)
     return w;
 }
 
-class PopupsTest : public KitTest {
+class PopupsTest : public PopupRouterTest {
 protected:
     void SetUp() override
     {
-        KitTest::SetUp();
-        CurrentLanguage::set(QLocale(QStringLiteral("en")));
-        RouterConfig config;
-        config.initialLocation = QStringLiteral("/home");
-        config.routes.push_back(PageRoute{QStringLiteral("/home"), [](const RouteState&) { return new QWidget; }});
-        config.popupStyle.fill = [] { return CurrentTheme::data().primaryColor; };
-        router = std::make_unique<Router>(std::move(config));
-        sl.replace<LogHub>(std::shared_ptr<LogHub>(&capture.log, [](LogHub*) {}));
-        sl.replace<PopupHost>(std::shared_ptr<PopupHost>(router.get(), [](PopupHost*) {}));
-        sl.replace<UrlLauncher>(launcher);
+        PopupRouterTest::SetUp();
         sl.replace<SendLogsResultPopups>(std::make_shared<SendLogsResultPopups>(
             SendLogsResultPopups{.sent = [] { return labelled("sent"); }, .failed = [] { return labelled("failed"); }}));
         holders.replace<SupportChatPort>(chat);
         holders.replace<DefaultConfigRestorer>(restorer);
-        setWindowHolders(&holders);
         PlatformService::setShareSourcePopup([](const ShareRequest& r) { return new DesktopSelectShareSourcePopup(r); });
-        // The router's view is the window, at the size of the client's window.
-        view.reset(router->createView());
-        view->resize(800, 652);
-        view->show();
-        QApplication::setActiveWindow(view.get());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     }
     void TearDown() override
     {
-        setWindowHolders(nullptr);
-        view.reset();
-        router.reset();
-        sl.reset();
         PlatformService::setShareSourcePopup(nullptr);
-        CurrentLanguage::set(QLocale(QStringLiteral("en")));
-        KitTest::TearDown();
-    }
-
-    // Opens a popup without waiting for it to close.
-    void open(QWidget* popup)
-    {
-        runDetached(PlatformService::openPopup(popup));
-        runQueuedWork();
-    }
-    // Closes the top popup and lets the router delete it (the test's loop is not the program's
-    // main loop, so deferred deletions are delivered by hand).
-    void popAndSettle()
-    {
-        router->pop();
-        settle();
-    }
-    static void settle()
-    {
-        runQueuedWork();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        PopupRouterTest::TearDown();
     }
 
     DesktopSelectShareSourcePopup* sharePopup() const
@@ -138,23 +88,8 @@ protected:
         return static_cast<DesktopSelectShareSourcePopup*>(view->findChild<QWidget*>(QStringLiteral("share_source_popup")));
     }
 
-    // The object names of the open popups' contents, bottom to top.
-    QStringList openPopups() const
-    {
-        QStringList names;
-        for (auto* overlay : view->findChildren<PopupOverlay*>())
-            if (overlay->isVisibleTo(view.get()) && overlay->content())
-                names << overlay->content()->objectName();
-        return names;
-    }
-
-    LogCapture capture;
-    std::unique_ptr<Router> router;
-    ServiceLocator holders{QStringLiteral("test window")};
     std::shared_ptr<FakeChat> chat = std::make_shared<FakeChat>();
     std::shared_ptr<FakeRestorer> restorer = std::make_shared<FakeRestorer>();
-    std::shared_ptr<FakeLauncher> launcher = std::make_shared<FakeLauncher>();
-    std::unique_ptr<QWidget> view;
 };
 
 TEST_F(PopupsTest, SendLogsSendsOnceAndReplacesThePopupWithTheResult)
@@ -382,22 +317,15 @@ TEST_F(PopupsTest, ScreenshotsOfEveryPopupInEachThemeAndLanguage)
                                     .additionalAction = [] {}, .additionalText = "Later"});
          }, true},
     };
-    for (int theme : {0, 1}) {
-        for (const char* language : {"en", "ru"}) {
-            useTheme(theme);
-            view->setAutoFillBackground(true);
-            view->setStyleSheet(ThemeApp::styleSheet(CurrentTheme::data()));
-            view->setPalette(ThemeApp::palette(CurrentTheme::data()));
-            CurrentLanguage::set(QLocale(QLatin1String(language)));
-            for (const Shot& shot : shots) {
-                SCOPED_TRACE(std::string(shot.name) + " " + language + (theme ? " light" : " dark"));
-                runDetached(PlatformService::openPopup(shot.make(), {.isFullScreen = shot.fullScreen}));
-                runQueuedWork();
-                EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("popup_%1_%2_%3").arg(shot.name, theme ? "light" : "dark", language)).isEmpty());
-                popAndSettle();
-            }
+    inEachThemeAndLanguage([&](const QString& suffix) {
+        for (const Shot& shot : shots) {
+            SCOPED_TRACE(shot.name);
+            runDetached(PlatformService::openPopup(shot.make(), {.isFullScreen = shot.fullScreen}));
+            runQueuedWork();
+            EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("popup_%1_%2").arg(shot.name, suffix)).isEmpty());
+            popAndSettle();
         }
-    }
+    });
 }
 
 } // namespace

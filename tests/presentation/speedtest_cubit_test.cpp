@@ -313,10 +313,14 @@ TEST_F(SpeedtestCubitTest, APauseDuringTheSettleWaitStaysAPauseAndAStartThenIsNo
     EXPECT_TRUE(log.contains(QStringLiteral("speedtest_cubit error: a test or check is already running")));
     EXPECT_EQ(settles, 2);
 
-    runTask(st.stopConfigCheck());
+    runDetached(st.stopConfigCheck());
+    EXPECT_TRUE(st.state().isCheckStopping) << "the paused run still waits";
+    runTask(st.runConfigCheck()); // Start while the paused run waits: ignored too
+    EXPECT_EQ(settles, 2);
     held->close(); // the wait ends after the pause
     ASSERT_TRUE(runQueuedWork());
     ASSERT_TRUE(runQueuedWork());
+    ASSERT_TRUE(waitUntil([&] { return !st.state().isCheckStopping; })) << "the paused run has ended";
     EXPECT_TRUE(st.state().isCheckConfigPaused);
     EXPECT_EQ(st.state().totalProgress, 33);
     EXPECT_EQ(st.state().checkedConfigNumber, 1);

@@ -1,5 +1,18 @@
 #pragma once
 // The composition root: fills the service locator `sl` once at start-up.
+//
+// init() runs its steps in order, each awaited:
+//   1. _di(log): the registration table, rows 1 to 103 (locator.cpp lists them in order)
+//   2. _initDomain(log): the shared HTTP client (row 104) and the API domain for the start
+//   3. the device details (DeviceInfoService::init)
+//   4. the device id (SubaccountRepository::initializeDeviceId)
+//   5. the SQLite library check (DatabaseApp::initialize)
+//   6. the connection holder's start (VpnCubit::initialize), which creates it with the shared
+//      catalogue, subscription and network-error holders
+//
+// Eager rows exist from step 1 on (the API-domain selector, the job object, DioService with the
+// language repository and its storage); lazy singletons are made at their first request and
+// shared from then on; factories make a new instance at every request.
 
 #include <qcoro/qcorotask.h>
 
@@ -7,12 +20,10 @@ class LogHub;
 
 class Locator {
 public:
-    // Fills `sl` with everything the client shares for the life of the process; completes once
-    // the connection engine is initialised.
+    // Completes once the connection engine is initialised.
     [[nodiscard]] static QCoro::Task<> init(LogHub& log);
 
-private:
+    // Steps 1 and 2 on their own (tests look at the locator between them).
     static void _di(LogHub& log);
-    // Builds and registers the shared HTTP client and chooses the API domain for the start.
     [[nodiscard]] static QCoro::Task<> _initDomain(LogHub& log);
 };

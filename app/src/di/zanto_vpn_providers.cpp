@@ -17,6 +17,8 @@
 #include "presentation/bloc/dns/dns_cubit.h"
 #include "presentation/bloc/exceptions/exceptions_cubit.h"
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
+#include "presentation/bloc/purchase/purchase_cubit.h"
+#include "presentation/bloc/update_app/update_app_cubit.h"
 
 #include "foundation/core/async.h"
 
@@ -37,16 +39,16 @@ std::unique_ptr<ServiceLocator> BlocProviders::getProviderList(const QStringList
     // Built here, with no registration in the locator.
     holders->registerLazySingleton<ClipboardCubit>([] { return makeCubit<ClipboardCubit>(); }); // 7
     // 9: filled when the promo-code holder exists (DeeplinkCubit, handleDeeplink with args).
-    holders->registerLazySingleton<IsFirsRunCubit>([] { return sl.get<IsFirsRunCubit>(); });         // 15
-    holders->registerLazySingleton<KeyboardCubit>([] { return sl.get<KeyboardCubit>(); });           // 16
-    holders->registerLazySingleton<LoggingScreenCubit>([] { return sl.get<LoggingScreenCubit>(); }); // 19
     holders->registerLazySingleton<DnsCubit>([] { return sl.get<DnsCubit>(); }, {.eagerPosition = 12}); // 12
     holders->registerLazySingleton<ExceptionsCubit>( // 13
         [] { return sl.get<ExceptionsCubit>(); },
         {.eagerPosition = 13, .afterCreate = [](ExceptionsCubit& exceptions) {
              runDetached(exceptions.loadData(), QStringLiteral("exceptions_cubit loadData"));
          }});
+    holders->registerLazySingleton<IsFirsRunCubit>([] { return sl.get<IsFirsRunCubit>(); }); // 15
+    holders->registerLazySingleton<KeyboardCubit>([] { return sl.get<KeyboardCubit>(); });   // 16
     holders->registerLazySingleton<LanguageCubit>([] { return sl.get<LanguageCubit>(); }); // 18
+    holders->registerLazySingleton<LoggingScreenCubit>([] { return sl.get<LoggingScreenCubit>(); }); // 19
     // The catalogue, subscription and connection holders are the locator's shared instances, so
     // the connection holder works on the same ones the screens show.
     holders->registerLazySingleton<ServerCubit>([] { return sl.get<ServerCubit>(); });
@@ -56,6 +58,12 @@ std::unique_ptr<ServiceLocator> BlocProviders::getProviderList(const QStringList
     holders->registerLazySingleton<SubaccountCubit>([] { return sl.get<SubaccountCubit>(); });
     holders->registerLazySingleton<VpnCubit>([] { return sl.get<VpnCubit>(); });
     holders->registerLazySingleton<SpeedtestCubit>([] { return sl.get<SpeedtestCubit>(); }); // 29
+    holders->registerLazySingleton<PurchaseCubit>([] { return sl.get<PurchaseCubit>(); }); // 33
     holders->registerLazySingleton<ThemeCubit>([] { return sl.get<ThemeCubit>(); });       // 35
+    holders->registerLazySingleton<UpdateAppCubit>( // 37
+        [] { return sl.get<UpdateAppCubit>(); },
+        {.afterCreate = [](UpdateAppCubit& update) {
+             runDetached(update.checkAppVersion(), QStringLiteral("update_app_cubit checkAppVersion"));
+         }});
     return holders;
 }

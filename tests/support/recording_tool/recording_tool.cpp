@@ -1,7 +1,8 @@
 // The recording stand-in for the system's own tools: one program installed (as links) under the
-// names netsh, taskkill, tasklist, reg and schtasks in a test's tool folder. Every run appends one JSON line
-// to `commands.jsonl` in that folder:
+// names netsh, taskkill, tasklist, reg and schtasks (and cmd where a test needs it) in a test's
+// tool folder. Every run appends one JSON line to `commands.jsonl` in that folder:
 //   {"tool": "<name it was started as>", "args": [...]}
+// with "env": {name: value} added when variables whose names begin with "ZANTO_" are set.
 // and then answers as scripted by files beside it: `<name>.out` is printed on standard output,
 // `<name>.err` on standard error, and `<name>.exit` holds the exit code (0 when absent).
 //
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <unistd.h>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -105,6 +107,12 @@ int main(int argc, char** argv)
     record["args"] = nlohmann::json::array();
     for (int i = 1; i < argc; ++i)
         record["args"].push_back(argv[i]);
+    for (char** variable = environ; *variable; ++variable) {
+        const std::string entry = *variable;
+        const auto equals = entry.find('=');
+        if (entry.rfind("ZANTO_", 0) == 0 && equals != std::string::npos)
+            record["env"][entry.substr(0, equals)] = entry.substr(equals + 1);
+    }
     {
         std::ofstream log(folder + "/commands.jsonl", std::ios::app);
         log << record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";

@@ -3,13 +3,17 @@
 //
 //   standin_backend [--port N] [--data FILE]
 //
-// --port 0 takes a free port. The first line on standard output is
+// --port 0 takes a free port. The update's installer is served over https on the next port
+// (standin_update.h). The first line on standard output is
 // "stand-in backend listening on http://127.0.0.1:<port>"; then one line per request (method
 // and path only). Without --data the built-in demo data set is served. On Linux it ends when the
 // process that started it ends.
 
 #include "fake_backend.h"
+#include "standin_help_desk.h"
 #include "standin_routes.h"
+#include "standin_routing.h"
+#include "standin_update.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -73,10 +77,14 @@ int main(int argc, char** argv)
     }
     try {
         loadStandinRoutes(backend, doc.object());
+        addStandinHelpDesk(backend);
+        addStandinRouting(backend);
     } catch (const std::exception& e) {
         say(QStringLiteral("standin_backend: ") + QString::fromUtf8(e.what()));
         return 2;
     }
+    // The update's installer server: the next port (any free one with --port 0).
+    const std::unique_ptr<FakeBackend> installers = installStandinUpdate(backend, port == 0 ? 0 : quint16(port + 1));
     QObject::connect(&backend, &FakeBackend::requestReceived,
                      [](const FakeRequest& r) { say(r.method + QLatin1Char(' ') + r.path); });
     say(QStringLiteral("stand-in backend listening on ") + backend.origin());

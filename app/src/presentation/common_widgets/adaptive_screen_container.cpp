@@ -182,7 +182,13 @@ void AdaptiveScreenContainer::refresh()
         break;
     }
     if (wanted != builtFor_) {
-        delete builtHolder_.data();
+        // Released later, not at once: a view often resets its own pane from one of its own
+        // buttons, whose click is still being delivered.
+        if (builtHolder_) {
+            right_->layout()->removeWidget(builtHolder_);
+            builtHolder_->hide();
+            builtHolder_->deleteLater();
+        }
         built_ = nullptr;
         builtFor_ = wanted;
         if (wanted) {

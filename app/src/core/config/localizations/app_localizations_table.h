@@ -4,6 +4,8 @@
 // Add a message by adding one line, in any place; the two texts must both be non-empty.
 // Messages with arguments are methods of their own (app_localizations_en.cpp / _ru.cpp).
 
+#include "core/config/localizations/settings_messages.h"
+
 // clang-format off
 #define ZANTO_MESSAGES(X) \
     X(add, "Add", "Добавить") \
@@ -19,6 +21,7 @@
     X(no_internet_connection, "No Internet connection", "Нет подключения к интернету") \
     X(check_internet_connection, "Please check your internet connection", "Пожалуйста, проверьте ваше интернет-соединение") \
     X(version, "Version", "Версия") \
+    ZANTO_SETTINGS_MESSAGES(X) \
     /* desktop frame tabs */ \
     X(home, "Home", "Главная") \
     X(exceptions, "Exceptions", "Исключения") \
@@ -46,6 +49,34 @@
     /* send-logs results */ \
     X(message_has_been_sent, "Message has been sent", "Сообщение отправлено") \
     X(sending_error, "Sending error!", "Ошибка отправки!") \
+    /* application update popup */ \
+    X(update_available_title, "A new version of the application is available!", "Доступна обновленная версия приложения!") \
+    X(update_available_text, "Please update now to enjoy the latest features and improvements.", "Пожалуйста, обновите сейчас, чтобы насладиться последними функциями и улучшениями.") \
+    X(update_caps, "UPDATE", "Обновить") \
+    X(later_caps, "LATER", "ПОЗЖЕ") \
+    X(update_downloading, "Update is downloading", "Обновление загружается") \
+    X(update_failed_title, "Failed to download update", "Не удалось загрузить обновление") \
+    X(update_failed_text, "Please download the latest version of the program from our official website.", "Пожалуйста, загрузите последнюю версию программы с нашего официального сайта.") \
+    X(go_to_website, "Go to website", "Перейти на сайт") \
+    X(cancel_caps, "CANCEL", "Отменить") \
+    /* crash-report results */ \
+    X(crashreport_sent_text, "Write to us in the Telegram support bot and we will help you with your problem faster. Support specialists are online", "Напиши нам в Telegram-бота поддержки и мы быстрее поможем с твоей проблемой. Специалисты поддержки онлайн") \
+    X(follow, "Follow", "Перейти") \
+    X(crashreport_error_text, "Please check your internet connection and try again.", "Пожалуйста, проверьте соединение с интернетом и повторите попытку.") \
+    X(retry, "Retry", "Повторить") \
+    /* FAQ */ \
+    X(faq, "FAQ", "FAQ") \
+    X(faq_load_error, "The questions could not be loaded. Please try again later.", "Не удалось загрузить вопросы. Пожалуйста, попробуйте позже.") \
+    /* support chat */ \
+    X(online_chat, "Online chat", "Онлайн-чат") \
+    X(write_a_message, "Write a message", "Напишите сообщение") \
+    X(zanto_bot, "Zanto BOT", "Zanto BOT") \
+    X(now, "Now", "Сейчас") \
+    X(delete_word, "Delete", "Удалить") \
+    X(config_selection, "Config selection", "Подбор конфигурации") \
+    X(upload_limit, "Upload Limit", "Лимит загрузки") \
+    X(upload_limit_text, "The file size exceeds 10 MB.\nPlease select a smaller file.", "Размер файла превышает 10 МБ.\nПожалуйста, выберите меньший файл.") \
+    X(continue_caps, "CONTINUE", "ПРОДОЛЖИТЬ") \
     /* connection lost without the kill switch (notification text) */ \
     X(vpn_connection_lost_unencrypted_description, "Your secure connection has been interrupted. Your internet traffic is no longer encrypted and may be visible to others.", "Ваше защищённое соединение прервано. Ваш интернет-трафик больше не шифруется и может быть виден другим.") \
     /* tray and in-window menu */ \

@@ -155,9 +155,20 @@ void SpeedtestCubit::endRun()
     startDisconnect();
 }
 
+SpeedtestCubit::CheckWork::CheckWork(SpeedtestCubit* cubit) : cubit_(cubit) { ++cubit->checkWork_; }
+
+SpeedtestCubit::CheckWork::~CheckWork()
+{
+    if (!cubit_ || --cubit_->checkWork_ > 0 || !cubit_->state().isCheckStopping || cubit_->isClosed())
+        return;
+    SpeedtestState next = cubit_->state();
+    next.isCheckStopping = false;
+    cubit_->emit(next);
+}
+
 bool SpeedtestCubit::isBusy()
 {
-    if ((check_ && !check_->stopped) || speedtest_) {
+    if ((check_ && !check_->stopped) || speedtest_ || state().isCheckStopping) {
         log_.error(QStringLiteral("speedtest_cubit error: a test or check is already running"));
         return true;
     }
@@ -407,6 +418,7 @@ QCoro::Task<> SpeedtestCubit::runConfigCheck()
     if (isBusy())
         co_return;
     QPointer<SpeedtestCubit> self(this);
+    const CheckWork work(this);
     auto run = std::make_shared<Run>();
     check_ = run;
     bool ended = false; // the run came to its end (not stopped on the way)
@@ -490,8 +502,10 @@ void SpeedtestCubit::showCheckFailure(std::optional<int> position)
 QCoro::Task<> SpeedtestCubit::stopConfigCheck(bool isCancel)
 {
     QPointer<SpeedtestCubit> self(this);
+    const CheckWork work(this);
     stopRun(check_);
     SpeedtestState next = state();
+    next.isCheckStopping = true;
     next.isCheckConfigPaused = true;
     next.totalProgress = isCancel ? 0 : _getTotalProgress(0);
     next.currentConfigCheckProgress = 0;

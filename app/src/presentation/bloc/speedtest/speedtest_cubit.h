@@ -9,15 +9,17 @@
 // download fails, counts as failed and is never best; a check in which every one failed ends as
 // a failure.
 //
-// One tool runs at a time: a start while a run is active is ignored (logged). Pause and cancel
-// stop the run through its token and end its download; a stopped run never touches the state
-// again, so a pause stays a pause wherever the run was waiting.
+// One tool runs at a time: a start while a run is active, or while a stopped check is still
+// winding down (isCheckStopping), is ignored (logged). Pause and cancel stop the run through its
+// token and end its download; a stopped run never touches the state again, so a pause stays a
+// pause wherever the run was waiting.
 
 #include "presentation/bloc/speedtest/speedtest_state.h"
 
 #include "data/datasource/remote/file_download.h"
 #include "foundation/state/cubit.h"
 
+#include <QPointer>
 #include <QString>
 #include <qcoro/qcorotask.h>
 
@@ -99,6 +101,18 @@ private:
     struct Run {
         bool stopped = false;
     };
+    // Held by every check run and every stop while it lasts; the last one to end clears
+    // isCheckStopping.
+    class CheckWork {
+    public:
+        explicit CheckWork(SpeedtestCubit* cubit);
+        ~CheckWork();
+        CheckWork(const CheckWork&) = delete;
+        CheckWork& operator=(const CheckWork&) = delete;
+
+    private:
+        QPointer<SpeedtestCubit> cubit_;
+    };
 
     int _getTotalProgress(int percent) const;
     // Connects for the test (the ordinary connect without a configuration), waits the settle
@@ -129,4 +143,5 @@ private:
     std::shared_ptr<Run> check_;     // the check's latest run, stopped or not
     std::shared_ptr<Run> speedtest_; // the running speed test
     SpeedtestStream download_;       // the download being read
+    int checkWork_ = 0;              // check runs and stops that have not ended
 };

@@ -28,6 +28,9 @@ struct SpeedtestState {
     // A speed test or a configuration check is running (it has taken the tunnel over). The home
     // screen holds back its connection popups only while this is set.
     bool isRunning = false;
+    // A paused or cancelled check is still winding down (its wait, its download or its
+    // disconnect has not ended yet); no new run starts until it has.
+    bool isCheckStopping = false;
 
     // The "default" entry: the server's ordinary configuration.
     static ConfigModel defaultConfig()

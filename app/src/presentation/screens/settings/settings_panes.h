@@ -1,0 +1,79 @@
+#pragma once
+// What the settings screen, its items and its panes share: the kinds of the views they put into
+// the settings side pane, the calls that set and reset that pane, and the conditions derived
+// from the subscription that decide which items show.
+
+#include "core/config/localizations/current_language.h"
+#include "foundation/state/cubit.h"
+#include "presentation/bloc/adaptive_screen/adaptive_screen_state.h"
+
+#include <QObject>
+#include <QWidget>
+#include <QString>
+
+#include <functional>
+
+struct SubscriptionInfoState;
+
+namespace SettingsPaneKind {
+inline const QString configCheckPopup = QStringLiteral("ConfigCheckPopup");
+inline const QString speedtestFeedbackPopup = QStringLiteral("SpeedtestFeedbackPopup");
+inline const QString speedtestResultPopup = QStringLiteral("SpeedtestResultPopup");
+inline const QString crashreportPopup = QStringLiteral("CrashreportPopup");
+inline const QString crashreportSendSuccessPopup = QStringLiteral("CrashreportSendSuccessPopup");
+// args: "retry" (bool) — with a retry action that reopens the speed test.
+inline const QString crashreportSendErrorPopup = QStringLiteral("CrashreportSendErrorPopup");
+inline const QString unlockAdsBlockPopup = QStringLiteral("UnlockAdsBlockPopup");
+inline const QString chooseLanguageSection = QStringLiteral("ChooseLanguageSection");
+inline const QString themeSelectionPopup = QStringLiteral("ThemeSelectionPopup");
+inline const QString faqScreen = QStringLiteral("FaqScreen");
+inline const QString supportChatScreen = QStringLiteral("SupportChatScreen");
+inline const QString dnsScreen = QStringLiteral("DnsScreen");
+} // namespace SettingsPaneKind
+
+// The window's side-pane holder: the settings pane shows a view of `kind` / the default block.
+void setSettingsPane(const QString& kind, QVariantMap args = {});
+void resetSettingsPane();
+// The kind the settings pane shows now ("" when none).
+QString settingsPaneKind();
+// Closes the top route when the router can pop, then resets the settings pane: how a view that
+// is shown both as a popup and as a pane closes.
+void closeSettingsPaneOrPopup();
+
+// The conditions read from the subscription by several settings items.
+struct SubscriptionConditions {
+    bool limitExceeded = false; // the traffic counters say so; false without counters
+    bool usable = false;        // active and not exceeded
+    bool blocked = false;       // not active and exceeded
+    bool paid = false;          // neither the free plan nor the demo
+
+    static SubscriptionConditions of(const SubscriptionInfoState& state);
+};
+
+// Calls render() now and after every transition of each given holder (null ones skipped) and
+// every language change, while guard lives.
+template <typename... Holders>
+void renderOnChanges(QObject* guard, std::function<void()> render, Holders*... holders)
+{
+    render();
+    QObject::connect(&CurrentLanguage::instance(), &CurrentLanguage::changed, guard, render);
+    ((holders ? QObject::connect(holders, &CubitBase::stateChanged, guard, render) : QMetaObject::Connection()), ...);
+}
+
+// A settings item with its "selected" mark: the item on a rounded fill in the theme's hover
+// colour while selected, else on nothing.
+class SettingsItemFrame : public QWidget {
+public:
+    explicit SettingsItemFrame(QWidget* item, QWidget* parent = nullptr);
+
+    void setSelected(bool selected);
+    bool isSelected() const { return selected_; }
+    QWidget* item() const { return item_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* item_;
+    bool selected_ = false;
+};

@@ -1,0 +1,258 @@
+#include "presentation/screens/settings/widgets/speedtest_popups.h"
+
+#include "core/config/focus_navigation/focus_service.h"
+#include "core/config/localizations/app_localizations.h"
+#include "core/config/localizations/current_language.h"
+#include "core/utils/constant/api_constant.h"
+#include "core/utils/platform/link_service.h"
+#include "foundation/core/async.h"
+#include "foundation/state/listen.h"
+#include "presentation/bloc/speedtest/speedtest_cubit.h"
+#include "presentation/bloc/subscription_info/subscription_info_cubit.h"
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/button_redirect.h"
+#include "presentation/common_widgets/circular_progress_loader.h"
+#include "presentation/common_widgets/container_app.h"
+#include "presentation/common_widgets/flex_app.h"
+#include "presentation/common_widgets/girl_with_sphere.h"
+#include "presentation/common_widgets/popups/custom_popup.h"
+#include "presentation/common_widgets/popups/image_popup.h"
+#include "presentation/common_widgets/svg_icon_app.h"
+#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/text_field_app.h"
+#include "presentation/screens/settings/settings_panes.h"
+#include "presentation/screens/settings/widgets/config_check.h"
+#include "presentation/window_holders.h"
+
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+const QString kSpeedtestId = QStringLiteral("settings_speedtest");
+const QString kTelegramFieldId = QStringLiteral("settings_speedtest_telegram_field");
+
+QVBoxLayout* bareColumn(QWidget* owner)
+{
+    auto* layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+} // namespace
+
+bool isSpeedFlying(double mbps)
+{
+    return !(mbps <= 50.0); // NaN compares false: counted as fast
+}
+
+QString speedText(double mbps)
+{
+    const QString whole = std::isfinite(mbps) ? QString::number(qint64(std::trunc(mbps))) : QStringLiteral("—");
+    return whole + AppLocalizations::of().mbps();
+}
+
+void retrySpeedtest()
+{
+    const auto speedtest = findHolder<SpeedtestCubit>();
+    if (speedtest && speedtest->state().isSpeedtestError)
+        speedtest->openSpeedtestCheck();
+}
+
+void listenForSpeedtestErrors(QWidget* page)
+{
+    const auto speedtest = readHolder<SpeedtestCubit>();
+    listen(
+        speedtest.get(), page, [](const SpeedtestState& prev, const SpeedtestState& next) { return !prev.isSpeedtestError && next.isSpeedtestError; },
+        [](const SpeedtestState&) {
+            closeTopPopup();
+            resetSettingsPane();
+            setSettingsPane(SettingsPaneKind::crashreportSendErrorPopup, {{QStringLiteral("retry"), true}});
+        });
+}
+
+// ---- item -----------------------------------------------------------------------------------
+
+SpeedtestButton::SpeedtestButton(QWidget* parent) : QWidget(parent), layout_(bareColumn(this))
+{
+    const auto subscription = readHolder<SubscriptionInfoCubit>();
+    renderOnChanges(this, [this] { render(); }, subscription.get());
+}
+
+void SpeedtestButton::render()
+{
+    const auto subscription = findHolder<SubscriptionInfoCubit>();
+    const bool blocked = subscription && SubscriptionConditions::of(subscription->state()).blocked;
+    selected_ = FocusService::lastRequestedId() == kSpeedtestId;
+    if (layout_->count())
+        delete layout_->takeAt(0)->widget();
+    button_ = nullptr;
+    setVisible(!blocked);
+    if (blocked)
+        return;
+    const AppLocalizations& t = AppLocalizations::of();
+    const auto open = [] { setSettingsPane(SettingsPaneKind::speedtestFeedbackPopup); };
+    button_ = new ButtonRedirect({.title = t.vpn_speed_problems(),
+                                  .subtitle = t.speedtest_subtitle(),
+                                  .action = open,
+                                  .focusId = kSpeedtestId,
+                                  .onFocus = open});
+    auto* frame = new SettingsItemFrame(button_);
+    frame->setSelected(selected_);
+    layout_->addWidget(frame);
+}
+
+// ---- form -----------------------------------------------------------------------------------
+
+SpeedtestFeedbackPopup::SpeedtestFeedbackPopup(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("speedtest_feedback_popup"));
+    bareColumn(this);
+    const std::shared_ptr<SpeedtestCubit> speedtest = readHolder<SpeedtestCubit>();
+    speedtest_ = speedtest.get();
+    speedtest->resetState();
+    runDetached(speedtest->init(), QStringLiteral("speedtest_feedback_popup init"));
+    renderOnChanges(this, [this] {
+        if (builtLanguage_ != CurrentLanguage::languageCode())
+            build();
+        if (speedtest_)
+            field_->setError(speedtest_->state().isAddressError ? AppLocalizations::of().invalid_telegram() : QString());
+    }, speedtest.get());
+}
+
+void SpeedtestFeedbackPopup::build()
+{
+    builtLanguage_ = CurrentLanguage::languageCode();
+    delete content_;
+    const AppLocalizations& t = AppLocalizations::of();
+    field_ = new TextFieldApp({.label = t.telegram_label(),
+                               .hint = QStringLiteral("@example"),
+                               .controller = &speedtest_->telegramController(),
+                               .onSubmitted = [this](const QString&) { send(); },
+                               .focusId = kTelegramFieldId,
+                               .inputAction = TextInputAction::send});
+    auto* sendButton = new ButtonMain({.action = [this] { send(); }, .text = t.send(), .focusId = QStringLiteral("settings_speedtest_send")});
+    content_ = new CustomPopup({.children = {new TextApp(t.speedtest_note(), TextNumberStyle::body), field_,
+                                             // Filled with the add-logs switch when the kit's switch tile exists.
+                                             sendButton},
+                                .title = t.vpn_speed_problems(),
+                                .closeIcon = true,
+                                .crossAxisAlignment = CrossAxisAlignment::stretch,
+                                .closeFocusId = QStringLiteral("settings_speedtest_close"),
+                                .onClose = [] { resetSettingsPane(); }});
+    layout()->addWidget(content_);
+}
+
+void SpeedtestFeedbackPopup::send()
+{
+    if (speedtest_ && speedtest_->checkIsTelegramValid())
+        speedtest_->openSpeedtestCheck();
+}
+
+// ---- test popup -----------------------------------------------------------------------------
+
+SpeedtestCheckPopup::SpeedtestCheckPopup(QWidget* parent) : QWidget(parent), layout_(bareColumn(this))
+{
+    setObjectName(QStringLiteral("speedtest_check_popup"));
+    const std::shared_ptr<SpeedtestCubit> speedtest = readHolder<SpeedtestCubit>();
+    speedtest_ = speedtest.get();
+    rebuild();
+    listen(speedtest.get(), this, [](const SpeedtestState&, const SpeedtestState&) { return true; }, [this, speedtest = speedtest.get()](const SpeedtestState& next) {
+        const SpeedtestState& prev = speedtest->transition().previous;
+        if (prev.totalProgress != 100 && next.totalProgress == 100 && !finished_) {
+            finished_ = true;
+            rebuild();
+        } else if (loader_) {
+            loader_->setPercentage(next.totalProgress);
+        }
+    });
+    connect(&CurrentLanguage::instance(), &CurrentLanguage::changed, this, [this] { rebuild(); });
+    runDetached(speedtest->runSpeedtest(), QStringLiteral("speedtest_check_popup runSpeedtest"));
+}
+
+void SpeedtestCheckPopup::rebuild()
+{
+    if (popup_) {
+        popup_->hide();
+        popup_->deleteLater(); // its button may be delivering the press
+    }
+    const AppLocalizations& t = AppLocalizations::of();
+    loader_ = new CircularProgressLoader({.percentage = speedtest_ ? speedtest_->state().totalProgress : 0});
+    ImagePopup::Params p;
+    p.title = t.speed_testing();
+    p.image = girlWithLoader(loader_);
+    p.text = t.wait_for_test();
+    if (finished_) {
+        p.mainText = t.continue_caps();
+        p.mainAction = [this] { pressContinue(); };
+    }
+    popup_ = new ImagePopup(std::move(p));
+    popup_->setFixedHeight(544);
+    layout_->addWidget(popup_, 0, Qt::AlignVCenter);
+}
+
+void SpeedtestCheckPopup::pressContinue()
+{
+    if (!finished_ || !speedtest_)
+        return;
+    finished_ = false;
+    rebuild();
+    QPointer<SpeedtestCheckPopup> self(this);
+    QPointer<SpeedtestCubit> speedtest = speedtest_;
+    spawn([self, speedtest]() -> QCoro::Task<> {
+        if (!speedtest)
+            co_return;
+        co_await speedtest->sendSpeedtestFeedback();
+        if (!isPopupShown(self) || !speedtest || speedtest->state().isSpeedtestError)
+            co_return;
+        closeTopPopup();
+        setSettingsPane(SettingsPaneKind::speedtestResultPopup);
+    }, QStringLiteral("speedtest_check_popup sendSpeedtestFeedback"));
+}
+
+// ---- result ---------------------------------------------------------------------------------
+
+SpeedtestResultBlock::SpeedtestResultBlock(double mbps, QWidget* parent) : QWidget(parent)
+{
+    const AppLocalizations& t = AppLocalizations::of();
+    auto* row = new RowApp({.children = {new SvgIconApp({.asset = QStringLiteral("assets/icons/speed.svg"), .size = 24}),
+                                         expanded(new TextApp(t.current_speed(), TextNumberStyle::body)),
+                                         new TextApp(speedText(mbps), TextNumberStyle::h3)},
+                            .spacing = 12});
+    row->setObjectName(QStringLiteral("speedtest_result_row"));
+    auto* box = new ContainerApp({.child = row, .padding = PaddingApp::symmetric({.horizontal = 16, .vertical = 12}), .primaryFill = true,
+                                  .border = true, .radius = 12});
+    bareColumn(this)->addWidget(box);
+}
+
+SpeedtestResultPopup::SpeedtestResultPopup(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("speedtest_result_popup"));
+    const auto speedtest = readHolder<SpeedtestCubit>();
+    const double speed = speedtest->state().downloadSpeed;
+    flying_ = isSpeedFlying(speed);
+    const AppLocalizations& t = AppLocalizations::of();
+    ButtonMain::Params button;
+    button.focusId = QStringLiteral("settings_speedtest_result_continue");
+    if (flying_) {
+        button.text = t.support();
+        button.leftIcon = QStringLiteral("assets/icons/telegram.svg");
+        button.action = [] {
+            runDetached(LinkService::openLink(ApiConstant::telegram()), QStringLiteral("speedtest_result_popup openLink"));
+            closeSettingsPaneOrPopup();
+        };
+    } else {
+        button.text = t.launch_analysis();
+        button.leftIcon = QStringLiteral("assets/icons/network_check.svg");
+        button.action = [] { setSettingsPane(SettingsPaneKind::configCheckPopup); };
+    }
+    setPopupBody(this, new CustomPopup({.children = {new SpeedtestResultBlock(speed),
+                                                     new TextApp(flying_ ? t.speed_flying_text() : t.speed_up_text(), TextNumberStyle::body),
+                                                     new ButtonMain(std::move(button))},
+                                        .title = flying_ ? t.speed_flying_title() : t.speed_up_title(),
+                                        .closeIcon = true,
+                                        .crossAxisAlignment = CrossAxisAlignment::stretch,
+                                        .closeFocusId = QStringLiteral("settings_speedtest_result_close"),
+                                        .onClose = [] { resetSettingsPane(); }}));
+}

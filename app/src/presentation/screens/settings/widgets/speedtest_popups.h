@@ -1,0 +1,100 @@
+#pragma once
+// The speed test as the settings screen shows it: the item, the form that asks for the
+// messenger handle, the full-window test popup, the result pane, and the settings page's
+// reaction to a failed test.
+//
+// SpeedtestButton: hidden for a blocked user; press and keyboard focus put the form into the
+//   settings pane; marked selected while the last focus request named it.
+// SpeedtestFeedbackPopup: resets the holder and reloads it when created; send (or Enter in the
+//   field) validates the handle and, when it is valid, opens the test.
+// SpeedtestCheckPopup: runs the test when created; "CONTINUE" appears once the progress has
+//   changed to 100, and sends the report; on success the result takes the settings pane.
+// SpeedtestResultPopup: above 50 Mbit/s (or no number) "Everything is flying!" with Support;
+//   else the offer of the best-configuration check.
+// listenForSpeedtestErrors: on the change of isSpeedtestError into set (never back), pops the
+//   top route when it can and shows the error pane with its retry action; so a retry or a
+//   reopened form, whose start clears the flag, keeps its popup or form.
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class ButtonRedirect;
+class ImagePopup;
+class CircularProgressLoader;
+class SpeedtestCubit;
+class TextFieldApp;
+class QVBoxLayout;
+
+// Whether a measured speed counts as fast: above 50, and a speed that is not a number.
+bool isSpeedFlying(double mbps);
+// The whole part of the speed and the unit: "73 mbps" / "73 Мбит/с" ("—" when not a number).
+QString speedText(double mbps);
+// The error pane's retry: opens the test again while the error is still set, else nothing.
+void retrySpeedtest();
+void listenForSpeedtestErrors(QWidget* page);
+
+class SpeedtestButton : public QWidget {
+public:
+    explicit SpeedtestButton(QWidget* parent = nullptr);
+
+    ButtonRedirect* button() const { return button_; }
+    bool isSelected() const { return selected_; }
+
+private:
+    void render();
+
+    ButtonRedirect* button_ = nullptr;
+    QVBoxLayout* layout_;
+    bool selected_ = false;
+};
+
+class SpeedtestFeedbackPopup : public QWidget {
+public:
+    explicit SpeedtestFeedbackPopup(QWidget* parent = nullptr);
+
+    TextFieldApp* field() const { return field_; }
+    void send();
+
+private:
+    void build();
+
+    QPointer<SpeedtestCubit> speedtest_;
+    QWidget* content_ = nullptr;
+    TextFieldApp* field_ = nullptr;
+    QString builtLanguage_;
+};
+
+class SpeedtestCheckPopup : public QWidget {
+public:
+    explicit SpeedtestCheckPopup(QWidget* parent = nullptr);
+
+    bool isFinished() const { return finished_; }
+    ImagePopup* popup() const { return popup_; }
+    void pressContinue();
+
+private:
+    void rebuild();
+
+    QPointer<SpeedtestCubit> speedtest_;
+    QVBoxLayout* layout_;
+    ImagePopup* popup_ = nullptr;
+    CircularProgressLoader* loader_ = nullptr;
+    bool finished_ = false;
+};
+
+class SpeedtestResultBlock : public QWidget {
+public:
+    explicit SpeedtestResultBlock(double mbps, QWidget* parent = nullptr);
+};
+
+class SpeedtestResultPopup : public QWidget {
+public:
+    explicit SpeedtestResultPopup(QWidget* parent = nullptr);
+
+    bool isFlying() const { return flying_; }
+
+private:
+    bool flying_ = false;
+};

@@ -1,0 +1,365 @@
+// The help-desk chat client against the fake backend: REST under the inbox's contacts path and
+// the live socket "//cable" on the same port.
+
+#include "remote_fixture.h"
+#include "repository_fixture.h"
+
+#include "core/utils/logging/logger_service.h"
+#include "data/datasource/local/prefs/chat_storage.h"
+#include "data/datasource/remote/chat_api.h"
+#include "data/repositories/chat_repository.h"
+#include "foundation/core/async.h"
+#include "foundation/core/timings.h"
+#include "foundation/crash/crash_reporter.h"
+#include "foundation/http/http_error.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+QJsonObject jsonOfBody(const QByteArray& body) { return QJsonDocument::fromJson(body).object(); }
+
+// The client's contacts path is "<origin>/" + "/public/...", as the link ends in "/"; Qt's HTTP
+// layer sends it with one slash on the request line, as a browser would.
+const QString kContacts = QStringLiteral("/public/api/v1/inboxes/inbox0/contacts");
+
+QString contactPath(const QString& contact) { return kContacts + "/" + contact; }
+QString chatsPath(const QString& contact) { return contactPath(contact) + "/conversations"; }
+QString messagesPath(const QString& contact, const QString& chat) { return chatsPath(contact) + "/" + chat + "/messages"; }
+
+QByteArray contactAnswer(const QString& source, const QString& token)
+{
+    return QJsonDocument(QJsonObject{{"source_id", source}, {"pubsub_token", token}}).toJson();
+}
+
+QByteArray messageFrame(int messageType, const QString& content, const QString& event = "message.created")
+{
+    const QJsonObject data{{"message_type", messageType}, {"content", content}, {"created_at", 1700000000}};
+    return QJsonDocument(QJsonObject{{"identifier", "{}"}, {"message", QJsonObject{{"event", event}, {"data", data}}}})
+        .toJson(QJsonDocument::Compact);
+}
+
+struct ChatFixture : RepositoryFixture {
+    CrashReporter crash; // never started
+    std::shared_ptr<ChatStorage> chatStorage = std::make_shared<ChatStorage>(store);
+    std::shared_ptr<ChatApi> api;
+    std::unique_ptr<ChatRepository> repository;
+
+    void SetUp() override
+    {
+        RepositoryFixture::SetUp();
+        api = std::make_shared<ChatApi>(backend.origin() + "/", "inbox0");
+        repository = makeRepository(program);
+    }
+    void TearDown() override
+    {
+        repository.reset();
+        api.reset();
+        Timings::reset();
+        RepositoryFixture::TearDown();
+    }
+
+    std::unique_ptr<ChatRepository> makeRepository(const QString& programFolder)
+    {
+        auto logger = std::make_shared<Logger>(logs.log, programFolder, Logger::Identity{}, &crash);
+        return std::make_unique<ChatRepository>(logs.log, api, chatStorage, deviceInfo, logger);
+    }
+
+    // The help desk of a fresh installation: contact src-1 (token tok-1), conversation 42.
+    void answerFirstUse()
+    {
+        backend.on("POST", kContacts, FakeAnswer::json(contactAnswer("src-1", "tok-1")));
+        backend.on("POST", chatsPath("src-1"), FakeAnswer::json(R"({"id":42,"messages":[{"message_type":1,"content":"hi","created_at":5}]})"));
+    }
+
+    QString stored(const QString& key) { return store->getString(key).value_or("<absent>"); }
+};
+
+TEST_F(ChatFixture, FirstUseCreatesOneContactAndOneConversationAndKeepsTheirIds)
+{
+    runTask(deviceInfo->saveDeviceId("dev7_abcdef"));
+    answerFirstUse();
+
+    const auto chat = runTask(repository->loadMessages());
+
+    ASSERT_TRUE(chat.has_value());
+    EXPECT_EQ(chat->id, "42");
+    ASSERT_EQ(chat->messages.size(), 1);
+    EXPECT_EQ(chat->messages[0].text, "hi");
+    EXPECT_EQ(chat->messages[0].time, 5000);
+    const auto contacts = backend.requestsTo(kContacts);
+    ASSERT_EQ(contacts.size(), 1);
+    EXPECT_EQ(jsonOfBody(contacts[0].body), QJsonObject({{"identifier", "dev7"}, {"name", "dev7"}}));
+    EXPECT_EQ(backend.requestsTo(chatsPath("src-1")).size(), 1);
+    EXPECT_EQ(stored(ChatStorage::kContactId), "src-1");
+    EXPECT_EQ(stored(ChatStorage::kChatSocketId), "tok-1");
+    EXPECT_EQ(stored(ChatStorage::kChatId), "42");
+    EXPECT_FALSE(logs.log.mask("tok-1 src-1").contains("tok-1"));
+    EXPECT_FALSE(logs.log.mask("tok-1 src-1").contains("src-1"));
+}
+
+TEST_F(ChatFixture, AForgottenContactAndConversationAreMadeAgain)
+{
+    runTask(deviceInfo->saveDeviceId("dev7_abcdef"));
+    runTask(chatStorage->saveContactId("old-src"));
+    runTask(chatStorage->saveChatId("7"));
+    backend.on("GET", contactPath("old-src"), FakeAnswer::json(R"({"error":"gone"})", 404));
+    backend.on("GET", chatsPath("src-1") + "/7", FakeAnswer::json(R"({"error":"gone"})", 404));
+    answerFirstUse();
+
+    const auto chat = runTask(repository->loadMessages());
+
+    EXPECT_EQ(chat->id, "42");
+    EXPECT_EQ(backend.requestsTo(kContacts).size(), 1);
+    EXPECT_EQ(backend.requestsTo(chatsPath("src-1")).size(), 1);
+    EXPECT_EQ(stored(ChatStorage::kContactId), "src-1");
+    EXPECT_EQ(stored(ChatStorage::kChatId), "42");
+}
+
+TEST_F(ChatFixture, AForgottenContactWithoutADeviceIdIsAFailure)
+{
+    runTask(chatStorage->saveContactId("old-src"));
+    backend.on("GET", contactPath("old-src"), FakeAnswer::json(R"({"error":"gone"})", 404));
+    answerFirstUse();
+
+    try {
+        runTask(repository->loadContact());
+        FAIL() << "no failure";
+    } catch (const HttpError& e) {
+        ASSERT_TRUE(e.response.has_value());
+        EXPECT_EQ(e.response->statusCode, 404);
+    }
+    EXPECT_TRUE(backend.requestsTo(kContacts).isEmpty());
+    EXPECT_EQ(stored(ChatStorage::kContactId), "old-src");
+}
+
+TEST_F(ChatFixture, AnAcceptedStatusOtherThan200AndAStalledHelpDeskAreFailures)
+{
+    runTask(deviceInfo->saveDeviceId("dev7_abcdef"));
+    backend.on("POST", kContacts, FakeAnswer::json(contactAnswer("src-1", "tok-1"), 201));
+    EXPECT_EQ(outcomeOf(repository->loadContact()), "Exception: Unexpected error");
+
+    // The shared limits: a stalled help desk ends chat loading with a time-out.
+    timings().httpConnectTimeout = timings().httpSendTimeout = timings().httpReceiveTimeout = std::chrono::milliseconds(100);
+    answerFirstUse();
+    backend.on("POST", chatsPath("src-1"), FakeAnswer::hanging());
+    try {
+        runTask(repository->loadMessages());
+        FAIL() << "no failure";
+    } catch (const HttpError& e) {
+        EXPECT_TRUE(e.isTimeout()) << e.text().toStdString();
+    }
+}
+
+TEST_F(ChatFixture, AMessageWithAFileSendsOnlyTheTextAndAFileAloneGoesAsAFormPart)
+{
+    answerFirstUse();
+    backend.on("POST", messagesPath("src-1", "42"), FakeAnswer::json("{}"));
+    const QString file = QDir(program).filePath("shot \"1\".png");
+    folders.write(file, "PNGDATA");
+
+    runTask(repository->sendMessage(QString("hello"), ChatAttachmentModel{.name = "shot.png", .address = file}));
+    runTask(repository->sendMessage(std::nullopt, ChatAttachmentModel{.name = "shot \"1\".png", .address = file}));
+    runTask(repository->sendMessage(std::nullopt, std::nullopt));
+
+    const auto sent = backend.requestsTo(messagesPath("src-1", "42"));
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(jsonOfBody(sent[0].body), QJsonObject({{"content", "hello"}}));
+    EXPECT_TRUE(sent[1].headers.value("content-type").startsWith("multipart/form-data; boundary="));
+    EXPECT_TRUE(sent[1].body.contains("Content-Disposition: form-data; name=\"attachments[]\"; filename=\"shot %221%22.png\"\r\n"));
+    EXPECT_TRUE(sent[1].body.contains("\r\n\r\nPNGDATA\r\n--"));
+
+    EXPECT_NE(outcomeOf(repository->sendMessage(std::nullopt, ChatAttachmentModel{.name = "x", .address = program + "/missing"})), "ok");
+}
+
+TEST_F(ChatFixture, SendLogsSucceedsOnlyWhenEveryUploadSucceeded)
+{
+    struct Case {
+        const char* name;
+        bool logFileWritable;
+        std::optional<QString> note;
+        int fileStatus;
+        int noteStatus;
+        int expectedRequests;
+        bool ok;
+    };
+    const std::vector<Case> cases{
+        {"file and note", true, QString("Оценка: 3"), 200, 200, 2, true},
+        {"blank note is not sent", true, QString("  \n"), 200, 200, 1, true},
+        {"failed upload", true, QString("note"), 500, 200, 1, false},
+        {"failed note", true, QString("note"), 200, 500, 2, false},
+        {"no log file", false, QString("note"), 200, 200, 0, false},
+    };
+    runTask(deviceInfo->saveDeviceId("dev7_abcdef"));
+    answerFirstUse();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.clearRequests();
+        const QString folder = c.logFileWritable ? program : program + "/no/such/folder";
+        auto repo = makeRepository(folder);
+        backend.on("POST", messagesPath("src-1", "42"), [&](const FakeRequest& r) {
+            const bool isFile = r.headers.value("content-type").startsWith("multipart/form-data");
+            return FakeAnswer::json("{}", isFile ? c.fileStatus : c.noteStatus);
+        });
+
+        const QString outcome = outcomeOf(repo->sendLogs(c.note));
+
+        EXPECT_EQ(outcome == "ok", c.ok) << outcome.toStdString();
+        const auto sent = backend.requestsTo(messagesPath("src-1", "42"));
+        ASSERT_EQ(sent.size(), c.expectedRequests);
+        if (!sent.isEmpty())
+            EXPECT_TRUE(sent[0].body.contains("filename=\"app_logs.txt\""));
+        if (sent.size() == 2)
+            EXPECT_EQ(jsonOfBody(sent[1].body), QJsonObject({{"content", *c.note}}));
+    }
+}
+
+// The socket: subscribe frame, which frames reach the stream, reconnects.
+struct ChatSocketFixture : ChatFixture {
+    QList<ChatMessageModel> delivered;
+    QStringList uncaught;
+    UncaughtHandler previous;
+    int connects = 0;
+    BroadcastStream<ChatMessageModel>::Subscription subscription;
+
+    void SetUp() override
+    {
+        ChatFixture::SetUp();
+        previous = setUncaughtHandler([this](std::exception_ptr e, const QString& where) { uncaught << where + ": " + errorText(e); });
+        QObject::connect(&backend, &FakeBackend::webSocketConnected, [this] { ++connects; });
+        subscription = api->messagesStream().listen([this](const ChatMessageModel& m) { delivered << m; });
+    }
+    void TearDown() override
+    {
+        runTask(api->closeSocket());
+        setUncaughtHandler(previous);
+        ChatFixture::TearDown();
+    }
+    bool subscribed(int n) { return waitUntil([&] { return backend.webSocketMessages().size() >= n; }); }
+};
+
+TEST_F(ChatSocketFixture, TheSocketSubscribesToTheRoomAndDeliversOnlyOtherSendersMessages)
+{
+    EXPECT_EQ(api->contactsPath(), backend.origin() + "//public/api/v1/inboxes/inbox0/contacts");
+    EXPECT_EQ(api->socketUrl(), QUrl("ws://127.0.0.1:" + QString::number(backend.port()) + "//cable"));
+    EXPECT_EQ(ChatApi(QStringLiteral("https://desk.example/"), QStringLiteral("i")).socketUrl(), QUrl("wss://desk.example//cable"));
+    api->connectSocket("tok-\"1\"");
+    ASSERT_TRUE(subscribed(1));
+    ASSERT_FALSE(backend.requests().isEmpty());
+    EXPECT_EQ(backend.requests().last().path, "//cable");
+    const QJsonObject frame = QJsonDocument::fromJson(backend.webSocketMessages()[0].toUtf8()).object();
+    EXPECT_EQ(frame.keys(), QStringList({"command", "identifier"}));
+    EXPECT_EQ(frame.value("command").toString(), "subscribe");
+    EXPECT_EQ(frame.value("identifier").toString(), R"({"channel":"RoomChannel","pubsub_token":"tok-\"1\""})");
+
+    for (const QByteArray& text : {QByteArray(R"({"type":"welcome"})"), QByteArray(R"({"type":"ping","message":1700000000})"),
+                                   QByteArray(R"({"identifier":"{}","type":"confirm_subscription"})"), messageFrame(0, "mine"),
+                                   messageFrame(1, "other event", "conversation.updated"), messageFrame(1, "  operator \n\\\n answer  "),
+                                   QByteArray("not json"), messageFrame(2, "x __логи and __конфиг and __hello")})
+        backend.sendWebSocketText(QString::fromUtf8(text));
+
+    ASSERT_TRUE(waitUntil([&] { return delivered.size() == 2; }));
+    EXPECT_EQ(delivered[0].text, "operator \n\n answer");
+    EXPECT_FALSE(delivered[0].mine);
+    EXPECT_EQ(delivered[1].text, "x __логи and __конфиг and __hello");
+    EXPECT_EQ(delivered[1].actions, QList<ChatAction>({ChatAction::sendLogs, ChatAction::checkConfig, ChatAction::none}));
+    ASSERT_EQ(uncaught.size(), 1);
+    EXPECT_TRUE(uncaught[0].startsWith("chat_api onFrame: ")) << uncaught[0].toStdString();
+    EXPECT_TRUE(api->isSocketOpen());
+    EXPECT_EQ(backend.openWebSockets(), 1);
+    ASSERT_TRUE(runQueuedWork());
+    EXPECT_EQ(delivered.size(), 2);
+}
+
+TEST_F(ChatSocketFixture, AServerCloseReconnectsAndOurOwnCloseDoesNot)
+{
+    timings().chatReconnect = std::chrono::milliseconds(50);
+    api->connectSocket("tok-1");
+    ASSERT_TRUE(subscribed(1));
+
+    backend.closeWebSockets();
+    ASSERT_TRUE(subscribed(2)) << "no reconnect after the server closed";
+    EXPECT_EQ(backend.webSocketMessages()[1], backend.webSocketMessages()[0]);
+    EXPECT_EQ(connects, 2);
+
+    runTask(api->closeSocket());
+    ASSERT_TRUE(waitUntil([&] { return backend.openWebSockets() == 0; }));
+    ASSERT_TRUE(runTimersDueWithin(300));
+    EXPECT_EQ(connects, 2);
+    EXPECT_FALSE(api->isReconnectWaiting());
+}
+
+TEST_F(ChatSocketFixture, ClosingOnPurposeCancelsAWaitingReconnect)
+{
+    timings().chatReconnect = std::chrono::milliseconds(300);
+    api->connectSocket("tok-1");
+    ASSERT_TRUE(subscribed(1));
+    backend.closeWebSockets();
+    ASSERT_TRUE(waitUntil([&] { return api->isReconnectWaiting(); }));
+
+    runTask(api->closeSocket());
+
+    ASSERT_TRUE(runTimersDueWithin(600));
+    EXPECT_EQ(connects, 1);
+    EXPECT_FALSE(api->isSocketOpen());
+}
+
+TEST_F(ChatSocketFixture, AFailedOpenIsTriedAgainAndDisposeEndsTheStream)
+{
+    timings().chatReconnect = std::chrono::milliseconds(50);
+    backend.refuse();
+    api->connectSocket("tok-1");
+    ASSERT_TRUE(waitUntil([&] { return api->isReconnectWaiting(); }));
+    backend.listen();
+    ASSERT_TRUE(subscribed(1)) << "no new attempt after a failed open";
+
+    backend.sendWebSocketText(QString::fromUtf8(messageFrame(1, "first")));
+    ASSERT_TRUE(waitUntil([&] { return delivered.size() == 1; }));
+    backend.sendWebSocketText(QString::fromUtf8(messageFrame(1, "queued")));
+    runTask(api->dispose());
+    ASSERT_TRUE(runTimersDueWithin(200));
+    EXPECT_EQ(delivered.size(), 1);
+    EXPECT_TRUE(api->messagesStream().isClosed());
+    EXPECT_EQ(connects, 1);
+}
+
+TEST_F(ChatSocketFixture, TheRepositoryConnectsWithTheStoredTokenOrLoadsTheContactFirst)
+{
+    answerFirstUse();
+    runTask(repository->connectSocket());
+    ASSERT_TRUE(subscribed(1));
+    EXPECT_EQ(backend.requestsTo(kContacts).size(), 1);
+    EXPECT_TRUE(backend.webSocketMessages()[0].contains(R"(\"pubsub_token\":\"tok-1\")"));
+
+    runTask(repository->closeSocket());
+    runTask(chatStorage->saveChatSocketId("tok-2"));
+    runTask(repository->connectSocket());
+    ASSERT_TRUE(subscribed(2));
+    EXPECT_TRUE(backend.webSocketMessages()[1].contains(R"(\"pubsub_token\":\"tok-2\")"));
+    EXPECT_EQ(backend.requestsTo(kContacts).size(), 1);
+}
+
+TEST(ChatMessageModel, ReadsTheHelpDeskMessage)
+{
+    const auto m = ChatMessageModel::fromJson(QJsonDocument::fromJson(R"({
+        "message_type": 0, "created_at": 12, "content": " a\n\\\nb\\c __лог ",
+        "attachments": [{"data_url": "https://desk.example/files/x\\report.txt"}]})").object());
+    EXPECT_TRUE(m.mine);
+    EXPECT_EQ(m.time, 12000);
+    EXPECT_EQ(m.text, "a\n\nb\\c __лог");
+    EXPECT_EQ(m.actions, QList<ChatAction>({ChatAction::sendLogs}));
+    ASSERT_TRUE(m.attachment.has_value());
+    EXPECT_EQ(m.attachment->name, "report.txt");
+    EXPECT_EQ(m.attachment->address, "https://desk.example/files/x\\report.txt");
+
+    const auto bare = ChatMessageModel::fromJson(QJsonObject{{"message_type", 1}, {"created_at", 1}, {"attachments", QJsonArray{QJsonObject{}}}});
+    EXPECT_FALSE(bare.text.has_value());
+    EXPECT_FALSE(bare.attachment.has_value());
+    EXPECT_TRUE(bare.actions.isEmpty());
+    EXPECT_THROW(ChatMessageModel::fromJson(QJsonObject{{"created_at", 1.5}}), TypeError);
+    EXPECT_EQ(ChatResponseModel::fromJson(QJsonObject{}).id, "null");
+    EXPECT_EQ(ChatActions::name(ChatAction::checkConfig), "ChatAction.checkConfig");
+}
+
+} // namespace

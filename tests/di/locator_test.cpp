@@ -1,0 +1,165 @@
+// The locator's table: what exists after the registrations, which holders are shared, and that
+// the connection holder works on the very holders the locator hands out.
+
+#include "di/locator.h"
+
+#include "data/datasource/local/prefs/language_storage.h"
+#include "data/datasource/local/prefs/device_info_storage.h"
+#include "data/datasource/local/prefs/test_domain_storage.h"
+#include "data/datasource/local/sqlite/app_exceptions_database.h"
+#include "data/datasource/local/sqlite/subscription_servers_database.h"
+#include "data/datasource/remote/app_api.h"
+#include "data/datasource/remote/http/api_domain_service.h"
+#include "data/datasource/remote/http/dio_service.h"
+#include "data/repositories/language_repository.h"
+#include "data/repositories/server_repository.h"
+#include "data/repositories/subscription_repository.h"
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/bloc/dns/dns_cubit.h"
+#include "presentation/bloc/kill_switch/kill_switch_cubit.h"
+#include "presentation/bloc/network_error/network_error_cubit.h"
+#include "presentation/bloc/server/server_cubit.h"
+#include "presentation/bloc/subscription_info/subscription_info_cubit.h"
+#include "presentation/bloc/theme/theme_cubit.h"
+#include "presentation/bloc/vpn/vpn_cubit.h"
+#include "v2ray_desktop/job_object_manager_service.h"
+
+#include "core/utils/constant/api_constant.h"
+#include "core/utils/logging/logger_service.h"
+#include "core/utils/platform/connectivity_checker.h"
+#include "core/utils/platform/platform_service.h"
+#include "foundation/http/http_client.h"
+#include "foundation/locator/service_locator.h"
+#include "foundation/prefs/preference_store.h"
+
+#include "async_test.h"
+#include "fake_backend.h"
+#include "log_capture.h"
+#include "tunnel_fixture.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Offline : ConnectivityChecker {
+    QCoro::Task<QList<ConnectivityResult>> checkConnectivity() override { co_return QList<ConnectivityResult>{ConnectivityResult::none}; }
+};
+
+struct LocatorTable : ::testing::Test {
+    TunnelFolders f;
+    LogCapture logs;
+    FakeBackend backend;
+    std::shared_ptr<PreferenceStore> store = PreferenceStore::open(f.programFile(QStringLiteral("prefs.json")));
+
+    void SetUp() override
+    {
+        // Every API domain is the fake backend, so the start-up's requests reach it.
+        QFile config(QStringLiteral(ZANTO_TEST_BUILD_CONFIG));
+        config.open(QIODevice::ReadOnly);
+        ApiConstant::initSecrets(config.readAll().replace("http://127.0.0.1:9", backend.origin().toUtf8()));
+        PreferenceStore::setShared(store);
+        PlatformService::setAppDirectoryOverride(f.program());
+    }
+    void TearDown() override
+    {
+        // The configuration prefetch started with the connection holder ends before the
+        // locator goes.
+        if (sl.isCreated<VpnCubit>())
+            EXPECT_TRUE(waitUntil([&] { return logs.contains(QStringLiteral("server_repository getXraySubscription error")); }));
+        sl.reset();
+        runTask(store->flush());
+        PreferenceStore::setShared(nullptr);
+        PlatformService::setAppDirectoryOverride(std::nullopt);
+        ApiConstant::resetForTests();
+    }
+};
+
+TEST_F(LocatorTable, AfterTheRegistrationsOnlyTheEagerRowsAndWhatTheyNeedExist)
+{
+    Locator::_di(logs.log);
+    EXPECT_TRUE(sl.isCreated<ApiDomainService>());
+    EXPECT_TRUE(sl.isCreated<JobObjectManagerService>());
+    EXPECT_TRUE(sl.isCreated<DioService>());
+    EXPECT_TRUE(sl.isCreated<LanguageRepository>());
+    EXPECT_TRUE(sl.isCreated<LanguageStorage>());
+
+    EXPECT_FALSE(sl.isRegistered<HttpClient>()); // registered by the domain step
+    const std::pair<const char*, bool> untouched[] = {
+        {"VpnCubit", sl.isCreated<VpnCubit>()},
+        {"ServerCubit", sl.isCreated<ServerCubit>()},
+        {"SubscriptionInfoCubit", sl.isCreated<SubscriptionInfoCubit>()},
+        {"NetworkErrorCubit", sl.isCreated<NetworkErrorCubit>()},
+        {"AdaptiveScreenCubit", sl.isCreated<AdaptiveScreenCubit>()},
+        {"ServerRepository", sl.isCreated<ServerRepository>()},
+        {"SubscriptionRepository", sl.isCreated<SubscriptionRepository>()},
+        {"AppApi", sl.isCreated<AppApi>()},
+        {"Logger", sl.isCreated<Logger>()},
+        {"DeviceInfoStorage", sl.isCreated<DeviceInfoStorage>()},
+        {"AppExceptionsDatabase", sl.isCreated<AppExceptionsDatabase>()},
+        {"SubscriptionServersDatabase", sl.isCreated<SubscriptionServersDatabase>()},
+    };
+    for (const auto& [name, created] : untouched)
+        EXPECT_FALSE(created) << name;
+    // No table was built, so none started creating the database.
+    EXPECT_FALSE(QFile::exists(f.programFile(QStringLiteral("app_database.db"))));
+
+    runTask(Locator::_initDomain(logs.log));
+    EXPECT_TRUE(sl.isRegistered<HttpClient>());
+    EXPECT_FALSE(sl.isCreated<VpnCubit>());
+}
+
+TEST_F(LocatorTable, SharedHoldersAreOneInstanceAndFactoriesMakeANewOneEachTime)
+{
+    Locator::_di(logs.log);
+    runTask(Locator::_initDomain(logs.log));
+    struct Row {
+        const char* name;
+        std::function<bool()> same; // two requests give one instance
+        bool shared;
+    };
+    auto twice = [](auto get) { return [get] { return get() == get(); }; };
+    const Row rows[] = {
+        {"VpnCubit", twice([] { return sl.get<VpnCubit>(); }), true},
+        {"AdaptiveScreenCubit", twice([] { return sl.get<AdaptiveScreenCubit>(); }), true},
+        {"NetworkErrorCubit", twice([] { return sl.get<NetworkErrorCubit>(); }), true},
+        {"ServerCubit", twice([] { return sl.get<ServerCubit>(); }), true},
+        {"SubscriptionInfoCubit", twice([] { return sl.get<SubscriptionInfoCubit>(); }), true},
+        {"ThemeCubit", twice([] { return sl.get<ThemeCubit>(); }), false},
+        {"KillSwitchCubit", twice([] { return sl.get<KillSwitchCubit>(); }), false},
+        {"DnsCubit", twice([] { return sl.get<DnsCubit>(); }), false},
+        {"ServerRepository", twice([] { return sl.get<ServerRepository>(); }), true},
+        {"TestDomainStorage", twice([] { return sl.get<TestDomainStorage>(); }), true},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(row.same(), row.shared) << row.name;
+}
+
+TEST_F(LocatorTable, TheConnectionHolderWorksOnTheHoldersTheLocatorHandsOut)
+{
+    runTask(Locator::init(logs.log));
+    ASSERT_TRUE(sl.isCreated<VpnCubit>());
+    // Made with the connection holder, before anyone else asked for them.
+    EXPECT_TRUE(sl.isCreated<ServerCubit>());
+    EXPECT_TRUE(sl.isCreated<SubscriptionInfoCubit>());
+    EXPECT_TRUE(sl.isCreated<NetworkErrorCubit>());
+    auto vpn = sl.get<VpnCubit>();
+
+    ServerModel closed;
+    closed.name = QStringLiteral("Premium");
+    closed.isAvailable = false;
+    EXPECT_FALSE(runTask(vpn->checkIsServerAvailable(closed)));
+    ASSERT_TRUE(sl.get<ServerCubit>()->state().unavailableServerForPopup);
+    EXPECT_EQ(sl.get<ServerCubit>()->state().unavailableServerForPopup->name, "Premium");
+
+    // No active subscription and the traffic used up.
+    backend.on("GET", "/used-data/*", FakeAnswer::json(R"({"traffic_limit":1,"used_traffic":2,"data_strategy":"month"})"));
+    EXPECT_FALSE(runTask(vpn->checkIsPeriodActive(SubscriptionInfoModel{}, ServerModel{})));
+    EXPECT_TRUE(sl.get<SubscriptionInfoCubit>()->state().shouldShowNoSubscriptionPopup);
+
+    sl.replace<ConnectivityChecker>(std::make_shared<Offline>());
+    EXPECT_FALSE(runTask(vpn->checkHasNetwork()));
+    EXPECT_FALSE(sl.get<NetworkErrorCubit>()->state().hasNetwork);
+}
+
+} // namespace

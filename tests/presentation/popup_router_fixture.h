@@ -1,0 +1,128 @@
+#pragma once
+// Popups and panes on the real router: its view as the window at the client's size, the
+// locator's log, popup host and URL launcher replaced, a holder registry for the window, and a
+// screenshot of a widget in each theme and language.
+
+#include "core/config/localizations/current_language.h"
+#include "core/config/theme/theme_app.h"
+#include "core/utils/platform/link_service.h"
+#include "core/utils/platform/platform_service.h"
+#include "foundation/core/async.h"
+#include "foundation/locator/service_locator.h"
+#include "foundation/logging/log_hub.h"
+#include "foundation/router/navigator_view.h"
+#include "foundation/router/router.h"
+#include "presentation/window_holders.h"
+
+#include "async_test.h"
+#include "kit_fixture.h"
+#include "log_capture.h"
+#include "screenshot.h"
+
+#include <QUrl>
+
+#include <functional>
+
+struct RecordingLauncher : UrlLauncher {
+    bool answer = true;
+    QList<QUrl> launched;
+    QCoro::Task<bool> launchUrl(const QUrl& url) override
+    {
+        launched << url;
+        co_return answer;
+    }
+};
+
+class PopupRouterTest : public KitTest {
+protected:
+    void SetUp() override
+    {
+        KitTest::SetUp();
+        CurrentLanguage::set(QLocale(QStringLiteral("en")));
+        RouterConfig config;
+        config.initialLocation = QStringLiteral("/home");
+        config.routes.push_back(PageRoute{QStringLiteral("/home"), [](const RouteState&) { return new QWidget; }});
+        config.popupStyle.fill = [] { return CurrentTheme::data().primaryColor; };
+        router = std::make_unique<Router>(std::move(config));
+        sl.replace<LogHub>(std::shared_ptr<LogHub>(&capture.log, [](LogHub*) {}));
+        sl.replace<PopupHost>(std::shared_ptr<PopupHost>(router.get(), [](PopupHost*) {}));
+        sl.replace<UrlLauncher>(launcher);
+        setWindowHolders(&holders);
+        view.reset(router->createView());
+        view->resize(800, 652);
+        view->show();
+        QApplication::setActiveWindow(view.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+    void TearDown() override
+    {
+        setWindowHolders(nullptr);
+        view.reset();
+        router.reset();
+        sl.reset();
+        CurrentLanguage::set(QLocale(QStringLiteral("en")));
+        KitTest::TearDown();
+    }
+
+    // Opens a popup without waiting for it to close.
+    void open(QWidget* popup, PopupOptions options = {})
+    {
+        runDetached(PlatformService::openPopup(popup, options));
+        runQueuedWork();
+    }
+    // Closes the top popup and lets the router delete it (the test's loop is not the program's
+    // main loop, so deferred deletions are delivered by hand).
+    void popAndSettle()
+    {
+        router->pop();
+        settle();
+    }
+    static void settle()
+    {
+        runQueuedWork();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The object names of the open popups' contents, bottom to top.
+    QStringList openPopups() const
+    {
+        QStringList names;
+        for (auto* overlay : view->findChildren<PopupOverlay*>())
+            if (overlay->isVisibleTo(view.get()) && overlay->content())
+                names << overlay->content()->objectName();
+        return names;
+    }
+
+    // Calls shoot(name suffix "<theme>_<language>") in each theme and language, with the view
+    // styled for the theme.
+    void inEachThemeAndLanguage(const std::function<void(const QString&)>& shoot)
+    {
+        for (int theme : {0, 1}) {
+            for (const char* language : {"en", "ru"}) {
+                useTheme(theme);
+                view->setAutoFillBackground(true);
+                view->setStyleSheet(ThemeApp::styleSheet(CurrentTheme::data()));
+                view->setPalette(ThemeApp::palette(CurrentTheme::data()));
+                CurrentLanguage::set(QLocale(QLatin1String(language)));
+                const QString suffix = QStringLiteral("%1_%2").arg(theme ? "light" : "dark", language);
+                SCOPED_TRACE(suffix.toStdString());
+                shoot(suffix);
+            }
+        }
+    }
+    // Opens each popup made by make() and saves the view as "<name>_<suffix>".
+    void shootPopup(const QString& name, const std::function<QWidget*()>& make, PopupOptions options = {})
+    {
+        inEachThemeAndLanguage([&](const QString& suffix) {
+            open(make(), options);
+            EXPECT_FALSE(saveScreenshot(*view, name + QLatin1Char('_') + suffix).isEmpty());
+            popAndSettle();
+        });
+    }
+
+    LogCapture capture;
+    std::unique_ptr<Router> router;
+    ServiceLocator holders{QStringLiteral("test window")};
+    std::shared_ptr<RecordingLauncher> launcher = std::make_shared<RecordingLauncher>();
+    std::unique_ptr<QWidget> view;
+};

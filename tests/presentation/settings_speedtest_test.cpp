@@ -1,0 +1,327 @@
+// The best-configuration check and the speed-test views of the settings screen on the real
+// holders: texts, the check popup's forms and what its buttons do, the test's popup, result and
+// failure road.
+
+#include "settings_speedtest_test.h"
+
+#include "core/config/localizations/app_localizations.h"
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/error_text.h"
+#include "presentation/common_widgets/popups/image_popup.h"
+#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/text_editing_controller.h"
+#include "presentation/common_widgets/text_field_app.h"
+
+#include "core/config/theme/current_theme.h"
+#include "core/config/theme/theme_app.h"
+#include "screenshot.h"
+
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+ConfigModel testConfig(const QString& name)
+{
+    ConfigModel c;
+    c.testName = name;
+    c.lbLocation = QStringLiteral("lb-") + name;
+    c.protocol = QStringLiteral("vless");
+    c.sni = name + QStringLiteral(".example");
+    c.port = 443;
+    return c;
+}
+
+QStringList textsOf(const QWidget& w)
+{
+    QStringList out;
+    for (const QWidget* child : w.findChildren<QWidget*>()) // TextApp has no meta-object of its own
+        if (const auto* t = dynamic_cast<const TextApp*>(child))
+            out << t->text();
+    return out;
+}
+
+const AppLocalizations& en() { return lookupAppLocalizations(QLocale(QStringLiteral("en"))); }
+const AppLocalizations& ru() { return lookupAppLocalizations(QLocale(QStringLiteral("ru"))); }
+
+TEST(ConfigCheckTexts, MinutesAndConfigurationsInBothLanguages)
+{
+    struct Row {
+        int count;
+        QString enEstimate, ruEstimate;
+    };
+    for (const Row& r : {Row{8, "It will take around 1 minute", "Это займет около 1 минуты"},
+                         Row{10, "It will take around 2 minutes", "Это займет около 2 минут"},
+                         Row{175, "It will take around 21 minutes", "Это займет около 21 минуты"},
+                         Row{0, "It will take around 0 minutes", "Это займет около 0 минут"}}) {
+        SCOPED_TRACE(r.count);
+        EXPECT_EQ(configCheckEstimate(en(), r.count), r.enEstimate);
+        EXPECT_EQ(configCheckEstimate(ru(), r.count), r.ruEstimate);
+    }
+    struct Testing {
+        int count;
+        QString en, ru;
+    };
+    for (const Testing& r : {Testing{1, "We are testing 1 configuration for", "Мы тестируем 1 вариант конфигурации"},
+                             Testing{3, "We are testing 3 configurations for", "Мы тестируем 3 варианта конфигурации"},
+                             Testing{5, "We are testing 5 configurations for", "Мы тестируем 5 вариантов конфигурации"}}) {
+        SCOPED_TRACE(r.count);
+        EXPECT_TRUE(configCheckTestingText(en(), r.count).startsWith(r.en));
+        EXPECT_TRUE(configCheckTestingText(ru(), r.count).startsWith(r.ru));
+    }
+    EXPECT_EQ(configCheckCheckedText(ru(), 2, 10), QStringLiteral("Проверено: 2 из 10"));
+}
+
+TEST(SpeedtestResult, FastAboveFiftyAndTheWholePartShown)
+{
+    struct Row {
+        double speed;
+        bool flying;
+        QString shown;
+    };
+    for (const Row& r : {Row{50.0, false, "50 mbps"}, Row{50.01, true, "50 mbps"}, Row{std::nan(""), true, "— mbps"}, Row{73.9, true, "73 mbps"}}) {
+        SCOPED_TRACE(r.speed);
+        EXPECT_EQ(isSpeedFlying(r.speed), r.flying);
+        EXPECT_EQ(speedText(r.speed), r.shown);
+    }
+}
+
+using ConfigCheckPopupTest = SettingsFixture;
+
+TEST_F(ConfigCheckPopupTest, EachStateHasItsTitleAndButtons)
+{
+    struct Row {
+        const char* name;
+        int progress;
+        bool paused, stopping;
+        QString title, main, additional;
+        bool mainLoading;
+    };
+    const QString checking = QStringLiteral("Selecting the best configuration...");
+    for (const Row& r : {Row{"complete", 100, false, false, "Configuration has been successfully customized", "CONTINUE", "", false},
+                         Row{"paused", 30, true, false, checking, "START", "CANCEL", false},
+                         Row{"paused, the earlier run winding down", 30, true, true, checking, "START", "CANCEL", true},
+                         Row{"running", 30, false, false, checking, "PAUSE", "CANCEL", false}}) {
+        SCOPED_TRACE(r.name);
+        setSpeedtest([&](SpeedtestState& s) {
+            s.totalProgress = r.progress;
+            s.isCheckConfigPaused = r.paused;
+            s.isCheckStopping = r.stopping;
+        });
+        ConfigCheckPopup popup; // not shown: the check is not started
+        EXPECT_EQ(popup.height(), 544);
+        EXPECT_TRUE(textsOf(popup).contains(r.title)) << textsOf(popup).join(" | ").toStdString();
+        ASSERT_TRUE(popup.popup()->mainButton());
+        EXPECT_EQ(popup.popup()->mainButton()->shownText(), r.main);
+        EXPECT_EQ(popup.popup()->mainButton()->isPressable(), !r.mainLoading) << "Start only once the earlier run has ended";
+        EXPECT_EQ(popup.popup()->additionalButton() ? popup.popup()->additionalButton()->shownText() : QString(), r.additional);
+        EXPECT_EQ(popup.body()->indicator()->isVisibleTo(&popup), r.progress < 100);
+    }
+}
+
+TEST_F(ConfigCheckPopupTest, OpenedItRunsTheCheckOncePauseAndStartFollowTheRunAndCancelCloses)
+{
+    makeSpeedtest({testConfig("a")});
+    speedtest->openConfigCheckPopup();
+    ASSERT_TRUE(waitUntil([&] { return downloads == 1; })) << "the check starts after the first frame";
+    ConfigCheckPopup* popup = shown<ConfigCheckPopup>();
+    ASSERT_TRUE(popup);
+    EXPECT_TRUE(speedtest->state().isRunning);
+
+    popup->popup()->mainButton()->click(); // Pause
+    ASSERT_TRUE(waitUntil([&] { return !speedtest->state().isCheckStopping; }));
+    EXPECT_TRUE(speedtest->state().isCheckConfigPaused);
+    ASSERT_TRUE(waitUntil([&] { return popup->popup()->mainButton()->shownText() == QStringLiteral("START") &&
+                                       popup->popup()->mainButton()->isPressable(); }));
+    popup->popup()->mainButton()->click(); // Start
+    ASSERT_TRUE(waitUntil([&] { return downloads == 2; }));
+    EXPECT_FALSE(speedtest->state().isCheckConfigPaused);
+
+    ASSERT_TRUE(waitUntil([&] { return popup->popup()->additionalButton() != nullptr; }));
+    popup->popup()->additionalButton()->click(); // CANCEL
+    ASSERT_TRUE(waitUntil([&] { return !router->isPopupOpen() && !speedtest->state().isCheckStopping; }));
+    EXPECT_TRUE(speedtest->state().isCheckConfigPaused);
+    EXPECT_EQ(speedtest->state().totalProgress, 0);
+    EXPECT_EQ(pane(), PaneKind::desktopAdditionalWidget);
+    EXPECT_EQ(downloads, 2);
+}
+
+TEST_F(ConfigCheckPopupTest, CompleteContinueClosesAndSendsTheReport)
+{
+    makeSpeedtest({testConfig("a")});
+    speedtest->openConfigCheckPopup();
+    for (int i = 1; i <= 2; ++i) {
+        ASSERT_TRUE(waitUntil([&] { return downloads == i; }));
+        finishDownload(10.0 * i);
+    }
+    ASSERT_TRUE(waitUntil([&] { return speedtest->state().totalProgress == 100 && !speedtest->state().isRunning; }));
+    ConfigCheckPopup* popup = shown<ConfigCheckPopup>();
+    ASSERT_TRUE(popup);
+    ASSERT_EQ(popup->popup()->mainButton()->shownText(), QStringLiteral("CONTINUE"));
+    popup->popup()->mainButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return reports.size() == 1; }));
+    EXPECT_TRUE(reports.first().contains(QStringLiteral("#CONFIG_CHECK_RESULT:")));
+    EXPECT_TRUE(reports.first().contains(QStringLiteral("config: a")));
+    EXPECT_FALSE(router->isPopupOpen());
+}
+
+TEST_F(ConfigCheckPopupTest, RemovingThePaneWhileTheCheckRunsPausesIt)
+{
+    makeSpeedtest({testConfig("a")});
+    auto* popup = new ConfigCheckPopup;
+    popup->show();
+    ASSERT_TRUE(waitUntil([&] { return downloads == 1; }));
+    ASSERT_TRUE(speedtest->state().isRunning);
+    delete popup; // a tab press resets the panes
+    ASSERT_TRUE(waitUntil([&] { return speedtest->state().isCheckConfigPaused && !speedtest->state().isCheckStopping; }));
+    EXPECT_FALSE(speedtest->state().isRunning);
+    EXPECT_TRUE(waitForStatus(VpnStatus::disconnected));
+}
+
+using SpeedtestPopupsTest = SettingsFixture;
+
+TEST_F(SpeedtestPopupsTest, TheHandleIsCheckedBeforeTheTestStarts)
+{
+    struct Row {
+        QString handle;
+        bool valid;
+    };
+    for (const Row& r : {Row{"", false}, Row{"abc", false}, Row{"@", false}, Row{"@a.b", false}, Row{"@a-b", false}, Row{"@user_1", true},
+                         Row{"  @user_1  ", true}}) {
+        SCOPED_TRACE(r.handle.toStdString());
+        SpeedtestFeedbackPopup form;
+        runQueuedWork();
+        speedtest->telegramController().setText(r.handle);
+        form.send();
+        EXPECT_EQ(speedtest->state().isAddressError, !r.valid);
+        EXPECT_EQ(form.field()->errorText() != nullptr && form.field()->errorText()->isVisibleTo(&form), !r.valid);
+        EXPECT_EQ(router->isPopupOpen() || shown<SpeedtestCheckPopup>() != nullptr, r.valid);
+        if (r.valid) {
+            ASSERT_TRUE(waitUntil([&] { return downloads == 1; }));
+            finishDownload(80);
+            ASSERT_TRUE(waitUntil([&] { return !speedtest->state().isRunning; }));
+            router->pop();
+            runQueuedWork();
+            downloads = 0;
+        }
+    }
+}
+
+TEST_F(SpeedtestPopupsTest, ContinueAppearsAtOneHundredAndLeadsToTheResultOrStaysOnFailure)
+{
+    for (const bool fail : {false, true}) {
+        SCOPED_TRACE(fail ? "report fails" : "report sent");
+        failReport = fail;
+        downloads = 0;
+        reports.clear();
+        listenForSpeedtestErrors(view.get());
+        speedtest->telegramController().setText(QStringLiteral("@me"));
+        speedtest->openSpeedtestCheck();
+        ASSERT_TRUE(waitUntil([&] { return downloads == 1; }));
+        SpeedtestCheckPopup* popup = shown<SpeedtestCheckPopup>();
+        ASSERT_TRUE(popup);
+        EXPECT_FALSE(popup->popup()->mainButton()) << "no CONTINUE before the end";
+        finishDownload(fail ? 20 : 73.9);
+        ASSERT_TRUE(waitUntil([&] { return popup->isFinished(); }));
+        ASSERT_TRUE(popup->popup()->mainButton());
+        EXPECT_EQ(popup->popup()->mainButton()->shownText(), QStringLiteral("CONTINUE"));
+        popup->pressContinue();
+        EXPECT_FALSE(popup->isFinished());
+        EXPECT_FALSE(popup->popup()->mainButton()) << "hidden while the report is sent";
+        ASSERT_TRUE(waitUntil([&] { return reports.size() == 1 && !router->isPopupOpen() && shown<SpeedtestCheckPopup>() == nullptr; }));
+        EXPECT_TRUE(reports.first().contains(QStringLiteral("user: @me")));
+        EXPECT_EQ(pane(), fail ? SettingsPaneKind::crashreportSendErrorPopup : SettingsPaneKind::speedtestResultPopup);
+        resetSettingsPane();
+        ASSERT_TRUE(waitUntil([&] { return !speedtest->state().isRunning; }));
+    }
+}
+
+TEST_F(SpeedtestPopupsTest, RetryAndAReopenedFormKeepTheirPopupAfterAFailure)
+{
+    listenForSpeedtestErrors(view.get());
+    speedtest->openSpeedtestCheck();
+    ASSERT_TRUE(waitUntil([&] { return downloads == 1; }));
+    channel->fail(std::make_exception_ptr(Exception(QStringLiteral("Download failed"))));
+    ASSERT_TRUE(waitUntil([&] { return pane() == SettingsPaneKind::crashreportSendErrorPopup; }));
+    EXPECT_EQ(panes->state().settingsScreenWidget->args.value(QStringLiteral("retry")).toBool(), true);
+    ASSERT_TRUE(waitUntil([&] { return !speedtest->state().isRunning && shown<SpeedtestCheckPopup>() == nullptr; }));
+
+    retrySpeedtest(); // the test starts again, clearing the flag
+    ASSERT_TRUE(waitUntil([&] { return downloads == 2; }));
+    EXPECT_FALSE(speedtest->state().isSpeedtestError);
+    EXPECT_TRUE(shown<SpeedtestCheckPopup>()) << "the test popup stays open";
+    retrySpeedtest(); // the flag is no longer set: nothing
+    runQueuedWork();
+    EXPECT_EQ(downloads, 2);
+
+    channel->fail(std::make_exception_ptr(Exception(QStringLiteral("Download failed"))));
+    ASSERT_TRUE(waitUntil([&] { return pane() == SettingsPaneKind::crashreportSendErrorPopup && !speedtest->state().isRunning; }));
+    setSettingsPane(SettingsPaneKind::speedtestFeedbackPopup);
+    SpeedtestFeedbackPopup form; // the form resets the holder, clearing the flag
+    runQueuedWork();
+    EXPECT_FALSE(speedtest->state().isSpeedtestError);
+    EXPECT_EQ(pane(), SettingsPaneKind::speedtestFeedbackPopup) << "the form stays";
+}
+
+TEST_F(SpeedtestPopupsTest, ScreenshotsOfTheCheckAndSpeedTestViews)
+{
+    struct Shot {
+        const char* name;
+        std::function<void(SpeedtestState&)> state;
+        std::function<QWidget*()> make;
+    };
+    const auto configs = [](SpeedtestState& s) {
+        s.testConfigList = {SpeedtestState::defaultConfig(), testConfig("a"), testConfig("b")};
+        s.checkedConfigNumber = 1;
+    };
+    const std::vector<Shot> shots = {
+        {"config_check_running", [&](SpeedtestState& s) { configs(s); s.totalProgress = 42; }, [] { return new ConfigCheckPopup; }},
+        {"config_check_paused", [&](SpeedtestState& s) { configs(s); s.totalProgress = 42; s.isCheckConfigPaused = true; }, [] { return new ConfigCheckPopup; }},
+        {"config_check_complete", [&](SpeedtestState& s) { configs(s); s.totalProgress = 100; }, [] { return new ConfigCheckPopup; }},
+        {"restore_default_config", [](SpeedtestState&) {}, [] { return new RestoreDefaultConfigPopup; }},
+        {"speedtest_form_error", [](SpeedtestState& s) { s.isAddressError = true; }, [] { return new SpeedtestFeedbackPopup; }},
+        {"speedtest_result_fast", [](SpeedtestState& s) { s.downloadSpeed = 73.9; }, [] { return new SpeedtestResultPopup; }},
+        {"speedtest_result_slow", [](SpeedtestState& s) { s.downloadSpeed = 12.4; }, [] { return new SpeedtestResultPopup; }},
+    };
+    for (int theme : {0, 1}) {
+        for (const char* language : {"en", "ru"}) {
+            CurrentTheme::set(ThemeApp::items().at(theme));
+            CurrentLanguage::set(QLocale(QLatin1String(language)));
+            for (const Shot& shot : shots) {
+                SCOPED_TRACE(std::string(shot.name) + " " + language);
+                // The check popup's own start is refused while a stop winds down: the pictures
+                // show the scripted states only. The state goes in before the view reads it and
+                // again after the view's own start (the form resets the holder).
+                setSpeedtest([&](SpeedtestState& s) {
+                    shot.state(s);
+                    s.isCheckStopping = true;
+                });
+                QWidget frame;
+                frame.setAutoFillBackground(true);
+                frame.setStyleSheet(ThemeApp::styleSheet(CurrentTheme::data()));
+                frame.setPalette(ThemeApp::palette(CurrentTheme::data()));
+                auto* layout = new QVBoxLayout(&frame);
+                layout->setContentsMargins(24, 24, 24, 24);
+                QWidget* view = shot.make();
+                layout->addWidget(view);
+                layout->addStretch();
+                frame.resize(560, 720);
+                frame.show();
+                runQueuedWork();
+                setSpeedtest([&](SpeedtestState& s) {
+                    shot.state(s);
+                    s.isCheckStopping = false;
+                });
+                runQueuedWork();
+                EXPECT_FALSE(saveScreenshot(frame, QStringLiteral("settings_%1_%2_%3").arg(shot.name, theme ? "light" : "dark", language)).isEmpty());
+                delete view;
+                runQueuedWork();
+                setSpeedtest([](SpeedtestState& s) { s = SpeedtestState{}; });
+            }
+        }
+    }
+    CurrentTheme::set(ThemeApp::items().at(0));
+}
+
+} // namespace

@@ -1,0 +1,137 @@
+#pragma once
+// The settings screen's fixture: the real connection controller with the fake core, the real
+// speed-test holder on a scripted download and report, the real side-pane, subscription and
+// other holders of the window, and the real router with its view.
+
+#include "vpn_fakes.h"
+
+#include "core/config/localizations/current_language.h"
+#include "foundation/core/event_channel.h"
+#include "foundation/router/router.h"
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/bloc/speedtest/speedtest_cubit.h"
+#include "data/datasource/local/prefs/speedtest_storage.h"
+#include "data/repositories/speedtest_repository.h"
+#include "presentation/screens/settings/settings_panes.h"
+#include "presentation/screens/settings/widgets/config_check.h"
+#include "presentation/screens/settings/widgets/speedtest_popups.h"
+#include "presentation/common_widgets/popups/custom_popup.h"
+#include "presentation/window_holders.h"
+
+#include "log_capture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+class SettingsFixture : public VpnFixture {
+protected:
+    void SetUp() override
+    {
+        VpnFixture::SetUp();
+        make();
+        f.setCoreScript("hang\n");
+        CurrentLanguage::set(QLocale(QStringLiteral("en")));
+        RouterConfig config;
+        config.initialLocation = QStringLiteral("/settings");
+        config.routes.push_back(PageRoute{QStringLiteral("/settings"), [](const RouteState&) { return new QWidget; }});
+        router = std::make_unique<Router>(std::move(config));
+        sl.replace<LogHub>(std::shared_ptr<LogHub>(&log.log, [](LogHub*) {}));
+        sl.replace<PopupHost>(std::shared_ptr<PopupHost>(router.get(), [](PopupHost*) {}));
+        panes = makeCubit<AdaptiveScreenCubit>(&log.log);
+        panes->resetAllScreensWidgets();
+        holders.replace<AdaptiveScreenCubit>(panes);
+        holders.replace<SubscriptionInfoCubit>(subscriptionCubit);
+        holders.replace<VpnCubit>(std::static_pointer_cast<VpnCubit>(cubit));
+        makeSpeedtest();
+        setWindowHolders(&holders);
+        view.reset(router->createView());
+        view->resize(1000, 700);
+        view->show();
+        QApplication::setActiveWindow(view.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+    void TearDown() override
+    {
+        view.reset();
+        runQueuedWork();
+        setWindowHolders(nullptr);
+        holders.reset();
+        speedtest.reset();
+        panes.reset();
+        router.reset();
+        sl.reset();
+        CurrentLanguage::set(QLocale(QStringLiteral("en")));
+        runQueuedWork();
+        VpnFixture::TearDown();
+    }
+
+    void makeSpeedtest(QList<ConfigModel> tests = {})
+    {
+        SpeedtestDependencies deps;
+        deps.vpn = cubit;
+        deps.results = std::make_shared<SpeedtestRepository>(std::make_shared<SpeedtestStorage>(prefs));
+        deps.panes = panes;
+        deps.getUserTelegram = [this]() -> QCoro::Task<QString> { co_return QString(storedTelegram); };
+        deps.getAvailableConfigTests = [tests]() -> QCoro::Task<QList<ConfigModel>> { co_return QList<ConfigModel>(tests); };
+        deps.getUserId = []() -> QCoro::Task<QString> { co_return QStringLiteral("abc_def_1"); };
+        deps.serverLocation = [] { return QStringLiteral("de-1"); };
+        deps.download = [this](QString, QString) {
+            ++downloads;
+            channel = std::make_shared<EventChannel<SpeedtestResult>>();
+            return channel;
+        };
+        deps.sendReport = [this](QString text, bool withLogs) -> QCoro::Task<> {
+            reports << (withLogs ? QStringLiteral("with logs: ") : QStringLiteral("without logs: ")) + text;
+            if (failReport)
+                throw DioErrorModel(QStringLiteral("Network error"), 0);
+            co_return;
+        };
+        deps.settle = []() -> QCoro::Task<> { co_return; };
+        deps.smallFileUrl = QStringLiteral("https://objects.example/1MB");
+        deps.largeFileUrl = QStringLiteral("https://speed.example/100MB");
+        deps.downloadPath = f.programFile(QStringLiteral("speedtest"));
+        deps.speedtestPopup = [] { return new SpeedtestCheckPopup; };
+        deps.configCheckPopup = [] { return new ConfigCheckPopup; };
+        speedtest = makeCubit<SpeedtestCubit>(log.log, deps);
+        holders.replace<SpeedtestCubit>(speedtest);
+        runTask(speedtest->init());
+    }
+
+    // The current state with changes applied, emitted.
+    template <typename F>
+    void setSpeedtest(F change)
+    {
+        SpeedtestState next = speedtest->state();
+        change(next);
+        speedtest->emit(next);
+    }
+
+    QString pane() const { return settingsPaneKind(); }
+    template <typename W>
+    W* shown() const
+    {
+        for (QWidget* child : view->findChildren<QWidget*>()) // the views have no meta-object of their own
+            if (auto* w = dynamic_cast<W*>(child); w && isPopupShown(w))
+                return w;
+        return nullptr;
+    }
+    // Ends the running download with a final speed.
+    void finishDownload(double mbps)
+    {
+        channel->push({40, std::nullopt, std::nullopt});
+        channel->push({100, 900, mbps});
+        channel->close();
+    }
+
+    std::unique_ptr<Router> router;
+    std::unique_ptr<QWidget> view;
+    ServiceLocator holders{QStringLiteral("test window")};
+    std::shared_ptr<AdaptiveScreenCubit> panes;
+    std::shared_ptr<SpeedtestCubit> speedtest;
+    std::shared_ptr<EventChannel<SpeedtestResult>> channel;
+    int downloads = 0;
+    QStringList reports;
+    QString storedTelegram;
+    bool failReport = false;
+};
