@@ -72,6 +72,7 @@ struct Timings {
     ms exitCleanupCap{4'000};
 
     // UI
+    ms splashLimit{10'000}; // the splash screen redirects by then whatever the domain race does
     ms tapOutsideUnfocus{200};
     // Floating snack bars: the about block's, and the developer tools' shorter ones
     ms snackBar{3'000};

@@ -21,6 +21,7 @@
 #include "presentation/bloc/server/server_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/bloc/theme/theme_cubit.h"
+#include "presentation/bloc/update_app/update_app_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "v2ray_desktop/job_object_manager_service.h"
 
@@ -125,6 +126,7 @@ TEST_F(LocatorTable, SharedHoldersAreOneInstanceAndFactoriesMakeANewOneEachTime)
         {"NetworkErrorCubit", twice([] { return sl.get<NetworkErrorCubit>(); }), true},
         {"ServerCubit", twice([] { return sl.get<ServerCubit>(); }), true},
         {"SubscriptionInfoCubit", twice([] { return sl.get<SubscriptionInfoCubit>(); }), true},
+        {"UpdateAppCubit", twice([] { return sl.get<UpdateAppCubit>(); }), true},
         {"ThemeCubit", twice([] { return sl.get<ThemeCubit>(); }), false},
         {"KillSwitchCubit", twice([] { return sl.get<KillSwitchCubit>(); }), false},
         {"DnsCubit", twice([] { return sl.get<DnsCubit>(); }), false},

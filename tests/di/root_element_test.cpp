@@ -12,6 +12,7 @@
 #include "foundation/router/navigation_shell.h"
 #include "foundation/router/router.h"
 #include "di/zanto_vpn.h"
+#include "presentation/common_widgets/button_main.h"
 
 #include "async_test.h"
 #include "log_capture.h"
@@ -157,11 +158,11 @@ TEST_F(RootFixture, StartsOnSplashAndALanguageSwitchReTextsThePageInPlace)
     EXPECT_EQ(root.windowTitle(), "Zanto VPN");
 
     router.go("/settings");
-    auto* tab = root.findChild<QPushButton*>("tab_0");
+    auto* tab = root.findChild<ButtonMain*>("tab_0");
     ASSERT_NE(tab, nullptr);
-    EXPECT_EQ(tab->text(), "Home ");
+    EXPECT_EQ(tab->shownText(), "Home ");
     runTask(language->setLanguage(1));
-    EXPECT_EQ(tab->text(), "Главная ");
+    EXPECT_EQ(tab->shownText(), "Главная ");
     EXPECT_EQ(router.location(), "/settings");
     EXPECT_EQ(AppLocalizations::of().localeName(), "ru");
 
@@ -175,24 +176,32 @@ TEST_F(RootFixture, StartsOnSplashAndALanguageSwitchReTextsThePageInPlace)
     router.go("/2MSU/srg1g167");
     EXPECT_EQ(router.location(), "/home");
     router.go("/unknown");
-    EXPECT_TRUE(root.findChild<QWidget*>("placeholder:/splash") != nullptr);
+    EXPECT_TRUE(root.findChild<QWidget*>("splash_screen") != nullptr);
 }
 
-// For review: the first page of the window in both themes (build/screenshots).
-TEST_F(RootFixture, ScreenshotsOfTheFirstPageInBothThemes)
+// For review (build/screenshots): the splash screen and the desktop frame on each tab, in both
+// themes and both languages.
+TEST_F(RootFixture, ScreenshotsOfTheSplashAndEveryTabInBothThemesAndLanguages)
 {
     Router router(AppRouter::config());
     ZantoVpn root({}, holders(), router);
     root.resize(800, 652);
     root.show();
     ASSERT_TRUE(runQueuedWork());
+    const QString tabs[] = {"/home", "/exceptions", "/settings", "/subscription_desktop"};
     for (const ThemeInfo& entry : ThemeApp::items()) {
         runTask(theme->selectTheme(entry));
         ASSERT_TRUE(waitUntil([&] { return themeTransitionEnded(root); }));
-        saveScreenshot(root, "root_splash_" + entry.name);
-        router.go("/home");
-        saveScreenshot(root, "root_home_" + entry.name);
-        router.go("/splash");
+        for (int language : {0, 1}) {
+            runTask(this->language->setLanguage(language));
+            const QString suffix = "_" + entry.name + (language == 0 ? "_en" : "_ru");
+            router.go("/splash");
+            saveScreenshot(root, "root_splash" + suffix);
+            for (const QString& tab : tabs) {
+                router.go(tab);
+                saveScreenshot(root, "root" + QString(tab).replace('/', '_') + suffix);
+            }
+        }
     }
     SUCCEED();
 }

@@ -26,7 +26,7 @@
 struct RecordingLauncher : UrlLauncher {
     bool answer = true;
     QList<QUrl> launched;
-    QCoro::Task<bool> launchUrl(const QUrl& url) override
+    [[nodiscard]] QCoro::Task<bool> launchUrl(const QUrl& url) override
     {
         launched << url;
         co_return answer;

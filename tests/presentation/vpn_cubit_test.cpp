@@ -132,6 +132,31 @@ TEST_F(VpnCubitTest, RestartAfterAReattachReportsOnceAndKeepsTheKillSwitchArmed)
     EXPECT_EQ(killSwitch->calls, (QStringList{QStringLiteral("isBlocked KillSwitch"), QStringLiteral("block KillSwitch")}));
 }
 
+TEST_F(VpnCubitTest, OnlyAnEndTheUserDidNotAskForIsMarkedUnexpected)
+{
+    V2rayDesktopCubit& vpn = make();
+    // The user's disconnect.
+    runTask(vpn.connect());
+    ASSERT_EQ(vpn.state().status, VpnStatus::connected);
+    runTask(vpn.disconnect());
+    ASSERT_TRUE(waitForStatus(VpnStatus::disconnected));
+    EXPECT_FALSE(vpn.state().endedUnexpectedly);
+
+    // The core ends by itself.
+    runTask(vpn.connect());
+    ASSERT_EQ(vpn.state().status, VpnStatus::connected);
+    ::kill(pid_t(vpn.engine().corePid().value_or(-1)), SIGKILL);
+    ASSERT_TRUE(waitForStatus(VpnStatus::disconnected));
+    EXPECT_TRUE(vpn.state().endedUnexpectedly);
+
+    // A failed attempt ends no tunnel.
+    servers->server.reset();
+    runTask(vpn.connect());
+    EXPECT_EQ(vpn.state().status, VpnStatus::disconnected);
+    EXPECT_FALSE(vpn.state().endedUnexpectedly);
+    ASSERT_TRUE(runQueuedWork());
+}
+
 TEST_F(VpnCubitTest, ABlockedConnectionIsLiftedBeforeTheChecks)
 {
     QStringList events;
@@ -366,7 +391,10 @@ TEST_F(VpnCubitTest, SessionTimerAndConnectCounter)
     EXPECT_EQ(vpn.state().sessionDuration, VpnState::Duration(2000));
     runTask(vpn.startSessionTimer(VpnState::Duration(99'000))); // already running: nothing
     EXPECT_EQ(vpn.state().sessionDuration, VpnState::Duration(2000));
-    vpn.setNeedReconnect(true); // a change without a duration drops it
+    vpn.setNeedReconnect(true); // the reconnect banner keeps the running session's duration
+    EXPECT_TRUE(vpn.state().shouldReconnect);
+    EXPECT_EQ(vpn.state().sessionDuration, VpnState::Duration(2000));
+    vpn.setIsServerError(false); // any other change without a duration drops it
     EXPECT_FALSE(vpn.state().sessionDuration.has_value());
     vpn.onSessionTick();
     EXPECT_EQ(vpn.state().sessionDuration, VpnState::Duration(1000));

@@ -1,9 +1,12 @@
 #include "di/app_router.h"
 
-#include "core/config/localizations/app_localizations.h"
+#include "presentation/screens/dns/dns_screen.h"
+#include "presentation/screens/exceptions/exceptions_screen.h"
 #include "presentation/screens/log_viewer/log_viewer_screen.h"
 #include "presentation/screens/placeholder/placeholder_screen.h"
-#include "presentation/screens/placeholder/placeholder_shell_frame.h"
+#include "presentation/screens/root/navigation_items.h"
+#include "presentation/screens/root/root_screen.h"
+#include "presentation/screens/splash/splash_screen.h"
 #include "core/config/routing/route_paths.h"
 #include "core/config/theme/current_theme.h"
 #include "foundation/core/clock.h"
@@ -12,6 +15,13 @@
 #include "foundation/logging/log_hub.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
+#include "presentation/bloc/auth/auth_cubit.h"
+#include "presentation/bloc/dns/dns_cubit.h"
+#include "presentation/bloc/exceptions/exceptions_cubit.h"
+#include "presentation/bloc/vpn/vpn_cubit.h"
+#include "presentation/window_holders.h"
+
+#include <QMap>
 
 namespace {
 // A screen that is not part of the client yet, named after its route.
@@ -20,7 +30,35 @@ PageBuilder placeholder(QString name, std::function<QString()> caption = {})
     return [name = std::move(name), caption = std::move(caption)](const RouteState&) -> QWidget* { return new PlaceholderScreen(name, caption); };
 }
 
-PageRoute branch(const QString& path, std::function<QString()> caption = {}) { return PageRoute{path, placeholder(path, std::move(caption))}; }
+QWidget* exceptionsScreen(const RouteState&)
+{
+    return new ExceptionsScreen({.exceptions = readHolder<ExceptionsCubit>().get(),
+                                 .vpn = findHolder<VpnCubit>().get(),
+                                 .auth = findHolder<AuthCubit>().get()});
+}
+
+// The shell's branch pages by route. A branch without its page here shows a placeholder
+// named after its route (with the tab's title when it is a tab).
+PageBuilder branchPage(const QString& path)
+{
+    static const QMap<QString, PageBuilder> pages = {
+        {RoutePaths::exceptions, exceptionsScreen},
+    };
+    if (const auto it = pages.constFind(path); it != pages.constEnd())
+        return *it;
+    return placeholder(path, [path] { return NavigationItems::title(path); });
+}
+
+// One branch per navigation entry, in its order.
+std::vector<PageRoute> shellBranches()
+{
+    std::vector<PageRoute> branches;
+    for (const NavigationItem& item : NavigationItems::getNavigationItems())
+        branches.push_back(PageRoute{item.path, branchPage(item.path)});
+    return branches;
+}
+
+QWidget* splashScreen(const RouteState&) { return new SplashScreen(SplashScreen::Deps::standard()); }
 
 // Navigation breadcrumbs: every page change goes to the log, whose history user-log reports
 // carry, and to the crash reporter, which sends the latest ones with every crash report.
@@ -49,21 +87,16 @@ std::optional<QString> deviceLinkRedirect(const RedirectContext& ctx)
 
 RouterConfig AppRouter::config()
 {
-    using Msg = AppLocalizations;
     RouterConfig c;
+    registerDnsPane();
     c.initialLocation = RoutePaths::splash;
     c.routes = {
-        ShellRoute{.branches = {branch(RoutePaths::home, [] { return Msg::of().home(); }),
-                                branch(RoutePaths::exceptions, [] { return Msg::of().exceptions(); }),
-                                branch(RoutePaths::settings, [] { return Msg::of().settings(); }),
-                                branch(RoutePaths::subscriptionDesktop, [] { return Msg::of().subscription(); }),
-                                branch(RoutePaths::subscription), branch(RoutePaths::auth), branch(RoutePaths::quests),
-                                branch(RoutePaths::whiteListTraffic)},
-                   .builder = [](NavigationShell& shell) -> QWidget* { return new PlaceholderShellFrame(shell); }},
-        PageRoute{RoutePaths::splash, placeholder(RoutePaths::splash)},
+        ShellRoute{.branches = shellBranches(),
+                   .builder = [](NavigationShell& shell) -> QWidget* { return new RootScreen(shell, RootScreen::Deps::standard()); }},
+        PageRoute{RoutePaths::splash, splashScreen},
         PageRoute{RoutePaths::onboarding, placeholder(RoutePaths::onboarding)},
         PageRoute{RoutePaths::promocode, placeholder(RoutePaths::promocode)},
-        PageRoute{RoutePaths::dns, placeholder(RoutePaths::dns)},
+        PageRoute{RoutePaths::dns, [](const RouteState&) -> QWidget* { return new DnsScreen(*readHolder<DnsCubit>(), {}); }},
         PageRoute{RoutePaths::faq, placeholder(RoutePaths::faq)},
         PageRoute{RoutePaths::supportChat, placeholder(RoutePaths::supportChat)},
         PageRoute{RoutePaths::platforms, placeholder(RoutePaths::platforms)},
@@ -80,7 +113,7 @@ RouterConfig AppRouter::config()
         PageRoute{.path = RoutePaths::deviceLink, .builder = {}, .redirect = deviceLinkRedirect},
     };
     // Any location without a route shows the splash screen, which then goes on as at start.
-    c.errorBuilder = placeholder(RoutePaths::splash);
+    c.errorBuilder = splashScreen;
     c.popupStyle.fill = [] { return CurrentTheme::data().primaryColor; };
     c.observers.push_back(breadcrumb);
     return c;

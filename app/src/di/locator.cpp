@@ -61,6 +61,9 @@
 #include "data/repositories/dns_repository.h"
 #include "data/repositories/exceptions_repository.h"
 #include "data/repositories/feed_back_repository.h"
+#include "data/datasource/local/prefs/chat_storage.h"
+#include "data/datasource/remote/chat_api.h"
+#include "data/repositories/chat_repository.h"
 #include "data/repositories/language_repository.h"
 #include "data/repositories/payment_repository.h"
 #include "data/repositories/popup_repository.h"
@@ -106,12 +109,12 @@
 #include "presentation/screens/settings/widgets/speedtest_popups.h"
 #include "presentation/context_menu/context_menu_wiring.h"
 #include "presentation/context_menu/exit_routine.h"
+#include "presentation/screens/home/widgets/server_list/server_list_container.h"
 #include "v2ray_desktop/job_object_manager_service.h"
 #include "windows_app_inspector/windows_app_inspector.h"
 #include "core/utils/platform/installer_check.h"
 #include "presentation/bloc/update_app/update_app_sources.h"
 #include "presentation/bloc/update_app/update_windows_app_cubit.h"
-
 #include "core/utils/platform/autostart_service.h"
 #include "data/repositories/app_repository.h"
 #include "data/repositories/app_version_repository.h"
@@ -126,6 +129,12 @@
 #include "presentation/bloc/keyboard/keyboard_cubit.h"
 #include "presentation/bloc/logging_screen/logging_screen_cubit.h"
 #include "presentation/common_widgets/about_us_block.h"
+#include "presentation/bloc/chat/chat_source.h"
+#include "presentation/bloc/crashreport/crashreport_cubit.h"
+#include "presentation/bloc/faq/faq_cubit.h"
+#include "presentation/common_widgets/popups/send_logs.h"
+#include "presentation/screens/crashreport/crashreport_result_popups.h"
+#include "presentation/screens/support_panes.h"
 
 #include <QDir>
 
@@ -142,6 +151,14 @@ std::shared_ptr<Table> makeTable(Create create, const char* where)
 }
 
 LogHub& logger() { return *sl.get<LogHub>(); }
+
+// The support-chat holders' view of the help-desk client; received attachments must come from
+// the help desk's own origin.
+std::shared_ptr<ChatSource> helpDeskChat()
+{
+    const QUrl origin = QUrl(ApiConstant::chatAndDocLink()).adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
+    return chatSourceOf(sl.get<ChatRepository>(), origin);
+}
 
 } // namespace
 
@@ -173,8 +190,9 @@ void Locator::_di(LogHub& log)
         log, testDomainStorage, [] { return PlatformService::checkHasNetworkConnection(); }));
     // 3: creating it creates the kill-on-close job object for the cores of this run.
     /* 3 */ sl.registerSingleton<JobObjectManagerService>(std::make_shared<JobObjectManagerService>(log));
-    // 4: one instance; the installer it downloads runs only after the signature check against the
-    // signer pinned in the build configuration.
+    // 4: the installer it downloads runs only after the signature check against the signer
+    // pinned in the build configuration. The app-version repository's operations are adapted
+    // from AppApi and AppVersionStorage (updateAppSourcesOf).
     /* 4 */ sl.registerLazySingleton<UpdateAppCubit>([] {
         UpdateWindowsAppCubit::Platform platform;
         platform.programFolder = PlatformService::appDirectory();
@@ -229,12 +247,16 @@ void Locator::_di(LogHub& log)
         });
         return cubit;
     });
-    // 9: a logon task on Windows, an XDG autostart entry elsewhere.
     /* 9 */ sl.registerFactory<AutostartCubit>([] { return makeCubit<AutostartCubit>(logger(), systemAutostart(sl.get<SystemTools>())); });
     // MISSING 10 CanUsePromocodeCubit: factory (logger, CanUsePromocodeStorage).
     // MISSING 11 ChatCubit: factory (logger, ChatRepository).
-    // MISSING 12 CrashreportCubit: factory (logger, FeedBackRepository, ChatRepository).
-    // MISSING 13 DeeplinkCubit: factory (logger, the shared PromocodeCubit); filled when the promo-code holder exists.
+    // 12: sends through the help desk; the form's handle comes from the stored messenger handle.
+    /* 12 */ sl.registerFactory<CrashreportCubit>([] {
+        return makeCubit<CrashreportCubit>(logger(), helpDeskChat(), [feedback = sl.get<FeedBackRepository>()] {
+            return feedback->getUserTelegram();
+        });
+    });
+    // MISSING 13 DeeplinkCubit: factory (logger, the shared PromocodeCubit).
     /* 14 */ sl.registerFactory<DeviceInfoCubit>([] { return makeCubit<DeviceInfoCubit>(logger(), sl.get<DeviceInfoRepository>()); });
     /* 15 */ sl.registerFactory<DiscountTimerCubit>([] { return makeCubit<DiscountTimerCubit>(); });
     /* 16 */ sl.registerFactory<DnsCubit>([] {
@@ -243,7 +265,13 @@ void Locator::_di(LogHub& log)
     /* 17 */ sl.registerFactory<ExceptionsCubit>([] {
         return makeCubit<ExceptionsCubit>(logger(), sl.get<ExceptionsRepository>(), std::make_shared<WindowsAppInspector>());
     });
-    // MISSING 18 FAQCubit: factory (logger, FAQRepository).
+    // 18: the FAQ repository's one operation: the list for the stored language, "en" when none.
+    /* 18 */ sl.registerFactory<FAQCubit>([] {
+        return makeCubit<FAQCubit>(logger(), [api = sl.get<AppApi>(), language = sl.get<LanguageStorage>()]() -> QCoro::Task<QList<FAQModel>> {
+            const std::optional<QString> code = co_await language->getCurrentLanguage();
+            co_return co_await api->getFAQList(code.value_or(QStringLiteral("en")));
+        });
+    });
     /* 19 */ sl.registerFactory<IsFirsRunCubit>([] { return makeCubit<IsFirsRunCubit>(logger(), sl.get<FirstRunRepository>()); });
     /* 20 */ sl.registerFactory<KeyboardCubit>([] { return makeCubit<KeyboardCubit>(logger()); });
     /* 21 */ sl.registerFactory<KillSwitchCubit>([] { return makeCubit<KillSwitchCubit>(sl.get<KillSwitchStorage>()); });
@@ -307,8 +335,7 @@ void Locator::_di(LogHub& log)
         return std::make_shared<AuthRepository>(sl.get<AuthApi>(), sl.get<DeviceInfoStorage>(), sl.get<DeviceInfoService>());
     });
     /* 41 */ sl.registerLazySingleton<AppRepository>([] { return std::make_shared<AppRepository>(sl.get<AppApi>()); });
-    /* 42 */ sl.registerLazySingleton<AppVersionRepository>(
-        [] { return std::make_shared<AppVersionRepository>(sl.get<AppApi>(), sl.get<AppVersionStorage>()); });
+    /* 42 */ sl.registerLazySingleton<AppVersionRepository>([] { return std::make_shared<AppVersionRepository>(sl.get<AppApi>(), sl.get<AppVersionStorage>()); });
     /* 43 */ sl.registerLazySingleton<ChatRepository>([] {
         return std::make_shared<ChatRepository>(logger(), sl.get<ChatApi>(), sl.get<ChatStorage>(), sl.get<DeviceInfoStorage>(),
                                                 sl.get<Logger>());
@@ -327,16 +354,13 @@ void Locator::_di(LogHub& log)
         return std::make_shared<FeedBackRepository>(sl.get<Logger>(), sl.get<AppApi>(), sl.get<FeedBackApi>(), sl.get<DeviceInfoStorage>());
     });
     /* 49 */ sl.registerLazySingleton<FirstRunRepository>([] { return std::make_shared<FirstRunRepository>(sl.get<IsFirstRunStorage>()); });
-    /* 50 */ sl.registerLazySingleton<NotificationsRepository>(
-        [] { return std::make_shared<NotificationsRepository>(sl.get<NotificationsApi>(), sl.get<DeviceInfoStorage>()); });
+    /* 50 */ sl.registerLazySingleton<NotificationsRepository>([] { return std::make_shared<NotificationsRepository>(sl.get<NotificationsApi>(), sl.get<DeviceInfoStorage>()); });
     /* 51 */ sl.registerLazySingleton<LanguageRepository>([] { return std::make_shared<LanguageRepository>(sl.get<LanguageStorage>()); });
     /* 52 */ sl.registerLazySingleton<PaymentRepository>(
         [] { return std::make_shared<PaymentRepository>(sl.get<PaymentApi>(), sl.get<DeviceInfoStorage>()); });
     /* 53 */ sl.registerLazySingleton<PopupRepository>([] { return std::make_shared<PopupRepository>(sl.get<PopupStorage>()); });
-    /* 54 */ sl.registerLazySingleton<PromotionsRepository>(
-        [] { return std::make_shared<PromotionsRepository>(logger(), sl.get<PromocodeApi>(), sl.get<DeviceInfoStorage>()); });
-    /* 55 */ sl.registerLazySingleton<QuestsRepository>(
-        [] { return std::make_shared<QuestsRepository>(sl.get<QuestsApi>(), sl.get<DeviceInfoStorage>()); });
+    /* 54 */ sl.registerLazySingleton<PromotionsRepository>([] { return std::make_shared<PromotionsRepository>(logger(), sl.get<PromocodeApi>(), sl.get<DeviceInfoStorage>()); });
+    /* 55 */ sl.registerLazySingleton<QuestsRepository>([] { return std::make_shared<QuestsRepository>(sl.get<QuestsApi>(), sl.get<DeviceInfoStorage>()); });
     /* 56 */ sl.registerLazySingleton<ServerRepository>([] {
         return std::make_shared<ServerRepository>(logger(), sl.get<ServerApi>(), sl.get<DeviceInfoStorage>(),
                                                   sl.get<SubscriptionServersDatabase>(), sl.get<SelectedServerStorage>(),
@@ -357,6 +381,7 @@ void Locator::_di(LogHub& log)
     // REST clients and services 61 to 75; the clients use the shared HTTP client (row 104).
     /* 61 */ sl.registerLazySingleton<AppApi>([] { return std::make_shared<AppApi>(sl.get<HttpClient>(), sl.get<DioService>()); });
     /* 62 */ sl.registerLazySingleton<AuthApi>([] { return std::make_shared<AuthApi>(sl.get<HttpClient>(), sl.get<DioService>()); });
+    // 63: the help desk of the support chat, on a client of its own, not the backend's.
     /* 63 */ sl.registerLazySingleton<ChatApi>([] { return std::make_shared<ChatApi>(); });
     /* 64 */ sl.registerLazySingleton<DeviceInfoService>([] {
         return std::make_shared<DeviceInfoService>(logger(), sl.get<DeviceInfoRepository>(), sl.get<DeviceInfoStorage>(),
@@ -454,9 +479,15 @@ void Locator::_di(LogHub& log)
     });
     Engine::setTerminationHandler([] { sl.get<ExitRoutine>()->start(); });
     PlatformService::setShareSourcePopup([](const ShareRequest& request) { return new DesktopSelectShareSourcePopup(request); });
-    // The subscription pane's default view.
     registerAboutUsPane();
     // Filled when the rating popup exists: AboutUsBlock::setRatingPopup([] { return new RatingPopup; }).
+    // The results of "Send logs" in the error popups, and the support views of the side panes.
+    sl.registerLazySingleton<SendLogsResultPopups>([] {
+        return std::make_shared<SendLogsResultPopups>(SendLogsResultPopups{
+            .sent = [] { return new CrashreportSendSuccessPopup; }, .failed = [] { return new CrashreportSendErrorPopup; }});
+    });
+    registerSupportPanes();
+    registerHomePanes();
 }
 
 QCoro::Task<> Locator::_initDomain(LogHub& log)

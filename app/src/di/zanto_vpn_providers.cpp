@@ -19,6 +19,8 @@
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/update_app/update_app_cubit.h"
+#include "presentation/bloc/crashreport/crashreport_cubit.h"
+#include "presentation/bloc/faq/faq_cubit.h"
 
 #include "foundation/core/async.h"
 
@@ -38,6 +40,7 @@ std::unique_ptr<ServiceLocator> BlocProviders::getProviderList(const QStringList
          }});
     // Built here, with no registration in the locator.
     holders->registerLazySingleton<ClipboardCubit>([] { return makeCubit<ClipboardCubit>(); }); // 7
+    holders->registerLazySingleton<CrashreportCubit>([] { return sl.get<CrashreportCubit>(); }); // 8
     // 9: filled when the promo-code holder exists (DeeplinkCubit, handleDeeplink with args).
     holders->registerLazySingleton<DnsCubit>([] { return sl.get<DnsCubit>(); }, {.eagerPosition = 12}); // 12
     holders->registerLazySingleton<ExceptionsCubit>( // 13
@@ -45,6 +48,7 @@ std::unique_ptr<ServiceLocator> BlocProviders::getProviderList(const QStringList
         {.eagerPosition = 13, .afterCreate = [](ExceptionsCubit& exceptions) {
              runDetached(exceptions.loadData(), QStringLiteral("exceptions_cubit loadData"));
          }});
+    holders->registerLazySingleton<FAQCubit>([] { return sl.get<FAQCubit>(); }); // 14
     holders->registerLazySingleton<IsFirsRunCubit>([] { return sl.get<IsFirsRunCubit>(); }); // 15
     holders->registerLazySingleton<KeyboardCubit>([] { return sl.get<KeyboardCubit>(); });   // 16
     holders->registerLazySingleton<LanguageCubit>([] { return sl.get<LanguageCubit>(); }); // 18

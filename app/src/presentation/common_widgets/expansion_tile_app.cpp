@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -119,9 +120,11 @@ ExpansionTileApp::ExpansionTileApp(Params params, QWidget* parent) : QWidget(par
     auto* bodyLayout = new QVBoxLayout(body_);
     bodyLayout->setContentsMargins(scaledPx(kPadding), 0, scaledPx(kPadding), scaledPx(kPadding));
     bodyLayout->setSpacing(scaledPx(8));
+    // A wrapping child (a text) takes the body's width, so its height follows its lines; an
+    // aligned item would keep its one-line size and be cut.
     for (QWidget* child : params_.children)
         if (child)
-            bodyLayout->addWidget(child, 0, Qt::AlignLeft);
+            bodyLayout->addWidget(child, 0, child->hasHeightForWidth() ? Qt::Alignment() : Qt::AlignLeft);
     column->addWidget(body_);
     body_->setVisible(params_.expanded);
 
@@ -135,6 +138,14 @@ ExpansionTileApp::ExpansionTileApp(Params params, QWidget* parent) : QWidget(par
                                                    FocusService::requestFocus(id);
                                            }});
     column->setContentsMargins(room_ + QMargins(b, b, b, b));
+}
+
+QSize ExpansionTileApp::sizeHint() const
+{
+    QSize hint = QWidget::sizeHint();
+    if (layout() && layout()->hasHeightForWidth() && width() > 0)
+        hint.setHeight(layout()->totalHeightForWidth(width()));
+    return hint;
 }
 
 QColor ExpansionTileApp::cardColor(bool darkTheme)

@@ -42,6 +42,10 @@ public:
     static QColor cardColor(bool darkTheme);
     static QColor arrowColor(bool darkTheme);
 
+    // The card never grows past its content; a wrapping text in the body counts at the width the
+    // card has.
+    QSize sizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -88,6 +88,7 @@ void V2rayDesktopCubit::_setStatus(bool connected, std::optional<QString> error)
 
 void V2rayDesktopCubit::_onConnected()
 {
+    userStop_ = false;
     if (state().status == VpnStatus::connected)
         return;
     emitChanges({.status = VpnStatus::connected});
@@ -104,7 +105,9 @@ void V2rayDesktopCubit::_onDisconnected(std::optional<QString> error)
 {
     if (state().status == VpnStatus::disconnected)
         return;
-    emitChanges({.status = VpnStatus::disconnected, .errorMessage = error});
+    const bool unexpected = state().status == VpnStatus::connected && !userStop_;
+    userStop_ = false;
+    emitChanges({.status = VpnStatus::disconnected, .errorMessage = error, .endedUnexpectedly = unexpected});
     QPointer<V2rayDesktopCubit> self(this);
     spawn([self]() -> QCoro::Task<> {
         if (self)
@@ -172,7 +175,7 @@ QCoro::Task<> V2rayDesktopCubit::connect(bool isSwitchToWhiteList)
             if (isRestart)
                 _onDisconnected(std::nullopt);
             else
-                emitChanges({.status = VpnStatus::disconnected});
+                emitChanges({.status = VpnStatus::disconnected, .endedUnexpectedly = false});
             co_return;
         }
         const bool isKillSwitchEnabled = co_await deps_.killSwitchStorage->getKillSwitchValue();
@@ -217,6 +220,7 @@ QCoro::Task<> V2rayDesktopCubit::disconnect(bool isReconnect)
         co_return;
     QPointer<V2rayDesktopCubit> self(this);
     reconnect_ = isReconnect;
+    userStop_ = true;
     std::optional<QString> failure;
     try {
         if (isReconnect) {

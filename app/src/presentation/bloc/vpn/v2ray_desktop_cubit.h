@@ -55,4 +55,6 @@ private:
     AfterFirstFrame afterFirstFrame_;
     std::unique_ptr<V2rayDesktop> v2rayDesktop_;
     bool reconnect_ = false;
+    // disconnect() was asked since the last connected report: the end that follows is the user's.
+    bool userStop_ = false;
 };

@@ -198,7 +198,12 @@ void VpnCubit::resetShouldSwitchToWhiteListServer() { emitChanges({.shouldSwitch
 void VpnCubit::setIsServerError(bool value) { emitChanges({.isServerError = value}); }
 void VpnCubit::setIsCheckCanConnectError(bool value) { emitChanges({.isCheckCanConnectError = value}); }
 void VpnCubit::setIsTrafficLimitError() { emitChanges({.isTrafficLimitError = true}); }
-void VpnCubit::setNeedReconnect(bool value) { emitChanges({.shouldReconnect = value}); }
+// The running session keeps its duration: raising or clearing the flag is no reason to restart
+// the timer shown on the connect button.
+void VpnCubit::setNeedReconnect(bool value)
+{
+    emitChanges({.shouldReconnect = value, .sessionDuration = state().sessionDuration});
+}
 
 void VpnCubit::setIsTrafficBlocked(bool value)
 {

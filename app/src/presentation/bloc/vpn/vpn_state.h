@@ -29,6 +29,9 @@ struct VpnState {
     bool isTrafficLimitError = false;    // the period check failed on the traffic limit
     bool shouldReconnect = false;        // split-tunnelling lists changed while connected
     bool shouldSwitchToWhiteListServer = false; // the white-list probe passed
+    // Set with each change to disconnected: true when a connected tunnel ended without the user
+    // asking (the core exited or failed), false after a disconnect, a restart or a failed attempt.
+    bool endedUnexpectedly = false;
     std::optional<Duration> sessionDuration;    // shown on the connect button
 
     bool operator==(const VpnState&) const = default;
@@ -42,6 +45,7 @@ struct VpnState {
         std::optional<bool> isTrafficLimitError;
         std::optional<bool> shouldReconnect;
         std::optional<bool> shouldSwitchToWhiteListServer;
+        std::optional<bool> endedUnexpectedly;
         std::optional<Duration> sessionDuration;
     };
     VpnState copyWith(const Changes& c) const
@@ -63,6 +67,8 @@ struct VpnState {
             n.shouldReconnect = *c.shouldReconnect;
         if (c.shouldSwitchToWhiteListServer)
             n.shouldSwitchToWhiteListServer = *c.shouldSwitchToWhiteListServer;
+        if (c.endedUnexpectedly)
+            n.endedUnexpectedly = *c.endedUnexpectedly;
         n.sessionDuration = c.sessionDuration;
         return n;
     }

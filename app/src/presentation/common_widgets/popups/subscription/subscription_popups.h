@@ -1,0 +1,71 @@
+#pragma once
+// The popups about the subscription and the free traffic (texts: subscription_popup_texts.h).
+// Each reads the subscription record it is given, else the window's subscription holder's state
+// at construction. Buttons described as closing pop the popup's route.
+//
+//   StartDemoPopup              the trial has started; "CONTINUE" closes
+//   ReachTrafficLimitPopup      full page: the free traffic is used up; "Unlimited subscription"
+//   EndSubscriptionPopup        the subscription has ended (nothing without a plan)
+//   SubscriptionExpiringPopup   2 or 3 days left: "Renew subscription" or "CONTINUE"
+//   RecurringActivePopup        automatic renewal near the end
+//   SubscriptionSuccessPopup    after a purchase; opened not dismissible
+//   UnsubscriptionSuccessPopup  after a cancellation
+//
+// The subscription action of the ended and traffic-limit popups: pop when the router can pop,
+// else reset the home side pane (the popup stands there), then go to the subscription page.
+
+#include "presentation/bloc/subscription_info/subscription_info_state.h"
+
+#include "core/utils/platform/platform_service.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class AdaptiveScreenCubit;
+
+// How a popup of these files opens: the purchase success popup not dismissible, the traffic-limit
+// popup as a full page, the stop-counting offer without inner margins, the others as dismissible
+// dialogs. openSubscriptionPopup completes when the popup has closed (a page: at once).
+PopupOptions subscriptionPopupOptions(const QWidget* popup);
+[[nodiscard]] QCoro::Task<QVariant> openSubscriptionPopup(QWidget* popup);
+
+// The subscription action (see above).
+void subscriptionPopupAction(AdaptiveScreenCubit* panes = nullptr);
+// The state a popup reads: the given one, else the window's holder's (an empty record without).
+SubscriptionInfoState subscriptionStateOr(const std::optional<SubscriptionInfoState>& given);
+
+class StartDemoPopup : public QWidget {
+public:
+    explicit StartDemoPopup(QWidget* parent = nullptr);
+};
+
+class ReachTrafficLimitPopup : public QWidget {
+public:
+    explicit ReachTrafficLimitPopup(std::optional<SubscriptionInfoState> state = std::nullopt, QWidget* parent = nullptr);
+};
+
+class EndSubscriptionPopup : public QWidget {
+public:
+    explicit EndSubscriptionPopup(std::optional<SubscriptionInfoState> state = std::nullopt, QWidget* parent = nullptr);
+};
+
+class SubscriptionExpiringPopup : public QWidget {
+public:
+    explicit SubscriptionExpiringPopup(std::optional<SubscriptionInfoState> state = std::nullopt, QWidget* parent = nullptr);
+};
+
+class RecurringActivePopup : public QWidget {
+public:
+    explicit RecurringActivePopup(std::optional<SubscriptionInfoState> state = std::nullopt, QWidget* parent = nullptr);
+};
+
+class SubscriptionSuccessPopup : public QWidget {
+public:
+    explicit SubscriptionSuccessPopup(std::optional<SubscriptionInfoState> state = std::nullopt, QWidget* parent = nullptr);
+};
+
+class UnsubscriptionSuccessPopup : public QWidget {
+public:
+    explicit UnsubscriptionSuccessPopup(std::optional<SubscriptionInfoState> state = std::nullopt, QWidget* parent = nullptr);
+};

@@ -1,0 +1,79 @@
+#include "presentation/screens/crashreport/crashreport_result_popups.h"
+
+#include "core/config/localizations/app_localizations.h"
+#include "core/utils/constant/api_constant.h"
+#include "core/utils/platform/link_service.h"
+#include "foundation/core/async.h"
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/popups/custom_popup.h"
+#include "presentation/common_widgets/screen_header.h"
+#include "presentation/common_widgets/text_app.h"
+#include "presentation/window_holders.h"
+
+#include <QPointer>
+
+namespace {
+
+bool inDialog(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (w->objectName() == QLatin1String("popup_overlay"))
+            return true;
+    return false;
+}
+
+ScreenHeader* resultHeader(QWidget* popup, const QString& title)
+{
+    return new ScreenHeader({.title = title,
+                             .textRole = TextNumberStyle::h2,
+                             .onClose = [popup = QPointer<QWidget>(popup)] { closeFeedbackResult(popup); }});
+}
+
+QWidget* resultBody(ScreenHeader* header, const QString& text, ButtonMain* button)
+{
+    QList<QWidget*> children{header, new TextApp(text, TextNumberStyle::title)};
+    if (button)
+        children << button;
+    return new CustomPopup({.children = children, .crossAxisAlignment = CrossAxisAlignment::stretch});
+}
+
+} // namespace
+
+void closeFeedbackResult(QWidget* popup)
+{
+    if (inDialog(popup))
+        closeTopPopup();
+    if (auto panes = findHolder<AdaptiveScreenCubit>())
+        panes->resetSettingsWidget();
+}
+
+CrashreportSendSuccessPopup::CrashreportSendSuccessPopup(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("crashreport_send_success_popup"));
+    const AppLocalizations& t = AppLocalizations::of();
+    follow_ = new ButtonMain({.action = [this] {
+                                  runDetached(LinkService::openLink(ApiConstant::telegram()),
+                                              QStringLiteral("crashreport_send_success_popup openLink"));
+                                  closeFeedbackResult(this);
+                              },
+                              .text = t.follow(),
+                              .leftIcon = QStringLiteral("assets/icons/telegram.svg"),
+                              .focusId = QStringLiteral("feedback_send_success_to_telegram")});
+    header_ = resultHeader(this, t.message_has_been_sent());
+    setPopupBody(this, resultBody(header_, t.crashreport_sent_text(), follow_));
+}
+
+IconButtonApp* CrashreportSendSuccessPopup::closeButton() const { return header_->closeButton(); }
+
+CrashreportSendErrorPopup::CrashreportSendErrorPopup(std::function<void()> retry, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("crashreport_send_error_popup"));
+    const AppLocalizations& t = AppLocalizations::of();
+    if (retry)
+        retry_ = new ButtonMain({.action = std::move(retry), .text = t.retry(), .focusId = QStringLiteral("feedback_send_error_retry")});
+    header_ = resultHeader(this, t.sending_error());
+    setPopupBody(this, resultBody(header_, t.crashreport_error_text(), retry_));
+}
+
+IconButtonApp* CrashreportSendErrorPopup::closeButton() const { return header_->closeButton(); }

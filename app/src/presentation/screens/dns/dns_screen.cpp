@@ -1,0 +1,266 @@
+#include "presentation/screens/dns/dns_screen.h"
+
+#include "core/config/focus_navigation/focus_service.h"
+#include "core/config/focus_navigation/focusable.h"
+#include "core/config/localizations/app_localizations.h"
+#include "core/config/theme/current_theme.h"
+#include "core/utils/platform/platform_service.h"
+#include "foundation/core/async.h"
+#include "foundation/state/listen.h"
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/bloc/dns/dns_cubit.h"
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/flex_app.h"
+#include "presentation/common_widgets/icon_button_app.h"
+#include "presentation/common_widgets/popups/custom_popup.h"
+#include "presentation/common_widgets/screen_header.h"
+#include "presentation/common_widgets/side_pane_registry.h"
+#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/text_field_app.h"
+#include "presentation/screens/dns/dns_screen_rules.h"
+#include "presentation/window_holders.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kTrash = QStringLiteral("assets/icons/trash.svg");
+
+// The round selection mark: a ring in the hint colour, a dot while checked.
+class RoundMark : public QWidget {
+public:
+    explicit RoundMark(bool checked, QWidget* parent = nullptr) : QWidget(parent), checked_(checked) { setFixedSize(24, 24); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor hint = CurrentTheme::data().hintColor;
+        p.setPen(QPen(hint, 1.5));
+        p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+        if (checked_) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(hint);
+            p.drawEllipse(QRectF(rect()).adjusted(5, 5, -5, -5));
+        }
+    }
+
+private:
+    bool checked_;
+};
+
+// One entry: name over description, an optional trash button, the mark; a tap (or Enter on the
+// focused row) selects it.
+class DnsEntryRow : public QWidget {
+public:
+    DnsEntryRow(const DnsDisplayTexts& texts, bool checked, const QString& focusId, const FocusNeighbours& neighbours,
+                std::function<void()> onTap, QWidget* trailing)
+        : onTap_(std::move(onTap))
+    {
+        setObjectName(focusId);
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 6, 0, 6);
+        row->setSpacing(16);
+        row->addWidget(new ColumnApp({.children = {new TextApp(texts.name, TextNumberStyle::title),
+                                                   new TextApp({.text = texts.description, .role = TextNumberStyle::body, .isSecondary = true})},
+                                      .crossAxisAlignment = CrossAxisAlignment::start,
+                                      .mainAxisSize = MainAxisSize::min,
+                                      .spacing = 2}),
+                       1);
+        if (trailing)
+            row->addWidget(trailing);
+        row->addWidget(new RoundMark(checked));
+        new Focusable(this, {.id = focusId, .neighbours = neighbours, .onSelect = [this] { onTap_(); }});
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+            onTap_();
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!hasFocus())
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(CurrentTheme::data().focusColor);
+        p.drawRoundedRect(QRectF(rect()), 8, 8);
+    }
+    void focusInEvent(QFocusEvent* e) override { update(); QWidget::focusInEvent(e); }
+    void focusOutEvent(QFocusEvent* e) override { update(); QWidget::focusOutEvent(e); }
+
+private:
+    std::function<void()> onTap_;
+};
+
+QWidget* heading(const QString& text)
+{
+    auto* t = new TextApp({.text = text.toUpper(), .role = TextNumberStyle::body, .isSecondary = true});
+    t->setContentsMargins(0, 12, 0, 0);
+    return t;
+}
+
+void open(QWidget* popup, const char* where)
+{
+    runDetached(PlatformService::openPopup(popup), QStringLiteral("dns_screen ") + QLatin1String(where));
+}
+
+} // namespace
+
+DnsScreen::DnsScreen(DnsCubit& cubit, std::function<void()> onClose, QWidget* parent) : QWidget(parent), cubit_(cubit)
+{
+    setObjectName(kPaneKind);
+    const AppLocalizations& t = AppLocalizations::of();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(new ScreenHeader({.title = t.dns_server(), .onClose = std::move(onClose), .closeFocusId = QStringLiteral("dns_close")}));
+    column->addWidget(new TextApp(t.dns_select_description(), TextNumberStyle::body));
+    auto* listHolder = new QWidget;
+    list_ = new QVBoxLayout(listHolder);
+    list_->setContentsMargins(0, 0, 0, 0);
+    list_->setSpacing(4);
+    column->addWidget(listHolder);
+    add_ = new ButtonMain({.action = [this] { open(new AddDnsServerPopup(cubit_), "openAdd"); },
+                           .text = t.dns_add(),
+                           .style = ButtonStyleType::color,
+                           .focusId = DnsFocusIds::add});
+    column->addWidget(add_);
+    column->addStretch();
+    watch(&cubit_, this, [this](const DnsState&) { render(); });
+}
+
+QList<QWidget*> DnsScreen::rows() const { return rows_; }
+
+void DnsScreen::render()
+{
+    const AppLocalizations& t = AppLocalizations::of();
+    const DnsState& s = cubit_.state();
+    while (QLayoutItem* item = list_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    rows_.clear();
+    const auto focus = dnsFocusTable(int(s.popularList.size()), int(s.customList.size()));
+    DnsCubit* cubit = &cubit_;
+    const auto addRow = [&](const DnsInfoModel& entry, const QString& id, QWidget* trailing) {
+        auto* row = new DnsEntryRow(dnsDisplayTexts(entry, t), s.selectedDns && *s.selectedDns == entry, id, focus.at(id),
+                                    [cubit, entry] { runDetached(cubit->setDnsValue(entry), QStringLiteral("dns_screen setDnsValue")); },
+                                    trailing);
+        rows_ << row;
+        list_->addWidget(row);
+    };
+    if (s.baseDns)
+        addRow(*s.baseDns, DnsFocusIds::base, nullptr);
+    list_->addWidget(heading(t.dns_popular()));
+    for (int i = 0; i < s.popularList.size(); ++i)
+        addRow(s.popularList[i], DnsFocusIds::popular(i), nullptr);
+    list_->addWidget(heading(t.dns_custom()));
+    for (int i = 0; i < s.customList.size(); ++i) {
+        const DnsInfoModel entry = s.customList[i];
+        auto* trash = new IconButtonApp({.icon = kTrash,
+                                         .action = [cubit, entry] { open(new RemoveDnsServerPopup(*cubit, entry), "openRemove"); },
+                                         .focusId = DnsFocusIds::deleteCustom(i),
+                                         .neighbours = focus.at(DnsFocusIds::deleteCustom(i))});
+        addRow(entry, DnsFocusIds::custom(i), trash);
+    }
+}
+
+AddDnsServerPopup::AddDnsServerPopup(DnsCubit& cubit, QWidget* parent) : QWidget(parent), cubit_(cubit)
+{
+    setObjectName(QStringLiteral("add_dns_server_popup"));
+    cubit_.clearFields();
+    const AppLocalizations& t = AppLocalizations::of();
+    name_ = new TextFieldApp({.label = t.dns_name(),
+                              .hint = t.dns_server(),
+                              .controller = &cubit_.nameController(),
+                              .onSubmitted = [](const QString&) { FocusService::requestFocus(QStringLiteral("dns_address_field")); },
+                              .focusId = QStringLiteral("dns_name_field"),
+                              .autofocus = true});
+    address_ = new TextFieldApp({.label = t.dns_address(),
+                                 .hint = t.dns_address_hint(),
+                                 .controller = &cubit_.addressController(),
+                                 .onSubmitted = [](const QString&) { FocusService::requestFocus(QStringLiteral("dns_add_confirm")); },
+                                 .focusId = QStringLiteral("dns_address_field"),
+                                 .keyboardType = TextInputType::url});
+    later_ = new ButtonMain({.action = [this] {
+                                 if (add_->isLoading())
+                                     return;
+                                 cubit_.clearFields();
+                                 closeTopPopup();
+                             },
+                             .text = t.later(),
+                             .style = ButtonStyleType::transparent,
+                             .focusId = QStringLiteral("dns_add_cancel")});
+    add_ = new ButtonMain({.action = [this] { add(); }, .text = t.add(), .style = ButtonStyleType::color, .focusId = QStringLiteral("dns_add_confirm")});
+    setPopupBody(this, new CustomPopup({.children = {name_, address_,
+                                                     new RowApp({.children = {expanded(later_), expanded(add_)}, .spacing = 16})},
+                                        .title = t.dns_add_title(),
+                                        .crossAxisAlignment = CrossAxisAlignment::stretch}));
+    watch(&cubit_, this, [this](const DnsState&) { render(); });
+}
+
+void AddDnsServerPopup::render()
+{
+    const AppLocalizations& t = AppLocalizations::of();
+    name_->setError(cubit_.state().isNameError ? t.dns_enter_name() : QString());
+    address_->setError(cubit_.state().isAddressError ? t.dns_invalid_address() : QString());
+}
+
+void AddDnsServerPopup::add()
+{
+    add_->setLoading(true);
+    spawn([this]() -> QCoro::Task<> {
+        QPointer<AddDnsServerPopup> self(this);
+        const bool added = co_await cubit_.addUserDns();
+        if (!self || !isPopupShown(self))
+            co_return;
+        add_->setLoading(false);
+        if (added)
+            closeTopPopup();
+    }, QStringLiteral("dns_screen addUserDns"));
+}
+
+RemoveDnsServerPopup::RemoveDnsServerPopup(DnsCubit& cubit, DnsInfoModel entry, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("remove_dns_server_popup"));
+    const AppLocalizations& t = AppLocalizations::of();
+    DnsCubit* holder = &cubit;
+    auto* cancel = new ButtonMain({.action = [] { closeTopPopup(); }, .text = t.cancel(), .style = ButtonStyleType::transparent,
+                                   .focusId = QStringLiteral("dns_delete_cancel")});
+    auto* remove = new ButtonMain({.action = [holder, entry] {
+                                       runDetached(holder->removeUserDns(entry), QStringLiteral("dns_screen removeUserDns"));
+                                       closeTopPopup();
+                                   },
+                                   .text = t.delete_action(),
+                                   .style = ButtonStyleType::color,
+                                   .focusId = QStringLiteral("dns_delete_confirm")});
+    setPopupBody(this, new CustomPopup({.children = {new TextApp(t.dns_remove_question(), TextNumberStyle::title),
+                                                     new TextApp(entry.title, TextNumberStyle::title),
+                                                     new RowApp({.children = {expanded(cancel), expanded(remove)}, .spacing = 16})},
+                                        .title = t.dns_remove_title(),
+                                        .closeIcon = true,
+                                        .crossAxisAlignment = CrossAxisAlignment::stretch,
+                                        .closeFocusId = QStringLiteral("dns_delete_close")}));
+}
+
+void registerDnsPane()
+{
+    SidePaneRegistry::add(DnsScreen::kPaneKind, [](const PaneDescriptor&) -> QWidget* {
+        auto dns = readHolder<DnsCubit>();
+        return new DnsScreen(*dns, [] {
+            if (auto panes = findHolder<AdaptiveScreenCubit>())
+                panes->resetSettingsWidget();
+        });
+    });
+}

@@ -1,0 +1,566 @@
+#include "presentation/screens/exceptions/exceptions_screen.h"
+
+#include "core/config/focus_navigation/focusable.h"
+#include "core/config/localizations/app_localizations.h"
+#include "core/config/theme/current_theme.h"
+#include "core/utils/platform/platform_service.h"
+#include "foundation/core/async.h"
+#include "foundation/state/listen.h"
+#include "presentation/bloc/auth/auth_cubit.h"
+#include "presentation/bloc/exceptions/exceptions_cubit.h"
+#include "presentation/bloc/vpn/vpn_cubit.h"
+#include "presentation/common_widgets/adaptive_screen_container.h"
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/error_text.h"
+#include "presentation/common_widgets/flex_app.h"
+#include "presentation/common_widgets/icon_button_app.h"
+#include "presentation/common_widgets/images_svg_app.h"
+#include "presentation/common_widgets/popups/custom_popup.h"
+#include "presentation/common_widgets/svg_icon_app.h"
+#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/text_editing_controller.h"
+#include "presentation/common_widgets/text_field_app.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kTrash = QStringLiteral("assets/icons/trash.svg");
+const QString kGlobe = QStringLiteral("assets/icons/globe.svg");
+const QColor kBannerRed(0xFF, 0x06, 0x33);
+
+void open(QWidget* popup, const char* where)
+{
+    runDetached(PlatformService::openPopup(popup), QStringLiteral("exceptions_screen ") + QLatin1String(where));
+}
+
+void clearLayout(QVBoxLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
+// An application's picture from its icon bytes, else the globe.
+QWidget* iconOf(const ExceptionModel& item)
+{
+    if (const auto* app = dynamic_cast<const AppExceptionModel*>(&item)) {
+        QPixmap picture;
+        if (picture.loadFromData(app->icon())) {
+            auto* label = new QLabel;
+            label->setFixedSize(24, 24);
+            label->setPixmap(picture.scaled(24, 24, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            return label;
+        }
+    }
+    return new SvgIconApp({.asset = kGlobe, .size = 24});
+}
+
+// A row that reacts to a tap and to Enter while focused, with a focus highlight.
+class TapRow : public QWidget {
+public:
+    TapRow(const QString& focusId, const FocusNeighbours& neighbours, std::function<void()> onTap)
+        : onTap_(std::move(onTap))
+    {
+        setObjectName(focusId);
+        setFocusPolicy(onTap_ ? Qt::StrongFocus : Qt::NoFocus);
+        if (onTap_) {
+            setCursor(Qt::PointingHandCursor);
+            new Focusable(this, {.id = focusId, .neighbours = neighbours, .onSelect = [this] { onTap_(); }});
+        }
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (onTap_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+            onTap_();
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!hasFocus())
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(CurrentTheme::data().focusColor);
+        p.drawRoundedRect(QRectF(rect()), 8, 8);
+    }
+    void focusInEvent(QFocusEvent* e) override { update(); QWidget::focusInEvent(e); }
+    void focusOutEvent(QFocusEvent* e) override { update(); QWidget::focusOutEvent(e); }
+
+private:
+    std::function<void()> onTap_;
+};
+
+// Icon, name and trash; the tap opens the delete popup (none for the copy inside that popup).
+QWidget* itemRow(const ExceptionModel& item, const QString& focusId, const FocusNeighbours& neighbours, std::function<void()> onTap)
+{
+    auto* row = new TapRow(focusId, neighbours, std::move(onTap));
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(8, 8, 8, 8);
+    h->setSpacing(12);
+    h->addWidget(iconOf(item));
+    h->addWidget(new TextApp(item.name(), TextNumberStyle::title), 1);
+    h->addWidget(new SvgIconApp({.asset = kTrash, .size = 24}));
+    return row;
+}
+
+// A tick row of the add-services popup: square mark, icon, name.
+class TickRow : public TapRow {
+public:
+    TickRow(const ExceptionModel& item, bool ticked, const QString& focusId, const FocusNeighbours& neighbours, std::function<void()> onTap)
+        : TapRow(focusId, neighbours, std::move(onTap)), ticked_(ticked)
+    {
+        auto* h = new QHBoxLayout(this);
+        h->setContentsMargins(8 + 24 + 12, 6, 8, 6);
+        h->setSpacing(12);
+        h->addWidget(iconOf(item));
+        h->addWidget(new TextApp(item.name(), TextNumberStyle::title), 1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        TapRow::paintEvent(e);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor hint = CurrentTheme::data().hintColor;
+        const QRectF box(8, (height() - 24) / 2.0, 24, 24);
+        p.setPen(QPen(hint, 1.5));
+        p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 4, 4);
+        if (ticked_) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(hint);
+            p.drawRoundedRect(box.adjusted(5, 5, -5, -5), 2, 2);
+        }
+    }
+
+private:
+    bool ticked_;
+};
+
+QWidget* heading(const QString& text)
+{
+    auto* t = new TextApp({.text = text.toUpper(), .role = TextNumberStyle::body, .isSecondary = true});
+    t->setContentsMargins(0, 8, 0, 0);
+    return t;
+}
+
+template <typename T>
+std::shared_ptr<const ExceptionModel> copyOf(const T& item)
+{
+    return std::make_shared<T>(item);
+}
+
+} // namespace
+
+NeedReconnectVpnHint::NeedReconnectVpnHint(QWidget* parent) : QWidget(parent)
+{
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(16, 10, 16, 10);
+    l->addWidget(new TextApp({.text = AppLocalizations::of().exceptions_restart_vpn(), .role = TextNumberStyle::body,
+                              .alignment = Qt::AlignHCenter, .color = QColor(Qt::white)}));
+    setVisible(false);
+}
+
+void NeedReconnectVpnHint::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kBannerRed);
+    p.drawRoundedRect(QRectF(rect()), 8, 8);
+}
+
+ExceptionTypeSection::ExceptionTypeSection(ExceptionsCubit& cubit, bool websites, QWidget* parent)
+    : QWidget(parent), cubit_(cubit), websites_(websites), searchText_(std::make_unique<TextEditingController>())
+{
+    const AppLocalizations& t = AppLocalizations::of();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    const auto type = websites ? DeleteExceptionPopupType::deleteAllDomains : DeleteExceptionPopupType::deleteAllServicesAndApps;
+    ExceptionsCubit* holder = &cubit_;
+    deleteAll_ = new IconButtonApp({.icon = kTrash,
+                                    .action = [holder, type] { open(new DeleteExceptionPopup(*holder, type), "openDeleteAll"); },
+                                    .focusId = websites ? QStringLiteral("exceptions_delete_all_domains")
+                                                        : QStringLiteral("exceptions_delete_all_services")});
+    column->addWidget(new RowApp({.children = {expanded(new TextApp(websites ? t.exceptions_websites() : t.exceptions_services(), TextNumberStyle::h3)),
+                                               deleteAll_}}));
+    search_ = new TextFieldApp({.hint = t.exceptions_search(),
+                                .controller = searchText_.get(),
+                                .onChanged = [this](const QString&) { render(); },
+                                .focusId = websites ? QStringLiteral("exceptions_domain_search_field")
+                                                    : QStringLiteral("exceptions_service_search_field"),
+                                .clearIcon = true});
+    column->addWidget(search_);
+    auto* listHolder = new QWidget;
+    list_ = new QVBoxLayout(listHolder);
+    list_->setContentsMargins(0, 0, 0, 0);
+    list_->setSpacing(2);
+    column->addWidget(listHolder, 1);
+    column->addWidget(new ButtonMain({.action = [holder, websites] {
+                                          if (websites)
+                                              open(new AddDomainExceptionPopup(*holder), "openAddDomain");
+                                          else if (holder->hasAvailableItemsToAdd())
+                                              open(new AddServiceExceptionsPopup(*holder), "openAddServices");
+                                          else
+                                              open(new NoServiceToAddPopup, "openNoService");
+                                      },
+                                      .text = websites ? t.exceptions_add_website() : t.exceptions_add_service(),
+                                      .style = ButtonStyleType::outlined,
+                                      .focusId = websites ? QStringLiteral("exceptions_add_domain") : QStringLiteral("exceptions_add_service")}));
+    render();
+}
+
+ExceptionTypeSection::~ExceptionTypeSection() = default;
+
+QStringList ExceptionTypeSection::shownNames() const { return shown_; }
+bool ExceptionTypeSection::showsIllustration() const { return illustration_; }
+
+void ExceptionTypeSection::render()
+{
+    // The items of the section, each with what opens its delete popup.
+    std::vector<std::shared_ptr<const ExceptionModel>> items;
+    if (websites_) {
+        for (const auto& d : cubit_.currentDomainList())
+            items.push_back(copyOf(d));
+    } else {
+        for (const auto& s : cubit_.currentServiceList())
+            items.push_back(copyOf(s));
+        for (const auto& a : cubit_.currentAppList())
+            items.push_back(copyOf(a));
+    }
+    deleteAll_->setVisible(!items.empty());
+    search_->setVisible(!items.empty());
+
+    clearLayout(list_);
+    shown_.clear();
+    const QString prefix = websites_ ? QStringLiteral("exceptions_domain_item_") : QStringLiteral("exceptions_service_item_");
+    const QString allId = websites_ ? QStringLiteral("exceptions_delete_all_domains") : QStringLiteral("exceptions_delete_all_services");
+    std::vector<std::shared_ptr<const ExceptionModel>> shown;
+    for (const auto& item : items)
+        if (matchesSearch(item->name(), searchText_->text()))
+            shown.push_back(item);
+    ExceptionsCubit* holder = &cubit_;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        FocusNeighbours n{{DPadDirection::up, i == 0 ? allId : prefix + QString::number(i - 1)}};
+        if (i + 1 < shown.size())
+            n[DPadDirection::down] = prefix + QString::number(i + 1);
+        if (websites_)
+            n[DPadDirection::right] = QStringLiteral("exceptions_delete_all_services");
+        else
+            n[DPadDirection::left] = QStringLiteral("exceptions_delete_all_domains");
+        const auto item = shown[i];
+        list_->addWidget(itemRow(*item, prefix + QString::number(i), n, [holder, item] {
+            open(new DeleteExceptionPopup(*holder, DeleteExceptionPopupType::deleteException, item), "openDelete");
+        }));
+        shown_ << item->name();
+    }
+    illustration_ = shown.empty();
+    if (illustration_)
+        list_->addWidget(new SvgPictureApp({.asset = websites_ ? QStringLiteral("assets/images/svg/sites_polygon.svg")
+                                                               : QStringLiteral("assets/images/svg/services_polygon.svg"),
+                                            .size = QSizeF(160, 120)}),
+                         0, Qt::AlignHCenter);
+    list_->addStretch();
+}
+
+ExceptionsScreen::ExceptionsScreen(Params params, QWidget* parent) : QWidget(parent), cubit_(*params.exceptions)
+{
+    setObjectName(QStringLiteral("ExceptionsScreen"));
+    const AppLocalizations& t = AppLocalizations::of();
+    ExceptionsCubit* holder = &cubit_;
+    direct_ = new ButtonMain({.action = [holder] { holder->changeOutboundType(ExceptionOutboundType::direct); },
+                              .text = t.exceptions_always_without_vpn(),
+                              .keepCase = true,
+                              .fullWidth = false,
+                              .focusId = QStringLiteral("exceptions_outbounds_item_direct")});
+    proxy_ = new ButtonMain({.action = [holder] { holder->changeOutboundType(ExceptionOutboundType::proxy); },
+                             .text = t.exceptions_always_with_vpn(),
+                             .keepCase = true,
+                             .fullWidth = false,
+                             .focusId = QStringLiteral("exceptions_outbounds_item_proxy")});
+    hint_ = new TextApp({.text = {}, .role = TextNumberStyle::body, .alignment = Qt::AlignHCenter});
+    banner_ = new NeedReconnectVpnHint;
+    websites_ = new ExceptionTypeSection(cubit_, true);
+    services_ = new ExceptionTypeSection(cubit_, false);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 16, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(new RowApp({.children = {direct_, proxy_}, .mainAxisAlignment = MainAxisAlignment::center, .spacing = 16}));
+    column->addWidget(hint_);
+    auto* bannerRow = new QWidget;
+    auto* bannerLayout = new QHBoxLayout(bannerRow);
+    bannerLayout->setContentsMargins(24, 0, 24, 0);
+    bannerLayout->addWidget(banner_);
+    column->addWidget(bannerRow);
+    column->addWidget(new AdaptiveScreenContainer({.mainContent = websites_, .sideElement = services_, .router = params.router}), 1);
+
+    watch(&cubit_, this, [this](const ExceptionsState&) { render(); });
+    if (QPointer<VpnCubit> vpn = params.vpn) {
+        watch(vpn.data(), banner_, [this](const VpnState& s) { banner_->setShown(s.shouldReconnect); });
+        listen(&cubit_, this, [vpn](const ExceptionsState& prev, const ExceptionsState& next) {
+            return vpn && shouldAskReconnect(prev, next, vpn->state().status);
+        }, [vpn](const ExceptionsState&) { vpn->setNeedReconnect(true); });
+    }
+    if (params.auth)
+        listen(params.auth, this, [](const AuthState& prev, const AuthState& next) {
+            return prev.status != AuthStatus::verified && next.status == AuthStatus::verified;
+        }, [holder](const AuthState&) { runDetached(holder->loadData(), QStringLiteral("exceptions_screen loadData")); });
+}
+
+void ExceptionsScreen::render()
+{
+    const AppLocalizations& t = AppLocalizations::of();
+    const bool direct = cubit_.isDirectOutboundSelected();
+    direct_->setStyleType(direct ? ButtonStyleType::color : ButtonStyleType::transparent);
+    proxy_->setStyleType(direct ? ButtonStyleType::transparent : ButtonStyleType::color);
+    hint_->setText(direct ? t.exceptions_hint_direct() : t.exceptions_hint_proxy());
+    websites_->render();
+    services_->render();
+}
+
+AddDomainExceptionPopup::AddDomainExceptionPopup(ExceptionsCubit& cubit, QWidget* parent)
+    : QWidget(parent), cubit_(cubit), text_(std::make_unique<TextEditingController>())
+{
+    setObjectName(QStringLiteral("add_domain_exception_popup"));
+    const AppLocalizations& t = AppLocalizations::of();
+    field_ = new TextFieldApp({.hint = QStringLiteral("example.com"),
+                               .controller = text_.get(),
+                               .onSubmitted = [this](const QString&) { add(); },
+                               .focusId = QStringLiteral("exceptions_add_domain_field"),
+                               .keyboardType = TextInputType::url});
+    auto* later = new ButtonMain({.action = [this] {
+                                      if (!add_->isLoading())
+                                          closeTopPopup();
+                                  },
+                                  .text = t.later(),
+                                  .style = ButtonStyleType::transparent,
+                                  .focusId = QStringLiteral("exceptions_add_domain_cancel")});
+    add_ = new ButtonMain({.action = [this] { add(); }, .text = t.add(), .style = ButtonStyleType::color,
+                           .focusId = QStringLiteral("exceptions_add_domain_confirm")});
+    setPopupBody(this, new CustomPopup({.children = {new TextApp(t.exceptions_add_website_description(), TextNumberStyle::title), field_,
+                                                     new RowApp({.children = {expanded(later), expanded(add_)}, .spacing = 16})},
+                                        .title = t.exceptions_add_website(),
+                                        .crossAxisAlignment = CrossAxisAlignment::stretch}));
+}
+
+AddDomainExceptionPopup::~AddDomainExceptionPopup() = default;
+
+void AddDomainExceptionPopup::add()
+{
+    if (add_->isLoading())
+        return;
+    add_->setLoading(true);
+    field_->setError({});
+    const DomainExceptionModel domain(0, text_->text().trimmed().toLower(), cubit_.state().selectedOutbound);
+    spawn([this, domain]() -> QCoro::Task<> {
+        QPointer<AddDomainExceptionPopup> self(this);
+        const std::optional<QString> result = co_await cubit_.addDomain(domain);
+        if (!self || !isPopupShown(self))
+            co_return;
+        add_->setLoading(false);
+        if (const auto error = addDomainError(result, AppLocalizations::of()))
+            field_->setError(*error);
+        else
+            closeTopPopup();
+    }, QStringLiteral("exceptions_screen addDomain"));
+}
+
+AddServiceExceptionsPopup::AddServiceExceptionsPopup(ExceptionsCubit& cubit, QWidget* parent) : QWidget(parent), cubit_(&cubit)
+{
+    setObjectName(QStringLiteral("add_service_exceptions_popup"));
+    const AppLocalizations& t = AppLocalizations::of();
+    auto* search = new TextFieldApp({.hint = t.exceptions_search(),
+                                     .controller = &cubit.searchController(),
+                                     .onChanged = [this](const QString&) { renderLists(); },
+                                     .focusId = QStringLiteral("exceptions_add_service_search_field"),
+                                     .clearIcon = true});
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* content = new QWidget;
+    content->setAutoFillBackground(false);
+    lists_ = new QVBoxLayout(content);
+    lists_->setContentsMargins(0, 0, 0, 0);
+    lists_->setSpacing(2);
+    scroll->setWidget(content);
+    const QWidget* top = QApplication::activeWindow();
+    scroll->setMaximumHeight(int((top ? top->height() : 652) * 0.35));
+    scroll->setMinimumHeight(scroll->maximumHeight());
+    search->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    error_ = new ErrorText({}, true);
+    error_->setVisible(false);
+    choose_ = new ButtonMain({.action = [this] { chooseFile(); }, .text = t.exceptions_choose_file(), .style = ButtonStyleType::outlined,
+                              .focusId = QStringLiteral("exceptions_add_cancel")});
+    add_ = new ButtonMain({.action = [this] { add(); }, .text = t.add(), .style = ButtonStyleType::color,
+                           .focusId = QStringLiteral("exceptions_add_confirm")});
+    setPopupBody(this, new CustomPopup({.children = {search, scroll, error_,
+                                                     new RowApp({.children = {expanded(choose_), expanded(add_)}, .spacing = 16})},
+                                        .title = t.exceptions_add_service(),
+                                        .closeIcon = true,
+                                        .crossAxisAlignment = CrossAxisAlignment::stretch}));
+    watch(cubit_.data(), this, [this](const ExceptionsState&) { renderLists(); });
+}
+
+AddServiceExceptionsPopup::~AddServiceExceptionsPopup()
+{
+    // Closing the popup in any way clears the search text.
+    if (cubit_)
+        cubit_->searchController().clear();
+}
+
+void AddServiceExceptionsPopup::renderLists()
+{
+    if (!cubit_)
+        return;
+    const AppLocalizations& t = AppLocalizations::of();
+    clearLayout(lists_);
+    const ExceptionsState& s = cubit_->state();
+    ExceptionsCubit* holder = cubit_.data();
+    const auto row = [&](const ExceptionModel& item, bool ticked, int i, int count, std::function<void()> toggle) {
+        const QString prefix = dynamic_cast<const AppExceptionModel*>(&item) ? QStringLiteral("exceptions_add_process_item_")
+                                                                             : QStringLiteral("exceptions_add_service_item_");
+        FocusNeighbours n{{DPadDirection::up, prefix + QString::number(i == 0 ? 0 : i - 1)},
+                          {DPadDirection::down, i + 1 < count ? prefix + QString::number(i + 1) : QStringLiteral("exceptions_add_confirm")}};
+        lists_->addWidget(new TickRow(item, ticked, prefix + QString::number(i), n, std::move(toggle)));
+    };
+    const QList<ServiceExceptionModel> services = cubit_->getFilteredServices();
+    lists_->addWidget(heading(t.exceptions_services()));
+    for (int i = 0; i < services.size(); ++i) {
+        const ServiceExceptionModel item = services[i];
+        const bool ticked = std::any_of(s.addedServices.begin(), s.addedServices.end(), [&](const auto& a) { return a.name() == item.name(); });
+        row(item, ticked, i, int(services.size()), [holder, item, ticked] { holder->toggleServiceIsSelected(item, ticked); });
+    }
+    const QList<AppExceptionModel> apps = cubit_->getFilteredApps();
+    lists_->addWidget(heading(t.exceptions_processes()));
+    for (int i = 0; i < apps.size(); ++i) {
+        const AppExceptionModel item = apps[i];
+        const bool ticked = std::any_of(s.addedApps.begin(), s.addedApps.end(),
+                                        [&](const auto& a) { return a.exe().compare(item.exe(), Qt::CaseInsensitive) == 0; });
+        row(item, ticked, i, int(apps.size()), [holder, item, ticked] { holder->toggleServiceIsSelected(item, ticked); });
+    }
+    lists_->addStretch();
+}
+
+void AddServiceExceptionsPopup::add()
+{
+    if (add_->isLoading() || !cubit_)
+        return;
+    add_->setLoading(true);
+    error_->setVisible(false);
+    spawn([this]() -> QCoro::Task<> {
+        QPointer<AddServiceExceptionsPopup> self(this);
+        QPointer<ExceptionsCubit> cubit = cubit_;
+        co_await cubit->addServices();
+        if (!self || !cubit)
+            co_return;
+        const bool servicesFailed = cubit->state().isError;
+        co_await cubit->addApps();
+        if (!self || !cubit || !isPopupShown(self))
+            co_return;
+        const bool appsFailed = cubit->state().isError;
+        add_->setLoading(false);
+        if (servicesPopupCloses(servicesFailed, appsFailed))
+            closeTopPopup();
+        else {
+            error_->setText(AppLocalizations::of().exceptions_action_failed());
+            error_->setVisible(true);
+        }
+    }, QStringLiteral("exceptions_screen addServices"));
+}
+
+void AddServiceExceptionsPopup::chooseFile()
+{
+    if (add_->isLoading() || !cubit_)
+        return;
+    error_->setVisible(false);
+    spawn([this]() -> QCoro::Task<> {
+        QPointer<AddServiceExceptionsPopup> self(this);
+        QPointer<ExceptionsCubit> cubit = cubit_;
+        co_await cubit->addPickedApp();
+        if (!self || !cubit || !isPopupShown(self))
+            co_return;
+        if (!cubit->state().isError)
+            closeTopPopup();
+        else {
+            error_->setText(AppLocalizations::of().exceptions_action_failed());
+            error_->setVisible(true);
+        }
+    }, QStringLiteral("exceptions_screen addPickedApp"));
+}
+
+NoServiceToAddPopup::NoServiceToAddPopup(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("no_service_to_add_popup"));
+    const AppLocalizations& t = AppLocalizations::of();
+    setPopupBody(this, new CustomPopup({.children = {new TextApp(t.exceptions_all_services_added(), TextNumberStyle::title),
+                                                     new ButtonMain({.action = [] { closeTopPopup(); }, .text = t.continue_caps(),
+                                                                     .style = ButtonStyleType::color,
+                                                                     .focusId = QStringLiteral("exceptions_no_service_to_add_close")})},
+                                        .title = t.exceptions_add_service(),
+                                        .closeIcon = true,
+                                        .crossAxisAlignment = CrossAxisAlignment::stretch}));
+}
+
+DeleteExceptionPopup::DeleteExceptionPopup(ExceptionsCubit& cubit, DeleteExceptionPopupType type,
+                                           std::shared_ptr<const ExceptionModel> item, QWidget* parent)
+    : QWidget(parent), cubit_(cubit)
+{
+    setObjectName(QStringLiteral("delete_exception_popup"));
+    const AppLocalizations& t = AppLocalizations::of();
+    const DeletePopupTexts texts = deletePopupTexts(type, t);
+    QList<QWidget*> children{new TextApp(texts.question, TextNumberStyle::title)};
+    if (type == DeleteExceptionPopupType::deleteException && item)
+        children << itemRow(*item, {}, {}, {});
+    error_ = new ErrorText({}, true);
+    error_->setVisible(false);
+    children << error_;
+    auto* cancel = new ButtonMain({.action = [this] {
+                                       if (!delete_->isLoading())
+                                           closeTopPopup();
+                                   },
+                                   .text = t.cancel(),
+                                   .style = ButtonStyleType::transparent,
+                                   .focusId = QStringLiteral("exceptions_delete_cancel")});
+    delete_ = new ButtonMain({.action = [this, type, item] {
+                                  if (delete_->isLoading())
+                                      return;
+                                  delete_->setLoading(true);
+                                  error_->setVisible(false);
+                                  spawn([this, type, item]() -> QCoro::Task<> {
+                                      QPointer<DeleteExceptionPopup> self(this);
+                                      if (type == DeleteExceptionPopupType::deleteAllDomains)
+                                          co_await cubit_.deleteAllDomains();
+                                      else if (type == DeleteExceptionPopupType::deleteAllServicesAndApps)
+                                          co_await cubit_.deleteAllServicesAndApps();
+                                      else if (item)
+                                          co_await cubit_.deleteItem(*item);
+                                      if (!self || !isPopupShown(self))
+                                          co_return;
+                                      delete_->setLoading(false);
+                                      if (!cubit_.state().isError)
+                                          closeTopPopup();
+                                      else {
+                                          error_->setText(AppLocalizations::of().exceptions_action_failed());
+                                          error_->setVisible(true);
+                                      }
+                                  }, QStringLiteral("exceptions_screen delete"));
+                              },
+                              .text = t.delete_action(),
+                              .style = ButtonStyleType::color,
+                              .focusId = QStringLiteral("exceptions_delete_confirm")});
+    children << new RowApp({.children = {expanded(cancel), expanded(delete_)}, .spacing = 16});
+    setPopupBody(this, new CustomPopup({.children = children, .title = texts.title, .crossAxisAlignment = CrossAxisAlignment::stretch}));
+}

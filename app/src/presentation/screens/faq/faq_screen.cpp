@@ -1,0 +1,94 @@
+#include "presentation/screens/faq/faq_screen.h"
+
+#include "core/config/localizations/app_localizations.h"
+#include "foundation/core/async.h"
+#include "foundation/state/listen.h"
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/bloc/faq/faq_cubit.h"
+#include "presentation/common_widgets/circular_progress_loader.h"
+#include "presentation/common_widgets/expansion_tile_app.h"
+#include "presentation/common_widgets/scale.h"
+#include "presentation/common_widgets/screen_header.h"
+#include "presentation/common_widgets/text_app.h"
+#include "presentation/window_holders.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+FaqScreen::FaqScreen(std::shared_ptr<FAQCubit> cubit, QWidget* parent) : QWidget(parent), cubit_(std::move(cubit))
+{
+    setObjectName(QStringLiteral("faq_screen"));
+    const AppLocalizations& t = AppLocalizations::of();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(scaledPx(16));
+    column->addWidget(new ScreenHeader({.title = t.faq(), .onClose = [] {
+                                            if (auto panes = findHolder<AdaptiveScreenCubit>())
+                                                panes->resetSettingsWidget();
+                                        }}));
+
+    spinner_ = new CircularProgressLoader({});
+    error_ = new TextApp({.text = t.faq_load_error(), .role = TextNumberStyle::title, .alignment = Qt::AlignHCenter});
+    column->addWidget(spinner_, 0, Qt::AlignHCenter);
+    column->addWidget(error_);
+
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    content->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    list_ = new QVBoxLayout(content);
+    list_->setContentsMargins(0, 0, 0, 0);
+    list_->setSpacing(scaledPx(16));
+    list_->addStretch();
+    scroll->setWidget(content);
+    column->addWidget(scroll, 1);
+
+    watch(cubit_.get(), this, [this](const FaqState& state) { render(state); });
+    if (cubit_->state().faqList.isEmpty() && !cubit_->state().isLoading)
+        runDetached(cubit_->getFaqList(), QStringLiteral("faq_screen getFaqList"));
+}
+
+QString FaqScreen::focusId(int index) { return QStringLiteral("settings_faq_item_%1").arg(index); }
+
+void FaqScreen::render(const FaqState& state)
+{
+    const bool empty = state.faqList.isEmpty();
+    spinner_->setVisible(empty && !state.isError);
+    error_->setVisible(empty && state.isError);
+    if (tiles_.size() == state.faqList.size()) {
+        bool same = true;
+        for (int i = 0; i < tiles_.size() && same; ++i)
+            same = tiles_[i]->property("entry").toString() == state.faqList[i].question + QLatin1Char('\n') + state.faqList[i].answer;
+        if (same)
+            return;
+    }
+    qDeleteAll(tiles_);
+    tiles_.clear();
+    expanded_.reset();
+    for (int i = 0; i < state.faqList.size(); ++i) {
+        FocusNeighbours neighbours{{DPadDirection::left, QStringLiteral("settings_faq")}};
+        if (i > 0)
+            neighbours[DPadDirection::up] = focusId(i - 1);
+        if (i + 1 < state.faqList.size())
+            neighbours[DPadDirection::down] = focusId(i + 1);
+        auto* answer = new TextApp(state.faqList[i].answer, TextNumberStyle::body);
+        auto* tile = new ExpansionTileApp({.title = state.faqList[i].question.toUpper(),
+                                           .children = {answer},
+                                           .onToggle = [this, i] { toggle(i); },
+                                           .focusId = focusId(i),
+                                           .neighbours = neighbours});
+        tile->setProperty("entry", state.faqList[i].question + QLatin1Char('\n') + state.faqList[i].answer);
+        list_->insertWidget(list_->count() - 1, tile);
+        tiles_ << tile;
+    }
+}
+
+void FaqScreen::toggle(int index)
+{
+    expanded_ = expanded_ == index ? std::nullopt : std::optional<int>(index);
+    for (int i = 0; i < tiles_.size(); ++i)
+        tiles_[i]->setExpanded(expanded_ == i);
+}

@@ -1,0 +1,331 @@
+#include "presentation/screens/home/widgets/button_connect_vpn.h"
+
+#include "core/config/focus_navigation/focusable.h"
+#include "core/config/localizations/current_language.h"
+#include "core/config/theme/current_theme.h"
+#include "core/config/theme/text_style_app.h"
+#include "core/config/window/window_controller.h"
+#include "core/utils/notifications/notification_service.h"
+#include "foundation/core/async.h"
+#include "foundation/state/listen.h"
+#include "presentation/bloc/dns/dns_cubit.h"
+#include "presentation/bloc/network_error/network_error_cubit.h"
+#include "presentation/bloc/server/server_cubit.h"
+#include "presentation/bloc/speedtest/speedtest_cubit.h"
+#include "presentation/bloc/subaccount/subaccount_cubit.h"
+#include "presentation/bloc/subscription_info/subscription_info_cubit.h"
+#include "presentation/bloc/vpn/vpn_cubit.h"
+#include "presentation/common_widgets/countdown_timer_row.h"
+#include "presentation/common_widgets/kit_colors.h"
+#include "presentation/common_widgets/svg_icon_app.h"
+#include "presentation/screens/home/widgets/connect_button_controller.h"
+#include "presentation/screens/home/widgets/pulsing_circle.h"
+#include "presentation/screens/home/widgets/subscription_info.h"
+
+#include <QFocusEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+// The button's calls on the window's holders.
+class HolderPort : public ConnectButtonPort {
+public:
+    explicit HolderPort(const HomeHolders& h) : h_(h) {}
+
+    void checkHasNetworkAndShowPopup() override
+    {
+        if (h_.networkError)
+            runDetached(h_.networkError->checkHasNetworkAndShowPopup(), QStringLiteral("button_connect_vpn checkHasNetworkAndShowPopup"));
+    }
+    QCoro::Task<> getServers() override { return h_.servers ? h_.servers->getServers() : done(); }
+    QCoro::Task<> connect() override { return h_.vpn ? h_.vpn->connect() : done(); }
+    QCoro::Task<> initTrafficInfo() override { return h_.subscription ? h_.subscription->initTrafficInfo() : done(); }
+    QCoro::Task<> initializeActualSubscriptionInfo() override
+    {
+        return h_.subscription ? h_.subscription->initializeActualSubscriptionInfo() : done();
+    }
+    QCoro::Task<> loadDevices() override { return h_.subaccount ? h_.subaccount->loadDevices() : done(); }
+    QCoro::Task<> incrementVpnDisconnectCount() override { return h_.vpn ? h_.vpn->incrementVpnDisconnectCount() : done(); }
+    void setIsTrafficBlocked(bool value) override
+    {
+        if (h_.vpn)
+            h_.vpn->setIsTrafficBlocked(value);
+    }
+    QCoro::Task<> disconnect() override { return h_.vpn ? h_.vpn->disconnect() : done(); }
+    QCoro::Task<> startSessionTimer() override
+    {
+        return h_.vpn ? h_.vpn->startSessionTimer(VpnState::Duration::zero()) : done();
+    }
+    QCoro::Task<> stopSessionTimer() override { return h_.vpn ? h_.vpn->stopSessionTimer() : done(); }
+    QCoro::Task<> startReconnectionSessionTimer() override { return h_.vpn ? h_.vpn->startReconnectionSessionTimer() : done(); }
+    int speedtestProgress() const override { return h_.speedtest ? h_.speedtest->state().totalProgress : 0; }
+    bool isWindowFocused() const override { return !h_.window || h_.window->isFocused(); }
+    void showNotification(const QString& title, const QString& body) override
+    {
+        if (h_.notifications)
+            runDetached(h_.notifications->showNotification(title, body), QStringLiteral("button_connect_vpn _showConnectionLostNotification"));
+    }
+
+private:
+    static QCoro::Task<> done() { co_return; }
+    HomeHolders h_;
+};
+
+// The round inner button: transparent, filled with the focus colour while it has the keyboard
+// focus; its content is laid out by ButtonConnectVpn.
+class CircleButton : public QAbstractButton {
+public:
+    using QAbstractButton::QAbstractButton;
+    bool keyboardFocused = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!keyboardFocused)
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(CurrentTheme::data().focusColor);
+        p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+    bool hitButton(const QPoint& pos) const override
+    {
+        const QPointF d = QPointF(pos) - QRectF(rect()).center();
+        return d.x() * d.x() + d.y() * d.y() <= (width() / 2.0) * (width() / 2.0);
+    }
+    void focusInEvent(QFocusEvent* e) override
+    {
+        keyboardFocused = Focusable::isKeyboardFocus(e->reason());
+        update();
+        QAbstractButton::focusInEvent(e);
+    }
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        keyboardFocused = false;
+        update();
+        QAbstractButton::focusOutEvent(e);
+    }
+};
+
+TextStyle captionStyle() { return TextStyleApp::getTextStyle(TextNumberStyle::h1, {.isPrimary = false, .isSecondary = false}); }
+} // namespace
+
+int connectButtonSize(QSize window)
+{
+    const bool portrait = window.height() > window.width();
+    return qRound(portrait ? window.width() * 0.85 : window.height() * 0.55);
+}
+
+// ---- ActionText --------------------------------------------------------------------------------
+
+ActionText::ActionText(QWidget* parent) : QWidget(parent) { setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed); }
+
+void ActionText::setText(const QString& text)
+{
+    if (text == text_)
+        return;
+    text_ = text;
+    updateGeometry();
+    update();
+}
+
+QSize ActionText::sizeHint() const
+{
+    const TextStyle style = captionStyle();
+    const QFontMetricsF m(style.font());
+    return QSize(qCeil(m.horizontalAdvance(text_)), qCeil(style.lineHeight() > 0 ? style.lineHeight() : m.height()));
+}
+
+void ActionText::paintEvent(QPaintEvent*)
+{
+    const TextStyle style = captionStyle();
+    QFont font = style.font();
+    const qreal natural = QFontMetricsF(font).horizontalAdvance(text_);
+    if (natural > width() && natural > 0)
+        font.setPixelSize(std::max(1, int(font.pixelSize() * width() / natural)));
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(font);
+    p.setPen(style.color);
+    p.drawText(rect(), Qt::AlignCenter, text_);
+}
+
+// ---- ConnectionStatusIndicator -----------------------------------------------------------------
+
+ConnectionStatusIndicator::ConnectionStatusIndicator(QWidget* parent) : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void ConnectionStatusIndicator::setLook(const QString& label, bool red, bool visible)
+{
+    label_ = label;
+    red_ = red;
+    visible_ = visible;
+    updateGeometry();
+    update();
+}
+
+namespace {
+TextStyle pillStyle() { return TextStyleApp::getTextStyle(TextNumberStyle::buttonS, {.isPrimary = false, .isSecondary = false}); }
+} // namespace
+
+QSize ConnectionStatusIndicator::sizeHint() const
+{
+    const QFontMetricsF m(pillStyle().font());
+    return QSize(qCeil(m.horizontalAdvance(label_)) + 24, qCeil(m.height()) + 8);
+}
+
+void ConnectionStatusIndicator::paintEvent(QPaintEvent*)
+{
+    if (!visible_)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(red_ ? KitColors::accentRed() : CurrentTheme::data().disabledColor);
+    p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+    const TextStyle style = pillStyle();
+    p.setFont(style.font());
+    p.setPen(red_ ? KitColors::white() : CurrentTheme::data().primaryColor);
+    p.drawText(rect(), Qt::AlignCenter, label_);
+}
+
+// ---- ButtonConnectVpn --------------------------------------------------------------------------
+
+ButtonConnectVpn::ButtonConnectVpn(HomeHolders holders, std::shared_ptr<ConnectButtonPort> port, QWidget* parent)
+    : QWidget(parent), holders_(std::move(holders)), port_(port ? std::move(port) : std::make_shared<HolderPort>(holders_))
+{
+    controller_ = new ConnectButtonController(*port_, this);
+    ring_ = new PulsingCircle(this);
+    button_ = new CircleButton(this);
+    button_->setFocusPolicy(Qt::StrongFocus);
+    QObject::connect(button_, &QAbstractButton::clicked, this, [this] { press(); });
+
+    auto* column = new QVBoxLayout(button_);
+    column->setContentsMargins(24, 0, 24, 0);
+    column->setSpacing(8);
+    column->addStretch();
+    sessionSlot_ = new QWidget;
+    sessionSlot_->setFixedHeight(20);
+    auto* sessionLayout = new QVBoxLayout(sessionSlot_);
+    sessionLayout->setContentsMargins(0, 0, 0, 0);
+    session_ = new CountdownTimerRow({.useHintColor = true, .isBoxed = false});
+    sessionLayout->addWidget(session_, 0, Qt::AlignCenter);
+    column->addWidget(sessionSlot_);
+    updateIcon_ = new SvgIconApp({.asset = QStringLiteral("assets/icons/update.svg"), .size = 32, .accent = true});
+    column->addWidget(updateIcon_, 0, Qt::AlignHCenter);
+    status_ = new ConnectionStatusIndicator;
+    column->addWidget(status_, 0, Qt::AlignHCenter);
+    action_ = new ActionText;
+    column->addWidget(action_);
+    subscription_ = new SubscriptionInfo;
+    column->addWidget(subscription_, 0, Qt::AlignHCenter);
+    column->addSpacing(32);
+    column->addStretch();
+
+    const auto rerender = [this](const auto&) { render(); };
+    if (holders_.vpn) {
+        watch(holders_.vpn.get(), this, rerender);
+        listen(holders_.vpn.get(), this, [this](const VpnState& next) {
+            controller_->onVpnChanged(holders_.vpn->transition().previous, next);
+        });
+    }
+    if (holders_.servers)
+        watch(holders_.servers.get(), this, rerender);
+    if (holders_.networkError)
+        watch(holders_.networkError.get(), this, rerender);
+    if (holders_.subscription) {
+        watch(holders_.subscription.get(), this, [this](const SubscriptionInfoState& s) { subscription_->render(s); });
+        listen(holders_.subscription.get(), this, [this](const SubscriptionInfoState& next) {
+            controller_->onTrafficChanged(holders_.subscription->transition().previous.trafficInfo, next.trafficInfo, inputs().status);
+        });
+    }
+    if (holders_.dns)
+        listen(holders_.dns.get(), this, [this](const DnsState& next) {
+            controller_->onDnsChanged(holders_.dns->transition().previous.selectedDns, next.selectedDns, inputs().status);
+        });
+    QObject::connect(&CurrentLanguage::instance(), &CurrentLanguage::changed, this, [this] { render(); });
+    render();
+}
+
+ButtonConnectVpn::~ButtonConnectVpn() = default;
+
+ConnectButtonInputs ButtonConnectVpn::inputs() const
+{
+    ConnectButtonInputs in;
+    in.hasServers = holders_.servers && !holders_.servers->state().servers.isEmpty();
+    in.shouldUpdateData = holders_.networkError && holders_.networkError->state().shouldUpdateData;
+    in.status = holders_.vpn ? holders_.vpn->state().status : VpnStatus::disconnected;
+    return in;
+}
+
+void ButtonConnectVpn::setShouldUpdate(bool shouldUpdate)
+{
+    shouldUpdate_ = shouldUpdate;
+    render();
+}
+
+void ButtonConnectVpn::press() { controller_->press(inputs()); }
+
+void ButtonConnectVpn::render()
+{
+    const ConnectButtonInputs in = inputs();
+    look_ = connectButtonLook(in, AppLocalizations::of());
+    action_->setText(look_.caption);
+    status_->setLook(look_.pillLabel, look_.pillRed, look_.pillVisible);
+    status_->setVisible(!look_.updateIcon);
+    updateIcon_->setVisible(look_.updateIcon);
+    ring_->setInputs({.connected = in.status == VpnStatus::connected, .busy = look_.busy, .period = look_.period,
+                      .animating = look_.animating});
+    button_->setEnabled(look_.enabled);
+
+    const std::optional<VpnState::Duration> duration = holders_.vpn ? holders_.vpn->state().sessionDuration : std::nullopt;
+    const bool showSession = in.status == VpnStatus::connected && duration.has_value();
+    session_->setVisible(showSession);
+    if (showSession)
+        session_->setDuration(std::chrono::duration_cast<std::chrono::seconds>(*duration));
+
+    const bool serverError = holders_.vpn && holders_.vpn->state().isServerError;
+    const QString down = connectButtonDownNeighbour(serverError, shouldUpdate_);
+    if (!focusable_ || focusable_->neighbours() != FocusNeighbours{{DPadDirection::down, down}}) {
+        delete focusable_;
+        focusable_ = new Focusable(button_, {.id = QStringLiteral("home_vpn_button"),
+                                             .neighbours = {{DPadDirection::down, down}},
+                                             .onSelect = [this] { press(); }});
+    }
+}
+
+QSize ButtonConnectVpn::sizeHint() const { return {side_, side_}; }
+
+void ButtonConnectVpn::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    const int side = connectButtonSize(window()->size());
+    if (side > 0 && side != side_) {
+        side_ = side;
+        setFixedSize(side_, side_);
+    }
+    if (!firstFrameDone_) {
+        firstFrameDone_ = true;
+        QTimer::singleShot(0, this, [this] { controller_->onFirstFrame(); });
+    }
+    placeChildren();
+}
+
+void ButtonConnectVpn::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeChildren();
+}
+
+void ButtonConnectVpn::placeChildren()
+{
+    ring_->setGeometry(rect());
+    // The inner circle sits inside the ring's glow.
+    const int inset = 28;
+    button_->setGeometry(rect().adjusted(inset, inset, -inset, -inset));
+    subscription_->setAvailableWidth(std::max(0, button_->width() - 72));
+}

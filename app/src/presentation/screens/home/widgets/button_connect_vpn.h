@@ -1,0 +1,114 @@
+#pragma once
+// The home screen's round connect button with its ring, status, caption and subscription block
+// (see home_rules.h for what it shows, connect_button_controller.h for what it does).
+//
+// ButtonConnectVpn watches the connection, catalogue, network-error and subscription holders and
+// listens to the connection, subscription and DNS holders for its reactions: it starts the
+// session timer on connect and stops it on every other status, posts the "connection lost"
+// notification, disconnects when the traffic limit is crossed and reconnects when another DNS
+// resolver is picked while connected. The inner button is focusable as "home_vpn_button"; a
+// press and the keyboard's select run the press rules.
+
+#include "presentation/screens/home/home_holders.h"
+#include "presentation/screens/home/home_rules.h"
+
+#include <QAbstractButton>
+#include <QWidget>
+
+#include <memory>
+
+class ConnectButtonController;
+class ConnectButtonPort;
+class CountdownTimerRow;
+class Focusable;
+class PulsingCircle;
+class SubscriptionInfo;
+class SvgIconApp;
+class TextApp;
+struct ServerState;
+
+// The button's diameter for the window's size: 0.85 of the width in portrait, 0.55 of the
+// height in landscape.
+int connectButtonSize(QSize window);
+
+// The caption, upper-cased, in the largest heading role, scaled down to fit the width.
+class ActionText : public QWidget {
+public:
+    explicit ActionText(QWidget* parent = nullptr);
+    void setText(const QString& text);
+    const QString& text() const { return text_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString text_;
+};
+
+// The status pill: the label upper-cased on red (the disabled colour while disconnected);
+// invisible, keeping its space, while the list is loading.
+class ConnectionStatusIndicator : public QWidget {
+public:
+    explicit ConnectionStatusIndicator(QWidget* parent = nullptr);
+    void setLook(const QString& label, bool red, bool visible);
+    const QString& label() const { return label_; }
+    bool isPillShown() const { return visible_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString label_;
+    bool red_ = false;
+    bool visible_ = false;
+};
+
+class ButtonConnectVpn : public QWidget {
+public:
+    // port: what the presses and reactions call; the holders' own operations when none is given.
+    explicit ButtonConnectVpn(HomeHolders holders, std::shared_ptr<ConnectButtonPort> port = nullptr, QWidget* parent = nullptr);
+    ~ButtonConnectVpn() override;
+
+    // Whether an application update is offered (the focus neighbour below the button).
+    void setShouldUpdate(bool shouldUpdate);
+    // The press rules, as a click or the keyboard's select runs them.
+    void press();
+
+    const ConnectButtonLook& look() const { return look_; }
+    ConnectButtonInputs inputs() const;
+    QAbstractButton* button() const { return button_; }
+    PulsingCircle* ring() const { return ring_; }
+    ActionText* actionText() const { return action_; }
+    ConnectionStatusIndicator* statusIndicator() const { return status_; }
+    SubscriptionInfo* subscriptionInfo() const { return subscription_; }
+    ConnectButtonController* controller() const { return controller_; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void render();
+    void placeChildren();
+
+    HomeHolders holders_;
+    std::shared_ptr<ConnectButtonPort> port_;
+    ConnectButtonController* controller_;
+    PulsingCircle* ring_;
+    QAbstractButton* button_;
+    Focusable* focusable_ = nullptr;
+    CountdownTimerRow* session_;
+    QWidget* sessionSlot_;
+    SvgIconApp* updateIcon_;
+    ConnectionStatusIndicator* status_;
+    ActionText* action_;
+    SubscriptionInfo* subscription_;
+    ConnectButtonLook look_;
+    bool shouldUpdate_ = false;
+    bool firstFrameDone_ = false;
+    int side_ = 358;
+};

@@ -1,0 +1,144 @@
+#include "presentation/screens/home/widgets/server_extended_list_popup.h"
+
+#include "core/config/localizations/app_localizations.h"
+#include "core/config/theme/current_theme.h"
+#include "core/utils/icons/icon_helper.h"
+#include "foundation/core/async.h"
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/container_app.h"
+#include "presentation/common_widgets/girl_with_sphere.h"
+#include "presentation/common_widgets/icon_button_app.h"
+#include "presentation/common_widgets/plan_name.h"
+#include "presentation/common_widgets/popups/custom_popup.h"
+#include "presentation/common_widgets/popups/subscription/subscription_popup_texts.h"
+#include "presentation/common_widgets/svg_icon_app.h"
+#include "presentation/common_widgets/text_app.h"
+#include "presentation/navigation/subscription_navigation.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+// A flag picture from the server's icon text (Base64 SVG), drawn at the size of its box.
+class FlagPicture : public QWidget {
+public:
+    explicit FlagPicture(const QString& icon)
+    {
+        const IconPicture picture = IconHelper::buildIcon(icon);
+        if (picture.kind() == IconPicture::Kind::svg)
+            svg_ = picture.svgBytes();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const int side = std::min(width(), height());
+        if (side <= 0)
+            return;
+        const QRect box((width() - side) / 2, (height() - side) / 2, side, side);
+        if (svg_.isEmpty())
+            SvgIconApp::paint(p, box, QStringLiteral("assets/icons/globe.svg"), QColor::fromRgba(0xFFFF0633));
+        else
+            p.drawPixmap(box, IconHelper::render(svg_, side, devicePixelRatioF(), std::nullopt));
+    }
+
+private:
+    QByteArray svg_;
+};
+
+// A thin line between the advantage rows.
+QWidget* separator()
+{
+    auto* line = new QWidget;
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette pal = line->palette();
+    QColor c = CurrentTheme::data().hintColor;
+    c.setAlphaF(0.2);
+    pal.setColor(QPalette::Window, c);
+    line->setPalette(pal);
+    return line;
+}
+} // namespace
+
+QList<ExtendedListAdvantage> extendedListAdvantages(PlanCallbackType type)
+{
+    const AppLocalizations& t = AppLocalizations::of();
+    return {{QStringLiteral("assets/icons/infinity.svg"), t.unlimited_traffic()},
+            {QStringLiteral("assets/icons/mobile_block.svg"), t.ad_blocker()},
+            {QStringLiteral("assets/icons/devices.svg"), type == PlanCallbackType::legend ? t.up_to_10_devices() : t.from_5_to_10_devices()},
+            {QStringLiteral("assets/icons/globe.svg"), t.more_than_100_servers()},
+            {QStringLiteral("assets/icons/shield.svg"), t.whitelist_always_online()}};
+}
+
+QList<PlanCallbackType> extendedListPlans(PlanCallbackType type)
+{
+    if (type == PlanCallbackType::legend)
+        return {PlanCallbackType::legend};
+    return {PlanCallbackType::premium, PlanCallbackType::legend};
+}
+
+ServerExtendedListPopup::ServerExtendedListPopup(PlanCallbackType type, QString flagIcon, std::function<Plans()> plans, QWidget* parent)
+    : QWidget(parent), type_(type), plans_(std::move(plans))
+{
+    const AppLocalizations& t = AppLocalizations::of();
+
+    // Header: the title, the illustration with the flag and the close icon; under them the plans.
+    auto* header = new QWidget;
+    auto* headerColumn = new QVBoxLayout(header);
+    headerColumn->setContentsMargins(0, 0, 0, 0);
+    headerColumn->setSpacing(8);
+    auto* headerRow = new QHBoxLayout;
+    headerRow->setSpacing(16);
+    headerRow->addWidget(new TextApp({.text = t.extended_list_title().toUpper(), .role = TextNumberStyle::h3}), 1, Qt::AlignVCenter);
+    auto* girl = new GirlWithSphere(new FlagPicture(flagIcon));
+    girl->setFixedSize(112, 112);
+    headerRow->addWidget(girl, 0, Qt::AlignTop);
+    headerRow->addWidget(new IconButtonApp({.filled = true, .icon = QStringLiteral("assets/icons/close.svg"),
+                                            .action = [] { closeTopPopup(); }}),
+                         0, Qt::AlignTop);
+    headerColumn->addLayout(headerRow);
+    auto* names = new QHBoxLayout;
+    names->setSpacing(8);
+    const QList<PlanCallbackType> shownPlans = extendedListPlans(type);
+    for (int i = 0; i < shownPlans.size(); ++i) {
+        if (i > 0)
+            names->addWidget(new TextApp({.text = t.or_word(), .role = TextNumberStyle::title}));
+        names->addWidget(new PlanName({.type = shownPlans.at(i), .role = TextNumberStyle::title, .isHighlighted = true, .withIcon = true}));
+    }
+    names->addStretch();
+    headerColumn->addLayout(names);
+
+    // Advantages.
+    auto* list = new QWidget;
+    auto* rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(8);
+    const QList<ExtendedListAdvantage> advantages = extendedListAdvantages(type);
+    for (int i = 0; i < advantages.size(); ++i) {
+        if (i > 0)
+            rows->addWidget(separator());
+        auto* row = new QHBoxLayout;
+        row->setSpacing(16);
+        row->addWidget(new SvgIconApp({.asset = advantages.at(i).icon, .size = 40, .accent = true}));
+        row->addWidget(new TextApp({.text = advantages.at(i).text, .role = TextNumberStyle::title}), 1);
+        rows->addLayout(row);
+    }
+    auto* framed = new ContainerApp({.child = list, .padding = PaddingApp::all(16), .primaryFill = true, .border = true, .radius = 12});
+
+    auto* select = new ButtonMain({.action = [this] { selectTariff(); }, .text = t.select_tariff()});
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new CustomPopup({.children = {header, framed, select}, .crossAxisAlignment = CrossAxisAlignment::stretch,
+                                       .spacing = 24}));
+}
+
+void ServerExtendedListPopup::selectTariff()
+{
+    const std::optional<SubscriptionPlanModel> plan = plans_ ? yearlyPlanOfType(plans_(), type_) : std::nullopt;
+    closeTopPopup();
+    runDetached(SubscriptionNavigation::goToSubscription(plan), QStringLiteral("server_extended_list_popup goToSubscription"));
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The needs-a-higher-plan popup for a server of a higher plan: the illustration with the
+// server's flag, the title, the plans that include the server (legend only for a legend server,
+// else premium "or" legend), the close icon, five advantages and "Select tariff", which closes
+// the popup and opens the subscription page with the matching yearly plan preselected (none when
+// the plans hold no such entry).
+
+#include "data/models/plan_callback_type.h"
+#include "data/models/subscription_plan_model.h"
+
+#include <QMap>
+#include <QWidget>
+
+#include <functional>
+
+struct ExtendedListAdvantage {
+    QString icon;
+    QString text;
+};
+// The five rows; the devices row differs for legend.
+QList<ExtendedListAdvantage> extendedListAdvantages(PlanCallbackType type);
+// The plan names shown under the title.
+QList<PlanCallbackType> extendedListPlans(PlanCallbackType type);
+
+class ServerExtendedListPopup : public QWidget {
+public:
+    using Plans = QMap<int, QList<SubscriptionPlanModel>>;
+
+    // plans: the purchase holder's plans by period, read at the press.
+    ServerExtendedListPopup(PlanCallbackType type, QString flagIcon, std::function<Plans()> plans = {}, QWidget* parent = nullptr);
+
+    // Close, then go to the subscription page with the preselected plan.
+    void selectTariff();
+
+private:
+    PlanCallbackType type_;
+    std::function<Plans()> plans_;
+};

@@ -1,0 +1,193 @@
+#include "presentation/screens/home/widgets/server_list/server_list_tile.h"
+
+#include "core/config/focus_navigation/focusable.h"
+#include "core/config/localizations/current_language.h"
+#include "core/config/theme/current_theme.h"
+#include "core/config/theme/text_style_app.h"
+#include "core/utils/icons/icon_helper.h"
+#include "foundation/core/async.h"
+#include "presentation/common_widgets/kit_colors.h"
+#include "presentation/common_widgets/svg_icon_app.h"
+#include "presentation/screens/home/home_rules.h"
+
+#include <QFocusEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+
+namespace {
+QString iconAsset(TileIcon icon)
+{
+    switch (icon) {
+    case TileIcon::rocket:
+        return QStringLiteral("assets/icons/rocket.svg");
+    case TileIcon::shield:
+        return QStringLiteral("assets/icons/shield.svg");
+    case TileIcon::crown:
+        return QStringLiteral("assets/icons/crown.svg");
+    case TileIcon::premium:
+        return QStringLiteral("assets/icons/premium.svg");
+    case TileIcon::flag:
+        return {};
+    }
+    return {};
+}
+} // namespace
+
+QString serverSpeedText(const ServerModel& server, const QString& languageCode)
+{
+    return (QString::number(server.speed) + lookupAppLocalizations(QLocale(languageCode)).mbps()).toUpper();
+}
+
+ServerListTile::ServerListTile(ServerTileSpec spec, std::shared_ptr<ServerTilePort> port, FocusNeighbours neighbours, QWidget* parent)
+    : QAbstractButton(parent), spec_(std::move(spec)), port_(std::move(port))
+{
+    setFixedHeight(68);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(spec_.server.name);
+    QObject::connect(this, &QAbstractButton::clicked, this, [this] { onTap(); });
+    focusable_ = new Focusable(this, {.id = spec_.focusId, .neighbours = std::move(neighbours), .onSelect = [this] { onTap(); }});
+    if (look().icon == TileIcon::flag) {
+        const IconPicture picture = IconHelper::buildIcon(spec_.server.icon);
+        if (picture.kind() == IconPicture::Kind::svg)
+            flag_ = IconHelper::render(picture.svgBytes(), 24, devicePixelRatioF(), std::nullopt);
+    }
+    QObject::connect(&CurrentLanguage::instance(), &CurrentLanguage::changed, this, [this] { update(); });
+}
+
+ServerTileLook ServerListTile::look() const { return serverTileLook(spec_, CurrentLanguage::languageCode()); }
+
+void ServerListTile::setWhiteListTraffic(std::optional<TrafficInfoModel> traffic)
+{
+    whiteListTraffic_ = std::move(traffic);
+    update();
+}
+
+void ServerListTile::onTap()
+{
+    if (!spec_.server.isAvailable) {
+        port_->setUnavailableServerForPopup(spec_.server);
+        return;
+    }
+    debounce_.call([this] { runDetached(connectServer(), QStringLiteral("server_list_tile _connectServer")); });
+}
+
+QCoro::Task<> ServerListTile::connectServer()
+{
+    // The tile may be rebuilt while the steps run: they go on with the port alone.
+    std::shared_ptr<ServerTilePort> port = port_;
+    const ServerTileSpec spec = spec_;
+    port->resetSearch();
+    if (spec.quickConnectRow)
+        co_await port->selectQuickConnect();
+    else
+        co_await port->selectServer(spec.server);
+    co_await port->connect();
+}
+
+void ServerListTile::focusInEvent(QFocusEvent* event)
+{
+    keyboardFocus_ = Focusable::isKeyboardFocus(event->reason());
+    update();
+    QAbstractButton::focusInEvent(event);
+}
+
+void ServerListTile::focusOutEvent(QFocusEvent* event)
+{
+    keyboardFocus_ = false;
+    update();
+    QAbstractButton::focusOutEvent(event);
+}
+
+void ServerListTile::paintEvent(QPaintEvent*)
+{
+    const ThemeData& theme = CurrentTheme::data();
+    const ServerTileLook l = look();
+    const QString language = CurrentLanguage::languageCode();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    QRectF box = QRectF(rect()).adjusted(4, 1, -4, -1);
+    if (keyboardFocus_) {
+        // Scaled about the centre; the 4 units of room at the sides hold the growth.
+        p.translate(box.center());
+        p.scale(1.03, 1.03);
+        p.translate(-box.center());
+    }
+    p.setPen(QPen(spec_.selected ? KitColors::accentRed() : theme.hintColor, 1));
+    p.setBrush(keyboardFocus_ ? theme.focusColor : Qt::transparent);
+    p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+
+    const QRectF icon(box.left() + 16, box.center().y() - 12, 24, 24);
+    if (l.icon == TileIcon::flag) {
+        if (!flag_.isNull())
+            p.drawPixmap(icon, flag_, flag_.rect());
+        else
+            SvgIconApp::paint(p, icon, QStringLiteral("assets/icons/globe.svg"), KitColors::accentRed());
+    } else {
+        SvgIconApp::paint(p, icon, iconAsset(l.icon), KitColors::accentRed());
+    }
+
+    // Right side: the speed, then (right to left) the white-list counters and the icons.
+    qreal right = box.right() - 16;
+    const TextStyle speedStyle = TextStyleApp::getTextStyle(TextNumberStyle::h3, {.isPrimary = false, .isSecondary = false});
+    const QString speed = serverSpeedText(spec_.server, language);
+    const QFontMetricsF speedMetrics(speedStyle.font());
+    const qreal speedWidth = speedMetrics.horizontalAdvance(speed);
+    p.setFont(speedStyle.font());
+    p.setPen(speedStyle.color);
+    p.drawText(QRectF(right - speedWidth, box.top(), speedWidth, box.height()), Qt::AlignRight | Qt::AlignVCenter, speed);
+    right -= speedWidth + 8;
+    if (l.database && whiteListTraffic_) {
+        const QRectF ring(right - 20, box.center().y() - 10, 20, 20);
+        p.setPen(QPen(theme.focusColor, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(ring.adjusted(1, 1, -1, -1));
+        p.setPen(QPen(KitColors::accentRed(), 2, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(ring.adjusted(1, 1, -1, -1), 90 * 16, -int(std::clamp(whiteListTraffic_->remainingShare, 0.0, 1.0) * 360 * 16));
+        right -= 28;
+        const TextStyle small = TextStyleApp::getTextStyle(TextNumberStyle::body, {.isPrimary = false, .isSecondary = false});
+        const QString amount = trafficAmountText(*whiteListTraffic_, lookupAppLocalizations(QLocale(language)));
+        const qreal amountWidth = QFontMetricsF(small.font()).horizontalAdvance(amount);
+        p.setFont(small.font());
+        p.setPen(small.color);
+        p.drawText(QRectF(right - amountWidth, box.top(), amountWidth, box.height()), Qt::AlignRight | Qt::AlignVCenter, amount);
+        right -= amountWidth + 8;
+    }
+    if (l.database) {
+        SvgIconApp::paint(p, QRectF(right - 24, box.center().y() - 12, 24, 24), QStringLiteral("assets/icons/database_upload.svg"),
+                          theme.hintColor);
+        right -= 32;
+    }
+    if (l.speedRocket) {
+        SvgIconApp::paint(p, QRectF(right - 20, box.center().y() - 10, 20, 20), QStringLiteral("assets/icons/rocket.svg"),
+                          KitColors::accentRed());
+        right -= 28;
+    }
+
+    // Left side: the label line and the name.
+    const qreal textLeft = icon.right() + 16;
+    const qreal textWidth = std::max<qreal>(0, right - textLeft);
+    const TextStyle nameStyle = TextStyleApp::getTextStyle(TextNumberStyle::title, {.isPrimary = false, .isSecondary = false});
+    const QFontMetricsF nameMetrics(nameStyle.font());
+    const QString name = nameMetrics.elidedText(l.name, Qt::ElideRight, textWidth);
+    if (l.label.isEmpty()) {
+        p.setFont(nameStyle.font());
+        p.setPen(nameStyle.color);
+        p.drawText(QRectF(textLeft, box.top(), textWidth, box.height()), Qt::AlignLeft | Qt::AlignVCenter, name);
+    } else {
+        const TextStyle labelStyle = TextStyleApp::getTextStyle(TextNumberStyle::body, {.isPrimary = false, .isSecondary = false});
+        const QFontMetricsF labelMetrics(labelStyle.font());
+        const qreal lines = labelMetrics.height() + nameMetrics.height();
+        const qreal top = box.center().y() - lines / 2;
+        p.setFont(labelStyle.font());
+        p.setPen(KitColors::accentRed());
+        p.drawText(QRectF(textLeft, top, textWidth, labelMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   labelMetrics.elidedText(l.label, Qt::ElideRight, textWidth));
+        p.setFont(nameStyle.font());
+        p.setPen(nameStyle.color);
+        p.drawText(QRectF(textLeft, top + labelMetrics.height(), textWidth, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, name);
+    }
+}

@@ -1,0 +1,71 @@
+#pragma once
+// One server row of the server panel, and the selected-server tile under the connect button.
+//
+// 68 high: the icon, the label line and the server's name (plain text, cut with an ellipsis),
+// and at the right ServerSpeed (the rocket for the best server, the database icon and, with the
+// white-list counters, "<left>/<limit> GB" with a ring of the remaining share for the white-list
+// server, then the speed in mbps). Red border with the selected look, else the hint colour;
+// while it has the keyboard focus, the focus fill and a 1.03 scale.
+//
+// Press (and the keyboard's select): an available server runs, through the tile's 2 s
+// debouncer, resetSearch, then selectQuickConnect (quick-connect row) or selectServer, then
+// connect, each awaited; an unavailable server only asks for the needs-a-higher-plan popup.
+
+#include "presentation/screens/home/widgets/server_list/server_rows.h"
+
+#include "core/utils/input/debounce_service.h"
+#include "data/models/traffic_info_model.h"
+
+#include <QAbstractButton>
+#include <QPixmap>
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+class Focusable;
+
+// What the server panel calls: the tiles' steps and the list's reload.
+class ServerTilePort {
+public:
+    virtual ~ServerTilePort() = default;
+    [[nodiscard]] virtual QCoro::Task<> getServers() = 0;
+    virtual void resetSearch() = 0;
+    [[nodiscard]] virtual QCoro::Task<> selectQuickConnect() = 0;
+    [[nodiscard]] virtual QCoro::Task<> selectServer(ServerModel server) = 0;
+    [[nodiscard]] virtual QCoro::Task<> connect() = 0;
+    virtual void setUnavailableServerForPopup(const ServerModel& server) = 0;
+};
+
+// "<speed> MBPS" in the set's language.
+QString serverSpeedText(const ServerModel& server, const QString& languageCode);
+
+class ServerListTile : public QAbstractButton {
+public:
+    ServerListTile(ServerTileSpec spec, std::shared_ptr<ServerTilePort> port, FocusNeighbours neighbours = {},
+                   QWidget* parent = nullptr);
+
+    const ServerTileSpec& spec() const { return spec_; }
+    ServerTileLook look() const;
+    // The white-list counters shown beside the speed of a white-list server.
+    void setWhiteListTraffic(std::optional<TrafficInfoModel> traffic);
+    void onTap();
+
+    QSize sizeHint() const override { return {320, 68}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    [[nodiscard]] QCoro::Task<> connectServer();
+
+    ServerTileSpec spec_;
+    std::shared_ptr<ServerTilePort> port_;
+    Focusable* focusable_;
+    DebounceService debounce_;
+    std::optional<TrafficInfoModel> whiteListTraffic_;
+    QPixmap flag_;
+    bool keyboardFocus_ = false;
+};

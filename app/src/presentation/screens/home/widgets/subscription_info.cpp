@@ -1,0 +1,105 @@
+#include "presentation/screens/home/widgets/subscription_info.h"
+
+#include "core/config/localizations/current_language.h"
+#include "foundation/core/clock.h"
+#include "presentation/common_widgets/available_traffic_indicator.h"
+#include "presentation/common_widgets/fitted_box.h"
+#include "presentation/common_widgets/plan_name.h"
+#include "presentation/common_widgets/text_app.h"
+#include "presentation/screens/home/home_rules.h"
+
+#include <QHBoxLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+SubscriptionLeft::SubscriptionLeft(QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    text_ = new TextApp({.role = TextNumberStyle::title, .overflow = TextOverflow::visible});
+    layout->addWidget(text_);
+    QObject::connect(&CurrentLanguage::instance(), &CurrentLanguage::changed, this, [this] { render(state_); });
+}
+
+QString SubscriptionLeft::text() const { return text_->text(); }
+
+void SubscriptionLeft::render(const SubscriptionInfoState& state)
+{
+    state_ = state;
+    const bool countdown = subscriptionLeftShowsCountdown(state);
+    if (countdown && !timer_) {
+        timer_ = new QTimer(this);
+        timer_->setInterval(1000);
+        QObject::connect(timer_, &QTimer::timeout, this, [this] { tick(); });
+        timer_->start();
+    } else if (!countdown && timer_) {
+        delete timer_;
+        timer_ = nullptr;
+    }
+    tick();
+}
+
+void SubscriptionLeft::tick()
+{
+    const QString next = subscriptionLeftText(state_, Clock::current().now().toSecsSinceEpoch(), AppLocalizations::of());
+    if (next == text_->text())
+        return;
+    text_->setText(next);
+    text_->setVisible(!next.isEmpty());
+    if (changed_)
+        changed_();
+}
+
+SubscriptionInfo::SubscriptionInfo(QWidget* parent) : QWidget(parent)
+{
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addStretch();
+    planName_ = new PlanName({.role = TextNumberStyle::title, .isHighlighted = true, .withIcon = true, .isFreePlanName = true});
+    row->addWidget(planName_);
+    left_ = new SubscriptionLeft;
+    row->addWidget(left_);
+    row->addStretch();
+    column->addLayout(row);
+    bar_ = new AvailableTrafficIndicator({});
+    column->addWidget(bar_, 0, Qt::AlignHCenter);
+
+    box_ = new FittedBox(content);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(box_);
+    left_->setOnChanged([this] { refit(); });
+    QObject::connect(&CurrentLanguage::instance(), &CurrentLanguage::changed, this, [this] { render(state_); });
+    render(state_);
+}
+
+void SubscriptionInfo::setAvailableWidth(int width)
+{
+    availableWidth_ = width;
+    refit();
+}
+
+void SubscriptionInfo::render(const SubscriptionInfoState& state)
+{
+    state_ = state;
+    shown_ = state.plan.has_value();
+    setVisible(shown_);
+    if (state.plan)
+        planName_->setParams({.type = state.plan->type, .role = TextNumberStyle::title, .isHighlighted = true, .withIcon = true,
+                              .isFreePlanName = true, .isFreePlan = state.isFreePlan});
+    left_->render(state);
+    bar_->setShare(subscriptionInfoShowsTrafficBar(state) ? std::optional<double>(state.trafficInfo->remainingShare) : std::nullopt);
+    refit();
+}
+
+void SubscriptionInfo::refit()
+{
+    bar_->setFixedWidth(qRound(availableWidth_ * 0.65));
+    box_->refresh();
+    setMaximumWidth(availableWidth_);
+    updateGeometry();
+}

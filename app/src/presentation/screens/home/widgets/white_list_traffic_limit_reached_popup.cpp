@@ -1,0 +1,65 @@
+#include "presentation/screens/home/widgets/white_list_traffic_limit_reached_popup.h"
+
+#include "core/config/localizations/current_language.h"
+#include "core/config/routing/route_paths.h"
+#include "foundation/router/navigator_key.h"
+#include "foundation/router/router.h"
+#include "foundation/state/listen.h"
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/bloc/subscription_info/subscription_info_cubit.h"
+#include "presentation/common_widgets/girl_with_sphere.h"
+#include "presentation/common_widgets/images_svg_app.h"
+#include "presentation/common_widgets/popups/image_popup.h"
+#include "presentation/common_widgets/text_app.h"
+
+#include <QVBoxLayout>
+
+std::optional<QString> whiteListRenewalText(const SubscriptionInfoState& state)
+{
+    // The ordinary counters' reset date, as the product shows it.
+    if (!state.trafficInfo || !state.trafficInfo->resetTime)
+        return std::nullopt;
+    return AppLocalizations::of().used_all_gb_renewed_on() + *state.trafficInfo->resetTime + QLatin1Char('.');
+}
+
+WhiteListTrafficLimitReachedPopup::WhiteListTrafficLimitReachedPopup(HomeHolders holders, QWidget* parent)
+    : QWidget(parent), holders_(std::move(holders))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (holders_.subscription)
+        watch(holders_.subscription.get(), this, [this](const SubscriptionInfoState&) { render(); });
+    QObject::connect(&CurrentLanguage::instance(), &CurrentLanguage::changed, this, [this] {
+        shownText_.reset();
+        render();
+    });
+    render();
+}
+
+void WhiteListTrafficLimitReachedPopup::close()
+{
+    Router* router = NavigatorKey::root().router();
+    if (router && router->canPop())
+        router->pop();
+    else if (holders_.panes)
+        holders_.panes->resetHomeWidget();
+}
+
+void WhiteListTrafficLimitReachedPopup::render()
+{
+    const std::optional<QString> text = whiteListRenewalText(holders_.subscription ? holders_.subscription->state() : SubscriptionInfoState{});
+    if (shownText_ && *shownText_ == text)
+        return;
+    shownText_ = text;
+    delete popup_;
+    const AppLocalizations& t = AppLocalizations::of();
+    auto* needMore = new TextApp({.text = t.need_more_traffic(), .role = TextNumberStyle::bodyBold, .alignment = Qt::AlignHCenter});
+    popup_ = new ImagePopup({.title = t.white_list_limit_title().toUpper(),
+                             .image = new GirlWithSphere(new SvgPictureApp({.asset = QStringLiteral("assets/images/svg/error.svg")})),
+                             .text = text,
+                             .extraContent = {needMore},
+                             .onClose = [this] { close(); },
+                             .mainAction = [] { pushHomeRoute(RoutePaths::whiteListTraffic); },
+                             .mainText = t.increase_traffic()});
+    layout()->addWidget(popup_);
+}

@@ -1,0 +1,163 @@
+#include "presentation/screens/root/root_screen.h"
+
+#include "presentation/screens/root/title_bar.h"
+
+#include "core/config/localizations/app_localizations.h"
+#include "core/config/localizations/current_language.h"
+#include "core/config/routing/route_paths.h"
+#include "core/config/theme/current_theme.h"
+#include "core/config/window/window_controller.h"
+#include "core/utils/notifications/notification_service.h"
+#include "core/utils/platform/platform_service.h"
+#include "foundation/core/async.h"
+#include "foundation/locator/service_locator.h"
+#include "foundation/router/navigation_shell.h"
+#include "foundation/state/listen.h"
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/bloc/subaccount/subaccount_cubit.h"
+#include "presentation/bloc/subscription_info/subscription_info_cubit.h"
+#include "presentation/bloc/vpn/vpn_cubit.h"
+#include "presentation/common_widgets/app_icon.h"
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/logo_title.h"
+#include "presentation/common_widgets/popups/kill_switch_popup.h"
+#include "presentation/window_holders.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+const QColor kSelectedIcon(0xFFFF0633u);
+
+QString pathOf(const QString& location) { return QUrl(location).path(); }
+} // namespace
+
+RootScreen::Deps RootScreen::Deps::standard()
+{
+    Deps d;
+    d.panes = findHolder<AdaptiveScreenCubit>();
+    d.vpn = findHolder<VpnCubit>();
+    d.devices = findHolder<SubaccountCubit>();
+    d.subscription = findHolder<SubscriptionInfoCubit>();
+    d.window = sl.find<WindowController>();
+    d.notify = [](const QString& title, const QString& body) {
+        if (auto notifications = sl.find<NotificationService>())
+            runDetached(notifications->showNotification(title, body), QStringLiteral("root_screen _showKillSwitchNotification"));
+    };
+    // MISSING AuthSuccessPopup: the new-device popup; filled when the device-linking popups exist.
+    return d;
+}
+
+RootScreen::RootScreen(NavigationShell& shell, Deps deps, QWidget* parent) : QWidget(parent), shell_(shell), deps_(std::move(deps))
+{
+    setObjectName(QStringLiteral("root_screen"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    titleBar_ = new TitleBar(deps_.window, this);
+    column->addWidget(titleBar_);
+
+    header_ = new QWidget(this);
+    header_->setObjectName(QStringLiteral("root_header"));
+    auto* row = new QHBoxLayout(header_);
+    row->setContentsMargins(24, 12, 24, 12);
+    row->setSpacing(0);
+    row->addWidget(new AppIcon(40, 8, header_));
+    row->addSpacing(4);
+    row->addWidget(new LogoTitle(header_));
+    row->addSpacing(22);
+    for (const NavigationItem& item : NavigationItems::getNavigationItems()) {
+        if (!item.isTab())
+            continue;
+        auto* tab = new ButtonMain({.action = [this, index = item.index] { _onTap(index); },
+                                    .text = NavigationItems::title(item.path) + QLatin1Char(' '),
+                                    .style = ButtonStyleType::transparent,
+                                    .keepCase = true,
+                                    .fullWidth = false,
+                                    .horizontalMargin = 8,
+                                    .leftIcon = item.icon,
+                                    .iconSize = 20,
+                                    .textRole = TextNumberStyle::title,
+                                    .radius = 4,
+                                    .shadow = false,
+                                    .spacing = 8},
+                                   header_);
+        tab->setObjectName(QStringLiteral("tab_%1").arg(item.index));
+        tabs_.push_back(tab);
+        if (item.badge) {
+            // The badge over the tab's top-right corner, in one grid cell with it.
+            auto* cell = new QWidget(header_);
+            auto* grid = new QGridLayout(cell);
+            grid->setContentsMargins(0, 0, 0, 0);
+            grid->addWidget(tab, 0, 0);
+            grid->addWidget(item.badge(false), 0, 0, Qt::AlignTop | Qt::AlignRight);
+            row->addWidget(cell);
+        } else {
+            row->addWidget(tab);
+        }
+    }
+    row->addStretch(1);
+    column->addWidget(header_);
+    column->addWidget(shell_.branchView(), 1);
+
+    connect(&shell_, &NavigationShell::changed, this, &RootScreen::render);
+    onLanguageChanged(this, [this] { render(); });
+    onThemeChanged(this, [this] { render(); });
+
+    if (deps_.vpn)
+        listen(deps_.vpn.get(), this, [](const VpnState& prev, const VpnState& next) { return !prev.isTrafficBlocked && next.isTrafficBlocked; },
+               [this](const VpnState&) { _showKillSwitchNotification(); });
+    if (deps_.devices)
+        listen(deps_.devices.get(), this,
+               [](const SubaccountState& prev, const SubaccountState& next) { return !prev.showNewDeviceAddedPopup && next.showNewDeviceAddedPopup; },
+               [this](const SubaccountState&) { _showNewDeviceAddedPopup(); });
+}
+
+void RootScreen::_onTap(int index)
+{
+    if (deps_.panes)
+        deps_.panes->resetAllScreensWidgets();
+    shell_.goBranch(index, index == shell_.currentIndex());
+}
+
+void RootScreen::render()
+{
+    const int current = shell_.currentIndex();
+    const auto& items = NavigationItems::getNavigationItems();
+    for (ButtonMain* tab : tabs_) {
+        const int index = tab->objectName().mid(4).toInt();
+        const bool selected = index == current;
+        tab->setText(NavigationItems::title(items.at(size_t(index)).path) + QLatin1Char(' '));
+        tab->setStyleType(selected ? ButtonStyleType::color : ButtonStyleType::transparent);
+        tab->setIconColor(selected ? kSelectedIcon : CurrentTheme::data().hintColor);
+    }
+    // The logo and the tabs cannot be used during sign-in.
+    header_->setAttribute(Qt::WA_TransparentForMouseEvents, pathOf(shell_.currentLocation()) == RoutePaths::auth);
+    update();
+}
+
+void RootScreen::_showKillSwitchNotification()
+{
+    const bool focused = deps_.window && deps_.window->isFocused();
+    if (!focused && deps_.notify) {
+        const AppLocalizations& t = AppLocalizations::of();
+        deps_.notify(t.vpn_connection_lost(), t.vpn_connection_lost_description());
+    }
+    runDetached(PlatformService::openPopup(new KillSwitchPopup), QStringLiteral("root_screen _showKillSwitchNotification"));
+}
+
+void RootScreen::_showNewDeviceAddedPopup()
+{
+    deps_.devices->setShowNewDeviceAddedPopup(false);
+    if (deps_.authSuccessPopup)
+        runDetached(PlatformService::openPopup(deps_.authSuccessPopup()), QStringLiteral("root_screen _showNewDeviceAddedPopup"));
+}
+
+void RootScreen::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), CurrentTheme::data().scaffoldBackgroundColor);
+}

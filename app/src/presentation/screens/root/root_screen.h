@@ -1,0 +1,79 @@
+#pragma once
+// RootScreen: the desktop frame the router's shell shows around every branch page, and the
+// listeners for what can happen on any page.
+//
+// Frame, top to bottom: the title bar (title_bar.h); the header row, inset 24 left and right
+// (the app icon 40 with radius 8, 4, the word mark, 22, the four tabs); the current branch's
+// page. While "/auth" is shown the header takes no pointer input (the title bar still does).
+// A tab is a ButtonMain with its title and one blank in its own case, the tab's icon leading:
+// selected it has the colour style and the icon in 0xFFFF0633, else it is transparent with the
+// icon in the hint colour. A tab press (_onTap) sets all three side panes back to their
+// defaults, then shows the tab's branch (the branch already shown: back to its first page).
+//
+// Listeners, each firing only on a transition after the screen is built (a state already there
+// fires nothing):
+//   connection holder, isTrafficBlocked false -> true: a desktop notification "VPN connection
+//     lost" while the window is not focused, then the kill-switch popup (not awaited)
+//   device holder, showNewDeviceAddedPopup false -> true: the flag back to false, then the
+//     new-device popup (not awaited)
+//
+// Holders not given are not listened to; popups open through PlatformService::openPopup.
+
+#include "presentation/screens/root/navigation_items.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class AdaptiveScreenCubit;
+class ButtonMain;
+class NavigationShell;
+class SubaccountCubit;
+class SubscriptionInfoCubit;
+class TitleBar;
+class VpnCubit;
+class WindowController;
+
+class RootScreen : public QWidget {
+    Q_OBJECT
+public:
+    struct Deps {
+        std::shared_ptr<AdaptiveScreenCubit> panes;
+        std::shared_ptr<VpnCubit> vpn;
+        std::shared_ptr<SubaccountCubit> devices;
+        std::shared_ptr<SubscriptionInfoCubit> subscription;
+        std::shared_ptr<WindowController> window;
+        // Shows a desktop notification without waiting for it.
+        std::function<void(const QString& title, const QString& body)> notify;
+        // The new-device popup; none while it is not part of the client.
+        std::function<QWidget*()> authSuccessPopup;
+
+        // The window's holders and the locator's window, notifications and popups.
+        static Deps standard();
+    };
+
+    RootScreen(NavigationShell& shell, Deps deps, QWidget* parent = nullptr);
+
+    TitleBar* titleBar() const { return titleBar_; }
+    QWidget* header() const { return header_; }
+    const std::vector<ButtonMain*>& tabs() const { return tabs_; }
+
+    void _onTap(int index);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void render();
+    void _showKillSwitchNotification();
+    void _showNewDeviceAddedPopup();
+
+    NavigationShell& shell_;
+    Deps deps_;
+    TitleBar* titleBar_ = nullptr;
+    QWidget* header_ = nullptr;
+    std::vector<ButtonMain*> tabs_;
+};

@@ -1,0 +1,135 @@
+#include "presentation/screens/splash/splash_screen.h"
+
+#include "core/config/routing/route_paths.h"
+#include "core/config/theme/current_theme.h"
+#include "data/datasource/remote/http/api_domain_service.h"
+#include "foundation/core/app_error.h"
+#include "foundation/core/async.h"
+#include "foundation/core/timings.h"
+#include "foundation/locator/service_locator.h"
+#include "foundation/logging/log_hub.h"
+#include "foundation/router/navigator_key.h"
+#include "foundation/router/router.h"
+#include "presentation/bloc/auth/auth_cubit.h"
+#include "presentation/common_widgets/circular_progress_loader.h"
+#include "presentation/window_holders.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+SplashScreen::Deps SplashScreen::Deps::standard()
+{
+    Deps d;
+    d.startBestDomainCheck = [] { return sl.get<ApiDomainService>()->startBestDomainCheck(); };
+    // MISSING loadIsFirstRun: the window's IsFirsRunCubit; filled when the first-run holder exists.
+    d.setOnboardingMode = [] { readHolder<AuthCubit>()->setAuthScreenMode(AuthScreenMode::onboarding); };
+    d.go = [](const QString& location) {
+        if (Router* router = NavigatorKey::root().router())
+            router->go(location);
+    };
+    d.log = sl.find<LogHub>().get();
+    return d;
+}
+
+SplashScreen::SplashScreen(Deps deps, QWidget* parent) : QWidget(parent), deps_(std::move(deps))
+{
+    setObjectName(QStringLiteral("splash_screen"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new CircularProgressLoader({.strokeWidth = 10, .spinning = true}, this), 0, Qt::AlignCenter);
+    limit_.setSingleShot(true);
+    connect(&limit_, &QTimer::timeout, this, [this] { onLimit(); });
+}
+
+void SplashScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (started_)
+        return;
+    started_ = true;
+    // One turn later, once the first frame with the spinner is drawn.
+    QTimer::singleShot(0, this, [this] {
+        limit_.start(timings().splashLimit);
+        runDetached(_init(), QStringLiteral("splash_screen _init"));
+    });
+}
+
+QCoro::Task<> SplashScreen::_init()
+{
+    QPointer<SplashScreen> self(this);
+    try {
+        co_await deps_.startBestDomainCheck();
+    } catch (...) {
+        if (self)
+            logError(QStringLiteral("splash_screen _init error: ") + errorText(std::current_exception()));
+    }
+    if (!self || redirecting_)
+        co_return;
+    co_await _redirectToInitialScreen();
+}
+
+QCoro::Task<> SplashScreen::_redirectToInitialScreen()
+{
+    co_await _redirectDesktop();
+}
+
+QCoro::Task<> SplashScreen::_redirectDesktop()
+{
+    if (redirecting_)
+        co_return;
+    redirecting_ = true;
+    QPointer<SplashScreen> self(this);
+    bool isFirstRun = false;
+    try {
+        if (!deps_.loadIsFirstRun)
+            throw Exception(QStringLiteral("no first-run holder"));
+        isFirstRun = co_await deps_.loadIsFirstRun();
+    } catch (...) {
+        if (self)
+            logError(QStringLiteral("splash_screen _redirectDesktop error: ") + errorText(std::current_exception()));
+    }
+    if (!self || finished_)
+        co_return;
+    finish(isFirstRun);
+}
+
+void SplashScreen::onLimit()
+{
+    if (finished_)
+        return;
+    const QString seconds = QString::number(double(timings().splashLimit.count()) / 1000.0);
+    if (!redirecting_) {
+        logError(QStringLiteral("splash_screen _init error: the domain check did not end within %1 s; going on without it").arg(seconds));
+        limit_.start(timings().splashLimit);
+        runDetached(_redirectDesktop(), QStringLiteral("splash_screen _redirectDesktop"));
+        return;
+    }
+    logError(QStringLiteral("splash_screen _redirectDesktop error: the first-run flag was not read within %1 s; going home").arg(seconds));
+    finish(false);
+}
+
+void SplashScreen::finish(bool isFirstRun)
+{
+    finished_ = true;
+    limit_.stop();
+    if (!isFirstRun) {
+        deps_.go(RoutePaths::home);
+        return;
+    }
+    try {
+        deps_.setOnboardingMode();
+    } catch (...) {
+        logError(QStringLiteral("splash_screen _redirectDesktop error: ") + errorText(std::current_exception()));
+    }
+    deps_.go(RoutePaths::auth);
+}
+
+void SplashScreen::logError(const QString& text) const
+{
+    if (deps_.log)
+        deps_.log->error(text);
+}
+
+void SplashScreen::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), CurrentTheme::data().scaffoldBackgroundColor);
+}

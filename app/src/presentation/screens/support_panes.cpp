@@ -1,0 +1,15 @@
+#include "presentation/screens/support_panes.h"
+
+#include "presentation/bloc/faq/faq_cubit.h"
+#include "presentation/common_widgets/side_pane_registry.h"
+#include "presentation/screens/crashreport/crashreport_result_popups.h"
+#include "presentation/screens/faq/faq_screen.h"
+#include "presentation/window_holders.h"
+
+void registerSupportPanes()
+{
+    SidePaneRegistry::add(PaneKind::faqScreen, [](const PaneDescriptor&) { return new FaqScreen(readHolder<FAQCubit>()); });
+    SidePaneRegistry::add(PaneKind::crashreportSendSuccessPopup,
+                          [](const PaneDescriptor&) { return new CrashreportSendSuccessPopup; });
+    SidePaneRegistry::add(PaneKind::crashreportSendErrorPopup, [](const PaneDescriptor&) { return new CrashreportSendErrorPopup; });
+}

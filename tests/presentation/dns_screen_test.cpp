@@ -1,0 +1,206 @@
+// The DNS pane, its add and remove popups and the rules they show, on real widgets with the DNS
+// holder against the fake backend and a real table.
+
+#include "fake_resolver.h"
+#include "kit_fixture.h"
+#include "repository_fixture.h"
+#include "screenshot.h"
+
+#include "core/config/localizations/app_localizations.h"
+#include "core/config/localizations/current_language.h"
+#include "data/datasource/local/prefs/dns_storage.h"
+#include "data/datasource/local/sqlite/dns_custom_servers_database.h"
+#include "data/repositories/dns_repository.h"
+#include "presentation/bloc/dns/dns_cubit.h"
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/error_text.h"
+#include "presentation/common_widgets/text_editing_controller.h"
+#include "presentation/common_widgets/text_field_app.h"
+#include "presentation/screens/dns/dns_screen.h"
+#include "presentation/screens/dns/dns_screen_rules.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+DnsInfoModel entry(const QString& title, DnsServerType type, QStringList addresses = {"1.1.1.1"})
+{
+    DnsInfoModel e;
+    e.title = title;
+    e.type = type;
+    e.serverList = std::move(addresses);
+    return e;
+}
+
+TEST(DnsScreenRules, TileSubtitle)
+{
+    struct Row {
+        const char* name;
+        bool adsBlock;
+        std::optional<DnsInfoModel> selected;
+        const char* language;
+        QString subtitle;
+    };
+    const std::vector<Row> rows{
+        {"ad blocking wins", true, entry("mine", DnsServerType::custom), "en", "Ad Blocker"},
+        {"ad blocking ru", true, std::nullopt, "ru", "Блокировка рекламы"},
+        {"user entry: its title", false, entry("My resolver", DnsServerType::custom), "en", "My resolver"},
+        {"default entry", false, entry("base", DnsServerType::base), "en", "DNS server from ZantoVPN"},
+        {"stored ad-free choice with the flag off", false, entry("base", DnsServerType::adFree), "en", "DNS server from ZantoVPN"},
+        {"popular entry ru", false, entry("cloudflare", DnsServerType::popular), "ru", "Общедоступный DNS от Cloudflare"},
+        {"quad9", false, entry("quad9", DnsServerType::popular), "en", "Public DNS server"},
+        {"unknown title", false, entry("other", DnsServerType::popular), "en", ""},
+        {"nothing selected", false, std::nullopt, "en", ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        DnsState s;
+        s.isAdsBlockEnabled = r.adsBlock;
+        s.selectedDns = r.selected;
+        EXPECT_EQ(dnsTileSubtitle(s, lookupAppLocalizations(QLocale(QString::fromLatin1(r.language)))), r.subtitle);
+    }
+    EXPECT_EQ(dnsTileUpNeighbour(true, true), "settings_config_check");
+    EXPECT_EQ(dnsTileUpNeighbour(true, false), "settings_config_restore_default");
+    EXPECT_EQ(dnsTileUpNeighbour(false, true), "settings_ads_block");
+}
+
+TEST(DnsScreenRules, FocusNeighbours)
+{
+    using D = DPadDirection;
+    struct Row {
+        int popular, custom;
+        QString addUp, lastPopularDown, baseDown;
+    };
+    for (const Row& r : std::vector<Row>{{4, 2, "dns_item_custom_1", "dns_item_custom_0", "dns_item_popular_0"},
+                                         {4, 0, "dns_item_popular_3", "dns_add", "dns_item_popular_0"},
+                                         {0, 1, "dns_item_custom_0", "", "dns_item_custom_0"},
+                                         {0, 0, "dns_item_base", "", "dns_add"}}) {
+        SCOPED_TRACE(QString("%1 popular, %2 custom").arg(r.popular).arg(r.custom).toStdString());
+        const auto table = dnsFocusTable(r.popular, r.custom);
+        EXPECT_EQ(table.at("dns_add").at(D::up), r.addUp);
+        EXPECT_EQ(table.at("dns_item_base").at(D::down), r.baseDown);
+        EXPECT_EQ(table.at("dns_item_base").at(D::left), "settings_dns");
+        if (r.popular > 0) {
+            EXPECT_EQ(table.at(DnsFocusIds::popular(r.popular - 1)).at(D::down), r.lastPopularDown);
+            EXPECT_EQ(table.at("dns_item_popular_0").at(D::up), "dns_item_base");
+        }
+        if (r.custom > 0) {
+            EXPECT_EQ(table.at("dns_item_custom_0").at(D::up), r.popular ? DnsFocusIds::popular(r.popular - 1) : "dns_item_base");
+            EXPECT_EQ(table.at("dns_item_custom_0").at(D::left), "dns_delete_custom_item_0");
+            EXPECT_EQ(table.at("dns_delete_custom_item_0").at(D::right), "dns_item_custom_0");
+            EXPECT_EQ(table.at("dns_delete_custom_item_0").at(D::left), "settings_dns");
+        }
+    }
+}
+
+struct DnsScreenTest : RepositoryFixture {
+    std::shared_ptr<DnsCustomServersDatabase> table =
+        RepositoryFixture::table<DnsCustomServersDatabase>(&DnsCustomServersDatabase::createDnsServersTable);
+    std::shared_ptr<DnsCubit> cubit;
+    std::unique_ptr<QWidget> window;
+
+    void SetUp() override
+    {
+        RepositoryFixture::SetUp();
+        FocusService::reset();
+        backend.on("GET", "/app/get-dns", FakeAnswer::json(R"({"default":["10.8.0.1"],"ad_free":["10.8.0.2"]})"));
+        cubit = makeCubit<DnsCubit>(logs.log, std::make_shared<DnsStorage>(store),
+                                    std::make_shared<DnsRepository>(std::make_shared<AppApi>(client, dio), table),
+                                    std::make_shared<FakeResolver>());
+    }
+    void TearDown() override
+    {
+        window.reset();
+        cubit.reset();
+        FocusService::reset();
+        CurrentTheme::set(ThemeApp::items().at(0));
+        CurrentLanguage::set(QLocale(QStringLiteral("en")));
+        RepositoryFixture::TearDown();
+    }
+    template <typename W>
+    W* show(W* widget, QSize size)
+    {
+        window = std::make_unique<QWidget>();
+        window->setAutoFillBackground(true);
+        QPalette palette = window->palette();
+        palette.setColor(QPalette::Window, CurrentTheme::data().scaffoldBackgroundColor);
+        window->setPalette(palette);
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(24, 24, 24, 24);
+        layout->addWidget(widget);
+        layout->addStretch();
+        window->resize(size);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QCoreApplication::processEvents();
+        return widget;
+    }
+    void addUserEntry(const QString& name, const QString& address)
+    {
+        cubit->nameController().setText(name);
+        cubit->addressController().setText(address);
+        ASSERT_TRUE(runTask(cubit->addUserDns()));
+    }
+};
+
+TEST_F(DnsScreenTest, TheAddFormShowsBothErrorsAndLaterClearsIt)
+{
+    runTask(cubit->initDnsValue(true));
+    auto* popup = show(new AddDnsServerPopup(*cubit), {480, 420});
+    cubit->addressController().setText("not an address");
+
+    QTest::mouseClick(popup->addButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !popup->addButton()->isLoading(); }));
+    EXPECT_EQ(popup->nameField()->errorText()->text(), "Enter a name");
+    EXPECT_EQ(popup->addressField()->errorText()->text(), "Invalid address");
+    EXPECT_TRUE(popup->isVisible());
+
+    QTest::mouseClick(popup->laterButton(), Qt::LeftButton);
+    EXPECT_TRUE(cubit->addressController().text().isEmpty());
+    auto* again = show(new AddDnsServerPopup(*cubit), {480, 420});
+    EXPECT_TRUE(again->nameField()->text().isEmpty());
+    EXPECT_TRUE(again->addressField()->text().isEmpty());
+    EXPECT_FALSE(again->nameField()->errorText() && again->nameField()->errorText()->isVisible());
+}
+
+TEST_F(DnsScreenTest, RowsFollowTheHolderAndATapSelects)
+{
+    runTask(cubit->initDnsValue(false));
+    auto* screen = show(new DnsScreen(*cubit, {}), {440, 700});
+    ASSERT_EQ(screen->rows().size(), 5); // default + four popular, the user heading without rows
+    EXPECT_EQ(screen->rows()[0]->objectName(), "dns_item_base");
+
+    QTest::mouseClick(screen->rows()[2], Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return cubit->state().selectedDns == cubit->state().popularList[1]; }));
+
+    addUserEntry("Home", "192.0.2.1");
+    ASSERT_TRUE(waitUntil([&] { return screen->rows().size() == 6; }));
+    EXPECT_EQ(screen->rows().last()->objectName(), "dns_item_custom_0");
+}
+
+TEST_F(DnsScreenTest, ScreenshotsDnsScreenAndPopups)
+{
+    runTask(cubit->initDnsValue(false));
+    addUserEntry("Home router", "192.0.2.1");
+    for (const int theme : {0, 1})
+        for (const char* language : {"en", "ru"}) {
+            CurrentTheme::set(ThemeApp::items().at(theme));
+            CurrentLanguage::set(QLocale(QString::fromLatin1(language)));
+            const QString suffix = QStringLiteral("%1_%2").arg(theme).arg(language);
+            show(new DnsScreen(*cubit, [] {}), {440, 720});
+            EXPECT_FALSE(saveScreenshot(*window, "dns_screen_" + suffix).isEmpty());
+
+            auto* add = show(new AddDnsServerPopup(*cubit), {480, 440});
+            QTest::mouseClick(add->addButton(), Qt::LeftButton);
+            waitUntil([&] { return !add->addButton()->isLoading(); });
+            EXPECT_FALSE(saveScreenshot(*window, "dns_add_popup_" + suffix).isEmpty());
+
+            show(new RemoveDnsServerPopup(*cubit, cubit->state().customList.first()), {480, 320});
+            EXPECT_FALSE(saveScreenshot(*window, "dns_remove_popup_" + suffix).isEmpty());
+        }
+}
+
+} // namespace

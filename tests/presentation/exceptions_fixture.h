@@ -1,0 +1,64 @@
+#pragma once
+// The split-tunnelling holder on the fake backend (user "dev": one direct domain, one direct
+// service, a catalogue of three), the real application tables and the inspector channel
+// answered by a scripted handler (three running processes, a scripted file pick).
+
+#include "presentation/bloc/exceptions/exceptions_cubit.h"
+
+#include "data/repositories/exceptions_repository.h"
+#include "engine/engine.h"
+#include "windows_app_inspector/windows_app_inspector.h"
+
+#include "repository_fixture.h"
+
+#include <QVariantMap>
+
+inline QVariantMap process(const QString& exe, const QString& name)
+{
+    return QVariantMap{{"exe", exe}, {"name", name}, {"icon", "AAEC"}};
+}
+
+inline AppExceptionModel app(const QString& exe, const QString& name, ExceptionOutboundType kind = ExceptionOutboundType::direct)
+{
+    return AppExceptionModel(name, exe, kind, QByteArray::fromBase64("AAEC"));
+}
+
+template <typename T>
+QStringList names(const QList<T>& items)
+{
+    QStringList out;
+    for (const T& item : items)
+        out << item.name();
+    return out;
+}
+
+struct ExceptionsFixture : RepositoryFixture {
+    std::shared_ptr<AppExceptionsDatabase> appsDb = table<AppExceptionsDatabase>(&AppExceptionsDatabase::createAppExceptionsTable);
+    BinaryMessenger messenger;
+    std::shared_ptr<WindowsAppInspector> inspector = std::make_shared<WindowsAppInspector>(&messenger);
+    std::shared_ptr<ExceptionsRepository> repository;
+    std::shared_ptr<ExceptionsCubit> cubit;
+    QVariant picked;                 // the inspector's answer to the file picker
+    std::optional<QString> pickFail; // the picker fails with this text
+
+    void SetUp() override
+    {
+        RepositoryFixture::SetUp();
+        runTask(deviceInfo->saveDeviceId("dev"));
+        backend.on("GET", "/app/routing/available-services",
+                   FakeAnswer::json(R"([{"service":"YouTube","domain":["youtube.com"]},{"service":"Netflix"},{"service":"Spotify"}])"));
+        backend.on("GET", "/app/routing/services/dev/direct", FakeAnswer::json(R"([{"service":"youtube","id":3}])"));
+        backend.on("GET", "/app/routing/services/dev/proxy", FakeAnswer::json("[]"));
+        backend.on("GET", "/app/routing/domains/dev/direct", FakeAnswer::json(R"([{"domain":"a.com","id":1,"outbound":"direct"}])"));
+        backend.on("GET", "/app/routing/domains/dev/proxy", FakeAnswer::json("[]"));
+        MethodChannel(messenger, WindowsAppInspector::kChannel).setMethodCallHandler([this](QString method, QVariant) -> QCoro::Task<QVariant> {
+            if (method == QStringLiteral("getRunningProcesses"))
+                co_return QVariantList{process("zed.exe", "Zed"), process("firefox.exe", "Firefox"), process("chrome.exe", "chrome")};
+            if (pickFail)
+                throw PlatformError(QStringLiteral("picker"), *pickFail);
+            co_return QVariant(picked); // a copy: co_return of a member moves from it
+        });
+        repository = std::make_shared<ExceptionsRepository>(std::make_shared<AppApi>(client, dio), deviceInfo, appsDb, logs.log, inspector);
+        cubit = makeCubit<ExceptionsCubit>(logs.log, repository, inspector);
+    }
+};

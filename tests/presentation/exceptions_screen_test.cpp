@@ -1,0 +1,199 @@
+// The exceptions page and its popups on real widgets, with the split-tunnelling holder against
+// the fake backend; the rules they follow as functions.
+
+#include "exceptions_fixture.h"
+#include "screenshot.h"
+
+#include "core/config/focus_navigation/focus_service.h"
+#include "core/config/localizations/app_localizations.h"
+#include "core/config/localizations/current_language.h"
+#include "core/config/theme/current_theme.h"
+#include "core/config/theme/theme_app.h"
+#include "foundation/router/router.h"
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/error_text.h"
+#include "presentation/common_widgets/text_editing_controller.h"
+#include "presentation/common_widgets/text_field_app.h"
+#include "presentation/screens/exceptions/exceptions_screen.h"
+
+#include <QApplication>
+#include <QJsonDocument>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+TEST(ExceptionsScreenRules, TheReconnectBannerAsksOnlyForALengthChangeWhileConnected)
+{
+    ExceptionsState before;
+    before.directDomainList = {DomainExceptionModel(1, "a.com", ExceptionOutboundType::direct)};
+    ExceptionsState longer = before;
+    longer.proxyAppList = {app("zed.exe", "Zed", ExceptionOutboundType::proxy)};
+    ExceptionsState sameLength = before;
+    sameLength.directDomainList = {DomainExceptionModel(2, "b.com", ExceptionOutboundType::direct)};
+    ExceptionsState ticked = before;
+    ticked.addedApps = {app("zed.exe", "Zed")};
+
+    EXPECT_TRUE(shouldAskReconnect(before, longer, VpnStatus::connected));
+    EXPECT_TRUE(shouldAskReconnect(longer, before, VpnStatus::connected));
+    EXPECT_FALSE(shouldAskReconnect(before, longer, VpnStatus::disconnected));
+    EXPECT_FALSE(shouldAskReconnect(before, longer, VpnStatus::connecting));
+    EXPECT_FALSE(shouldAskReconnect(before, sameLength, VpnStatus::connected));
+    EXPECT_FALSE(shouldAskReconnect(before, ticked, VpnStatus::connected));
+}
+
+TEST(ExceptionsScreenRules, AddWebsiteErrorsAndTheServicesPopupCloseRule)
+{
+    const AppLocalizations& en = lookupAppLocalizations(QLocale("en"));
+    EXPECT_EQ(addDomainError(std::nullopt, en), std::nullopt);
+    EXPECT_EQ(addDomainError(QString("Domain already exists in user rules"), en), "Domain is already added");
+    EXPECT_EQ(addDomainError(QString("Invalid domain"), en), "Invalid format");
+    EXPECT_EQ(addDomainError(QString(""), lookupAppLocalizations(QLocale("ru"))), "Неверный формат");
+    EXPECT_FALSE(servicesPopupCloses(true, false));
+    EXPECT_FALSE(servicesPopupCloses(false, true));
+    EXPECT_TRUE(servicesPopupCloses(false, false));
+    EXPECT_TRUE(matchesSearch("  YouTube ", " tube"));
+    EXPECT_TRUE(matchesSearch("Zed", ""));
+    EXPECT_FALSE(matchesSearch("Zed", "x"));
+}
+
+struct ExceptionsScreenTest : ExceptionsFixture {
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<Router> router;
+    std::unique_ptr<QWidget> routerView;
+
+    void SetUp() override
+    {
+        ExceptionsFixture::SetUp();
+        FocusService::reset();
+        RouterConfig config;
+        config.initialLocation = "/exceptions";
+        config.routes.push_back(PageRoute{"/exceptions", [](const RouteState&) { return new QWidget; }});
+        router = std::make_unique<Router>(std::move(config));
+        routerView.reset(router->createView());
+        runTask(cubit->loadData());
+    }
+    void TearDown() override
+    {
+        window.reset();
+        routerView.reset();
+        router.reset();
+        FocusService::reset();
+        CurrentTheme::set(ThemeApp::items().at(0));
+        CurrentLanguage::set(QLocale(QStringLiteral("en")));
+        ExceptionsFixture::TearDown();
+    }
+    template <typename W>
+    W* show(W* widget, QSize size, int margin = 24)
+    {
+        window = std::make_unique<QWidget>();
+        window->setAutoFillBackground(true);
+        QPalette palette = window->palette();
+        palette.setColor(QPalette::Window, CurrentTheme::data().scaffoldBackgroundColor);
+        window->setPalette(palette);
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(margin, margin, margin, margin);
+        layout->addWidget(widget, 1);
+        window->resize(size);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QCoreApplication::processEvents();
+        return widget;
+    }
+    ExceptionsScreen* showScreen() { return show(new ExceptionsScreen({.exceptions = cubit.get(), .router = router.get()}), {800, 560}, 0); }
+};
+
+TEST_F(ExceptionsScreenTest, SectionsShowTheSelectedKindAndAnEmptySectionItsIllustration)
+{
+    auto* screen = showScreen();
+    EXPECT_EQ(screen->websites()->shownNames(), QStringList({"a.com"}));
+    EXPECT_EQ(screen->services()->shownNames(), QStringList({"youtube"}));
+    EXPECT_TRUE(screen->websites()->deleteAllButton()->isVisible());
+
+    screen->websites()->searchField()->editor()->setFocus();
+    QTest::keyClicks(screen->websites()->searchField()->editor(), "zzz");
+    EXPECT_TRUE(screen->websites()->showsIllustration());
+    EXPECT_TRUE(screen->websites()->deleteAllButton()->isVisible()) << "a search without matches keeps the delete-all";
+
+    QTest::mouseClick(screen->proxyButton(), Qt::LeftButton);
+    EXPECT_TRUE(screen->websites()->showsIllustration());
+    EXPECT_FALSE(screen->websites()->deleteAllButton()->isVisible());
+    EXPECT_FALSE(screen->websites()->searchField()->isVisible());
+    EXPECT_EQ(screen->proxyButton()->shownText(), "Always with VPN");
+}
+
+TEST_F(ExceptionsScreenTest, ARefusedWebsiteShowsItsErrorAndKeepsTheText)
+{
+    struct Case {
+        QByteArray detail;
+        QString shown;
+    };
+    for (const Case& c : {Case{"Domain already exists in user rules", "Domain is already added"}, Case{"Invalid domain", "Invalid format"}}) {
+        SCOPED_TRACE(c.detail.toStdString());
+        backend.on("POST", "/app/routing/domains/dev", FakeAnswer::json(R"({"detail":")" + c.detail + R"("})", 400));
+        auto* popup = show(new AddDomainExceptionPopup(*cubit), {480, 360});
+        popup->field()->editor()->setFocus();
+        QTest::keyClicks(popup->field()->editor(), " A.com ");
+        QTest::mouseClick(popup->addButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !popup->addButton()->isLoading(); }));
+        EXPECT_EQ(popup->field()->errorText()->text(), c.shown);
+        EXPECT_EQ(popup->field()->text(), " A.com ");
+        EXPECT_TRUE(popup->isVisible());
+        const auto sent = backend.requestsTo("/app/routing/domains/dev");
+        ASSERT_FALSE(sent.isEmpty());
+        EXPECT_EQ(QJsonDocument::fromJson(sent.last().body).object().value("domain").toString(), "a.com");
+    }
+}
+
+TEST_F(ExceptionsScreenTest, AFailedServiceAddKeepsThePopupWithItsTicks)
+{
+    backend.on("POST", "/app/routing/services/dev", FakeAnswer::json(R"({"detail":"boom"})", 500));
+    auto* popup = show(new AddServiceExceptionsPopup(*cubit), {520, 640});
+    cubit->toggleServiceIsSelected(cubit->getAvailableServices().first(), false); // not ticked yet: ticks it
+
+    popup->add();
+    ASSERT_TRUE(waitUntil([&] { return !popup->addButton()->isLoading(); }));
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_TRUE(popup->errorText()->isVisible());
+    EXPECT_EQ(cubit->state().addedServices.size(), 1);
+
+    cubit->searchController().setText("net");
+    window.reset(); // closing the popup in any way clears the search text
+    EXPECT_TRUE(cubit->searchController().text().isEmpty());
+}
+
+TEST_F(ExceptionsScreenTest, ScreenshotsExceptionsScreenAndPopups)
+{
+    runTask(appsDb->saveAppException(app("zed.exe", "Zed"), ExceptionOutboundType::direct));
+    runTask(cubit->loadData());
+    for (const int theme : {0, 1})
+        for (const char* language : {"en", "ru"}) {
+            CurrentTheme::set(ThemeApp::items().at(theme));
+            CurrentLanguage::set(QLocale(QString::fromLatin1(language)));
+            const QString suffix = QStringLiteral("%1_%2").arg(theme).arg(language);
+            auto* screen = showScreen();
+            screen->banner()->setShown(true);
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(saveScreenshot(*window, "exceptions_screen_" + suffix).isEmpty());
+
+            backend.on("POST", "/app/routing/domains/dev", FakeAnswer::json(R"({"detail":"Invalid domain"})", 400));
+            auto* add = show(new AddDomainExceptionPopup(*cubit), {480, 380});
+            add->add();
+            waitUntil([&] { return !add->addButton()->isLoading(); });
+            EXPECT_FALSE(saveScreenshot(*window, "exceptions_add_domain_popup_" + suffix).isEmpty());
+
+            show(new AddServiceExceptionsPopup(*cubit), {520, 640});
+            EXPECT_FALSE(saveScreenshot(*window, "exceptions_add_service_popup_" + suffix).isEmpty());
+
+            show(new DeleteExceptionPopup(*cubit, DeleteExceptionPopupType::deleteException,
+                                          std::make_shared<DomainExceptionModel>(1, "a.com", ExceptionOutboundType::direct)),
+                 {480, 340});
+            EXPECT_FALSE(saveScreenshot(*window, "exceptions_delete_popup_" + suffix).isEmpty());
+
+            show(new NoServiceToAddPopup, {480, 300});
+            EXPECT_FALSE(saveScreenshot(*window, "exceptions_no_service_popup_" + suffix).isEmpty());
+        }
+}
+
+} // namespace

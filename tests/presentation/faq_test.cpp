@@ -1,0 +1,151 @@
+// The FAQ: the holder on the real REST client against the fake backend, the screen's entries,
+// one open at a time, their focus neighbours, the error text after a failed or empty load, and
+// its screenshots.
+
+#include "data/datasource/local/prefs/language_storage.h"
+#include "data/datasource/remote/app_api.h"
+#include "presentation/bloc/faq/faq_cubit.h"
+#include "presentation/common_widgets/circular_progress_loader.h"
+#include "presentation/common_widgets/expansion_tile_app.h"
+#include "presentation/common_widgets/text_app.h"
+#include "presentation/screens/faq/faq_screen.h"
+#include "core/config/focus_navigation/focusable.h"
+#include "core/config/localizations/current_language.h"
+
+#include "kit_fixture.h"
+#include "repository_fixture.h"
+#include "screenshot.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+QByteArray faqAnswer(int count)
+{
+    QJsonArray list;
+    for (int i = 0; i < count; ++i)
+        list.append(QJsonObject{{"question", QStringLiteral("How does question %1 work?").arg(i)},
+                                {"answer", QStringLiteral("<b>Answer</b> %1: open the settings and choose a server.").arg(i)}});
+    return QJsonDocument(list).toJson();
+}
+
+struct FaqTest : RepositoryFixture {
+    std::shared_ptr<LanguageStorage> language = std::make_shared<LanguageStorage>(store);
+    std::shared_ptr<FAQCubit> cubit = makeCubit<FAQCubit>(logs.log, [api = std::make_shared<AppApi>(client, dio), this]() -> QCoro::Task<QList<FAQModel>> {
+        const std::optional<QString> code = co_await language->getCurrentLanguage();
+        co_return co_await api->getFAQList(code.value_or(QStringLiteral("en")));
+    });
+    std::unique_ptr<QWidget> window;
+
+    void SetUp() override
+    {
+        RepositoryFixture::SetUp();
+        FocusService::reset();
+        CurrentTheme::set(ThemeApp::items().at(0));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        FocusService::reset();
+        RepositoryFixture::TearDown();
+    }
+    FaqScreen* showScreen()
+    {
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        auto* screen = new FaqScreen(cubit);
+        layout->addWidget(screen);
+        window->resize(400, 560);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return screen;
+    }
+};
+
+TEST_F(FaqTest, LoadsInTheStoredLanguageAndAFailedOrEmptyLoadShowsTheErrorText)
+{
+    runTask(language->saveCurrentLanguage(QStringLiteral("ru")));
+    struct Row {
+        FakeAnswer answer;
+        int entries;
+        bool error;
+    };
+    for (const Row& r : {Row{FakeAnswer::json("{}", 500), 0, true}, Row{FakeAnswer::json("[]"), 0, true},
+                         Row{FakeAnswer::json(faqAnswer(3)), 3, false}}) {
+        backend.on("GET", "/app/faq", r.answer);
+        FaqScreen* screen = showScreen(); // an empty holder: the screen loads
+        ASSERT_TRUE(waitUntil([&] { return !cubit->state().isLoading; }));
+        runQueuedWork();
+        EXPECT_EQ(cubit->state().faqList.size(), r.entries);
+        EXPECT_EQ(cubit->state().isError, r.error);
+        EXPECT_EQ(screen->tiles().size(), r.entries);
+        EXPECT_EQ(screen->errorText()->isVisibleTo(window.get()), r.error);
+        EXPECT_FALSE(screen->spinner()->isVisibleTo(window.get()));
+    }
+    EXPECT_EQ(backend.requestsTo("/app/faq").size(), 3) << "each opening loads again";
+    EXPECT_EQ(backend.requestsTo("/app/faq").last().query.queryItemValue("language"), QStringLiteral("ru"));
+    EXPECT_TRUE(logs.contains(QStringLiteral("faq_cubit getFaqList ")));
+}
+
+TEST_F(FaqTest, OneEntryOpenAtATimeWithNeighboursAndPlainAnswers)
+{
+    backend.on("GET", "/app/faq", FakeAnswer::json(faqAnswer(3)));
+    runTask(cubit->getFaqList());
+    FaqScreen* screen = showScreen();
+    ASSERT_EQ(screen->tiles().size(), 3);
+    EXPECT_EQ(backend.requestsTo("/app/faq").size(), 1) << "a loaded list is not loaded again";
+
+    screen->toggle(0);
+    screen->toggle(2);
+    EXPECT_EQ(screen->expandedIndex(), 2);
+    EXPECT_FALSE(screen->tiles()[0]->isExpanded());
+    EXPECT_TRUE(screen->tiles()[2]->isExpanded());
+    screen->toggle(2);
+    EXPECT_EQ(screen->expandedIndex(), std::nullopt);
+
+    using D = DPadDirection;
+    struct Row {
+        int index;
+        FocusNeighbours neighbours;
+    };
+    for (const Row& r : {Row{0, {{D::left, "settings_faq"}, {D::down, "settings_faq_item_1"}}},
+                         Row{1, {{D::left, "settings_faq"}, {D::up, "settings_faq_item_0"}, {D::down, "settings_faq_item_2"}}},
+                         Row{2, {{D::left, "settings_faq"}, {D::up, "settings_faq_item_1"}}}}) {
+        Focusable* f = screen->tiles()[r.index]->focusable();
+        EXPECT_EQ(f->focusNodeId(), FaqScreen::focusId(r.index));
+        EXPECT_EQ(f->neighbours(), r.neighbours) << r.index;
+    }
+    // The answer is shown as it came, markup included.
+    const auto texts = screen->tiles()[1]->findChildren<TextApp*>();
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](TextApp* t) { return t->text().startsWith("<b>Answer</b> 1"); }));
+}
+
+TEST_F(FaqTest, ScreenshotsOfTheFaq)
+{
+    for (int theme : {0, 1}) {
+        for (const char* code : {"en", "ru"}) {
+            CurrentTheme::set(ThemeApp::items().at(theme));
+            CurrentLanguage::set(QLocale(QLatin1String(code)));
+            const QString suffix = QStringLiteral("%1_%2").arg(theme ? "light" : "dark", code);
+            backend.on("GET", "/app/faq", FakeAnswer::json(faqAnswer(4)));
+            runTask(cubit->getFaqList());
+            FaqScreen* screen = showScreen();
+            window->setAutoFillBackground(true);
+            window->setPalette(ThemeApp::palette(CurrentTheme::data()));
+            screen->toggle(1);
+            EXPECT_FALSE(saveScreenshot(*window, QStringLiteral("faq_") + suffix).isEmpty());
+
+            backend.on("GET", "/app/faq", FakeAnswer::json("[]"));
+            runTask(cubit->getFaqList());
+            showScreen(); // the empty list is loaded again
+            ASSERT_TRUE(waitUntil([&] { return !cubit->state().isLoading; }));
+            window->setAutoFillBackground(true);
+            window->setPalette(ThemeApp::palette(CurrentTheme::data()));
+            EXPECT_FALSE(saveScreenshot(*window, QStringLiteral("faq_error_") + suffix).isEmpty());
+        }
+    }
+    CurrentLanguage::set(QLocale(QStringLiteral("en")));
+}
+
+} // namespace

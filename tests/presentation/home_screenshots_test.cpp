@@ -1,0 +1,283 @@
+// Pictures of the home screen's parts and of the subscription popups, in both themes and both
+// languages, on the holders loaded from the stand-in backend's demo data (the premium profile as
+// served, and free, expired and last-day variants of it). For a person to look at.
+
+#include "core/config/localizations/current_language.h"
+#include "core/config/theme/current_theme.h"
+#include "core/config/theme/theme_app.h"
+#include "core/utils/platform/platform_service.h"
+#include "foundation/core/async.h"
+#include "foundation/locator/service_locator.h"
+#include "foundation/router/router.h"
+#include "presentation/common_widgets/available_traffic_indicator.h"
+#include "presentation/common_widgets/popups/subscription/stop_counting_traffic_popup.h"
+#include "presentation/common_widgets/popups/subscription/subscription_popups.h"
+#include "presentation/common_widgets/recommend_box.h"
+#include "presentation/common_widgets/white_list_traffic_data.h"
+#include "presentation/screens/home/widgets/button_connect_vpn.h"
+#include "presentation/screens/home/widgets/home_banners.h"
+#include "presentation/screens/home/widgets/server_extended_list_popup.h"
+#include "presentation/screens/home/widgets/server_list/server_list_container.h"
+#include "presentation/screens/home/widgets/white_list_traffic_limit_reached_popup.h"
+
+#include "async_test.h"
+#include "holder_fixture.h"
+#include "home_fakes.h"
+#include "kit_fixture.h"
+#include "screenshot.h"
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+// The demo data's answer of a route, "@now" and "@now+<N>d" made the current time.
+QJsonValue demoAnswer(const QString& path)
+{
+    QFile file(QStringLiteral(ZANTO_DEMO_DATA));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QString text = QString::fromUtf8(file.readAll());
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    static const QRegularExpression token(QStringLiteral("\"@now(?:\\+(\\d+)d)?\""));
+    QString out;
+    qsizetype last = 0;
+    for (auto it = token.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += text.mid(last, m.capturedStart() - last);
+        out += QString::number(now + m.captured(1).toLongLong() * 86'400);
+        last = m.capturedEnd();
+    }
+    out += text.mid(last);
+    for (const QJsonValue& route : QJsonDocument::fromJson(out.toUtf8()).object().value("routes").toArray())
+        if (route.toObject().value("path").toString() == path)
+            return route.toObject().value("json");
+    return {};
+}
+
+// A window-sized stand-in for the home page: the connect button with the banner and the selected
+// server's tile at the left, the side pane at the right.
+class HomeStage : public QWidget {
+public:
+    HomeStage(QWidget* left, QWidget* right)
+    {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(24, 24, 24, 24);
+        row->setSpacing(24);
+        row->addWidget(left, 1);
+        row->addWidget(right, 1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), CurrentTheme::data().scaffoldBackgroundColor); }
+};
+
+class HomeScreenshots : public HolderFixture {
+protected:
+    void SetUp() override
+    {
+        HolderFixture::SetUp();
+        servers = makeCubit<ServerCubit>(logs.log, repos->servers, repos->subscriptions, repos->language);
+        subscription = makeCubit<SubscriptionInfoCubit>(logs.log, repos->subscriptions, repos->payments, repos->auth,
+                                                        repos->subaccounts, repos->popups);
+        vpn = makeCubit<StateOnlyVpnCubit>(logs.log);
+        networkError = makeCubit<NetworkErrorCubit>(logs.log, NetworkErrorCubit::Deps{});
+        panes = makeCubit<AdaptiveScreenCubit>(&logs.log);
+        panes->resetAllScreensWidgets();
+        RouterConfig config;
+        config.initialLocation = QStringLiteral("/home");
+        config.routes.push_back(PageRoute{QStringLiteral("/home"), [](const RouteState&) { return new QWidget; }});
+        config.popupStyle.fill = [] { return CurrentTheme::data().primaryColor; };
+        router = std::make_unique<Router>(std::move(config));
+        sl.replace<PopupHost>(std::shared_ptr<PopupHost>(router.get(), [](PopupHost*) {}));
+    }
+    void TearDown() override
+    {
+        sl.reset();
+        router.reset();
+        CurrentLanguage::set(QLocale(QStringLiteral("en")));
+        CurrentTheme::set(ThemeApp::items().at(0));
+        HolderFixture::TearDown();
+    }
+
+    // Loads the demo subscription, changed by `edit`, and the counters.
+    void loadProfile(const std::function<void(QJsonObject&)>& edit, qint64 trafficLimit, qint64 used)
+    {
+        QJsonObject answer = demoAnswer(QStringLiteral("/subscription/*")).toObject();
+        ASSERT_FALSE(answer.isEmpty());
+        edit(answer);
+        backend.on("GET", "/subscription/*", FakeAnswer::json(QJsonDocument(answer).toJson()));
+        QJsonObject traffic = demoAnswer(QStringLiteral("/used-data/*")).toObject();
+        traffic.insert("traffic_limit", trafficLimit);
+        traffic.insert("used_traffic", used);
+        backend.on("GET", "/used-data/*", FakeAnswer::json(QJsonDocument(traffic).toJson()));
+        runTask(subscription->initializeActualSubscriptionInfo());
+        runTask(subscription->initTrafficInfo());
+        runTask(servers->getServers());
+    }
+
+    HomeHolders holders() const
+    {
+        HomeHolders h;
+        h.vpn = vpn;
+        h.servers = servers;
+        h.networkError = networkError;
+        h.subscription = subscription;
+        h.panes = panes;
+        return h;
+    }
+
+    template <typename Shoot>
+    void eachThemeAndLanguage(Shoot shoot)
+    {
+        for (int theme = 0; theme < 2; ++theme)
+            for (const char* language : {"en", "ru"}) {
+                CurrentTheme::set(ThemeApp::items().at(theme));
+                CurrentLanguage::set(QLocale(QString::fromLatin1(language)));
+                shoot(QStringLiteral("%1_%2").arg(theme ? "light" : "dark", QString::fromLatin1(language)));
+            }
+    }
+
+    void shootHome(const QString& name, bool shouldUpdate = false)
+    {
+        eachThemeAndLanguage([&](const QString& suffix) {
+            auto* left = new QWidget;
+            auto* column = new QVBoxLayout(left);
+            column->setContentsMargins(0, 0, 0, 0);
+            auto* button = new ButtonConnectVpn(holders(), std::make_shared<RecordingButtonPort>());
+            button->setShouldUpdate(shouldUpdate);
+            column->addWidget(button, 0, Qt::AlignHCenter);
+            if (networkError->state().shouldUpdateData) {
+                column->addSpacing(24);
+                column->addWidget(new NoInternetConnection);
+            } else {
+                auto* banner = new BannerBelowMainButton(holders());
+                banner->setShouldUpdate(shouldUpdate);
+                column->addWidget(banner);
+                column->addSpacing(16);
+                column->addWidget(new SelectedServerTile(holders(), std::make_shared<RecordingTilePort>()));
+            }
+            column->addStretch();
+            HomeStage stage(left, new ServerListContainer(holders(), std::make_shared<RecordingTilePort>()));
+            stage.resize(800, 652);
+            stage.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&stage));
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(saveScreenshot(stage, QStringLiteral("home_%1_%2").arg(name, suffix)).isEmpty());
+        });
+    }
+
+    void shootPopup(const QString& name, const std::function<QWidget*()>& make)
+    {
+        eachThemeAndLanguage([&](const QString& suffix) {
+            std::unique_ptr<QWidget> view(router->createView());
+            view->resize(800, 652);
+            view->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+            QWidget* popup = make();
+            runDetached(openSubscriptionPopup(popup));
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("popup_%1_%2").arg(name, suffix)).isEmpty());
+            router->pop();
+            ASSERT_TRUE(runQueuedWork());
+        });
+    }
+
+    std::shared_ptr<ServerCubit> servers;
+    std::shared_ptr<SubscriptionInfoCubit> subscription;
+    std::shared_ptr<StateOnlyVpnCubit> vpn;
+    std::shared_ptr<NetworkErrorCubit> networkError;
+    std::shared_ptr<AdaptiveScreenCubit> panes;
+    std::unique_ptr<Router> router;
+};
+
+constexpr qint64 kGb = 1'073'741'824;
+
+TEST_F(HomeScreenshots, ScreenshotsOfTheHomePartsForEachProfileAndState)
+{
+    // Before any list: the loading look.
+    shootHome(QStringLiteral("loading"));
+
+    loadProfile([](QJsonObject&) {}, 100 * kGb, 5 * kGb);
+    shootHome(QStringLiteral("premium_disconnected"));
+    vpn->emit(vpn->state().copyWith({.status = VpnStatus::connecting}));
+    shootHome(QStringLiteral("premium_connecting"));
+    vpn->emit(vpn->state().copyWith({.status = VpnStatus::connected, .sessionDuration = std::chrono::milliseconds(3'725'000)}));
+    shootHome(QStringLiteral("premium_connected"), true);
+    vpn->emit(vpn->state().copyWith({.status = VpnStatus::disconnected}));
+
+    networkError->emit(networkError->state().copyWith({.shouldUpdateData = true}));
+    shootHome(QStringLiteral("premium_network_lost"));
+    networkError->emit(networkError->state().copyWith({.shouldUpdateData = false}));
+
+    loadProfile([](QJsonObject& a) { a.insert("status", "inactive"); }, 10 * kGb, qint64(6.5 * kGb));
+    shootHome(QStringLiteral("free_disconnected"));
+
+    loadProfile([](QJsonObject& a) {
+        a.insert("status", "expired");
+        a.insert("exp_date", QDateTime::currentSecsSinceEpoch() - 3 * 86'400);
+    }, 0, 0);
+    shootHome(QStringLiteral("expired_disconnected"));
+
+    loadProfile([](QJsonObject& a) { a.insert("exp_date", QDateTime::currentSecsSinceEpoch() + 5'400); }, 100 * kGb, 5 * kGb);
+    vpn->emit(vpn->state().copyWith({.status = VpnStatus::connected}));
+    shootHome(QStringLiteral("last_day_connected"));
+
+    // A search without a match: the list is empty, the button stays as it is.
+    servers->emit(servers->state().copyWith({.filteredServers = QList<ServerModel>{}, .queryText = QStringLiteral("zz")}));
+    shootHome(QStringLiteral("last_day_connected_no_match"));
+}
+
+TEST_F(HomeScreenshots, ScreenshotsOfTheSubscriptionPopupsAndPanes)
+{
+    loadProfile([](QJsonObject&) {}, 10 * kGb, qint64(6.5 * kGb));
+    TrafficInfoModel wl;
+    wl.remainingTraffic = QStringLiteral("3.50");
+    wl.trafficLimit = QStringLiteral("10");
+    wl.remainingShare = 0.35;
+    wl.resetTime = QStringLiteral("01.02.2027");
+    subscription->emit(subscription->state().copyWith({.whiteListTrafficInfo = wl}));
+    const SubscriptionInfoState s = subscription->state();
+    const QString flag = servers->state().servers.isEmpty() ? QString() : servers->state().servers.first().icon;
+
+    shootPopup(QStringLiteral("server_extended_list_premium"), [flag] { return new ServerExtendedListPopup(PlanCallbackType::premium, flag); });
+    shootPopup(QStringLiteral("server_extended_list_legend"), [flag] { return new ServerExtendedListPopup(PlanCallbackType::legend, flag); });
+    shootPopup(QStringLiteral("start_demo"), [] { return new StartDemoPopup; });
+    shootPopup(QStringLiteral("reach_traffic_limit"), [s] { return new ReachTrafficLimitPopup(s); });
+    shootPopup(QStringLiteral("end_subscription"), [s] { return new EndSubscriptionPopup(s); });
+    for (int days : {2, 3}) {
+        SubscriptionInfoState expiring = s;
+        expiring.daysRemaining = days;
+        shootPopup(QStringLiteral("subscription_expiring_%1").arg(days), [expiring] { return new SubscriptionExpiringPopup(expiring); });
+    }
+    SubscriptionInfoState recurring = s;
+    recurring.daysRemaining = 3;
+    shootPopup(QStringLiteral("recurring_active"), [recurring] { return new RecurringActivePopup(recurring); });
+    shootPopup(QStringLiteral("subscription_success"), [s] { return new SubscriptionSuccessPopup(s); });
+    shootPopup(QStringLiteral("unsubscription_success"), [s] { return new UnsubscriptionSuccessPopup(s); });
+    shootPopup(QStringLiteral("stop_counting_traffic"), [] { return new StopCountingTrafficPopup; });
+
+    // The white-list pane in the home side pane, and the plan and traffic blocks.
+    eachThemeAndLanguage([&](const QString& suffix) {
+        auto* blocks = new QWidget;
+        auto* column = new QVBoxLayout(blocks);
+        column->setSpacing(24);
+        column->addWidget(new WhiteListTrafficData({.withButton = true}, subscription.get()));
+        column->addWidget(new WhiteListTrafficData({.withDate = true}, subscription.get()));
+        column->addWidget(new RecommendBox(true, panes.get()));
+        column->addWidget(new AvailableTrafficIndicator({.share = 0.65}));
+        column->addStretch();
+        HomeStage stage(blocks, new WhiteListTrafficLimitReachedPopup(holders()));
+        stage.resize(800, 652);
+        stage.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&stage));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(saveScreenshot(stage, QStringLiteral("home_blocks_white_list_pane_%1").arg(suffix)).isEmpty());
+    });
+}
+
+} // namespace

@@ -1,0 +1,304 @@
+// The server panel: its rows for each catalogue state, the tiles' look and presses, the reload on
+// a server error, and the needs-a-higher-plan popup and white-list pane that stand in for it.
+
+#include "core/config/localizations/current_language.h"
+#include "foundation/core/clock.h"
+#include "foundation/locator/service_locator.h"
+#include "foundation/router/popup_host.h"
+#include "presentation/common_widgets/popups/subscription/subscription_popup_texts.h"
+#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/text_field_app.h"
+#include "presentation/navigation/subscription_navigation.h"
+#include "presentation/screens/home/widgets/server_extended_list_popup.h"
+#include "presentation/screens/home/widgets/server_list/server_list_container.h"
+#include "presentation/screens/home/widgets/server_list/server_rows.h"
+#include "presentation/screens/home/widgets/white_list_traffic_limit_reached_popup.h"
+
+#include "async_test.h"
+#include "fake_popup_host.h"
+#include "home_fakes.h"
+#include "kit_fixture.h"
+
+namespace {
+
+struct RowView {
+    QString kind;
+    QStringList tiles; // "<focus id> <server>[ selected][ best][ quick]"
+    bool operator==(const RowView&) const = default;
+};
+
+QString tileText(const ServerTileSpec& t)
+{
+    return t.focusId + QLatin1Char(' ') + t.server.name + (t.selected ? " selected" : "") + (t.best ? " best" : "") +
+           (t.quickConnectRow ? " quick" : "");
+}
+
+QList<RowView> view(const QList<ServerRow>& rows)
+{
+    QList<RowView> out;
+    for (const ServerRow& r : rows) {
+        static const char* kinds[] = {"shimmer", "empty", "top", "tile"};
+        RowView v{QString::fromLatin1(kinds[int(r.kind)]), {}};
+        if (r.quickConnect)
+            v.tiles << tileText(*r.quickConnect);
+        if (r.tile)
+            v.tiles << tileText(*r.tile);
+        out << v;
+    }
+    return out;
+}
+
+TEST(ServerRows, ForEachCatalogueState)
+{
+    const ServerModel nl = server("Netherlands", 940), de = server("Germany", 870, PlanCallbackType::premium),
+                      fr = server("France", 500, PlanCallbackType::premium);
+    ServerState base;
+    base.servers = base.filteredServers = {nl, de, fr};
+    base.bestServer = nl;
+    base.selectedServer = nl;
+
+    ServerState quickOn = base;
+    ServerState quickOff = base;
+    quickOff.isQuickConnectSelected = false;
+    quickOff.servers = quickOff.filteredServers = {de, nl, fr}; // the chosen server comes first
+    quickOff.selectedServer = de;
+    ServerState noBest = quickOff;
+    noBest.bestServer.reset();
+    ServerState premium = base;
+    premium.selectedPlanType = PlanCallbackType::premium;
+    premium.filteredServers = {de, fr};
+    ServerState loading;
+    ServerState noMatch = base;
+    noMatch.queryText = QStringLiteral("zz");
+    noMatch.filteredServers = {};
+
+    struct Row {
+        const char* name;
+        ServerState state;
+        QList<RowView> rows;
+    };
+    const std::vector<Row> rows = {
+        {"quick connect on", quickOn,
+         {{"top", {"server_list_item_0 Netherlands selected best quick", "server_list_item_1 Netherlands best"}},
+          {"tile", {"server_list_item_2 Germany"}},
+          {"tile", {"server_list_item_3 France"}}}},
+        {"quick connect off", quickOff,
+         {{"top", {"server_list_item_0 Netherlands best quick", "server_list_item_1 Germany selected"}},
+          {"tile", {"server_list_item_2 Netherlands best"}},
+          {"tile", {"server_list_item_3 France"}}}},
+        {"no best server", noBest,
+         {{"top", {"server_list_item_1 Germany selected"}}, {"tile", {"server_list_item_2 Netherlands"}}, {"tile", {"server_list_item_3 France"}}}},
+        {"premium chip", premium, {{"tile", {"server_list_item_1 Germany"}}, {"tile", {"server_list_item_2 France"}}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(view(serverRows(row.state)), row.rows);
+    }
+    EXPECT_EQ(serverRows(loading).size(), kPlaceholderRows);
+    EXPECT_EQ(view(serverRows(loading)).first().kind, QStringLiteral("shimmer"));
+    EXPECT_EQ(serverRows(noMatch).size(), kPlaceholderRows);
+    EXPECT_EQ(view(serverRows(noMatch)).first().kind, QStringLiteral("empty"));
+
+    EXPECT_FALSE(selectedServerTile(loading).has_value());
+    EXPECT_EQ(tileText(*selectedServerTile(quickOn)), QStringLiteral("server_list_item_selected Netherlands selected best quick"));
+    EXPECT_EQ(tileText(*selectedServerTile(quickOff)), QStringLiteral("server_list_item_selected Germany selected"));
+}
+
+TEST(ServerRows, TileLooks)
+{
+    struct Row {
+        const char* name;
+        ServerTileSpec tile;
+        TileIcon icon;
+        const char* labelEn;
+        const char* labelRu;
+        bool rocket;
+        bool database;
+    };
+    ServerModel whiteList = server("SwitzerlandWhitelist", 50, PlanCallbackType::simple, true, true);
+    const std::vector<Row> rows = {
+        {"quick connect", {.server = server("Netherlands"), .best = true, .quickConnectRow = true}, TileIcon::rocket, "Quick Connect", "Самый быстрый", false, false},
+        {"best server", {.server = server("Netherlands"), .best = true}, TileIcon::flag, "", "", true, false},
+        {"white list", {.server = whiteList}, TileIcon::shield, "White list server", "Антиглушилка", false, true},
+        {"available", {.server = server("France")}, TileIcon::flag, "", "", false, false},
+        {"unavailable legend", {.server = server("Japan", 10, PlanCallbackType::legend, false)}, TileIcon::crown, "", "", false, false},
+        {"unavailable premium", {.server = server("Germany", 10, PlanCallbackType::premium, false)}, TileIcon::premium, "", "", false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ServerTileLook en = serverTileLook(row.tile, QStringLiteral("en"));
+        EXPECT_EQ(en.icon, row.icon);
+        EXPECT_EQ(en.label, QString::fromUtf8(row.labelEn));
+        EXPECT_EQ(serverTileLook(row.tile, QStringLiteral("ru")).label, QString::fromUtf8(row.labelRu));
+        EXPECT_EQ(en.speedRocket, row.rocket);
+        EXPECT_EQ(en.database, row.database);
+    }
+    ServerModel translated = server("Germany");
+    translated.nameTranslations = {{QStringLiteral("ru"), QStringLiteral("Германия")}};
+    EXPECT_EQ(serverTileLook({.server = translated}, QStringLiteral("ru")).name, QStringLiteral("Германия"));
+    EXPECT_EQ(serverSpeedText(server("Germany", 870), QStringLiteral("ru")), QStringLiteral("870 МБИТ/С"));
+}
+
+TEST(ServerRows, FocusNeighbours)
+{
+    const QString target = serverPaneTarget(false);
+    EXPECT_EQ(target, QStringLiteral("home_vpn_button"));
+    EXPECT_EQ(serverPaneTarget(true), QStringLiteral("image_popup_main_button"));
+    const FocusNeighbours tile = listTileNeighbours(2, 4, PlanCallbackType::simple, target);
+    EXPECT_EQ(tile.at(DPadDirection::up), QStringLiteral("server_list_item_2"));
+    EXPECT_EQ(tile.at(DPadDirection::down), QStringLiteral("server_list_item_4"));
+    EXPECT_EQ(listTileNeighbours(3, 4, PlanCallbackType::simple, target).at(DPadDirection::down), QStringLiteral("server_list_item_4"));
+    EXPECT_EQ(listTileNeighbours(0, 4, PlanCallbackType::legend, target).at(DPadDirection::up),
+              QStringLiteral("server_list_tariff_filters_item_2"));
+    const FocusNeighbours chip2 = planChipNeighbours(2, PlanCallbackType::premium, target);
+    EXPECT_EQ(chip2.at(DPadDirection::up), QStringLiteral("home_to_settings"));
+    EXPECT_EQ(chip2.at(DPadDirection::down), QStringLiteral("server_list_item_1"));
+    EXPECT_EQ(chip2.at(DPadDirection::left), QStringLiteral("server_list_tariff_filters_item_1"));
+    EXPECT_EQ(chip2.at(DPadDirection::right), target);
+    EXPECT_EQ(planChipNeighbours(0, PlanCallbackType::simple, target).count(DPadDirection::left), 0u);
+}
+
+class ServerPanelTest : public KitTest {
+protected:
+    void SetUp() override
+    {
+        KitTest::SetUp();
+        CurrentLanguage::set(QLocale(QStringLiteral("en")));
+        Clock::set(&clock);
+    }
+    void TearDown() override
+    {
+        Clock::set(nullptr);
+        KitTest::TearDown();
+    }
+    ManualClock clock;
+    HomeFakes fakes;
+    std::shared_ptr<RecordingTilePort> port = std::make_shared<RecordingTilePort>();
+};
+
+TEST_F(ServerPanelTest, ATilePressSelectsAndConnectsOncePerTwoSeconds)
+{
+    ServerListTile plain({.server = server("Germany")}, port);
+    ServerListTile quick({.server = server("Netherlands"), .best = true, .quickConnectRow = true}, port);
+    ServerListTile legend({.server = server("Japan", 10, PlanCallbackType::legend, false)}, port);
+
+    plain.onTap();
+    clock.advanceMs(1999);
+    plain.onTap();
+    ASSERT_TRUE(runQueuedWork());
+    EXPECT_EQ(port->calls, (QStringList{"resetSearch", "selectServer Germany", "connect"}));
+
+    port->calls.clear();
+    quick.onTap(); // each tile has a debouncer of its own
+    legend.onTap();
+    ASSERT_TRUE(runQueuedWork());
+    EXPECT_EQ(port->calls, (QStringList{"resetSearch", "selectQuickConnect", "connect", "setUnavailableServerForPopup Japan"}));
+
+    port->calls.clear();
+    clock.advanceMs(1);
+    plain.click();
+    ASSERT_TRUE(runQueuedWork());
+    EXPECT_EQ(port->calls, (QStringList{"resetSearch", "selectServer Germany", "connect"}));
+}
+
+TEST_F(ServerPanelTest, TheListReloadsWhenAServerErrorIsRaised)
+{
+    ServerList list(fakes.holders(), port);
+    fakes.vpn->setIsServerError(true);
+    fakes.vpn->setIsServerError(true);
+    fakes.vpn->emit(fakes.vpn->state().copyWith({.status = VpnStatus::connecting}));
+    ASSERT_TRUE(runQueuedWork());
+    EXPECT_EQ(port->calls, QStringList{"getServers"});
+    fakes.vpn->setIsServerError(false);
+    fakes.vpn->setIsServerError(true);
+    ASSERT_TRUE(runQueuedWork());
+    EXPECT_EQ(port->calls, (QStringList{"getServers", "getServers"}));
+}
+
+TEST_F(ServerPanelTest, TheListShowsTheRowsOfTheCatalogue)
+{
+    ServerListContainer panel(fakes.holders(), port);
+    show({&panel}, {420, 640});
+    EXPECT_EQ(panel.list()->rowCount(), kPlaceholderRows);
+    EXPECT_TRUE(panel.list()->tiles().isEmpty());
+    const ServerModel nl = server("Netherlands", 940);
+    fakes.servers->emit(fakes.servers->state().copyWith(
+        {.status = ServerStatus::loaded, .servers = QList<ServerModel>{nl, server("Germany", 870)},
+         .filteredServers = QList<ServerModel>{nl, server("Germany", 870)}, .selectedServer = nl, .bestServer = nl}));
+    QStringList ids;
+    for (ServerListTile* tile : panel.list()->tiles())
+        ids << tile->spec().focusId;
+    ids.sort();
+    EXPECT_EQ(ids, (QStringList{"server_list_item_0", "server_list_item_1", "server_list_item_2"}));
+    EXPECT_EQ(panel.searchField()->editor()->property("placeholderText").toString(), QStringLiteral("SEARCH"));
+}
+
+TEST(NeedsAHigherPlan, PlansDevicesAndTheYearlyPlan)
+{
+    CurrentLanguage::set(QLocale(QStringLiteral("en")));
+    EXPECT_EQ(extendedListPlans(PlanCallbackType::legend), QList<PlanCallbackType>{PlanCallbackType::legend});
+    EXPECT_EQ(extendedListPlans(PlanCallbackType::premium), (QList<PlanCallbackType>{PlanCallbackType::premium, PlanCallbackType::legend}));
+    EXPECT_EQ(extendedListAdvantages(PlanCallbackType::legend).at(2).text, QStringLiteral("Up to 10 devices"));
+    EXPECT_EQ(extendedListAdvantages(PlanCallbackType::premium).at(2).text, QStringLiteral("From 5 up to 10 devices in subscription"));
+
+    const auto plan = [](const QString& callback, int period) {
+        SubscriptionPlanModel p;
+        p.callback = callback;
+        p.type = planCallbackTypeTryParse(callback);
+        p.period = period;
+        return p;
+    };
+    const QMap<int, QList<SubscriptionPlanModel>> plans{{30, {plan("premium30days", 30)}},
+                                                        {365, {plan("legend365days", 365), plan("premium365days", 365)}}};
+    EXPECT_EQ(yearlyPlanOfType(plans, PlanCallbackType::premium)->callback, QStringLiteral("premium365days"));
+    EXPECT_EQ(yearlyPlanOfType(plans, PlanCallbackType::legend)->callback, QStringLiteral("legend365days"));
+    EXPECT_FALSE(yearlyPlanOfType(plans, PlanCallbackType::simple).has_value());
+    EXPECT_FALSE(yearlyPlanOfType({{30, {plan("premium30days", 30)}}}, PlanCallbackType::premium).has_value());
+}
+
+TEST_F(ServerPanelTest, SelectTariffClosesThePopupAndPreselectsTheYearlyPlan)
+{
+    auto host = std::make_shared<FakePopupHost>();
+    sl.replace<PopupHost>(host);
+    std::optional<std::optional<SubscriptionPlanModel>> went;
+    SubscriptionNavigation::setRoute([&](std::optional<SubscriptionPlanModel> p) -> QCoro::Task<> {
+        went = p;
+        co_return;
+    });
+    SubscriptionPlanModel yearly;
+    yearly.callback = QStringLiteral("premium365days");
+    yearly.type = PlanCallbackType::premium;
+    yearly.period = 365;
+    ServerExtendedListPopup popup(PlanCallbackType::premium, QString(), [&] { return ServerExtendedListPopup::Plans{{365, {yearly}}}; });
+    popup.selectTariff();
+    ASSERT_TRUE(went.has_value());
+    ASSERT_TRUE(went->has_value());
+    EXPECT_EQ((*went)->callback, QStringLiteral("premium365days"));
+
+    ServerExtendedListPopup none(PlanCallbackType::legend, QString(), [&] { return ServerExtendedListPopup::Plans{{365, {yearly}}}; });
+    none.selectTariff();
+    EXPECT_FALSE(went->has_value());
+    SubscriptionNavigation::setRoute(nullptr);
+    sl.reset();
+}
+
+TEST_F(ServerPanelTest, TheWhiteListPaneNamesTheResetDateAndGivesThePanelBack)
+{
+    SubscriptionInfoState s;
+    EXPECT_FALSE(whiteListRenewalText(s).has_value());
+    TrafficInfoModel ordinary;
+    ordinary.resetTime = QStringLiteral("01.02.2027");
+    s.trafficInfo = ordinary;
+    EXPECT_EQ(*whiteListRenewalText(s), QStringLiteral("You've used all your GB\nThe limit will be renewed on 01.02.2027."));
+    CurrentLanguage::set(QLocale(QStringLiteral("ru")));
+    EXPECT_EQ(*whiteListRenewalText(s), QStringLiteral("Вы использовали все ГБ\nЛимит обновиться 01.02.2027."));
+    CurrentLanguage::set(QLocale(QStringLiteral("en")));
+
+    fakes.panes->setHomeWidget();
+    WhiteListTrafficLimitReachedPopup pane(fakes.holders());
+    pane.close(); // no router to go back in: the server panel comes back
+    ASSERT_TRUE(fakes.panes->state().homeScreenWidget.has_value());
+    EXPECT_EQ(fakes.panes->state().homeScreenWidget->kind, PaneKind::serverListContainer);
+}
+
+} // namespace

@@ -1,0 +1,207 @@
+// The desktop frame on a real router: its tabs, its header during sign-in, its title-bar buttons
+// and the kill-switch listener.
+
+#include "presentation/screens/root/root_screen.h"
+#include "presentation/screens/root/title_bar.h"
+
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/bloc/vpn/vpn_cubit.h"
+#include "presentation/common_widgets/button_main.h"
+
+#include "core/config/routing/route_paths.h"
+#include "core/config/window/window_controller.h"
+#include "foundation/core/async.h"
+#include "foundation/locator/service_locator.h"
+#include "foundation/router/router.h"
+#include "foundation/state/listen.h"
+
+#include "async_test.h"
+#include "fake_popup_host.h"
+#include "kit_fixture.h"
+#include "log_capture.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A connection holder whose state the test drives.
+class FakeVpn : public VpnCubit {
+public:
+    explicit FakeVpn(LogHub& log) : VpnCubit(log, {}) {}
+    QCoro::Task<> initialize() override { co_return; }
+    QCoro::Task<> connect(bool) override { co_return; }
+    QCoro::Task<> disconnect(bool) override { co_return; }
+    QCoro::Task<> setServerConfig(ServerModel, std::optional<ConfigModel>) override { co_return; }
+    QCoro::Task<> checkConfig(ConfigModel) override { co_return; }
+    QCoro::Task<> imitateConnectionError() override { co_return; }
+};
+
+class FakeWindow : public WindowController {
+public:
+    bool focused = false;
+    QStringList calls;
+    void setUp(QSize, const QString&) override {}
+    void show() override { calls << "show"; }
+    void focus() override { calls << "focus"; }
+    void hide() override { calls << "hide"; }
+    void minimize() override { calls << "minimize"; }
+    bool isFocused() const override { return focused; }
+    void setSkipTaskbar(bool skip) override { calls << QStringLiteral("skipTaskbar %1").arg(skip); }
+    void setPreventClose(bool) override {}
+    bool isPreventClose() const override { return true; }
+    void destroy() override {}
+};
+
+struct RootScreenTest : KitTest {
+    LogCapture logs;
+    std::shared_ptr<FakeVpn> vpn = makeCubit<FakeVpn>(logs.log);
+    std::shared_ptr<AdaptiveScreenCubit> panes = makeCubit<AdaptiveScreenCubit>();
+    std::shared_ptr<FakeWindow> window = std::make_shared<FakeWindow>();
+    std::shared_ptr<FakePopupHost> popups = std::make_shared<FakePopupHost>();
+    QStringList notifications;
+    std::unique_ptr<Router> router;
+    std::unique_ptr<QWidget> view;
+
+    void SetUp() override
+    {
+        KitTest::SetUp();
+        sl.registerSingleton<PopupHost>(std::shared_ptr<PopupHost>(popups, popups.get()));
+    }
+    void TearDown() override
+    {
+        popups->close();
+        runQueuedWork();
+        view.reset();
+        router.reset();
+        sl.reset();
+        KitTest::TearDown();
+    }
+
+    RootScreen::Deps deps()
+    {
+        RootScreen::Deps d;
+        d.panes = panes;
+        d.vpn = vpn;
+        d.window = window;
+        d.notify = [this](const QString& title, const QString& body) { notifications << title + QLatin1Char('|') + body; };
+        return d;
+    }
+
+    // The frame around one plain page per branch, shown at `start`.
+    RootScreen* showFrame(const QString& start = RoutePaths::home)
+    {
+        RouterConfig c;
+        c.initialLocation = start;
+        ShellRoute shell;
+        for (const NavigationItem& item : NavigationItems::getNavigationItems())
+            shell.branches.push_back(PageRoute{item.path, [](const RouteState&) { return new QWidget; }});
+        shell.builder = [this](NavigationShell& s) -> QWidget* { return new RootScreen(s, deps()); };
+        c.routes = {shell};
+        router = std::make_unique<Router>(c);
+        view.reset(router->createView());
+        view->resize(800, 652);
+        view->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        return view->findChild<RootScreen*>();
+    }
+};
+
+TEST_F(RootScreenTest, TheKillSwitchListenerNotifiesOnlyAnUnfocusedWindowAndAlwaysOpensThePopup)
+{
+    struct Row {
+        const char* name;
+        bool focused;
+        bool blockedAtFirstShow;
+        std::vector<bool> blocked; // isTrafficBlocked of each later emit
+        int toasts;
+        int popups;
+    };
+    const Row rows[] = {
+        {"unfocused, false -> true", false, false, {true}, 1, 1},
+        {"focused, false -> true", true, false, {true}, 0, 1},
+        {"true stays true over other changes", false, false, {true, true, true}, 1, 1},
+        {"false -> true -> false -> true", false, false, {true, false, true}, 2, 2},
+        {"already true at first show", false, true, {true, true}, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        vpn = makeCubit<FakeVpn>(logs.log);
+        notifications.clear();
+        popups->opened.clear();
+        window->focused = row.focused;
+        if (row.blockedAtFirstShow)
+            vpn->setIsTrafficBlocked(true);
+        ASSERT_NE(showFrame(), nullptr);
+        for (size_t i = 0; i < row.blocked.size(); ++i) {
+            vpn->setIsTrafficBlocked(row.blocked[i]);
+            vpn->setNeedReconnect(i % 2 == 0); // another field changes with it
+        }
+        runQueuedWork();
+        EXPECT_EQ(notifications.size(), row.toasts);
+        if (!notifications.isEmpty())
+            EXPECT_EQ(notifications.first(),
+                      "VPN connection lost|Your secure connection has been interrupted. Your internet traffic has been blocked.");
+        EXPECT_EQ(popups->opened.size(), row.popups);
+        if (!popups->opened.isEmpty())
+            EXPECT_EQ(popups->opened.first(), "kill_switch_popup");
+        popups->close();
+        runQueuedWork();
+        view.reset();
+        router.reset();
+    }
+}
+
+TEST_F(RootScreenTest, ATabPressResetsEveryPaneAndThePressedBranchReturnsToItsFirstPage)
+{
+    RootScreen* root = showFrame();
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->tabs().size(), 4u);
+    int emits = 0;
+    listen(panes.get(), root, [&](const AdaptiveScreenState&) { ++emits; });
+
+    // Another tab: its branch, and three resets.
+    QTest::mouseClick(root->tabs()[1], Qt::LeftButton);
+    EXPECT_EQ(router->location(), RoutePaths::exceptions);
+    EXPECT_EQ(emits, 3);
+    ASSERT_TRUE(panes->state().homeScreenWidget && panes->state().settingsScreenWidget && panes->state().subscriptionScreenWidget);
+    EXPECT_EQ(panes->state().subscriptionScreenWidget->kind, PaneKind::aboutUsBlock);
+
+    // The same tab again, with a second page on its branch: back to the first page, three more
+    // resets though nothing changed.
+    runDetached(router->push(RoutePaths::exceptions + QStringLiteral("?page=2")));
+    ASSERT_EQ(router->location(), RoutePaths::exceptions + QStringLiteral("?page=2"));
+    QTest::mouseClick(root->tabs()[1], Qt::LeftButton);
+    EXPECT_EQ(router->location(), RoutePaths::exceptions);
+    EXPECT_EQ(emits, 6);
+
+    // Selected: the colour style; the title in its own case with one blank.
+    EXPECT_EQ(root->tabs()[1]->colors().fill, buttonColors(ButtonStyleType::color, false, CurrentTheme::data()).fill);
+    EXPECT_EQ(root->tabs()[0]->shownText(), "Home ");
+}
+
+TEST_F(RootScreenTest, DuringSignInTheHeaderIgnoresClicksWhileTheTitleBarButtonsWork)
+{
+    RootScreen* root = showFrame(RoutePaths::auth);
+    ASSERT_NE(root, nullptr);
+    // What a click on a tab would reach: the window's hit test skips a header that takes no
+    // pointer input.
+    auto reachesTab = [&](int i) {
+        QWidget* tab = root->tabs()[size_t(i)];
+        QWidget* hit = view->childAt(tab->mapTo(view.get(), tab->rect().center()));
+        return hit && (hit == tab || tab->isAncestorOf(hit));
+    };
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(reachesTab(i)) << i;
+
+    QTest::mouseClick(root->titleBar()->minimizeButton(), Qt::LeftButton);
+    QTest::mouseClick(root->titleBar()->closeButton(), Qt::LeftButton);
+    EXPECT_EQ(window->calls, (QStringList{"minimize", "skipTaskbar 1", "hide"}));
+
+    // Outside sign-in the tabs take clicks again.
+    router->go(RoutePaths::settings);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(reachesTab(i)) << i;
+}
+
+} // namespace
