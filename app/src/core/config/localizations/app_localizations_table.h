@@ -134,7 +134,6 @@
     X(exceptions_invalid_format, "Invalid format", "Неверный формат") \
     X(exceptions_choose_file, "Choose file", "Выбрать файл") \
     X(exceptions_all_services_added, "You have added all possible services", "Вы добавили все возможные сервисы") \
-    X(continue_caps, "CONTINUE", "ПРОДОЛЖИТЬ") \
     X(exceptions_action_failed, "Something went wrong. Please try again.", "Что-то пошло не так. Попробуйте ещё раз.") \
     X(exceptions_delete_title, "Delete exception", "Удалить исключение") \
     X(exceptions_delete_question, "Are you sure you want to delete?", "Вы уверены, что хотите удалить?") \
@@ -149,7 +148,6 @@
     X(get_exclusive_bonus, "Get an exclusive bonus", "Получи эксклюзивный бонус") \
     /* home: connect button, banners, server panel */ \
     X(loading, "Loading", "Загрузка") \
-    X(update_caps, "UPDATE", "Обновить") \
     X(connecting_word, "Connecting", "Подключение") \
     X(day_one, "DAY", "день") \
     X(day_few, "DAYS", "дня") \
@@ -193,7 +191,6 @@
     X(trial_activated, "The trial period is activated", "Пробный период активирован") \
     X(trial_for_7_days, "Now you can enjoy all the benefits of Zanto VPN without restrictions for 7 days.", "Теперь вы можете пользоваться всеми преимуществами Zanto VPN без ограничений в течение 7 дней. ") \
     X(enjoy_secure_internet, "Enjoy a secure and fast internet connection!", "Наслаждайтесь безопасным и быстрым интернетом!") \
-    X(continue_caps, "CONTINUE", "ПРОДОЛЖИТЬ") \
     X(reached_traffic_limit, "You've reached traffic limit", "Лимит трафика исчерпан") \
     X(limit_will_be_updated_on, "The limit will be updated on ", "Лимит обновится ") \
     X(unlimited_on_all_plans, "Unlimited is available on all subscription plans", "Безлимит доступен на всех планах подписки") \

@@ -7,7 +7,6 @@
     X(language_and_appearance, "Language and appearance", "Язык и оформление") \
     X(kill_switch, "Kill Switch", "Kill Switch") \
     X(kill_switch_subtitle, "Blocks all network traffic if the VPN connection is interrupted", "Блокирует весь сетевой трафик, если VPN-соединение прервано") \
-    X(dns_server, "DNS Server", "DNS-сервер") \
     X(ads_blocker, "Ad Blocker", "Блокировка рекламы") \
     X(ads_blocker_subtitle, "May affect some apps", "Может повлиять на работу некоторых приложений") \
     X(open, "Open", "Открыть") \
@@ -51,7 +50,6 @@
     X(speed_up_text, "Run a deep analysis - we will automatically select the best configuration for your region.", "Запустите глубокий анализ — мы автоматически подберем лучшую конфигурацию именно для вашего региона.") \
     X(launch_analysis, "Launch analysis", "Запустить настройку") \
     X(current_speed, "Current speed", "Текущая скорость") \
-    X(mbps, " mbps", " Мбит/с") \
     /* crash report */ \
     X(crashreport_item, "Export logs and system information", "Сообщите об ошибке") \
     X(crashreport_subtitle, "Save logs to files or share them", "Отправьте логи в случае ошибки") \
