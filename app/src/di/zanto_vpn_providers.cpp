@@ -51,9 +51,6 @@ std::unique_ptr<ServiceLocator> BlocProviders::getProviderList(const QStringList
     holders->registerLazySingleton<ClipboardCubit>([] { return makeCubit<ClipboardCubit>(); }); // 7
     holders->registerLazySingleton<CrashreportCubit>([] { return sl.get<CrashreportCubit>(); }); // 8
     // 9: filled when the promo-code holder exists (DeeplinkCubit, handleDeeplink with args).
-    holders->registerLazySingleton<IsFirsRunCubit>([] { return sl.get<IsFirsRunCubit>(); });         // 15
-    holders->registerLazySingleton<KeyboardCubit>([] { return sl.get<KeyboardCubit>(); });           // 16
-    holders->registerLazySingleton<LoggingScreenCubit>([] { return sl.get<LoggingScreenCubit>(); }); // 19
     holders->registerLazySingleton<DnsCubit>([] { return sl.get<DnsCubit>(); }, {.eagerPosition = 12}); // 12
     holders->registerLazySingleton<ExceptionsCubit>( // 13
         [] { return sl.get<ExceptionsCubit>(); },
@@ -61,7 +58,10 @@ std::unique_ptr<ServiceLocator> BlocProviders::getProviderList(const QStringList
              runDetached(exceptions.loadData(), QStringLiteral("exceptions_cubit loadData"));
          }});
     holders->registerLazySingleton<FAQCubit>([] { return sl.get<FAQCubit>(); }); // 14
+    holders->registerLazySingleton<IsFirsRunCubit>([] { return sl.get<IsFirsRunCubit>(); }); // 15
+    holders->registerLazySingleton<KeyboardCubit>([] { return sl.get<KeyboardCubit>(); });   // 16
     holders->registerLazySingleton<LanguageCubit>([] { return sl.get<LanguageCubit>(); }); // 18
+    holders->registerLazySingleton<LoggingScreenCubit>([] { return sl.get<LoggingScreenCubit>(); }); // 19
     // The catalogue, subscription and connection holders are the locator's shared instances, so
     // the connection holder works on the same ones the screens show.
     holders->registerLazySingleton<ServerCubit>([] { return sl.get<ServerCubit>(); });
