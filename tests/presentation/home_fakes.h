@@ -40,7 +40,7 @@ class StateOnlyUpdateCubit : public UpdateAppCubit {
     Q_OBJECT
 public:
     explicit StateOnlyUpdateCubit(LogHub& log) : UpdateAppCubit(log, nullptr) {}
-    QCoro::Task<> initUpdate() override { co_return; }
+    [[nodiscard]] QCoro::Task<> initUpdate() override { co_return; }
 };
 
 // Records every call of the connect button; getServers waits for release() while `hold` is set.

@@ -1,5 +1,6 @@
 #include "di/app_router.h"
 
+#include "presentation/screens/auth/screen_auth.h"
 #include "presentation/screens/dns/dns_screen.h"
 #include "presentation/screens/exceptions/exceptions_screen.h"
 #include "presentation/screens/log_viewer/log_viewer_screen.h"

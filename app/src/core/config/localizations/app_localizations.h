@@ -30,11 +30,17 @@ struct MessageTexts {
     std::string_view ru; // UTF-8
 };
 
-inline constexpr std::array kMessageTable{
+// Sized explicitly: deducing the size from the initialisers folds over every row, which the
+// compiler's nesting limit does not allow for a table this long.
+#define ZANTO_MSG_COUNT(key, en, ru) +1
+inline constexpr std::size_t kMessageCount = 0 ZANTO_MESSAGES(ZANTO_MSG_COUNT);
+#undef ZANTO_MSG_COUNT
+
+inline constexpr std::array<MessageTexts, kMessageCount> kMessageTable{{
 #define ZANTO_MSG_ROW(key, en, ru) MessageTexts{#key, en, ru},
     ZANTO_MESSAGES(ZANTO_MSG_ROW)
 #undef ZANTO_MSG_ROW
-};
+}};
 
 namespace detail {
 constexpr bool everyMessageHasBothTexts()

@@ -203,7 +203,6 @@
     /* sign-in page */ \
     X(authorization, "Authorization", "Авторизация") \
     X(register_email_title, "Register your email for recovery and transfer to other devices", "Введите адрес электронной почты и мы отправим вам код для входа") \
-    X(email_single_key, "Email is a single key for logging in across devices.", "E-mail единый ключ для входа на различных устройствах.") \
     X(continue_caps, "CONTINUE", "ПРОДОЛЖИТЬ") \
     X(skip_caps, "SKIP", "Пропустить") \
     X(cancel_caps, "CANCEL", "Отменить") \
@@ -217,7 +216,6 @@
     X(or_upgrade_subscription, "Or upgrade your subscription", "Или расширьте подписку") \
     X(connected_device_to_subscription, "You have connected a device to your subscription", "Вы подключили к подписке устройство") \
     /* slider captcha */ \
-    X(loading, "Loading", "Загрузка") \
     X(successful, "Successful", "Успешно") \
     X(confirm_you_are_human, "Confirm you are human", "Подтвердите, что вы человек") \
     /* sign-in code page; the title is followed by the e-mail address */ \

@@ -55,6 +55,10 @@
     X(crashreport_subtitle, "Save logs to files or share them", "Отправьте логи в случае ошибки") \
     X(export_logs, "Export logs", "Сообщить об ошибке") \
     X(message, "Message", "Сообщение") \
+    X(dns_server, "DNS Server", "DNS-сервер") \
+    X(faq, "FAQ", "FAQ") \
+    X(online_chat, "Online chat", "Онлайн-чат") \
+    X(mbps, " mbps", " Мбит/с") \
     X(message_hint, "Please describe the problem in detail.", "Пожалуйста, подробно опишите проблему") \
     X(message_too_short, "The message must be at least 40 characters long.", "Сообщение должно содержать минимум 40 символов")
 // clang-format on
