@@ -2,6 +2,7 @@
 
 #include "core/config/localizations/app_localizations.h"
 #include "presentation/screens/log_viewer/log_viewer_screen.h"
+#include "presentation/screens/settings/settings_screen.h"
 #include "presentation/screens/placeholder/placeholder_screen.h"
 #include "presentation/screens/placeholder/placeholder_shell_frame.h"
 #include "core/config/routing/route_paths.h"
@@ -55,7 +56,7 @@ RouterConfig AppRouter::config()
     c.routes = {
         ShellRoute{.branches = {branch(RoutePaths::home, [] { return Msg::of().home(); }),
                                 branch(RoutePaths::exceptions, [] { return Msg::of().exceptions(); }),
-                                branch(RoutePaths::settings, [] { return Msg::of().settings(); }),
+                                PageRoute{RoutePaths::settings, [](const RouteState&) -> QWidget* { return new SettingsScreen; }},
                                 branch(RoutePaths::subscriptionDesktop, [] { return Msg::of().subscription(); }),
                                 branch(RoutePaths::subscription), branch(RoutePaths::auth), branch(RoutePaths::quests),
                                 branch(RoutePaths::whiteListTraffic)},
@@ -83,6 +84,7 @@ RouterConfig AppRouter::config()
     c.errorBuilder = placeholder(RoutePaths::splash);
     c.popupStyle.fill = [] { return CurrentTheme::data().primaryColor; };
     c.observers.push_back(breadcrumb);
+    registerSettingsPanes();
     return c;
 }
 

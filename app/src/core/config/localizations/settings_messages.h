@@ -16,10 +16,8 @@
     X(theme, "Theme", "Тема") \
     X(theme_dark, "Dark", "Тёмная") \
     X(theme_light, "Light", "Светлая") \
-    X(faq, "FAQ", "FAQ") \
     X(faq_subtitle, "Frequently asked questions", "Часто задаваемые вопросы") \
     X(support_24_7, "24/7 support", "Круглосуточная поддержка") \
-    X(online_chat, "Online chat", "Онлайн-чат") \
     X(app_startup, "Application startup", "Автозагрузка") \
     X(app_startup_subtitle, "Launch app at system startup", "Запуск приложения при старте системы") \
     X(unlock_ads_title, "Join an ad-free world", "Присоединяйтесь к миру без рекламы") \
@@ -33,9 +31,7 @@
     X(custom_configuration, "Custom configuration", "Кастомная конфигурация") \
     X(reset_custom_config_title, "Reset custom configuration?", "Сбросить кастомную конфигурацию?") \
     X(reset_custom_config_text, "Resetting will return the settings to the default settings.", "Сброс приведет к возврату стандартных настроек.") \
-    X(cancel_caps, "CANCEL", "Отменить") \
     X(config_check_done_title, "Configuration has been successfully customized", "Конфигурация успешно настроена") \
-    X(continue_caps, "CONTINUE", "ПРОДОЛЖИТЬ") \
     X(start, "Start", "Пуск") \
     X(pause, "Pause", "Пауза") \
     X(thanks_for_patience, "Thank you for your patience!", "Спасибо за терпение!") \
