@@ -231,7 +231,7 @@ TEST_F(SpeedtestPopupsTest, ContinueAppearsAtOneHundredAndLeadsToTheResultOrStay
         EXPECT_FALSE(popup->popup()->mainButton()) << "hidden while the report is sent";
         ASSERT_TRUE(waitUntil([&] { return reports.size() == 1 && !router->isPopupOpen() && shown<SpeedtestCheckPopup>() == nullptr; }));
         EXPECT_TRUE(reports.first().contains(QStringLiteral("user: @me")));
-        EXPECT_EQ(pane(), fail ? SettingsPaneKind::crashreportSendErrorPopup : SettingsPaneKind::speedtestResultPopup);
+        EXPECT_EQ(pane(), fail ? PaneKind::crashreportSendErrorPopup : SettingsPaneKind::speedtestResultPopup);
         resetSettingsPane();
         ASSERT_TRUE(waitUntil([&] { return !speedtest->state().isRunning; }));
     }
@@ -243,8 +243,8 @@ TEST_F(SpeedtestPopupsTest, RetryAndAReopenedFormKeepTheirPopupAfterAFailure)
     speedtest->openSpeedtestCheck();
     ASSERT_TRUE(waitUntil([&] { return downloads == 1; }));
     channel->fail(std::make_exception_ptr(Exception(QStringLiteral("Download failed"))));
-    ASSERT_TRUE(waitUntil([&] { return pane() == SettingsPaneKind::crashreportSendErrorPopup; }));
-    EXPECT_EQ(panes->state().settingsScreenWidget->args.value(QStringLiteral("retry")).toBool(), true);
+    ASSERT_TRUE(waitUntil([&] { return pane() == PaneKind::crashreportSendErrorPopup; }));
+    EXPECT_EQ(panes->state().settingsScreenWidget->args.value(kRetrySpeedtest).toBool(), true);
     ASSERT_TRUE(waitUntil([&] { return !speedtest->state().isRunning && shown<SpeedtestCheckPopup>() == nullptr; }));
 
     retrySpeedtest(); // the test starts again, clearing the flag
@@ -256,7 +256,7 @@ TEST_F(SpeedtestPopupsTest, RetryAndAReopenedFormKeepTheirPopupAfterAFailure)
     EXPECT_EQ(downloads, 2);
 
     channel->fail(std::make_exception_ptr(Exception(QStringLiteral("Download failed"))));
-    ASSERT_TRUE(waitUntil([&] { return pane() == SettingsPaneKind::crashreportSendErrorPopup && !speedtest->state().isRunning; }));
+    ASSERT_TRUE(waitUntil([&] { return pane() == PaneKind::crashreportSendErrorPopup && !speedtest->state().isRunning; }));
     setSettingsPane(SettingsPaneKind::speedtestFeedbackPopup);
     SpeedtestFeedbackPopup form; // the form resets the holder, clearing the flag
     runQueuedWork();

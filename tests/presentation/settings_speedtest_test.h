@@ -7,22 +7,30 @@
 
 #include "core/config/localizations/current_language.h"
 #include "foundation/core/event_channel.h"
+#include "core/config/theme/current_theme.h"
+#include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
 #include "data/datasource/local/prefs/speedtest_storage.h"
 #include "data/repositories/speedtest_repository.h"
+#include "presentation/screens/crashreport/crashreport_result_popups.h"
+#include "presentation/screens/faq/faq_screen.h"
 #include "presentation/screens/settings/settings_panes.h"
 #include "presentation/screens/settings/widgets/config_check.h"
 #include "presentation/screens/settings/widgets/speedtest_popups.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/window_holders.h"
 
+#include "core/config/focus_navigation/focusable.h"
+#include "foundation/state/listen.h"
+
 #include "log_capture.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
+#include <QVBoxLayout>
 
 class SettingsFixture : public VpnFixture {
 protected:
@@ -34,8 +42,9 @@ protected:
         CurrentLanguage::set(QLocale(QStringLiteral("en")));
         RouterConfig config;
         config.initialLocation = QStringLiteral("/settings");
-        config.routes.push_back(PageRoute{QStringLiteral("/settings"), [](const RouteState&) { return new QWidget; }});
-        router = std::make_unique<Router>(std::move(config));
+        config.routes.push_back(PageRoute{QStringLiteral("/settings"), [this](const RouteState&) { return page ? page() : new QWidget; }});
+        config.popupStyle.fill = [] { return CurrentTheme::data().primaryColor; };
+        router = std::make_unique<Router>(std::move(config), &NavigatorKey::root());
         sl.replace<LogHub>(std::shared_ptr<LogHub>(&log.log, [](LogHub*) {}));
         sl.replace<PopupHost>(std::shared_ptr<PopupHost>(router.get(), [](PopupHost*) {}));
         panes = makeCubit<AdaptiveScreenCubit>(&log.log);
@@ -124,6 +133,7 @@ protected:
         channel->close();
     }
 
+    std::function<QWidget*()> page; // the "/settings" page: an empty one when not given
     std::unique_ptr<Router> router;
     std::unique_ptr<QWidget> view;
     ServiceLocator holders{QStringLiteral("test window")};

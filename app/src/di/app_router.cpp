@@ -6,6 +6,7 @@
 #include "presentation/screens/log_viewer/log_viewer_screen.h"
 #include "presentation/screens/onboarding/screen_onboarding.h"
 #include "presentation/screens/scan_qr/screen_scan_qr.h"
+#include "presentation/screens/settings/settings_screen.h"
 #include "presentation/screens/placeholder/placeholder_screen.h"
 #include "presentation/screens/root/navigation_items.h"
 #include "presentation/screens/root/root_screen.h"
@@ -47,6 +48,7 @@ PageBuilder branchPage(const QString& path)
 {
     static const QMap<QString, PageBuilder> pages = {
         {RoutePaths::exceptions, exceptionsScreen},
+        {RoutePaths::settings, [](const RouteState&) -> QWidget* { return new SettingsScreen; }},
         {RoutePaths::auth, [](const RouteState&) -> QWidget* { return AuthScreen::make(); }},
     };
     if (const auto it = pages.constFind(path); it != pages.constEnd())
@@ -117,6 +119,7 @@ RouterConfig AppRouter::config()
     c.errorBuilder = splashScreen;
     c.popupStyle.fill = [] { return CurrentTheme::data().primaryColor; };
     c.observers.push_back(breadcrumb);
+    registerSettingsPanes();
     return c;
 }
 

@@ -109,6 +109,7 @@
 #include "presentation/common_widgets/popups/share_source_popup.h"
 #include "presentation/screens/home/widgets/server_list/server_list_container.h"
 #include "presentation/screens/settings/widgets/config_check.h"
+#include "presentation/screens/settings/widgets/developer_debug_buttons.h"
 #include "presentation/screens/settings/widgets/speedtest_popups.h"
 #include "presentation/context_menu/context_menu_wiring.h"
 #include "presentation/context_menu/exit_routine.h"
@@ -228,6 +229,7 @@ void Locator::_di(LogHub& log)
         deps.jobObject = vpnJobObjectOf(sl.get<JobObjectManagerService>());
         deps.resolver = std::make_shared<SystemHostResolver>();
         deps.programFolder = PlatformService::appDirectory();
+        deps.developerUi = std::make_shared<DeveloperNotices>();
         V2rayDesktop::Ports ports = V2rayDesktop::desktopPorts(*sl.get<SystemTools>(), deps.programFolder);
         return V2rayDesktopCubit::create(hub, std::move(deps), std::move(ports), [](std::function<void()> fn) {
             Engine* engine = Engine::instance();

@@ -1,5 +1,8 @@
 #include "presentation/screens/support_panes.h"
 
+#include "presentation/screens/settings/settings_panes.h"
+#include "presentation/screens/settings/widgets/speedtest_popups.h"
+
 #include "presentation/bloc/faq/faq_cubit.h"
 #include "presentation/common_widgets/side_pane_registry.h"
 #include "presentation/screens/crashreport/crashreport_result_popups.h"
@@ -11,5 +14,7 @@ void registerSupportPanes()
     SidePaneRegistry::add(PaneKind::faqScreen, [](const PaneDescriptor&) { return new FaqScreen(readHolder<FAQCubit>()); });
     SidePaneRegistry::add(PaneKind::crashreportSendSuccessPopup,
                           [](const PaneDescriptor&) { return new CrashreportSendSuccessPopup; });
-    SidePaneRegistry::add(PaneKind::crashreportSendErrorPopup, [](const PaneDescriptor&) { return new CrashreportSendErrorPopup; });
+    SidePaneRegistry::add(PaneKind::crashreportSendErrorPopup, [](const PaneDescriptor& pane) {
+        return new CrashreportSendErrorPopup(pane.args.value(kRetrySpeedtest).toBool() ? std::function<void()>(retrySpeedtest) : nullptr);
+    });
 }

@@ -20,16 +20,16 @@ inline const QString configCheckPopup = QStringLiteral("ConfigCheckPopup");
 inline const QString speedtestFeedbackPopup = QStringLiteral("SpeedtestFeedbackPopup");
 inline const QString speedtestResultPopup = QStringLiteral("SpeedtestResultPopup");
 inline const QString crashreportPopup = QStringLiteral("CrashreportPopup");
-inline const QString crashreportSendSuccessPopup = QStringLiteral("CrashreportSendSuccessPopup");
-// args: "retry" (bool) — with a retry action that reopens the speed test.
-inline const QString crashreportSendErrorPopup = QStringLiteral("CrashreportSendErrorPopup");
 inline const QString unlockAdsBlockPopup = QStringLiteral("UnlockAdsBlockPopup");
 inline const QString chooseLanguageSection = QStringLiteral("ChooseLanguageSection");
 inline const QString themeSelectionPopup = QStringLiteral("ThemeSelectionPopup");
-inline const QString faqScreen = QStringLiteral("FaqScreen");
 inline const QString supportChatScreen = QStringLiteral("SupportChatScreen");
 inline const QString dnsScreen = QStringLiteral("DnsScreen");
 } // namespace SettingsPaneKind
+
+// PaneKind::crashreportSendErrorPopup takes the argument kRetrySpeedtest (bool): with it, the
+// pane's retry action opens the speed test again (retrySpeedtest()).
+inline const QString kRetrySpeedtest = QStringLiteral("retrySpeedtest");
 
 // The window's side-pane holder: the settings pane shows a view of `kind` / the default block.
 void setSettingsPane(const QString& kind, QVariantMap args = {});

@@ -9,6 +9,7 @@
 #include "foundation/state/listen.h"
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
+#include "presentation/common_widgets/about_us_block.h"
 #include "presentation/common_widgets/button_main.h"
 #include "presentation/common_widgets/button_redirect.h"
 #include "presentation/common_widgets/circular_progress_loader.h"
@@ -20,6 +21,7 @@
 #include "presentation/common_widgets/svg_icon_app.h"
 #include "presentation/common_widgets/text_app.h"
 #include "presentation/common_widgets/text_field_app.h"
+#include "presentation/screens/crashreport/crashreport_result_popups.h"
 #include "presentation/screens/settings/settings_panes.h"
 #include "presentation/screens/settings/widgets/config_check.h"
 #include "presentation/window_holders.h"
@@ -62,13 +64,15 @@ void retrySpeedtest()
 
 void listenForSpeedtestErrors(QWidget* page)
 {
-    const auto speedtest = readHolder<SpeedtestCubit>();
+    const auto speedtest = findHolder<SpeedtestCubit>();
+    if (!speedtest)
+        return;
     listen(
         speedtest.get(), page, [](const SpeedtestState& prev, const SpeedtestState& next) { return !prev.isSpeedtestError && next.isSpeedtestError; },
         [](const SpeedtestState&) {
             closeTopPopup();
             resetSettingsPane();
-            setSettingsPane(SettingsPaneKind::crashreportSendErrorPopup, {{QStringLiteral("retry"), true}});
+            setSettingsPane(PaneKind::crashreportSendErrorPopup, {{kRetrySpeedtest, true}});
         });
 }
 
@@ -76,8 +80,7 @@ void listenForSpeedtestErrors(QWidget* page)
 
 SpeedtestButton::SpeedtestButton(QWidget* parent) : QWidget(parent), layout_(bareColumn(this))
 {
-    const auto subscription = readHolder<SubscriptionInfoCubit>();
-    renderOnChanges(this, [this] { render(); }, subscription.get());
+    renderOnChanges(this, [this] { render(); }, findHolder<SubscriptionInfoCubit>().get());
 }
 
 void SpeedtestButton::render()
@@ -116,8 +119,10 @@ SpeedtestFeedbackPopup::SpeedtestFeedbackPopup(QWidget* parent) : QWidget(parent
     renderOnChanges(this, [this] {
         if (builtLanguage_ != CurrentLanguage::languageCode())
             build();
-        if (speedtest_)
+        if (speedtest_) {
             field_->setError(speedtest_->state().isAddressError ? AppLocalizations::of().invalid_telegram() : QString());
+            addLogs_->setValue(speedtest_->state().isAddLogs);
+        }
     }, speedtest.get());
 }
 
@@ -132,10 +137,16 @@ void SpeedtestFeedbackPopup::build()
                                .onSubmitted = [this](const QString&) { send(); },
                                .focusId = kTelegramFieldId,
                                .inputAction = TextInputAction::send});
+    QPointer<SpeedtestCubit> speedtest = speedtest_;
+    addLogs_ = new AddLogsToggle({.focusId = QStringLiteral("settings_speedtest_logs_toggle"),
+                                  .onToggle = [speedtest] {
+                                      if (speedtest)
+                                          speedtest->toggleLogs();
+                                  },
+                                  .value = speedtest_->state().isAddLogs});
     auto* sendButton = new ButtonMain({.action = [this] { send(); }, .text = t.send(), .focusId = QStringLiteral("settings_speedtest_send")});
     content_ = new CustomPopup({.children = {new TextApp(t.speedtest_note(), TextNumberStyle::body), field_,
-                                             // Filled with the add-logs switch when the kit's switch tile exists.
-                                             sendButton},
+                                             addLogs_, sendButton},
                                 .title = t.vpn_speed_problems(),
                                 .closeIcon = true,
                                 .crossAxisAlignment = CrossAxisAlignment::stretch,

@@ -20,6 +20,7 @@
 
 #include <optional>
 
+class AddLogsToggle;
 class ButtonRedirect;
 class ImagePopup;
 class CircularProgressLoader;
@@ -63,6 +64,7 @@ private:
     QPointer<SpeedtestCubit> speedtest_;
     QWidget* content_ = nullptr;
     TextFieldApp* field_ = nullptr;
+    AddLogsToggle* addLogs_ = nullptr;
     QString builtLanguage_;
 };
 

@@ -1,0 +1,325 @@
+#include "presentation/screens/settings/settings_items.h"
+
+#include "core/config/localizations/app_localizations.h"
+#include "core/config/localizations/current_language.h"
+#include "core/config/localizations/language_app.h"
+#include "core/config/theme/current_theme.h"
+#include "core/config/theme/theme_app.h"
+#include "foundation/core/async.h"
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/bloc/autostart/autostart_cubit.h"
+#include "presentation/bloc/dns/dns_cubit.h"
+#include "presentation/bloc/kill_switch/kill_switch_cubit.h"
+#include "presentation/bloc/language/language_cubit.h"
+#include "presentation/bloc/subscription_info/subscription_info_cubit.h"
+#include "presentation/bloc/theme/theme_cubit.h"
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/button_redirect.h"
+#include "presentation/common_widgets/flex_app.h"
+#include "presentation/common_widgets/images_svg_app.h"
+#include "presentation/common_widgets/list_tiles.h"
+#include "presentation/common_widgets/popups/custom_popup.h"
+#include "presentation/common_widgets/popups/image_popup.h"
+#include "presentation/common_widgets/text_app.h"
+#include "presentation/navigation/subscription_navigation.h"
+#include "presentation/screens/settings/settings_panes.h"
+#include "presentation/window_holders.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+const QString kAdsBlockId = QStringLiteral("settings_ads_block");
+
+template <typename C>
+C* holder()
+{
+    return findHolder<C>().get();
+}
+} // namespace
+
+RebuildingItem::RebuildingItem(QWidget* parent) : QWidget(parent), layout_(new QVBoxLayout(this))
+{
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+}
+
+void RebuildingItem::setContent(QWidget* content)
+{
+    if (content_) {
+        layout_->removeWidget(content_);
+        content_->hide();
+        content_->deleteLater();
+    }
+    content_ = content;
+    if (content_)
+        layout_->addWidget(content_);
+}
+
+// ---- switch tiles ---------------------------------------------------------------------------
+
+KillSwitchToggle::KillSwitchToggle(QWidget* parent) : RebuildingItem(parent)
+{
+    auto* killSwitch = holder<KillSwitchCubit>();
+    QPointer<KillSwitchCubit> k = killSwitch;
+    renderOnChanges(this, [this, k] {
+        const AppLocalizations& t = AppLocalizations::of();
+        setContent(new ListTileSwitch({.title = t.kill_switch(),
+                                       .subtitle = t.kill_switch_subtitle(),
+                                       .value = k && k->state(),
+                                       .onChanged = [k](bool) {
+                                           if (k)
+                                               runDetached(k->setKillSwitchValue(), QStringLiteral("kill_switch_toggle setKillSwitchValue"));
+                                       },
+                                       .focusId = QStringLiteral("settings_kill_switch")}));
+    }, killSwitch);
+}
+
+AdsBlockButton::AdsBlockButton(QWidget* parent) : RebuildingItem(parent)
+{
+    auto* dns = holder<DnsCubit>();
+    auto* subscription = holder<SubscriptionInfoCubit>();
+    QPointer<DnsCubit> d = dns;
+    QPointer<SubscriptionInfoCubit> s = subscription;
+    renderOnChanges(this, [this, d, s] {
+        const AppLocalizations& t = AppLocalizations::of();
+        isSwitch_ = s && SubscriptionConditions::of(s->state()).paid;
+        const auto reset = [] { resetSettingsPane(); };
+        if (isSwitch_) {
+            setContent(new ListTileSwitch({.title = t.ads_blocker(),
+                                           .subtitle = t.ads_blocker_subtitle(),
+                                           .value = d && d->state().isAdsBlockEnabled,
+                                           .onChanged = [d](bool) {
+                                               if (!d)
+                                                   return;
+                                               spawn([d]() -> QCoro::Task<> {
+                                                   co_await d->setAdsBlockValue();
+                                                   resetSettingsPane();
+                                               }, QStringLiteral("ads_block_button setAdsBlockValue"));
+                                           },
+                                           .focusId = kAdsBlockId,
+                                           .onFocus = reset}));
+        } else {
+            const auto open = [] { setSettingsPane(SettingsPaneKind::unlockAdsBlockPopup); };
+            FocusNeighbours right;
+            right[DPadDirection::right] = settingsPaneKind() == SettingsPaneKind::unlockAdsBlockPopup ? ImagePopup::kMainId : kAdsBlockId;
+            setContent(new ListTileButton({.title = t.ads_blocker(),
+                                           .subtitle = t.ads_blocker_subtitle(),
+                                           .buttonText = t.open(),
+                                           .action = open,
+                                           .onFocus = reset,
+                                           .focusId = kAdsBlockId,
+                                           .neighbours = right}));
+        }
+    }, dns, subscription, holder<AdaptiveScreenCubit>());
+}
+
+DnsServerButton::DnsServerButton(QWidget* parent) : RebuildingItem(parent)
+{
+    auto* dns = holder<DnsCubit>();
+    QPointer<DnsCubit> d = dns;
+    renderOnChanges(this, [this, d] {
+        const bool disabled = d && d->state().isAdsBlockEnabled;
+        auto* frame = new SettingsItemFrame(new ButtonRedirect({.title = AppLocalizations::of().dns_server(),
+                                                                .action = [] { setSettingsPane(SettingsPaneKind::dnsScreen); },
+                                                                .disabled = disabled,
+                                                                .focusId = QStringLiteral("settings_dns")}));
+        frame->setSelected(settingsPaneKind() == SettingsPaneKind::dnsScreen);
+        setContent(frame);
+    }, dns, holder<AdaptiveScreenCubit>());
+}
+
+DesktopAutostartSwitch::DesktopAutostartSwitch(QWidget* parent) : RebuildingItem(parent)
+{
+    auto* autostart = holder<AutostartCubit>();
+    QPointer<AutostartCubit> a = autostart;
+    renderOnChanges(this, [this, a] {
+        const AppLocalizations& t = AppLocalizations::of();
+        setContent(new ListTileSwitch({.title = t.app_startup(),
+                                       .subtitle = t.app_startup_subtitle(),
+                                       .value = a && a->state(),
+                                       .onChanged = [a](bool on) {
+                                           if (!a)
+                                               return;
+                                           runDetached(on ? a->enableAutostart() : a->disableAutostart(),
+                                                       QStringLiteral("desktop_autostart_switch"));
+                                       },
+                                       .focusId = QStringLiteral("settings_desktop_autostart_switch")}));
+    }, autostart);
+}
+
+// ---- redirect items -------------------------------------------------------------------------
+
+PaneRedirectItem::PaneRedirectItem(Params params, QWidget* parent) : RebuildingItem(parent)
+{
+    renderOnChanges(this, [this, params] {
+        const auto open = [params] {
+            if (params.beforeOpen)
+                params.beforeOpen();
+            setSettingsPane(params.paneKind);
+        };
+        button_ = new ButtonRedirect({.title = params.title(),
+                                      .subtitle = params.subtitle ? params.subtitle() : QString(),
+                                      .action = open,
+                                      .focusId = params.focusId,
+                                      .onFocus = params.actionOnFocus ? std::function<void()>(open) : std::function<void()>()});
+        frame_ = new SettingsItemFrame(button_);
+        frame_->setSelected(settingsPaneKind() == params.paneKind);
+        setContent(frame_);
+    }, holder<AdaptiveScreenCubit>(), holder<SubscriptionInfoCubit>());
+}
+
+bool PaneRedirectItem::isSelected() const { return frame_ && frame_->isSelected(); }
+
+// ---- badge and support ----------------------------------------------------------------------
+
+UnreadMessagedBadge::UnreadMessagedBadge(bool small, bool highlighted, QWidget* parent)
+    : QWidget(parent), small_(small), highlighted_(highlighted)
+{
+    setCount(0);
+}
+
+void UnreadMessagedBadge::setCount(int count)
+{
+    count_ = count;
+    const int side = small_ ? 16 : 24;
+    setFixedSize(count_ > 0 ? QSize(side, side) : QSize(0, 0));
+    update();
+}
+
+QSize UnreadMessagedBadge::sizeHint() const { return size(); }
+
+void UnreadMessagedBadge::paintEvent(QPaintEvent*)
+{
+    if (count_ < 1)
+        return;
+    const QColor red(0xFF, 0x06, 0x33);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(highlighted_ ? red : CurrentTheme::data().hintColor);
+    const qreal radius = small_ ? 16 : 24;
+    p.drawRoundedRect(QRectF(rect()), radius / 2, radius / 2);
+    p.setFont(TextStyleApp::getTextStyle(small_ ? TextNumberStyle::subtitle : TextNumberStyle::body, {}).font());
+    p.setPen(highlighted_ ? QColor(0xFD, 0xFD, 0xFD) : red);
+    p.drawText(rect(), Qt::AlignCenter, shownText());
+}
+
+SupportButton::SupportButton(QWidget* parent) : RebuildingItem(parent)
+{
+    renderOnChanges(this, [this] {
+        const AppLocalizations& t = AppLocalizations::of();
+        badge_ = new UnreadMessagedBadge(false, false);
+        badge_->setCount(0); // Filled when the support chat holder exists: its unreadMessagesCount.
+        auto* frame = new SettingsItemFrame(new ListTileWidget({.title = t.support_24_7(),
+                                                                .subtitle = t.online_chat(),
+                                                                .trailing = badge_,
+                                                                .action = [] { setSettingsPane(SettingsPaneKind::supportChatScreen); }}));
+        frame->setSelected(settingsPaneKind() == SettingsPaneKind::supportChatScreen);
+        setContent(frame);
+    }, holder<AdaptiveScreenCubit>());
+}
+
+// ---- panes ----------------------------------------------------------------------------------
+
+UnlockAdsBlockPopup::UnlockAdsBlockPopup(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("unlock_ads_block_popup"));
+    const AppLocalizations& t = AppLocalizations::of();
+    FocusNeighbours left;
+    left[DPadDirection::left] = kAdsBlockId;
+    auto* popup = new ImagePopup({.title = t.unlock_ads_title(),
+                                  .image = new SvgPictureApp({.asset = QStringLiteral("assets/images/svg/no_ads.svg")}),
+                                  .text = t.unlock_ads_text(),
+                                  .onClose = [] { resetSettingsPane(); },
+                                  .mainAction = [] {
+                                      closeTopPopup();
+                                      runDetached(SubscriptionNavigation::goToSubscription(), QStringLiteral("unlock_ads_block_popup goToSubscription"));
+                                      resetSettingsPane();
+                                  },
+                                  .mainText = t.subscription(),
+                                  .mainNeighbours = left});
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(popup);
+}
+
+namespace {
+QWidget* entryList(const QString& title, QList<QWidget*> entries)
+{
+    return new CustomPopup({.children = {new ColumnApp({.children = QList<FlexChild>(entries.begin(), entries.end()),
+                                                        .crossAxisAlignment = CrossAxisAlignment::stretch,
+                                                        .spacing = 8})},
+                            .title = title,
+                            .closeIcon = true,
+                            .crossAxisAlignment = CrossAxisAlignment::stretch,
+                            .onClose = [] { resetSettingsPane(); }});
+}
+
+FocusNeighbours listNeighbours(const QString& prefix, int i, int count, const QString& left)
+{
+    FocusNeighbours n;
+    n[DPadDirection::left] = left;
+    if (i > 0)
+        n[DPadDirection::up] = prefix + QString::number(i - 1);
+    if (i + 1 < count)
+        n[DPadDirection::down] = prefix + QString::number(i + 1);
+    return n;
+}
+} // namespace
+
+ChooseLanguageSection::ChooseLanguageSection(QWidget* parent) : RebuildingItem(parent)
+{
+    setObjectName(QStringLiteral("choose_language_section"));
+    auto* language = holder<LanguageCubit>();
+    QPointer<LanguageCubit> l = language;
+    renderOnChanges(this, [this, l] {
+        const QStringList locales = AppLocalizations::supportedLocales();
+        const QString current = l ? languageCodeOf(l->state().locale) : CurrentLanguage::languageCode();
+        QList<QWidget*> entries;
+        for (int i = 0; i < locales.size(); ++i) {
+            const bool russian = locales[i] == QLatin1String("ru");
+            entries << new ButtonMain({.action = [l, i] {
+                                           if (l)
+                                               runDetached(l->setLanguage(i), QStringLiteral("choose_language_section setLanguage"));
+                                       },
+                                       .text = russian ? QStringLiteral("Русский") : QStringLiteral("English"),
+                                       .style = locales[i] == current ? ButtonStyleType::color : ButtonStyleType::transparent,
+                                       .keepCase = true,
+                                       .leftIcon = russian ? QStringLiteral("assets/flags/ru.svg") : QStringLiteral("assets/flags/gb.svg"),
+                                       .iconColor = std::nullopt,
+                                       .focusId = QStringLiteral("settings_choose_theme_item_") + QString::number(i),
+                                       .neighbours = listNeighbours(QStringLiteral("settings_choose_theme_item_"), i, int(locales.size()),
+                                                                    QStringLiteral("settings_choose_language"))});
+        }
+        setContent(entryList(AppLocalizations::of().choose_language_title(), entries));
+    }, language);
+}
+
+ThemeSelectionPopup::ThemeSelectionPopup(QWidget* parent) : RebuildingItem(parent)
+{
+    setObjectName(QStringLiteral("theme_selection_popup"));
+    auto* theme = holder<ThemeCubit>();
+    QPointer<ThemeCubit> th = theme;
+    renderOnChanges(this, [this, th] {
+        const AppLocalizations& t = AppLocalizations::of();
+        const QList<ThemeInfo> items = ThemeApp::items();
+        const int current = th ? th->state().index : CurrentTheme::info().index;
+        QList<QWidget*> entries;
+        for (int i = 0; i < items.size(); ++i) {
+            const ThemeInfo item = items[i];
+            const QString text = item.name == QLatin1String("dark") ? t.theme_dark() : item.name == QLatin1String("light") ? t.theme_light() : QString();
+            entries << new ButtonMain({.action = [th, item] {
+                                           if (th)
+                                               runDetached(th->selectTheme(item), QStringLiteral("theme_selection_popup selectTheme"));
+                                       },
+                                       .text = text,
+                                       .style = item.index == current ? ButtonStyleType::color : ButtonStyleType::transparent,
+                                       .keepCase = true,
+                                       .focusId = QStringLiteral("settings_choose_language_item_") + QString::number(item.index),
+                                       .neighbours = listNeighbours(QStringLiteral("settings_choose_language_item_"), i, int(items.size()),
+                                                                    QStringLiteral("settings_choose_theme"))});
+        }
+        setContent(entryList(t.theme(), entries));
+    }, theme);
+}

@@ -1,0 +1,148 @@
+#include "presentation/screens/settings/settings_screen.h"
+
+#include "core/config/localizations/app_localizations.h"
+#include "core/config/localizations/current_language.h"
+#include "core/config/theme/current_theme.h"
+#include "foundation/core/async.h"
+#include "foundation/state/listen.h"
+#include "presentation/bloc/faq/faq_cubit.h"
+#include "presentation/bloc/logging_screen/logging_screen_cubit.h"
+#include "presentation/bloc/speedtest/speedtest_cubit.h"
+#include "presentation/common_widgets/adaptive_screen_container.h"
+#include "presentation/common_widgets/button_redirect.h"
+#include "presentation/common_widgets/side_pane_registry.h"
+#include "presentation/common_widgets/text_app.h"
+#include "presentation/screens/settings/settings_items.h"
+#include "presentation/screens/settings/settings_panes.h"
+#include "presentation/screens/faq/faq_screen.h"
+#include "presentation/screens/settings/widgets/config_check.h"
+#include "presentation/screens/settings/widgets/crashreport_form.h"
+#include "presentation/screens/settings/widgets/developer_debug_buttons.h"
+#include "presentation/screens/settings/widgets/speedtest_popups.h"
+#include "presentation/window_holders.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+// The thin rule after a section title, in the theme's focus colour.
+class SectionRule : public QWidget {
+public:
+    SectionRule() { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), CurrentTheme::data().focusColor); }
+};
+
+QWidget* faqButton()
+{
+    return new PaneRedirectItem({.title = [] { return AppLocalizations::of().faq(); },
+                                 .subtitle = [] { return AppLocalizations::of().faq_subtitle(); },
+                                 .paneKind = PaneKind::faqScreen,
+                                 .focusId = QStringLiteral("settings_faq"),
+                                 .actionOnFocus = true,
+                                 .beforeOpen = [] {
+                                     if (auto faq = findHolder<FAQCubit>())
+                                         runDetached(faq->getFaqList(), QStringLiteral("faq_button getFaqList"));
+                                 }});
+}
+} // namespace
+
+SettingsSection::SettingsSection(const QString& title, QList<QWidget*> items, bool isLast, QWidget* parent) : QWidget(parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, isLast ? 0 : 16);
+    column->setSpacing(4);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(12);
+    titleRow->addWidget(new TextApp(title, TextNumberStyle::body));
+    titleRow->addWidget(new SectionRule, 1, Qt::AlignVCenter);
+    column->addLayout(titleRow);
+    for (QWidget* item : items)
+        column->addWidget(item);
+}
+
+DesktopAdditionalWidget::DesktopAdditionalWidget(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("desktop_additional_widget"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, kTopOffset, 0, 0);
+    layout->addStretch();
+    onLanguageChanged(this, [this, layout] {
+        if (section_) {
+            section_->hide();
+            section_->deleteLater();
+        }
+        section_ = new SettingsSection(AppLocalizations::of().support(),
+                                       {makeCrashreportButton(), new SpeedtestButton, faqButton(), new SupportButton, new DesktopAutostartSwitch}, true);
+        layout->insertWidget(0, section_);
+    });
+}
+
+SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("settings_screen"));
+    column_ = new QWidget;
+    auto* columnLayout = new QVBoxLayout(column_);
+    columnLayout->setContentsMargins(0, 0, 16, 0);
+    container_ = new AdaptiveScreenContainer({.mainContent = column_, .scrollable = true});
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(container_);
+    onLanguageChanged(this, [this] { build(); });
+    listenForSpeedtestErrors(this);
+    QTimer::singleShot(0, this, [] {
+        if (auto speedtest = findHolder<SpeedtestCubit>())
+            runDetached(speedtest->init(), QStringLiteral("settings_screen init"));
+    });
+}
+
+void SettingsScreen::build()
+{
+    auto* layout = static_cast<QVBoxLayout*>(column_->layout());
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    const AppLocalizations& t = AppLocalizations::of();
+    developer_ = new DeveloperDebugButtons;
+    if (auto logging = findHolder<LoggingScreenCubit>())
+        watch(logging.get(), developer_, [developer = developer_](const LoggingScreenState& s) { developer->setDeveloperMode(s.isLoggingScreen); });
+    layout->addWidget(new TextApp(t.settings(), TextNumberStyle::h1));
+    layout->addSpacing(16);
+    layout->addWidget(new SettingsSection(t.settings(), {new KillSwitchToggle, new ConfigCheckButton, new DnsServerButton, new AdsBlockButton}, false));
+    layout->addWidget(new SettingsSection(t.language_and_appearance(),
+                                          {new PaneRedirectItem({.title = [] { return AppLocalizations::of().choose_language(); },
+                                                                 .paneKind = SettingsPaneKind::chooseLanguageSection,
+                                                                 .focusId = QStringLiteral("settings_choose_language"),
+                                                                 .actionOnFocus = true}),
+                                           new PaneRedirectItem({.title = [] { return AppLocalizations::of().theme(); },
+                                                                 .paneKind = SettingsPaneKind::themeSelectionPopup,
+                                                                 .focusId = QStringLiteral("settings_choose_theme"),
+                                                                 .actionOnFocus = true}),
+                                           developer_},
+                                          true));
+    layout->addStretch();
+}
+
+void registerSettingsPanes()
+{
+    const auto add = [](const QString& kind, std::function<QWidget*()> make) {
+        SidePaneRegistry::add(kind, [make](const PaneDescriptor&) { return make(); });
+    };
+    add(PaneKind::desktopAdditionalWidget, [] { return new DesktopAdditionalWidget; });
+    add(SettingsPaneKind::configCheckPopup, [] { return new ConfigCheckPopup; });
+    add(SettingsPaneKind::speedtestFeedbackPopup, [] { return new SpeedtestFeedbackPopup; });
+    add(SettingsPaneKind::speedtestResultPopup, [] { return new SpeedtestResultPopup; });
+    add(SettingsPaneKind::unlockAdsBlockPopup, [] { return new UnlockAdsBlockPopup; });
+    add(SettingsPaneKind::chooseLanguageSection, [] { return new ChooseLanguageSection; });
+    add(SettingsPaneKind::themeSelectionPopup, [] { return new ThemeSelectionPopup; });
+    add(SettingsPaneKind::crashreportPopup, [] { return new CrashreportPopup; });
+    // The crash-report results and the FAQ are added by registerSupportPanes(); the support chat
+    // and the DNS screen by their own screens.
+}

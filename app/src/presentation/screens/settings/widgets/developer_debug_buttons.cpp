@@ -1,0 +1,319 @@
+#include "presentation/screens/settings/widgets/developer_debug_buttons.h"
+
+#include "core/config/routing/route_paths.h"
+#include "core/config/theme/current_theme.h"
+#include "core/utils/platform/platform_service.h"
+#include "foundation/core/async.h"
+#include "foundation/locator/service_locator.h"
+#include "foundation/router/navigator_key.h"
+#include "foundation/router/router.h"
+#include "foundation/state/listen.h"
+#include "presentation/bloc/subscription_info/subscription_info_cubit.h"
+#include "presentation/bloc/test_domain/test_domain_cubit.h"
+#include "presentation/bloc/update_app/update_app_cubit.h"
+#include "presentation/bloc/vpn/vpn_cubit.h"
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/button_redirect.h"
+#include "presentation/common_widgets/flex_app.h"
+#include "presentation/common_widgets/list_tiles.h"
+#include "presentation/common_widgets/popups/custom_popup.h"
+#include "presentation/common_widgets/snack_bar.h"
+#include "presentation/common_widgets/text_app.h"
+#include "presentation/screens/settings/settings_panes.h"
+#include "presentation/window_holders.h"
+
+#include "foundation/core/app_error.h"
+
+#include <QCalendarWidget>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+#include <QDateTime>
+#include <QFrame>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+using namespace std::chrono_literals;
+
+namespace {
+const QString kRestartNeeded = QStringLiteral("Необходим перезапуск приложения");
+const QColor kRed(0xFF, 0x06, 0x33);
+
+QFrame* divider()
+{
+    auto* line = new QFrame;
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, CurrentTheme::data().focusColor);
+    line->setPalette(palette);
+    return line;
+}
+
+// A dialog body with a picker and "OK" / "Отмена"; OK closes it with value().
+template <typename Picker, typename Value>
+QWidget* pickerPopup(const QString& title, Picker* picker, std::function<QVariant()> value)
+{
+    auto* popup = new QWidget;
+    auto* cancel = new ButtonMain({.action = [] { closeTopPopup(); }, .text = QStringLiteral("Отмена"), .style = ButtonStyleType::transparent});
+    auto* ok = new ButtonMain({.action = [value] { closeTopPopup(value()); }, .text = QStringLiteral("OK")});
+    setPopupBody(popup, new CustomPopup({.children = {picker, new RowApp({.children = {expanded(cancel), expanded(ok)}, .spacing = 16})},
+                                         .title = title,
+                                         .crossAxisAlignment = CrossAxisAlignment::stretch}));
+    return popup;
+}
+} // namespace
+
+QCoro::Task<std::optional<QDate>> DialogDateTimePickers::pickDate(QDate initial, QDate first, QDate last)
+{
+    auto* calendar = new QCalendarWidget;
+    calendar->setDateRange(first, last);
+    calendar->setSelectedDate(initial);
+    QPointer<QCalendarWidget> picked(calendar);
+    const QVariant result = co_await PlatformService::openPopup(
+        pickerPopup<QCalendarWidget, QDate>(QStringLiteral("Дата"), calendar, [picked] { return picked ? QVariant(picked->selectedDate()) : QVariant(); }));
+    if (!result.canConvert<QDate>() || !result.toDate().isValid())
+        co_return std::nullopt;
+    co_return result.toDate();
+}
+
+QCoro::Task<std::optional<QTime>> DialogDateTimePickers::pickTime(QTime initial)
+{
+    auto* edit = new QTimeEdit(initial);
+    edit->setDisplayFormat(QStringLiteral("HH:mm"));
+    QPointer<QTimeEdit> picked(edit);
+    const QVariant result = co_await PlatformService::openPopup(
+        pickerPopup<QTimeEdit, QTime>(QStringLiteral("Время"), edit, [picked] { return picked ? QVariant(picked->time()) : QVariant(); }));
+    if (!result.canConvert<QTime>() || !result.toTime().isValid())
+        co_return std::nullopt;
+    co_return result.toTime();
+}
+
+qint64 localSecondsOf(QDate date, QTime time)
+{
+    return QDateTime(date, QTime(time.hour(), time.minute()), Qt::LocalTime).toSecsSinceEpoch();
+}
+
+QString localDateTimeText(qint64 seconds)
+{
+    return QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+}
+
+void showDeveloperNotice(QWidget* context, const QString& text, std::chrono::milliseconds duration)
+{
+    if (context)
+        SnackBarHost::current().show(context, text, duration);
+}
+
+void DeveloperNotices::showMessage(QWidget* context, const QString& text)
+{
+    showDeveloperNotice(context, text, 2s);
+}
+
+QCoro::Task<> DeveloperNotices::shareFile(QWidget* context, QString path, QString caption)
+{
+    Q_UNUSED(context)
+    Q_UNUSED(caption)
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath())))
+        throw Exception(QStringLiteral("the file manager could not be opened"));
+    co_return;
+}
+
+// ---- the column -----------------------------------------------------------------------------
+
+DeveloperDebugButtons::DeveloperDebugButtons(QWidget* parent) : QWidget(parent), layout_(new QVBoxLayout(this))
+{
+    layout_->setContentsMargins(0, 0, 0, 0);
+    setVisible(false);
+}
+
+void DeveloperDebugButtons::setDeveloperMode(bool on)
+{
+    if (on == on_ && (column_ != nullptr) == on)
+        return;
+    on_ = on;
+    delete column_;
+    column_ = nullptr;
+    entries_.clear();
+    if (on)
+        build();
+    setVisible(on);
+}
+
+void DeveloperDebugButtons::build()
+{
+    const auto vpn = findHolder<VpnCubit>();
+    const auto subscription = findHolder<SubscriptionInfoCubit>();
+    const auto domains = findHolder<TestDomainCubit>();
+    QPointer<DeveloperDebugButtons> self(this);
+    const auto entry = [this](const QString& title, const QString& focusId, std::function<void()> action) {
+        auto* button = new ButtonRedirect({.title = title, .action = std::move(action), .focusId = focusId});
+        entries_ << button;
+        return button;
+    };
+    QPointer<VpnCubit> v = vpn.get();
+    QPointer<SubscriptionInfoCubit> s = subscription.get();
+
+    auto* logs = entry(QStringLiteral("Экран логирования"), QStringLiteral("settings_debug_log_viewer"), [] {
+        if (Router* router = NavigatorKey::root().router())
+            runDetached(router->push(RoutePaths::logViewer), QStringLiteral("developer_debug_buttons push"));
+    });
+    auto* domain = entry(QStringLiteral("Выбор домена"), QStringLiteral("settings_debug_select_domain"), [] {
+        runDetached(PlatformService::openPopup(new SelectDomainPopup), QStringLiteral("developer_debug_buttons openPopup"));
+    });
+    if (domains)
+        watch(domains.get(), domain, [domain](const TestDomainState& state) { domain->setSubtitle(state.currentDomain); });
+    auto* serverTime = entry(QStringLiteral("Установка времени сервера"), QString(), [self] {
+        if (self)
+            runDetached(self->pickServerTime(), QStringLiteral("developer_debug_buttons pickServerTime"));
+    });
+    if (subscription)
+        watch(subscription.get(), serverTime, [serverTime](const SubscriptionInfoState& state) { serverTime->setSubtitle(localDateTimeText(state.serverTime)); });
+    auto* resetTime = entry(QStringLiteral("Сброс серверного времени"), QString(), [self, s] {
+        if (s)
+            s->saveTestServerTime(std::nullopt);
+        showDeveloperNotice(self, kRestartNeeded, 2s);
+    });
+    auto* appVersion = entry(QStringLiteral("Переключение номера версии приложения"), QStringLiteral("settings_debug_toggle_test_app_version"), [self] {
+        const QPointer<UpdateAppCubit> update = findHolder<UpdateAppCubit>().get();
+        if (!update)
+            return;
+        spawn([self, update]() -> QCoro::Task<> {
+            if (!update)
+                co_return;
+            co_await update->saveTestAppVersion();
+            if (self && self->isVisible())
+                showDeveloperNotice(self, kRestartNeeded, 4s);
+        }, QStringLiteral("developer_debug_buttons saveTestAppVersion"));
+    });
+    auto* configLogs = entry(QStringLiteral("Включить логи конфига"), QStringLiteral("settings_debug_toggle_config_logging"), [self, v] {
+        if (v)
+            v->toggleConfigLogging(self);
+    });
+    auto* xrayOn = entry(QStringLiteral("Начать логирование Xray"), QStringLiteral("settings_debug_enable_xray_logging"), [self, v] {
+        if (v)
+            v->setIsXrayCoreLoggingEnabled(self, true);
+    });
+    auto* xrayOff = entry(QStringLiteral("Остановить логирование Xray"), QStringLiteral("settings_debug_disable_xray_logging"), [self, v] {
+        if (v)
+            v->setIsXrayCoreLoggingEnabled(self, false);
+    });
+    auto* xraySend = entry(QStringLiteral("Отправить логи Xray"), QStringLiteral("settings_debug_send_xray_logs"), [self, v] {
+        if (v)
+            runDetached(v->sendXrayCoreLogs(self), QStringLiteral("developer_debug_buttons sendXrayCoreLogs"));
+    });
+    auto* xrayClear = entry(QStringLiteral("Очистить логи Xray"), QStringLiteral("settings_debug_clear_xray_logs"), [self, v] {
+        if (v)
+            runDetached(v->deleteXrayCoreLogFile(self), QStringLiteral("developer_debug_buttons deleteXrayCoreLogFile"));
+    });
+    auto* lastDay = entry(QStringLiteral("Проверить таймер последнего дня"), QStringLiteral("settings_debug_last_day_imitation"), [self, s] {
+        if (!s)
+            return;
+        s->toggleIsImitatingLastDay();
+        showDeveloperNotice(self, s->state().isImitatingLastDay ? QStringLiteral("Имитация последнего дня включена!")
+                                                                : QStringLiteral("Имитация последнего дня выключена!"), 2s);
+    });
+    auto* connectionError = entry(QStringLiteral("Имитация ошибки подключения"), QStringLiteral("settings_debug_connection_error_imitation"), [v] {
+        if (v)
+            runDetached(v->imitateConnectionError(), QStringLiteral("developer_debug_buttons imitateConnectionError"));
+    });
+
+    column_ = new ColumnApp({.children = {logs, divider(), domain, serverTime, resetTime, appVersion, divider(), configLogs, divider(), xrayOn,
+                                          xrayOff, xraySend, xrayClear, divider(), lastDay, connectionError},
+                             .crossAxisAlignment = CrossAxisAlignment::stretch,
+                             .spacing = 20});
+    layout_->addWidget(column_);
+}
+
+QCoro::Task<> DeveloperDebugButtons::pickServerTime()
+{
+    QPointer<DeveloperDebugButtons> self(this);
+    const std::shared_ptr<DateTimePickers> pickers = sl.find<DateTimePickers>() ? sl.get<DateTimePickers>() : std::make_shared<DialogDateTimePickers>();
+    const QPointer<SubscriptionInfoCubit> subscription = findHolder<SubscriptionInfoCubit>().get();
+    const std::optional<QDate> date = co_await pickers->pickDate(QDate::currentDate(), QDate(2000, 1, 1), QDate(2100, 1, 1));
+    if (!subscription)
+        co_return;
+    if (!date) {
+        subscription->saveTestServerTime(std::nullopt);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    const std::optional<QTime> time = co_await pickers->pickTime(QTime::currentTime());
+    if (!subscription)
+        co_return;
+    subscription->saveTestServerTime(time ? std::optional<qint64>(localSecondsOf(*date, *time)) : std::nullopt);
+}
+
+// ---- the domain popup -----------------------------------------------------------------------
+
+SelectDomainPopup::SelectDomainPopup(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("select_domain_popup"));
+    const auto domains = readHolder<TestDomainCubit>();
+    QPointer<TestDomainCubit> d = domains.get();
+    list_ = new QWidget;
+    new QVBoxLayout(list_);
+    list_->layout()->setContentsMargins(0, 0, 0, 0);
+    auto* warning = new TextApp({.text = QStringLiteral("Чтобы настройки вступили в силу необходимо перезапустить приложение. Закрыть приложение?"),
+                                 .role = TextNumberStyle::h3,
+                                 .color = kRed});
+    auto* apply = new ButtonMain({.action = [d] {
+                                      if (d)
+                                          runDetached(d->saveTestDomain(), QStringLiteral("select_domain_popup saveTestDomain"));
+                                  },
+                                  .text = QStringLiteral("Применить и закрыть"),
+                                  .focusId = QStringLiteral("settings_debug_select_domain_apply")});
+    auto* reset = new ButtonMain({.action = [d] {
+                                      if (d)
+                                          runDetached(d->resetTestDomain(), QStringLiteral("select_domain_popup resetTestDomain"));
+                                  },
+                                  .text = QStringLiteral("Сбросить домен и закрыть"),
+                                  .style = ButtonStyleType::color,
+                                  .focusId = QStringLiteral("settings_debug_select_domain_reset")});
+    auto* cancel = new ButtonMain({.action = [d] {
+                                       if (d)
+                                           d->resetSelectedDomain();
+                                       closeTopPopup();
+                                   },
+                                   .text = QStringLiteral("Отмена"),
+                                   .style = ButtonStyleType::transparent,
+                                   .focusId = QStringLiteral("settings_debug_select_domain_close")});
+    setPopupBody(this, new CustomPopup({.children = {list_, warning, apply, reset, cancel},
+                                        .title = QStringLiteral("Выбор домена"),
+                                        .scrollable = true,
+                                        .crossAxisAlignment = CrossAxisAlignment::stretch}));
+    renderOnChanges(this, [this] { render(); }, domains.get());
+}
+
+void SelectDomainPopup::render()
+{
+    const auto domains = findHolder<TestDomainCubit>();
+    if (!domains)
+        return;
+    while (QLayoutItem* item = list_->layout()->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater(); // a tile may be delivering the tap that changed the selection
+        }
+        delete item;
+    }
+    const TestDomainState& state = domains->state();
+    QPointer<TestDomainCubit> d = domains.get();
+    const QString prefix = QStringLiteral("settings_debug_select_domain_item_");
+    for (int i = 0; i < state.domains.size(); ++i) {
+        const QString domain = state.domains[i];
+        FocusNeighbours neighbours;
+        if (i > 0)
+            neighbours[DPadDirection::up] = prefix + QString::number(i - 1);
+        neighbours[DPadDirection::down] = i + 1 < state.domains.size() ? prefix + QString::number(i + 1) : QStringLiteral("settings_debug_select_domain_apply");
+        list_->layout()->addWidget(new ListTileCheckbox({.title = domain,
+                                                         .checked = domain == state.currentDomain,
+                                                         .onChanged = [d, domain](bool) {
+                                                             if (d)
+                                                                 d->selectTestDomain(domain);
+                                                         },
+                                                         .focusId = prefix + QString::number(i),
+                                                         .neighbours = neighbours}));
+    }
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The developer tools at the end of the "Language and appearance" section: twelve plain entries
+// in Russian (both languages), shown only in developer mode and taking no space otherwise.
+//
+// The test server time is picked as a local date (today first, 2000-01-01 … 2100-01-01) and then
+// a time of day; either picker cancelled clears a stored test time; the column gone after the
+// date ends the flow with no call. The domain popup offers the fixed list of the test-domain
+// holder only; apply and reset store or remove the domain and end the program (without
+// disconnecting: the domain takes effect at the next start).
+
+#include "presentation/bloc/vpn/vpn_ports.h"
+
+#include <QDate>
+#include <QPointer>
+#include <QTime>
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <optional>
+
+class ButtonRedirect;
+class QVBoxLayout;
+
+// The date and time pickers of the test server time: the chosen value, none when cancelled.
+class DateTimePickers {
+public:
+    virtual ~DateTimePickers() = default;
+    [[nodiscard]] virtual QCoro::Task<std::optional<QDate>> pickDate(QDate initial, QDate first, QDate last) = 0;
+    [[nodiscard]] virtual QCoro::Task<std::optional<QTime>> pickTime(QTime initial) = 0;
+};
+
+// The pickers as dialogs of the window: a calendar, and hours and minutes.
+class DialogDateTimePickers : public DateTimePickers {
+public:
+    QCoro::Task<std::optional<QDate>> pickDate(QDate initial, QDate first, QDate last) override;
+    QCoro::Task<std::optional<QTime>> pickTime(QTime initial) override;
+};
+
+// Seconds since the epoch of a local date and time (hours and minutes).
+qint64 localSecondsOf(QDate date, QTime time);
+// The local "dd.MM.yyyy HH:mm" of seconds since the epoch.
+QString localDateTimeText(qint64 seconds);
+// A short notice at the bottom of the window that holds context, for the given time.
+void showDeveloperNotice(QWidget* context, const QString& text, std::chrono::milliseconds duration);
+
+// The developer actions of the connection holder: their notices, and a file "shared" by showing
+// its folder in the desktop's file manager.
+class DeveloperNotices : public VpnDeveloperUi {
+public:
+    void showMessage(QWidget* context, const QString& text) override;
+    QCoro::Task<> shareFile(QWidget* context, QString path, QString caption) override;
+};
+
+class DeveloperDebugButtons : public QWidget {
+public:
+    explicit DeveloperDebugButtons(QWidget* parent = nullptr);
+
+    void setDeveloperMode(bool on);
+    // The twelve entries in order (empty while developer mode is off).
+    QList<ButtonRedirect*> entries() const { return entries_; }
+    // Entry 3: the pickers, then the test server time.
+    [[nodiscard]] QCoro::Task<> pickServerTime();
+
+private:
+    void build();
+
+    QVBoxLayout* layout_;
+    QWidget* column_ = nullptr;
+    QList<ButtonRedirect*> entries_;
+    bool on_ = false;
+};
+
+class SelectDomainPopup : public QWidget {
+public:
+    explicit SelectDomainPopup(QWidget* parent = nullptr);
+
+private:
+    void render();
+
+    QWidget* list_ = nullptr;
+};

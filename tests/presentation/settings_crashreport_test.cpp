@@ -1,0 +1,142 @@
+// The crash-report form of the settings pane on the real crash-report holder, with the help desk
+// as a fake whose sends the test can hold: what a send leads to, the item's clear before the
+// form, one report per press while a send runs, a form gone during the send.
+
+#include "settings_speedtest_test.h"
+
+#include "foundation/core/event_channel.h"
+#include "presentation/bloc/chat/chat_source.h"
+#include "presentation/bloc/crashreport/crashreport_cubit.h"
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/button_redirect.h"
+#include "presentation/common_widgets/text_editing_controller.h"
+#include "presentation/screens/settings/widgets/crashreport_form.h"
+
+namespace {
+
+struct HeldChat : ChatSource {
+    QStringList sent;
+    std::optional<QString> failure;
+    bool hold = false;
+    std::shared_ptr<EventChannel<int>> held;
+    BroadcastStream<ChatMessageModel> stream;
+
+    QCoro::Task<> loadContact() override { co_return; }
+    QCoro::Task<std::optional<ChatResponseModel>> loadMessages() override { co_return std::nullopt; }
+    QCoro::Task<> connectSocket() override { co_return; }
+    BroadcastStream<ChatMessageModel>& messagesStream() override { return stream; }
+    QCoro::Task<> sendMessage(std::optional<QString> text, std::optional<ChatAttachmentModel>) override { co_await send(text.value_or(QString())); }
+    QCoro::Task<> sendLogs(std::optional<QString> note) override { co_await send(note.value_or(QString())); }
+    QCoro::Task<> closeSocket() override { co_return; }
+    QCoro::Task<> disposeChat() override { co_return; }
+    QCoro::Task<int> getOperatorMessagesCount() override { co_return 0; }
+    QCoro::Task<> saveOperatorMessagesCount(int) override { co_return; }
+    QUrl helpDeskOrigin() const override { return QUrl(QStringLiteral("https://desk.example")); }
+
+    QCoro::Task<> send(QString text)
+    {
+        sent << text;
+        if (hold) {
+            held = std::make_shared<EventChannel<int>>();
+            const auto wait = held;
+            co_await EventChannel<int>::next(wait);
+        }
+        if (failure)
+            throw Exception(*failure);
+    }
+};
+
+class CrashreportFormTest : public SettingsFixture {
+protected:
+    void SetUp() override
+    {
+        SettingsFixture::SetUp();
+        crashreport = makeCubit<CrashreportCubit>(log.log, chat, []() -> QCoro::Task<QString> { co_return QStringLiteral("@me"); });
+        holders.replace<CrashreportCubit>(crashreport);
+    }
+    void TearDown() override
+    {
+        crashreport.reset();
+        SettingsFixture::TearDown();
+    }
+    std::shared_ptr<HeldChat> chat = std::make_shared<HeldChat>();
+    std::shared_ptr<CrashreportCubit> crashreport;
+};
+
+TEST_F(CrashreportFormTest, ASendLeadsToItsPaneAndAShortMessageKeepsTheForm)
+{
+    struct Row {
+        const char* name;
+        QString text;
+        std::optional<QString> failure;
+        QString pane;
+        bool sent;
+    };
+    const QString forty(40, QLatin1Char('x'));
+    for (const Row& r : {Row{"39 and blanks", "  " + QString(39, QLatin1Char('x')) + "  ", std::nullopt, SettingsPaneKind::crashreportPopup, false},
+                         Row{"40 after trimming", " " + forty + " ", std::nullopt, PaneKind::crashreportSendSuccessPopup, true},
+                         Row{"a failed send", forty, QStringLiteral("offline"), PaneKind::crashreportSendErrorPopup, true}}) {
+        SCOPED_TRACE(r.name);
+        chat->sent.clear();
+        chat->failure = r.failure;
+        setSettingsPane(SettingsPaneKind::crashreportPopup);
+        CrashreportPopup form;
+        form.show();
+        runQueuedWork(); // the holder's init
+        crashreport->description().setText(r.text);
+        const bool wasInitial = crashreport->state().status == CrashreportStatus::initial;
+        QList<CrashreportStatus> statuses;
+        listen(crashreport.get(), &form, [&](const CrashreportState& s) { statuses << s.status; });
+        form.send();
+        ASSERT_TRUE(waitUntil([&] { return !form.isSending(); }));
+        EXPECT_EQ(pane(), r.pane);
+        EXPECT_EQ(!chat->sent.isEmpty(), r.sent);
+        EXPECT_EQ(crashreport->state().isMessageError, !r.sent);
+        if (r.failure) {
+            EXPECT_FALSE(panes->state().settingsScreenWidget->args.value(kRetrySpeedtest).toBool()) << "no retry";
+            EXPECT_EQ(crashreport->description().text(), forty) << "the typed message is kept";
+        }
+        if (!wasInitial) // after the earlier row's result: the first change is the cleared status
+            EXPECT_EQ(statuses.value(0), CrashreportStatus::initial);
+    }
+}
+
+TEST_F(CrashreportFormTest, TheItemClearsTheHolderBeforeTheFormOpens)
+{
+    crashreport->description().setText(QStringLiteral("left from before"));
+    std::optional<QString> textAtOpen;
+    listen(panes.get(), view.get(), [&](const AdaptiveScreenState& s) {
+        if (s.settingsScreenWidget && s.settingsScreenWidget->kind == SettingsPaneKind::crashreportPopup)
+            textAtOpen = crashreport->description().text();
+    });
+    std::unique_ptr<QWidget> item(makeCrashreportButton());
+    static_cast<ButtonRedirect*>(item.get())->runTapSteps();
+    ASSERT_TRUE(textAtOpen.has_value());
+    EXPECT_EQ(*textAtOpen, QString());
+}
+
+TEST_F(CrashreportFormTest, OnePressSendsOneReportAndAFormGoneDuringTheSendChangesNoPane)
+{
+    chat->hold = true;
+    setSettingsPane(SettingsPaneKind::crashreportPopup);
+    auto* form = new CrashreportPopup;
+    form->show();
+    runQueuedWork();
+    crashreport->description().setText(QString(45, QLatin1Char('y')));
+    form->send();
+    ASSERT_TRUE(waitUntil([&] { return chat->held != nullptr; }));
+    EXPECT_TRUE(form->sendButton()->isLoading());
+    form->send();
+    form->sendButton()->click();
+    runQueuedWork();
+    EXPECT_EQ(chat->sent.size(), 1) << "the send runs once";
+
+    resetSettingsPane();
+    delete form;
+    chat->held->close();
+    ASSERT_TRUE(waitUntil([&] { return crashreport->state().status == CrashreportStatus::feedbackSent; }));
+    runQueuedWork();
+    EXPECT_EQ(pane(), PaneKind::desktopAdditionalWidget);
+}
+
+} // namespace

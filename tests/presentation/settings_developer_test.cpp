@@ -1,0 +1,174 @@
+// The developer tools on the real subscription holder: the column only in developer mode, the
+// test server time from the pickers under two time zones, cancelling, and the domain popup.
+
+#include "settings_speedtest_test.h"
+#include "http_mirror_fixture.h"
+
+#include "presentation/bloc/test_domain/test_domain_cubit.h"
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/button_redirect.h"
+#include "presentation/common_widgets/list_tiles.h"
+#include "data/datasource/local/prefs/test_domain_storage.h"
+#include "presentation/screens/settings/widgets/developer_debug_buttons.h"
+
+#include "data/datasource/local/prefs/subscription_storage.h"
+#include "core/config/focus_navigation/focusable.h"
+#include "presentation/common_widgets/text_app.h"
+
+#include <QTimeZone>
+
+namespace {
+
+struct FakePickers : DateTimePickers {
+    std::optional<QDate> date;
+    std::optional<QTime> time;
+    std::function<void()> afterDate;
+    int times = 0;
+    QCoro::Task<std::optional<QDate>> pickDate(QDate, QDate first, QDate last) override
+    {
+        EXPECT_EQ(first, QDate(2000, 1, 1));
+        EXPECT_EQ(last, QDate(2100, 1, 1));
+        if (afterDate)
+            afterDate();
+        co_return date;
+    }
+    QCoro::Task<std::optional<QTime>> pickTime(QTime) override
+    {
+        ++times;
+        co_return time;
+    }
+};
+
+class DeveloperToolsTest : public SettingsFixture {
+protected:
+    void SetUp() override
+    {
+        SettingsFixture::SetUp();
+        sl.replace<DateTimePickers>(pickers);
+    }
+    std::optional<qint64> storedTestTime() { return runTask(SubscriptionStorage(prefs).getTestServerTime()); }
+    std::shared_ptr<FakePickers> pickers = std::make_shared<FakePickers>();
+};
+
+TEST_F(DeveloperToolsTest, TheColumnShowsOnlyInDeveloperMode)
+{
+    DeveloperDebugButtons column;
+    column.setDeveloperMode(false);
+    EXPECT_FALSE(column.isVisibleTo(column.parentWidget()));
+    EXPECT_TRUE(column.entries().isEmpty());
+    column.setDeveloperMode(true);
+    ASSERT_EQ(column.entries().size(), 12);
+    EXPECT_EQ(column.entries().at(1)->focusable()->focusNodeId(), QStringLiteral("settings_debug_select_domain"));
+    const Focusable* serverTime = column.entries().at(2)->focusable();
+    EXPECT_TRUE(!serverTime || serverTime->focusNodeId().isEmpty()) << "the server time takes no keyboard focus";
+    column.setDeveloperMode(false);
+    EXPECT_TRUE(column.entries().isEmpty());
+    EXPECT_EQ(column.sizeHint().height() > 0 && column.isVisible(), false);
+}
+
+TEST_F(DeveloperToolsTest, APickedLocalMomentIsStoredUnderEachTimeZone)
+{
+    for (const char* zone : {"Europe/Moscow", "UTC"}) {
+        SCOPED_TRACE(zone);
+        qputenv("TZ", zone);
+        tzset();
+        DeveloperDebugButtons column;
+        column.setDeveloperMode(true);
+        pickers->date = QDate(2030, 12, 31);
+        pickers->time = QTime(23, 59);
+        runTask(column.pickServerTime());
+        const qint64 expected = QDateTime(QDate(2030, 12, 31), QTime(23, 59), QTimeZone(zone)).toSecsSinceEpoch();
+        EXPECT_EQ(subscriptionCubit->state().serverTime, expected);
+        QStringList texts;
+        for (QWidget* child : column.entries().at(2)->findChildren<QWidget*>())
+            if (auto* text = dynamic_cast<TextApp*>(child))
+                texts << text->text();
+        EXPECT_TRUE(texts.contains(QStringLiteral("31.12.2030 23:59"))) << texts.join(" | ").toStdString();
+    }
+    qunsetenv("TZ");
+    tzset();
+}
+
+TEST_F(DeveloperToolsTest, CancellingEitherPickerClearsTheTestTimeAndAGoneColumnCallsNothing)
+{
+    struct Row {
+        const char* name;
+        std::optional<QDate> date;
+        std::optional<QTime> time;
+        bool goneAfterDate;
+        bool cleared;
+    };
+    for (const Row& r : {Row{"date cancelled", std::nullopt, QTime(10, 0), false, true}, Row{"time cancelled", QDate(2030, 1, 2), std::nullopt, false, true},
+                         Row{"column gone after the date", QDate(2030, 1, 2), QTime(10, 0), true, false}}) {
+        SCOPED_TRACE(r.name);
+        runTask(repos->subscriptions->saveTestServerTime(1'900'000'000));
+        auto* column = new DeveloperDebugButtons;
+        column->setDeveloperMode(true);
+        pickers->date = r.date;
+        pickers->time = r.time;
+        pickers->times = 0;
+        pickers->afterDate = r.goneAfterDate ? std::function<void()>([column] { delete column; }) : nullptr;
+        runTask(column->pickServerTime());
+        runQueuedWork();
+        EXPECT_EQ(storedTestTime(), r.cleared ? std::nullopt : std::optional<qint64>(1'900'000'000));
+        if (r.goneAfterDate)
+            EXPECT_EQ(pickers->times, 0);
+        else
+            delete column;
+    }
+}
+
+struct DomainPopupTest : MirrorFixture {
+    QList<int> exits;
+    std::shared_ptr<TestDomainCubit> cubit;
+    ServiceLocator holders{QStringLiteral("test window")};
+
+    void SetUp() override
+    {
+        MirrorFixture::SetUp();
+        runTask(store->setString(ApiDomainStorage::kLastWorkingDomain, mirror(3).origin()));
+        runTask(service->setInitDomain());
+        cubit = makeCubit<TestDomainCubit>(capture.log, testDomains, service, [this](int status) { exits << status; });
+        cubit->init();
+        holders.replace<TestDomainCubit>(cubit);
+        setWindowHolders(&holders);
+    }
+    void TearDown() override
+    {
+        setWindowHolders(nullptr);
+        holders.reset();
+        cubit.reset();
+        MirrorFixture::TearDown();
+    }
+};
+
+TEST_F(DomainPopupTest, CancelAfterTickingAnotherDomainStoresNothingAndSelectsTheDomainInUse)
+{
+    SelectDomainPopup popup;
+    popup.resize(500, 900);
+    popup.show();
+    QList<ListTileCheckbox*> tiles;
+    QList<ButtonMain*> buttons;
+    for (QWidget* child : popup.findChildren<QWidget*>()) {
+        if (auto* tile = dynamic_cast<ListTileCheckbox*>(child))
+            tiles << tile;
+        if (auto* button = dynamic_cast<ButtonMain*>(child))
+            buttons << button;
+    }
+    ASSERT_EQ(tiles.size(), cubit->state().domains.size());
+    const int inUse = int(cubit->state().domains.indexOf(mirror(3).origin()));
+    ASSERT_GE(inUse, 1);
+    for (int i = 0; i < tiles.size(); ++i)
+        EXPECT_EQ(tiles[i]->checked(), i == inUse);
+    tiles[0]->click();
+    EXPECT_EQ(cubit->state().currentDomain, dev.origin());
+    ASSERT_EQ(buttons.size(), 3);
+    EXPECT_EQ(buttons[2]->shownText(), QStringLiteral("ОТМЕНА"));
+    buttons[2]->click();
+    EXPECT_EQ(cubit->state().currentDomain, mirror(3).origin());
+    runQueuedWork();
+    EXPECT_FALSE(store->getString(TestDomainStorage::kKey).has_value());
+    EXPECT_TRUE(exits.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,263 @@
+// The settings screen on the real holders: which items show for which subscription, the ad-block
+// forms and the order of their actions, one flip per click on every switch tile, the unread
+// badge, the language and theme panes; and pictures of the screen with its panes.
+
+#include "settings_speedtest_test.h"
+
+#include "core/config/theme/theme_app.h"
+#include "core/utils/platform/autostart_service.h"
+#include "data/datasource/local/prefs/dns_storage.h"
+#include "data/datasource/local/prefs/kill_switch_storage.h"
+#include "data/datasource/local/sqlite/dns_custom_servers_database.h"
+#include "data/datasource/remote/app_api.h"
+#include "data/repositories/dns_repository.h"
+#include "data/repositories/language_repository.h"
+#include "data/datasource/local/prefs/theme_storage.h"
+#include "presentation/bloc/autostart/autostart_cubit.h"
+#include "presentation/bloc/dns/dns_cubit.h"
+#include "presentation/bloc/kill_switch/kill_switch_cubit.h"
+#include "presentation/bloc/language/language_cubit.h"
+#include "presentation/bloc/theme/theme_cubit.h"
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/list_tiles.h"
+#include "presentation/common_widgets/side_pane_registry.h"
+#include "presentation/navigation/subscription_navigation.h"
+#include "presentation/screens/settings/settings_items.h"
+#include "presentation/screens/settings/settings_screen.h"
+
+#include "fake_resolver.h"
+#include "screenshot.h"
+
+#include <QTest>
+
+namespace {
+
+const QByteArray kDnsAnswer = R"({"default":["10.0.0.1","10.0.0.2"],"ad_free":["10.0.1.1"]})";
+
+template <typename W>
+QList<W*> all(QWidget* root)
+{
+    QList<W*> out;
+    for (QWidget* child : root->findChildren<QWidget*>()) // the kit's widgets have no meta-object of their own
+        if (auto* w = dynamic_cast<W*>(child); w && w->isVisibleTo(root))
+            out << w;
+    return out;
+}
+
+class SettingsScreenTest : public SettingsFixture {
+protected:
+    void SetUp() override
+    {
+        killSwitch = makeCubit<KillSwitchCubit>(std::make_shared<KillSwitchStorage>(prefs));
+        holders.replace<KillSwitchCubit>(killSwitch);
+        dns = makeCubit<DnsCubit>(log.log, std::make_shared<DnsStorage>(prefs),
+                                  std::make_shared<DnsRepository>(std::make_shared<AppApi>(client, dio), dnsTable()),
+                                  std::make_shared<FakeResolver>(QMap<QString, QString>{}));
+        holders.replace<DnsCubit>(dns);
+        autostart = makeCubit<AutostartCubit>(log.log, std::make_shared<XdgAutostart>(f.programFile(QStringLiteral("autostart")), QStringLiteral("zanto.desktop"),
+                                                                                       QStringLiteral("Zanto VPN"), f.programFile(QStringLiteral("zanto"))));
+        holders.replace<AutostartCubit>(autostart);
+        language = makeCubit<LanguageCubit>(log.log, std::make_shared<LanguageRepository>(std::make_shared<LanguageStorage>(prefs)),
+                                            [] { return QLocale(QStringLiteral("en")); });
+        holders.replace<LanguageCubit>(language);
+        theme = makeCubit<ThemeCubit>(log.log, std::make_shared<ThemeStorage>(prefs));
+        holders.replace<ThemeCubit>(theme);
+        registerSettingsPanes();
+        SettingsFixture::SetUp();
+        backend.on("GET", "/app/get-dns", FakeAnswer::json(kDnsAnswer));
+        runTask(dns->initDnsValue(true));
+        SubscriptionNavigation::setRoute([this](std::optional<SubscriptionPlanModel>) -> QCoro::Task<> {
+            events << QStringLiteral("goToSubscription");
+            co_return;
+        });
+    }
+    void TearDown() override
+    {
+        SubscriptionNavigation::setRoute(nullptr);
+        SettingsFixture::TearDown();
+        SidePaneRegistry::clear();
+    }
+    std::shared_ptr<DnsCustomServersDatabase> dnsTable()
+    {
+        auto t = std::make_shared<DnsCustomServersDatabase>(log.log, f.program());
+        runTask(t->createDnsServersTable());
+        return t;
+    }
+    // active / exceeded / plan callback ("demo", "free", else paid).
+    void setSubscription(bool active, bool exceeded, bool paid)
+    {
+        SubscriptionInfoState s = subscriptionCubit->state();
+        s.isStatusActive = active;
+        s.isFreePlan = !paid;
+        s.isDemo = false;
+        TrafficInfoModel traffic;
+        traffic.isLimitExceeded = exceeded;
+        s.trafficInfo = traffic;
+        subscriptionCubit->emit(s);
+        runQueuedWork();
+    }
+    void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+
+    std::shared_ptr<KillSwitchCubit> killSwitch;
+    std::shared_ptr<DnsCubit> dns;
+    std::shared_ptr<AutostartCubit> autostart;
+    std::shared_ptr<LanguageCubit> language;
+    std::shared_ptr<ThemeCubit> theme;
+    QStringList events;
+};
+
+TEST_F(SettingsScreenTest, ItemsFollowTheSubscription)
+{
+    makeSpeedtest({ConfigModel{.testName = QStringLiteral("a")}});
+    struct Row {
+        const char* name;
+        bool active, exceeded, paid;
+        bool checkTile, speedtest, adsSwitch;
+    };
+    for (const Row& r : {Row{"active paid", true, false, true, true, true, true}, Row{"active free", true, false, false, true, true, false},
+                         Row{"blocked", false, true, false, false, false, false}, Row{"inactive, not exceeded", false, false, false, true, true, false},
+                         Row{"active but exceeded", true, true, true, true, true, true}}) {
+        SCOPED_TRACE(r.name);
+        setSubscription(r.active, r.exceeded, r.paid);
+        ConfigCheckButton check;
+        SpeedtestButton speed;
+        AdsBlockButton ads;
+        EXPECT_EQ(check.form() == ConfigCheckButton::Form::check, r.checkTile);
+        EXPECT_EQ(!speed.isHidden(), r.speedtest);
+        EXPECT_EQ(ads.isSwitch(), r.adsSwitch);
+    }
+}
+
+TEST_F(SettingsScreenTest, AdBlockSwitchFlipsThenResetsAndOpenLeadsToTheSubscription)
+{
+    setSubscription(true, false, true);
+    setSettingsPane(PaneKind::faqScreen);
+    std::optional<bool> adBlockAtReset;
+    listen(panes.get(), view.get(), [&](const AdaptiveScreenState& s) {
+        if (s.settingsScreenWidget && s.settingsScreenWidget->kind == PaneKind::desktopAdditionalWidget)
+            adBlockAtReset = dns->state().isAdsBlockEnabled;
+    });
+    AdsBlockButton ads;
+    ads.show();
+    click(dynamic_cast<ListTileSwitch*>(ads.content()));
+    ASSERT_TRUE(waitUntil([&] { return adBlockAtReset.has_value(); }));
+    EXPECT_EQ(adBlockAtReset, true) << "flipped before the pane was reset";
+
+    setSubscription(true, false, false);
+    ASSERT_FALSE(ads.isSwitch());
+    auto* tile = dynamic_cast<ListTileButton*>(ads.content());
+    ASSERT_TRUE(tile);
+    click(tile);
+    EXPECT_EQ(pane(), SettingsPaneKind::unlockAdsBlockPopup);
+    UnlockAdsBlockPopup unlock;
+    unlock.findChild<QWidget*>(); // built
+    all<ButtonMain>(&unlock).isEmpty() ? void() : all<ButtonMain>(&unlock).last()->click();
+    ASSERT_TRUE(waitUntil([&] { return events.contains(QStringLiteral("goToSubscription")); }));
+    EXPECT_EQ(pane(), PaneKind::desktopAdditionalWidget);
+}
+
+TEST_F(SettingsScreenTest, OneClickGivesExactlyOneFlipOnEverySwitchTile)
+{
+    setSubscription(true, false, true);
+    QWidget frame;
+    auto* layout = new QVBoxLayout(&frame);
+    auto& kill = *new KillSwitchToggle;
+    auto& ads = *new AdsBlockButton;
+    auto& start = *new DesktopAutostartSwitch;
+    layout->addWidget(&kill);
+    layout->addWidget(&ads);
+    layout->addWidget(&start);
+    frame.resize(500, 400);
+    frame.show();
+    runQueuedWork();
+    struct Tile {
+        const char* name;
+        RebuildingItem* item;
+        std::function<bool()> value;
+    };
+    for (const Tile& t : {Tile{"kill switch", &kill, [&] { return killSwitch->state(); }},
+                          Tile{"ad block", &ads, [&] { return dns->state().isAdsBlockEnabled; }},
+                          Tile{"autostart", &start, [&] { return autostart->state(); }}}) {
+        for (const bool onTheSwitch : {false, true}) {
+            SCOPED_TRACE(std::string(t.name) + (onTheSwitch ? " switch" : " row"));
+            const bool before = t.value();
+            auto* row = dynamic_cast<ListTileSwitch*>(t.item->content());
+            ASSERT_TRUE(row);
+            click(onTheSwitch ? static_cast<QWidget*>(row->switchControl()) : row);
+            ASSERT_TRUE(waitUntil([&] { return t.value() != before; }));
+            runQueuedWork();
+            EXPECT_EQ(t.value(), !before) << "one flip, not two";
+        }
+    }
+}
+
+TEST_F(SettingsScreenTest, TheBadgeShowsACountOfOneOrMore)
+{
+    for (const auto& [count, text, side] : {std::tuple{0, "", 0}, std::tuple{12, "12", 24}}) {
+        UnreadMessagedBadge badge(false, false);
+        badge.setCount(count);
+        EXPECT_EQ(badge.shownText(), QString::fromLatin1(text));
+        EXPECT_EQ(badge.size(), QSize(side, side));
+    }
+    UnreadMessagedBadge small(true, true);
+    small.setCount(3);
+    EXPECT_EQ(small.size(), QSize(16, 16));
+}
+
+TEST_F(SettingsScreenTest, LanguageAndThemeEntriesHighlightTheCurrentOneAndSwitch)
+{
+    ChooseLanguageSection languages;
+    QList<ButtonMain*> entries = all<ButtonMain>(&languages);
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0]->focusable()->focusNodeId(), QStringLiteral("settings_choose_theme_item_0"));
+    entries[1]->click();
+    ASSERT_TRUE(waitUntil([&] { return language->state().languageCode() == QStringLiteral("ru"); }));
+
+    ThemeSelectionPopup themes;
+    entries = all<ButtonMain>(&themes);
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[1]->focusable()->focusNodeId(), QStringLiteral("settings_choose_language_item_1"));
+    entries[1]->click();
+    ASSERT_TRUE(waitUntil([&] { return theme->state().index == 1; }));
+    entries = all<ButtonMain>(&themes);
+    EXPECT_EQ(entries[1]->colors().fill, buttonColors(ButtonStyleType::color, false, CurrentTheme::data()).fill);
+}
+
+class SettingsScreenPictures : public SettingsScreenTest {
+protected:
+    void SetUp() override
+    {
+        page = [] { return new SettingsScreen; };
+        SettingsScreenTest::SetUp();
+    }
+};
+
+TEST_F(SettingsScreenPictures, ScreenshotsOfTheScreenWithEachPane)
+{
+    setSubscription(true, false, false);
+    makeSpeedtest({ConfigModel{.testName = QStringLiteral("a")}, ConfigModel{.testName = QStringLiteral("b")}});
+    const QStringList kinds = {PaneKind::desktopAdditionalWidget, SettingsPaneKind::unlockAdsBlockPopup, SettingsPaneKind::chooseLanguageSection,
+                               SettingsPaneKind::themeSelectionPopup, SettingsPaneKind::speedtestFeedbackPopup};
+    for (int themeIndex : {0, 1}) {
+        for (const char* code : {"en", "ru"}) {
+            CurrentTheme::set(ThemeApp::items().at(themeIndex));
+            CurrentLanguage::set(QLocale(QLatin1String(code)));
+            view->setAutoFillBackground(true);
+            view->setStyleSheet(ThemeApp::styleSheet(CurrentTheme::data()));
+            view->setPalette(ThemeApp::palette(CurrentTheme::data()));
+            for (const QString& kind : kinds) {
+                SCOPED_TRACE(kind.toStdString());
+                if (kind == PaneKind::desktopAdditionalWidget)
+                    resetSettingsPane();
+                else
+                    setSettingsPane(kind);
+                runQueuedWork();
+                EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("settings_screen_%1_%2_%3").arg(kind, themeIndex ? "light" : "dark", code)).isEmpty());
+            }
+        }
+    }
+    resetSettingsPane();
+    CurrentTheme::set(ThemeApp::items().at(0));
+}
+
+} // namespace
