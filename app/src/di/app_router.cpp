@@ -35,9 +35,13 @@ PageBuilder placeholder(QString name, std::function<QString()> caption = {})
     return [name = std::move(name), caption = std::move(caption)](const RouteState&) -> QWidget* { return new PlaceholderScreen(name, caption); };
 }
 
-QWidget* exceptionsScreen(const RouteState&)
+// A window without the split-tunnelling holder (a frame shown on its own) shows the placeholder.
+QWidget* exceptionsScreen(const RouteState& state)
 {
-    return new ExceptionsScreen({.exceptions = readHolder<ExceptionsCubit>().get(),
+    const auto exceptions = findHolder<ExceptionsCubit>();
+    if (!exceptions)
+        return placeholder(RoutePaths::exceptions, [] { return NavigationItems::title(RoutePaths::exceptions); })(state);
+    return new ExceptionsScreen({.exceptions = exceptions.get(),
                                  .vpn = findHolder<VpnCubit>().get(),
                                  .auth = findHolder<AuthCubit>().get()});
 }
