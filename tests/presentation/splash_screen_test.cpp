@@ -99,6 +99,13 @@ struct SplashTest : ::testing::Test {
         while (!released)
             co_await QCoro::sleepFor(std::chrono::milliseconds(5));
     }
+
+    QCoro::Task<> hangBetween(bool* before, bool* after)
+    {
+        *before = true;
+        co_await hang();
+        *after = true;
+    }
 };
 
 TEST_F(SplashTest, TheFirstRunGoesToSignInInOnboardingModeAndEveryLaterRunHome)
@@ -178,11 +185,9 @@ TEST_F(SplashTest, APageGoneDuringTheDomainCheckNavigatesNowhere)
     bool checked = false;
     QStringList went;
     SplashScreen::Deps d = deps();
-    d.startBestDomainCheck = [&]() -> QCoro::Task<> {
-        checking = true;
-        co_await hang();
-        checked = true;
-    };
+    // Not a coroutine lambda: the page owns the function object, which is gone when the check
+    // resumes.
+    d.startBestDomainCheck = [&] { return hangBetween(&checking, &checked); };
     d.go = [&](const QString& location) { went << location; };
     auto splash = std::make_unique<SplashScreen>(d);
     splash->show();

@@ -33,8 +33,8 @@ public:
 // The pickers as dialogs of the window: a calendar, and hours and minutes.
 class DialogDateTimePickers : public DateTimePickers {
 public:
-    QCoro::Task<std::optional<QDate>> pickDate(QDate initial, QDate first, QDate last) override;
-    QCoro::Task<std::optional<QTime>> pickTime(QTime initial) override;
+    [[nodiscard]] QCoro::Task<std::optional<QDate>> pickDate(QDate initial, QDate first, QDate last) override;
+    [[nodiscard]] QCoro::Task<std::optional<QTime>> pickTime(QTime initial) override;
 };
 
 // Seconds since the epoch of a local date and time (hours and minutes).
@@ -49,7 +49,7 @@ void showDeveloperNotice(QWidget* context, const QString& text, std::chrono::mil
 class DeveloperNotices : public VpnDeveloperUi {
 public:
     void showMessage(QWidget* context, const QString& text) override;
-    QCoro::Task<> shareFile(QWidget* context, QString path, QString caption) override;
+    [[nodiscard]] QCoro::Task<> shareFile(QWidget* context, QString path, QString caption) override;
 };
 
 class DeveloperDebugButtons : public QWidget {
