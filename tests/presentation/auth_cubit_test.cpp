@@ -29,7 +29,7 @@ struct AuthCubitTest : HolderFixture {
         cubit = makeCubit<AuthCubit>(logs.log, repos->auth, repos->subscriptions);
         backend.on("POST", "/auth", FakeAnswer::json("{}"));
         backend.on("POST", "/captcha/verify", FakeAnswer::json("{}"));
-        answerSubscription(AnswerSpec{});
+        answerSubscription(SubscriptionAnswerFields{});
     }
     void TearDown() override
     {
@@ -208,7 +208,7 @@ TEST_F(AuthCubitTest, CodeTable)
         sendCode();
         QSignalSpy dropped(cubit.get(), &AuthCubit::accountIdDeleted);
         backend.on("POST", "/auth/verify", FakeAnswer::json(row.verifyAnswer));
-        answerSubscription(AnswerSpec{}, row.subscriptionStatus);
+        answerSubscription(SubscriptionAnswerFields{}, row.subscriptionStatus);
         QString boxes = row.boxes;
         typeCode(boxes.replace('_', ' '));
         cubit->emailController().setText("a@b.co");

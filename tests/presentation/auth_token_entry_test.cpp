@@ -31,7 +31,7 @@ struct TokenEntryTest : HolderFixture {
         CurrentTheme::set(ThemeApp::items().at(0));
         timings().signInCodePause = 0ms;
         cubit = makeCubit<AuthCubit>(logs.log, repos->auth, repos->subscriptions);
-        answerSubscription(AnswerSpec{});
+        answerSubscription(SubscriptionAnswerFields{});
         backend.on("POST", "/auth/verify", FakeAnswer::json(R"({"account_id":"acc-1"})"));
     }
     void TearDown() override

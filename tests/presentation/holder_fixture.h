@@ -23,7 +23,7 @@ inline QJsonObject serverJson(const QString& name, qint64 speed, const QString& 
     return o;
 }
 
-struct AnswerSpec {
+struct SubscriptionAnswerFields {
     QString status = QStringLiteral("active");
     qint64 expDate = 1'800'000'000;
     qint64 serverTime = 1'799'000'000;
@@ -35,7 +35,7 @@ struct AnswerSpec {
     std::optional<qint64> rollTime;
 };
 
-inline QByteArray subscriptionAnswer(const AnswerSpec& a)
+inline QByteArray subscriptionAnswer(const SubscriptionAnswerFields& a)
 {
     QJsonObject o{{"id", 7},           {"status", a.status},         {"exp_date", a.expDate},
                   {"server_time", a.serverTime}, {"applied_promocode", false}, {"servers", a.servers},
@@ -64,7 +64,7 @@ struct HolderFixture : RepositoryFixture {
 
     // The subscription route of the current user id (the device id unless an account is stored).
     QString subscriptionPath() const { return QStringLiteral("/subscription/") + runTask(repos->deviceInfo->getUserId()); }
-    void answerSubscription(const AnswerSpec& a, int status = 200)
+    void answerSubscription(const SubscriptionAnswerFields& a, int status = 200)
     {
         backend.on("GET", "/subscription/*", FakeAnswer::json(subscriptionAnswer(a), status));
     }

@@ -27,7 +27,7 @@ struct RowView {
     bool operator==(const RowView&) const = default;
 };
 
-QString tileText(const ServerTileSpec& t)
+QString tileText(const ServerTileModel& t)
 {
     return t.focusId + QLatin1Char(' ') + t.server.name + (t.selected ? " selected" : "") + (t.best ? " best" : "") +
            (t.quickConnectRow ? " quick" : "");
@@ -108,7 +108,7 @@ TEST(ServerRows, TileLooks)
 {
     struct Row {
         const char* name;
-        ServerTileSpec tile;
+        ServerTileModel tile;
         TileIcon icon;
         const char* labelEn;
         const char* labelRu;
@@ -227,7 +227,7 @@ TEST_F(ServerPanelTest, TheListShowsTheRowsOfTheCatalogue)
          .filteredServers = QList<ServerModel>{nl, server("Germany", 870)}, .selectedServer = nl, .bestServer = nl}));
     QStringList ids;
     for (ServerListTile* tile : panel.list()->tiles())
-        ids << tile->spec().focusId;
+        ids << tile->model().focusId;
     ids.sort();
     EXPECT_EQ(ids, (QStringList{"server_list_item_0", "server_list_item_1", "server_list_item_2"}));
     EXPECT_EQ(panel.searchField()->editor()->property("placeholderText").toString(), QStringLiteral("SEARCH"));

@@ -39,7 +39,7 @@ struct PaymentFlow : HolderFixture {
         devices = makeCubit<SubaccountCubit>(logs.log, repos->subaccounts);
         purchase = makeCubit<PurchaseCubit>(logs.log, repos->payments, repos->subscriptions);
         sl.registerSingleton<PopupHost>(std::shared_ptr<PopupHost>(popups, popups.get()));
-        answerSubscription(AnswerSpec{});
+        answerSubscription(SubscriptionAnswerFields{});
         backend.on("GET", "/used-data/*", FakeAnswer::json(R"({"traffic_limit":0,"used_traffic":0,"data_strategy":"month"})"));
         backend.on("GET", "/subaccount/*", FakeAnswer::json("[]"));
         backend.on("GET", "/payment/generate/*/*", FakeAnswer::json(R"({"url":"https://pay.example/p/1","payment_id":"pay1"})"));

@@ -81,7 +81,7 @@ struct ServerCubitTest : HolderFixture {
         runTask(repos->serversDb->saveServers(runTask(repos->deviceInfo->getUserId()), rows));
     }
     // The subscription the filter reads, cached from an answer.
-    void cacheSubscription(const AnswerSpec& a)
+    void cacheSubscription(const SubscriptionAnswerFields& a)
     {
         answerSubscription(a);
         runTask(repos->subscriptions->getSubscriptionInfo());

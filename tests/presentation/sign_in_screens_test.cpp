@@ -87,9 +87,9 @@ struct AuthScreenTest : HolderFixture {
         servers = makeCubit<ServerCubit>(logs.log, repos->servers, repos->subscriptions, repos->language);
         onboarding = makeCubit<OnboardingCubit>(logs.log);
         clipboard = makeCubit<ClipboardCubit>(ClipboardCubit::Deps{.currentLocation = [] { return std::optional<QString>(); }});
-        AnswerSpec spec;
-        spec.servers = QJsonArray{serverJson("Germany", 5)};
-        answerSubscription(spec);
+        SubscriptionAnswerFields answer;
+        answer.servers = QJsonArray{serverJson("Germany", 5)};
+        answerSubscription(answer);
         backend.on("GET", "/used-data/*", FakeAnswer::json(R"({"traffic_limit":0,"used_traffic":0,"data_strategy":"month"})"));
         backend.on("GET", "/subaccount/*", FakeAnswer::json(R"([{"device_name":"A","mac":"m1"},{"device_name":"B","mac":"m2"},{"device_name":"C","mac":"m3"}])"));
         backend.on("GET", "/parent-info/*", FakeAnswer::json(R"({"parent_mac":null})"));

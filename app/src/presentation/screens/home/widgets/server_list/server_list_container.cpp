@@ -198,7 +198,7 @@ ServerList::ServerList(HomeHolders holders, std::shared_ptr<ServerTilePort> port
     if (holders_.subscription)
         watch(holders_.subscription.get(), this, [this](const SubscriptionInfoState& s) {
             for (ServerListTile* tile : tiles())
-                if (tile->spec().server.isWhiteList)
+                if (tile->model().server.isWhiteList)
                     tile->setWhiteListTraffic(s.whiteListTrafficInfo);
         });
     if (holders_.vpn)
@@ -231,9 +231,9 @@ void ServerList::render()
     const QList<ServerRow> rows = serverRows(state);
     rowCount_ = int(rows.size());
     const std::optional<TrafficInfoModel> whiteList = whiteListTrafficOf(holders_);
-    const auto makeTile = [&](const ServerTileSpec& spec, FocusNeighbours neighbours) {
-        auto* tile = new ServerListTile(spec, port_, std::move(neighbours));
-        if (spec.server.isWhiteList)
+    const auto makeTile = [&](const ServerTileModel& model, FocusNeighbours neighbours) {
+        auto* tile = new ServerListTile(model, port_, std::move(neighbours));
+        if (model.server.isWhiteList)
             tile->setWhiteListTraffic(whiteList);
         return tile;
     };
@@ -319,20 +319,20 @@ void SelectedServerTile::setShouldUpdate(bool shouldUpdate)
 
 void SelectedServerTile::render()
 {
-    const std::optional<ServerTileSpec> spec = holders_.servers ? selectedServerTile(holders_.servers->state()) : std::nullopt;
+    const std::optional<ServerTileModel> model = holders_.servers ? selectedServerTile(holders_.servers->state()) : std::nullopt;
     const bool serverError = holders_.vpn && holders_.vpn->state().isServerError;
     const FocusNeighbours neighbours = selectedTileNeighbours(serverError, shouldUpdate_);
-    if (tile_ && spec && sameServerRecord(tile_->spec().server, spec->server) && tile_->spec().selected == spec->selected &&
-        tile_->spec().best == spec->best && tile_->spec().quickConnectRow == spec->quickConnectRow && shownNeighbours_ == neighbours)
+    if (tile_ && model && sameServerRecord(tile_->model().server, model->server) && tile_->model().selected == model->selected &&
+        tile_->model().best == model->best && tile_->model().quickConnectRow == model->quickConnectRow && shownNeighbours_ == neighbours)
         return;
     shownNeighbours_ = neighbours;
     delete tile_;
     tile_ = nullptr;
-    setVisible(spec.has_value());
-    if (!spec)
+    setVisible(model.has_value());
+    if (!model)
         return;
-    tile_ = new ServerListTile(*spec, port_, neighbours);
-    if (spec->server.isWhiteList && holders_.subscription)
+    tile_ = new ServerListTile(*model, port_, neighbours);
+    if (model->server.isWhiteList && holders_.subscription)
         tile_->setWhiteListTraffic(holders_.subscription->state().whiteListTrafficInfo);
     layout()->addWidget(tile_);
 }

@@ -39,25 +39,25 @@ QString serverSpeedText(const ServerModel& server, const QString& languageCode)
     return (QString::number(server.speed) + lookupAppLocalizations(QLocale(languageCode)).mbps()).toUpper();
 }
 
-ServerListTile::ServerListTile(ServerTileSpec spec, std::shared_ptr<ServerTilePort> port, FocusNeighbours neighbours, QWidget* parent)
-    : QAbstractButton(parent), spec_(std::move(spec)), port_(std::move(port))
+ServerListTile::ServerListTile(ServerTileModel model, std::shared_ptr<ServerTilePort> port, FocusNeighbours neighbours, QWidget* parent)
+    : QAbstractButton(parent), model_(std::move(model)), port_(std::move(port))
 {
     setFixedHeight(68);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(spec_.server.name);
+    setAccessibleName(model_.server.name);
     QObject::connect(this, &QAbstractButton::clicked, this, [this] { onTap(); });
-    focusable_ = new Focusable(this, {.id = spec_.focusId, .neighbours = std::move(neighbours), .onSelect = [this] { onTap(); }});
+    focusable_ = new Focusable(this, {.id = model_.focusId, .neighbours = std::move(neighbours), .onSelect = [this] { onTap(); }});
     if (look().icon == TileIcon::flag) {
-        const IconPicture picture = IconHelper::buildIcon(spec_.server.icon);
+        const IconPicture picture = IconHelper::buildIcon(model_.server.icon);
         if (picture.kind() == IconPicture::Kind::svg)
             flag_ = IconHelper::render(picture.svgBytes(), 24, devicePixelRatioF(), std::nullopt);
     }
     QObject::connect(&CurrentLanguage::instance(), &CurrentLanguage::changed, this, [this] { update(); });
 }
 
-ServerTileLook ServerListTile::look() const { return serverTileLook(spec_, CurrentLanguage::languageCode()); }
+ServerTileLook ServerListTile::look() const { return serverTileLook(model_, CurrentLanguage::languageCode()); }
 
 void ServerListTile::setWhiteListTraffic(std::optional<TrafficInfoModel> traffic)
 {
@@ -67,8 +67,8 @@ void ServerListTile::setWhiteListTraffic(std::optional<TrafficInfoModel> traffic
 
 void ServerListTile::onTap()
 {
-    if (!spec_.server.isAvailable) {
-        port_->setUnavailableServerForPopup(spec_.server);
+    if (!model_.server.isAvailable) {
+        port_->setUnavailableServerForPopup(model_.server);
         return;
     }
     debounce_.call([this] { runDetached(connectServer(), QStringLiteral("server_list_tile _connectServer")); });
@@ -78,12 +78,12 @@ QCoro::Task<> ServerListTile::connectServer()
 {
     // The tile may be rebuilt while the steps run: they go on with the port alone.
     std::shared_ptr<ServerTilePort> port = port_;
-    const ServerTileSpec spec = spec_;
+    const ServerTileModel model = model_;
     port->resetSearch();
-    if (spec.quickConnectRow)
+    if (model.quickConnectRow)
         co_await port->selectQuickConnect();
     else
-        co_await port->selectServer(spec.server);
+        co_await port->selectServer(model.server);
     co_await port->connect();
 }
 
@@ -116,7 +116,7 @@ void ServerListTile::paintEvent(QPaintEvent*)
         p.scale(1.03, 1.03);
         p.translate(-box.center());
     }
-    p.setPen(QPen(spec_.selected ? KitColors::accentRed() : theme.hintColor, 1));
+    p.setPen(QPen(model_.selected ? KitColors::accentRed() : theme.hintColor, 1));
     p.setBrush(keyboardFocus_ ? theme.focusColor : Qt::transparent);
     p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 
@@ -133,7 +133,7 @@ void ServerListTile::paintEvent(QPaintEvent*)
     // Right side: the speed, then (right to left) the white-list counters and the icons.
     qreal right = box.right() - 16;
     const TextStyle speedStyle = TextStyleApp::getTextStyle(TextNumberStyle::h3, {.isPrimary = false, .isSecondary = false});
-    const QString speed = serverSpeedText(spec_.server, language);
+    const QString speed = serverSpeedText(model_.server, language);
     const QFontMetricsF speedMetrics(speedStyle.font());
     const qreal speedWidth = speedMetrics.horizontalAdvance(speed);
     p.setFont(speedStyle.font());

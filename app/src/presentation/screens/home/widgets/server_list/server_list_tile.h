@@ -42,10 +42,10 @@ QString serverSpeedText(const ServerModel& server, const QString& languageCode);
 
 class ServerListTile : public QAbstractButton {
 public:
-    ServerListTile(ServerTileSpec spec, std::shared_ptr<ServerTilePort> port, FocusNeighbours neighbours = {},
+    ServerListTile(ServerTileModel model, std::shared_ptr<ServerTilePort> port, FocusNeighbours neighbours = {},
                    QWidget* parent = nullptr);
 
-    const ServerTileSpec& spec() const { return spec_; }
+    const ServerTileModel& model() const { return model_; }
     ServerTileLook look() const;
     // The white-list counters shown beside the speed of a white-list server.
     void setWhiteListTraffic(std::optional<TrafficInfoModel> traffic);
@@ -61,7 +61,7 @@ protected:
 private:
     [[nodiscard]] QCoro::Task<> connectServer();
 
-    ServerTileSpec spec_;
+    ServerTileModel model_;
     std::shared_ptr<ServerTilePort> port_;
     Focusable* focusable_;
     DebounceService debounce_;

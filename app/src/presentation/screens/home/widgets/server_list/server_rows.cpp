@@ -26,29 +26,29 @@ QList<ServerRow> serverRows(const ServerState& s)
         if (i == 0 && !filtering) {
             ServerRow top{.kind = ServerRow::Kind::topBlock};
             if (s.bestServer)
-                top.quickConnect = ServerTileSpec{.server = *s.bestServer, .selected = s.isQuickConnectSelected,
+                top.quickConnect = ServerTileModel{.server = *s.bestServer, .selected = s.isQuickConnectSelected,
                                                   .best = true, .quickConnectRow = true, .focusId = itemId(0)};
-            top.tile = ServerTileSpec{.server = server, .selected = !s.isQuickConnectSelected, .best = isBest(s, server),
+            top.tile = ServerTileModel{.server = server, .selected = !s.isQuickConnectSelected, .best = isBest(s, server),
                                       .focusId = itemId(1)};
             rows.push_back(top);
             continue;
         }
         rows.push_back({.kind = ServerRow::Kind::tile,
-                        .tile = ServerTileSpec{.server = server, .selected = s.selectedServer && *s.selectedServer == server,
+                        .tile = ServerTileModel{.server = server, .selected = s.selectedServer && *s.selectedServer == server,
                                                .best = isBest(s, server), .focusId = itemId(i + 1)}});
     }
     return rows;
 }
 
-std::optional<ServerTileSpec> selectedServerTile(const ServerState& s)
+std::optional<ServerTileModel> selectedServerTile(const ServerState& s)
 {
     if (!s.selectedServer)
         return std::nullopt;
-    return ServerTileSpec{.server = *s.selectedServer, .selected = true, .best = isBest(s, *s.selectedServer),
+    return ServerTileModel{.server = *s.selectedServer, .selected = true, .best = isBest(s, *s.selectedServer),
                           .quickConnectRow = s.isQuickConnectSelected, .focusId = QStringLiteral("server_list_item_selected")};
 }
 
-ServerTileLook serverTileLook(const ServerTileSpec& tile, const QString& languageCode)
+ServerTileLook serverTileLook(const ServerTileModel& tile, const QString& languageCode)
 {
     const AppLocalizations& texts = lookupAppLocalizations(QLocale(languageCode));
     ServerTileLook look;

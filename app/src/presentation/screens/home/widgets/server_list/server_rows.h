@@ -16,7 +16,7 @@
 
 #include <optional>
 
-struct ServerTileSpec {
+struct ServerTileModel {
     ServerModel server;
     bool selected = false;
     bool best = false;
@@ -27,8 +27,8 @@ struct ServerTileSpec {
 struct ServerRow {
     enum class Kind { shimmer, empty, topBlock, tile };
     Kind kind = Kind::tile;
-    std::optional<ServerTileSpec> quickConnect; // top block only, when a best server exists
-    std::optional<ServerTileSpec> tile;         // the top block's lower tile, or the row's tile
+    std::optional<ServerTileModel> quickConnect; // top block only, when a best server exists
+    std::optional<ServerTileModel> tile;         // the top block's lower tile, or the row's tile
 };
 
 inline constexpr int kPlaceholderRows = 12;
@@ -36,7 +36,7 @@ inline constexpr int kPlaceholderRows = 12;
 bool isFiltering(const ServerState& s);
 QList<ServerRow> serverRows(const ServerState& s);
 // The tile under the connect button: none without a selected server.
-std::optional<ServerTileSpec> selectedServerTile(const ServerState& s);
+std::optional<ServerTileModel> selectedServerTile(const ServerState& s);
 
 enum class TileIcon { rocket, shield, flag, crown, premium };
 
@@ -49,7 +49,7 @@ struct ServerTileLook {
 };
 
 // languageCode: the UI language ("en", "ru").
-ServerTileLook serverTileLook(const ServerTileSpec& tile, const QString& languageCode);
+ServerTileLook serverTileLook(const ServerTileModel& tile, const QString& languageCode);
 
 // The keyboard neighbours of the panel's controls. paneTarget: the control right of the panel.
 QString serverPaneTarget(bool paneShowsStopCountingTraffic);
