@@ -599,27 +599,27 @@ QCoro::Task<> SpeedtestCubit::sendConfigFeedback()
 
 void SpeedtestCubit::openSpeedtestCheck()
 {
-    if (deps_.panes)
-        deps_.panes->resetSettingsWidget();
-    if (!deps_.speedtestPopup) {
-        log_.error(QStringLiteral("speedtest_cubit openSpeedtestCheck error: the speed-test popup is not part of this build"));
-        return;
-    }
-    PopupOptions options;
-    options.isDismissible = false;
-    options.isFullScreen = true;
-    runDetached(PlatformService::openPopup(deps_.speedtestPopup(), options), QStringLiteral("speedtest_cubit openSpeedtestCheck"));
+    openCheckPopup(deps_.speedtestPopup, QStringLiteral("openSpeedtestCheck"), QStringLiteral("the speed-test popup"), true);
 }
 
 void SpeedtestCubit::openConfigCheckPopup()
 {
+    openCheckPopup(deps_.configCheckPopup, QStringLiteral("openConfigCheckPopup"), QStringLiteral("the configuration-check popup"),
+                   false);
+}
+
+// Both checks close the settings pane first and open a popup the user cannot dismiss.
+void SpeedtestCubit::openCheckPopup(const std::function<QWidget*()>& make, const QString& method, const QString& what,
+                                    bool fullScreen)
+{
     if (deps_.panes)
         deps_.panes->resetSettingsWidget();
-    if (!deps_.configCheckPopup) {
-        log_.error(QStringLiteral("speedtest_cubit openConfigCheckPopup error: the configuration-check popup is not part of this build"));
+    if (!make) {
+        log_.error(QStringLiteral("speedtest_cubit %1 error: %2 is not part of this build").arg(method, what));
         return;
     }
     PopupOptions options;
     options.isDismissible = false;
-    runDetached(PlatformService::openPopup(deps_.configCheckPopup(), options), QStringLiteral("speedtest_cubit openConfigCheckPopup"));
+    options.isFullScreen = fullScreen;
+    runDetached(PlatformService::openPopup(make(), options), QStringLiteral("speedtest_cubit ") + method);
 }

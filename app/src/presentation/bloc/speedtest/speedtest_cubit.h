@@ -98,6 +98,7 @@ public:
                                      std::optional<double> bestSpeed, const std::optional<ConfigModel>& best);
 
 private:
+    void openCheckPopup(const std::function<QWidget*()>& make, const QString& method, const QString& what, bool fullScreen);
     struct Run {
         bool stopped = false;
     };
