@@ -95,7 +95,9 @@ protected:
     void typeAndSend(SupportChatScreen* screen, const QString& text)
     {
         TextFieldApp* field = screen->inputArea()->field();
+        QApplication::setActiveWindow(view.get());
         field->editor()->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return field->hasFieldFocus(); }));
         QTest::keyClicks(field->editor(), text);
         EXPECT_TRUE(screen->inputArea()->sendButton()->isVisible());
         QTest::keyClick(field->editor(), Qt::Key_Return);
@@ -135,6 +137,7 @@ TEST_F(SupportChatTest, ATypedMessageGetsTheOperatorsAnswerAndLeavingCountsLater
 
     typeAndSend(screen, QStringLiteral("My connection drops"));
     ASSERT_TRUE(waitUntil([&] { return screen->messages().size() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return screen->inputArea()->field()->hasFieldFocus(); })) << "the next message is typed in the same field";
     EXPECT_TRUE(chat->input().text().isEmpty());
     EXPECT_FALSE(screen->inputArea()->sendButton()->isVisible());
     EXPECT_TRUE(screen->messages()[0]->message().mine);
@@ -287,6 +290,11 @@ TEST_F(SupportChatTest, ScreenshotsOfTheChat)
             }
         }
     }
+    // The page's size in the desktop window.
+    view->resize(800, 560);
+    show(shots[1].messages);
+    runQueuedWork();
+    EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("support_chat_conversation_window_size")).isEmpty());
     show({});
     auto* popup = new FileLimitExceededPopup;
     runDetached(PlatformService::openPopup(popup));

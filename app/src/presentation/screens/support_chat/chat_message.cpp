@@ -78,9 +78,10 @@ ChatMessage::ChatMessage(ChatCubit& cubit, ChatMessageModel message, QWidget* pa
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     if (!mine) {
-        auto* sender = new TextApp({.text = t.zanto_bot(), .role = TextNumberStyle::body, .isSecondary = true});
+        auto* sender = new QHBoxLayout;
         sender->setContentsMargins(12, 0, 0, 0); // level with the bubble's text
-        column->addWidget(sender);
+        sender->addWidget(new TextApp({.text = t.zanto_bot(), .role = TextNumberStyle::body, .isSecondary = true}));
+        column->addLayout(sender);
     }
 
     bubble_ = new Bubble(mine, [this] { tapBubble(); });

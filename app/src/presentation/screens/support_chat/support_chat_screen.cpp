@@ -27,6 +27,7 @@
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -66,7 +67,11 @@ ChatInputArea::ChatInputArea(ChatCubit& cubit, QWidget* parent) : QWidget(parent
                                  }});
     field_ = new TextFieldApp({.hint = AppLocalizations::of().write_a_message(),
                                .controller = &cubit.input(),
-                               .onSubmitted = [this](const QString&) { send(cubit_, false); },
+                               .onSubmitted = [this](const QString&) {
+                                   send(cubit_, false);
+                                   // The field gives its focus up after a submit; the next message is typed here too.
+                                   QTimer::singleShot(0, field_, [this] { field_->editor()->setFocus(Qt::OtherFocusReason); });
+                               },
                                .inputAction = TextInputAction::send,
                                .suffix = [this] {
                                    send_ = new IconButtonApp({.icon = QStringLiteral("assets/icons/send.svg"), .action = [this] { send(cubit_, false); }});

@@ -14,8 +14,8 @@
 // goes, so later operator messages count as unread.
 //
 // ChatInputArea (88 high): the attach button (a picked file is sent, then the field takes the
-// focus), the one-line field on the holder's input text (Enter sends) and, while the text is not
-// empty, the send button at its end.
+// focus), the one-line field on the holder's input text (Enter sends and the field keeps the
+// focus) and, while the text is not empty, the send button at its end.
 
 #include <QPointer>
 #include <QTimer>
