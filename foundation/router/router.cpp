@@ -371,6 +371,11 @@ QCoro::Task<QVariant> Router::open(PopupRequest request)
     co_return co_await wait(pending);
 }
 
+QWidget* Router::topWidget() const
+{
+    return root_.empty() ? nullptr : root_.back()->page.widget.data();
+}
+
 bool Router::canPop() const
 {
     if (root_.empty())

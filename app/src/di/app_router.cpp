@@ -11,6 +11,7 @@
 #include "presentation/screens/root/navigation_items.h"
 #include "presentation/screens/root/root_screen.h"
 #include "presentation/screens/splash/splash_screen.h"
+#include "presentation/screens/support_chat/support_chat_screen.h"
 #include "presentation/screens/webview/web_view_screen.h"
 #include "core/config/routing/route_paths.h"
 #include "core/config/theme/current_theme.h"
@@ -109,7 +110,7 @@ RouterConfig AppRouter::config()
         PageRoute{RoutePaths::promocode, placeholder(RoutePaths::promocode)},
         PageRoute{RoutePaths::dns, [](const RouteState&) -> QWidget* { return new DnsScreen(*readHolder<DnsCubit>(), {}); }},
         PageRoute{RoutePaths::faq, placeholder(RoutePaths::faq)},
-        PageRoute{RoutePaths::supportChat, placeholder(RoutePaths::supportChat)},
+        PageRoute{RoutePaths::supportChat, [](const RouteState&) { return supportChatPage(); }},
         PageRoute{RoutePaths::platforms, placeholder(RoutePaths::platforms)},
         PageRoute{RoutePaths::story, [](const RouteState& s) -> QWidget* { return new PlaceholderScreen(s.location); }},
         PageRoute{RoutePaths::productDetails, [](const RouteState& s) -> QWidget* { return new PlaceholderScreen(s.location); }},
