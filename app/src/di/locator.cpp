@@ -201,8 +201,7 @@ void Locator::_di(LogHub& log)
     // 3: creating it creates the kill-on-close job object for the cores of this run.
     /* 3 */ sl.registerSingleton<JobObjectManagerService>(std::make_shared<JobObjectManagerService>(log));
     // 4: the installer it downloads runs only after the signature check against the signer
-    // pinned in the build configuration. The app-version repository's operations are adapted
-    // from AppApi and AppVersionStorage (updateAppSourcesOf).
+    // pinned in the build configuration.
     /* 4 */ sl.registerLazySingleton<UpdateAppCubit>([] {
         UpdateWindowsAppCubit::Platform platform;
         platform.programFolder = PlatformService::appDirectory();
@@ -210,8 +209,7 @@ void Locator::_di(LogHub& log)
         platform.verifier = systemInstallerVerifier(ApiConstant::str(QStringLiteral("UPDATE_SIGNER_SHA256")));
         platform.exit = exitProcess;
         return createUpdateAppCubit(logger(),
-                                    updateAppSourcesOf(sl.get<AppApi>(), sl.get<AppVersionStorage>(), sl.get<DeviceInfoRepository>(),
-                                                       sl.get<PopupStorage>()),
+                                    updateAppSourcesOf(sl.get<AppVersionRepository>(), sl.get<DeviceInfoRepository>(), sl.get<PopupStorage>()),
                                     std::move(platform));
     });
     // 5: the connection holder, on the shared catalogue, subscription and network-error holders.
@@ -277,12 +275,8 @@ void Locator::_di(LogHub& log)
     /* 17 */ sl.registerFactory<ExceptionsCubit>([] {
         return makeCubit<ExceptionsCubit>(logger(), sl.get<ExceptionsRepository>(), std::make_shared<WindowsAppInspector>());
     });
-    // 18: the FAQ repository's one operation: the list for the stored language, "en" when none.
     /* 18 */ sl.registerFactory<FAQCubit>([] {
-        return makeCubit<FAQCubit>(logger(), [api = sl.get<AppApi>(), language = sl.get<LanguageStorage>()]() -> QCoro::Task<QList<FAQModel>> {
-            const std::optional<QString> code = co_await language->getCurrentLanguage();
-            co_return co_await api->getFAQList(code.value_or(QStringLiteral("en")));
-        });
+        return makeCubit<FAQCubit>(logger(), [faq = sl.get<FAQRepository>()] { return faq->getFAQList(); });
     });
     /* 19 */ sl.registerFactory<IsFirsRunCubit>([] { return makeCubit<IsFirsRunCubit>(logger(), sl.get<FirstRunRepository>()); });
     /* 20 */ sl.registerFactory<KeyboardCubit>([] { return makeCubit<KeyboardCubit>(logger()); });
