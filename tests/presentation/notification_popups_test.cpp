@@ -113,6 +113,8 @@ TEST_F(NotificationPopupTest, TheButtonMarksItReadOpensOnlyAnHttpsLinkAndCloses)
         {"no text in English, no link", notification(12), "CONTINUE", {}},
         {"a local program", notification(13, "Run", "file:///C:/Windows/x.exe"), "RUN", {}},
         {"a network share", notification(14, "Open", "\\\\host\\share\\x.exe"), "OPEN", {}},
+        {"a program path", notification(15, "Install", "C:\\Users\\x.exe"), "INSTALL", {}},
+        {"a messenger link", notification(16, "Join", "tg://resolve?domain=zanto"), "JOIN", {QUrl("tg://resolve?domain=zanto")}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

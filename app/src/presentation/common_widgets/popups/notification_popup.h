@@ -6,7 +6,7 @@
 // nothing is shown when that fails), "Important information", the message as plain text, and a
 // full-width accent button ("home_notification_action") with the button text of the language
 // or CONTINUE when that is empty. The button marks the notification read (not waited for),
-// opens the button's link when there is one (an https link, through the link opener), and
+// opens the button's link when there is one (only a kind the link opener opens), and
 // closes the popup. The home screen decides whether a tap outside dismisses it
 // (isDismissible()).
 
