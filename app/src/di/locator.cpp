@@ -140,6 +140,7 @@
 #include "presentation/bloc/notification/notification_cubit.h"
 #include "presentation/bloc/popup/popup_cubit.h"
 #include "presentation/bloc/rating/rating_cubit.h"
+#include "presentation/common_widgets/popups/rating_popup.h"
 #include "presentation/common_widgets/popups/send_logs.h"
 #include "presentation/screens/crashreport/crashreport_result_popups.h"
 #include "presentation/screens/support_panes.h"
@@ -497,7 +498,7 @@ void Locator::_di(LogHub& log)
     Engine::setTerminationHandler([] { sl.get<ExitRoutine>()->start(); });
     PlatformService::setShareSourcePopup([](const ShareRequest& request) { return new DesktopSelectShareSourcePopup(request); });
     registerAboutUsPane();
-    // Filled when the rating popup exists: AboutUsBlock::setRatingPopup([] { return new RatingPopup; }).
+    AboutUsBlock::setRatingPopup([] { return new RatingPopup; });
     // The results of "Send logs" in the error popups, and the support views of the side panes.
     sl.registerLazySingleton<SendLogsResultPopups>([] {
         return std::make_shared<SendLogsResultPopups>(SendLogsResultPopups{

@@ -34,8 +34,6 @@ public:
     [[nodiscard]] QCoro::Task<QImage> loadImage(QUrl url, qint64 maxBytes);
 
 private:
-    [[nodiscard]] QCoro::Task<QByteArray> fetch(QUrl url, qint64 maxBytes);
-
     bool httpsOnly_;
     HttpClient client_;
     QHash<QUrl, QByteArray> loaded_;
