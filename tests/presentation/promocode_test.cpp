@@ -4,8 +4,11 @@
 #include "purchase_screens_fixture.h"
 
 #include "data/datasource/local/prefs/can_use_promocode_storage.h"
+#include "data/datasource/remote/notifications_api.h"
 #include "data/datasource/remote/promocode_api.h"
+#include "data/repositories/notifications_repository.h"
 #include "data/repositories/promotions_repository.h"
+#include "presentation/bloc/notification/notification_cubit.h"
 #include "presentation/bloc/promocode/promocode_cubit.h"
 #include "presentation/common_widgets/button_main.h"
 #include "presentation/common_widgets/popups/image_popup.h"
@@ -181,6 +184,27 @@ TEST_F(PromocodeTest, PromoCodeEntryIsAllowedUnlessStoredOtherwise)
     runTask(store->setBool("can_use_promocode", false));
     runTask(allowed->loadCanUsePromocode());
     EXPECT_FALSE(allowed->state());
+}
+
+
+TEST_F(PromocodeTest, ANotificationIsMarkedReadOnceWhicheverActionComesFirst)
+{
+    backend.on("PUT", "/notifications/*", FakeAnswer::json("{}"));
+    auto notifications = makeCubit<NotificationsCubit>(
+        logs.log, std::make_shared<NotificationsRepository>(std::make_shared<NotificationsApi>(client, dio), repos->deviceInfo));
+    holders.replace<NotificationsCubit>(notifications);
+    answerSubscription({});
+    auto* popup = new ApplyPromocodePopup(
+        {.mode = PromocodePopupMode::friendSubscribed,
+         .notification = NotificationModel::fromJson(QJsonObject{{"id", 41}, {"message_ru", "<b>Привет</b>"}, {"message_en", "<b>Hi</b>"}, {"type", "friend_subscribed"}, {"created", "2026-12-01T10:00:00"}}),
+         .isHtml = true});
+    showPage(popup);
+    popup->onMainButtonPressed();
+    popup->onClose();
+    const QString path = QStringLiteral("/notifications/") + runTask(repos->deviceInfo->getUserId()) + QStringLiteral("/41");
+    ASSERT_TRUE(waitUntil([&] { return backend.requestsTo(path).size() == 1; }));
+    EXPECT_EQ(settledRequestsTo(backend, path), 1);
+    notifications->close();
 }
 
 } // namespace

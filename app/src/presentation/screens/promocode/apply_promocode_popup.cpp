@@ -3,6 +3,7 @@
 #include "core/config/localizations/app_localizations.h"
 #include "foundation/core/async.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/bloc/notification/notification_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/common_widgets/images_svg_app.h"
 #include "presentation/common_widgets/popups/image_popup.h"
@@ -80,10 +81,12 @@ ApplyPromocodePopup::ApplyPromocodePopup(Params params, QWidget* parent) : QWidg
 
 void ApplyPromocodePopup::markRead()
 {
-    if (params_.notification && params_.onNotificationRead && !markedRead_) {
-        markedRead_ = true;
-        params_.onNotificationRead(*params_.notification);
-    }
+    if (!params_.notification || markedRead_)
+        return;
+    markedRead_ = true;
+    if (auto notifications = findHolder<NotificationsCubit>())
+        spawn([notifications, id = params_.notification->id] { return notifications->markNotificationAsRead(id); },
+              QStringLiteral("apply_promocode_popup markNotificationAsRead"));
 }
 
 void ApplyPromocodePopup::onClose()

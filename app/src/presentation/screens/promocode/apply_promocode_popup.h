@@ -5,10 +5,12 @@
 // nothing), a close control and, for the friend modes, a main button.
 //
 //   opened      in a mode other than the errors: a subscription reload
-//   close       marks a notification read; in a page: back; in the side pane: the promo-code
-//               page again after an error, else the pane's default block
-//   main        marks a notification read; back when it is a page; after a friend's code also
-//               the subscription page, and 1 s later the side pane's default block
+//   close       in a page: back; in the side pane: the promo-code page again after an error,
+//               else the pane's default block
+//   main        back when it is a page; after a friend's code also the subscription page, and
+//               1 s later the side pane's default block
+// A notification is marked read (the window's notifications holder) once, by the first of the
+// two actions.
 
 #include "presentation/bloc/promocode/promocode_state.h"
 
@@ -17,7 +19,6 @@
 
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class ImagePopup;
@@ -29,9 +30,6 @@ public:
         int days = 0;
         std::optional<NotificationModel> notification;
         bool isHtml = false;
-        // Marks the notification read (the notifications holder); called once, by the first of
-        // the close and main actions.
-        std::function<void(const NotificationModel&)> onNotificationRead;
     };
     explicit ApplyPromocodePopup(Params params, QWidget* parent = nullptr);
 
