@@ -8,7 +8,11 @@
 #include "presentation/bloc/promocode/promocode_cubit.h"
 #include "presentation/screens/promocode/apply_promocode_popup.h"
 #include "presentation/screens/promocode/promocode_screen.h"
+#include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/common_widgets/about_us_block.h"
+#include "presentation/common_widgets/popups/popup_auth_success.h"
+#include "presentation/common_widgets/popups/subscription/subscription_popups.h"
+#include "presentation/screens/auth/widgets/auth_device_limit_exceeded_popup.h"
 #include "presentation/common_widgets/side_pane_registry.h"
 #include "presentation/screens/subscription/subscription_screen.h"
 #include "presentation/screens/subscription/subscription_screen_desktop.h"
@@ -63,6 +67,7 @@ TEST_F(SubscriptionScreenshotsTest, ScreenshotsOfThePagesAndPopups)
                FakeAnswer::json(QJsonDocument(QJsonArray{planJson("simple30days", 30, 299, "Base"), planJson("premium30days", 30, 499, "Premium", 20),
                                                          planJson("legend30days", 30, 799, "Legend"),
                                                          planJson("premium365days", 365, 3990, "Premium year"),
+                                                         planJson("legend365days", 365, 5990, "Legend year"),
                                                          planJson("simple7days", 7, 99, "Week")})
                                     .toJson()));
     backend.on("GET", "/payment/whitelist-packets",
@@ -74,6 +79,9 @@ TEST_F(SubscriptionScreenshotsTest, ScreenshotsOfThePagesAndPopups)
     runTask(subscription->initTrafficInfo());
     runTask(purchase->initializeSubscriptionPlan());
     runTask(purchase->loadWhiteListPackages());
+    backend.on("GET", "/subaccount/*", FakeAnswer::json(R"([{"device_name":"Laptop","mac":"m1"},{"device_name":"Phone","mac":"m2"}])"));
+    auto devices = makeCubit<SubaccountCubit>(logs.log, repos->subaccounts);
+    runTask(devices->loadDevices());
     for (int theme : {0, 1}) {
         for (const char* language : {"en", "ru"}) {
             SCOPED_TRACE(std::string(language) + (theme ? " light" : " dark"));
@@ -107,11 +115,25 @@ TEST_F(SubscriptionScreenshotsTest, ScreenshotsOfThePagesAndPopups)
                 shoot("apply_" + promocodePopupModeName(mode), theme, language);
             }
 
+            // The popups that carry a plan card: the upgrade offer, the sign-in success, a
+            // subscription popup.
+            useLook(theme, language);
+            openPopup(new DeviceLimitExceededPopup(*devices, *subscription, purchase.get()));
+            shoot("device_limit_offer_popup", theme, language);
+            useLook(theme, language);
+            openPopup(new AuthSuccessPopup(*auth, *devices, *subscription), {.isDismissible = false});
+            shoot("auth_success_plan_popup", theme, language);
+            useLook(theme, language);
+            openPopup(new RecurringActivePopup(subscription->state()));
+            shoot("recurring_plan_popup", theme, language);
+
             useLook(theme, language);
             showPage(new WebViewScreen("https://pay.example/p/1"));
             shoot("web_view", theme, language);
         }
     }
+    resetRouter();
+    devices->close();
 }
 
 } // namespace
