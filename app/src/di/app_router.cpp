@@ -3,6 +3,7 @@
 #include "presentation/screens/auth/screen_auth.h"
 #include "presentation/screens/dns/dns_screen.h"
 #include "presentation/screens/exceptions/exceptions_screen.h"
+#include "presentation/screens/home/home_screen.h"
 #include "presentation/screens/log_viewer/log_viewer_screen.h"
 #include "presentation/screens/onboarding/screen_onboarding.h"
 #include "presentation/screens/scan_qr/screen_scan_qr.h"
@@ -51,6 +52,7 @@ QWidget* exceptionsScreen(const RouteState& state)
 PageBuilder branchPage(const QString& path)
 {
     static const QMap<QString, PageBuilder> pages = {
+        {RoutePaths::home, [](const RouteState&) -> QWidget* { return HomeScreen::make(); }},
         {RoutePaths::exceptions, exceptionsScreen},
         {RoutePaths::settings, [](const RouteState&) -> QWidget* { return new SettingsScreen; }},
         {RoutePaths::auth, [](const RouteState&) -> QWidget* { return AuthScreen::make(); }},

@@ -7,6 +7,11 @@
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/bloc/app/app_cubit.h"
+#include "presentation/bloc/chat/chat_cubit.h"
+#include "presentation/bloc/deeplink/deeplink_cubit.h"
+#include "presentation/bloc/discount_timer/discount_timer_cubit.h"
+#include "presentation/bloc/first_run/is_firs_run_cubit.h"
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/bloc/dns/dns_cubit.h"
 #include "presentation/bloc/network_error/network_error_cubit.h"
@@ -43,6 +48,11 @@ HomeHolders HomeHolders::fromWindow()
     h.auth = holder<AuthCubit>();
     h.update = holder<UpdateAppCubit>();
     h.purchase = holder<PurchaseCubit>();
+    h.app = holder<AppCubit>();
+    h.deeplink = holder<DeeplinkCubit>();
+    h.chat = holder<ChatCubit>();
+    h.discountTimer = holder<DiscountTimerCubit>();
+    h.firstRun = holder<IsFirsRunCubit>();
     try {
         h.notifications = sl.find<NotificationService>();
         h.window = sl.find<WindowController>();
