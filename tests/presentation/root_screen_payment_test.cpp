@@ -1,4 +1,4 @@
-// The root screen's payment listener on the real purchase, subscription and device holders
+// The root screen's payment and new-device listeners on the real purchase, subscription and device holders
 // against the fake backend, with a real router that records its navigation.
 
 #include "presentation/screens/root/root_screen.h"
@@ -59,6 +59,11 @@ struct PaymentFlow : HolderFixture {
             d.subscriptionSuccessPopup = [] {
                 auto* w = new QLabel;
                 w->setObjectName(QStringLiteral("subscription_success_popup"));
+                return w;
+            };
+            d.authSuccessPopup = [] {
+                auto* w = new QLabel;
+                w->setObjectName(QStringLiteral("auth_success_popup"));
                 return w;
             };
             return new RootScreen(s, d);
@@ -163,6 +168,21 @@ TEST_F(PaymentFlow, AChangedErrorAloneLeadsNowhere)
     EXPECT_TRUE(purchase->state().errorMessage.has_value());
     EXPECT_EQ(router->location(), RoutePaths::exceptions);
     EXPECT_TRUE(navigation.isEmpty());
+}
+
+using NewDeviceListener = PaymentFlow;
+
+TEST_F(NewDeviceListener, EachRaisedFlagIsLoweredAndOpensOnePopup)
+{
+    for (int round = 0; round < 2; ++round) {
+        devices->setShowNewDeviceAddedPopup(true);
+        runQueuedWork();
+        EXPECT_FALSE(devices->state().showNewDeviceAddedPopup);
+        EXPECT_EQ(popups->opened.size(), round + 1);
+        popups->close();
+        runQueuedWork();
+    }
+    EXPECT_EQ(popups->opened, QStringList({"auth_success_popup", "auth_success_popup"}));
 }
 
 } // namespace

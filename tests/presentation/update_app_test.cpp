@@ -7,6 +7,7 @@
 #include "data/datasource/local/prefs/popup_storage.h"
 #include "data/datasource/remote/app_api.h"
 #include "data/datasource/remote/ip_api.h"
+#include "data/repositories/app_version_repository.h"
 #include "data/repositories/device_info_repository.h"
 #include "foundation/process/system_tools.h"
 #include "presentation/bloc/update_app/update_app_sources.h"
@@ -77,7 +78,7 @@ struct UpdateFixture : RepositoryFixture {
         platform.verifier = verifier;
         platform.exit = [this](int status) { exits << status; };
         platform.openLink = [](QString) -> QCoro::Task<> { co_return; };
-        return createUpdateAppCubit(logs.log, updateAppSourcesOf(api, versions, deviceInfoRepository, popups), std::move(platform));
+        return createUpdateAppCubit(logs.log, updateAppSourcesOf(std::make_shared<AppVersionRepository>(api, versions), deviceInfoRepository, popups), std::move(platform));
     }
 
     // A checked holder offered 1.8.1 at secure's /setup.exe.

@@ -137,6 +137,9 @@
 #include "presentation/bloc/chat/chat_source.h"
 #include "presentation/bloc/crashreport/crashreport_cubit.h"
 #include "presentation/bloc/faq/faq_cubit.h"
+#include "presentation/bloc/notification/notification_cubit.h"
+#include "presentation/bloc/popup/popup_cubit.h"
+#include "presentation/bloc/rating/rating_cubit.h"
 #include "presentation/common_widgets/popups/send_logs.h"
 #include "presentation/screens/crashreport/crashreport_result_popups.h"
 #include "presentation/screens/support_panes.h"
@@ -196,8 +199,7 @@ void Locator::_di(LogHub& log)
     // 3: creating it creates the kill-on-close job object for the cores of this run.
     /* 3 */ sl.registerSingleton<JobObjectManagerService>(std::make_shared<JobObjectManagerService>(log));
     // 4: the installer it downloads runs only after the signature check against the signer
-    // pinned in the build configuration. The app-version repository's operations are adapted
-    // from AppApi and AppVersionStorage (updateAppSourcesOf).
+    // pinned in the build configuration.
     /* 4 */ sl.registerLazySingleton<UpdateAppCubit>([] {
         UpdateWindowsAppCubit::Platform platform;
         platform.programFolder = PlatformService::appDirectory();
@@ -205,8 +207,7 @@ void Locator::_di(LogHub& log)
         platform.verifier = systemInstallerVerifier(ApiConstant::str(QStringLiteral("UPDATE_SIGNER_SHA256")));
         platform.exit = exitProcess;
         return createUpdateAppCubit(logger(),
-                                    updateAppSourcesOf(sl.get<AppApi>(), sl.get<AppVersionStorage>(), sl.get<DeviceInfoRepository>(),
-                                                       sl.get<PopupStorage>()),
+                                    updateAppSourcesOf(sl.get<AppVersionRepository>(), sl.get<DeviceInfoRepository>(), sl.get<PopupStorage>()),
                                     std::move(platform));
     });
     // 5: the connection holder, on the shared catalogue, subscription and network-error holders.
@@ -272,12 +273,8 @@ void Locator::_di(LogHub& log)
     /* 17 */ sl.registerFactory<ExceptionsCubit>([] {
         return makeCubit<ExceptionsCubit>(logger(), sl.get<ExceptionsRepository>(), std::make_shared<WindowsAppInspector>());
     });
-    // 18: the FAQ repository's one operation: the list for the stored language, "en" when none.
     /* 18 */ sl.registerFactory<FAQCubit>([] {
-        return makeCubit<FAQCubit>(logger(), [api = sl.get<AppApi>(), language = sl.get<LanguageStorage>()]() -> QCoro::Task<QList<FAQModel>> {
-            const std::optional<QString> code = co_await language->getCurrentLanguage();
-            co_return co_await api->getFAQList(code.value_or(QStringLiteral("en")));
-        });
+        return makeCubit<FAQCubit>(logger(), [faq = sl.get<FAQRepository>()] { return faq->getFAQList(); });
     });
     /* 19 */ sl.registerFactory<IsFirsRunCubit>([] { return makeCubit<IsFirsRunCubit>(logger(), sl.get<FirstRunRepository>()); });
     /* 20 */ sl.registerFactory<KeyboardCubit>([] { return makeCubit<KeyboardCubit>(logger()); });
@@ -295,12 +292,19 @@ void Locator::_di(LogHub& log)
         };
         return makeCubit<NetworkErrorCubit>(logger(), deps);
     });
-    // MISSING 25 NotificationsCubit: factory (logger, NotificationsRepository).
+    /* 25 */ sl.registerFactory<NotificationsCubit>([] { return makeCubit<NotificationsCubit>(logger(), sl.get<NotificationsRepository>()); });
     /* 26 */ sl.registerFactory<OnboardingCubit>([] { return makeCubit<OnboardingCubit>(logger()); });
-    // MISSING 27 PopupCubit: factory (PopupRepository, SubscriptionRepository).
+    /* 27 */ sl.registerFactory<PopupCubit>([] { return makeCubit<PopupCubit>(sl.get<PopupRepository>(), sl.get<SubscriptionRepository>()); });
     // MISSING 28 PromocodeCubit: lazy singleton, shared with the deep-link holder (logger, PromotionsRepository).
     // MISSING 29 QuestsCubit: factory (logger, QuestsRepository, ChatRepository).
-    // MISSING 30 RatingCubit: factory (logger, AppVersionRepository, PopupRepository, FirstRunRepository, VpnRepository, ChatRepository).
+    // 30: the feedback goes to the support conversation through the help-desk client.
+    /* 30 */ sl.registerFactory<RatingCubit>([] {
+        return makeCubit<RatingCubit>(logger(), RatingCubit::Repositories{.appVersion = sl.get<AppVersionRepository>(),
+                                                                          .popups = sl.get<PopupRepository>(),
+                                                                          .firstRun = sl.get<FirstRunRepository>(),
+                                                                          .vpn = sl.get<VpnRepository>(),
+                                                                          .chat = helpDeskChat()});
+    });
     // 31: shared with the connection holder.
     /* 31 */ sl.registerLazySingleton<ServerCubit>([] {
         return makeCubit<ServerCubit>(logger(), sl.get<ServerRepository>(), sl.get<SubscriptionRepository>(), sl.get<LanguageStorage>());

@@ -1,18 +1,16 @@
 #include "presentation/bloc/update_app/update_app_sources.h"
 
-#include "data/datasource/local/prefs/app_version_storage.h"
 #include "data/datasource/local/prefs/popup_storage.h"
-#include "data/datasource/remote/app_api.h"
+#include "data/repositories/app_version_repository.h"
 #include "data/repositories/device_info_repository.h"
-#include "foundation/core/async.h"
 
 namespace {
 
 class RealSources : public UpdateAppSources {
 public:
-    RealSources(std::shared_ptr<AppApi> api, std::shared_ptr<AppVersionStorage> versions,
-                std::shared_ptr<DeviceInfoRepository> deviceInfo, std::shared_ptr<PopupStorage> popups)
-        : api_(std::move(api)), versions_(std::move(versions)), deviceInfo_(std::move(deviceInfo)), popups_(std::move(popups))
+    RealSources(std::shared_ptr<AppVersionRepository> versions, std::shared_ptr<DeviceInfoRepository> deviceInfo,
+                std::shared_ptr<PopupStorage> popups)
+        : versions_(std::move(versions)), deviceInfo_(std::move(deviceInfo)), popups_(std::move(popups))
     {
     }
 
@@ -22,34 +20,29 @@ public:
         co_return info.version;
     }
     QCoro::Task<> saveTestAppVersion() override { co_await deviceInfo_->saveTestAppVersion(); }
-    QCoro::Task<UpdateAppInfo> checkUpdates() override { co_return co_await api_->checkCurrentAppVersion(); }
+    QCoro::Task<UpdateAppInfo> checkUpdates() override { co_return co_await versions_->checkUpdates(); }
     QCoro::Task<std::optional<QString>> getPreviousAppVersion() override
     {
         co_return co_await versions_->getPreviousAppVersion();
     }
-    QCoro::Task<> savePreviousAppVersion(QString version) override
-    {
-        runDetached(versions_->saveUpdateAppDate(), QStringLiteral("app_version_repository savePreviousAppVersion"));
-        co_await versions_->savePreviousAppVersion(std::move(version));
-    }
+    QCoro::Task<> savePreviousAppVersion(QString version) override { co_await versions_->savePreviousAppVersion(std::move(version)); }
     QCoro::Task<> setAfterAppUpdatePopupShown(bool shown) override { co_await popups_->saveAfterAppUpdatePopupShown(shown); }
     ProgressStream downloadUpdate(QString path, QString link) override
     {
-        return api_->downloadUpdate(std::move(path), std::move(link));
+        return versions_->downloadUpdate(std::move(path), std::move(link));
     }
 
 private:
-    std::shared_ptr<AppApi> api_;
-    std::shared_ptr<AppVersionStorage> versions_;
+    std::shared_ptr<AppVersionRepository> versions_;
     std::shared_ptr<DeviceInfoRepository> deviceInfo_;
     std::shared_ptr<PopupStorage> popups_;
 };
 
 } // namespace
 
-std::shared_ptr<UpdateAppSources> updateAppSourcesOf(std::shared_ptr<AppApi> api, std::shared_ptr<AppVersionStorage> versions,
+std::shared_ptr<UpdateAppSources> updateAppSourcesOf(std::shared_ptr<AppVersionRepository> versions,
                                                      std::shared_ptr<DeviceInfoRepository> deviceInfo,
                                                      std::shared_ptr<PopupStorage> popups)
 {
-    return std::make_shared<RealSources>(std::move(api), std::move(versions), std::move(deviceInfo), std::move(popups));
+    return std::make_shared<RealSources>(std::move(versions), std::move(deviceInfo), std::move(popups));
 }

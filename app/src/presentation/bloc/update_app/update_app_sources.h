@@ -1,7 +1,7 @@
 #pragma once
 // What the update holder needs of the data layer, as the few operations it calls: the running
 // version and the developer's test version (DeviceInfoRepository), the update check, the stored
-// previous version and the installer download (the app-version repository's operations), and
+// previous version and the installer download (AppVersionRepository), and
 // the after-update mark of the rating prompt (PopupRepository). updateAppSourcesOf() adapts the
 // real parts; tests may hand in their own.
 
@@ -14,8 +14,7 @@
 #include <memory>
 #include <optional>
 
-class AppApi;
-class AppVersionStorage;
+class AppVersionRepository;
 class DeviceInfoRepository;
 class PopupStorage;
 
@@ -34,6 +33,6 @@ public:
     virtual ProgressStream downloadUpdate(QString path, QString link) = 0;
 };
 
-std::shared_ptr<UpdateAppSources> updateAppSourcesOf(std::shared_ptr<AppApi> api, std::shared_ptr<AppVersionStorage> versions,
+std::shared_ptr<UpdateAppSources> updateAppSourcesOf(std::shared_ptr<AppVersionRepository> versions,
                                                      std::shared_ptr<DeviceInfoRepository> deviceInfo,
                                                      std::shared_ptr<PopupStorage> popups);

@@ -23,6 +23,8 @@
 #include "presentation/common_widgets/button_main.h"
 #include "presentation/common_widgets/logo_title.h"
 #include "presentation/common_widgets/popups/kill_switch_popup.h"
+#include "presentation/common_widgets/popups/popup_auth_success.h"
+#include "presentation/common_widgets/popups/subscription/subscription_popups.h"
 #include "presentation/window_holders.h"
 
 #include <QGridLayout>
@@ -59,8 +61,8 @@ RootScreen::Deps RootScreen::Deps::standard()
         if (auto notifications = sl.find<NotificationService>())
             runDetached(notifications->showNotification(title, body), QStringLiteral("root_screen _showKillSwitchNotification"));
     };
-    // MISSING AuthSuccessPopup: the new-device popup; filled when the device-linking popups exist.
-    // MISSING SubscriptionSuccessPopup: the payment-success popup; filled when the payment popups exist.
+    d.authSuccessPopup = [] { return AuthSuccessPopup::make(); };
+    d.subscriptionSuccessPopup = [] { return new SubscriptionSuccessPopup; };
     return d;
 }
 

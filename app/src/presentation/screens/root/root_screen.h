@@ -59,9 +59,9 @@ public:
         std::shared_ptr<WindowController> window;
         // Shows a desktop notification without waiting for it.
         std::function<void(const QString& title, const QString& body)> notify;
-        // The new-device popup; none while it is not part of the client.
+        // The new-device popup.
         std::function<QWidget*()> authSuccessPopup;
-        // The payment-success popup; none while it is not part of the client.
+        // The payment-success popup.
         std::function<QWidget*()> subscriptionSuccessPopup;
 
         // The window's holders and the locator's window, notifications and popups.
