@@ -8,6 +8,7 @@
 #include "async_test.h"
 #include "temp_folders.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -181,9 +182,13 @@ TEST(ConnectRoad, FromTheStartToConnectedAndBackWithTheRewrittenConfiguration)
                   env, temp.work());
     ASSERT_TRUE(backend.says("stand-in backend listening")) << backend.out.toStdString();
 
-    // Not the first run (so the splash goes on to the home screen), and a chosen resolver.
+    // Not the first run (so the splash goes on to the home screen), the promo popups seen today,
+    // and a chosen resolver.
     const QJsonObject dns{{"title", "Quad9"}, {"description", QJsonValue::Null}, {"type", "popular"}, {"server_list", QJsonArray{"9.9.9.9"}}};
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
     const QJsonObject prefs{{"is_first_run", false},
+                            {"auth_popup_shown_date", now},
+                            {"recommend_popup_shown_date", now},
                             {"dns_value", QString::fromUtf8(QJsonDocument(dns).toJson(QJsonDocument::Compact))}};
     const QString prefsFolder = temp.prefs() + QStringLiteral("/data/Zanto/Zanto VPN");
     QDir().mkpath(prefsFolder);

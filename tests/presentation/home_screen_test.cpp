@@ -59,7 +59,7 @@ public:
     bool checkRunning = false;
     bool expiring = false;
     bool endShown = false;
-    std::optional<HomePromo> promo;
+    std::optional<PromoPopupType> promo;
     QList<NotificationModel> notifications;
 
     void release(const QString& name)
@@ -111,7 +111,7 @@ public:
     }
     [[nodiscard]] QCoro::Task<> saveIsEndSubscriptionPopupShown() override { return step("saveIsEndSubscriptionPopupShown"); }
     void clearShouldShowNoSubscriptionPopup() override { calls << "clearShouldShowNoSubscriptionPopup"; }
-    [[nodiscard]] QCoro::Task<std::optional<HomePromo>> getPromoPopupTypeToShow(bool isFreePlan, bool isRegisteredUser) override
+    [[nodiscard]] QCoro::Task<std::optional<PromoPopupType>> getPromoPopupTypeToShow(bool isFreePlan, bool isRegisteredUser) override
     {
         calls << QStringLiteral("getPromoPopupTypeToShow free=%1 registered=%2").arg(isFreePlan).arg(isRegisteredUser);
         co_return promo;
@@ -256,7 +256,7 @@ TEST_F(HomeControllerTest, StartUpOrderPerProfile)
          [](RecordingHomePort& p) {
              p.firstRun = true;
              p.sub = {.isStatusActive = true, .isDemo = true, .isFreePlan = false, .serverTime = 1000, .isFirstDemoDay = true};
-             p.promo = HomePromo::auth;
+             p.promo = PromoPopupType::auth;
          },
          {"initDnsValue active", "popup startDemo", "closed startDemo", "getPromoPopupTypeToShow free=0 registered=0", "pushAuth",
           "checkIsSubscriptionExpiring", "getNotifications 1000", "checkAndShowRatingPopup", "stopAndResetDiscountTimer"}},
@@ -265,7 +265,7 @@ TEST_F(HomeControllerTest, StartUpOrderPerProfile)
              p.sub = {.isRegisteredUser = true, .isDemo = false, .isFreePlan = true, .serverTime = 5, .haveDiscount = true};
              p.sub.timerTime = std::chrono::seconds(100);
              p.sub.trafficInfo = traffic(true);
-             p.promo = HomePromo::countingGigabytes;
+             p.promo = PromoPopupType::countingGigabytes;
              p.updateState.shouldUpdate = true;
          },
          // The traffic-limit popup is not waited for: the promo popup opens over it.
@@ -287,7 +287,7 @@ TEST_F(HomeControllerTest, StartUpOrderPerProfile)
              p.sub = {.isStatusActive = true, .isRegisteredUser = true, .isRecurring = true, .isDemo = false, .isFreePlan = false,
                       .serverTime = 9};
              p.expiring = true;
-             p.promo = HomePromo::recommend;
+             p.promo = PromoPopupType::recommend;
              p.notifications = {notification(1, "info"), notification(2, "referral")};
          },
          {"initDnsValue active", "getPromoPopupTypeToShow free=0 registered=1", "popup recommend", "checkIsSubscriptionExpiring",

@@ -96,17 +96,17 @@ void HomeController::_showTrafficLimitReachedPopup()
 QCoro::Task<> HomeController::_showPromoPopup()
 {
     const SubscriptionInfoState s = port_->subscription();
-    const std::optional<HomePromo> promo = co_await port_->getPromoPopupTypeToShow(s.isFreePlan, s.isRegisteredUser);
+    const std::optional<PromoPopupType> promo = co_await port_->getPromoPopupTypeToShow(s.isFreePlan, s.isRegisteredUser);
     if (!promo || !mounted_)
         co_return;
     switch (*promo) {
-    case HomePromo::recommend:
+    case PromoPopupType::recommend:
         openDetached({.kind = HomePopup::Kind::recommend});
         break;
-    case HomePromo::countingGigabytes:
+    case PromoPopupType::countingGigabytes:
         openDetached({.kind = HomePopup::Kind::stopCountingTraffic});
         break;
-    case HomePromo::auth:
+    case PromoPopupType::auth:
         port_->pushAuth();
         break;
     }

@@ -45,6 +45,7 @@
 //     popup with it (awaited), then the flag lowered and the tunnel disconnected
 //   else pre-connect error: the connection-error popup (not awaited), then the flag lowered
 
+#include "presentation/bloc/popup/popup_cubit.h"
 #include "presentation/bloc/server/server_state.h"
 #include "presentation/bloc/subscription_info/subscription_info_state.h"
 #include "presentation/bloc/update_app/update_app_cubit.h"
@@ -60,9 +61,6 @@
 #include <optional>
 
 class LogHub;
-
-// The promo popup the schedule picks at a start.
-enum class HomePromo { auth, countingGigabytes, recommend };
 
 // A popup the home screen opens, with what it shows.
 struct HomePopup {
@@ -122,7 +120,7 @@ public:
     [[nodiscard]] virtual QCoro::Task<bool> getIsEndSubscriptionPopupShown() = 0;
     [[nodiscard]] virtual QCoro::Task<> saveIsEndSubscriptionPopupShown() = 0; // true
     virtual void clearShouldShowNoSubscriptionPopup() = 0;
-    [[nodiscard]] virtual QCoro::Task<std::optional<HomePromo>> getPromoPopupTypeToShow(bool isFreePlan, bool isRegisteredUser) = 0;
+    [[nodiscard]] virtual QCoro::Task<std::optional<PromoPopupType>> getPromoPopupTypeToShow(bool isFreePlan, bool isRegisteredUser) = 0;
     [[nodiscard]] virtual QCoro::Task<QList<NotificationModel>> getNotifications(qint64 serverTime) = 0;
     virtual void stopAndResetDiscountTimer() = 0;
     virtual void initDiscountTimer(std::chrono::seconds age) = 0;

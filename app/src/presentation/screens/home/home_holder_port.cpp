@@ -12,6 +12,8 @@
 #include "presentation/bloc/discount_timer/discount_timer_cubit.h"
 #include "presentation/bloc/dns/dns_cubit.h"
 #include "presentation/bloc/first_run/is_firs_run_cubit.h"
+#include "presentation/bloc/notification/notification_cubit.h"
+#include "presentation/bloc/rating/rating_cubit.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/server/server_cubit.h"
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
@@ -144,14 +146,18 @@ void HolderHomePort::clearShouldShowNoSubscriptionPopup()
         holders_.subscription->setShouldShowNoSubscriptionPopup(false);
 }
 
-QCoro::Task<std::optional<HomePromo>> HolderHomePort::getPromoPopupTypeToShow(bool, bool)
+QCoro::Task<std::optional<PromoPopupType>> HolderHomePort::getPromoPopupTypeToShow(bool isFreePlan, bool isRegisteredUser)
 {
-    co_return std::nullopt;
+    if (!holders_.promo)
+        co_return std::nullopt;
+    co_return co_await holders_.promo->getPromoPopupTypeToShow(isFreePlan, isRegisteredUser);
 }
 
-QCoro::Task<QList<NotificationModel>> HolderHomePort::getNotifications(qint64)
+QCoro::Task<QList<NotificationModel>> HolderHomePort::getNotifications(qint64 serverTime)
 {
-    co_return QList<NotificationModel>{};
+    if (!holders_.backendNotifications)
+        co_return QList<NotificationModel>{};
+    co_return co_await holders_.backendNotifications->getNotifications(serverTime);
 }
 
 void HolderHomePort::stopAndResetDiscountTimer()
@@ -166,9 +172,17 @@ void HolderHomePort::initDiscountTimer(std::chrono::seconds age)
         holders_.discountTimer->initTimer(age);
 }
 
-QCoro::Task<> HolderHomePort::checkAndShowRatingPopup() { co_return; }
+QCoro::Task<> HolderHomePort::checkAndShowRatingPopup()
+{
+    if (holders_.rating)
+        co_await holders_.rating->checkAndShowPopup();
+}
 
-void HolderHomePort::resetRating() {}
+void HolderHomePort::resetRating()
+{
+    if (holders_.rating)
+        holders_.rating->resetState();
+}
 
 // ---- connection reactions -------------------------------------------------------------------
 

@@ -38,7 +38,7 @@ public:
     [[nodiscard]] QCoro::Task<bool> getIsEndSubscriptionPopupShown() override;
     [[nodiscard]] QCoro::Task<> saveIsEndSubscriptionPopupShown() override;
     void clearShouldShowNoSubscriptionPopup() override;
-    [[nodiscard]] QCoro::Task<std::optional<HomePromo>> getPromoPopupTypeToShow(bool isFreePlan, bool isRegisteredUser) override;
+    [[nodiscard]] QCoro::Task<std::optional<PromoPopupType>> getPromoPopupTypeToShow(bool isFreePlan, bool isRegisteredUser) override;
     [[nodiscard]] QCoro::Task<QList<NotificationModel>> getNotifications(qint64 serverTime) override;
     void stopAndResetDiscountTimer() override;
     void initDiscountTimer(std::chrono::seconds age) override;

@@ -14,6 +14,9 @@ class ChatCubit;
 class DeeplinkCubit;
 class DiscountTimerCubit;
 class IsFirsRunCubit;
+class NotificationsCubit;
+class PopupCubit;
+class RatingCubit;
 class DnsCubit;
 class NetworkErrorCubit;
 class NotificationService;
@@ -43,6 +46,9 @@ struct HomeHolders {
     std::shared_ptr<ChatCubit> chat;
     std::shared_ptr<DiscountTimerCubit> discountTimer;
     std::shared_ptr<IsFirsRunCubit> firstRun;
+    std::shared_ptr<RatingCubit> rating;
+    std::shared_ptr<NotificationsCubit> backendNotifications;
+    std::shared_ptr<PopupCubit> promo;
     std::shared_ptr<NotificationService> notifications;
     std::shared_ptr<WindowController> window;
 

@@ -5,6 +5,7 @@
 #include "foundation/logging/log_hub.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/network_error/network_error_cubit.h"
+#include "presentation/bloc/rating/rating_cubit.h"
 #include "presentation/bloc/server/server_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
@@ -53,6 +54,10 @@ HomeScreen::HomeScreen(HomeHolders holders, std::shared_ptr<HomePort> port, LogH
     if (holders_.subscription)
         listen(holders_.subscription.get(), this, [this](const SubscriptionInfoState& next) {
             controller_->onSubscriptionChanged(holders_.subscription->transition().previous, next);
+        });
+    if (holders_.rating)
+        listen(holders_.rating.get(), this, [this](const RatingState& next) {
+            controller_->onRatingChanged(holders_.rating->transition().previous.shouldShowPopup, next.shouldShowPopup);
         });
     if (holders_.servers)
         listen(holders_.servers.get(), this, [this](const ServerState& next) {
