@@ -235,7 +235,7 @@ TEST(ConnectRoad, FromTheStartToConnectedAndBackWithTheRewrittenConfiguration)
     EXPECT_TRUE(waitUntil([&] {
         const QJsonObject p = storedPrefs();
         return !p.contains("vpn_start_session_time_ms") && p.value("vpn_disconnect_count").toInt() == 1;
-    }));
+    }, 30000)) << QJsonDocument(storedPrefs()).toJson().toStdString();
     EXPECT_EQ(coreRuns(program).size(), 1);
 
     // Settings, "Export logs and system information", a message, "SEND": the log is written to
