@@ -3,6 +3,7 @@
 #include "presentation/screens/auth/screen_auth.h"
 #include "presentation/screens/dns/dns_screen.h"
 #include "presentation/screens/exceptions/exceptions_screen.h"
+#include "presentation/screens/home/home_screen.h"
 #include "presentation/screens/log_viewer/log_viewer_screen.h"
 #include "presentation/screens/onboarding/screen_onboarding.h"
 #include "presentation/screens/promocode/promocode_screen.h"
@@ -71,6 +72,7 @@ PageBuilder onHolder(const QString& path, std::function<QWidget*()> make)
 PageBuilder branchPage(const QString& path)
 {
     static const QMap<QString, PageBuilder> pages = {
+        {RoutePaths::home, [](const RouteState&) -> QWidget* { return HomeScreen::make(); }},
         {RoutePaths::exceptions, exceptionsScreen},
         {RoutePaths::settings, [](const RouteState&) -> QWidget* { return new SettingsScreen; }},
         {RoutePaths::auth, [](const RouteState&) -> QWidget* { return AuthScreen::make(); }},
