@@ -21,9 +21,13 @@
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/common_widgets/popups/error_with_logs_popup.h"
+#include "presentation/common_widgets/popups/notification_popup.h"
+#include "presentation/common_widgets/popups/rating_popup.h"
+#include "presentation/common_widgets/popups/recommend_popup.h"
 #include "presentation/common_widgets/popups/subscription/stop_counting_traffic_popup.h"
 #include "presentation/common_widgets/popups/subscription/subscription_popups.h"
 #include "presentation/screens/home/widgets/server_extended_list_popup.h"
+#include "presentation/screens/promocode/apply_promocode_popup.h"
 #include "presentation/screens/update_app/update_app_popup.h"
 
 HolderHomePort::HolderHomePort(HomeHolders holders, QPointer<QWidget> screen) : holders_(std::move(holders)), screen_(std::move(screen)) {}
@@ -281,11 +285,15 @@ QWidget* HolderHomePort::makePopup(const HomePopup& popup) const
                                       QStringLiteral("CONNECTION ERROR"));
     }
     case Kind::recommend:
+        return new RecommendPopup;
     case Kind::applyPromocodeFriendSubscribed:
+        return new ApplyPromocodePopup({.mode = PromocodePopupMode::friendSubscribed, .notification = popup.notification});
     case Kind::applyPromocodeFriendUsedPromocode:
+        return new ApplyPromocodePopup({.mode = PromocodePopupMode::friendUsedPromocode, .notification = popup.notification});
     case Kind::notification:
+        return popup.notification ? new NotificationPopup(*popup.notification) : nullptr;
     case Kind::rating:
-        return nullptr;
+        return new RatingPopup;
     }
     return nullptr;
 }
