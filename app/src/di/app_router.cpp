@@ -8,6 +8,8 @@
 #include "presentation/screens/scan_qr/screen_scan_qr.h"
 #include "presentation/screens/settings/settings_screen.h"
 #include "presentation/screens/placeholder/placeholder_screen.h"
+#include "presentation/screens/quests/about_zanto_award_info_screen.h"
+#include "presentation/screens/quests/quests_screen.h"
 #include "presentation/screens/root/navigation_items.h"
 #include "presentation/screens/root/root_screen.h"
 #include "presentation/screens/splash/splash_screen.h"
@@ -23,6 +25,7 @@
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/bloc/dns/dns_cubit.h"
 #include "presentation/bloc/exceptions/exceptions_cubit.h"
+#include "presentation/bloc/quests/quests_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/window_holders.h"
 
@@ -46,6 +49,22 @@ QWidget* exceptionsScreen(const RouteState& state)
                                  .auth = findHolder<AuthCubit>().get()});
 }
 
+// The quests pages need the window's quests holder; without it they show the placeholder.
+QWidget* questsScreen(const RouteState& state)
+{
+    if (!findHolder<QuestsCubit>())
+        return placeholder(RoutePaths::quests)(state);
+    return new QuestsScreen(QuestsScreen::Deps::standard());
+}
+
+QWidget* questsAboutZantoScreen(const RouteState& state)
+{
+    const auto quests = findHolder<QuestsCubit>();
+    if (!quests)
+        return placeholder(RoutePaths::questsAboutZanto)(state);
+    return new AboutZantoAwardInfoScreen(quests);
+}
+
 // The shell's branch pages by route. A branch without its page here shows a placeholder
 // named after its route (with the tab's title when it is a tab).
 PageBuilder branchPage(const QString& path)
@@ -54,6 +73,7 @@ PageBuilder branchPage(const QString& path)
         {RoutePaths::exceptions, exceptionsScreen},
         {RoutePaths::settings, [](const RouteState&) -> QWidget* { return new SettingsScreen; }},
         {RoutePaths::auth, [](const RouteState&) -> QWidget* { return AuthScreen::make(); }},
+        {RoutePaths::quests, questsScreen},
     };
     if (const auto it = pages.constFind(path); it != pages.constEnd())
         return *it;
@@ -114,7 +134,7 @@ RouterConfig AppRouter::config()
         PageRoute{RoutePaths::story, [](const RouteState& s) -> QWidget* { return new PlaceholderScreen(s.location); }},
         PageRoute{RoutePaths::productDetails, [](const RouteState& s) -> QWidget* { return new PlaceholderScreen(s.location); }},
         PageRoute{RoutePaths::qr, [](const RouteState&) -> QWidget* { return ScanQrScreen::make(); }},
-        PageRoute{RoutePaths::questsAboutZanto, placeholder(RoutePaths::questsAboutZanto)},
+        PageRoute{RoutePaths::questsAboutZanto, questsAboutZantoScreen},
         PageRoute{RoutePaths::logViewer, [](const RouteState&) -> QWidget* { return new LogViewerScreen(*sl.get<LogHub>()); }},
         PageRoute{RoutePaths::webview, [](const RouteState& s) -> QWidget* { return new WebViewScreen(s.extra.toString()); }},
         PageRoute{.path = RoutePaths::deviceLink, .builder = {}, .redirect = deviceLinkRedirect},

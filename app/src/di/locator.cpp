@@ -127,6 +127,7 @@
 #include "data/repositories/notifications_repository.h"
 #include "data/repositories/promotions_repository.h"
 #include "data/repositories/quests_repository.h"
+#include "presentation/bloc/quests/quests_cubit.h"
 #include "presentation/bloc/app/app_cubit.h"
 #include "presentation/bloc/autostart/autostart_cubit.h"
 #include "presentation/bloc/first_run/is_firs_run_cubit.h"
@@ -293,7 +294,9 @@ void Locator::_di(LogHub& log)
     /* 26 */ sl.registerFactory<OnboardingCubit>([] { return makeCubit<OnboardingCubit>(logger()); });
     // MISSING 27 PopupCubit: factory (PopupRepository, SubscriptionRepository).
     // MISSING 28 PromocodeCubit: lazy singleton, shared with the deep-link holder (logger, PromotionsRepository).
-    // MISSING 29 QuestsCubit: factory (logger, QuestsRepository, ChatRepository).
+    /* 29 */ sl.registerFactory<QuestsCubit>([] {
+        return makeCubit<QuestsCubit>(logger(), sl.get<QuestsRepository>(), sl.get<ChatRepository>());
+    });
     // MISSING 30 RatingCubit: factory (logger, AppVersionRepository, PopupRepository, FirstRunRepository, VpnRepository, ChatRepository).
     // 31: shared with the connection holder.
     /* 31 */ sl.registerLazySingleton<ServerCubit>([] {

@@ -13,6 +13,7 @@
 #include "fake_backend.h"
 #include "standin_help_desk.h"
 #include "standin_payments.h"
+#include "standin_quests.h"
 #include "standin_routes.h"
 #include "standin_routing.h"
 #include "standin_update.h"
@@ -79,11 +80,13 @@ int main(int argc, char** argv)
         return 1;
     }
     StandinSignIn signIn;
+    StandinQuests quests;
     try {
         loadStandinRoutes(backend, doc.object());
         addStandinHelpDesk(backend);
         addStandinRouting(backend);
         signIn.install(backend, doc.object());
+        quests.install(backend);
     } catch (const std::exception& e) {
         say(QStringLiteral("standin_backend: ") + QString::fromUtf8(e.what()));
         return 2;
