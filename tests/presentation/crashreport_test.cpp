@@ -5,7 +5,6 @@
 #include "core/utils/constant/api_constant.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
-#include "presentation/bloc/chat/chat_source.h"
 #include "presentation/bloc/crashreport/crashreport_cubit.h"
 #include "presentation/common_widgets/button_main.h"
 #include "presentation/common_widgets/icon_button_app.h"
@@ -13,40 +12,9 @@
 #include "presentation/screens/crashreport/crashreport_result_popups.h"
 
 #include "popup_router_fixture.h"
+#include "recording_chat.h"
 
 namespace {
-
-// The help desk as the holders see it; every send is recorded and fails while `failure` is set.
-struct RecordingChat : ChatSource {
-    QStringList logsNotes;
-    QStringList messages;
-    std::optional<QString> failure;
-    BroadcastStream<ChatMessageModel> stream;
-
-    QCoro::Task<> loadContact() override { co_return; }
-    QCoro::Task<std::optional<ChatResponseModel>> loadMessages() override { co_return std::nullopt; }
-    QCoro::Task<> connectSocket() override { co_return; }
-    BroadcastStream<ChatMessageModel>& messagesStream() override { return stream; }
-    QCoro::Task<> sendMessage(std::optional<QString> text, std::optional<ChatAttachmentModel>) override
-    {
-        messages << text.value_or(QString());
-        if (failure)
-            throw Exception(*failure);
-        co_return;
-    }
-    QCoro::Task<> sendLogs(std::optional<QString> note) override
-    {
-        logsNotes << note.value_or(QString());
-        if (failure)
-            throw Exception(*failure);
-        co_return;
-    }
-    QCoro::Task<> closeSocket() override { co_return; }
-    QCoro::Task<> disposeChat() override { co_return; }
-    QCoro::Task<int> getOperatorMessagesCount() override { co_return 0; }
-    QCoro::Task<> saveOperatorMessagesCount(int) override { co_return; }
-    QUrl helpDeskOrigin() const override { return QUrl(QStringLiteral("https://desk.example")); }
-};
 
 struct CrashreportTest : ::testing::Test {
     LogCapture logs;

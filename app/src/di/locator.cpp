@@ -138,6 +138,9 @@
 #include "presentation/bloc/chat/chat_source.h"
 #include "presentation/bloc/crashreport/crashreport_cubit.h"
 #include "presentation/bloc/faq/faq_cubit.h"
+#include "presentation/bloc/notification/notification_cubit.h"
+#include "presentation/bloc/popup/popup_cubit.h"
+#include "presentation/bloc/rating/rating_cubit.h"
 #include "presentation/common_widgets/popups/send_logs.h"
 #include "presentation/screens/crashreport/crashreport_result_popups.h"
 #include "presentation/screens/support_panes.h"
@@ -290,14 +293,21 @@ void Locator::_di(LogHub& log)
         };
         return makeCubit<NetworkErrorCubit>(logger(), deps);
     });
-    // MISSING 25 NotificationsCubit: factory (logger, NotificationsRepository).
+    /* 25 */ sl.registerFactory<NotificationsCubit>([] { return makeCubit<NotificationsCubit>(logger(), sl.get<NotificationsRepository>()); });
     /* 26 */ sl.registerFactory<OnboardingCubit>([] { return makeCubit<OnboardingCubit>(logger()); });
-    // MISSING 27 PopupCubit: factory (PopupRepository, SubscriptionRepository).
+    /* 27 */ sl.registerFactory<PopupCubit>([] { return makeCubit<PopupCubit>(sl.get<PopupRepository>(), sl.get<SubscriptionRepository>()); });
     // MISSING 28 PromocodeCubit: lazy singleton, shared with the deep-link holder (logger, PromotionsRepository).
     /* 29 */ sl.registerFactory<QuestsCubit>([] {
         return makeCubit<QuestsCubit>(logger(), sl.get<QuestsRepository>(), sl.get<ChatRepository>());
     });
-    // MISSING 30 RatingCubit: factory (logger, AppVersionRepository, PopupRepository, FirstRunRepository, VpnRepository, ChatRepository).
+    // 30: the feedback goes to the support conversation through the help-desk client.
+    /* 30 */ sl.registerFactory<RatingCubit>([] {
+        return makeCubit<RatingCubit>(logger(), RatingCubit::Repositories{.appVersion = sl.get<AppVersionRepository>(),
+                                                                          .popups = sl.get<PopupRepository>(),
+                                                                          .firstRun = sl.get<FirstRunRepository>(),
+                                                                          .vpn = sl.get<VpnRepository>(),
+                                                                          .chat = helpDeskChat()});
+    });
     // 31: shared with the connection holder.
     /* 31 */ sl.registerLazySingleton<ServerCubit>([] {
         return makeCubit<ServerCubit>(logger(), sl.get<ServerRepository>(), sl.get<SubscriptionRepository>(), sl.get<LanguageStorage>());

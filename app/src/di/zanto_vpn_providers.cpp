@@ -26,6 +26,9 @@
 #include "presentation/bloc/chat/chat_cubit.h"
 #include "presentation/bloc/crashreport/crashreport_cubit.h"
 #include "presentation/bloc/faq/faq_cubit.h"
+#include "presentation/bloc/notification/notification_cubit.h"
+#include "presentation/bloc/popup/popup_cubit.h"
+#include "presentation/bloc/rating/rating_cubit.h"
 
 #include "foundation/core/async.h"
 
@@ -63,6 +66,9 @@ std::unique_ptr<ServiceLocator> BlocProviders::getProviderList(const QStringList
     holders->registerLazySingleton<KeyboardCubit>([] { return sl.get<KeyboardCubit>(); });   // 16
     holders->registerLazySingleton<LanguageCubit>([] { return sl.get<LanguageCubit>(); }); // 18
     holders->registerLazySingleton<LoggingScreenCubit>([] { return sl.get<LoggingScreenCubit>(); }); // 19
+    holders->registerLazySingleton<NotificationsCubit>([] { return sl.get<NotificationsCubit>(); });
+    holders->registerLazySingleton<PopupCubit>([] { return sl.get<PopupCubit>(); });
+    holders->registerLazySingleton<RatingCubit>([] { return sl.get<RatingCubit>(); });
     // The catalogue, subscription and connection holders are the locator's shared instances, so
     // the connection holder works on the same ones the screens show.
     holders->registerLazySingleton<ServerCubit>([] { return sl.get<ServerCubit>(); });

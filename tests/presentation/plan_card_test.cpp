@@ -1,0 +1,107 @@
+// A plan as a product card: what it shows from the plan and the two holders' states.
+
+#include "purchase_screens_fixture.h"
+
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/product/plan_card.h"
+
+#include <QMouseEvent>
+
+namespace {
+
+SubscriptionPlanModel plan(const QString& callback, int period, int price, int discount = 0, int devices = 5)
+{
+    QJsonObject o = planJson(callback, period, price, {}, discount);
+    o.insert("supported_devices", devices);
+    return SubscriptionPlanModel::fromJson(o);
+}
+
+TEST(PlanCardDerivation, RowsLabelPriceAndFlagsFromThePlanAndTheStates)
+{
+    struct Row {
+        const char* name;
+        SubscriptionPlanModel plan;
+        std::optional<QString> accountPlan; // the subscription's plan callback
+        std::optional<QString> selected;    // the purchase holder's selected plan
+        PlanCardOptions options;
+        QStringList titles;
+        std::optional<QString> label;
+        int price;
+        QString unit;
+        QString button;
+        bool emphasized, selectable, isSelected;
+    };
+    const std::vector<Row> rows{
+        {"legend in the list, selected", plan("legend30days", 30, 900, 0, 10), std::nullopt, QStringLiteral("legend30days"), {},
+         {"Up to 10 devices", "100+ servers", "White list server"}, std::nullopt, 900, "RUB/month", "buy", true, true, true},
+        {"simple in the list", plan("simple7days", 7, 100), std::nullopt, std::nullopt, {},
+         {"Up to 5 devices", "80+ servers"}, std::nullopt, 100, "RUB/week", "buy", true, true, false},
+        {"the account's plan", plan("premium30days", 30, 500, 20), QStringLiteral("premium30days"), std::nullopt, {},
+         {"Up to 5 devices", "100+ servers"}, QStringLiteral("Current plan"), 400, "RUB/month", "extend", false, false, false},
+        {"popular in the list", plan("premium365days", 365, 3000), std::nullopt, std::nullopt, {},
+         {"Up to 5 devices", "100+ servers"}, QStringLiteral("Popular"), 3000, "RUB/year", "buy", true, true, false},
+        {"standalone", plan("premium365days", 365, 3000, 1), std::nullopt, std::nullopt, {.isStandalone = true, .isBuyButtonForced = true},
+         {"Up to 5 devices", "100+ servers"}, QStringLiteral("365"), 2970, "RUB/year", "buy", true, true, false},
+        {"standalone account's plan", plan("premium365days", 365, 3000), QStringLiteral("premium365days"), std::nullopt,
+         {.isStandalone = true}, {"Up to 5 devices", "100+ servers"}, QStringLiteral("Current plan"), 3000, "RUB/year", "extend",
+         true, false, false},
+        {"another period", plan("simple90days", 90, 700), std::nullopt, std::nullopt, {}, {"Up to 5 devices", "80+ servers"},
+         std::nullopt, 700, "RUB", "buy", true, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SubscriptionInfoState subscription;
+        if (row.accountPlan)
+            subscription.plan = plan(*row.accountPlan, 30, 1);
+        PurchaseState purchase;
+        if (row.selected)
+            purchase.selectedPlan = plan(*row.selected, 30, 1);
+        const ProductCard::Params p = planCardParams(row.plan, subscription, purchase, row.options, nullptr);
+        QStringList titles;
+        for (const ProductConditionModel& c : p.conditions)
+            titles << c.title;
+        EXPECT_EQ(titles, row.titles);
+        EXPECT_EQ(p.topLabel, row.label);
+        EXPECT_EQ(p.price, row.price);
+        EXPECT_EQ(p.priceUnit, row.unit);
+        EXPECT_EQ(p.buttonText, row.button);
+        EXPECT_EQ(p.isEmphasized, row.emphasized);
+        EXPECT_EQ(p.isSelectable, row.selectable);
+        EXPECT_EQ(p.isSelected, row.isSelected);
+        EXPECT_EQ(p.isStandalone, row.options.isStandalone);
+        EXPECT_EQ(p.isBuyButtonForced, row.options.isBuyButtonForced);
+    }
+}
+
+
+struct PlanCardTest : PurchaseScreensFixture {};
+
+TEST_F(PlanCardTest, ATapSelectsThePlanAndTheCardFollowsTheHolders)
+{
+    const SubscriptionPlanModel premium = plan("premium30days", 30, 500);
+    auto* page = new QWidget;
+    auto* card = new PlanCard(premium, {}, purchase.get(), subscription.get(), page);
+    int bought = 0;
+    auto* standalone = new PlanCard(premium, {.isStandalone = true, .isBuyButtonForced = true, .onBuyPressed = [&] { ++bought; }},
+                                    purchase.get(), subscription.get(), page);
+    standalone->move(0, 300);
+    showPage(page);
+    EXPECT_EQ(card->buyButton(), nullptr);
+    ASSERT_NE(standalone->buyButton(), nullptr); // forced, though not selected
+
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(4, card->height() - 4));
+    ASSERT_TRUE(waitUntil([&] { return card->buyButton() != nullptr; }));
+    EXPECT_EQ(purchase->state().selectedPlan->callback, "premium30days");
+    EXPECT_FALSE(ProductCard::hasRedBorder(standalone->params())); // never on a standalone card
+
+    standalone->buyButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return bought == 1; }));
+
+    // The account's plan: "Current plan" and "extend", once the subscription says so.
+    answerSubscription({.planCallback = QStringLiteral("premium30days")});
+    runTask(subscription->initializeActualSubscriptionInfo());
+    ASSERT_TRUE(waitUntil([&] { return card->params().topLabel == QStringLiteral("Current plan"); }));
+    EXPECT_EQ(card->params().buttonText, "extend");
+}
+
+} // namespace

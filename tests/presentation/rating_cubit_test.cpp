@@ -1,0 +1,201 @@
+// The rating holder on real storages in a temp preference file, a set clock and a help-desk
+// stand-in: when the prompt opens by itself, and what a send sends.
+
+#include "core/utils/constant/api_constant.h"
+#include "data/datasource/local/prefs/app_version_storage.h"
+#include "data/datasource/local/prefs/is_first_run_storage.h"
+#include "data/datasource/local/prefs/popup_storage.h"
+#include "data/datasource/local/prefs/vpn_storage.h"
+#include "data/repositories/app_version_repository.h"
+#include "data/repositories/first_run_repository.h"
+#include "data/repositories/popup_repository.h"
+#include "data/repositories/vpn_repository.h"
+#include "foundation/core/clock.h"
+#include "foundation/state/listen.h"
+#include "presentation/bloc/rating/rating_cubit.h"
+
+#include "async_test.h"
+#include "log_capture.h"
+#include "recording_chat.h"
+#include "temp_folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr qint64 kHourMs = 60LL * 60 * 1000;
+
+struct RatingCubitTest : ::testing::Test {
+    TempFolders folders;
+    LogCapture logs;
+    ManualClock clock{QDateTime(QDate(2026, 3, 1), QTime(12, 0))};
+    std::shared_ptr<PreferenceStore> store = PreferenceStore::open(QDir(folders.prefs()).filePath("preferences.json"));
+    std::shared_ptr<PopupRepository> popups = std::make_shared<PopupRepository>(std::make_shared<PopupStorage>(store));
+    std::shared_ptr<FirstRunRepository> firstRun = std::make_shared<FirstRunRepository>(std::make_shared<IsFirstRunStorage>(store));
+    std::shared_ptr<RecordingChat> chat = std::make_shared<RecordingChat>();
+    QStringList openedLinks;
+    std::shared_ptr<RatingCubit> cubit;
+    int shows = 0;
+    QObject guard;
+
+    void SetUp() override
+    {
+        Clock::set(&clock);
+        QFile config(QStringLiteral(ZANTO_TEST_BUILD_CONFIG));
+        config.open(QIODevice::ReadOnly);
+        ApiConstant::initSecrets(config.readAll());
+        cubit = makeCubit<RatingCubit>(
+            logs.log,
+            RatingCubit::Repositories{.appVersion = std::make_shared<AppVersionRepository>(nullptr, std::make_shared<AppVersionStorage>(store)),
+                                      .popups = popups,
+                                      .firstRun = firstRun,
+                                      .vpn = std::make_shared<VpnRepository>(std::make_shared<VpnStorage>(store)),
+                                      .chat = chat},
+            [this](QString url) -> QCoro::Task<> {
+                openedLinks << url;
+                co_return;
+            });
+        listen(cubit.get(), &guard, [](const RatingState& p, const RatingState& n) { return !p.shouldShowPopup && n.shouldShowPopup; },
+               [this](const RatingState&) { ++shows; });
+    }
+    void TearDown() override
+    {
+        cubit.reset();
+        runTask(store->flush());
+        Clock::set(nullptr);
+        ApiConstant::resetForTests();
+    }
+
+    QDateTime hoursAgo(qint64 hours) const { return clock.now().addMSecs(-hours * kHourMs); }
+};
+
+TEST_F(RatingCubitTest, DecidesWhenThePromptIsDue)
+{
+    struct Row {
+        const char* name;
+        std::optional<qint64> firstUseHoursAgo;
+        int connects;
+        bool newUserShown;
+        bool afterUpdateShown;
+        std::optional<qint64> updateHoursAgo;
+        std::optional<qint64> lastPromptHoursAgo;
+        bool shown;
+        bool newUserAfter;
+        bool afterUpdateAfter;
+    };
+    const std::optional<qint64> none;
+    const Row rows[] = {
+        {"first run stores the date only", none, 9, false, false, none, none, false, false, false},
+        {"5 days and 3 connects", 5 * 24, 3, false, false, none, none, true, true, false},
+        {"5 days less a minute", 5 * 24 - 1, 3, false, false, none, none, false, false, false},
+        {"2 connects, no update date", 5 * 24, 2, false, false, none, none, false, false, false},
+        {"4 connects, never prompted", 30 * 24, 4, true, false, none, none, false, true, false},
+        {"5 connects, never prompted", 30 * 24, 5, true, false, none, none, true, true, false},
+        {"last prompt 13 days ago", 30 * 24, 5, true, false, none, 13 * 24, false, true, false},
+        {"last prompt 14 days ago", 30 * 24, 5, true, false, none, 14 * 24, true, true, false},
+        {"update a day old, whatever the count", 30 * 24, 0, true, false, 24, 1 * 24, true, true, true},
+        {"update 23 hours old", 30 * 24, 0, true, false, 23, none, false, true, false},
+        {"after-update prompt already shown", 30 * 24, 0, true, true, 48, none, false, true, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        for (const QString& key : store->keys())
+            runTask(store->remove(key));
+        if (r.firstUseHoursAgo)
+            runTask(firstRun->setFirstUseDate(hoursAgo(*r.firstUseHoursAgo)));
+        runTask(store->setInt(QStringLiteral("vpn_connect_count"), r.connects));
+        if (r.newUserShown)
+            runTask(popups->markNewUserPopupShown());
+        runTask(popups->setAfterAppUpdatePopupShown(r.afterUpdateShown));
+        if (r.updateHoursAgo)
+            runTask(store->setInt(QStringLiteral("update_date"), hoursAgo(*r.updateHoursAgo).toMSecsSinceEpoch()));
+        if (r.lastPromptHoursAgo)
+            runTask(popups->saveLastRatingPopupShownDate(hoursAgo(*r.lastPromptHoursAgo)));
+        const std::optional<QDateTime> promptBefore = runTask(popups->getLastPopupDate());
+        cubit->resetState();
+        shows = 0;
+
+        runTask(cubit->checkAndShowPopup());
+
+        EXPECT_EQ(shows, r.shown ? 1 : 0);
+        EXPECT_EQ(cubit->state().shouldShowPopup, r.shown);
+        EXPECT_EQ(runTask(popups->getLastPopupDate()), r.shown ? std::optional(clock.now()) : promptBefore);
+        EXPECT_EQ(runTask(popups->isNewUserPopupShown()), r.newUserAfter);
+        EXPECT_EQ(runTask(popups->getAfterAppUpdatePopupShown()), r.afterUpdateAfter);
+        EXPECT_EQ(runTask(firstRun->getFirstUseDate()), r.firstUseHoursAgo ? hoursAgo(*r.firstUseHoursAgo) : clock.now());
+    }
+}
+
+// The prompt must open also when the holder has emitted before (a grade picked and reset), and
+// again for a later due decision while the flag of an unopened prompt is still set.
+TEST_F(RatingCubitTest, ThePromptSignalFiresAfterEarlierEmits)
+{
+    runTask(firstRun->setFirstUseDate(hoursAgo(30 * 24)));
+    runTask(store->setInt(QStringLiteral("vpn_connect_count"), 7));
+    cubit->selectGrade(2);
+    cubit->resetState();
+
+    runTask(cubit->checkAndShowPopup());
+    EXPECT_EQ(shows, 1);
+
+    clock.advanceMs(14 * 24 * kHourMs);
+    runTask(cubit->checkAndShowPopup());
+    EXPECT_EQ(shows, 2);
+}
+
+TEST_F(RatingCubitTest, SendsTheGradeAndTheTrimmedComment)
+{
+    struct Row {
+        const char* name;
+        int grade;
+        bool addLogs;
+        QStringList logsNotes;
+        QStringList messages;
+        QStringList links;
+    };
+    const Row rows[] = {
+        {"three stars", 2, false, {}, {"Оценка: 3\nslow at night"}, {}},
+        {"three stars with the log file", 2, true, {"Оценка: 3\nslow at night"}, {}, {}},
+        {"no grade (the unsubscribe road)", -1, false, {}, {"Оценка: 0\nslow at night"}, {}},
+        {"five stars open the review link only", 4, true, {}, {}, {ApiConstant::googleMapsUrl()}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        chat->logsNotes.clear();
+        chat->messages.clear();
+        openedLinks.clear();
+        cubit->resetState();
+        if (cubit->state().isAddLogs != r.addLogs)
+            cubit->toggleAddLogs();
+        cubit->selectGrade(r.grade);
+        cubit->comment().setText(QStringLiteral("  slow at night \n"));
+        const RatingStatus before = cubit->state().status;
+
+        runTask(cubit->sendFeedBack());
+
+        EXPECT_EQ(chat->logsNotes, r.logsNotes);
+        EXPECT_EQ(chat->messages, r.messages);
+        EXPECT_EQ(openedLinks, r.links);
+        const bool sent = r.links.isEmpty();
+        EXPECT_EQ(cubit->state().status, sent ? RatingStatus::feedbackSent : before);
+        EXPECT_EQ(cubit->comment().text(), sent ? QString() : QStringLiteral("  slow at night \n"));
+    }
+}
+
+TEST_F(RatingCubitTest, AFailedSendIsAnErrorAndKeepsTheComment)
+{
+    chat->failure = QStringLiteral("help desk unreachable");
+    cubit->selectGrade(1);
+    cubit->comment().setText(QStringLiteral("it drops"));
+
+    runTask(cubit->sendFeedBack());
+
+    EXPECT_EQ(cubit->state().status, RatingStatus::error);
+    EXPECT_EQ(cubit->state().errorMessage, QStringLiteral("Exception: help desk unreachable"));
+    EXPECT_EQ(cubit->comment().text(), QStringLiteral("it drops"));
+    EXPECT_TRUE(logs.contains(QStringLiteral("rating_cubit sendFeedBack error: Exception: help desk unreachable")));
+}
+
+} // namespace
