@@ -4,6 +4,7 @@
 #include "core/config/window/window_controller.h"
 #include "core/utils/constant/api_constant.h"
 #include "core/utils/icons/icon_loader_service.h"
+#include "core/utils/icons/network_picture_loader.h"
 #include "core/utils/icons/network_svg_loader.h"
 #include "core/utils/logging/logger_service.h"
 #include "core/utils/notifications/notification_service.h"
@@ -141,6 +142,7 @@
 #include "presentation/bloc/notification/notification_cubit.h"
 #include "presentation/bloc/popup/popup_cubit.h"
 #include "presentation/bloc/rating/rating_cubit.h"
+#include "presentation/common_widgets/popups/rating_popup.h"
 #include "presentation/common_widgets/popups/send_logs.h"
 #include "presentation/screens/crashreport/crashreport_result_popups.h"
 #include "presentation/screens/support_panes.h"
@@ -475,6 +477,7 @@ void Locator::_di(LogHub& log)
     sl.registerLazySingleton<UrlLauncher>([] { return std::make_shared<DesktopUrlLauncher>(); });
     sl.registerLazySingleton<PermissionPort>([] { return std::make_shared<DesktopPermissionPort>(); });
     sl.registerLazySingleton<NetworkSvgLoader>([] { return std::make_shared<NetworkSvgLoader>(); });
+    sl.registerLazySingleton<NetworkPictureLoader>([] { return std::make_shared<NetworkPictureLoader>(); });
     // The payment page's web view: Chromium starts with the first one.
     sl.registerLazySingleton<WebViewFactory>([] {
         return std::make_shared<WebViewFactory>(WebViewFactory{[] {
@@ -500,7 +503,7 @@ void Locator::_di(LogHub& log)
     Engine::setTerminationHandler([] { sl.get<ExitRoutine>()->start(); });
     PlatformService::setShareSourcePopup([](const ShareRequest& request) { return new DesktopSelectShareSourcePopup(request); });
     registerAboutUsPane();
-    // Filled when the rating popup exists: AboutUsBlock::setRatingPopup([] { return new RatingPopup; }).
+    AboutUsBlock::setRatingPopup([] { return new RatingPopup; });
     // The results of "Send logs" in the error popups, and the support views of the side panes.
     sl.registerLazySingleton<SendLogsResultPopups>([] {
         return std::make_shared<SendLogsResultPopups>(SendLogsResultPopups{

@@ -11,6 +11,7 @@
 // process that started it ends.
 
 #include "fake_backend.h"
+#include "standin_engagement.h"
 #include "standin_help_desk.h"
 #include "standin_payments.h"
 #include "standin_quests.h"
@@ -84,6 +85,7 @@ int main(int argc, char** argv)
     try {
         loadStandinRoutes(backend, doc.object());
         addStandinHelpDesk(backend);
+        addStandinNotifications(backend, doc.object());
         addStandinRouting(backend);
         signIn.install(backend, doc.object());
         quests.install(backend);
