@@ -140,6 +140,41 @@ TEST_F(QuestsScreenTest, TheCloseControlIsGoneWhileTheWheelSpins)
     EXPECT_TRUE(shown(close));
 }
 
+TEST_F(QuestsScreenTest, TheReviewIsClaimedWhenTheRatingIsSentAndNotWhenThePromptIsClosed)
+{
+    answerItems();
+    backend.on("POST", "/quests/claim/*/*", FakeAnswer::json("{}"));
+    std::function<void()> send;
+    for (bool sends : {false, true}) {
+        SCOPED_TRACE(sends);
+        loadQuestsInfo({});
+        backend.clearRequests();
+        resetRouter();
+        // The rating prompt stands in as a popup that hands out its before-send action.
+        auto* screen = new QuestsScreen({.holders = wheelHolders(), .ratingPopup = [&](std::function<void()> beforeSend) -> QWidget* {
+                                             send = std::move(beforeSend);
+                                             auto* popup = new QWidget;
+                                             popup->setObjectName("rating_stand_in_popup");
+                                             return popup;
+                                         }});
+        showPage(screen);
+        dynamic_cast<ButtonMain*>(screen->section(QuestChallenge::feedback)->action())->click();
+        settle();
+        ASSERT_TRUE(send);
+        if (sends)
+            send();
+        router->pop();
+        settle();
+        if (sends)
+            ASSERT_TRUE(waitUntil([&] { return !subscription->state().questsInfo->isFeedbackAvailable; }));
+        runQueuedWork();
+        ASSERT_EQ(claims().size(), sends ? 1 : 0);
+        if (sends)
+            EXPECT_TRUE(claims()[0].path.endsWith("/feedback"));
+        send = nullptr;
+    }
+}
+
 // ---- prize popup and share check ----------------------------------------------------------
 
 TEST_F(QuestsScreenTest, ThePrizePopupSaysWhatEachKindWins)

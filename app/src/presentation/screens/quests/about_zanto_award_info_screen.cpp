@@ -8,6 +8,7 @@
 #include "foundation/router/router.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/quests/quests_cubit.h"
+#include "presentation/screens/quests/quests_page.h"
 #include "presentation/common_widgets/button_main.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/scale.h"
@@ -19,7 +20,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -49,7 +49,7 @@ QWidget* listHeading(const QString& icon, const QString& text)
 }
 
 // A bordered card: the title (upper-cased) with the card's number at the right, then its content.
-class AboutZantoSection : public QWidget {
+class AboutZantoSection : public QuestsBorderedBox {
 public:
     AboutZantoSection(const QString& title, int number, const QList<QWidget*>& content)
     {
@@ -68,40 +68,16 @@ public:
         column->addLayout(inner);
     }
 
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QColor border = CurrentTheme::data().hintColor;
-        border.setAlphaF(0.25);
-        p.setPen(QPen(border, 1));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    }
 };
 
 } // namespace
 
 AboutZantoAwardInfoScreen::AboutZantoAwardInfoScreen(std::shared_ptr<QuestsCubit> quests, QWidget* parent)
-    : QWidget(parent), quests_(std::move(quests))
+    : QuestsPage(QMargins(scaledPx(16), scaledPx(20), scaledPx(16), scaledPx(20)), scaledPx(16), parent), quests_(std::move(quests))
 {
     setObjectName(QStringLiteral("about_zanto_award_info_screen"));
     const AppLocalizations& t = AppLocalizations::of();
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(scaledPx(16), scaledPx(20), scaledPx(16), scaledPx(20));
-    column->setSpacing(scaledPx(16));
-    scroll->setWidget(content);
-    content->setAutoFillBackground(false); // setWidget turns it on: the page paints the background
-    outer->addWidget(scroll);
-
+    QVBoxLayout* column = this->column();
     column->addWidget(new ScreenHeader({.title = t.award_header(), .onClose = [] {
                                             if (Router* router = NavigatorKey::root().router(); router && router->canPop())
                                                 router->pop();
@@ -209,9 +185,4 @@ void SendBlogLinksPopup::render()
         error = t.blog_links_send_failed();
     field_->setError(error);
     button_->setText(sent_ ? t.continue_caps() : t.send());
-}
-
-void AboutZantoAwardInfoScreen::paintEvent(QPaintEvent*)
-{
-    QPainter(this).fillRect(rect(), CurrentTheme::data().scaffoldBackgroundColor);
 }

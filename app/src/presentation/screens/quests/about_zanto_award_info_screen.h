@@ -11,6 +11,8 @@
 // sent, the field goes and the popup shows "Links successfully sent!" with CONTINUE, which
 // closes it; refused or failed, it stays as it is with the error under the field.
 
+#include "presentation/screens/quests/quests_page.h"
+
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
@@ -22,14 +24,11 @@ class TextApp;
 class TextEditingController;
 class TextFieldApp;
 
-class AboutZantoAwardInfoScreen : public QWidget {
+class AboutZantoAwardInfoScreen : public QuestsPage {
 public:
     explicit AboutZantoAwardInfoScreen(std::shared_ptr<QuestsCubit> quests, QWidget* parent = nullptr);
 
     ButtonMain* sendLinksButton() const { return sendLinks_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     std::shared_ptr<QuestsCubit> quests_;

@@ -20,13 +20,13 @@
 #include "presentation/common_widgets/button_main.h"
 #include "presentation/common_widgets/error_text.h"
 #include "presentation/common_widgets/icon_button_app.h"
+#include "presentation/common_widgets/popups/rating_popup.h"
 #include "presentation/common_widgets/scale.h"
 #include "presentation/common_widgets/screen_header.h"
 #include "presentation/common_widgets/svg_icon_app.h"
 #include "presentation/common_widgets/text_app.h"
 
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -65,22 +65,10 @@ bool isAvailable(const std::optional<QuestsInfoModel>& info, QuestChallenge chal
     return false;
 }
 
-// A bordered box (radius 8, inner margins 16) around a column.
+// A bordered box (inner margins 16) around a column.
 QWidget* borderedBox(QVBoxLayout*& column)
 {
-    class Box : public QWidget {
-    protected:
-        void paintEvent(QPaintEvent*) override
-        {
-            QPainter p(this);
-            p.setRenderHint(QPainter::Antialiasing);
-            QColor border = CurrentTheme::data().hintColor;
-            border.setAlphaF(0.25);
-            p.setPen(QPen(border, 1));
-            p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-        }
-    };
-    auto* box = new Box;
+    auto* box = new QuestsBorderedBox;
     column = new QVBoxLayout(box);
     column->setContentsMargins(scaledPx(16), scaledPx(16), scaledPx(16), scaledPx(16));
     column->setSpacing(scaledPx(12));
@@ -256,7 +244,7 @@ QuestsScreen::Deps QuestsScreen::Deps::standard()
 {
     Deps d;
     d.holders = WheelHolders::standard();
-    // MISSING RatingPopup: the rating popup with its before-send action; filled when the rating popup exists.
+    d.ratingPopup = [](std::function<void()> beforeSend) -> QWidget* { return new RatingPopup(std::move(beforeSend)); };
     return d;
 }
 
@@ -273,24 +261,12 @@ QString QuestsScreen::linkOf(QuestChallenge challenge)
     return {};
 }
 
-QuestsScreen::QuestsScreen(Deps deps, QWidget* parent) : QWidget(parent), deps_(std::move(deps))
+QuestsScreen::QuestsScreen(Deps deps, QWidget* parent)
+    : QuestsPage(QMargins(scaledPx(24), scaledPx(20), scaledPx(24), scaledPx(20)), scaledPx(32), parent), deps_(std::move(deps))
 {
     setObjectName(QStringLiteral("quests_screen"));
     const AppLocalizations& t = AppLocalizations::of();
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* content = new QWidget;
-    auto* column = column_ = new QVBoxLayout(content);
-    column->setContentsMargins(scaledPx(24), scaledPx(20), scaledPx(24), scaledPx(20));
-    column->setSpacing(scaledPx(32));
-    scroll->setWidget(content);
-    content->setAutoFillBackground(false); // setWidget turns it on: the page paints the background
-    outer->addWidget(scroll);
+    QVBoxLayout* column = column_ = this->column();
 
     header_ = new ScreenHeader({.title = t.quests_title(), .onClose = goBack, .closeFocusId = QStringLiteral("quests_close")});
     column->addWidget(header_);
@@ -412,9 +388,4 @@ QCoro::Task<> QuestsScreen::claim(QuestChallenge challenge)
     if (self)
         if (QuestsSection* s = self->section(challenge))
             s->setFailed(!taken);
-}
-
-void QuestsScreen::paintEvent(QPaintEvent*)
-{
-    QPainter(this).fillRect(rect(), CurrentTheme::data().scaffoldBackgroundColor);
 }

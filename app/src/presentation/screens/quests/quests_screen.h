@@ -16,6 +16,7 @@
 // whose completion claims.
 
 #include "data/models/quest_challenge.h"
+#include "presentation/screens/quests/quests_page.h"
 #include "presentation/screens/quests/wheel_of_fortune.h"
 
 #include <QMap>
@@ -30,7 +31,7 @@ class QuestsDaysSeries;
 class QuestsSection;
 class ScreenHeader;
 
-class QuestsScreen : public QWidget {
+class QuestsScreen : public QuestsPage {
 public:
     struct Deps {
         WheelHolders holders;
@@ -54,9 +55,6 @@ public:
     [[nodiscard]] QCoro::Task<> claim(QuestChallenge challenge);
 
     static QString linkOf(QuestChallenge challenge);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void render();
