@@ -81,6 +81,14 @@ struct Timings {
     ms snackBarShort{2'000};
     ms themeChangeAnimation{200};
 
+    // Quests: the shortest daily roll, the pause between the wheel's stop and its prize, the
+    // confetti's delay after a prize, a link challenge's claim after its page opened, the share check
+    ms questsRollMinimum{3'000};
+    ms questsStopPause{400};
+    ms questsConfettiDelay{2'000};
+    ms questsLinkClaimDelay{1'000};
+    ms shareVerificationCheck{5'000};
+
     static void reset();
 };
 

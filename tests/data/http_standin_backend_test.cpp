@@ -13,6 +13,7 @@
 #include "foundation/crash/crash_reporter.h"
 #include "data/datasource/remote/payment_api.h"
 #include "data/models/config_model.h"
+#include "data/models/quests_prize_model.h"
 #include "data/models/subscription_info_model.h"
 #include "data/models/traffic_info_model.h"
 #include "foundation/http/http_client.h"
@@ -202,4 +203,28 @@ TEST(StandinBackendTest, APaymentLinkOpensAPayOrCancelPageWhoseAnswerTheStatusRe
     }
     const HttpResponse card = get(client, o + "/payment/generate/dev_1/premium_month?redirect=web");
     EXPECT_TRUE(PaymentApi::readLink(card.jsonObject()).paymentId.has_value());
+}
+
+TEST(StandinBackendTest, QuestsOfferAWheelWithNothingAndEveryRollKindInTurn)
+{
+    StandinProcess standin;
+    ASSERT_FALSE(standin.origin.isEmpty());
+    HttpClient client;
+    const QString o = standin.origin;
+    QStringList callbacks;
+    for (const QJsonValue& v : get(client, o + "/quests/available?platform=windows").jsonArray())
+        callbacks << QuestsItemModel::fromJson(v.toObject()).callback;
+    EXPECT_TRUE(callbacks.contains("nothing"));
+
+    QList<std::pair<QuestsPrizeStatusType, QuestsItemType>> rolls;
+    for (int i = 0; i < 4; ++i) {
+        const QuestsPrizeModel roll = QuestsPrizeModel::fromJson(get(client, o + "/quests/u1/roll").jsonObject());
+        EXPECT_TRUE(callbacks.contains(roll.prize.callback));
+        rolls.push_back({roll.status, roll.prize.type});
+    }
+    using S = QuestsPrizeStatusType;
+    using K = QuestsItemType;
+    EXPECT_EQ(rolls, (QList<std::pair<S, K>>{{S::success, K::extension}, {S::success, K::discount}, {S::failure, K::nothing},
+                                             {S::success, K::discount}}));
+    EXPECT_NO_THROW(runTask(client.send(HttpRequest::post(QUrl(o + "/quests/claim/u1/share")))));
 }

@@ -176,9 +176,18 @@ TEST(ConnectRoad, FromTheStartToConnectedAndBackWithTheRewrittenConfiguration)
     env.insert(QStringLiteral("XDG_CACHE_HOME"), temp.prefs() + QStringLiteral("/cache"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), temp.runtime());
 
+    // The demo data without its backend notifications, whose popups would come before the update's.
+    QFile demo(QStringLiteral(ZANTO_DEMO_DATA));
+    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+    QJsonObject data = QJsonDocument::fromJson(demo.readAll()).object();
+    data.insert(QStringLiteral("notifications"), QJsonArray());
+    const QString dataFile = temp.work() + QStringLiteral("/demo_data.json");
+    temp.write(dataFile, QJsonDocument(data).toJson());
+
     Child backend;
     backend.start(QStringLiteral(ZANTO_STANDIN_BACKEND_BINARY),
-                  {QStringLiteral("--port"), QString::number(ZANTO_STANDIN_PORT), QStringLiteral("--profile"), QStringLiteral("premium")},
+                  {QStringLiteral("--port"), QString::number(ZANTO_STANDIN_PORT), QStringLiteral("--profile"), QStringLiteral("premium"),
+                   QStringLiteral("--data"), dataFile},
                   env, temp.work());
     ASSERT_TRUE(backend.says("stand-in backend listening")) << backend.out.toStdString();
 

@@ -10,6 +10,8 @@
 #include "presentation/screens/scan_qr/screen_scan_qr.h"
 #include "presentation/screens/settings/settings_screen.h"
 #include "presentation/screens/placeholder/placeholder_screen.h"
+#include "presentation/screens/quests/about_zanto_award_info_screen.h"
+#include "presentation/screens/quests/quests_screen.h"
 #include "presentation/screens/root/navigation_items.h"
 #include "presentation/screens/root/root_screen.h"
 #include "presentation/screens/splash/splash_screen.h"
@@ -32,6 +34,7 @@
 #include "presentation/bloc/dns/dns_cubit.h"
 #include "presentation/bloc/exceptions/exceptions_cubit.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
+#include "presentation/bloc/quests/quests_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/navigation/subscription_navigation.h"
 #include "presentation/window_holders.h"
@@ -67,6 +70,15 @@ PageBuilder onHolder(const QString& path, std::function<QWidget*()> make)
     };
 }
 
+// The award page needs the window's quests holder; without it, it shows the placeholder.
+QWidget* questsAboutZantoScreen(const RouteState& state)
+{
+    const auto quests = findHolder<QuestsCubit>();
+    if (!quests)
+        return placeholder(RoutePaths::questsAboutZanto)(state);
+    return new AboutZantoAwardInfoScreen(quests);
+}
+
 // The shell's branch pages by route. A branch without its page here shows a placeholder
 // named after its route (with the tab's title when it is a tab).
 PageBuilder branchPage(const QString& path)
@@ -80,6 +92,7 @@ PageBuilder branchPage(const QString& path)
          onHolder<AdaptiveScreenCubit>(RoutePaths::subscriptionDesktop, [] { return new SubscriptionScreenDesktop; })},
         {RoutePaths::subscription, onHolder<PurchaseCubit>(RoutePaths::subscription, [] { return new SubscriptionScreen; })},
         {RoutePaths::whiteListTraffic, onHolder<PurchaseCubit>(RoutePaths::whiteListTraffic, [] { return new TrafficScreen; })},
+        {RoutePaths::quests, onHolder<QuestsCubit>(RoutePaths::quests, [] { return new QuestsScreen(QuestsScreen::Deps::standard()); })},
     };
     if (const auto it = pages.constFind(path); it != pages.constEnd())
         return *it;
@@ -154,7 +167,7 @@ RouterConfig AppRouter::config()
         PageRoute{RoutePaths::story, [](const RouteState& s) -> QWidget* { return new PlaceholderScreen(s.location); }},
         PageRoute{RoutePaths::productDetails, [](const RouteState& s) -> QWidget* { return new PlaceholderScreen(s.location); }},
         PageRoute{RoutePaths::qr, [](const RouteState&) -> QWidget* { return ScanQrScreen::make(); }},
-        PageRoute{RoutePaths::questsAboutZanto, placeholder(RoutePaths::questsAboutZanto)},
+        PageRoute{RoutePaths::questsAboutZanto, questsAboutZantoScreen},
         PageRoute{RoutePaths::logViewer, [](const RouteState&) -> QWidget* { return new LogViewerScreen(*sl.get<LogHub>()); }},
         PageRoute{RoutePaths::webview, [](const RouteState& s) -> QWidget* { return new WebViewScreen(s.extra.toString()); }},
         PageRoute{.path = RoutePaths::deviceLink, .builder = {}, .redirect = deviceLinkRedirect},

@@ -130,6 +130,7 @@
 #include "data/repositories/notifications_repository.h"
 #include "data/repositories/promotions_repository.h"
 #include "data/repositories/quests_repository.h"
+#include "presentation/bloc/quests/quests_cubit.h"
 #include "presentation/bloc/app/app_cubit.h"
 #include "presentation/bloc/autostart/autostart_cubit.h"
 #include "presentation/bloc/first_run/is_firs_run_cubit.h"
@@ -321,7 +322,9 @@ void Locator::_di(LogHub& log)
     /* 27 */ sl.registerFactory<PopupCubit>([] { return makeCubit<PopupCubit>(sl.get<PopupRepository>(), sl.get<SubscriptionRepository>()); });
     // 28: shared with the deep-link holder.
     /* 28 */ sl.registerLazySingleton<PromocodeCubit>([] { return makeCubit<PromocodeCubit>(logger(), sl.get<PromotionsRepository>()); });
-    // MISSING 29 QuestsCubit: factory (logger, QuestsRepository, ChatRepository).
+    /* 29 */ sl.registerFactory<QuestsCubit>([] {
+        return makeCubit<QuestsCubit>(logger(), sl.get<QuestsRepository>(), sl.get<ChatRepository>());
+    });
     // 30: the feedback goes to the support conversation through the help-desk client.
     /* 30 */ sl.registerFactory<RatingCubit>([] {
         return makeCubit<RatingCubit>(logger(), RatingCubit::Repositories{.appVersion = sl.get<AppVersionRepository>(),

@@ -21,6 +21,7 @@
 #include "presentation/bloc/exceptions/exceptions_cubit.h"
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
+#include "presentation/bloc/quests/quests_cubit.h"
 #include "presentation/bloc/update_app/update_app_cubit.h"
 #include "presentation/bloc/chat/chat_cubit.h"
 #include "presentation/bloc/crashreport/crashreport_cubit.h"
@@ -85,6 +86,11 @@ std::unique_ptr<ServiceLocator> BlocProviders::getProviderList(const QStringList
     holders->registerLazySingleton<SpeedtestCubit>([] { return sl.get<SpeedtestCubit>(); }); // 29
     holders->registerLazySingleton<PurchaseCubit>([] { return sl.get<PurchaseCubit>(); }); // 33
     holders->registerLazySingleton<OnboardingCubit>([] { return sl.get<OnboardingCubit>(); });
+    holders->registerLazySingleton<QuestsCubit>( // 25
+        [] { return sl.get<QuestsCubit>(); },
+        {.afterCreate = [](QuestsCubit& quests) {
+             runDetached(quests.init(), QStringLiteral("quests_cubit init"));
+         }});
     holders->registerLazySingleton<ThemeCubit>([] { return sl.get<ThemeCubit>(); });       // 35
     holders->registerLazySingleton<UpdateAppCubit>( // 37
         [] { return sl.get<UpdateAppCubit>(); },

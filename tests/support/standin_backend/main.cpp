@@ -15,6 +15,7 @@
 #include "standin_engagement.h"
 #include "standin_help_desk.h"
 #include "standin_payments.h"
+#include "standin_quests.h"
 #include "standin_routes.h"
 #include "standin_routing.h"
 #include "standin_update.h"
@@ -83,6 +84,7 @@ int main(int argc, char** argv)
         return 1;
     }
     StandinSignIn signIn;
+    StandinQuests quests;
     try {
         const QJsonObject data = standinProfile(doc.object(), parser.value(QStringLiteral("profile")));
         loadStandinRoutes(backend, data);
@@ -90,6 +92,7 @@ int main(int argc, char** argv)
         addStandinNotifications(backend, doc.object());
         addStandinRouting(backend);
         signIn.install(backend, data);
+        quests.install(backend);
     } catch (const std::exception& e) {
         say(QStringLiteral("standin_backend: ") + QString::fromUtf8(e.what()));
         return 2;

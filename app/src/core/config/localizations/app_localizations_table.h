@@ -6,6 +6,7 @@
 
 #include "core/config/localizations/engagement_messages.h"
 #include "core/config/localizations/home_messages.h"
+#include "core/config/localizations/quests_messages.h"
 #include "core/config/localizations/settings_messages.h"
 
 // clang-format off
@@ -145,6 +146,7 @@
     X(have_promocode, "Have a promo code?", "Есть промокод?") \
     X(get_exclusive_bonus, "Get an exclusive bonus", "Получи эксклюзивный бонус") \
     ZANTO_HOME_MESSAGES(X) \
+    ZANTO_QUESTS_MESSAGES(X) \
     /* purchases: product cards; %1 is filled in by the card */ \
     X(rub, "RUB", "РУБ") \
     X(up_to_n_devices, "Up to %1 devices", "До %1 устройств") \

@@ -10,6 +10,7 @@
 #include "data/repositories/subscription_repository.h"
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
+#include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
 #include "foundation/logging/log_hub.h"
 
@@ -154,7 +155,15 @@ QCoro::Task<> SubscriptionInfoCubit::_saveSubscriptionData(std::optional<Subscri
                                            .isFirstDemoDay = firstDemoDay};
     if (takeQuests)
         changes.questsInfo = answer->quests;
+    serverTimeAtMs_ = Clock::current().monotonicMs();
     emit(state().copyWith(changes));
+}
+
+qint64 SubscriptionInfoCubit::currentServerTime() const
+{
+    if (!serverTimeAtMs_)
+        return state().serverTime;
+    return state().serverTime + (Clock::current().monotonicMs() - *serverTimeAtMs_) / 1000;
 }
 
 // ---- device check ---------------------------------------------------------------------------
@@ -347,7 +356,9 @@ void SubscriptionInfoCubit::toggleIsImitatingLastDay()
 
 void SubscriptionInfoCubit::saveTestServerTime(std::optional<qint64> seconds)
 {
-    if (seconds)
+    if (seconds) {
+        serverTimeAtMs_ = Clock::current().monotonicMs();
         emit(state().copyWith({.serverTime = *seconds}));
+    }
     runDetached(subscriptionRepository_->saveTestServerTime(seconds), kTag + QStringLiteral("saveTestServerTime"));
 }

@@ -68,6 +68,10 @@ public:
     void resetDaysSeries();
     void markQuestChallengeIsCompleted(QuestChallenge challenge);
 
+    // The server's time now, in seconds: the latest serverTime plus the time since it was set (on
+    // the clock's steady count); serverTime itself while none was set.
+    qint64 currentServerTime() const;
+
     // Developer tools.
     void toggleIsImitatingLastDay();
     void saveTestServerTime(std::optional<qint64> seconds);
@@ -94,4 +98,5 @@ private:
     std::shared_ptr<PopupRepository> popupRepository_;
     QTimer* deviceCheckTimer_ = nullptr;
     QTimer* trafficTimer_ = nullptr;
+    std::optional<qint64> serverTimeAtMs_; // the steady count when serverTime was last set
 };

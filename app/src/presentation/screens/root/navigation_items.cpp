@@ -31,5 +31,15 @@ QString NavigationItems::title(const QString& path)
         return t.settings();
     if (name == QLatin1String("subscription_desktop"))
         return t.subscription();
+    if (name == QLatin1String("quests"))
+        return t.quests_title();
     return {};
+}
+
+int NavigationItems::indexOf(const QString& path)
+{
+    for (const NavigationItem& item : getNavigationItems())
+        if (item.path == path)
+            return item.index;
+    return -1;
 }

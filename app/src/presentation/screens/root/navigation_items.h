@@ -21,7 +21,9 @@ struct NavigationItem {
 class NavigationItems {
 public:
     static const std::vector<NavigationItem>& getNavigationItems();
-    // The tab's title in the current language, chosen by the path without its leading "/";
-    // empty for a path that is not a tab.
+    // The tab's title in the current language, chosen by the path without its leading "/" (the
+    // quests branch has one too, for its entry in the frame); empty for any other path.
     static QString title(const QString& path);
+    // The branch index of a path; -1 for none.
+    static int indexOf(const QString& path);
 };

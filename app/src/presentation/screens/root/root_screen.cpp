@@ -118,6 +118,23 @@ RootScreen::RootScreen(NavigationShell& shell, Deps deps, QWidget* parent) : QWi
         }
     }
     row->addStretch(1);
+    // The quests branch has no tab: its entry stands at the header's right end, drawn like a tab.
+    questsEntry_ = new ButtonMain({.action = [this] { _onTap(NavigationItems::indexOf(RoutePaths::quests)); },
+                                   .text = NavigationItems::title(RoutePaths::quests) + QLatin1Char(' '),
+                                   .style = ButtonStyleType::transparent,
+                                   .keepCase = true,
+                                   .fullWidth = false,
+                                   .horizontalMargin = 8,
+                                   .leftIcon = QStringLiteral("assets/icons/gift.svg"),
+                                   .iconSize = 20,
+                                   .textRole = TextNumberStyle::title,
+                                   .radius = 4,
+                                   .shadow = false,
+                                   .spacing = 8,
+                                   .focusId = QStringLiteral("root_quests_entry")},
+                                  header_);
+    questsEntry_->setObjectName(QStringLiteral("quests_entry"));
+    row->addWidget(questsEntry_);
     column->addWidget(header_);
     column->addWidget(shell_.branchView(), 1);
 
@@ -182,6 +199,10 @@ void RootScreen::render()
         b.selected = selected;
         b.cell->addWidget(b.badge, 0, 0, Qt::AlignTop | Qt::AlignRight);
     }
+    const bool questsShown = current == NavigationItems::indexOf(RoutePaths::quests);
+    questsEntry_->setText(NavigationItems::title(RoutePaths::quests) + QLatin1Char(' '));
+    questsEntry_->setStyleType(questsShown ? ButtonStyleType::color : ButtonStyleType::transparent);
+    questsEntry_->setIconColor(questsShown ? kSelectedIcon : CurrentTheme::data().hintColor);
     // The logo and the tabs cannot be used during sign-in.
     header_->setAttribute(Qt::WA_TransparentForMouseEvents, pathOf(shell_.currentLocation()) == RoutePaths::auth);
     update();

@@ -7,8 +7,10 @@
 // page. While "/auth" is shown the header takes no pointer input (the title bar still does).
 // A tab is a ButtonMain with its title and one blank in its own case, the tab's icon leading:
 // selected it has the colour style and the icon in 0xFFFF0633, else it is transparent with the
-// icon in the hint colour. A tab press (_onTap) sets all three side panes back to their
-// defaults, then shows the tab's branch (the branch already shown: back to its first page).
+// icon in the hint colour. The quests branch, which has no tab, is entered from the header's right
+// end ("quests_entry", the gift icon and "Quests"), drawn and selected like a tab. A tab press
+// (_onTap) sets all three side panes back to their defaults, then shows the tab's branch (the
+// branch already shown: back to its first page).
 //
 // Listeners, each firing only on a transition after the screen is built (a state already there
 // fires nothing):
@@ -76,6 +78,7 @@ public:
     const std::vector<ButtonMain*>& tabs() const { return tabs_; }
     // The badge over tab `index` (null when it has none).
     QWidget* tabBadge(int index) const;
+    ButtonMain* questsEntry() const { return questsEntry_; }
 
     void _onTap(int index);
 
@@ -103,4 +106,5 @@ private:
     QWidget* header_ = nullptr;
     std::vector<ButtonMain*> tabs_;
     std::vector<TabBadge> badges_;
+    ButtonMain* questsEntry_ = nullptr;
 };

@@ -1,0 +1,391 @@
+#include "presentation/screens/quests/quests_screen.h"
+
+#include "presentation/screens/quests/quests_win_popup.h"
+
+#include "core/config/localizations/app_localizations.h"
+#include "core/config/routing/route_paths.h"
+#include "core/config/theme/current_theme.h"
+#include "core/config/theme/text_style_app.h"
+#include "core/utils/constant/api_constant.h"
+#include "core/utils/platform/link_service.h"
+#include "core/utils/platform/platform_service.h"
+#include "foundation/core/async.h"
+#include "foundation/core/clock.h"
+#include "foundation/core/timings.h"
+#include "foundation/router/navigator_key.h"
+#include "foundation/router/router.h"
+#include "foundation/state/listen.h"
+#include "presentation/bloc/quests/quests_cubit.h"
+#include "presentation/bloc/subscription_info/subscription_info_cubit.h"
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/error_text.h"
+#include "presentation/common_widgets/icon_button_app.h"
+#include "presentation/common_widgets/popups/rating_popup.h"
+#include "presentation/common_widgets/scale.h"
+#include "presentation/common_widgets/screen_header.h"
+#include "presentation/common_widgets/svg_icon_app.h"
+#include "presentation/common_widgets/text_app.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+const QColor kAccent(0xFF, 0x06, 0x33);
+const QColor kBarBorder(0x2E, 0x31, 0x39);
+constexpr int kSeriesDays = 7;
+
+void goBack()
+{
+    Router* router = NavigatorKey::root().router();
+    if (!router)
+        return;
+    if (router->canPop())
+        router->pop();
+    else
+        router->go(RoutePaths::home);
+}
+
+std::optional<QuestsInfoModel> questsInfoOf(const WheelHolders& h)
+{
+    return h.subscription ? h.subscription->state().questsInfo : std::nullopt;
+}
+
+bool isAvailable(const std::optional<QuestsInfoModel>& info, QuestChallenge challenge)
+{
+    if (!info)
+        return false;
+    switch (challenge) {
+    case QuestChallenge::feedback: return info->isFeedbackAvailable;
+    case QuestChallenge::share: return info->isShareAvailable;
+    case QuestChallenge::likes: return info->isLikeAvailable;
+    case QuestChallenge::subscribeTg: return info->isSubscribedTg;
+    case QuestChallenge::rateYandexMaps: return info->isRateYandexMaps;
+    case QuestChallenge::rateGoogleMaps: return info->isRateGoogleMaps;
+    }
+    return false;
+}
+
+// A bordered box (inner margins 16) around a column.
+QWidget* borderedBox(QVBoxLayout*& column)
+{
+    auto* box = new QuestsBorderedBox;
+    column = new QVBoxLayout(box);
+    column->setContentsMargins(scaledPx(16), scaledPx(16), scaledPx(16), scaledPx(16));
+    column->setSpacing(scaledPx(12));
+    return box;
+}
+} // namespace
+
+// ---- badge and section ----------------------------------------------------------------------
+
+class QuestsSection::Badge : public QWidget {
+public:
+    void setAvailable(bool available)
+    {
+        available_ = available;
+        updateGeometry();
+        update();
+    }
+    QString text() const
+    {
+        const AppLocalizations& t = AppLocalizations::of();
+        return available_ ? t.quests_available() : t.quests_completed();
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF m(style().font());
+        return QSizeF(m.horizontalAdvance(text()) + scaled(16) + 2, m.height() + scaled(4) + 2).toSize();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const TextStyle s = style();
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(available_ ? kAccent : s.color, 1));
+        p.setBrush(available_ ? QBrush(kAccent) : QBrush(Qt::NoBrush));
+        p.drawRoundedRect(box, 4, 4);
+        p.setFont(s.font());
+        p.setPen(available_ ? QColor(0xFD, 0xFD, 0xFD) : s.color);
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    static TextStyle style() { return TextStyleApp::getTextStyle(TextNumberStyle::buttonS, {.isPrimary = false, .isSecondary = true}); }
+    bool available_ = false;
+};
+
+QuestsSection::QuestsSection(const QString& title, const QString& text, QWidget* action, QWidget* parent)
+    : QWidget(parent), badge_(new Badge), action_(action)
+{
+    setObjectName(QStringLiteral("quests_section"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(scaledPx(12));
+    column->addWidget(badge_, 0, Qt::AlignLeft);
+    column->addWidget(new TextApp(title, TextNumberStyle::h3));
+    column->addWidget(new TextApp(text, TextNumberStyle::body));
+    failure_ = new ErrorText(AppLocalizations::of().quests_claim_failed(), true);
+    failure_->hide();
+    column->addWidget(failure_);
+    if (action_)
+        column->addWidget(action_, 0, Qt::AlignLeft);
+    setAvailable(false);
+}
+
+void QuestsSection::setAvailable(bool available)
+{
+    available_ = available;
+    badge_->setAvailable(available);
+    if (action_)
+        action_->setVisible(available);
+    if (!available)
+        failure_->hide();
+}
+
+void QuestsSection::setFailed(bool failed) { failure_->setVisible(failed && available_); }
+bool QuestsSection::isFailed() const { return !failure_->isHidden(); }
+QString QuestsSection::badgeText() const { return badge_->text(); }
+
+// ---- series ---------------------------------------------------------------------------------
+
+QuestsDaysRow::QuestsDaysRow(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("quests_days_row"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize QuestsDaysRow::sizeHint() const { return {scaledPx(400), scaledPx(72)}; }
+
+void QuestsDaysRow::setCount(int count)
+{
+    count_ = count;
+    update();
+}
+
+void QuestsDaysRow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal gift = scaled(44);
+    const QRectF bar(0, gift + scaled(8), width(), scaled(16));
+    p.setPen(QPen(kBarBorder, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(bar.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    const qreal fraction = std::clamp(count_ / qreal(kSeriesDays), 0.0, 1.0);
+    if (fraction > 0) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kAccent);
+        p.drawRoundedRect(QRectF(bar.left(), bar.top(), bar.width() * fraction, bar.height()).adjusted(1, 1, -1, -1), 7, 7);
+    }
+    // The day numbers in seven equal cells over the bar, the gift behind the 7.
+    const TextStyle style = TextStyleApp::getTextStyle(TextNumberStyle::title);
+    p.setFont(style.font());
+    const qreal cellWidth = bar.width() / kSeriesDays;
+    for (int day = 1; day <= kSeriesDays; ++day) {
+        const QRectF cell(bar.left() + (day - 1) * cellWidth, 0, cellWidth, gift);
+        if (day == kSeriesDays)
+            SvgIconApp::paint(p, QRectF(cell.center() - QPointF(gift / 2, gift / 2), QSizeF(gift, gift)),
+                              QStringLiteral("assets/images/svg/gift_second.svg"), std::nullopt);
+        p.setPen(day == kSeriesDays ? QColor(0xFD, 0xFD, 0xFD) : style.color);
+        p.drawText(cell, Qt::AlignCenter, QString::number(day));
+    }
+}
+
+QuestsDaysSeries::QuestsDaysSeries(WheelHolders holders, QWidget* parent) : QWidget(parent), holders_(std::move(holders))
+{
+    setObjectName(QStringLiteral("quests_days_series"));
+    const AppLocalizations& t = AppLocalizations::of();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(scaledPx(16));
+    column->addWidget(new TextApp(t.quests_series_text(), TextNumberStyle::body));
+    days_ = new QuestsDaysRow;
+    column->addWidget(days_);
+    claim_ = new ButtonMain({.action = [this] { claimReward(); },
+                             .text = t.quests_claim_reward(),
+                             .style = ButtonStyleType::color,
+                             .fullWidth = false,
+                             .leftIcon = QStringLiteral("assets/icons/gift.svg"),
+                             .focusId = QStringLiteral("quests_claim_reward")});
+    column->addWidget(claim_, 0, Qt::AlignLeft);
+}
+
+void QuestsDaysSeries::render()
+{
+    const std::optional<QuestsInfoModel> info = questsInfoOf(holders_);
+    setVisible(info && !holders_.quests->state().itemList.isEmpty());
+    const int count = info ? info->rollSeriesDays : 0;
+    days_->setCount(count);
+    claim_->setVisible(count == kSeriesDays);
+}
+
+void QuestsDaysSeries::claimReward()
+{
+    const AppLocalizations& t = AppLocalizations::of();
+    const std::shared_ptr<SubscriptionInfoCubit> subscription = holders_.subscription;
+    runDetached(QuestsWinPopup::open({.kind = QuestsItemType::extension,
+                                      .title = t.quests_series_free(),
+                                      .value = QStringLiteral("1 ") + t.day_one(),
+                                      .picture = QStringLiteral("assets/images/svg/gift_second.svg"),
+                                      .shadowPicture = QStringLiteral("assets/images/svg/gift_second_shadow.svg"),
+                                      .closeAction = [subscription] {
+                                          if (subscription)
+                                              subscription->resetDaysSeries();
+                                      }}),
+                QStringLiteral("quests_days_series claimReward"));
+}
+
+// ---- screen ---------------------------------------------------------------------------------
+
+QuestsScreen::Deps QuestsScreen::Deps::standard()
+{
+    Deps d;
+    d.holders = WheelHolders::standard();
+    d.ratingPopup = [](std::function<void()> beforeSend) -> QWidget* { return new RatingPopup(std::move(beforeSend)); };
+    return d;
+}
+
+QString QuestsScreen::linkOf(QuestChallenge challenge)
+{
+    switch (challenge) {
+    case QuestChallenge::likes: return ApiConstant::googlePlay();
+    case QuestChallenge::subscribeTg: return ApiConstant::telegramChannel();
+    case QuestChallenge::rateGoogleMaps: return ApiConstant::googleMapsUrl();
+    case QuestChallenge::rateYandexMaps: return ApiConstant::yandexMapsUrl();
+    case QuestChallenge::feedback:
+    case QuestChallenge::share: break;
+    }
+    return {};
+}
+
+QuestsScreen::QuestsScreen(Deps deps, QWidget* parent)
+    : QuestsPage(QMargins(scaledPx(24), scaledPx(20), scaledPx(24), scaledPx(20)), scaledPx(32), parent), deps_(std::move(deps))
+{
+    setObjectName(QStringLiteral("quests_screen"));
+    const AppLocalizations& t = AppLocalizations::of();
+    QVBoxLayout* column = column_ = this->column();
+
+    header_ = new ScreenHeader({.title = t.quests_title(), .onClose = goBack, .closeFocusId = QStringLiteral("quests_close")});
+    column->addWidget(header_);
+    wheel_ = new WheelOfFortune(deps_.holders);
+    column->addWidget(wheel_);
+    series_ = new QuestsDaysSeries(deps_.holders);
+    column->addWidget(series_);
+
+    // Blog post: always available; its reward comes through the award page.
+    QVBoxLayout* blog = nullptr;
+    QWidget* blogBox = borderedBox(blog);
+    blogBox->setObjectName(QStringLiteral("quests_blog_post"));
+    auto* blogBadge = new QuestsSection(t.quests_blog_title().toUpper(), t.quests_blog_text(),
+                                        new ButtonMain({.action = [] {
+                                                            if (Router* router = NavigatorKey::root().router())
+                                                                runDetached(router->push(RoutePaths::questsAboutZanto),
+                                                                            QStringLiteral("quests_screen push"));
+                                                        },
+                                                        .text = t.quests_more_details(),
+                                                        .fullWidth = false,
+                                                        .shadow = true,
+                                                        .focusId = QStringLiteral("quests_blog_more")}));
+    blogBadge->setAvailable(true);
+    blog->addWidget(blogBadge);
+    column->addWidget(blogBox);
+
+    ButtonMain* review = nullptr;
+    if (deps_.ratingPopup)
+        review = new ButtonMain({.action = [this] {
+                                     QPointer<QuestsScreen> self(this);
+                                     QWidget* popup = deps_.ratingPopup([self] {
+                                         if (self)
+                                             runDetached(self->claim(QuestChallenge::feedback), QStringLiteral("quests_screen claim"));
+                                     });
+                                     runDetached(PlatformService::openPopup(popup), QStringLiteral("quests_screen openPopup"));
+                                 },
+                                 .text = t.quests_review_button(),
+                                 .style = ButtonStyleType::color,
+                                 .fullWidth = false,
+                                 .focusId = QStringLiteral("quests_review")});
+    addSection(QuestChallenge::feedback, t.quests_review_title(), t.quests_review_text(), review);
+    addSection(QuestChallenge::share, t.quests_share_title(), t.quests_share_text(), makeButtonShare(false, [this](bool shared) {
+                   if (!shared)
+                       return;
+                   QPointer<QuestsScreen> self(this);
+                   auto* check = new ShareVerificationPopup(shared, [self] {
+                       if (self)
+                           runDetached(self->claim(QuestChallenge::share), QStringLiteral("quests_screen claim"));
+                   });
+                   runDetached(PlatformService::openPopup(check, {.isDismissible = false, .isFullScreen = true}),
+                               QStringLiteral("quests_screen openPopup"));
+               }));
+    addSection(QuestChallenge::likes, t.quests_like_title(), t.quests_like_text(),
+               linkButton(QuestChallenge::likes, t.quests_like_button(), QStringLiteral("assets/icons/google_play.svg")));
+    addSection(QuestChallenge::subscribeTg, t.quests_tg_title(), t.quests_tg_text(),
+               linkButton(QuestChallenge::subscribeTg, t.quests_tg_button(), QStringLiteral("assets/icons/telegram.svg"), kAccent));
+    addSection(QuestChallenge::rateGoogleMaps, t.quests_google_maps_title(), t.quests_maps_text(),
+               linkButton(QuestChallenge::rateGoogleMaps, t.quests_rate_button(), {}));
+    addSection(QuestChallenge::rateYandexMaps, t.quests_yandex_maps_title(), t.quests_maps_text(),
+               linkButton(QuestChallenge::rateYandexMaps, t.quests_rate_button(), {}));
+    column->addStretch();
+
+    watch(deps_.holders.quests.get(), this, [this](const QuestsState&) { render(); });
+    if (deps_.holders.subscription)
+        watch(deps_.holders.subscription.get(), this, [this](const SubscriptionInfoState&) { render(); });
+}
+
+QuestsSection* QuestsScreen::addSection(QuestChallenge challenge, const QString& title, const QString& text, QWidget* action)
+{
+    auto* section = new QuestsSection(title, text, action);
+    section->setObjectName(QStringLiteral("quests_section_") + questChallengeWord(challenge));
+    sections_.insert(challenge, section);
+    column_->addWidget(section);
+    return section;
+}
+
+ButtonMain* QuestsScreen::linkButton(QuestChallenge challenge, const QString& text, const QString& icon, std::optional<QColor> iconColor)
+{
+    return new ButtonMain({.action = [this, challenge] {
+                               runDetached(openLinkAndClaim(challenge, linkOf(challenge)), QStringLiteral("quests_screen openLinkAndClaim"));
+                           },
+                           .text = text,
+                           .style = ButtonStyleType::color,
+                           .fullWidth = false,
+                           .leftIcon = icon,
+                           .iconColor = iconColor,
+                           .focusId = QStringLiteral("quests_") + questChallengeWord(challenge)});
+}
+
+void QuestsScreen::render()
+{
+    // No way out while the wheel spins.
+    const bool spinning = deps_.holders.quests->state().isWheelSpinning;
+    if (header_->closeButton())
+        header_->closeButton()->setVisible(!spinning);
+    series_->render();
+    const std::optional<QuestsInfoModel> info = questsInfoOf(deps_.holders);
+    for (auto it = sections_.cbegin(); it != sections_.cend(); ++it)
+        (*it)->setAvailable(isAvailable(info, it.key()));
+}
+
+QCoro::Task<> QuestsScreen::openLinkAndClaim(QuestChallenge challenge, QString url)
+{
+    QPointer<QuestsScreen> self(this);
+    co_await LinkService::openLink(url);
+    co_await Clock::current().sleep(timings().questsLinkClaimDelay);
+    if (!self)
+        co_return; // left within the pause: nothing is claimed
+    co_await claim(challenge);
+}
+
+QCoro::Task<> QuestsScreen::claim(QuestChallenge challenge)
+{
+    QPointer<QuestsScreen> self(this);
+    const WheelHolders holders = deps_.holders;
+    const bool taken = co_await holders.quests->setChallengeIsCompleted(challenge);
+    if (taken && holders.subscription)
+        holders.subscription->markQuestChallengeIsCompleted(challenge);
+    if (self)
+        if (QuestsSection* s = self->section(challenge))
+            s->setFailed(!taken);
+}

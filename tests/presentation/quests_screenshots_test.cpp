@@ -1,0 +1,129 @@
+// Pictures of the quests screen, the wheel mid-spin, every quests popup and the award page in both
+// themes and languages, for a person to look at (build/screenshots/quests_*.png).
+
+#include "quests_fixture.h"
+
+#include "presentation/screens/quests/about_zanto_award_info_screen.h"
+#include "presentation/screens/quests/quests_screen.h"
+#include "presentation/common_widgets/text_editing_controller.h"
+#include "presentation/screens/quests/quests_win_popup.h"
+
+namespace {
+
+struct QuestsScreenshotsTest : QuestsFixture {
+    void useLook(int theme, const char* language)
+    {
+        CurrentTheme::set(ThemeApp::items().at(theme));
+        CurrentLanguage::set(QLocale(QLatin1String(language)));
+        view->setAutoFillBackground(true);
+        view->setStyleSheet(ThemeApp::styleSheet(CurrentTheme::data()));
+        view->setPalette(ThemeApp::palette(CurrentTheme::data()));
+    }
+    void shoot(const QString& name, const QString& look)
+    {
+        settle();
+        EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("quests_%1_%2").arg(name, look)).isEmpty());
+    }
+    void fresh(int theme, const char* language, QSize size = {800, 652})
+    {
+        resetRouter();
+        view->resize(size);
+        useLook(theme, language);
+    }
+    static QuestsWinPopup::Params prize(QuestsItemType kind)
+    {
+        const QuestsItemModel item = QuestsItemModel::fromJson(questItems().at(kind == QuestsItemType::discount ? 0 : kind == QuestsItemType::extension ? 1 : 2).toObject());
+        const QString language = CurrentLanguage::languageCode();
+        return {.kind = kind,
+                .title = item.getLocalizedType(language).toUpper(),
+                .value = item.getLocalizedValue(language),
+                .picture = item.picture(),
+                .shadowPicture = item.shadowPicture(),
+                .closeAction = [] {}};
+    }
+};
+
+TEST_F(QuestsScreenshotsTest, ScreenshotsOfTheQuestsScreenWheelPopupsAndAwardPage)
+{
+    answerItems();
+    const FakeAnswer rolled = FakeAnswer::json(rollAnswer("success", questItems().at(0).toObject()));
+    backend.on("GET", "/quests/*/roll", rolled);
+    for (int theme : {0, 1}) {
+        for (const char* language : {"en", "ru"}) {
+            const QString look = QStringLiteral("%1_%2").arg(theme ? "light" : "dark", language);
+            SCOPED_TRACE(look.toStdString());
+
+            fresh(theme, language, {800, 2000});
+            loadQuestsInfo({.roll = true, .days = 3});
+            subscription->markQuestChallengeIsCompleted(QuestChallenge::likes);
+            showPage(new QuestsScreen({.holders = wheelHolders()}));
+            shoot("screen", look);
+
+            fresh(theme, language);
+            auto* screen = new QuestsScreen({.holders = wheelHolders()});
+            showPage(screen);
+            shoot("screen_window", look);
+            screen->wheel()->spinner()->spin();
+            screen->wheel()->spinner()->spinTick(2000);
+            shoot("wheel_mid_spin", look);
+            clock.advanceMs(3000);
+            ASSERT_TRUE(waitUntil([&] { return quests->state().dailyPrize.has_value(); }));
+            quests->clearDailyPrize();
+            quests->setIsSpinning(false);
+
+            fresh(theme, language);
+            loadQuestsInfo({.roll = false, .rollTime = 1'799'000'000 - 5 * 3600, .days = 7});
+            showPage(new QuestsScreen({.holders = wheelHolders()}));
+            shoot("screen_countdown_series_full", look);
+
+            for (QuestsItemType kind : {QuestsItemType::discount, QuestsItemType::extension, QuestsItemType::nothing}) {
+                fresh(theme, language);
+                runDetached(QuestsWinPopup::open(prize(kind)));
+                shoot(QStringLiteral("win_popup_%1").arg(questsItemTypeText(kind).section('.', 1)), look);
+            }
+            fresh(theme, language);
+            auto* series = new QuestsDaysSeries(wheelHolders());
+            showPage(series);
+            series->claimReward();
+            shoot("series_reward_popup", look);
+
+            for (bool shared : {false, true}) {
+                fresh(theme, language);
+                auto* check = new ShareVerificationPopup(shared, [] {});
+                openPopup(check, {.isDismissible = false, .isFullScreen = true});
+                shoot("verification_processing", look);
+                clock.advanceMs(5000);
+                shoot(shared ? "verification_success" : "verification_error", look);
+            }
+
+            fresh(theme, language);
+            auto* page = new AboutZantoAwardInfoScreen(quests);
+            showPage(page);
+            shoot("award_page", look);
+            view->resize(800, 1300);
+            shoot("award_page_whole", look);
+            view->resize(800, 652);
+            auto* links = new SendBlogLinksPopup(quests);
+            openPopup(links);
+            runTask(links->send());
+            shoot("send_links_popup_error", look);
+            links->controller()->setText("https://blog.example/post/1");
+            runTask(links->send());
+            shoot("send_links_popup_sent", look);
+
+            fresh(theme, language);
+            backend.on("GET", "/quests/*/roll", FakeAnswer::json("{}", 503));
+            auto* spinner = new QuestsSpinner(wheelHolders());
+            showPage(spinner);
+            spinner->spin();
+            waitUntil([&] { return clock.pendingSleeps() == 1; });
+            runQueuedWork();
+            clock.advanceMs(3000);
+            waitUntil([&] { return topPopup() != nullptr; });
+            shoot("roll_error_popup", look);
+            backend.on("GET", "/quests/*/roll", rolled);
+        }
+    }
+}
+
+} // namespace
