@@ -78,6 +78,7 @@ struct Timings {
     ms snackBar{3'000};
     ms snackBarShort{2'000};
     ms themeChangeAnimation{200};
+    ms storyDuration{10'000}; // each tip story of the story viewer
 
     static void reset();
 };

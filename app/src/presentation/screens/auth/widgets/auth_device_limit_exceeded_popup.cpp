@@ -4,6 +4,7 @@
 #include "foundation/state/listen.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
+#include "presentation/common_widgets/account/device_list_expand_block.h"
 #include "presentation/common_widgets/container_app.h"
 #include "presentation/common_widgets/icon_button_app.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
@@ -11,11 +12,10 @@
 #include "presentation/common_widgets/text_app.h"
 
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 DeviceLimitExceededPopup::DeviceLimitExceededPopup(SubaccountCubit& devices, SubscriptionInfoCubit& subscription, QWidget* parent)
-    : QWidget(parent), devices_(devices)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("device_limit_exceeded_popup"));
     const AppLocalizations& t = AppLocalizations::of();
@@ -28,35 +28,18 @@ DeviceLimitExceededPopup::DeviceLimitExceededPopup(SubaccountCubit& devices, Sub
 
     auto* devicesRow = new AuthDevicesRow(devices, subscription);
 
-    // The account's devices; deleting one from here comes with the account card's device list.
-    auto* listHolder = new QWidget;
-    list_ = new QVBoxLayout(listHolder);
-    list_->setContentsMargins(16, 8, 16, 8);
-    list_->setSpacing(8);
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(listHolder);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->viewport()->setAutoFillBackground(false);
-    listHolder->setAutoFillBackground(false);
-    scroll->setMaximumHeight(192);
-    auto* box = new ContainerApp({.child = scroll, .color = QColor(Qt::transparent), .border = true, .radius = 12});
+    // The account's devices; deleting one closes this popup after its confirmation.
+    auto* list = new DeviceListExpandBlock({.heightLimit = 192, .afterDelete = [] { closeTopPopup(); }, .devices = &devices,
+                                           .subscription = &subscription});
+    auto* listPadding = new QWidget;
+    auto* padded = new QVBoxLayout(listPadding);
+    padded->setContentsMargins(16, 8, 16, 8);
+    padded->addWidget(list);
+    auto* box = new ContainerApp({.child = listPadding, .color = QColor(Qt::transparent), .border = true, .radius = 12});
     box->setMinimumHeight(56);
 
     setPopupBody(this, new CustomPopup({.children = {header, devicesRow, new TextApp(t.remove_unnecessary_devices(), TextNumberStyle::body), box},
                                         .crossAxisAlignment = CrossAxisAlignment::stretch}));
     setMinimumWidth(360);
     // The upgrade offer (the legend plan's card with its buy button) follows once the plan cards exist.
-    watch(&devices_, this, [this](const SubaccountState&) { renderDevices(); });
-}
-
-void DeviceLimitExceededPopup::renderDevices()
-{
-    while (QLayoutItem* item = list_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    for (const DeviceModel& device : devices_.state().deviceList)
-        list_->addWidget(new TextApp({.text = device.deviceName, .role = TextNumberStyle::title, .overflow = TextOverflow::ellipsis}));
-    list_->addStretch();
 }
