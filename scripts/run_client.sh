@@ -6,7 +6,8 @@
 # Without it, the client is built with the demo configuration, whose API domains all point at
 # the local stand-in backend (tests/support/standin_backend); the stand-in is started here on
 # 127.0.0.1:47811 (its demo payment pages, with "Pay" and "Cancel", on https://127.0.0.1:47813)
-# and stopped when the client exits.
+# and stopped when the client exits. ZANTO_STANDIN_PROFILE (premium, free, expired, white-list)
+# picks the account it serves.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZANTO_BUILD_DIR:-$root/build}
@@ -30,7 +31,7 @@ if [ -n "${ZANTO_BUILD_CONFIG:-}" ]; then
 else
   "$root/scripts/build.sh" -DZANTO_BUILD_CONFIG="$root/tests/support/standin_backend/demo_build_config.json" \
     -DZANTO_BUILD_TESTS=ON
-  "$build/tests/fixtures/standin_backend" --port 47811 &
+  "$build/tests/fixtures/standin_backend" --port 47811 --profile "${ZANTO_STANDIN_PROFILE:-premium}" &
   standin_pid=$!
   for _ in $(seq 50); do
     if (exec 3<>/dev/tcp/127.0.0.1/47811) 2>/dev/null; then break; fi

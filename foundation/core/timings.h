@@ -54,6 +54,8 @@ struct Timings {
 
     // Support chat
     ms chatReconnect{2'000};
+    ms chatFirstScrollSettle{1'500}; // the loading cover stays this long after the first jump to the end
+    ms chatScrollAnimation{300};
 
     // Speed test and configuration check
     ms speedTestSettle{6'000};

@@ -2,6 +2,7 @@
 
 #include "foundation/router/router.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -38,6 +39,24 @@ void NavigatorView::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         child->setGeometry(rect());
+}
+
+bool NavigatorView::focusNextPrevChild(bool next)
+{
+    QWidget* top = router_ ? router_->topWidget() : nullptr;
+    if (!top)
+        return QWidget::focusNextPrevChild(next);
+    QWidget* from = QApplication::focusWidget();
+    if (!from || !top->isAncestorOf(from))
+        from = top;
+    for (QWidget* w = next ? from->nextInFocusChain() : from->previousInFocusChain(); w && w != from;
+         w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (w != top && top->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(top) && !w->focusProxy()) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return true; // nothing else to take the focus in the top entry: it stays where it is
 }
 
 PopupOverlay::PopupOverlay(QWidget* content, const PopupStyle& style, std::optional<QMargins> padding, bool isDismissible,

@@ -1,6 +1,6 @@
 #pragma once
 // The widgets of the router: the root navigator (every root entry fills it; the router decides
-// which are visible) and the in-window popup overlay (barrier plus a rounded frame around the
+// which are visible; the keyboard's Tab stays within the top entry) and the in-window popup overlay (barrier plus a rounded frame around the
 // content).
 
 #include "foundation/router/route_config.h"
@@ -20,6 +20,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Tab and Backtab cycle through the focusable widgets of the top entry only, so focus never
+    // reaches a page under a popup (hidden controls under a full-window one included).
+    bool focusNextPrevChild(bool next) override;
 
 private:
     QPointer<Router> router_;

@@ -4,6 +4,7 @@
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/navigator_view.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QStackedWidget>
@@ -50,6 +51,8 @@ struct Router::Entry {
     std::vector<Branch> branches;
     QPointer<QStackedWidget> branchesView;
     QPointer<NavigationShell> shell;
+    // popup: the widget that had the keyboard focus when it opened, which gets it back at the pop
+    QPointer<QWidget> focusBefore;
 };
 
 QWidget* NavigatorKey::currentContext() const { return router_ ? router_->view() : nullptr; }
@@ -341,6 +344,7 @@ QCoro::Task<QVariant> Router::open(PopupRequest request)
     const QString previous = location();
     auto e = std::make_unique<Entry>();
     e->kind = Entry::Kind::popup;
+    e->focusBefore = QApplication::focusWidget();
     e->page.state.location = previous;
     if (request.isFullScreen) {
         request.content->setParent(view_);
@@ -371,6 +375,11 @@ QCoro::Task<QVariant> Router::open(PopupRequest request)
     co_return co_await wait(pending);
 }
 
+QWidget* Router::topWidget() const
+{
+    return root_.empty() ? nullptr : root_.back()->page.widget.data();
+}
+
 bool Router::canPop() const
 {
     if (root_.empty())
@@ -394,6 +403,7 @@ bool Router::pop(const QVariant& result)
     const QString previous = location();
     Entry& top = *root_.back();
     const bool isPopup = top.kind == Entry::Kind::popup;
+    QPointer<QWidget> focusBack;
     if (top.kind == Entry::Kind::shell && canPopBranch(top)) {
         Branch& b = top.branches[static_cast<size_t>(top.current)];
         Page page = std::move(b.pages.back());
@@ -412,9 +422,13 @@ bool Router::pop(const QVariant& result)
                            : e->page;
         if (closed.pending)
             closed.pending->complete(result);
+        focusBack = e->kind == Entry::Kind::popup ? e->focusBefore : nullptr;
         discardEntry(*e);
     }
     sync();
+    // A keyboard user goes on where the popup found them.
+    if (focusBack && focusBack->isVisible())
+        focusBack->setFocus(Qt::PopupFocusReason);
     notify(NavigationAction::pop, previous, location(), isPopup);
     return true;
 }

@@ -60,6 +60,9 @@ public:
     // The locations of the stacked pages, bottom to top (the shell's: its current branch's).
     QStringList currentLocations() const;
     bool isPopupOpen() const;
+    // The widget of the top entry (the top popup, else the page or the shell shown); null when
+    // the stack is empty. Tab and Backtab move the keyboard focus only within it.
+    QWidget* topWidget() const;
 
     // The shell, when it is on the stack.
     NavigationShell* shell() const;

@@ -1,6 +1,7 @@
 #include "core/utils/icons/icon_helper.h"
 #include "core/utils/icons/icon_loader_service.h"
 #include "core/utils/icons/icon_picture_widget.h"
+#include "core/utils/icons/network_picture_widget.h"
 #include "core/utils/icons/network_svg_loader.h"
 #include "foundation/core/timings.h"
 #include "foundation/locator/service_locator.h"
@@ -9,6 +10,7 @@
 #include "fake_backend.h"
 #include "log_capture.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
@@ -216,4 +218,67 @@ TEST_F(IconFixture, FlagsComeOnlyFromTheProgramsOwnResources)
     }
     // What the loader gives, buildIcon draws.
     EXPECT_EQ(IconHelper::buildIcon(deBase64).kind(), IconPicture::Kind::svg);
+}
+
+namespace {
+QByteArray png(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::green);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+} // namespace
+
+TEST_F(IconFixture, NetworkPicturesComeOnlyFromHttpsAndWithinTheirCaps)
+{
+    FakeBackend secure({.tls = FakeTls::trusted});
+    secure.on("GET", "/icon.png", FakeAnswer{200, "image/png", png(48, 24)});
+    secure.on("GET", "/icon.svg", FakeAnswer{200, "image/svg+xml", kSvg});
+    secure.on("GET", "/wide.png", FakeAnswer{200, "image/png", png(NetworkSvgLoader::kMaxImageSide + 1, 1)});
+    secure.on("GET", "/big.png", FakeAnswer{200, "image/png", png(400, 400)});
+    secure.on("GET", "/text.png", FakeAnswer::text("not a picture"));
+    FakeBackend plain;
+    plain.on("GET", "/icon.png", FakeAnswer{200, "image/png", png(48, 24)});
+    auto loader = std::make_shared<NetworkSvgLoader>();
+    const auto at = [&](const char* path) { return QUrl(secure.origin() + QLatin1String(path)); };
+
+    struct Row {
+        const char* name;
+        QUrl url;
+        qint64 maxBytes;
+        NetworkPictureWidget::Status status;
+    };
+    const Row rows[] = {
+        {"a bitmap", at("/icon.png"), 512 * 1024, NetworkPictureWidget::Status::shown},
+        {"an SVG by its path", at("/icon.svg"), 512 * 1024, NetworkPictureWidget::Status::shown},
+        {"wider than the side cap", at("/wide.png"), 512 * 1024, NetworkPictureWidget::Status::failed},
+        {"over the byte cap", at("/big.png"), 100, NetworkPictureWidget::Status::failed},
+        {"not a picture", at("/text.png"), 512 * 1024, NetworkPictureWidget::Status::failed},
+        {"plain http", QUrl(plain.origin() + "/icon.png"), 512 * 1024, NetworkPictureWidget::Status::failed},
+        {"a local path", QUrl::fromLocalFile(QStringLiteral("/etc/hostname")), 512 * 1024, NetworkPictureWidget::Status::failed},
+        {"a UNC path", QUrl(QStringLiteral("file://host/share/x.png")), 512 * 1024, NetworkPictureWidget::Status::failed},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        NetworkPictureWidget widget({.url = row.url, .maxSize = QSize(24, 24), .maxBytes = row.maxBytes, .loader = loader});
+        ASSERT_TRUE(waitUntil([&] { return widget.status() != NetworkPictureWidget::Status::loading; }));
+        EXPECT_EQ(widget.status(), row.status);
+        EXPECT_EQ(widget.size(), QSize(24, 24));
+    }
+    EXPECT_TRUE(plain.requestsTo("/icon.png").isEmpty()) << "plain http is never fetched";
+    EXPECT_EQ(errorLines(QStringLiteral("network_picture_widget load error: ")), 6);
+
+    // A picture that follows its content is empty until it is there, then scaled down into its
+    // box, keeping its shape.
+    NetworkPictureWidget free({.url = at("/icon.png"), .maxSize = QSize(24, 24), .fixedSize = false, .loader = std::make_shared<NetworkSvgLoader>()});
+    EXPECT_EQ(free.sizeHint(), QSize(0, 0));
+    ASSERT_TRUE(waitUntil([&] { return free.status() == NetworkPictureWidget::Status::shown; }));
+    EXPECT_EQ(free.sizeHint(), QSize(24, 12));
+    NetworkPictureWidget again({.url = at("/icon.png"), .loader = loader});
+    EXPECT_EQ(again.status(), NetworkPictureWidget::Status::shown);
+    EXPECT_EQ(secure.requestsTo("/icon.png").size(), 2) << "a loader keeps the pictures it loaded";
 }

@@ -120,6 +120,9 @@ TEST(NotificationModelTest, TextsEqualityAndLinks)
     EXPECT_THROW((void)n.imageLink(), Exception);
     EXPECT_EQ(NotificationModel::fromJson(without(base, "button_url")).buttonLink(), std::nullopt);
     EXPECT_THROW((void)NotificationModel::fromJson(with(base, "button_url", "javascript:alert(1)")).buttonLink(), Exception);
+    EXPECT_THROW((void)NotificationModel::fromJson(with(base, "button_url", "file:///C:/x.exe")).buttonLink(), Exception);
+    EXPECT_EQ(NotificationModel::fromJson(with(base, "button_url", "tg://resolve?domain=zanto")).buttonLink(),
+              QUrl(QStringLiteral("tg://resolve?domain=zanto")));
 
     // Picture, buttons and the click flag are not compared.
     const NotificationModel restyled = NotificationModel::fromJson(

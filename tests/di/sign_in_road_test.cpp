@@ -65,7 +65,9 @@ struct SignInRoad : ::testing::Test {
 
         QFile config(QStringLiteral(ZANTO_TEST_BUILD_CONFIG));
         ASSERT_TRUE(config.open(QIODevice::ReadOnly));
-        ApiConstant::initSecrets(config.readAll());
+        // Every backend address is the fake backend: the splash screen's domain race, which runs
+        // when the window opens, then settles on it as the running client settles on the stand-in.
+        ApiConstant::initSecrets(config.readAll().replace("http://127.0.0.1:9", backend.origin().toUtf8()));
         PreferenceStore::setShared(store);
         PlatformService::setAppDirectoryOverride(dirs.program());
         timings().signInCodePause = std::chrono::milliseconds(0);
@@ -115,9 +117,7 @@ struct SignInRoad : ::testing::Test {
     }
 };
 
-// Off until the captcha popup opens over the desktop frame: since the frame became the shell,
-// the popup this road waits for does not appear in the window it looks in.
-TEST_F(SignInRoad, DISABLED_FromTheOnboardingSlidesToASignedInDevice)
+TEST_F(SignInRoad, FromTheOnboardingSlidesToASignedInDevice)
 {
     root = std::make_unique<ZantoVpn>(QStringList{});
     root->resize(800, 652);

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -262,4 +263,43 @@ TEST(Router, WithoutAViewNavigationDoesNothing)
     const QVariant r = runTask(router.open(PopupRequest{.content = content}));
     EXPECT_FALSE(r.isValid());
     EXPECT_TRUE(guard.isNull());
+}
+
+TEST_F(RouterFixture, TabStaysWithinThePopupOnTop)
+{
+    router->go("/home");
+    auto* beneath = new QPushButton("beneath", find("page:/home"));
+    beneath->show();
+    QApplication::setActiveWindow(&window);
+
+    struct Case {
+        const char* name;
+        bool fullScreen;
+    };
+    for (const Case& c : {Case{"dialog", false}, Case{"full window", true}}) {
+        SCOPED_TRACE(c.name);
+        auto* content = new QWidget;
+        auto* layout = new QVBoxLayout(content);
+        auto* first = new QPushButton("first");
+        auto* second = new QPushButton("second");
+        layout->addWidget(first);
+        layout->addWidget(second);
+        runDetached(router->open(PopupRequest{.content = content, .isFullScreen = c.fullScreen}));
+        ASSERT_TRUE(content->isVisible());
+        first->setFocus(Qt::OtherFocusReason);
+        const auto press = [](Qt::Key key) {
+            QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(QApplication::focusWidget(), &e);
+        };
+        QList<QWidget*> visited;
+        for (int i = 0; i < 4; ++i) {
+            press(Qt::Key_Tab);
+            visited << QApplication::focusWidget();
+        }
+        EXPECT_EQ(visited, (QList<QWidget*>{second, first, second, first})) << "never the button beneath";
+        press(Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget(), second);
+        EXPECT_TRUE(router->pop());
+        flushDeletes();
+    }
 }

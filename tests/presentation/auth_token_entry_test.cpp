@@ -30,6 +30,7 @@ struct TokenEntryTest : HolderFixture {
         FocusService::reset();
         CurrentTheme::set(ThemeApp::items().at(0));
         timings().signInCodePause = 0ms;
+        timings().signInResendTick = 24h; // the tests tick the countdown themselves
         cubit = makeCubit<AuthCubit>(logs.log, repos->auth, repos->subscriptions);
         answerSubscription(SubscriptionAnswerFields{});
         backend.on("POST", "/auth/verify", FakeAnswer::json(R"({"account_id":"acc-1"})"));

@@ -10,6 +10,9 @@
 #include "core/config/localizations/current_language.h"
 #include "core/config/theme/current_theme.h"
 #include "core/config/theme/theme_app.h"
+#include "core/utils/icons/network_picture_widget.h"
+#include "core/utils/icons/network_svg_loader.h"
+#include "foundation/locator/service_locator.h"
 #include "foundation/router/router.h"
 #include "presentation/common_widgets/button_main.h"
 #include "presentation/common_widgets/error_text.h"
@@ -150,6 +153,14 @@ TEST_F(ExceptionsScreenTest, AFailedServiceAddKeepsThePopupWithItsTicks)
 
 TEST_F(ExceptionsScreenTest, ScreenshotsExceptionsScreenAndPopups)
 {
+    // Service pictures from https addresses (the test certificate is trusted).
+    FakeBackend pictures({.tls = FakeTls::trusted});
+    pictures.on("GET", "/youtube.svg",
+                FakeAnswer{200, "image/svg+xml", R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24"><rect x="2" y="5" width="20" height="14" rx="4" fill="#ff0000"/><path d="M10 9l5 3-5 3z" fill="#ffffff"/></svg>)"});
+    sl.replace<NetworkSvgLoader>(std::make_shared<NetworkSvgLoader>());
+    backend.on("GET", "/app/routing/services/dev/direct",
+               FakeAnswer::json(QStringLiteral(R"([{"service":"youtube","id":3,"icon":"%1/youtube.svg"},{"service":"netflix","id":4,"icon":"http://plain.example/n.png"}])")
+                                    .arg(pictures.origin()).toUtf8()));
     runTask(appsDb->saveAppException(app("zed.exe", "Zed"), ExceptionOutboundType::direct));
     runTask(cubit->loadData());
     for (const int theme : {0, 1})
@@ -159,7 +170,10 @@ TEST_F(ExceptionsScreenTest, ScreenshotsExceptionsScreenAndPopups)
             const QString suffix = QStringLiteral("%1_%2").arg(theme).arg(language);
             auto* screen = showScreen();
             screen->banner()->setShown(true);
-            QCoreApplication::processEvents();
+            EXPECT_TRUE(waitUntil([&] {
+                const auto icons = window->findChildren<NetworkPictureWidget*>();
+                return !icons.isEmpty() && std::none_of(icons.begin(), icons.end(), [](auto* i) { return i->status() == NetworkPictureWidget::Status::loading; });
+            }));
             EXPECT_FALSE(saveScreenshot(*window, "exceptions_screen_" + suffix).isEmpty());
 
             backend.on("POST", "/app/routing/domains/dev", FakeAnswer::json(R"({"detail":"Invalid domain"})", 400));
@@ -179,6 +193,7 @@ TEST_F(ExceptionsScreenTest, ScreenshotsExceptionsScreenAndPopups)
             show(new NoServiceToAddPopup, {480, 300});
             EXPECT_FALSE(saveScreenshot(*window, "exceptions_no_service_popup_" + suffix).isEmpty());
         }
+    sl.replace<NetworkSvgLoader>(nullptr);
 }
 
 } // namespace

@@ -8,12 +8,15 @@
 #include "core/utils/platform/platform_service.h"
 #include "foundation/core/async.h"
 #include "foundation/locator/service_locator.h"
+#include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
 #include "presentation/common_widgets/available_traffic_indicator.h"
 #include "presentation/common_widgets/popups/subscription/stop_counting_traffic_popup.h"
 #include "presentation/common_widgets/popups/subscription/subscription_popups.h"
 #include "presentation/common_widgets/recommend_box.h"
 #include "presentation/common_widgets/white_list_traffic_data.h"
+#include "presentation/screens/home/home_screen.h"
+#include "presentation/window_holders.h"
 #include "presentation/screens/home/widgets/button_connect_vpn.h"
 #include "presentation/screens/home/widgets/home_banners.h"
 #include "presentation/screens/home/widgets/server_extended_list_popup.h"
@@ -26,6 +29,7 @@
 #include "home_fakes.h"
 #include "kit_fixture.h"
 #include "screenshot.h"
+#include "standin_routes.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -249,5 +253,48 @@ TEST_F(HomeScreenshots, ScreenshotsOfTheSubscriptionPopupsAndPanes)
         EXPECT_FALSE(saveScreenshot(stage, QStringLiteral("home_blocks_white_list_pane_%1").arg(suffix)).isEmpty());
     });
 }
+
+// The home screen itself for each account profile of the stand-in backend, as its own start-up
+// loads it (without the popups it opens), in both themes and languages.
+class HomeScreenScreenshots : public HomeScreenshots, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HomeScreenScreenshots, ScreenshotsOfTheHomeScreen)
+{
+    const QString profile = QString::fromLatin1(GetParam());
+    QFile file(QStringLiteral(ZANTO_DEMO_DATA));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    loadStandinRoutes(backend, standinProfile(QJsonDocument::fromJson(file.readAll()).object(), profile));
+    registerHomePanes();
+    RouterConfig config;
+    config.initialLocation = QStringLiteral("/home");
+    config.routes.push_back(PageRoute{QStringLiteral("/home"), [](const RouteState&) { return new QWidget; }});
+    Router root(std::move(config), &NavigatorKey::root());
+    const std::unique_ptr<QWidget> rootView(root.createView());
+    HomeHolders h = holders();
+    h.update = makeCubit<StateOnlyUpdateCubit>(logs.log);
+    // The side pane's server panel takes the window's holders.
+    ServiceLocator window;
+    window.registerSingleton<ServerCubit>(servers);
+    window.registerSingleton<SubscriptionInfoCubit>(subscription);
+    window.registerSingleton<VpnCubit>(vpn);
+    window.registerSingleton<AdaptiveScreenCubit>(panes);
+    window.registerSingleton<UpdateAppCubit>(h.update);
+    setWindowHolders(&window);
+    eachThemeAndLanguage([&](const QString& suffix) {
+        HomeScreen screen(h, nullptr, &logs.log);
+        screen.resize(800, 540);
+        screen.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+        ASSERT_TRUE(waitUntil([&] {
+            const SubscriptionInfoState& st = subscription->state();
+            return !servers->state().servers.isEmpty() && st.trafficInfo.has_value() && st.status == SubscriptionInfoStatus::loaded;
+        }));
+        ASSERT_TRUE(runQueuedWork());
+        EXPECT_FALSE(saveScreenshot(screen, QStringLiteral("home_screen_%1_%2").arg(profile, suffix)).isEmpty());
+    });
+    setWindowHolders(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, HomeScreenScreenshots, ::testing::Values("premium", "free", "expired", "white-list"));
 
 } // namespace

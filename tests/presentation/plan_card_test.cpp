@@ -3,7 +3,12 @@
 #include "purchase_screens_fixture.h"
 
 #include "presentation/common_widgets/button_main.h"
+#include "presentation/bloc/subaccount/subaccount_cubit.h"
+#include "presentation/common_widgets/popups/popup_auth_success.h"
+#include "presentation/common_widgets/popups/subscription/subscription_popups.h"
 #include "presentation/common_widgets/product/plan_card.h"
+#include "presentation/navigation/subscription_navigation.h"
+#include "presentation/screens/auth/widgets/auth_device_limit_exceeded_popup.h"
 
 #include <QMouseEvent>
 
@@ -102,6 +107,76 @@ TEST_F(PlanCardTest, ATapSelectsThePlanAndTheCardFollowsTheHolders)
     runTask(subscription->initializeActualSubscriptionInfo());
     ASSERT_TRUE(waitUntil([&] { return card->params().topLabel == QStringLiteral("Current plan"); }));
     EXPECT_EQ(card->params().buttonText, "extend");
+}
+
+
+// Where a standalone card stands: the device-limit popup's upgrade offer (the yearly legend plan,
+// with its own buy action), the sign-in success popup and the subscription popups (the account's
+// plan, no buy button).
+TEST_F(PlanCardTest, TheUpgradeOfferAndThePopupsShowTheirPlansCard)
+{
+    backend.on("GET", "/payment/plans",
+               FakeAnswer::json(QJsonDocument(QJsonArray{planJson("premium365days", 365, 3000), planJson("legend365days", 365, 5000),
+                                                         planJson("premium30days", 30, 500)})
+                                    .toJson()));
+    backend.on("GET", "/subaccount/*", FakeAnswer::json(R"([{"device_name":"A","mac":"m1"}])"));
+    auto devices = makeCubit<SubaccountCubit>(logs.log, repos->subaccounts);
+    std::vector<std::optional<QString>> opened;
+    SubscriptionNavigation::setRoute([&](std::optional<SubscriptionPlanModel> plan) -> QCoro::Task<> {
+        opened.push_back(plan ? std::optional(plan->callback) : std::nullopt);
+        co_return;
+    });
+    struct Row {
+        const char* name;
+        QString accountPlan;
+        bool plansLoaded;
+        bool offer;
+    };
+    for (const Row& row : {Row{"premium account", "premium30days", true, true}, Row{"legend account", "legend365days", true, false},
+                           Row{"no plans loaded", "premium30days", false, false}}) {
+        SCOPED_TRACE(row.name);
+        resetRouter();
+        purchase = makeCubit<PurchaseCubit>(logs.log, repos->payments, repos->subscriptions);
+        holders.replace<PurchaseCubit>(purchase);
+        answerSubscription({.planCallback = row.accountPlan, .period = row.accountPlan.contains("365") ? 365 : 30});
+        runTask(subscription->initializeActualSubscriptionInfo());
+        auto* popup = new DeviceLimitExceededPopup(*devices, *subscription, purchase.get());
+        openPopup(popup);
+        EXPECT_EQ(popup->offerCard(), nullptr);
+        if (row.plansLoaded)
+            runTask(purchase->initializeSubscriptionPlan());
+        settle();
+        if (!row.offer) {
+            EXPECT_EQ(popup->offerCard(), nullptr);
+            continue;
+        }
+        auto* card = dynamic_cast<PlanCard*>(popup->offerCard());
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(productCallback(card->params().product), "legend365days");
+        ASSERT_NE(card->buyButton(), nullptr); // forced
+        opened.clear();
+        card->buyButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return !opened.empty(); }));
+        EXPECT_EQ(opened, std::vector<std::optional<QString>>{QStringLiteral("legend365days")});
+        EXPECT_FALSE(shown(popup));
+    }
+    SubscriptionNavigation::setRoute(nullptr);
+
+    // The account's plan, standalone and without a buy button.
+    const auto cardOf = [](QWidget* popup) -> PlanCard* {
+        const QList<PlanCard*> cards = widgetsOf<PlanCard>(popup);
+        return cards.size() == 1 ? cards.first() : nullptr;
+    };
+    for (QWidget* popup : std::initializer_list<QWidget*>{new AuthSuccessPopup(*auth, *devices, *subscription),
+                                                          new SubscriptionSuccessPopup(subscription->state())}) {
+        PlanCard* card = cardOf(popup);
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(productCallback(card->params().product), "premium30days");
+        EXPECT_TRUE(card->params().isStandalone);
+        EXPECT_EQ(card->buyButton(), nullptr);
+        delete popup;
+    }
+    devices->close();
 }
 
 } // namespace

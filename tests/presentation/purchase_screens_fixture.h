@@ -118,7 +118,7 @@ struct PurchaseScreensFixture : HolderFixture {
         router.reset();
         RouterConfig config;
         config.initialLocation = QStringLiteral("/home");
-        for (const char* path : {"/home", "/auth", "/subscription", "/page", "/webview"}) {
+        for (const char* path : {"/home", "/auth", "/subscription", "/subscription_desktop", "/page", "/webview"}) {
             const QString p = QString::fromLatin1(path);
             config.routes.push_back(PageRoute{p, [this, p](const RouteState&) -> QWidget* {
                                                   if (pageFor)
@@ -148,11 +148,11 @@ struct PurchaseScreensFixture : HolderFixture {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // Shows a widget as the page "/page".
-    void showPage(QWidget* page)
+    // Shows a widget as the page at `path` ("/page" unless a page needs its own location).
+    void showPage(QWidget* page, const QString& path = QStringLiteral("/page"))
     {
-        pageFor = [page](const QString& p) -> QWidget* { return p == QLatin1String("/page") ? page : nullptr; };
-        router->go(QStringLiteral("/page"));
+        pageFor = [page, path](const QString& p) -> QWidget* { return p == path ? page : nullptr; };
+        router->go(path);
         pageFor = nullptr;
         settle();
     }
@@ -171,4 +171,20 @@ struct PurchaseScreensFixture : HolderFixture {
         return top;
     }
     bool shown(const QWidget* w) const { return w && w->isVisibleTo(view.get()); }
+
+    // Screenshots: the window in a theme (0 dark, 1 light) and a language, and its picture saved as
+    // "<prefix>_<name>_<theme>_<language>".
+    void useLook(int theme, const char* language)
+    {
+        CurrentTheme::set(ThemeApp::items().at(theme));
+        CurrentLanguage::set(QLocale(QLatin1String(language)));
+        view->setAutoFillBackground(true);
+        view->setStyleSheet(ThemeApp::styleSheet(CurrentTheme::data()));
+        view->setPalette(ThemeApp::palette(CurrentTheme::data()));
+    }
+    void shoot(const QString& prefix, const QString& name, int theme, const char* language)
+    {
+        settle();
+        EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("%1_%2_%3_%4").arg(prefix, name, theme ? "light" : "dark", language)).isEmpty());
+    }
 };

@@ -16,19 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 
 struct PurchaseScreenshotsTest : PurchaseScreensFixture {
-    void useLook(int theme, const char* language)
-    {
-        CurrentTheme::set(ThemeApp::items().at(theme));
-        CurrentLanguage::set(QLocale(QLatin1String(language)));
-        view->setAutoFillBackground(true);
-        view->setStyleSheet(ThemeApp::styleSheet(CurrentTheme::data()));
-        view->setPalette(ThemeApp::palette(CurrentTheme::data()));
-    }
-    void shoot(const QString& name, int theme, const char* language)
-    {
-        settle();
-        EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("purchase_%1_%2_%3").arg(name, theme ? "light" : "dark", language)).isEmpty());
-    }
+    void shoot(const QString& name, int theme, const char* language) { PurchaseScreensFixture::shoot("purchase", name, theme, language); }
     // A page of a column of widgets with the kit's margins.
     static QWidget* column(std::initializer_list<QWidget*> widgets)
     {

@@ -2,6 +2,7 @@
 // and the kill-switch listener.
 
 #include "presentation/screens/root/root_screen.h"
+#include "presentation/screens/settings/settings_items.h"
 #include "presentation/screens/root/title_bar.h"
 
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
@@ -178,6 +179,24 @@ TEST_F(RootScreenTest, ATabPressResetsEveryPaneAndThePressedBranchReturnsToItsFi
     // Selected: the colour style; the title in its own case with one blank.
     EXPECT_EQ(root->tabs()[1]->colors().fill, buttonColors(ButtonStyleType::color, false, CurrentTheme::data()).fill);
     EXPECT_EQ(root->tabs()[0]->shownText(), "Home ");
+}
+
+TEST_F(RootScreenTest, TheSettingsTabCarriesTheSmallUnreadBadgeHighlightedWhileSelected)
+{
+    RootScreen* root = showFrame();
+    ASSERT_NE(root, nullptr);
+    for (int tab : {0, 1, 3})
+        EXPECT_EQ(root->tabBadge(tab), nullptr);
+    auto* badge = dynamic_cast<UnreadMessagedBadge*>(root->tabBadge(2));
+    ASSERT_TRUE(badge);
+    EXPECT_TRUE(badge->isSmall());
+    EXPECT_FALSE(badge->isHighlighted());
+    QTest::mouseClick(root->tabs()[2], Qt::LeftButton);
+    badge = dynamic_cast<UnreadMessagedBadge*>(root->tabBadge(2));
+    ASSERT_TRUE(badge);
+    EXPECT_TRUE(badge->isHighlighted());
+    QTest::mouseClick(root->tabs()[0], Qt::LeftButton);
+    EXPECT_FALSE(dynamic_cast<UnreadMessagedBadge*>(root->tabBadge(2))->isHighlighted());
 }
 
 TEST_F(RootScreenTest, DuringSignInTheHeaderIgnoresClicksWhileTheTitleBarButtonsWork)

@@ -1,6 +1,7 @@
 // The crash-report form of the settings pane on the real crash-report holder, with the help desk
 // as a fake whose sends the test can hold: what a send leads to, the item's clear before the
-// form, one report per press while a send runs, a form gone during the send.
+// form, one report per press while a send runs, a form gone during the send; and pictures of the
+// form and of the developer column.
 
 #include "settings_speedtest_test.h"
 
@@ -10,7 +11,18 @@
 #include "presentation/common_widgets/button_main.h"
 #include "presentation/common_widgets/button_redirect.h"
 #include "presentation/common_widgets/text_editing_controller.h"
+#include "presentation/common_widgets/adaptive_screen_container.h"
+#include "presentation/common_widgets/side_pane_registry.h"
+#include "presentation/screens/settings/settings_screen.h"
 #include "presentation/screens/settings/widgets/crashreport_form.h"
+#include "presentation/screens/settings/widgets/developer_debug_buttons.h"
+
+#include "core/config/theme/theme_app.h"
+
+#include "screenshot.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -137,6 +149,54 @@ TEST_F(CrashreportFormTest, OnePressSendsOneReportAndAFormGoneDuringTheSendChang
     ASSERT_TRUE(waitUntil([&] { return crashreport->state().status == CrashreportStatus::feedbackSent; }));
     runQueuedWork();
     EXPECT_EQ(pane(), PaneKind::desktopAdditionalWidget);
+}
+
+class CrashreportPictures : public CrashreportFormTest {
+protected:
+    void SetUp() override
+    {
+        page = [] { return new SettingsScreen; };
+        registerSettingsPanes();
+        CrashreportFormTest::SetUp();
+    }
+    void TearDown() override
+    {
+        CrashreportFormTest::TearDown();
+        SidePaneRegistry::clear();
+    }
+};
+
+TEST_F(CrashreportPictures, ScreenshotsOfTheFormAndTheDeveloperColumn)
+{
+    for (int themeIndex : {0, 1}) {
+        for (const char* code : {"en", "ru"}) {
+            CurrentTheme::set(ThemeApp::items().at(themeIndex));
+            CurrentLanguage::set(QLocale(QLatin1String(code)));
+            view->setAutoFillBackground(true);
+            view->setStyleSheet(ThemeApp::styleSheet(CurrentTheme::data()));
+            view->setPalette(ThemeApp::palette(CurrentTheme::data()));
+            const QString suffix = QStringLiteral("%1_%2").arg(themeIndex ? "light" : "dark", code);
+            setSettingsPane(SettingsPaneKind::crashreportPopup);
+            runQueuedWork();
+            auto* form = shown<CrashreportPopup>();
+            ASSERT_TRUE(form);
+            crashreport->description().setText(QStringLiteral("It stops"));
+            form->send(); // too short: the form stays with its error
+            ASSERT_TRUE(waitUntil([&] { return !form->isSending(); }));
+            EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("settings_crashreport_form_") + suffix).isEmpty());
+
+            resetSettingsPane();
+            auto* screen = shown<SettingsScreen>();
+            ASSERT_TRUE(screen);
+            screen->developerTools()->setDeveloperMode(true);
+            runQueuedWork();
+            auto* scroll = screen->container()->leftHalf()->findChild<QScrollArea*>();
+            ASSERT_TRUE(scroll);
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("settings_developer_column_") + suffix).isEmpty());
+        }
+    }
+    CurrentTheme::set(ThemeApp::items().at(0));
 }
 
 } // namespace

@@ -22,6 +22,9 @@
 #include "presentation/common_widgets/list_tiles.h"
 #include "presentation/common_widgets/side_pane_registry.h"
 #include "presentation/navigation/subscription_navigation.h"
+#include "presentation/common_widgets/button_redirect.h"
+#include "presentation/common_widgets/text_app.h"
+#include "presentation/screens/dns/dns_screen.h"
 #include "presentation/screens/settings/settings_items.h"
 #include "presentation/screens/settings/settings_screen.h"
 
@@ -223,6 +226,73 @@ TEST_F(SettingsScreenTest, LanguageAndThemeEntriesHighlightTheCurrentOneAndSwitc
     EXPECT_EQ(entries[1]->colors().fill, buttonColors(ButtonStyleType::color, false, CurrentTheme::data()).fill);
 }
 
+TEST(SettingsFocusRules, NeighboursFollowTheSubscriptionTheCheckTileAndTheAdBlock)
+{
+    using D = DPadDirection;
+    struct Row {
+        const char* name;
+        bool usable, paid, tests, defaultConfig, adsBlock;
+        QString pane;
+        const char *adsDown, *adsRight, *themeDown, *faqUp, *dnsUp;
+    };
+    const QString unlock = SettingsPaneKind::unlockAdsBlockPopup;
+    const Row rows[] = {
+        {"usable, restore tile", true, true, true, false, false, {}, "settings_config_restore_default", "settings_ads_block", "settings_speedtest",
+         "settings_speedtest", "settings_config_restore_default"},
+        {"usable, check tile", true, true, true, true, false, {}, "settings_config_check", "settings_ads_block", "settings_speedtest",
+         "settings_speedtest", "settings_config_check"},
+        {"no test configurations, ad block on", true, true, false, true, true, {}, "settings_choose_language", "settings_ads_block",
+         "settings_speedtest", "settings_speedtest", "settings_ads_block"},
+        {"not usable, free plan on the unlock pane", false, false, true, true, false, unlock, "settings_dns", "image_popup_main_button",
+         "settings_faq", "settings_choose_theme", "settings_ads_block"},
+        {"paid plan on the unlock pane", true, true, false, true, false, unlock, "settings_dns", "settings_ads_block", "settings_speedtest",
+         "settings_speedtest", "settings_ads_block"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SettingsFocusInputs in;
+        in.subscription.usable = r.usable;
+        in.subscription.paid = r.paid;
+        in.hasTestConfigs = r.tests;
+        in.isDefaultConfigUsed = r.defaultConfig;
+        in.isAdsBlockEnabled = r.adsBlock;
+        in.settingsPane = r.pane;
+        const SettingsFocusNeighbours n = settingsFocusNeighbours(in);
+        EXPECT_EQ(n.adsBlock.at(D::down), QLatin1String(r.adsDown));
+        EXPECT_EQ(n.adsBlock.at(D::right), QLatin1String(r.adsRight));
+        EXPECT_EQ(n.theme.at(D::down), QLatin1String(r.themeDown));
+        EXPECT_EQ(n.faq.at(D::up), QLatin1String(r.faqUp));
+        EXPECT_EQ(n.dns.at(D::up), QLatin1String(r.dnsUp));
+    }
+}
+
+TEST_F(SettingsScreenTest, TheDnsTileReadsTheChoiceAndIsInertWhileAdBlockingIsOn)
+{
+    registerDnsPane();
+    setSubscription(true, false, true);
+    DnsServerButton tile;
+    tile.show();
+    ASSERT_TRUE(tile.button());
+    EXPECT_TRUE(tile.button()->hasArrow());
+    QTest::mouseClick(tile.button(), Qt::LeftButton);
+    EXPECT_EQ(pane(), SettingsPaneKind::dnsScreen);
+    EXPECT_TRUE(SidePaneRegistry::has(SettingsPaneKind::dnsScreen)) << "the DNS screen is the settings pane's view";
+    EXPECT_TRUE(dynamic_cast<SettingsItemFrame*>(tile.content())->isSelected());
+
+    resetSettingsPane();
+    runTask(dns->setAdsBlockValue());
+    runQueuedWork();
+    ASSERT_TRUE(dns->state().isAdsBlockEnabled);
+    EXPECT_EQ(tile.button()->focusable()->focusNodeId(), QString()) << "no keyboard focus while disabled";
+    EXPECT_FALSE(tile.button()->hasArrow());
+    QStringList texts;
+    for (TextApp* text : all<TextApp>(tile.button()))
+        texts << text->text();
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("DNS Server"), QStringLiteral("Ad Blocker")}));
+    QTest::mouseClick(tile.button(), Qt::LeftButton);
+    EXPECT_EQ(pane(), PaneKind::desktopAdditionalWidget);
+}
+
 class SettingsScreenPictures : public SettingsScreenTest {
 protected:
     void SetUp() override
@@ -236,8 +306,9 @@ TEST_F(SettingsScreenPictures, ScreenshotsOfTheScreenWithEachPane)
 {
     setSubscription(true, false, false);
     makeSpeedtest({ConfigModel{.testName = QStringLiteral("a")}, ConfigModel{.testName = QStringLiteral("b")}});
+    registerDnsPane();
     const QStringList kinds = {PaneKind::desktopAdditionalWidget, SettingsPaneKind::unlockAdsBlockPopup, SettingsPaneKind::chooseLanguageSection,
-                               SettingsPaneKind::themeSelectionPopup, SettingsPaneKind::speedtestFeedbackPopup};
+                               SettingsPaneKind::themeSelectionPopup, SettingsPaneKind::speedtestFeedbackPopup, SettingsPaneKind::dnsScreen};
     for (int themeIndex : {0, 1}) {
         for (const char* code : {"en", "ru"}) {
             CurrentTheme::set(ThemeApp::items().at(themeIndex));

@@ -3,6 +3,7 @@
 #include "presentation/screens/auth/screen_auth.h"
 #include "presentation/screens/dns/dns_screen.h"
 #include "presentation/screens/exceptions/exceptions_screen.h"
+#include "presentation/screens/home/home_screen.h"
 #include "presentation/screens/log_viewer/log_viewer_screen.h"
 #include "presentation/screens/onboarding/screen_onboarding.h"
 #include "presentation/screens/platforms/platforms_screen.h"
@@ -10,25 +11,34 @@
 #include "presentation/screens/story/story_viewer_screen.h"
 #include "presentation/common_widgets/account/account_panes.h"
 #include "presentation/navigation/leave_page.h"
+#include "presentation/screens/promocode/promocode_screen.h"
 #include "presentation/screens/scan_qr/screen_scan_qr.h"
 #include "presentation/screens/settings/settings_screen.h"
 #include "presentation/screens/placeholder/placeholder_screen.h"
 #include "presentation/screens/root/navigation_items.h"
 #include "presentation/screens/root/root_screen.h"
 #include "presentation/screens/splash/splash_screen.h"
+#include "presentation/screens/support_chat/support_chat_screen.h"
+#include "presentation/screens/subscription/subscription_screen.h"
+#include "presentation/screens/subscription/subscription_screen_desktop.h"
+#include "presentation/screens/traffic/traffic_screen.h"
 #include "presentation/screens/webview/web_view_screen.h"
 #include "core/config/routing/route_paths.h"
 #include "core/config/theme/current_theme.h"
+#include "foundation/core/async.h"
 #include "foundation/core/clock.h"
 #include "foundation/crash/crash_reporter.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/bloc/dns/dns_cubit.h"
 #include "presentation/bloc/exceptions/exceptions_cubit.h"
+#include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
+#include "presentation/navigation/subscription_navigation.h"
 #include "presentation/window_holders.h"
 
 #include <QMap>
@@ -51,14 +61,30 @@ QWidget* exceptionsScreen(const RouteState& state)
                                  .auth = findHolder<AuthCubit>().get()});
 }
 
+// A page on holder T; a window without it (a frame shown on its own) shows the placeholder.
+template <typename T>
+PageBuilder onHolder(const QString& path, std::function<QWidget*()> make)
+{
+    return [path, make = std::move(make)](const RouteState& state) -> QWidget* {
+        if (!findHolder<T>())
+            return placeholder(path, [path] { return NavigationItems::title(path); })(state);
+        return make();
+    };
+}
+
 // The shell's branch pages by route. A branch without its page here shows a placeholder
 // named after its route (with the tab's title when it is a tab).
 PageBuilder branchPage(const QString& path)
 {
     static const QMap<QString, PageBuilder> pages = {
+        {RoutePaths::home, [](const RouteState&) -> QWidget* { return HomeScreen::make(); }},
         {RoutePaths::exceptions, exceptionsScreen},
         {RoutePaths::settings, [](const RouteState&) -> QWidget* { return new SettingsScreen; }},
         {RoutePaths::auth, [](const RouteState&) -> QWidget* { return AuthScreen::make(); }},
+        {RoutePaths::subscriptionDesktop,
+         onHolder<AdaptiveScreenCubit>(RoutePaths::subscriptionDesktop, [] { return new SubscriptionScreenDesktop; })},
+        {RoutePaths::subscription, onHolder<PurchaseCubit>(RoutePaths::subscription, [] { return new SubscriptionScreen; })},
+        {RoutePaths::whiteListTraffic, onHolder<PurchaseCubit>(RoutePaths::whiteListTraffic, [] { return new TrafficScreen; })},
     };
     if (const auto it = pages.constFind(path); it != pages.constEnd())
         return *it;
@@ -89,6 +115,20 @@ void breadcrumb(const NavigationEvent& e)
         log->log(LogEntry::make(LogKind::route, QStringLiteral("route %1: %2 -> %3").arg(what, e.previousLocation, e.location)));
 }
 
+// The subscription page with a plan selected first (the given one, else the holder's initial
+// one); completes once the page is pushed.
+QCoro::Task<> goToSubscription(std::optional<SubscriptionPlanModel> planToSelect)
+{
+    const auto purchase = readHolder<PurchaseCubit>();
+    if (planToSelect)
+        purchase->selectPlan(*planToSelect);
+    else
+        purchase->setInitialSelectedPlan();
+    if (Router* router = NavigatorKey::root().router())
+        runDetached(router->push(RoutePaths::subscription), QStringLiteral("app_router goToSubscription"));
+    co_return;
+}
+
 // "/2MSU/<id>": stay on what the window shows, else the splash screen.
 std::optional<QString> deviceLinkRedirect(const RedirectContext& ctx)
 {
@@ -111,10 +151,10 @@ RouterConfig AppRouter::config()
                    .builder = [](NavigationShell& shell) -> QWidget* { return new RootScreen(shell, RootScreen::Deps::standard()); }},
         PageRoute{RoutePaths::splash, splashScreen},
         PageRoute{RoutePaths::onboarding, [](const RouteState&) -> QWidget* { return OnboardingScreen::make(); }},
-        PageRoute{RoutePaths::promocode, placeholder(RoutePaths::promocode)},
+        PageRoute{RoutePaths::promocode, [](const RouteState&) -> QWidget* { return new PromocodeScreen; }},
         PageRoute{RoutePaths::dns, [](const RouteState&) -> QWidget* { return new DnsScreen(*readHolder<DnsCubit>(), {}); }},
         PageRoute{RoutePaths::faq, placeholder(RoutePaths::faq)},
-        PageRoute{RoutePaths::supportChat, placeholder(RoutePaths::supportChat)},
+        PageRoute{RoutePaths::supportChat, [](const RouteState&) { return supportChatPage(); }},
         PageRoute{RoutePaths::platforms, [](const RouteState&) -> QWidget* { return new PlatformsScreen; }},
         PageRoute{RoutePaths::story, [](const RouteState& s) -> QWidget* {
                       return new StoryViewerScreen(s.pathParameters.value(QStringLiteral("id")), {.openedFrom = currentLocation()});
@@ -135,6 +175,8 @@ RouterConfig AppRouter::config()
     registerSettingsPanes();
     registerAccountPanes();
     registerPlatformsPane();
+    registerSubscriptionPanes();
+    SubscriptionNavigation::setRoute(goToSubscription);
     return c;
 }
 

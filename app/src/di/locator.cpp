@@ -86,6 +86,7 @@
 #include "foundation/router/router.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/auth/auth_cubit.h"
+#include "presentation/bloc/deeplink/deeplink_cubit.h"
 #include "presentation/bloc/device_info/device_info_cubit.h"
 #include "presentation/bloc/discount_timer/discount_timer_cubit.h"
 #include "presentation/bloc/dns/dns_cubit.h"
@@ -94,6 +95,7 @@
 #include "presentation/bloc/language/language_cubit.h"
 #include "presentation/bloc/network_error/network_error_cubit.h"
 #include "presentation/bloc/onboarding/onboarding_cubit.h"
+#include "presentation/bloc/promocode/promocode_cubit.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/screens/webview/web_engine_view_port.h"
 #include "presentation/bloc/server/server_cubit.h"
@@ -108,6 +110,7 @@
 #include "presentation/common_widgets/popups/error_with_logs_popup.h"
 #include "presentation/common_widgets/popups/share_source_popup.h"
 #include "presentation/screens/home/widgets/server_list/server_list_container.h"
+#include "presentation/screens/promocode/apply_promocode_popup.h"
 #include "presentation/screens/settings/widgets/config_check.h"
 #include "presentation/screens/settings/widgets/developer_debug_buttons.h"
 #include "presentation/screens/settings/widgets/speedtest_popups.h"
@@ -141,6 +144,7 @@
 #include "presentation/bloc/popup/popup_cubit.h"
 #include "presentation/bloc/rating/rating_cubit.h"
 #include "presentation/bloc/story/story_cubit.h"
+#include "presentation/common_widgets/popups/rating_popup.h"
 #include "presentation/common_widgets/popups/send_logs.h"
 #include "presentation/screens/crashreport/crashreport_result_popups.h"
 #include "presentation/screens/support_panes.h"
@@ -257,7 +261,7 @@ void Locator::_di(LogHub& log)
     });
     // 9: on the system's own start-at-logon mechanism (a logon task on Windows, an XDG entry elsewhere).
     /* 9 */ sl.registerFactory<AutostartCubit>([] { return makeCubit<AutostartCubit>(logger(), systemAutostart(sl.get<SystemTools>())); });
-    // MISSING 10 CanUsePromocodeCubit: factory (logger, CanUsePromocodeStorage).
+    /* 10 */ sl.registerFactory<CanUsePromocodeCubit>([] { return makeCubit<CanUsePromocodeCubit>(logger(), sl.get<CanUsePromocodeStorage>()); });
     /* 11 */ sl.registerFactory<ChatCubit>([] { return makeCubit<ChatCubit>(logger(), helpDeskChat()); });
     // 12: sends through the help desk; the form's handle comes from the stored messenger handle.
     /* 12 */ sl.registerFactory<CrashreportCubit>([] {
@@ -265,7 +269,27 @@ void Locator::_di(LogHub& log)
             return feedback->getUserTelegram();
         });
     });
-    // MISSING 13 DeeplinkCubit: factory (logger, the shared PromocodeCubit).
+    // 13: on the shared promo-code holder (row 28), so the page and the deep link show one state.
+    /* 13 */ sl.registerFactory<DeeplinkCubit>([] {
+        const auto promocode = sl.get<PromocodeCubit>();
+        DeeplinkCubit::Deps deps;
+        deps.applyCode = [promocode](QString code) { return promocode->applyCode(std::move(code)); };
+        deps.resultPopup = [promocode]() -> QWidget* {
+            const std::optional<PromocodePopupMode> mode = promocode->getApplyCodePopupMode();
+            if (!mode)
+                return nullptr;
+            return new ApplyPromocodePopup({.mode = *mode, .days = promocode->state().daysPromocode});
+        };
+        deps.currentContext = [] { return NavigatorKey::root().currentContext(); };
+        deps.routerPathList = []() -> QStringList {
+            Router* router = NavigatorKey::root().router();
+            return router ? router->currentLocations() : QStringList();
+        };
+        deps.openFullScreen = [](QWidget* popup) -> QCoro::Task<> {
+            co_await PlatformService::openPopup(popup, {.isFullScreen = true});
+        };
+        return makeCubit<DeeplinkCubit>(logger(), std::move(deps));
+    });
     /* 14 */ sl.registerFactory<DeviceInfoCubit>([] { return makeCubit<DeviceInfoCubit>(logger(), sl.get<DeviceInfoRepository>()); });
     /* 15 */ sl.registerFactory<DiscountTimerCubit>([] { return makeCubit<DiscountTimerCubit>(); });
     /* 16 */ sl.registerFactory<DnsCubit>([] {
@@ -296,7 +320,8 @@ void Locator::_di(LogHub& log)
     /* 25 */ sl.registerFactory<NotificationsCubit>([] { return makeCubit<NotificationsCubit>(logger(), sl.get<NotificationsRepository>()); });
     /* 26 */ sl.registerFactory<OnboardingCubit>([] { return makeCubit<OnboardingCubit>(logger()); });
     /* 27 */ sl.registerFactory<PopupCubit>([] { return makeCubit<PopupCubit>(sl.get<PopupRepository>(), sl.get<SubscriptionRepository>()); });
-    // MISSING 28 PromocodeCubit: lazy singleton, shared with the deep-link holder (logger, PromotionsRepository).
+    // 28: shared with the deep-link holder.
+    /* 28 */ sl.registerLazySingleton<PromocodeCubit>([] { return makeCubit<PromocodeCubit>(logger(), sl.get<PromotionsRepository>()); });
     // MISSING 29 QuestsCubit: factory (logger, QuestsRepository, ChatRepository).
     // 30: the feedback goes to the support conversation through the help-desk client.
     /* 30 */ sl.registerFactory<RatingCubit>([] {
@@ -498,7 +523,7 @@ void Locator::_di(LogHub& log)
     Engine::setTerminationHandler([] { sl.get<ExitRoutine>()->start(); });
     PlatformService::setShareSourcePopup([](const ShareRequest& request) { return new DesktopSelectShareSourcePopup(request); });
     registerAboutUsPane();
-    // Filled when the rating popup exists: AboutUsBlock::setRatingPopup([] { return new RatingPopup; }).
+    AboutUsBlock::setRatingPopup([] { return new RatingPopup; });
     // The results of "Send logs" in the error popups, and the support views of the side panes.
     sl.registerLazySingleton<SendLogsResultPopups>([] {
         return std::make_shared<SendLogsResultPopups>(SendLogsResultPopups{

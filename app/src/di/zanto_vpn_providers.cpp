@@ -25,6 +25,8 @@
 #include "presentation/bloc/chat/chat_cubit.h"
 #include "presentation/bloc/crashreport/crashreport_cubit.h"
 #include "presentation/bloc/faq/faq_cubit.h"
+#include "presentation/bloc/deeplink/deeplink_cubit.h"
+#include "presentation/bloc/promocode/promocode_cubit.h"
 #include "presentation/bloc/notification/notification_cubit.h"
 #include "presentation/bloc/popup/popup_cubit.h"
 #include "presentation/bloc/rating/rating_cubit.h"
@@ -34,7 +36,6 @@
 
 std::unique_ptr<ServiceLocator> BlocProviders::getProviderList(const QStringList& args)
 {
-    Q_UNUSED(args) // handed to the deep-link holder at its creation
     auto holders = std::make_unique<ServiceLocator>(QStringLiteral("the window"));
     // Built: a new instance from the locator's factory. Shared: the locator's one instance.
     holders->registerLazySingleton<AdaptiveScreenCubit>( // 1
@@ -47,6 +48,7 @@ std::unique_ptr<ServiceLocator> BlocProviders::getProviderList(const QStringList
         {.afterCreate = [](AutostartCubit& autostart) {
              runDetached(autostart.checkIsAutostartEnabled(), QStringLiteral("autostart_cubit checkIsAutostartEnabled"));
          }});
+    holders->registerLazySingleton<CanUsePromocodeCubit>([] { return sl.get<CanUsePromocodeCubit>(); }); // 5
     holders->registerLazySingleton<ChatCubit>([] { return sl.get<ChatCubit>(); }); // 6
     // The error popups' "Send logs" sends through the window's chat.
     holders->registerLazySingleton<SupportChatPort>(
@@ -54,7 +56,10 @@ std::unique_ptr<ServiceLocator> BlocProviders::getProviderList(const QStringList
     // Built here, with no registration in the locator.
     holders->registerLazySingleton<ClipboardCubit>([] { return makeCubit<ClipboardCubit>(); }); // 7
     holders->registerLazySingleton<CrashreportCubit>([] { return sl.get<CrashreportCubit>(); }); // 8
-    // 9: filled when the promo-code holder exists (DeeplinkCubit, handleDeeplink with args).
+    // 9: the command line's deep link is handled when the holder is first asked for.
+    holders->registerLazySingleton<DeeplinkCubit>( // 9
+        [] { return sl.get<DeeplinkCubit>(); },
+        {.afterCreate = [args](DeeplinkCubit& deeplink) { deeplink.handleDeeplink(args); }});
     holders->registerLazySingleton<DnsCubit>([] { return sl.get<DnsCubit>(); }, {.eagerPosition = 12}); // 12
     holders->registerLazySingleton<ExceptionsCubit>( // 13
         [] { return sl.get<ExceptionsCubit>(); },
@@ -71,6 +76,7 @@ std::unique_ptr<ServiceLocator> BlocProviders::getProviderList(const QStringList
     holders->registerLazySingleton<RatingCubit>([] { return sl.get<RatingCubit>(); });
     // The catalogue, subscription and connection holders are the locator's shared instances, so
     // the connection holder works on the same ones the screens show.
+    holders->registerLazySingleton<PromocodeCubit>([] { return sl.get<PromocodeCubit>(); }); // 24
     holders->registerLazySingleton<ServerCubit>([] { return sl.get<ServerCubit>(); });
     holders->registerLazySingleton<ServerSheetCubit>([] { return sl.get<ServerSheetCubit>(); });
     holders->registerLazySingleton<SubscriptionInfoCubit>([] { return sl.get<SubscriptionInfoCubit>(); });

@@ -1,9 +1,10 @@
 // The stand-in backend: the fake backend of the tests as a small program serving a demo data
 // set on loopback, so the client can run on a machine that reaches no real backend.
 //
-//   standin_backend [--port N] [--data FILE]
+//   standin_backend [--port N] [--data FILE] [--profile premium|free|expired|white-list]
 //
-// --port 0 takes a free port. The update's installer is served over https on the next port
+// --port 0 takes a free port. --profile picks the account the data serves (premium when not
+// given; the data's "profiles"). The update's installer is served over https on the next port
 // (standin_update.h), the demo payment pages on the one after it (standin_payments.h). The first
 // line on standard output is "stand-in backend listening on http://127.0.0.1:<port>", the second
 // "stand-in payment pages on https://127.0.0.1:<port>"; then one line per request (method and
@@ -11,6 +12,7 @@
 // process that started it ends.
 
 #include "fake_backend.h"
+#include "standin_engagement.h"
 #include "standin_help_desk.h"
 #include "standin_payments.h"
 #include "standin_routes.h"
@@ -52,6 +54,8 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     parser.addOption({QStringLiteral("port"), QStringLiteral("Loopback port (0: any free port)."), QStringLiteral("port"), QStringLiteral("47811")});
     parser.addOption({QStringLiteral("data"), QStringLiteral("Data document to serve."), QStringLiteral("file"), QStringLiteral(":/standin/demo_data.json")});
+    parser.addOption({QStringLiteral("profile"), QStringLiteral("Account profile: premium, free, expired or white-list."),
+                      QStringLiteral("name"), QStringLiteral("premium")});
     parser.process(app);
 
     bool portOk = false;
@@ -80,10 +84,12 @@ int main(int argc, char** argv)
     }
     StandinSignIn signIn;
     try {
-        loadStandinRoutes(backend, doc.object());
+        const QJsonObject data = standinProfile(doc.object(), parser.value(QStringLiteral("profile")));
+        loadStandinRoutes(backend, data);
         addStandinHelpDesk(backend);
+        addStandinNotifications(backend, doc.object());
         addStandinRouting(backend);
-        signIn.install(backend, doc.object());
+        signIn.install(backend, data);
     } catch (const std::exception& e) {
         say(QStringLiteral("standin_backend: ") + QString::fromUtf8(e.what()));
         return 2;

@@ -1,6 +1,7 @@
 #include "standin_help_desk.h"
 
 #include "fake_backend.h"
+#include "standin_engagement.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -40,6 +41,8 @@ struct HelpDesk {
     {
         if (sent.contains("attachments"))
             return QStringLiteral("Thank you, we have received the file. We will look into it and write back here.");
+        if (const std::optional<QString> rating = standinRatingReply(sent.value("content").toString()))
+            return *rating;
         if (userMessages == 1)
             return QStringLiteral("Hello! This is the Zanto VPN support (a stand-in operator on this machine).\n"
                                   "Please send us your logs so we can look at the problem: __логи");

@@ -9,15 +9,15 @@
 
 namespace {
 
-// "@now" and "@now+<N>d" become the Unix time (seconds) at the moment of the answer.
+// "@now", "@now+<N>d" and "@now-<N>d" become the Unix time (seconds) at the moment of the answer.
 QJsonValue expand(const QJsonValue& value)
 {
     if (value.isString()) {
-        static const QRegularExpression now(QStringLiteral("^@now(?:\\+(\\d+)d)?$"));
+        static const QRegularExpression now(QStringLiteral("^@now(?:([+-])(\\d+)d)?$"));
         const QRegularExpressionMatch m = now.match(value.toString());
         if (!m.hasMatch())
             return value;
-        const qint64 days = m.captured(1).isEmpty() ? 0 : m.captured(1).toLongLong();
+        const qint64 days = m.captured(2).isEmpty() ? 0 : (m.captured(1) == QLatin1String("-") ? -1 : 1) * m.captured(2).toLongLong();
         return QJsonValue(double(QDateTime::currentSecsSinceEpoch() + days * 86400));
     }
     if (value.isArray()) {
@@ -71,4 +71,30 @@ int loadStandinRoutes(FakeBackend& backend, const QJsonObject& document)
         ++count;
     }
     return count;
+}
+
+QJsonObject standinProfile(const QJsonObject& document, const QString& profile)
+{
+    const QJsonObject profiles = document.value(QStringLiteral("profiles")).toObject();
+    if (!profiles.value(profile).isObject())
+        throw std::runtime_error(("no profile \"" + profile + "\" in the data").toStdString());
+    const auto key = [](const QJsonObject& route) {
+        return route.value(QStringLiteral("method")).toString() + QLatin1Char(' ') + route.value(QStringLiteral("path")).toString();
+    };
+    QJsonArray routes = document.value(QStringLiteral("routes")).toArray();
+    for (const QJsonValue& entry : profiles.value(profile).toObject().value(QStringLiteral("routes")).toArray()) {
+        const QJsonObject replacement = entry.toObject();
+        bool replaced = false;
+        for (qsizetype i = 0; i < routes.size() && !replaced; ++i) {
+            if (key(routes.at(i).toObject()) == key(replacement)) {
+                routes.replace(i, replacement);
+                replaced = true;
+            }
+        }
+        if (!replaced)
+            routes.append(replacement);
+    }
+    QJsonObject out = document;
+    out.insert(QStringLiteral("routes"), routes);
+    return out;
 }

@@ -7,3 +7,8 @@
 #include <QJsonObject>
 
 int loadStandinRoutes(FakeBackend& backend, const QJsonObject& document);
+
+// The document with the routes of its profile (premium, free, expired, white-list; see its
+// "profiles") in place of the base routes of the same method and path. Throws
+// std::runtime_error for a profile the document does not have.
+QJsonObject standinProfile(const QJsonObject& document, const QString& profile);

@@ -1,6 +1,6 @@
 #pragma once
-// Links that the backend names and that the client opens or downloads from (notification
-// buttons and pictures, the update installer, payment pages) are accepted only as https
+// Links that the backend names and that the client downloads from or shows in its own web view
+// (notification pictures, the update installer, payment pages) are accepted only as https
 // addresses with a host.
 
 #include "foundation/core/app_error.h"

@@ -1,5 +1,6 @@
 #include "data/models/notification_model.h"
 
+#include "core/utils/platform/link_service.h"
 #include "data/models/https_link.h"
 #include "data/models/json_reader.h"
 
@@ -88,7 +89,10 @@ std::optional<QUrl> NotificationModel::buttonLink() const
 {
     if (!buttonUrl)
         return std::nullopt;
-    return requireHttpsLink(*buttonUrl, QStringLiteral("Notification link"));
+    const QUrl url(*buttonUrl, QUrl::StrictMode);
+    if (!url.isValid() || !LinkService::isAllowedScheme(url.scheme()))
+        throw Exception(QStringLiteral("Notification link refused: not a link the client opens"));
+    return url;
 }
 
 QString NotificationModel::toString() const

@@ -3,7 +3,8 @@
 // and end are equal (picture, buttons and click flag are not compared); the hash covers the same.
 //
 // The picture and button links are kept as received (the JSON form writes them back), but a
-// screen reaches them only through imageLink() / buttonLink(), which accept https links only.
+// screen reaches them only through imageLink(), which accepts https links only, and
+// buttonLink(), which accepts only the schemes the link opener opens (LinkService).
 
 #include <QHashFunctions>
 #include <QJsonObject>
@@ -37,7 +38,7 @@ struct NotificationModel {
     QString getMessage(const QString& languageCode) const;
     QString getButtonText(const QString& languageCode) const;
 
-    // The link when present; throws Exception when it is not https.
+    // The link when present; throws Exception when it is not one of the kinds named above.
     std::optional<QUrl> imageLink() const;
     std::optional<QUrl> buttonLink() const;
 

@@ -19,7 +19,7 @@ QCoro::Task<int> PromotionsRepository::applyPromoCode(QString promocode)
     co_return co_await api_->verifyPromoCode(deviceId, std::move(promocode));
 }
 
-QCoro::Task<bool> PromotionsRepository::applyReferralCode(int referralCode)
+QCoro::Task<bool> PromotionsRepository::applyReferralCode(qint64 referralCode)
 {
     const std::optional<QString> deviceId = co_await deviceInfoStorage_->getDeviceId();
     log_.debug(QStringLiteral("applyReferralCode accountId = ") + shown(deviceId));

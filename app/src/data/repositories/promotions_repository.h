@@ -18,7 +18,7 @@ public:
     // The days the code grants. Without a stored device id the code goes with none.
     [[nodiscard]] QCoro::Task<int> applyPromoCode(QString promocode);
     // True when accepted; false at once, without a request, when no device id is stored.
-    [[nodiscard]] QCoro::Task<bool> applyReferralCode(int referralCode);
+    [[nodiscard]] QCoro::Task<bool> applyReferralCode(qint64 referralCode);
 
 private:
     LogHub& log_;

@@ -188,7 +188,7 @@ void AboutUsBlock::openFeedback()
 
 AddLogsToggle::AddLogsToggle(Params params, QWidget* parent)
     : ListTileSwitch({.title = AppLocalizations::of().add_logs(),
-                      .subtitle = AppLocalizations::of().add_logs_description(),
+                      .subtitle = params.compact ? QString() : AppLocalizations::of().add_logs_description(),
                       .value = params.value,
                       .onChanged = [onToggle = params.onToggle](bool) {
                           if (onToggle)
@@ -197,9 +197,10 @@ AddLogsToggle::AddLogsToggle(Params params, QWidget* parent)
                       .focusId = params.focusId},
                      parent)
 {
-    onLanguageChanged(this, [this] {
+    onLanguageChanged(this, [this, compact = params.compact] {
         setTitle(AppLocalizations::of().add_logs());
-        setSubtitle(AppLocalizations::of().add_logs_description());
+        if (!compact)
+            setSubtitle(AppLocalizations::of().add_logs_description());
     });
 }
 

@@ -86,6 +86,8 @@ public:
         QString focusId;
         std::function<void()> onToggle;
         bool value = false;
+        // Without the line on what the logs hold, for popups with little room.
+        bool compact = false;
     };
 
     explicit AddLogsToggle(Params params, QWidget* parent = nullptr);

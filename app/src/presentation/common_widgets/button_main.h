@@ -26,6 +26,7 @@ class SvgIconApp;
 class TextApp;
 
 class ButtonMain : public QAbstractButton {
+    Q_OBJECT
 public:
     struct Params {
         std::function<void()> action;

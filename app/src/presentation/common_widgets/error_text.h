@@ -8,6 +8,7 @@
 class TextApp;
 
 class ErrorText : public QWidget {
+    Q_OBJECT
 public:
     ErrorText(const QString& text, bool highlight, QWidget* parent = nullptr);
 

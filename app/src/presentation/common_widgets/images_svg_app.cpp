@@ -1,5 +1,6 @@
 #include "presentation/common_widgets/images_svg_app.h"
 
+#include "core/config/theme/current_theme.h"
 #include "presentation/common_widgets/scale.h"
 #include "presentation/common_widgets/svg_icon_app.h"
 
@@ -65,4 +66,16 @@ void SvgPictureApp::paintEvent(QPaintEvent*)
 SvgPictureApp* ImagesSvgApp::box(QWidget* parent)
 {
     return new SvgPictureApp({.asset = boxAsset, .size = QSizeF(96, 96)}, parent);
+}
+
+QString ImagesSvgApp::pictureIconAsset()
+{
+    return CurrentTheme::isDark() ? QStringLiteral("assets/icons/image.svg") : QStringLiteral("assets/icons/image_dark.svg");
+}
+
+SvgPictureApp* ImagesSvgApp::pictureIcon(qreal side, QWidget* parent)
+{
+    auto* icon = new SvgPictureApp({.asset = pictureIconAsset(), .size = QSizeF(side, side)}, parent);
+    onThemeChanged(icon, [icon] { icon->setAsset(pictureIconAsset()); });
+    return icon;
 }

@@ -3,6 +3,7 @@
 // centred. The rendered pixmaps are cached, so every widget showing one picture shares it.
 //
 //   ImagesSvgApp::box()   the box illustration, 96×96
+//   ImagesSvgApp::pictureIcon()  the picture stand-in of the current theme
 
 #include "presentation/common_widgets/border_radius_app.h"
 
@@ -40,4 +41,9 @@ public:
     static inline const QString boxAsset = QStringLiteral("assets/images/svg/box.svg");
 
     static SvgPictureApp* box(QWidget* parent = nullptr);
+    // The stand-in for a picture that cannot be shown: "assets/icons/image.svg" in the dark
+    // theme, "assets/icons/image_dark.svg" in the light one.
+    static QString pictureIconAsset();
+    // That icon at `side`, following theme switches.
+    static SvgPictureApp* pictureIcon(qreal side, QWidget* parent = nullptr);
 };

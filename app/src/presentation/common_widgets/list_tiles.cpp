@@ -305,8 +305,10 @@ void ListTileCheckbox::setChecked(bool checked)
 ListTileIcon::ListTileIcon(Params params, QWidget* parent)
     : ListTileRow({.title = params.title,
                    .subtitle = params.subtitle,
+                   .leading = params.leading,
                    // Without an action there is nothing to reach by keyboard.
                    .focusId = params.action ? params.focusId : QString(),
+                   .neighbours = params.neighbours,
                    .onFocus = params.onFocus},
                   params.action, parent)
 {

@@ -178,6 +178,8 @@ public:
         QString icon; // asset path
         std::function<void()> action;
         QString focusId;
+        QWidget* leading = nullptr;
+        FocusNeighbours neighbours;
     };
 
     explicit ListTileIcon(Params params, QWidget* parent = nullptr);

@@ -57,7 +57,7 @@ void PlanName::rebuild()
     }
     if (!text_) {
         text_ = new TextApp({.role = params_.role.value_or(TextNumberStyle::button), .color = params_.textColor,
-                             .overflow = TextOverflow::visible});
+                             .colorSource = params_.textColorSource, .overflow = TextOverflow::visible});
         row->addWidget(text_);
     }
     text_->setText(shownText());

@@ -10,6 +10,8 @@
 #include <QColor>
 #include <QWidget>
 
+#include <functional>
+
 #include <optional>
 
 class SvgIconApp;
@@ -22,6 +24,7 @@ public:
         std::optional<TextNumberStyle> role; // the button role when none
         bool isHighlighted = false;
         std::optional<QColor> textColor;
+        std::function<QColor()> textColorSource; // read at paint time, wins over textColor
         bool withIcon = false;
         bool isFreePlanName = false;
         bool isFreePlan = false; // SubscriptionInfoState.isFreePlan

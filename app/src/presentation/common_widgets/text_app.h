@@ -22,6 +22,7 @@ class QTextDocument;
 enum class TextOverflow { clip, ellipsis, fade, visible };
 
 class TextApp : public QWidget {
+    Q_OBJECT
 public:
     struct Params {
         QString text;

@@ -7,6 +7,7 @@
 #include "presentation/common_widgets/side_pane_registry.h"
 #include "presentation/screens/crashreport/crashreport_result_popups.h"
 #include "presentation/screens/faq/faq_screen.h"
+#include "presentation/screens/support_chat/support_chat_screen.h"
 #include "presentation/window_holders.h"
 
 void registerSupportPanes()
@@ -17,4 +18,5 @@ void registerSupportPanes()
     SidePaneRegistry::add(PaneKind::crashreportSendErrorPopup, [](const PaneDescriptor& pane) {
         return new CrashreportSendErrorPopup(pane.args.value(kRetrySpeedtest).toBool() ? std::function<void()>(retrySpeedtest) : nullptr);
     });
+    registerSupportChatPane();
 }

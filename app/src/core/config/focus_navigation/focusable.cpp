@@ -11,6 +11,12 @@ Focusable::Focusable(QWidget* node, Params params)
     : QObject(node), node_(node), params_(std::move(params))
 {
     node->installEventFilter(this);
+    // A control made for a node already on screen (its look rebuilt with new neighbours)
+    // registers on the next turn, as it would after its first showing.
+    if (node->isVisible()) {
+        shown_ = true;
+        QTimer::singleShot(0, this, [this] { registerNode(); });
+    }
 }
 
 Focusable::~Focusable()

@@ -5,7 +5,8 @@
 // Focusable is a child of the node and lives exactly as long as it. Its focus id and neighbours
 // are fixed at construction.
 //   - After the node is first shown (once the event loop has turned, so the first paint is
-//     done) the control registers with FocusService, unless its id is empty.
+//     done) the control registers with FocusService, unless its id is empty; made for a node
+//     that is already shown, it registers on the next turn.
 //   - When it is destroyed it removes its own registration only; another live control with the
 //     same id keeps (or gets back) the id.
 //   - onFocus runs when the node gets the keyboard focus by Tab, Backtab or

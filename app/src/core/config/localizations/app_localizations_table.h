@@ -5,6 +5,7 @@
 // Messages with arguments are methods of their own (app_localizations_en.cpp / _ru.cpp).
 
 #include "core/config/localizations/account_messages.h"
+#include "core/config/localizations/engagement_messages.h"
 #include "core/config/localizations/home_messages.h"
 #include "core/config/localizations/settings_messages.h"
 
@@ -23,6 +24,7 @@
     X(no_internet_connection, "No Internet connection", "Нет подключения к интернету") \
     X(check_internet_connection, "Please check your internet connection", "Пожалуйста, проверьте ваше интернет-соединение") \
     X(version, "Version", "Версия") \
+    ZANTO_ENGAGEMENT_MESSAGES(X) \
     ZANTO_SETTINGS_MESSAGES(X) \
     /* desktop frame tabs */ \
     X(home, "Home", "Главная") \

@@ -79,5 +79,8 @@
     X(subscribe_for_expanded_list, "Subscribe to access an expanded list of servers and unlimited traffic", "Оформи подписку для доступа к расширенном списку серверов и безлимитному трафику") \
     X(review_1, "This is a truly top-notch VPN: streaming and YouTube in 4K are lightning fast, without lag or speed drops, even in the evening during prime time.", "Это реально топовый VPN: стриминги и YouTube в 4K просто летают, без лагов и падений скорости, даже вечером в прайм‑тайм") \
     X(review_2, "I found the perfect option for TV shows and Twitch. The connection is stable, and I can watch streams and movies without a VPN.", "Нашел идеальный вариант для сериалов и Twitch стабильный коннект, можно спокойно смотреть стримы и фильмы, как будто вообще без VPN.") \
-    X(review_3, "A very powerful service: games run smoothly, video doesn't buffer, and I haven't had a single interruption the entire time—it's now my main VPN on all my devices.", "Очень мощный сервис: игры без задержек, видео не буферится, ни одного обрыва за всё время — теперь это мой главный VPN на всех устройствах.")
+    X(review_3, "A very powerful service: games run smoothly, video doesn't buffer, and I haven't had a single interruption the entire time—it's now my main VPN on all my devices.", "Очень мощный сервис: игры без задержек, видео не буферится, ни одного обрыва за всё время — теперь это мой главный VPN на всех устройствах.") \
+    /* home screen: the pre-connect error popup */ \
+    X(home_connection_error_title, "Connection error", "Ошибка подключения") \
+    X(home_connection_error_text, "Please try again or select other server", "Пожалуйста, попробуйте снова или выберите другой сервер")
 // clang-format on

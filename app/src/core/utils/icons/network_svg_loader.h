@@ -1,17 +1,24 @@
 #pragma once
-// Downloads SVG icons named by the backend, through an HTTP client of its own (no backend
-// interceptors: these addresses are not the API's).
+// Downloads pictures named by the backend or the help desk (icons, attachment pictures), through
+// an HTTP client of its own (no backend interceptors: these addresses are not the API's).
 //
-// load(url) fetches url once and keeps the bytes for later calls with the same address. It
-// throws when the address is not https (redirects may not leave https either), when the answer
-// is not 200, larger than kMaxBytes, silent for longer than timings().iconDownloadTimeout in a
-// phase, or not a safe SVG (IconHelper::checkSvg). httpsOnly is false only for loopback tests.
-// The locator holds the loader of the UI thread.
+// load(url) fetches an SVG icon once and keeps the bytes for later calls with the same address.
+// It throws when the address is not https (redirects may not leave https either), when the
+// answer is not 200, larger than kMaxBytes, silent for longer than timings().iconDownloadTimeout
+// in a phase, or not a safe SVG (IconHelper::checkSvg). httpsOnly is false only for loopback
+// tests. The locator holds the loader of the UI thread.
+//
+// loadImage(url, maxBytes) does the same for a bitmap picture of any format Qt reads, of at most
+// maxBytes and at most kMaxImageSide pixels on either side (checked before it is decoded); it
+// throws when the bytes are not such a picture. The latest pictures are kept (kImageCacheBytes
+// of decoded pixels at most).
 
 #include "foundation/http/http_client.h"
 
 #include <QByteArray>
+#include <QCache>
 #include <QHash>
+#include <QImage>
 #include <QUrl>
 #include <qcoro/qcorotask.h>
 
@@ -20,11 +27,15 @@ public:
     explicit NetworkSvgLoader(bool httpsOnly = true) : httpsOnly_(httpsOnly) {}
 
     static constexpr qint64 kMaxBytes = 512 * 1024;
+    static constexpr int kMaxImageSide = 4096;
+    static constexpr int kImageCacheBytes = 32 * 1024 * 1024;
 
     [[nodiscard]] QCoro::Task<QByteArray> load(QUrl url);
+    [[nodiscard]] QCoro::Task<QImage> loadImage(QUrl url, qint64 maxBytes);
 
 private:
     bool httpsOnly_;
     HttpClient client_;
     QHash<QUrl, QByteArray> loaded_;
+    QCache<QUrl, QImage> images_{kImageCacheBytes / 1024}; // cost: kilobytes of pixels
 };

@@ -15,7 +15,7 @@ QCoro::Task<int> PromocodeApi::verifyPromoCode(std::optional<QString> deviceId, 
     co_return json::req<int>(response.jsonObject(), "days");
 }
 
-QCoro::Task<bool> PromocodeApi::verifyReferralCode(QString deviceId, int id)
+QCoro::Task<bool> PromocodeApi::verifyReferralCode(QString deviceId, qint64 id)
 {
     const QJsonObject body{{QStringLiteral("mac"), deviceId}, {QStringLiteral("id"), id}};
     HttpRequest request =

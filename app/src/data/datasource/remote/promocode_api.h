@@ -19,7 +19,7 @@ public:
     // The days the code adds.
     [[nodiscard]] QCoro::Task<int> verifyPromoCode(std::optional<QString> deviceId, QString promocode);
     // true on success; every other outcome throws.
-    [[nodiscard]] QCoro::Task<bool> verifyReferralCode(QString deviceId, int id);
+    [[nodiscard]] QCoro::Task<bool> verifyReferralCode(QString deviceId, qint64 id);
 
 private:
     std::shared_ptr<HttpClient> client_;

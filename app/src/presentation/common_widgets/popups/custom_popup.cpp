@@ -22,6 +22,21 @@ void setPopupBody(QWidget* popup, QWidget* body)
     layout->addWidget(body);
 }
 
+namespace {
+// A scroll area that asks for its content's whole height at a given width, so a dialog is as
+// tall as its content and scrolls only when the window is shorter (a plain QScrollArea asks for
+// a fixed small size).
+class ContentScrollArea : public QScrollArea {
+public:
+    bool hasHeightForWidth() const override { return widget() != nullptr; }
+    int heightForWidth(int width) const override
+    {
+        const QWidget* content = widget();
+        return content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
+    }
+};
+} // namespace
+
 void closeTopPopup(const QVariant& result)
 {
     if (auto host = sl.find<PopupHost>())
@@ -75,7 +90,7 @@ CustomPopup::CustomPopup(Params params, QWidget* parent) : QWidget(parent)
                    {.children = flex, .crossAxisAlignment = params.crossAxisAlignment, .mainAxisSize = MainAxisSize::min, .spacing = spacing});
     children->setContentsMargins(0, 0, params.scrollable ? scaledPx(kScrollBarMargin) : 0, 0);
     if (params.scrollable) {
-        auto* scroll = new QScrollArea;
+        auto* scroll = new ContentScrollArea;
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

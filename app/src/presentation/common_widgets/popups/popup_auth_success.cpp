@@ -13,6 +13,7 @@
 #include "presentation/common_widgets/images_svg_app.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/popups/image_popup.h"
+#include "presentation/common_widgets/product/plan_card.h"
 #include "presentation/common_widgets/svg_icon_app.h"
 #include "presentation/common_widgets/text_app.h"
 #include "presentation/window_holders.h"
@@ -48,10 +49,14 @@ AuthSuccessPopup::AuthSuccessPopup(AuthCubit& auth, SubaccountCubit& devices, Su
 {
     setObjectName(QStringLiteral("auth_success_popup"));
     const AppLocalizations& t = AppLocalizations::of();
-    // The plan card of the current plan follows the devices row once the plan cards exist.
+    // The current plan's card, standalone, follows the devices row.
+    QList<QWidget*> extra{new AuthDevicesRow(devices, subscription)};
+    if (const auto& plan = subscription.state().plan)
+        if (PlanCard* card = PlanCard::ofWindow(*plan, {.isStandalone = true}))
+            extra << card;
     body_ = new ImagePopup({.title = t.connected_device_to_subscription().toUpper(),
                             .image = new SvgPictureApp({.asset = QStringLiteral("assets/images/svg/new_device.svg")}),
-                            .extraContent = {new AuthDevicesRow(devices, subscription)},
+                            .extraContent = extra,
                             .mainAction = [this] { onContinue(); },
                             .mainText = t.continue_caps()});
     setPopupBody(this, body_);

@@ -1,7 +1,8 @@
 #pragma once
 // AuthSuccessPopup: a device has joined the subscription (after a sign-in, a QR join, or a device
 // added from this one). Full-page image popup: "You have connected a device to your
-// subscription", the new-device picture, the devices row and CONTINUE, which shows the spinner
+// subscription", the new-device picture, the devices row, the current plan's card (standalone,
+// when there is a plan) and CONTINUE, which shows the spinner
 // while it works: it resets the sign-in state and, while the popup is still shown, closes the
 // top entry (the popup) and goes to "/home".
 //

@@ -49,12 +49,14 @@ ProductCard::Params planCardParams(const SubscriptionPlanModel& plan, const Subs
     const QString word = periodWord(plan.period);
     const QString unit = word.isEmpty() ? t.rub() : t.rub() + QLatin1Char('/') + word;
     const PlanCallbackType type = plan.type;
-    const bool isFreePlan = subscription.isFreePlan;
     return ProductCard::Params{
         .product = plan,
         .nameView =
-            [type, emphasized, isFreePlan] {
-                return new PlanName({.type = type, .isHighlighted = emphasized, .withIcon = true, .isFreePlan = isFreePlan});
+            [type, emphasized] {
+                return new PlanName({.type = type,
+                                     .isHighlighted = emphasized,
+                                     .textColorSource = [emphasized] { return ProductCard::contentColor(emphasized); },
+                                     .withIcon = true});
             },
         .conditions = conditions,
         .topLabel = label,
@@ -82,6 +84,15 @@ PlanCard::PlanCard(SubscriptionPlanModel plan, PlanCardOptions options, Purchase
     listen(purchase_, this, [this](const PurchaseState&) { render(); });
     listen(subscription_, this, [this](const SubscriptionInfoState&) { render(); });
     render();
+}
+
+PlanCard* PlanCard::ofWindow(SubscriptionPlanModel plan, PlanCardOptions options)
+{
+    const auto purchase = findHolder<PurchaseCubit>();
+    const auto subscription = findHolder<SubscriptionInfoCubit>();
+    if (!purchase || !subscription)
+        return nullptr;
+    return new PlanCard(std::move(plan), std::move(options), purchase.get(), subscription.get());
 }
 
 void PlanCard::render()

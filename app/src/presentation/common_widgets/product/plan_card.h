@@ -35,6 +35,8 @@ public:
     // The holders default to the window's.
     PlanCard(SubscriptionPlanModel plan, PlanCardOptions options = {}, PurchaseCubit* purchase = nullptr,
              SubscriptionInfoCubit* subscription = nullptr, QWidget* parent = nullptr);
+    // On the window's holders; null when the window provides none (a popup shown on its own).
+    static PlanCard* ofWindow(SubscriptionPlanModel plan, PlanCardOptions options = {});
 
 private:
     void render();

@@ -84,6 +84,11 @@ QColor ProductCard::conditionColor(bool emphasized)
     return emphasized ? KitColors::dark() : KitColors::silver();
 }
 
+QColor ProductCard::contentColor(bool emphasized)
+{
+    return emphasized ? CurrentTheme::data().hintColor : CurrentTheme::data().primaryColor;
+}
+
 QWidget* ProductCard::conditionsView() const
 {
     const bool emphasized = params_.isEmphasized;
@@ -97,7 +102,9 @@ QWidget* ProductCard::conditionsView() const
         items << (full ? new RowApp({.children = {icon, expanded(text)}, .spacing = 8})
                        : new RowApp({.children = {icon, text}, .mainAxisSize = MainAxisSize::min, .spacing = 8}));
     }
-    auto* view = full ? static_cast<QWidget*>(new ColumnApp({.children = items, .crossAxisAlignment = CrossAxisAlignment::start,
+    // Stretched: each long row's title takes the rest of the row (an expanded child has no width
+    // of its own).
+    auto* view = full ? static_cast<QWidget*>(new ColumnApp({.children = items, .crossAxisAlignment = CrossAxisAlignment::stretch,
                                                              .spacing = 8}))
                       : new RowApp({.children = items, .spacing = 12});
     view->setObjectName(full ? QStringLiteral("product_conditions_long") : QStringLiteral("product_conditions_short"));
@@ -115,9 +122,10 @@ QWidget* ProductCard::priceView() const
         pill->setObjectName(QStringLiteral("product_discount_badge"));
         parts << pill;
     }
-    auto* amount = new TextApp(QString::number(params_.price), TextNumberStyle::title);
+    const auto color = [emphasized = params_.isEmphasized] { return contentColor(emphasized); };
+    auto* amount = new TextApp({.text = QString::number(params_.price), .role = TextNumberStyle::title, .colorSource = color});
     amount->setObjectName(QStringLiteral("product_price"));
-    auto* unit = new TextApp(params_.priceUnit.value_or(l.rub()), TextNumberStyle::body);
+    auto* unit = new TextApp({.text = params_.priceUnit.value_or(l.rub()), .role = TextNumberStyle::body, .colorSource = color});
     unit->setObjectName(QStringLiteral("product_price_unit"));
     parts << new RowApp({.children = {amount, unit}, .crossAxisAlignment = CrossAxisAlignment::end,
                          .mainAxisSize = MainAxisSize::min, .spacing = 4});

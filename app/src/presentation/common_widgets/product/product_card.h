@@ -63,6 +63,9 @@ public:
     static std::optional<QString> discountBadge(const Params& p);
     // The conditions' colour in the current theme.
     static QColor conditionColor(bool emphasized);
+    // The name's and price's colour: the theme's text colour, the primary colour on the muted
+    // (hint-filled) card.
+    static QColor contentColor(bool emphasized);
 
     ButtonMain* buyButton() const { return buy_; }
     QWidget* topLabelWidget() const { return label_; }

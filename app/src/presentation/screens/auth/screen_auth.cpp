@@ -12,6 +12,7 @@
 #include "foundation/state/listen.h"
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/bloc/clipboard/clipboard_cubit.h"
+#include "presentation/bloc/promocode/promocode_cubit.h"
 #include "presentation/bloc/server/server_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
@@ -26,6 +27,7 @@
 #include "presentation/screens/auth/widgets/auth_skip_popup.h"
 #include "presentation/screens/auth/widgets/auth_token_enter_screen.h"
 #include "presentation/screens/auth/widgets/auth_token_field_block.h"
+#include "presentation/navigation/purchase_flow.h"
 #include "presentation/window_holders.h"
 
 #include <QStackedWidget>
@@ -103,10 +105,11 @@ AuthScreen* AuthScreen::make()
               .servers = readHolder<ServerCubit>(),
               .clipboard = readHolder<ClipboardCubit>(),
               .log = sl.get<LogHub>().get()};
-    // Filled when the purchase holder's start of a purchase exists.
-    deps.startPurchase = [] {};
-    // Filled when the promo-code permission holder exists.
-    deps.loadCanUsePromocode = []() -> QCoro::Task<> { co_return; };
+    // The terms popup or the payment method popup for the product recorded before sign-in.
+    deps.startPurchase = [] { runDetached(PurchaseFlow::startPurchase(), QStringLiteral("screen_auth startPurchase")); };
+    deps.loadCanUsePromocode = [allowed = readHolder<CanUsePromocodeCubit>()]() -> QCoro::Task<> {
+        co_await allowed->loadCanUsePromocode();
+    };
     return new AuthScreen(std::move(deps));
 }
 

@@ -14,67 +14,20 @@
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/screen_header.h"
 #include "presentation/common_widgets/side_pane_registry.h"
-#include "presentation/common_widgets/tap_row.h"
+#include "presentation/common_widgets/list_tiles.h"
 #include "presentation/common_widgets/text_app.h"
 #include "presentation/common_widgets/text_field_app.h"
 #include "presentation/screens/dns/dns_screen_rules.h"
 #include "presentation/window_holders.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString kTrash = QStringLiteral("assets/icons/trash.svg");
-
-// The round selection mark: a ring in the hint colour, a dot while checked.
-class RoundMark : public QWidget {
-public:
-    explicit RoundMark(bool checked, QWidget* parent = nullptr) : QWidget(parent), checked_(checked) { setFixedSize(24, 24); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QColor hint = CurrentTheme::data().hintColor;
-        p.setPen(QPen(hint, 1.5));
-        p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-        if (checked_) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(hint);
-            p.drawEllipse(QRectF(rect()).adjusted(5, 5, -5, -5));
-        }
-    }
-
-private:
-    bool checked_;
-};
-
-// One entry: name over description, an optional trash button, the mark; a tap (or Enter on the
-// focused row) selects it.
-class DnsEntryRow : public TapRow {
-public:
-    DnsEntryRow(const DnsDisplayTexts& texts, bool checked, const QString& focusId, const FocusNeighbours& neighbours,
-                std::function<void()> onTap, QWidget* trailing)
-        : TapRow(focusId, neighbours, std::move(onTap))
-    {
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 6, 0, 6);
-        row->setSpacing(16);
-        row->addWidget(new ColumnApp({.children = {new TextApp(texts.name, TextNumberStyle::title),
-                                                   new TextApp({.text = texts.description, .role = TextNumberStyle::body, .isSecondary = true})},
-                                      .crossAxisAlignment = CrossAxisAlignment::start,
-                                      .mainAxisSize = MainAxisSize::min,
-                                      .spacing = 2}),
-                       1);
-        if (trailing)
-            row->addWidget(trailing);
-        row->addWidget(new RoundMark(checked));
-    }
-};
 
 QWidget* heading(const QString& text)
 {
@@ -98,18 +51,32 @@ DnsScreen::DnsScreen(DnsCubit& cubit, std::function<void()> onClose, QWidget* pa
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     column->addWidget(new ScreenHeader({.title = t.dns_server(), .onClose = std::move(onClose), .closeFocusId = QStringLiteral("dns_close")}));
-    column->addWidget(new TextApp(t.dns_select_description(), TextNumberStyle::body));
+    // Below the header the pane scrolls: with the user's entries it outgrows the window.
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* content = new QWidget;
+    auto* body = new QVBoxLayout(content);
+    body->setContentsMargins(0, 0, 12, 0);
+    body->setSpacing(16);
+    body->addWidget(new TextApp(t.dns_select_description(), TextNumberStyle::body));
     auto* listHolder = new QWidget;
     list_ = new QVBoxLayout(listHolder);
     list_->setContentsMargins(0, 0, 0, 0);
     list_->setSpacing(4);
-    column->addWidget(listHolder);
+    body->addWidget(listHolder);
     add_ = new ButtonMain({.action = [this] { open(new AddDnsServerPopup(cubit_), "openAdd"); },
                            .text = t.dns_add(),
                            .style = ButtonStyleType::color,
                            .focusId = DnsFocusIds::add});
-    column->addWidget(add_);
-    column->addStretch();
+    body->addWidget(add_);
+    body->addStretch();
+    scroll->setWidget(content);
+    content->setAutoFillBackground(false); // setWidget turns it on
+    column->addWidget(scroll, 1);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     watch(&cubit_, this, [this](const DnsState&) { render(); });
 }
 
@@ -126,10 +93,19 @@ void DnsScreen::render()
     rows_.clear();
     const auto focus = dnsFocusTable(int(s.popularList.size()), int(s.customList.size()));
     DnsCubit* cubit = &cubit_;
-    const auto addRow = [&](const DnsInfoModel& entry, const QString& id, QWidget* trailing) {
-        auto* row = new DnsEntryRow(dnsDisplayTexts(entry, t), s.selectedDns && *s.selectedDns == entry, id, focus.at(id),
-                                    [cubit, entry] { runDetached(cubit->setDnsValue(entry), QStringLiteral("dns_screen setDnsValue")); },
-                                    trailing);
+    const auto addRow = [&](const DnsInfoModel& entry, const QString& id, IconButtonApp* trash) {
+        const DnsDisplayTexts texts = dnsDisplayTexts(entry, t);
+        auto* row = new ListTileCheckbox({.title = texts.name,
+                                          .subtitle = texts.description,
+                                          .iconButton = trash,
+                                          .checked = s.selectedDns && *s.selectedDns == entry,
+                                          .onChanged = [cubit, entry](bool) {
+                                              runDetached(cubit->setDnsValue(entry), QStringLiteral("dns_screen setDnsValue"));
+                                          },
+                                          .round = true,
+                                          .focusId = id,
+                                          .neighbours = focus.at(id)});
+        row->setObjectName(id);
         rows_ << row;
         list_->addWidget(row);
     };

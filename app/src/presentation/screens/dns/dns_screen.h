@@ -1,9 +1,9 @@
 #pragma once
 // The DNS pane of the settings page (and the page "/dns"): header with close, the explanation,
 // the default entry, the popular and the user's entries (headings always shown), "Add DNS".
-// Rows show a round mark set for the entry equal to the selection; a tap selects the entry; a
-// user entry's trash opens RemoveDnsServerPopup. Everything comes from DnsCubit and is rebuilt
-// at each of its states.
+// Rows are the kit's round check-box tiles, checked for the entry equal to the selection; a tap
+// selects the entry; a user entry's trash opens RemoveDnsServerPopup. Everything comes from
+// DnsCubit and is rebuilt at each of its states.
 //
 // AddDnsServerPopup: the holder's name and address fields with their errors; "LATER" clears the
 // fields and closes, "Add" is busy while the holder checks and closes when it returns true.

@@ -2,6 +2,7 @@
 
 #include "core/config/localizations/app_localizations.h"
 #include "core/config/theme/current_theme.h"
+#include "core/utils/icons/network_picture_widget.h"
 #include "core/utils/platform/platform_service.h"
 #include "foundation/core/async.h"
 #include "foundation/state/listen.h"
@@ -16,7 +17,7 @@
 #include "presentation/common_widgets/images_svg_app.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/svg_icon_app.h"
-#include "presentation/common_widgets/tap_row.h"
+#include "presentation/common_widgets/list_tiles.h"
 #include "presentation/common_widgets/text_app.h"
 #include "presentation/common_widgets/text_editing_controller.h"
 #include "presentation/common_widgets/text_field_app.h"
@@ -31,7 +32,6 @@
 namespace {
 
 const QString kTrash = QStringLiteral("assets/icons/trash.svg");
-const QString kGlobe = QStringLiteral("assets/icons/globe.svg");
 const QColor kBannerRed(0xFF, 0x06, 0x33);
 
 void open(QWidget* popup, const char* where)
@@ -47,67 +47,45 @@ void clearLayout(QVBoxLayout* layout)
     }
 }
 
-// An application's picture from its icon bytes, else the globe.
+// An application's picture from its icon bytes; a service's from its web address (https only,
+// size-capped); the fallback when there is none or it cannot be shown. Websites have none.
 QWidget* iconOf(const ExceptionModel& item)
 {
     if (const auto* app = dynamic_cast<const AppExceptionModel*>(&item)) {
         QPixmap picture;
-        if (picture.loadFromData(app->icon())) {
-            auto* label = new QLabel;
-            label->setFixedSize(24, 24);
-            label->setPixmap(picture.scaled(24, 24, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-            return label;
-        }
+        if (!picture.loadFromData(app->icon()))
+            return ImagesSvgApp::pictureIcon(24);
+        auto* label = new QLabel;
+        label->setFixedSize(24, 24);
+        label->setPixmap(picture.scaled(24, 24, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        return label;
     }
-    return new SvgIconApp({.asset = kGlobe, .size = 24});
+    if (const auto* service = dynamic_cast<const ServiceExceptionModel*>(&item)) {
+        if (!service->icon() || service->icon()->trimmed().isEmpty())
+            return ImagesSvgApp::pictureIcon(24);
+        return new NetworkPictureWidget({.url = QUrl(service->icon()->trimmed(), QUrl::StrictMode), .fallbackAsset = ImagesSvgApp::pictureIconAsset});
+    }
+    return nullptr;
 }
 
-// Icon, name and trash; the tap opens the delete popup (none for the copy inside that popup).
+// Icon, name and trash; a tap opens the delete popup (none for the copy inside that popup).
 QWidget* itemRow(const ExceptionModel& item, const QString& focusId, const FocusNeighbours& neighbours, std::function<void()> onTap)
 {
-    auto* row = new TapRow(focusId, neighbours, std::move(onTap));
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(8, 8, 8, 8);
-    h->setSpacing(12);
-    h->addWidget(iconOf(item));
-    h->addWidget(new TextApp(item.name(), TextNumberStyle::title), 1);
-    h->addWidget(new SvgIconApp({.asset = kTrash, .size = 24}));
+    auto* row = new ListTileIcon({.title = item.name(), .icon = kTrash, .action = std::move(onTap), .focusId = focusId,
+                                  .leading = iconOf(item), .neighbours = neighbours});
+    row->setObjectName(focusId);
     return row;
 }
 
-// A tick row of the add-services popup: square mark, icon, name.
-class TickRow : public TapRow {
-public:
-    TickRow(const ExceptionModel& item, bool ticked, const QString& focusId, const FocusNeighbours& neighbours, std::function<void()> onTap)
-        : TapRow(focusId, neighbours, std::move(onTap)), ticked_(ticked)
-    {
-        auto* h = new QHBoxLayout(this);
-        h->setContentsMargins(8 + 24 + 12, 6, 8, 6);
-        h->setSpacing(12);
-        h->addWidget(iconOf(item));
-        h->addWidget(new TextApp(item.name(), TextNumberStyle::title), 1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* e) override
-    {
-        TapRow::paintEvent(e);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QColor hint = CurrentTheme::data().hintColor;
-        const QRectF box(8, (height() - 24) / 2.0, 24, 24);
-        p.setPen(QPen(hint, 1.5));
-        p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 4, 4);
-        if (ticked_) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(hint);
-            p.drawRoundedRect(box.adjusted(5, 5, -5, -5), 2, 2);
-        }
-    }
-
-private:
-    bool ticked_;
-};
+// A tick row of the add-services popup: icon, name, square mark.
+QWidget* tickRow(const ExceptionModel& item, bool ticked, const QString& focusId, const FocusNeighbours& neighbours, std::function<void()> toggle)
+{
+    auto* row = new ListTileCheckbox({.title = item.name(), .leading = iconOf(item), .checked = ticked,
+                                      .onChanged = [toggle = std::move(toggle)](bool) { toggle(); },
+                                      .focusId = focusId, .neighbours = neighbours});
+    row->setObjectName(focusId);
+    return row;
+}
 
 QWidget* heading(const QString& text)
 {
@@ -396,7 +374,7 @@ void AddServiceExceptionsPopup::renderLists()
                                                                              : QStringLiteral("exceptions_add_service_item_");
         FocusNeighbours n{{DPadDirection::up, prefix + QString::number(i == 0 ? 0 : i - 1)},
                           {DPadDirection::down, i + 1 < count ? prefix + QString::number(i + 1) : QStringLiteral("exceptions_add_confirm")}};
-        lists_->addWidget(new TickRow(item, ticked, prefix + QString::number(i), n, std::move(toggle)));
+        lists_->addWidget(tickRow(item, ticked, prefix + QString::number(i), n, std::move(toggle)));
     };
     const QList<ServiceExceptionModel> services = cubit_->getFilteredServices();
     lists_->addWidget(heading(t.exceptions_services()));

@@ -7,6 +7,14 @@
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/bloc/app/app_cubit.h"
+#include "presentation/bloc/chat/chat_cubit.h"
+#include "presentation/bloc/deeplink/deeplink_cubit.h"
+#include "presentation/bloc/discount_timer/discount_timer_cubit.h"
+#include "presentation/bloc/first_run/is_firs_run_cubit.h"
+#include "presentation/bloc/notification/notification_cubit.h"
+#include "presentation/bloc/popup/popup_cubit.h"
+#include "presentation/bloc/rating/rating_cubit.h"
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/bloc/dns/dns_cubit.h"
 #include "presentation/bloc/network_error/network_error_cubit.h"
@@ -43,6 +51,14 @@ HomeHolders HomeHolders::fromWindow()
     h.auth = holder<AuthCubit>();
     h.update = holder<UpdateAppCubit>();
     h.purchase = holder<PurchaseCubit>();
+    h.app = holder<AppCubit>();
+    h.deeplink = holder<DeeplinkCubit>();
+    h.chat = holder<ChatCubit>();
+    h.discountTimer = holder<DiscountTimerCubit>();
+    h.firstRun = holder<IsFirsRunCubit>();
+    h.rating = holder<RatingCubit>();
+    h.backendNotifications = holder<NotificationsCubit>();
+    h.promo = holder<PopupCubit>();
     try {
         h.notifications = sl.find<NotificationService>();
         h.window = sl.find<WindowController>();

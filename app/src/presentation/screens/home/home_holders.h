@@ -8,7 +8,15 @@
 #include <memory>
 
 class AdaptiveScreenCubit;
+class AppCubit;
 class AuthCubit;
+class ChatCubit;
+class DeeplinkCubit;
+class DiscountTimerCubit;
+class IsFirsRunCubit;
+class NotificationsCubit;
+class PopupCubit;
+class RatingCubit;
 class DnsCubit;
 class NetworkErrorCubit;
 class NotificationService;
@@ -33,6 +41,14 @@ struct HomeHolders {
     std::shared_ptr<AuthCubit> auth;
     std::shared_ptr<UpdateAppCubit> update;
     std::shared_ptr<PurchaseCubit> purchase;
+    std::shared_ptr<AppCubit> app;
+    std::shared_ptr<DeeplinkCubit> deeplink;
+    std::shared_ptr<ChatCubit> chat;
+    std::shared_ptr<DiscountTimerCubit> discountTimer;
+    std::shared_ptr<IsFirsRunCubit> firstRun;
+    std::shared_ptr<RatingCubit> rating;
+    std::shared_ptr<NotificationsCubit> backendNotifications;
+    std::shared_ptr<PopupCubit> promo;
     std::shared_ptr<NotificationService> notifications;
     std::shared_ptr<WindowController> window;
 

@@ -2,14 +2,14 @@
 
 #include "core/config/localizations/app_localizations.h"
 #include "core/config/routing/route_paths.h"
+#include "presentation/screens/settings/settings_items.h"
 
 const std::vector<NavigationItem>& NavigationItems::getNavigationItems()
 {
     static const std::vector<NavigationItem> items = {
         {0, RoutePaths::home, QStringLiteral("assets/icons/shield.svg"), {}},
         {1, RoutePaths::exceptions, QStringLiteral("assets/icons/exceptions.svg"), {}},
-        // MISSING badge: UnreadMessagedBadge (small, selected), the unread support-chat count; filled when the support chat holder exists.
-        {2, RoutePaths::settings, QStringLiteral("assets/icons/settings.svg"), {}},
+        {2, RoutePaths::settings, QStringLiteral("assets/icons/settings.svg"), [](bool selected) -> QWidget* { return chatUnreadBadge(true, selected); }},
         {3, RoutePaths::subscriptionDesktop, QStringLiteral("assets/icons/account.svg"), {}},
         {4, RoutePaths::subscription, {}, {}},
         {5, RoutePaths::auth, {}, {}},

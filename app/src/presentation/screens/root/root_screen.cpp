@@ -109,7 +109,9 @@ RootScreen::RootScreen(NavigationShell& shell, Deps deps, QWidget* parent) : QWi
             auto* grid = new QGridLayout(cell);
             grid->setContentsMargins(0, 0, 0, 0);
             grid->addWidget(tab, 0, 0);
-            grid->addWidget(item.badge(false), 0, 0, Qt::AlignTop | Qt::AlignRight);
+            QWidget* badge = item.badge(false);
+            grid->addWidget(badge, 0, 0, Qt::AlignTop | Qt::AlignRight);
+            badges_.push_back({item.index, grid, badge, false});
             row->addWidget(cell);
         } else {
             row->addWidget(tab);
@@ -144,6 +146,14 @@ RootScreen::RootScreen(NavigationShell& shell, Deps deps, QWidget* parent) : QWi
                });
 }
 
+QWidget* RootScreen::tabBadge(int index) const
+{
+    for (const TabBadge& b : badges_)
+        if (b.index == index)
+            return b.badge;
+    return nullptr;
+}
+
 void RootScreen::_onTap(int index)
 {
     if (deps_.panes)
@@ -161,6 +171,16 @@ void RootScreen::render()
         tab->setText(NavigationItems::title(items.at(size_t(index)).path) + QLatin1Char(' '));
         tab->setStyleType(selected ? ButtonStyleType::color : ButtonStyleType::transparent);
         tab->setIconColor(selected ? kSelectedIcon : CurrentTheme::data().hintColor);
+    }
+    for (TabBadge& b : badges_) {
+        const bool selected = b.index == current;
+        if (selected == b.selected)
+            continue;
+        b.cell->removeWidget(b.badge);
+        delete b.badge;
+        b.badge = items.at(size_t(b.index)).badge(selected);
+        b.selected = selected;
+        b.cell->addWidget(b.badge, 0, 0, Qt::AlignTop | Qt::AlignRight);
     }
     // The logo and the tabs cannot be used during sign-in.
     header_->setAttribute(Qt::WA_TransparentForMouseEvents, pathOf(shell_.currentLocation()) == RoutePaths::auth);

@@ -41,6 +41,7 @@ class AdaptiveScreenCubit;
 class ButtonMain;
 class NavigationShell;
 class PurchaseCubit;
+class QGridLayout;
 class SubaccountCubit;
 class SubscriptionInfoCubit;
 class TitleBar;
@@ -73,6 +74,8 @@ public:
     TitleBar* titleBar() const { return titleBar_; }
     QWidget* header() const { return header_; }
     const std::vector<ButtonMain*>& tabs() const { return tabs_; }
+    // The badge over tab `index` (null when it has none).
+    QWidget* tabBadge(int index) const;
 
     void _onTap(int index);
 
@@ -88,7 +91,16 @@ private:
 
     NavigationShell& shell_;
     Deps deps_;
+    // A tab's badge, built again when the tab's selection changes.
+    struct TabBadge {
+        int index;
+        QGridLayout* cell;
+        QWidget* badge;
+        bool selected;
+    };
+
     TitleBar* titleBar_ = nullptr;
     QWidget* header_ = nullptr;
     std::vector<ButtonMain*> tabs_;
+    std::vector<TabBadge> badges_;
 };

@@ -8,9 +8,11 @@
 #include "foundation/core/async.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/autostart/autostart_cubit.h"
+#include "presentation/bloc/chat/chat_cubit.h"
 #include "presentation/bloc/dns/dns_cubit.h"
 #include "presentation/bloc/kill_switch/kill_switch_cubit.h"
 #include "presentation/bloc/language/language_cubit.h"
+#include "presentation/bloc/speedtest/speedtest_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/bloc/theme/theme_cubit.h"
 #include "presentation/common_widgets/button_main.h"
@@ -22,8 +24,11 @@
 #include "presentation/common_widgets/popups/image_popup.h"
 #include "presentation/common_widgets/text_app.h"
 #include "presentation/navigation/subscription_navigation.h"
+#include "presentation/screens/dns/dns_screen_rules.h"
 #include "presentation/screens/settings/settings_panes.h"
 #include "presentation/window_holders.h"
+
+#include "foundation/state/listen.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -56,6 +61,25 @@ void RebuildingItem::setContent(QWidget* content)
         layout_->addWidget(content_);
 }
 
+bool RebuildingItem::needsBuild(const QString& key)
+{
+    if (built_ && key == builtKey_)
+        return false;
+    built_ = true;
+    builtKey_ = key;
+    return true;
+}
+
+namespace {
+QString neighboursKey(const FocusNeighbours& n)
+{
+    QString key;
+    for (const auto& [direction, id] : n)
+        key += QString::number(int(direction)) + QLatin1Char('=') + id + QLatin1Char(';');
+    return key;
+}
+} // namespace
+
 // ---- switch tiles ---------------------------------------------------------------------------
 
 KillSwitchToggle::KillSwitchToggle(QWidget* parent) : RebuildingItem(parent)
@@ -83,12 +107,17 @@ AdsBlockButton::AdsBlockButton(QWidget* parent) : RebuildingItem(parent)
     QPointer<SubscriptionInfoCubit> s = subscription;
     renderOnChanges(this, [this, d, s] {
         const AppLocalizations& t = AppLocalizations::of();
-        isSwitch_ = s && SubscriptionConditions::of(s->state()).paid;
+        const bool paid = s && SubscriptionConditions::of(s->state()).paid;
+        const bool on = d && d->state().isAdsBlockEnabled;
+        const FocusNeighbours neighbours = settingsFocusNeighbours(currentSettingsFocusInputs()).adsBlock;
+        if (!needsBuild(QStringLiteral("%1|%2|%3|").arg(paid).arg(on).arg(t.localeName()) + neighboursKey(neighbours)))
+            return;
+        isSwitch_ = paid;
         const auto reset = [] { resetSettingsPane(); };
         if (isSwitch_) {
             setContent(new ListTileSwitch({.title = t.ads_blocker(),
                                            .subtitle = t.ads_blocker_subtitle(),
-                                           .value = d && d->state().isAdsBlockEnabled,
+                                           .value = on,
                                            .onChanged = [d](bool) {
                                                if (!d)
                                                    return;
@@ -98,20 +127,19 @@ AdsBlockButton::AdsBlockButton(QWidget* parent) : RebuildingItem(parent)
                                                }, QStringLiteral("ads_block_button setAdsBlockValue"));
                                            },
                                            .focusId = kAdsBlockId,
-                                           .onFocus = reset}));
+                                           .onFocus = reset,
+                                           .neighbours = neighbours}));
         } else {
             const auto open = [] { setSettingsPane(SettingsPaneKind::unlockAdsBlockPopup); };
-            FocusNeighbours right;
-            right[DPadDirection::right] = settingsPaneKind() == SettingsPaneKind::unlockAdsBlockPopup ? ImagePopup::kMainId : kAdsBlockId;
             setContent(new ListTileButton({.title = t.ads_blocker(),
                                            .subtitle = t.ads_blocker_subtitle(),
                                            .buttonText = t.open(),
                                            .action = open,
                                            .onFocus = reset,
                                            .focusId = kAdsBlockId,
-                                           .neighbours = right}));
+                                           .neighbours = neighbours}));
         }
-    }, dns, subscription, holder<AdaptiveScreenCubit>());
+    }, dns, subscription, holder<AdaptiveScreenCubit>(), holder<SpeedtestCubit>());
 }
 
 DnsServerButton::DnsServerButton(QWidget* parent) : RebuildingItem(parent)
@@ -119,14 +147,25 @@ DnsServerButton::DnsServerButton(QWidget* parent) : RebuildingItem(parent)
     auto* dns = holder<DnsCubit>();
     QPointer<DnsCubit> d = dns;
     renderOnChanges(this, [this, d] {
+        const AppLocalizations& t = AppLocalizations::of();
         const bool disabled = d && d->state().isAdsBlockEnabled;
-        auto* frame = new SettingsItemFrame(new ButtonRedirect({.title = AppLocalizations::of().dns_server(),
-                                                                .action = [] { setSettingsPane(SettingsPaneKind::dnsScreen); },
-                                                                .disabled = disabled,
-                                                                .focusId = QStringLiteral("settings_dns")}));
-        frame->setSelected(settingsPaneKind() == SettingsPaneKind::dnsScreen);
+        const QString subtitle = d ? dnsTileSubtitle(d->state(), t) : QString();
+        const bool selected = settingsPaneKind() == SettingsPaneKind::dnsScreen;
+        const FocusNeighbours neighbours = settingsFocusNeighbours(currentSettingsFocusInputs()).dns;
+        if (!needsBuild(QStringLiteral("%1|%2|%3|%4|").arg(disabled).arg(selected).arg(subtitle, t.localeName()) + neighboursKey(neighbours)))
+            return;
+        const auto open = [] { setSettingsPane(SettingsPaneKind::dnsScreen); };
+        button_ = new ButtonRedirect({.title = t.dns_server(),
+                                      .subtitle = subtitle,
+                                      .action = open,
+                                      .disabled = disabled,
+                                      .focusId = DnsFocusIds::tile,
+                                      .onFocus = open,
+                                      .neighbours = neighbours});
+        auto* frame = new SettingsItemFrame(button_);
+        frame->setSelected(selected);
         setContent(frame);
-    }, dns, holder<AdaptiveScreenCubit>());
+    }, dns, holder<AdaptiveScreenCubit>(), holder<SubscriptionInfoCubit>(), holder<SpeedtestCubit>());
 }
 
 DesktopAutostartSwitch::DesktopAutostartSwitch(QWidget* parent) : RebuildingItem(parent)
@@ -162,7 +201,8 @@ PaneRedirectItem::PaneRedirectItem(Params params, QWidget* parent) : RebuildingI
                                       .subtitle = params.subtitle ? params.subtitle() : QString(),
                                       .action = open,
                                       .focusId = params.focusId,
-                                      .onFocus = params.actionOnFocus ? std::function<void()>(open) : std::function<void()>()});
+                                      .onFocus = params.actionOnFocus ? std::function<void()>(open) : std::function<void()>(),
+                                      .neighbours = params.neighbours ? params.neighbours() : FocusNeighbours()});
         frame_ = new SettingsItemFrame(button_);
         frame_->setSelected(settingsPaneKind() == params.paneKind);
         setContent(frame_);
@@ -205,12 +245,23 @@ void UnreadMessagedBadge::paintEvent(QPaintEvent*)
     p.drawText(rect(), Qt::AlignCenter, shownText());
 }
 
+UnreadMessagedBadge* chatUnreadBadge(bool small, bool highlighted, QWidget* parent)
+{
+    auto* badge = new UnreadMessagedBadge(small, highlighted, parent);
+    badge->setAttribute(Qt::WA_TransparentForMouseEvents); // a press on it is a press on its tile or tab
+    if (auto* chat = holder<ChatCubit>())
+        watch(chat, badge, [badge](const ChatState& s) {
+            if (badge->count() != s.unreadMessagesCount)
+                badge->setCount(s.unreadMessagesCount);
+        });
+    return badge;
+}
+
 SupportButton::SupportButton(QWidget* parent) : RebuildingItem(parent)
 {
     renderOnChanges(this, [this] {
         const AppLocalizations& t = AppLocalizations::of();
-        badge_ = new UnreadMessagedBadge(false, false);
-        badge_->setCount(0); // Filled when the support chat holder exists: its unreadMessagesCount.
+        badge_ = chatUnreadBadge(false, false);
         auto* frame = new SettingsItemFrame(new ListTileWidget({.title = t.support_24_7(),
                                                                 .subtitle = t.online_chat(),
                                                                 .trailing = badge_,

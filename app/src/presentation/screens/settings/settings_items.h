@@ -6,6 +6,8 @@
 // its holder, which flips (or, for autostart, sets) the value; the switch itself is not wired a
 // second time.
 
+#include "core/config/focus_navigation/dpad_direction.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -25,10 +27,16 @@ public:
 protected:
     // Replaces the content (the old one is released later: it may be delivering a click).
     void setContent(QWidget* content);
+    // Whether the content must be built again for what `key` describes (true the first time
+    // and whenever it changes), so an item keeps its keyboard focus through emits that change
+    // nothing it shows.
+    bool needsBuild(const QString& key);
 
 private:
     QVBoxLayout* layout_;
     QWidget* content_ = nullptr;
+    QString builtKey_;
+    bool built_ = false;
 };
 
 class KillSwitchToggle : public RebuildingItem {
@@ -46,10 +54,16 @@ private:
     bool isSwitch_ = false;
 };
 
-// "DNS Server": the DNS screen in the settings pane; disabled while ad blocking is on.
+// "DNS Server" with the subtitle of the DNS choice (dnsTileSubtitle): a press or the keyboard
+// focus puts the DNS screen into the settings pane; marked selected while the pane shows it.
+// While ad blocking is on it is disabled: no arrow, no action, no keyboard focus.
 class DnsServerButton : public RebuildingItem {
 public:
     explicit DnsServerButton(QWidget* parent = nullptr);
+    ButtonRedirect* button() const { return button_; }
+
+private:
+    ButtonRedirect* button_ = nullptr;
 };
 
 // A redirect item that puts the pane `kind` into the settings pane and is marked selected while
@@ -63,6 +77,7 @@ public:
         QString focusId;
         bool actionOnFocus = false;
         std::function<void()> beforeOpen; // runs before the pane is set
+        std::function<FocusNeighbours()> neighbours; // the item's own, read at each build
     };
     explicit PaneRedirectItem(Params params, QWidget* parent = nullptr);
     ButtonRedirect* button() const { return button_; }
@@ -82,6 +97,8 @@ public:
 
     void setCount(int count);
     int count() const { return count_; }
+    bool isSmall() const { return small_; }
+    bool isHighlighted() const { return highlighted_; }
     QString shownText() const { return count_ > 0 ? QString::number(count_) : QString(); }
     QSize sizeHint() const override;
 
@@ -93,6 +110,10 @@ private:
     bool highlighted_;
     int count_ = 0;
 };
+
+// A badge that follows the window's support-chat holder (unreadMessagesCount); it shows nothing
+// when the window has none.
+UnreadMessagedBadge* chatUnreadBadge(bool small, bool highlighted, QWidget* parent = nullptr);
 
 class SupportButton : public RebuildingItem {
 public:

@@ -1,7 +1,11 @@
 #include "presentation/screens/settings/settings_panes.h"
 
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
-#include "presentation/bloc/subscription_info/subscription_info_state.h"
+#include "presentation/bloc/dns/dns_cubit.h"
+#include "presentation/bloc/speedtest/speedtest_cubit.h"
+#include "presentation/bloc/subscription_info/subscription_info_cubit.h"
+#include "presentation/common_widgets/popups/image_popup.h"
+#include "presentation/screens/dns/dns_screen_rules.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/window_holders.h"
 #include "core/config/theme/current_theme.h"
@@ -41,6 +45,43 @@ SubscriptionConditions SubscriptionConditions::of(const SubscriptionInfoState& s
     c.blocked = !state.isStatusActive && c.limitExceeded;
     c.paid = !state.isFreePlan && !state.isDemo;
     return c;
+}
+
+SettingsFocusNeighbours settingsFocusNeighbours(const SettingsFocusInputs& in)
+{
+    using D = DPadDirection;
+    const bool bestTile = in.subscription.usable && in.hasTestConfigs;
+    const bool restoreTile = bestTile && !in.isDefaultConfigUsed;
+    const bool checkTile = bestTile && in.isDefaultConfigUsed;
+    const QString adsBlock = QStringLiteral("settings_ads_block");
+    const QString speedtest = QStringLiteral("settings_speedtest");
+
+    SettingsFocusNeighbours n;
+    n.adsBlock[D::down] = restoreTile ? QStringLiteral("settings_config_restore_default")
+        : checkTile                   ? QStringLiteral("settings_config_check")
+        : in.isAdsBlockEnabled        ? QStringLiteral("settings_choose_language")
+                                      : QStringLiteral("settings_dns");
+    const bool buttonForm = !in.subscription.paid;
+    n.adsBlock[D::right] = buttonForm && in.settingsPane == SettingsPaneKind::unlockAdsBlockPopup ? ImagePopup::kMainId : adsBlock;
+    n.theme[D::down] = in.subscription.usable ? speedtest : QStringLiteral("settings_faq");
+    n.faq[D::up] = in.subscription.usable ? speedtest : QStringLiteral("settings_choose_theme");
+    n.dns[D::up] = dnsTileUpNeighbour(bestTile, in.isDefaultConfigUsed);
+    return n;
+}
+
+SettingsFocusInputs currentSettingsFocusInputs()
+{
+    SettingsFocusInputs in;
+    if (const auto subscription = findHolder<SubscriptionInfoCubit>())
+        in.subscription = SubscriptionConditions::of(subscription->state());
+    if (const auto speedtest = findHolder<SpeedtestCubit>()) {
+        in.hasTestConfigs = !speedtest->state().testConfigList.isEmpty();
+        in.isDefaultConfigUsed = speedtest->state().isDefaultConfigUsed();
+    }
+    if (const auto dns = findHolder<DnsCubit>())
+        in.isAdsBlockEnabled = dns->state().isAdsBlockEnabled;
+    in.settingsPane = settingsPaneKind();
+    return in;
 }
 
 SettingsItemFrame::SettingsItemFrame(QWidget* item, QWidget* parent) : QWidget(parent), item_(item)

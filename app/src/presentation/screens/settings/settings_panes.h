@@ -3,6 +3,7 @@
 // the settings side pane, the calls that set and reset that pane, and the conditions derived
 // from the subscription that decide which items show.
 
+#include "core/config/focus_navigation/dpad_direction.h"
 #include "core/config/localizations/current_language.h"
 #include "foundation/state/cubit.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_state.h"
@@ -49,6 +50,35 @@ struct SubscriptionConditions {
 
     static SubscriptionConditions of(const SubscriptionInfoState& state);
 };
+
+// The keyboard neighbours of the settings items that follow the state. The best-configuration
+// tile counts as present for them when the subscription is usable and there are test
+// configurations: the restore tile when the best configuration is not the default one, else
+// the check tile.
+//   ad block  down: the restore tile, else the check tile, else the language item while ad
+//             blocking is on, else the DNS tile; right: the unlock pane's main button while its
+//             button form shows that pane, else itself
+//   theme     down: the speed test when the subscription is usable, else the FAQ
+//   FAQ       up: the speed test when the subscription is usable, else the theme item
+//   DNS tile  up: the best-configuration tile when present, else the ad-block item
+struct SettingsFocusInputs {
+    SubscriptionConditions subscription;
+    bool hasTestConfigs = false;
+    bool isDefaultConfigUsed = true;
+    bool isAdsBlockEnabled = false;
+    QString settingsPane; // the kind the settings pane shows
+};
+
+struct SettingsFocusNeighbours {
+    FocusNeighbours adsBlock;
+    FocusNeighbours theme;
+    FocusNeighbours faq;
+    FocusNeighbours dns;
+};
+
+SettingsFocusNeighbours settingsFocusNeighbours(const SettingsFocusInputs& in);
+// The inputs as the window's holders give them now.
+SettingsFocusInputs currentSettingsFocusInputs();
 
 // Calls render() now and after every transition of each given holder (null ones skipped) and
 // every language change, while guard lives.

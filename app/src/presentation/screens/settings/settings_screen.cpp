@@ -46,7 +46,8 @@ QWidget* faqButton()
                                  .beforeOpen = [] {
                                      if (auto faq = findHolder<FAQCubit>())
                                          runDetached(faq->getFaqList(), QStringLiteral("faq_button getFaqList"));
-                                 }});
+                                 },
+                                 .neighbours = [] { return settingsFocusNeighbours(currentSettingsFocusInputs()).faq; }});
 }
 } // namespace
 
@@ -124,7 +125,8 @@ void SettingsScreen::build()
                                            new PaneRedirectItem({.title = [] { return AppLocalizations::of().theme(); },
                                                                  .paneKind = SettingsPaneKind::themeSelectionPopup,
                                                                  .focusId = QStringLiteral("settings_choose_theme"),
-                                                                 .actionOnFocus = true}),
+                                                                 .actionOnFocus = true,
+                                                                 .neighbours = [] { return settingsFocusNeighbours(currentSettingsFocusInputs()).theme; }}),
                                            developer_},
                                           true));
     layout->addStretch();
@@ -143,6 +145,6 @@ void registerSettingsPanes()
     add(SettingsPaneKind::chooseLanguageSection, [] { return new ChooseLanguageSection; });
     add(SettingsPaneKind::themeSelectionPopup, [] { return new ThemeSelectionPopup; });
     add(SettingsPaneKind::crashreportPopup, [] { return new CrashreportPopup; });
-    // The crash-report results and the FAQ are added by registerSupportPanes(); the support chat
-    // and the DNS screen by their own screens.
+    // The crash-report results, the FAQ and the support chat are added by registerSupportPanes();
+    // the DNS screen by its own screen.
 }

@@ -13,6 +13,7 @@
 #include "presentation/common_widgets/popups/image_popup.h"
 #include "presentation/common_widgets/popups/subscription/stop_counting_traffic_popup.h"
 #include "presentation/common_widgets/popups/subscription/subscription_popup_texts.h"
+#include "presentation/common_widgets/product/plan_card.h"
 #include "presentation/common_widgets/text_app.h"
 #include "presentation/navigation/subscription_navigation.h"
 #include "presentation/window_holders.h"
@@ -34,9 +35,8 @@ void goToSubscription()
     runDetached(SubscriptionNavigation::goToSubscription(), QStringLiteral("subscription_popups goToSubscription"));
 }
 
-// The standalone card of the account's plan. Filled when the plan card exists (PlanCard,
-// standalone, without a buy button).
-QWidget* standalonePlanCard(const SubscriptionPlanModel&) { return nullptr; }
+// The standalone card of the account's plan, without a buy button.
+QWidget* standalonePlanCard(const SubscriptionPlanModel& plan) { return PlanCard::ofWindow(plan, {.isStandalone = true}); }
 
 void fill(QWidget* popup, CustomPopup::Params params)
 {

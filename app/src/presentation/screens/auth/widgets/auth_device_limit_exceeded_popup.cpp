@@ -1,7 +1,9 @@
 #include "presentation/screens/auth/widgets/auth_device_limit_exceeded_popup.h"
 
 #include "core/config/localizations/app_localizations.h"
+#include "foundation/core/async.h"
 #include "foundation/state/listen.h"
+#include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/common_widgets/account/device_list_expand_block.h"
@@ -9,13 +11,18 @@
 #include "presentation/common_widgets/icon_button_app.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/popups/popup_auth_success.h"
+#include "presentation/common_widgets/product/plan_card.h"
 #include "presentation/common_widgets/text_app.h"
+#include "presentation/navigation/subscription_navigation.h"
+#include "presentation/window_holders.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-DeviceLimitExceededPopup::DeviceLimitExceededPopup(SubaccountCubit& devices, SubscriptionInfoCubit& subscription, QWidget* parent)
-    : QWidget(parent)
+DeviceLimitExceededPopup::DeviceLimitExceededPopup(SubaccountCubit& devices, SubscriptionInfoCubit& subscription,
+                                                   PurchaseCubit* purchase, QWidget* parent)
+    : QWidget(parent), subscription_(subscription),
+      purchase_(purchase ? purchase : findHolder<PurchaseCubit>().get())
 {
     setObjectName(QStringLiteral("device_limit_exceeded_popup"));
     const AppLocalizations& t = AppLocalizations::of();
@@ -38,8 +45,45 @@ DeviceLimitExceededPopup::DeviceLimitExceededPopup(SubaccountCubit& devices, Sub
     auto* box = new ContainerApp({.child = listPadding, .color = QColor(Qt::transparent), .border = true, .radius = 12});
     box->setMinimumHeight(56);
 
-    setPopupBody(this, new CustomPopup({.children = {header, devicesRow, new TextApp(t.remove_unnecessary_devices(), TextNumberStyle::body), box},
+    offer_ = new QWidget;
+    offerLayout_ = new QVBoxLayout(offer_);
+    offerLayout_->setContentsMargins(0, 0, 0, 0);
+    offerLayout_->setSpacing(16);
+    offerLayout_->addWidget(new TextApp(t.or_upgrade_subscription(), TextNumberStyle::body));
+
+    setPopupBody(this, new CustomPopup({.children = {header, devicesRow, new TextApp(t.remove_unnecessary_devices(), TextNumberStyle::body), box,
+                                                     offer_},
                                         .crossAxisAlignment = CrossAxisAlignment::stretch}));
     setMinimumWidth(360);
-    // The upgrade offer (the legend plan's card with its buy button) follows once the plan cards exist.
+    watch(&subscription_, this, [this](const SubscriptionInfoState&) { renderOffer(); });
+    if (purchase_)
+        listen(purchase_, this, [this](const PurchaseState&) { renderOffer(); });
+}
+
+void DeviceLimitExceededPopup::renderOffer()
+{
+    const std::optional<SubscriptionPlanModel>& current = subscription_.state().plan;
+    std::optional<SubscriptionPlanModel> legend = purchase_ ? purchase_->state().maxTariffPlan() : std::nullopt;
+    if (current && current->type == PlanCallbackType::legend)
+        legend.reset();
+    const QString offered = legend ? legend->callback : QString();
+    offer_->setVisible(legend.has_value());
+    if (offered == offered_)
+        return;
+    offered_ = offered;
+    delete offerCard_;
+    if (!legend)
+        return;
+    auto* card = new PlanCard(*legend,
+                              {.isStandalone = true,
+                               .isBuyButtonForced = true,
+                               .onBuyPressed =
+                                   [plan = *legend] {
+                                       closeTopPopup();
+                                       runDetached(SubscriptionNavigation::goToSubscription(plan),
+                                                   QStringLiteral("auth_device_limit_exceeded_popup goToSubscription"));
+                                   }},
+                              purchase_, &subscription_);
+    offerCard_ = card;
+    offerLayout_->addWidget(card);
 }

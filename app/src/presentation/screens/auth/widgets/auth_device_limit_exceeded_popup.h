@@ -1,16 +1,36 @@
 #pragma once
 // DeviceLimitExceededPopup: a code request refused for the device limit. "DEVICE LIMIT
 // EXCEEDED" with a close icon, the devices row (n of m), "Remove unnecessary devices" and the
-// account's device list (DeviceListExpandBlock, at most 192 high) in a framed box; a deletion
-// confirmed there closes this popup too. It follows the subscription and the device list, so a
-// removed device updates n at once.
+// account's device list (DeviceListExpandBlock, at most 192 high; a deletion confirmed there
+// closes this popup too) in a framed box; then, unless the account is on the legend
+// plan, "Or upgrade your subscription" and the yearly legend plan's card (standalone, with its buy
+// button: closes the popup and opens the subscription page with that plan selected). It follows
+// the subscription, the plans and the device list, so a removed device updates n at once.
 
+#include <QPointer>
 #include <QWidget>
 
+class PurchaseCubit;
 class SubaccountCubit;
 class SubscriptionInfoCubit;
+class QVBoxLayout;
 
 class DeviceLimitExceededPopup : public QWidget {
 public:
-    DeviceLimitExceededPopup(SubaccountCubit& devices, SubscriptionInfoCubit& subscription, QWidget* parent = nullptr);
+    // The purchase holder defaults to the window's; without one there is no upgrade offer.
+    DeviceLimitExceededPopup(SubaccountCubit& devices, SubscriptionInfoCubit& subscription, PurchaseCubit* purchase = nullptr,
+                             QWidget* parent = nullptr);
+
+    // The upgrade offer's card, null while there is no offer.
+    QWidget* offerCard() const { return offerCard_; }
+
+private:
+    void renderOffer();
+
+    SubscriptionInfoCubit& subscription_;
+    PurchaseCubit* purchase_;
+    QWidget* offer_ = nullptr;
+    QVBoxLayout* offerLayout_ = nullptr;
+    QPointer<QWidget> offerCard_;
+    QString offered_; // the callback of the plan on offer, empty for none
 };

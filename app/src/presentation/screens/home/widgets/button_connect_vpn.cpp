@@ -1,5 +1,6 @@
 #include "presentation/screens/home/widgets/button_connect_vpn.h"
 
+#include "core/config/focus_navigation/focus_service.h"
 #include "core/config/focus_navigation/focusable.h"
 #include "core/config/localizations/current_language.h"
 #include "core/config/theme/current_theme.h"
@@ -284,6 +285,7 @@ void ButtonConnectVpn::render()
     ring_->setInputs({.connected = in.status == VpnStatus::connected, .busy = look_.busy, .period = look_.period,
                       .animating = look_.animating});
     button_->setEnabled(look_.enabled);
+    takeInitialFocus();
 
     const std::optional<VpnState::Duration> duration = holders_.vpn ? holders_.vpn->state().sessionDuration : std::nullopt;
     const bool showSession = in.status == VpnStatus::connected && duration.has_value();
@@ -301,6 +303,14 @@ void ButtonConnectVpn::render()
     }
 }
 
+void ButtonConnectVpn::takeInitialFocus()
+{
+    if (!wantsInitialFocus_ || !button_->isEnabled())
+        return;
+    wantsInitialFocus_ = false;
+    FocusService::requestFocus(QStringLiteral("home_vpn_button"));
+}
+
 QSize ButtonConnectVpn::sizeHint() const { return {side_, side_}; }
 
 void ButtonConnectVpn::showEvent(QShowEvent* event)
@@ -313,7 +323,14 @@ void ButtonConnectVpn::showEvent(QShowEvent* event)
     }
     if (!firstFrameDone_) {
         firstFrameDone_ = true;
-        QTimer::singleShot(0, this, [this] { controller_->onFirstFrame(); });
+        // After the first frame: the session timer of a tunnel found running resumes, and the
+        // keyboard starts on the button (its focus id is registered by then), as soon as it
+        // takes presses.
+        QTimer::singleShot(0, this, [this] {
+            controller_->onFirstFrame();
+            wantsInitialFocus_ = true;
+            takeInitialFocus();
+        });
     }
     placeChildren();
 }

@@ -6,7 +6,8 @@
 // listens to the connection, subscription and DNS holders for its reactions: it starts the
 // session timer on connect and stops it on every other status, posts the "connection lost"
 // notification, disconnects when the traffic limit is crossed and reconnects when another DNS
-// resolver is picked while connected. The inner button is focusable as "home_vpn_button"; a
+// resolver is picked while connected. The inner button is focusable as "home_vpn_button" and
+// takes the keyboard focus after the button's first frame, once it is enabled; a
 // press and the keyboard's select run the press rules.
 
 #include "presentation/screens/home/home_holders.h"
@@ -95,6 +96,7 @@ protected:
 private:
     void render();
     void placeChildren();
+    void takeInitialFocus();
 
     HomeHolders holders_;
     std::shared_ptr<ConnectButtonPort> port_;
@@ -111,5 +113,6 @@ private:
     ConnectButtonLook look_;
     bool shouldUpdate_ = false;
     bool firstFrameDone_ = false;
+    bool wantsInitialFocus_ = false;
     int side_ = 358;
 };

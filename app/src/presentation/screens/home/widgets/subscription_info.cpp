@@ -44,8 +44,10 @@ void SubscriptionLeft::tick()
     const QString next = subscriptionLeftText(state_, Clock::current().now().toSecsSinceEpoch(), AppLocalizations::of());
     if (next == text_->text())
         return;
-    text_->setText(next);
+    // Shown before the text changes, so its new size reaches the layout (a hidden label's size
+    // change does not).
     text_->setVisible(!next.isEmpty());
+    text_->setText(next);
     if (changed_)
         changed_();
 }
@@ -94,6 +96,8 @@ void SubscriptionInfo::render(const SubscriptionInfoState& state)
     left_->render(state);
     bar_->setShare(subscriptionInfoShowsTrafficBar(state) ? std::optional<double>(state.trafficInfo->remainingShare) : std::nullopt);
     refit();
+    // Once more after the parts' own layouts have taken their new sizes (on the next turn).
+    QTimer::singleShot(0, this, [this] { refit(); });
 }
 
 void SubscriptionInfo::refit()

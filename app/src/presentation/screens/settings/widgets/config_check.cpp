@@ -186,8 +186,11 @@ ConfigCheckPopup::ConfigCheckPopup(QWidget* parent) : QWidget(parent), layout_(n
 ConfigCheckPopup::~ConfigCheckPopup()
 {
     // Only a run that is going: after the report the state reads as not paused, yet nothing runs.
-    if (speedtest_ && !speedtest_->isClosed() && speedtest_->state().isRunning && formOf(speedtest_->state()) == Form::running)
+    if (speedtest_ && !speedtest_->isClosed() && speedtest_->state().isRunning && formOf(speedtest_->state()) == Form::running) {
+        // The pause emits at once; this popup, half destroyed, must not draw it.
+        QObject::disconnect(speedtest_, nullptr, this, nullptr);
         runDetached(speedtest_->stopConfigCheck(false), QStringLiteral("config_check_popup stopConfigCheck"));
+    }
 }
 
 ConfigCheckPopup::Form ConfigCheckPopup::formOf(const SpeedtestState& state)

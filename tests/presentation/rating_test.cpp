@@ -1,5 +1,6 @@
 // The rating holder on real storages in a temp preference file, a set clock and a help-desk
-// stand-in: when the prompt opens by itself, and what a send sends.
+// stand-in: when the prompt opens by itself and what a send sends; the prompt and the thanks on
+// the real router, with their screenshots.
 
 #include "core/utils/constant/api_constant.h"
 #include "data/datasource/local/prefs/app_version_storage.h"
@@ -13,9 +14,15 @@
 #include "foundation/core/clock.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/rating/rating_cubit.h"
+#include "presentation/common_widgets/about_us_block.h"
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/error_text.h"
+#include "presentation/common_widgets/popups/rating_popup.h"
+#include "presentation/common_widgets/text_field_app.h"
 
 #include "async_test.h"
 #include "log_capture.h"
+#include "popup_router_fixture.h"
 #include "recording_chat.h"
 #include "temp_folders.h"
 
@@ -27,22 +34,20 @@ namespace {
 
 constexpr qint64 kHourMs = 60LL * 60 * 1000;
 
-struct RatingCubitTest : ::testing::Test {
+// The rating holder on real storages in a temp preference file, the help-desk stand-in and a
+// recorded link opener.
+struct RatingParts {
     TempFolders folders;
     LogCapture logs;
-    ManualClock clock{QDateTime(QDate(2026, 3, 1), QTime(12, 0))};
     std::shared_ptr<PreferenceStore> store = PreferenceStore::open(QDir(folders.prefs()).filePath("preferences.json"));
     std::shared_ptr<PopupRepository> popups = std::make_shared<PopupRepository>(std::make_shared<PopupStorage>(store));
     std::shared_ptr<FirstRunRepository> firstRun = std::make_shared<FirstRunRepository>(std::make_shared<IsFirstRunStorage>(store));
     std::shared_ptr<RecordingChat> chat = std::make_shared<RecordingChat>();
     QStringList openedLinks;
     std::shared_ptr<RatingCubit> cubit;
-    int shows = 0;
-    QObject guard;
 
-    void SetUp() override
+    RatingParts()
     {
-        Clock::set(&clock);
         QFile config(QStringLiteral(ZANTO_TEST_BUILD_CONFIG));
         config.open(QIODevice::ReadOnly);
         ApiConstant::initSecrets(config.readAll());
@@ -57,16 +62,27 @@ struct RatingCubitTest : ::testing::Test {
                 openedLinks << url;
                 co_return;
             });
-        listen(cubit.get(), &guard, [](const RatingState& p, const RatingState& n) { return !p.shouldShowPopup && n.shouldShowPopup; },
-               [this](const RatingState&) { ++shows; });
     }
-    void TearDown() override
+    ~RatingParts()
     {
         cubit.reset();
         runTask(store->flush());
-        Clock::set(nullptr);
         ApiConstant::resetForTests();
     }
+};
+
+struct RatingCubitTest : ::testing::Test, RatingParts {
+    ManualClock clock{QDateTime(QDate(2026, 3, 1), QTime(12, 0))};
+    int shows = 0;
+    QObject guard;
+
+    void SetUp() override
+    {
+        Clock::set(&clock);
+        listen(cubit.get(), &guard, [](const RatingState& p, const RatingState& n) { return !p.shouldShowPopup && n.shouldShowPopup; },
+               [this](const RatingState&) { ++shows; });
+    }
+    void TearDown() override { Clock::set(nullptr); }
 
     QDateTime hoursAgo(qint64 hours) const { return clock.now().addMSecs(-hours * kHourMs); }
 };
@@ -196,6 +212,96 @@ TEST_F(RatingCubitTest, AFailedSendIsAnErrorAndKeepsTheComment)
     EXPECT_EQ(cubit->state().errorMessage, QStringLiteral("Exception: help desk unreachable"));
     EXPECT_EQ(cubit->comment().text(), QStringLiteral("it drops"));
     EXPECT_TRUE(logs.contains(QStringLiteral("rating_cubit sendFeedBack error: Exception: help desk unreachable")));
+}
+
+class RatingPopupTest : public PopupRouterTest {
+protected:
+    void SetUp() override
+    {
+        PopupRouterTest::SetUp();
+        parts = std::make_unique<RatingParts>();
+        holders.registerLazySingleton<RatingCubit>([this] { return parts->cubit; });
+    }
+    void TearDown() override
+    {
+        PopupRouterTest::TearDown();
+        parts.reset();
+    }
+
+    RatingPopup* openRating(std::function<void()> beforeSend = {})
+    {
+        auto* popup = new RatingPopup(std::move(beforeSend));
+        open(popup);
+        return popup;
+    }
+    void sendWith(RatingPopup* popup, int star, const QString& comment)
+    {
+        QTest::mouseClick(popup->star(star), Qt::LeftButton);
+        parts->cubit->comment().setText(comment);
+        QTest::mouseClick(popup->sendButton(), Qt::LeftButton);
+    }
+
+    std::unique_ptr<RatingParts> parts;
+};
+
+TEST_F(RatingPopupTest, AStarShowsTheCommentAndTheSendButton)
+{
+    parts->cubit->selectGrade(3);
+    RatingPopup* popup = openRating();
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(parts->cubit->state().grade, -1); // reset at creation
+    EXPECT_FALSE(popup->commentField()->isVisibleTo(popup));
+    EXPECT_FALSE(popup->sendButton()->isVisibleTo(popup));
+
+    QTest::mouseClick(popup->star(2), Qt::LeftButton);
+
+    EXPECT_EQ(parts->cubit->state().grade, 2);
+    EXPECT_TRUE(popup->commentField()->isVisibleTo(popup));
+    EXPECT_TRUE(popup->addLogsToggle()->isVisibleTo(popup));
+    EXPECT_TRUE(popup->sendButton()->isVisibleTo(popup));
+}
+
+TEST_F(RatingPopupTest, ASentRatingClosesIntoTheThanks)
+{
+    QStringList order;
+    RatingPopup* popup = openRating([&] { order << QStringLiteral("before send: ") + parts->chat->messages.join(QString()); });
+    sendWith(popup, 2, QStringLiteral(" works well "));
+
+    ASSERT_TRUE(waitUntil([&] { return openPopups() == QStringList{QStringLiteral("feedback_success_popup")}; }));
+    EXPECT_EQ(order, QStringList{QStringLiteral("before send: ")});
+    EXPECT_EQ(parts->chat->messages, QStringList{QStringLiteral("Оценка: 3\nworks well")});
+}
+
+TEST_F(RatingPopupTest, AFailedSendStaysOpenWithTheErrorAndTheComment)
+{
+    parts->chat->failure = QStringLiteral("help desk unreachable");
+    RatingPopup* popup = openRating();
+    sendWith(popup, 0, QStringLiteral("drops every hour"));
+
+    ASSERT_TRUE(waitUntil([&] { return !popup->sendButton()->isLoading(); }));
+    EXPECT_EQ(openPopups(), QStringList{QStringLiteral("rating_popup")});
+    EXPECT_EQ(parts->cubit->comment().text(), QStringLiteral("drops every hour"));
+    EXPECT_TRUE(popup->commentField()->errorText()->text().startsWith(QStringLiteral("Sending error!")));
+}
+
+TEST_F(RatingPopupTest, ScreenshotsOfThePromptAndTheThanks)
+{
+    shootPopup(QStringLiteral("rating"), [] { return new RatingPopup; });
+    shootPopup(QStringLiteral("rating_graded"), [this] {
+        auto* popup = new RatingPopup;
+        parts->cubit->selectGrade(3);
+        parts->cubit->comment().setText(QStringLiteral("Fast and simple, thank you!"));
+        return popup;
+    });
+    parts->chat->failure = QStringLiteral("help desk unreachable");
+    inEachThemeAndLanguage([&](const QString& suffix) {
+        RatingPopup* popup = openRating();
+        sendWith(popup, 1, QStringLiteral("It drops every hour"));
+        ASSERT_TRUE(waitUntil([&] { return !popup->sendButton()->isLoading(); }));
+        EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("rating_failed_") + suffix).isEmpty());
+        popAndSettle();
+    });
+    shootPopup(QStringLiteral("feedback_success"), [] { return new FeedbackSuccessPopup; });
 }
 
 } // namespace

@@ -1,0 +1,53 @@
+#pragma once
+// ApplyPromocodePopup: the result of a promo or referral code, also used for the backend's
+// notifications about friends' codes. An image popup with the mode's picture, title and message
+// (a notification's own message, as restricted HTML when asked: no outside resources, links do
+// nothing), a close control and, for the friend modes, a main button.
+//
+//   opened      in a mode other than the errors: a subscription reload
+//   close       in a page: back; in the side pane: the promo-code page again after an error,
+//               else the pane's default block
+//   main        back when it is a page; after a friend's code also the subscription page, and
+//               1 s later the side pane's default block
+// A notification is marked read (the window's notifications holder) once, by the first of the
+// two actions.
+
+#include "presentation/bloc/promocode/promocode_state.h"
+
+#include "data/models/notification_model.h"
+#include "presentation/bloc/adaptive_screen/adaptive_screen_state.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class ImagePopup;
+
+class ApplyPromocodePopup : public QWidget {
+public:
+    struct Params {
+        PromocodePopupMode mode = PromocodePopupMode::errorCommon;
+        int days = 0;
+        std::optional<NotificationModel> notification;
+        bool isHtml = false;
+    };
+    explicit ApplyPromocodePopup(Params params, QWidget* parent = nullptr);
+
+    static QString pictureOf(PromocodePopupMode mode);
+    // The main button's caption, none for the modes without one.
+    static std::optional<QString> mainButtonText(PromocodePopupMode mode);
+
+    ImagePopup* body() const { return body_; }
+    void onClose();
+    void onMainButtonPressed();
+
+    // The side-pane descriptor of a result (kind "ApplyPromocodePopup").
+    static PaneDescriptor pane(PromocodePopupMode mode, int days);
+
+private:
+    void markRead();
+
+    Params params_;
+    bool markedRead_ = false;
+    ImagePopup* body_ = nullptr;
+};

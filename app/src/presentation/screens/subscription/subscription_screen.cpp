@@ -1,0 +1,208 @@
+#include "presentation/screens/subscription/subscription_screen.h"
+
+#include "core/config/localizations/current_language.h"
+#include "core/config/routing/route_paths.h"
+#include "core/config/theme/current_theme.h"
+#include "foundation/core/async.h"
+#include "foundation/router/navigator_key.h"
+#include "foundation/router/router.h"
+#include "foundation/state/listen.h"
+#include "presentation/bloc/auth/auth_cubit.h"
+#include "presentation/bloc/discount_timer/discount_timer_cubit.h"
+#include "presentation/bloc/purchase/purchase_cubit.h"
+#include "presentation/bloc/subscription_info/subscription_info_cubit.h"
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/circular_progress_loader.h"
+#include "presentation/common_widgets/flex_app.h"
+#include "presentation/common_widgets/icon_button_app.h"
+#include "presentation/common_widgets/layout_clear.h"
+#include "presentation/common_widgets/product/plan_card.h"
+#include "presentation/common_widgets/scroll_app.h"
+#include "presentation/common_widgets/svg_icon_app.h"
+#include "presentation/common_widgets/text_app.h"
+#include "presentation/screens/subscription/timer_discount.h"
+#include "presentation/navigation/go_back.h"
+#include "presentation/window_holders.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+// The refund guarantee: a centred pill with a thin border.
+class RefundGuarantee : public QWidget {
+public:
+    RefundGuarantee()
+    {
+        setObjectName(QStringLiteral("refund_guarantee"));
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(16, 8, 16, 8);
+        row->setSpacing(8);
+        row->addWidget(new SvgIconApp({.asset = QStringLiteral("assets/icons/shield.svg"), .size = 20}));
+        row->addWidget(new TextApp(AppLocalizations::of().refund_guarantee(), TextNumberStyle::body));
+        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(CurrentTheme::data().hintColor, 1));
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    }
+};
+
+QWidget* spinnerBox()
+{
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 32, 0, 32);
+    column->addWidget(new CircularProgressLoader({}), 0, Qt::AlignCenter);
+    return box;
+}
+
+QString callbacksKey(const QList<SubscriptionPlanModel>* plans, std::optional<int> period)
+{
+    QStringList parts{QString::number(period.value_or(-1))};
+    if (plans)
+        for (const SubscriptionPlanModel& plan : *plans)
+            parts << plan.callback;
+    return parts.join(QLatin1Char(','));
+}
+
+} // namespace
+
+PlanPeriodFilter::PlanPeriodFilter(PurchaseCubit* purchase, QWidget* parent) : QWidget(parent), purchase_(purchase)
+{
+    setObjectName(QStringLiteral("plan_period_filter"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    listen(purchase_, this, [this](const PurchaseState&) { render(); });
+    onLanguageChanged(this, [this] {
+        shown_.clear();
+        render();
+    });
+}
+
+void PlanPeriodFilter::render()
+{
+    const PurchaseState& state = purchase_->state();
+    const QString language = CurrentLanguage::languageCode();
+    QStringList keyParts{language, QString::number(state.selectedPeriodFilter.value_or(-1))};
+    for (const PlanPeriodGroup& group : state.plans)
+        keyParts << QString::number(group.period) + QLatin1Char(':') + group.plans.first().name.value(language);
+    const QString key = keyParts.join(QLatin1Char('|'));
+    if (key == shown_)
+        return;
+    shown_ = key;
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    clearLayout(row);
+    row->addStretch();
+    for (const PlanPeriodGroup& group : state.plans) {
+        const int period = group.period;
+        auto* button = new ButtonMain({.action = [this, period] { purchase_->setPlanCategory(period); },
+                                       .text = group.plans.first().name.value(language),
+                                       .style = state.selectedPeriodFilter == period ? ButtonStyleType::color : ButtonStyleType::transparent,
+                                       .horizontalMargin = 12,
+                                       .verticalMargin = 10,
+                                       // The title size: a plan's name fits the 128-wide button.
+                                       .textRole = TextNumberStyle::title,
+                                       .radius = 8,
+                                       .focusId = QStringLiteral("tariff_categories_item_%1").arg(period)});
+        button->setObjectName(QStringLiteral("period_%1").arg(period));
+        button->setFixedWidth(128);
+        row->addWidget(button);
+    }
+    row->addStretch();
+}
+
+PlanList::PlanList(PurchaseCubit* purchase, SubscriptionInfoCubit* subscription, QWidget* parent)
+    : QWidget(parent), purchase_(purchase), subscription_(subscription)
+{
+    setObjectName(QStringLiteral("plan_list"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    listen(purchase_, this, [this](const PurchaseState&) { render(); });
+    render();
+}
+
+void PlanList::render()
+{
+    const PurchaseState& state = purchase_->state();
+    const QList<SubscriptionPlanModel>* plans = state.selectedPeriodFilter ? state.plansOf(*state.selectedPeriodFilter) : nullptr;
+    const QString key = callbacksKey(plans, state.selectedPeriodFilter);
+    if (key == shown_ && !shown_.isEmpty())
+        return;
+    shown_ = key;
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    clearLayout(row);
+    if (!plans || plans->isEmpty()) {
+        row->addWidget(spinnerBox());
+        return;
+    }
+    for (const SubscriptionPlanModel& plan : *plans)
+        row->addWidget(new PlanCard(plan, {}, purchase_, subscription_), 1, Qt::AlignTop);
+}
+
+SubscriptionScreen::SubscriptionScreen(PurchaseCubit* purchase, SubscriptionInfoCubit* subscription, DiscountTimerCubit* discount,
+                                       QWidget* parent)
+    : QWidget(parent), purchase_(purchase ? purchase : readHolder<PurchaseCubit>().get())
+{
+    setObjectName(QStringLiteral("subscription_screen"));
+    if (!subscription)
+        subscription = readHolder<SubscriptionInfoCubit>().get();
+    if (!discount)
+        discount = readHolder<DiscountTimerCubit>().get();
+    const AppLocalizations& t = AppLocalizations::of();
+
+    auto* close = new IconButtonApp({.filled = true, .icon = QStringLiteral("assets/icons/close.svg"), .action = [] { goBackIfPossible(); },
+                                     .focusId = QStringLiteral("subscription_close")});
+    auto* title = new QWidget;
+    auto* titleRow = new QHBoxLayout(title);
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    titleRow->addSpacing(close->sizeHint().width());
+    titleRow->addWidget(new PlanPeriodFilter(purchase_), 1);
+    titleRow->addWidget(close, 0, Qt::AlignTop);
+
+    auto* restore = new ButtonMain({.action =
+                                        [] {
+                                            readHolder<AuthCubit>()->setAuthScreenMode(AuthScreenMode::restore);
+                                            if (Router* router = NavigatorKey::root().router())
+                                                runDetached(router->push(RoutePaths::auth), QStringLiteral("subscription_screen restore"));
+                                        },
+                                    .text = t.restore_purchase(),
+                                    .style = ButtonStyleType::transparent,
+                                    .fullWidth = false,
+                                    .textRole = TextNumberStyle::title,
+                                    .focusId = QStringLiteral("subscription_restore")});
+    restore->setObjectName(QStringLiteral("subscription_restore"));
+    restore_ = restore;
+
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(24, 16, 24, 24);
+    column->setSpacing(16);
+    column->addWidget(title);
+    column->addWidget(new RefundGuarantee, 0, Qt::AlignHCenter);
+    column->addWidget(new TimerDiscount(subscription, discount));
+    column->addWidget(new PlanList(purchase_, subscription));
+    column->addSpacing(16 - column->spacing() + 16);
+    column->addWidget(restore, 0, Qt::AlignHCenter);
+    column->addStretch();
+
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(verticalScroll(content));
+
+    watch(subscription, this, [restore](const SubscriptionInfoState& s) { restore->setVisible(s.isFreePlan || s.isDemo); });
+}
+
+SubscriptionScreen::~SubscriptionScreen()
+{
+    runDetached(purchase_->resetState(), QStringLiteral("purchase_cubit resetState"));
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The plain subscription page ("/subscription"), pushed over the tabs after a plan has been
+// selected (SubscriptionNavigation::goToSubscription): the period filter with the close control,
+// the refund guarantee, the discount banner, the plan cards of the selected period and, for free
+// and trial accounts, the restore-purchase button. Leaving the page, however it is left, starts
+// PurchaseCubit::resetState.
+//
+//   PlanPeriodFilter   one 128-wide button per period in the holder's order, captioned with the
+//                      name of the period's first (most expensive) plan in the current language;
+//                      filled for the selected period; a press selects the period
+//   PlanList           the selected period's plans as PlanCards in one row; a spinner while the
+//                      period has none (also before the plans are loaded)
+
+#include <QWidget>
+
+class DiscountTimerCubit;
+class PurchaseCubit;
+class SubscriptionInfoCubit;
+
+class PlanPeriodFilter : public QWidget {
+public:
+    explicit PlanPeriodFilter(PurchaseCubit* purchase, QWidget* parent = nullptr);
+
+private:
+    void render();
+    PurchaseCubit* purchase_;
+    QString shown_;
+};
+
+class PlanList : public QWidget {
+public:
+    PlanList(PurchaseCubit* purchase, SubscriptionInfoCubit* subscription, QWidget* parent = nullptr);
+
+private:
+    void render();
+    PurchaseCubit* purchase_;
+    SubscriptionInfoCubit* subscription_;
+    QString shown_;
+};
+
+class SubscriptionScreen : public QWidget {
+public:
+    // The holders default to the window's.
+    explicit SubscriptionScreen(PurchaseCubit* purchase = nullptr, SubscriptionInfoCubit* subscription = nullptr,
+                                DiscountTimerCubit* discount = nullptr, QWidget* parent = nullptr);
+    ~SubscriptionScreen() override;
+
+    QWidget* restoreButton() const { return restore_; }
+
+private:
+    PurchaseCubit* purchase_;
+    QWidget* restore_ = nullptr;
+};

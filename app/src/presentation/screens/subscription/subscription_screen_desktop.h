@@ -1,0 +1,17 @@
+#pragma once
+// SubscriptionScreenDesktop: the subscription tab ("/subscription_desktop"). Its scrollable main
+// column holds the title "Subscription", the promo-code row and the recommend tile; the right
+// half is the subscription side pane, reset to its default block when the page is made.
+
+#include <QWidget>
+
+class AdaptiveScreenCubit;
+
+class SubscriptionScreenDesktop : public QWidget {
+public:
+    // The side-pane holder defaults to the window's.
+    explicit SubscriptionScreenDesktop(AdaptiveScreenCubit* panes = nullptr, QWidget* parent = nullptr);
+};
+
+// Adds the subscription side pane's views (the promo-code page, the code result) to the registry.
+void registerSubscriptionPanes();

@@ -1,0 +1,221 @@
+#include "presentation/screens/support_chat/chat_message.h"
+
+#include "core/config/localizations/app_localizations.h"
+#include "core/config/localizations/current_language.h"
+#include "core/config/theme/current_theme.h"
+#include "core/config/theme/text_style_app.h"
+#include "core/utils/icons/network_picture_widget.h"
+#include "core/utils/platform/link_service.h"
+#include "foundation/core/async.h"
+#include "foundation/core/clock.h"
+#include "presentation/bloc/chat/chat_cubit.h"
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/images_svg_app.h"
+#include "presentation/common_widgets/text_app.h"
+#include "presentation/screens/settings/settings_panes.h"
+#include "presentation/screens/support_chat/chat_message_format.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kOwnIndent = 44;
+const QSize kPictureBox(240, 240);
+
+// The bubble: filled for own messages; reports a left-button release inside it.
+class Bubble : public QWidget {
+public:
+    Bubble(bool filled, std::function<void()> onTap) : filled_(filled), onTap_(std::move(onTap)) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!filled_)
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(CurrentTheme::data().focusColor);
+        p.drawRoundedRect(QRectF(rect()), 12, 12);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_)
+            onTap_();
+    }
+
+private:
+    bool filled_;
+    std::function<void()> onTap_;
+};
+
+// The picture icon (following the theme) over the attachment's shortened name.
+QWidget* iconAndName(const QString& name)
+{
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(ImagesSvgApp::pictureIcon(48), 0, Qt::AlignLeft);
+    column->addWidget(new TextApp({.text = shownAttachmentName(name), .role = TextNumberStyle::body}));
+    for (QWidget* child : box->findChildren<QWidget*>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return box;
+}
+
+} // namespace
+
+ChatMessage::ChatMessage(ChatCubit& cubit, ChatMessageModel message, QWidget* parent)
+    : QWidget(parent), cubit_(&cubit), message_(std::move(message))
+{
+    const AppLocalizations& t = AppLocalizations::of();
+    const bool mine = message_.mine;
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    if (!mine) {
+        auto* sender = new QHBoxLayout;
+        sender->setContentsMargins(12, 0, 0, 0); // level with the bubble's text
+        sender->addWidget(new TextApp({.text = t.zanto_bot(), .role = TextNumberStyle::body, .isSecondary = true}));
+        column->addLayout(sender);
+    }
+
+    bubble_ = new Bubble(mine, [this] { tapBubble(); });
+    bubble_->setObjectName(QStringLiteral("chat_bubble"));
+    bubble_->setCursor(ChatCubit::isLogFile(message_) ? Qt::IBeamCursor : Qt::PointingHandCursor);
+    auto* inside = new QVBoxLayout(bubble_);
+    inside->setContentsMargins(12, 10, 12, 8);
+    inside->setSpacing(6);
+    if (message_.attachment)
+        inside->addWidget(attachmentBody(), 0, Qt::AlignLeft);
+    if (message_.text) {
+        text_ = new QLabel;
+        text_->setObjectName(QStringLiteral("chat_message_text"));
+        text_->setTextFormat(Qt::RichText);
+        text_->setText(linkedMessageHtml(*message_.text));
+        text_->setWordWrap(true);
+        text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
+        text_->setOpenExternalLinks(false);
+        connect(text_, &QLabel::linkActivated, this,
+                [](const QString& link) { runDetached(LinkService::openLink(link), QStringLiteral("chat_message openLink")); });
+        onThemeChanged(text_, [label = text_] {
+            const TextStyle style = TextStyleApp::getTextStyle(TextNumberStyle::body, {});
+            label->setFont(style.font());
+            QPalette palette = label->palette();
+            palette.setColor(QPalette::WindowText, CurrentTheme::data().hintColor);
+            label->setPalette(palette);
+        });
+        inside->addWidget(text_);
+    }
+    inside->addWidget(new TextApp({.text = messageTimeLabel(message_.time, Clock::current().nowMs(), CurrentLanguage::languageCode()),
+                                   .role = TextNumberStyle::subtitle,
+                                   .alignment = Qt::AlignRight,
+                                   .isSecondary = true}));
+
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    const bool fullWidth = !message_.attachment;
+    if (mine) {
+        row->addSpacing(kOwnIndent);
+        if (!fullWidth)
+            row->addStretch(1);
+        row->addWidget(bubble_, fullWidth ? 1 : 0);
+    } else {
+        row->addWidget(bubble_, fullWidth ? 1 : 0);
+        if (!fullWidth)
+            row->addStretch(1);
+    }
+    column->addLayout(row);
+
+    if (!message_.actions.isEmpty()) {
+        auto* buttons = new QHBoxLayout;
+        buttons->setSpacing(8);
+        for (const ChatAction action : message_.actions) {
+            std::function<void()> press;
+            QString text;
+            switch (action) {
+            case ChatAction::sendLogs:
+                text = t.send_logs();
+                press = [c = cubit_] {
+                    if (c)
+                        runDetached(c->sendMessage(false, true), QStringLiteral("chat_message sendLogs"));
+                };
+                break;
+            case ChatAction::checkConfig:
+                text = t.config_selection();
+                press = [] { setSettingsPane(SettingsPaneKind::configCheckPopup); };
+                break;
+            case ChatAction::none:
+                press = [] {};
+                break;
+            }
+            auto* button = new ButtonMain({.action = press, .text = text, .style = ButtonStyleType::outlined, .fullWidth = false,
+                                           .horizontalMargin = 16, .verticalMargin = 10, .textRole = TextNumberStyle::buttonS});
+            actions_ << button;
+            buttons->addWidget(button);
+        }
+        buttons->addStretch(1);
+        column->addLayout(buttons);
+    }
+
+    if (message_.isError) {
+        const quint64 id = message_.localId;
+        auto* controls = new QHBoxLayout;
+        controls->setSpacing(8);
+        controls->addStretch(1);
+        controls->addWidget(new TextApp({.text = t.sending_error(), .role = TextNumberStyle::error}), 0, Qt::AlignVCenter);
+        delete_ = new ButtonMain({.action = [c = cubit_, id] { if (c) c->deleteMessage(id); },
+                                  .text = t.delete_word(), .style = ButtonStyleType::outlined, .keepCase = true, .fullWidth = false,
+                                  .horizontalMargin = 16, .verticalMargin = 8, .textRole = TextNumberStyle::buttonS});
+        retry_ = new ButtonMain({.action = [c = cubit_, id] {
+                                     if (c)
+                                         runDetached(c->resendMessage(id), QStringLiteral("chat_message resendMessage"));
+                                 },
+                                 .text = t.retry(), .style = ButtonStyleType::accent, .keepCase = true, .fullWidth = false,
+                                 .horizontalMargin = 16, .verticalMargin = 8, .textRole = TextNumberStyle::buttonS});
+        controls->addWidget(delete_);
+        controls->addWidget(retry_);
+        column->addLayout(controls);
+    }
+}
+
+QWidget* ChatMessage::attachmentBody()
+{
+    const ChatAttachmentModel& attachment = *message_.attachment;
+    const QUrl address(attachment.address, QUrl::StrictMode);
+    if (ChatCubit::isLogFile(message_) || address.scheme() != QLatin1String("https"))
+        return iconAndName(attachment.name);
+    // The icon and name until the picture is there, and for good when it cannot be loaded.
+    auto* holder = new QWidget;
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QWidget* fallback = iconAndName(attachment.name);
+    auto* picture = new NetworkPictureWidget({.url = address, .maxSize = kPictureBox, .fixedSize = false, .maxBytes = ChatCubit::kMaxFileBytes});
+    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    picture->hide();
+    picture_ = picture;
+    layout->addWidget(fallback);
+    layout->addWidget(picture);
+    connect(picture, &NetworkPictureWidget::finished, holder, [fallback, picture](bool shown) {
+        fallback->setVisible(!shown);
+        picture->setVisible(shown);
+    });
+    return holder;
+}
+
+bool ChatMessage::isBubbleTappable() const
+{
+    return message_.attachment && !ChatCubit::isLogFile(message_);
+}
+
+void ChatMessage::tapBubble()
+{
+    if (!isBubbleTappable() || !cubit_)
+        return;
+    runDetached(cubit_->saveFile(message_), QStringLiteral("chat_message saveFile"));
+}

@@ -1,0 +1,50 @@
+#include "presentation/screens/traffic/traffic_screen.h"
+
+#include "core/config/localizations/app_localizations.h"
+#include "foundation/core/async.h"
+#include "presentation/bloc/purchase/purchase_cubit.h"
+#include "presentation/bloc/subscription_info/subscription_info_cubit.h"
+#include "presentation/common_widgets/screen_header.h"
+#include "presentation/common_widgets/scroll_app.h"
+#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/white_list_traffic_data.h"
+#include "presentation/screens/subscription/package_list.h"
+#include "presentation/navigation/go_back.h"
+#include "presentation/window_holders.h"
+
+#include <QTimer>
+#include <QVBoxLayout>
+
+TrafficScreen::TrafficScreen(PurchaseCubit* purchase, SubscriptionInfoCubit* subscription, QWidget* parent)
+    : QWidget(parent), purchase_(purchase ? purchase : readHolder<PurchaseCubit>().get())
+{
+    setObjectName(QStringLiteral("traffic_screen"));
+    if (!subscription)
+        subscription = readHolder<SubscriptionInfoCubit>().get();
+    const AppLocalizations& t = AppLocalizations::of();
+
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(24, 16, 24, 24);
+    column->setSpacing(16);
+    column->addWidget(new ScreenHeader({.title = t.traffic(),
+                                        .onClose = [] { goBackIfPossible(); }}));
+    column->addWidget(new WhiteListTrafficData({.withButton = false, .withDate = true}, subscription));
+    column->addWidget(new TextApp(t.buy_traffic_package_text(), TextNumberStyle::body));
+    column->addWidget(new PackageList(purchase_));
+    column->addStretch();
+
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(verticalScroll(content));
+
+    // After the first frame.
+    QTimer::singleShot(0, this, [this] {
+        runDetached(purchase_->loadWhiteListPackages(), QStringLiteral("traffic_screen loadWhiteListPackages"));
+    });
+}
+
+TrafficScreen::~TrafficScreen()
+{
+    runDetached(purchase_->resetState(), QStringLiteral("purchase_cubit resetState"));
+}

@@ -1,0 +1,511 @@
+// The home screen's start-up sequence and listeners, on a recording port whose loads the test can
+// hold and whose popups stay open until the test closes them.
+
+#include "foundation/core/app_error.h"
+#include "foundation/core/async.h"
+#include "foundation/core/timings.h"
+#include "presentation/bloc/speedtest/speedtest_cubit.h"
+#include "presentation/screens/home/home_controller.h"
+#include "presentation/screens/home/home_holder_port.h"
+
+#include "async_test.h"
+#include "log_capture.h"
+
+#include <QSet>
+#include <gtest/gtest.h>
+
+#include <coroutine>
+
+namespace {
+
+QString kindName(HomePopup::Kind kind)
+{
+    using K = HomePopup::Kind;
+    switch (kind) {
+    case K::startDemo: return "startDemo";
+    case K::reachTrafficLimit: return "reachTrafficLimit";
+    case K::recommend: return "recommend";
+    case K::stopCountingTraffic: return "stopCountingTraffic";
+    case K::subscriptionExpiring: return "subscriptionExpiring";
+    case K::recurringActive: return "recurringActive";
+    case K::endSubscription: return "endSubscription";
+    case K::applyPromocodeFriendSubscribed: return "applyPromocodeFriendSubscribed";
+    case K::applyPromocodeFriendUsedPromocode: return "applyPromocodeFriendUsedPromocode";
+    case K::notification: return "notification";
+    case K::updateApp: return "updateApp";
+    case K::rating: return "rating";
+    case K::serverExtendedList: return "serverExtendedList";
+    case K::serverError: return "serverError";
+    case K::connectionError: return "connectionError";
+    }
+    return {};
+}
+
+// Records every call in order. A call named in `held` waits until release(); popups stay open
+// until closeOldest() and are recorded as "popup <kind>" (" fixed" when not dismissible).
+class RecordingHomePort : public HomePort {
+public:
+    QStringList calls;
+    QSet<QString> held;
+    QString failing; // this load throws
+    QStringList openPopups;
+    QSet<QString> toClose;
+
+    SubscriptionInfoState sub;
+    VpnState vpnState;
+    ServerState serverState;
+    UpdateAppState updateState;
+    bool firstRun = false;
+    bool checkRunning = false;
+    bool expiring = false;
+    bool endShown = false;
+    std::optional<PromoPopupType> promo;
+    QList<NotificationModel> notifications;
+
+    void release(const QString& name)
+    {
+        held.remove(name);
+        wake();
+    }
+    bool closeOldest()
+    {
+        if (openPopups.isEmpty())
+            return false;
+        toClose << openPopups.takeFirst();
+        wake();
+        return true;
+    }
+
+    [[nodiscard]] QCoro::Task<> initializeNotifications() override { return step("initializeNotifications"); }
+    [[nodiscard]] QCoro::Task<> initializeActualSubscriptionInfo() override { return step("initializeActualSubscriptionInfo"); }
+    [[nodiscard]] QCoro::Task<> getServers() override { return step("getServers"); }
+    [[nodiscard]] QCoro::Task<> getWebsiteMirror() override { return step("getWebsiteMirror"); }
+    [[nodiscard]] QCoro::Task<> initializeSubscriptionPlan() override { return step("initializeSubscriptionPlan"); }
+    [[nodiscard]] QCoro::Task<> applyPromocode() override { return step("applyPromocode"); }
+    [[nodiscard]] QCoro::Task<> initTrafficInfo() override { return step("initTrafficInfo"); }
+    [[nodiscard]] QCoro::Task<> checkUnreadMessages() override { return step("checkUnreadMessages"); }
+    [[nodiscard]] QCoro::Task<> checkIsNotificationsAllowed() override { return step("checkIsNotificationsAllowed"); }
+    [[nodiscard]] QCoro::Task<> loadDevices() override { return step("loadDevices"); }
+    [[nodiscard]] QCoro::Task<> initDnsValue(bool active) override
+    {
+        return step(QStringLiteral("initDnsValue ") + (active ? "active" : "inactive"));
+    }
+
+    SubscriptionInfoState subscription() const override { return sub; }
+    VpnState vpn() const override { return vpnState; }
+    ServerState servers() const override { return serverState; }
+    UpdateAppState update() const override { return updateState; }
+    bool isFirstRun() const override { return firstRun; }
+    bool isCheckRunning() const override { return checkRunning; }
+
+    [[nodiscard]] QCoro::Task<bool> checkIsSubscriptionExpiring() override
+    {
+        calls << "checkIsSubscriptionExpiring";
+        co_return expiring;
+    }
+    [[nodiscard]] QCoro::Task<> saveExpiringSubscriptionLastShownDay() override { return step("saveExpiringSubscriptionLastShownDay"); }
+    [[nodiscard]] QCoro::Task<bool> getIsEndSubscriptionPopupShown() override
+    {
+        calls << "getIsEndSubscriptionPopupShown";
+        co_return endShown;
+    }
+    [[nodiscard]] QCoro::Task<> saveIsEndSubscriptionPopupShown() override { return step("saveIsEndSubscriptionPopupShown"); }
+    void clearShouldShowNoSubscriptionPopup() override { calls << "clearShouldShowNoSubscriptionPopup"; }
+    [[nodiscard]] QCoro::Task<std::optional<PromoPopupType>> getPromoPopupTypeToShow(bool isFreePlan, bool isRegisteredUser) override
+    {
+        calls << QStringLiteral("getPromoPopupTypeToShow free=%1 registered=%2").arg(isFreePlan).arg(isRegisteredUser);
+        co_return promo;
+    }
+    [[nodiscard]] QCoro::Task<QList<NotificationModel>> getNotifications(qint64 serverTime) override
+    {
+        calls << QStringLiteral("getNotifications %1").arg(serverTime);
+        co_return notifications;
+    }
+    void stopAndResetDiscountTimer() override { calls << "stopAndResetDiscountTimer"; }
+    void initDiscountTimer(std::chrono::seconds age) override { calls << QStringLiteral("initDiscountTimer %1").arg(age.count()); }
+    [[nodiscard]] QCoro::Task<> checkAndShowRatingPopup() override { return step("checkAndShowRatingPopup"); }
+    void resetRating() override { calls << "resetRating"; }
+
+    [[nodiscard]] QCoro::Task<> selectWhiteListServer() override { return step("selectWhiteListServer"); }
+    [[nodiscard]] QCoro::Task<> connect(bool wl) override { return step(QStringLiteral("connect") + (wl ? " white-list" : "")); }
+    void resetShouldSwitchToWhiteListServer() override { calls << "resetShouldSwitchToWhiteListServer"; }
+    [[nodiscard]] QCoro::Task<> saveConfigResults() override { return step("saveConfigResults"); }
+    [[nodiscard]] QCoro::Task<ConfigModel> getBestConfig() override
+    {
+        calls << "getBestConfig";
+        ConfigModel best;
+        best.testName = "reality-8443";
+        co_return best;
+    }
+    void clearServerError() override { calls << "clearServerError"; }
+    [[nodiscard]] QCoro::Task<> disconnect() override { return step("disconnect"); }
+    void clearCheckCanConnectError() override { calls << "clearCheckCanConnectError"; }
+    void showWhiteListTrafficPane() override { calls << "showWhiteListTrafficPane"; }
+    void clearUnavailableServerForPopup() override { calls << "clearUnavailableServerForPopup"; }
+    void pushAuth() override { calls << "pushAuth"; }
+
+    [[nodiscard]] QCoro::Task<> openPopup(HomePopup popup) override
+    {
+        QString name = QStringLiteral("popup ") + kindName(popup.kind);
+        if (popup.config)
+            name += QLatin1Char(' ') + popup.config->testName;
+        if (popup.server)
+            name += QLatin1Char(' ') + popup.server->name;
+        if (!popup.dismissible)
+            name += QStringLiteral(" fixed");
+        calls << name;
+        openPopups << name;
+        while (!toClose.contains(name))
+            co_await Wake{this};
+        toClose.remove(name);
+        calls << QStringLiteral("closed ") + name.mid(6);
+    }
+
+private:
+    struct Wake {
+        RecordingHomePort* port;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> h) { port->waiters.push_back(h); }
+        void await_resume() const noexcept {}
+    };
+    void wake()
+    {
+        const std::vector<std::coroutine_handle<>> now = std::exchange(waiters, {});
+        for (std::coroutine_handle<> h : now)
+            h.resume();
+    }
+    [[nodiscard]] QCoro::Task<> step(QString name)
+    {
+        calls << name;
+        while (held.contains(name))
+            co_await Wake{this};
+        if (name == failing)
+            throw Exception(name + QStringLiteral(" failed"));
+    }
+
+    std::vector<std::coroutine_handle<>> waiters;
+};
+
+const QStringList kLoads = {
+    "initializeNotifications", "initializeActualSubscriptionInfo", "getServers", "getWebsiteMirror",
+    "initializeSubscriptionPlan", "applyPromocode", "initTrafficInfo", "checkUnreadMessages",
+    "checkIsNotificationsAllowed", "loadDevices",
+};
+
+TrafficInfoModel traffic(bool exceeded)
+{
+    TrafficInfoModel t;
+    t.trafficLimit = "10";
+    t.isLimited = true;
+    t.isLimitExceeded = exceeded;
+    return t;
+}
+
+NotificationModel notification(int id, const QString& type, bool clickMandatory = false, std::optional<QString> url = {})
+{
+    NotificationModel n;
+    n.id = id;
+    n.type = type;
+    n.isClickMandatory = clickMandatory;
+    n.buttonUrl = url;
+    return n;
+}
+
+class HomeControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override { timings().ratingCheckAfterConnect = std::chrono::milliseconds(1); }
+    void TearDown() override { Timings::reset(); }
+
+    // Runs the start-up to its end, closing the oldest open popup whenever the sequence waits.
+    void runStartUp()
+    {
+        bool done = false;
+        runDetached([](std::shared_ptr<HomeController> c, bool* d) -> QCoro::Task<> {
+            co_await c->initialize();
+            *d = true;
+        }(controller, &done));
+        for (int i = 0; i < 50 && (!done || !port->openPopups.isEmpty()); ++i) {
+            ASSERT_TRUE(runQueuedWork());
+            port->closeOldest();
+        }
+        ASSERT_TRUE(done);
+    }
+    void vpnTransition(const VpnState& previous, const VpnState& next)
+    {
+        port->vpnState = next;
+        controller->onVpnChanged(previous, next);
+    }
+    QStringList after(const QStringList& prefix) const { return port->calls.mid(prefix.size()); }
+
+    LogCapture logs;
+    std::shared_ptr<RecordingHomePort> port = std::make_shared<RecordingHomePort>();
+    std::shared_ptr<HomeController> controller = std::make_shared<HomeController>(port, &logs.log);
+};
+
+// The loads in their groups and the start popups in their order, for each profile of the
+// stand-in backend; "closed" shows which popups the sequence waits for.
+TEST_F(HomeControllerTest, StartUpOrderPerProfile)
+{
+    struct Row {
+        const char* name;
+        std::function<void(RecordingHomePort&)> setUp;
+        QStringList popups; // what follows the loads and the DNS choice
+    };
+    const std::vector<Row> rows{
+        {"trial, first run, no account",
+         [](RecordingHomePort& p) {
+             p.firstRun = true;
+             p.sub = {.isStatusActive = true, .isDemo = true, .isFreePlan = false, .serverTime = 1000, .isFirstDemoDay = true};
+             p.promo = PromoPopupType::auth;
+         },
+         {"initDnsValue active", "popup startDemo", "closed startDemo", "getPromoPopupTypeToShow free=0 registered=0", "pushAuth",
+          "checkIsSubscriptionExpiring", "getNotifications 1000", "checkAndShowRatingPopup", "stopAndResetDiscountTimer"}},
+        {"free, over the traffic limit, an update offered",
+         [](RecordingHomePort& p) {
+             p.sub = {.isRegisteredUser = true, .isDemo = false, .isFreePlan = true, .serverTime = 5, .haveDiscount = true};
+             p.sub.timerTime = std::chrono::seconds(100);
+             p.sub.trafficInfo = traffic(true);
+             p.promo = PromoPopupType::countingGigabytes;
+             p.updateState.shouldUpdate = true;
+         },
+         // The traffic-limit popup is not waited for: the promo popup opens over it.
+         {"initDnsValue inactive", "popup reachTrafficLimit", "getPromoPopupTypeToShow free=1 registered=1", "popup stopCountingTraffic",
+          "checkIsSubscriptionExpiring", "getIsEndSubscriptionPopupShown", "popup endSubscription", "closed reachTrafficLimit",
+          "closed stopCountingTraffic", "closed endSubscription", "saveIsEndSubscriptionPopupShown", "getNotifications 5",
+          "popup updateApp fixed", "checkAndShowRatingPopup", "initDiscountTimer 100", "closed updateApp fixed"}},
+        {"expired, the ended popup already shown once",
+         [](RecordingHomePort& p) {
+             p.sub = {.isRegisteredUser = true, .isDemo = false, .isFreePlan = true, .serverTime = 7};
+             p.sub.trafficInfo = traffic(false);
+             p.endShown = true;
+             p.updateState = {.shouldUpdate = true, .isPopupShown = true};
+         },
+         {"initDnsValue inactive", "getPromoPopupTypeToShow free=1 registered=1", "checkIsSubscriptionExpiring",
+          "getIsEndSubscriptionPopupShown", "getNotifications 7", "checkAndShowRatingPopup", "stopAndResetDiscountTimer"}},
+        {"premium, renewing soon, two notifications",
+         [](RecordingHomePort& p) {
+             p.sub = {.isStatusActive = true, .isRegisteredUser = true, .isRecurring = true, .isDemo = false, .isFreePlan = false,
+                      .serverTime = 9};
+             p.expiring = true;
+             p.promo = PromoPopupType::recommend;
+             p.notifications = {notification(1, "info"), notification(2, "referral")};
+         },
+         {"initDnsValue active", "getPromoPopupTypeToShow free=0 registered=1", "popup recommend", "checkIsSubscriptionExpiring",
+          "popup recurringActive", "closed recommend", "closed recurringActive", "saveExpiringSubscriptionLastShownDay",
+          "getNotifications 9", "popup notification", "closed notification", "popup applyPromocodeFriendSubscribed fixed",
+          "closed applyPromocodeFriendSubscribed fixed", "checkAndShowRatingPopup", "stopAndResetDiscountTimer"}},
+        {"white-list user, two days left without renewal",
+         [](RecordingHomePort& p) {
+             p.sub = {.isStatusActive = true, .isRegisteredUser = true, .isDemo = false, .isFreePlan = false, .serverTime = 3};
+             p.expiring = true;
+         },
+         {"initDnsValue active", "getPromoPopupTypeToShow free=0 registered=1", "checkIsSubscriptionExpiring",
+          "popup subscriptionExpiring", "closed subscriptionExpiring", "saveExpiringSubscriptionLastShownDay", "getNotifications 3",
+          "checkAndShowRatingPopup", "stopAndResetDiscountTimer"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        port = std::make_shared<RecordingHomePort>();
+        controller = std::make_shared<HomeController>(port, &logs.log);
+        row.setUp(*port);
+        runStartUp();
+        EXPECT_EQ(port->calls.mid(0, kLoads.size()), kLoads);
+        EXPECT_EQ(after(kLoads), row.popups);
+    }
+    EXPECT_FALSE(logs.contains("error"));
+}
+
+// Group barriers: each group waits for all of its members; a screen gone after the first group
+// ends the sequence; a failure ends it and is logged; a failed notification set-up is logged and
+// the sequence goes on.
+TEST_F(HomeControllerTest, GroupsWaitForAllTheirMembersAndFailuresEndTheSequence)
+{
+    port->held = {"getServers", "initTrafficInfo"};
+    controller->start();
+    ASSERT_TRUE(runQueuedWork());
+    EXPECT_EQ(port->calls, kLoads.mid(0, 4));
+    port->release("getServers");
+    EXPECT_EQ(port->calls, kLoads.mid(0, 7));
+    port->release("initTrafficInfo");
+    ASSERT_TRUE(runQueuedWork());
+    EXPECT_TRUE(port->calls.contains("stopAndResetDiscountTimer"));
+
+    port = std::make_shared<RecordingHomePort>();
+    controller = std::make_shared<HomeController>(port, &logs.log);
+    port->held = {"getWebsiteMirror"};
+    controller->start();
+    controller->unmount();
+    port->release("getWebsiteMirror");
+    ASSERT_TRUE(runQueuedWork());
+    EXPECT_EQ(port->calls, kLoads.mid(0, 4));
+
+    for (const QString& failing : {QStringLiteral("initTrafficInfo"), QStringLiteral("initializeNotifications")}) {
+        SCOPED_TRACE(failing.toStdString());
+        LogCapture rowLogs;
+        port = std::make_shared<RecordingHomePort>();
+        controller = std::make_shared<HomeController>(port, &rowLogs.log);
+        port->failing = failing;
+        runStartUp();
+        if (failing == "initTrafficInfo") {
+            EXPECT_EQ(port->calls, kLoads.mid(0, 7));
+            EXPECT_TRUE(rowLogs.contains("screen_home _initialize error: Exception: initTrafficInfo failed"));
+        } else {
+            EXPECT_TRUE(port->calls.contains("stopAndResetDiscountTimer"));
+            EXPECT_TRUE(rowLogs.contains("screen_home _initializeNotifications error: Exception: initializeNotifications failed"));
+        }
+    }
+}
+
+// The connection listener: each transition leads to one reaction, exactly once.
+TEST_F(HomeControllerTest, ConnectionListenerTable)
+{
+    ServerModel ordinary;
+    ordinary.name = "Germany";
+    ServerModel whiteList;
+    whiteList.name = "whitelist-ch";
+    whiteList.isWhiteList = true;
+    SubscriptionInfoState freeOverLimit{.isFreePlan = true};
+    freeOverLimit.trafficInfo = traffic(true);
+    const SubscriptionInfoState paid{.isStatusActive = true, .isFreePlan = false};
+
+    struct Row {
+        const char* name;
+        VpnState::Changes next;
+        QStringList expected; // after every open popup was closed
+        SubscriptionInfoState sub{};
+        std::optional<ServerModel> selected{};
+        bool checkRunning = false;
+    };
+    const VpnState base{.status = VpnStatus::connecting};
+    const std::vector<Row> rows{
+        {"connected: one rating decision later", {.status = VpnStatus::connected}, {"checkAndShowRatingPopup"}},
+        {"white-list switch", {.shouldSwitchToWhiteListServer = true},
+         {"selectWhiteListServer", "connect white-list", "resetShouldSwitchToWhiteListServer"}},
+        {"server error", {.status = VpnStatus::disconnected, .isServerError = true},
+         {"saveConfigResults", "getBestConfig", "popup serverError reality-8443", "closed serverError reality-8443", "clearServerError",
+          "disconnect"}},
+        {"pre-connect error", {.status = VpnStatus::disconnected, .isCheckCanConnectError = true},
+         {"popup connectionError", "clearCheckCanConnectError", "closed connectionError"}},
+        {"traffic limit on the free plan", {.status = VpnStatus::disconnected, .isCheckCanConnectError = true, .isTrafficLimitError = true},
+         {"popup reachTrafficLimit", "closed reachTrafficLimit"}, freeOverLimit, ordinary},
+        {"traffic limit on a paid plan", {.status = VpnStatus::disconnected, .isCheckCanConnectError = true, .isTrafficLimitError = true},
+         {}, paid, ordinary},
+        {"traffic limit on the white-list server", {.status = VpnStatus::disconnected, .isServerError = true, .isTrafficLimitError = true},
+         {"showWhiteListTrafficPane"}, freeOverLimit, whiteList},
+        {"traffic limit alone", {.status = VpnStatus::disconnected, .isTrafficLimitError = true}, {"checkAndShowRatingPopup"}},
+        {"server error while a check runs", {.status = VpnStatus::disconnected, .isServerError = true}, {}, {}, {}, true},
+        // The kill switch's block is the frame's popup; the home screen adds nothing to it.
+        {"kill-switch block", {.status = VpnStatus::disconnected, .isTrafficBlocked = true, .endedUnexpectedly = true}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        port = std::make_shared<RecordingHomePort>();
+        controller = std::make_shared<HomeController>(port, &logs.log);
+        port->sub = row.sub;
+        port->serverState.selectedServer = row.selected;
+        port->checkRunning = row.checkRunning;
+        vpnTransition(base, base.copyWith(row.next));
+        // A repeat of the same state is no transition.
+        vpnTransition(port->vpnState, port->vpnState);
+        ASSERT_TRUE(runTimersDueWithin(10));
+        while (port->closeOldest())
+            ASSERT_TRUE(runQueuedWork());
+        EXPECT_EQ(port->calls, row.expected);
+    }
+}
+
+// The two faults the connection holder's mends close, seen through this screen: after a
+// traffic-limit failure on a paid plan the next attempt's server error still shows its popup
+// (the holder clears the flags at each attempt), and a finished check that left its progress at
+// 100 holds no popup back (only a running check does).
+TEST_F(HomeControllerTest, ALaterErrorIsShownAfterATrafficLimitFailureAndAFinishedCheck)
+{
+    port->sub = {.isStatusActive = true, .isFreePlan = false};
+    VpnState s{.status = VpnStatus::connecting};
+    const VpnState limit = s.copyWith({.status = VpnStatus::disconnected, .isCheckCanConnectError = true, .isTrafficLimitError = true});
+    vpnTransition(s, limit);
+    const VpnState retry = limit.copyWith({.status = VpnStatus::connecting, .isCheckCanConnectError = false, .isTrafficLimitError = false});
+    vpnTransition(limit, retry);
+    vpnTransition(retry, retry.copyWith({.status = VpnStatus::disconnected, .isServerError = true}));
+    ASSERT_TRUE(runQueuedWork());
+    EXPECT_EQ(port->calls, QStringList({"saveConfigResults", "getBestConfig", "popup serverError reality-8443"}));
+
+    LogCapture speedLogs;
+    auto speedtest = makeCubit<SpeedtestCubit>(speedLogs.log, SpeedtestDependencies{});
+    HomeHolders holders;
+    holders.speedtest = speedtest;
+    HolderHomePort holderPort(holders, nullptr);
+    SpeedtestState finished = speedtest->state();
+    finished.totalProgress = 100;
+    speedtest->emit(finished);
+    EXPECT_FALSE(holderPort.isCheckRunning());
+    finished.isRunning = true;
+    speedtest->emit(finished);
+    EXPECT_TRUE(holderPort.isCheckRunning());
+}
+
+TEST_F(HomeControllerTest, OneShotListenersOpenOnceAndClearTheirRequest)
+{
+    ServerModel legend;
+    legend.name = "Japan";
+    legend.type = PlanCallbackType::legend;
+    ServerState none;
+    ServerState asked = none.copyWith({.unavailableServerForPopup = legend});
+    port->serverState = asked;
+    controller->onServersChanged(none, asked);
+    controller->onServersChanged(asked, asked);
+    ASSERT_TRUE(runQueuedWork());
+    port->closeOldest();
+    ASSERT_TRUE(runQueuedWork());
+    EXPECT_EQ(port->calls, QStringList({"popup serverExtendedList Japan", "closed serverExtendedList Japan", "clearUnavailableServerForPopup"}));
+
+    port->calls.clear();
+    port->sub = {.isStatusActive = false, .isDemo = false, .shouldShowNoSubscriptionPopup = true};
+    controller->onSubscriptionChanged({}, port->sub);
+    controller->onSubscriptionChanged(port->sub, port->sub);
+    ASSERT_TRUE(runQueuedWork());
+    port->closeOldest();
+    ASSERT_TRUE(runQueuedWork());
+    EXPECT_EQ(port->calls, QStringList({"getIsEndSubscriptionPopupShown", "popup endSubscription", "clearShouldShowNoSubscriptionPopup",
+                                        "closed endSubscription", "saveIsEndSubscriptionPopupShown"}));
+
+    port->calls.clear();
+    controller->onRatingChanged(false, true);
+    controller->onRatingChanged(true, true);
+    ASSERT_TRUE(runQueuedWork());
+    port->closeOldest();
+    ASSERT_TRUE(runQueuedWork());
+    EXPECT_EQ(port->calls, QStringList({"popup rating", "closed rating", "resetRating"}));
+
+    // A screen that has gone opens nothing.
+    port->calls.clear();
+    controller->unmount();
+    controller->onServersChanged(none, asked);
+    ASSERT_TRUE(runQueuedWork());
+    EXPECT_TRUE(port->calls.isEmpty());
+}
+
+TEST(HomeNotificationPopups, KindAndDismissalByNotification)
+{
+    struct Row {
+        NotificationModel n;
+        HomePopup::Kind kind;
+        bool dismissible;
+    };
+    const Row rows[] = {
+        {notification(1, "referral"), HomePopup::Kind::applyPromocodeFriendSubscribed, false},
+        {notification(2, "referee_payment"), HomePopup::Kind::applyPromocodeFriendUsedPromocode, false},
+        {notification(3, "info", true), HomePopup::Kind::notification, false},
+        {notification(4, "info", false, QStringLiteral("https://zanto.example/news")), HomePopup::Kind::notification, false},
+        {notification(5, "info"), HomePopup::Kind::notification, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.n.id);
+        const HomePopup p = HomeController::notificationPopup(row.n);
+        EXPECT_EQ(p.kind, row.kind);
+        EXPECT_EQ(p.dismissible, row.dismissible);
+        EXPECT_EQ(p.notification, row.n);
+    }
+}
+
+} // namespace

@@ -1,0 +1,171 @@
+// The backend notification popup on the real router with its holder on the real repository
+// (the fake backend answers the read mark), and the recommendation popup; their screenshots.
+
+#include "core/utils/constant/api_constant.h"
+#include "data/datasource/local/prefs/device_info_storage.h"
+#include "data/datasource/remote/http/dio_service.h"
+#include "data/datasource/remote/notifications_api.h"
+#include "data/repositories/notifications_repository.h"
+#include "presentation/bloc/notification/notification_cubit.h"
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/popups/image_popup.h"
+#include "presentation/common_widgets/popups/notification_popup.h"
+#include "presentation/common_widgets/popups/recommend_popup.h"
+#include "presentation/common_widgets/text_app.h"
+
+#include "fake_backend.h"
+#include "popup_router_fixture.h"
+#include "temp_folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLinearGradient>
+#include <QPainter>
+
+namespace {
+
+NotificationModel notification(int id, QString buttonTextEn = {}, std::optional<QString> buttonUrl = std::nullopt,
+                               std::optional<QString> imageUrl = std::nullopt)
+{
+    NotificationModel n;
+    n.id = id;
+    n.messageEn = QStringLiteral("New servers in Japan and Brazil are ready. <b>Try them</b> today!");
+    n.messageRu = QStringLiteral("Новые серверы в Японии и Бразилии готовы. <b>Попробуйте</b> уже сегодня!");
+    n.type = QStringLiteral("info");
+    n.buttonTextEn = std::move(buttonTextEn);
+    n.buttonUrl = std::move(buttonUrl);
+    n.imageUrl = std::move(imageUrl);
+    return n;
+}
+
+QImage samplePicture()
+{
+    QImage picture(640, 360, QImage::Format_ARGB32);
+    QPainter p(&picture);
+    QLinearGradient fill(0, 0, 640, 360);
+    fill.setColorAt(0, QColor(0x01, 0x33, 0x69));
+    fill.setColorAt(1, QColor(0xFF, 0x06, 0x33));
+    p.fillRect(picture.rect(), fill);
+    return picture;
+}
+
+class NotificationPopupTest : public PopupRouterTest {
+protected:
+    void SetUp() override
+    {
+        PopupRouterTest::SetUp();
+        QFile config(QStringLiteral(ZANTO_TEST_BUILD_CONFIG));
+        config.open(QIODevice::ReadOnly);
+        ApiConstant::initSecrets(config.readAll());
+        ApiConstant::setBaseApiUrl(backend.origin());
+        backend.on("PUT", "/notifications/*/*", FakeAnswer::json("{}"));
+        runTask(deviceInfo->saveDeviceId(QStringLiteral("device-7")));
+        cubit = makeCubit<NotificationsCubit>(
+            capture.log, std::make_shared<NotificationsRepository>(std::make_shared<NotificationsApi>(client, dio), deviceInfo));
+        holders.registerLazySingleton<NotificationsCubit>([this] { return cubit; });
+        PlatformService::setShareSourcePopup([this](const ShareRequest& r) {
+            shared << r.text;
+            auto* popup = new QWidget;
+            popup->setObjectName(QStringLiteral("share_source_popup"));
+            return popup;
+        });
+    }
+    void TearDown() override
+    {
+        PlatformService::setShareSourcePopup(nullptr);
+        PopupRouterTest::TearDown();
+        cubit.reset();
+        runTask(store->flush());
+        ApiConstant::resetForTests();
+    }
+
+    NotificationPopup* openNotification(const NotificationModel& n)
+    {
+        auto* popup = new NotificationPopup(n, nullptr, [this](QUrl url) -> QCoro::Task<QImage> {
+            pictureRequests << url;
+            co_return samplePicture();
+        });
+        open(popup);
+        return popup;
+    }
+
+    FakeBackend backend;
+    TempFolders folders;
+    std::shared_ptr<PreferenceStore> store = PreferenceStore::open(QDir(folders.prefs()).filePath("preferences.json"));
+    std::shared_ptr<HttpClient> client = std::make_shared<HttpClient>();
+    std::shared_ptr<DioService> dio = std::make_shared<DioService>([] { return QStringLiteral("en"); }, capture.log);
+    std::shared_ptr<DeviceInfoStorage> deviceInfo = std::make_shared<DeviceInfoStorage>(capture.log, store);
+    std::shared_ptr<NotificationsCubit> cubit;
+    QList<QUrl> pictureRequests;
+    QStringList shared;
+};
+
+TEST_F(NotificationPopupTest, TheButtonMarksItReadOpensOnlyAnHttpsLinkAndCloses)
+{
+    struct Row {
+        const char* name;
+        NotificationModel n;
+        QString caption;
+        QList<QUrl> launched;
+    };
+    const Row rows[] = {
+        {"https link", notification(11, "Open the offer", "https://zanto.example/offer"), "OPEN THE OFFER", {QUrl("https://zanto.example/offer")}},
+        {"no text in English, no link", notification(12), "CONTINUE", {}},
+        {"a local program", notification(13, "Run", "file:///C:/Windows/x.exe"), "RUN", {}},
+        {"a network share", notification(14, "Open", "\\\\host\\share\\x.exe"), "OPEN", {}},
+        {"a program path", notification(15, "Install", "C:\\Users\\x.exe"), "INSTALL", {}},
+        {"a messenger link", notification(16, "Join", "tg://resolve?domain=zanto"), "JOIN", {QUrl("tg://resolve?domain=zanto")}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        launcher->launched.clear();
+        NotificationPopup* popup = openNotification(r.n);
+        ASSERT_TRUE(popup);
+        EXPECT_EQ(popup->actionButton()->shownText(), r.caption);
+
+        QTest::mouseClick(popup->actionButton(), Qt::LeftButton);
+
+        const QString readPath = QStringLiteral("/notifications/device-7/%1").arg(r.n.id);
+        ASSERT_TRUE(waitUntil([&] { return !backend.requestsTo(readPath).isEmpty(); }));
+        EXPECT_EQ(launcher->launched, r.launched);
+        settle();
+        EXPECT_TRUE(openPopups().isEmpty());
+    }
+}
+
+TEST_F(NotificationPopupTest, ThePictureLoadsOnlyFromAnHttpsAddress)
+{
+    NotificationPopup* popup = openNotification(notification(21, {}, std::nullopt, "http://cdn.example/p.png"));
+    runQueuedWork();
+    EXPECT_TRUE(pictureRequests.isEmpty());
+    EXPECT_FALSE(popup->picture()->isVisibleTo(popup));
+    EXPECT_EQ(popup->messageText()->text(), notification(0).messageEn);
+    popAndSettle();
+
+    popup = openNotification(notification(22, {}, std::nullopt, "https://cdn.example/p.png"));
+    ASSERT_TRUE(waitUntil([&] { return popup->picture()->isVisibleTo(popup); }));
+    EXPECT_EQ(pictureRequests, QList<QUrl>{QUrl("https://cdn.example/p.png")});
+}
+
+TEST_F(NotificationPopupTest, RecommendSharesTheDefaultText)
+{
+    auto* popup = new RecommendPopup;
+    open(popup);
+    QTest::mouseClick(popup->body()->mainButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !shared.isEmpty(); }));
+    EXPECT_EQ(shared, QStringList{PlatformService::defaultShareText(QStringLiteral("en"), ApiConstant::webUrl())});
+}
+
+TEST_F(NotificationPopupTest, ScreenshotsOfTheNotificationAndRecommendationPopups)
+{
+    inEachThemeAndLanguage([&](const QString& suffix) {
+        NotificationPopup* popup = openNotification(notification(31, "Open the offer", "https://zanto.example/offer", "https://cdn.example/p.png"));
+        ASSERT_TRUE(waitUntil([&] { return popup->picture()->isVisible(); }));
+        EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("notification_picture_") + suffix).isEmpty());
+        popAndSettle();
+    });
+    shootPopup(QStringLiteral("notification_text"), [] { return new NotificationPopup(notification(32)); });
+    shootPopup(QStringLiteral("recommend"), [] { return new RecommendPopup; });
+}
+
+} // namespace

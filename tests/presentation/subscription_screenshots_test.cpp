@@ -1,0 +1,139 @@
+// Pictures of the subscription pages, the traffic page, the promo-code page and its result
+// popups, and the payment page's frame, in both themes and languages (build/screenshots/).
+
+#include "purchase_screens_fixture.h"
+
+#include "data/datasource/remote/promocode_api.h"
+#include "data/repositories/promotions_repository.h"
+#include "presentation/bloc/promocode/promocode_cubit.h"
+#include "presentation/screens/promocode/apply_promocode_popup.h"
+#include "presentation/screens/promocode/promocode_screen.h"
+#include "presentation/bloc/subaccount/subaccount_cubit.h"
+#include "presentation/common_widgets/about_us_block.h"
+#include "presentation/common_widgets/popups/popup_auth_success.h"
+#include "presentation/common_widgets/popups/subscription/subscription_popups.h"
+#include "presentation/screens/auth/widgets/auth_device_limit_exceeded_popup.h"
+#include "presentation/common_widgets/side_pane_registry.h"
+#include "presentation/screens/subscription/subscription_screen.h"
+#include "presentation/screens/subscription/subscription_screen_desktop.h"
+#include "presentation/screens/traffic/traffic_screen.h"
+#include "presentation/screens/webview/web_view_screen.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class TitledWebView : public WebViewPort {
+public:
+    QWidget* view() override { return &view_; }
+    void load(const QUrl&) override { QMetaObject::invokeMethod(this, [this] { Q_EMIT titleChanged("Demo payment"); }, Qt::QueuedConnection); }
+    void setBackgroundColor(const QColor&) override {}
+
+private:
+    QWidget view_;
+};
+
+struct SubscriptionScreenshotsTest : PurchaseScreensFixture {
+    std::shared_ptr<PromocodeCubit> promocode;
+
+    void SetUp() override
+    {
+        PurchaseScreensFixture::SetUp();
+        promocode = makeCubit<PromocodeCubit>(
+            logs.log, std::make_shared<PromotionsRepository>(logs.log, std::make_shared<PromocodeApi>(client, dio), repos->deviceInfo));
+        holders.replace<PromocodeCubit>(promocode);
+        registerAboutUsPane();
+        registerSubscriptionPanes();
+        sl.replace<WebViewFactory>(std::make_shared<WebViewFactory>(WebViewFactory{[] { return std::make_unique<TitledWebView>(); }}));
+    }
+    void TearDown() override
+    {
+        SidePaneRegistry::clear();
+        promocode->close();
+        promocode.reset();
+        PurchaseScreensFixture::TearDown();
+    }
+    void useLook(int theme, const char* language)
+    {
+        resetRouter();
+        PurchaseScreensFixture::useLook(theme, language);
+    }
+    void shoot(const QString& name, int theme, const char* language) { PurchaseScreensFixture::shoot("subscription", name, theme, language); }
+};
+
+TEST_F(SubscriptionScreenshotsTest, ScreenshotsOfThePagesAndPopups)
+{
+    backend.on("GET", "/payment/plans",
+               FakeAnswer::json(QJsonDocument(QJsonArray{planJson("simple30days", 30, 299, "Base"), planJson("premium30days", 30, 499, "Premium", 20),
+                                                         planJson("legend30days", 30, 799, "Legend"),
+                                                         planJson("premium365days", 365, 3990, "Premium year"),
+                                                         planJson("legend365days", 365, 5990, "Legend year"),
+                                                         planJson("simple7days", 7, 99, "Week")})
+                                    .toJson()));
+    backend.on("GET", "/payment/whitelist-packets",
+               FakeAnswer::json(QJsonDocument(QJsonArray{packetJson(1, "wl-10", 10, 150), packetJson(2, "wl-50", 50, 400, true, 15)}).toJson()));
+    backend.on("GET", "/used-data/*",
+               FakeAnswer::json(R"({"traffic_limit":10737418240,"used_traffic":3758096384,"data_strategy":"day","reset_time":1800000000})"));
+    answerSubscription({.planCallback = QStringLiteral("premium30days"), .discount = true});
+    runTask(subscription->initializeActualSubscriptionInfo());
+    runTask(subscription->initTrafficInfo());
+    runTask(purchase->initializeSubscriptionPlan());
+    runTask(purchase->loadWhiteListPackages());
+    backend.on("GET", "/subaccount/*", FakeAnswer::json(R"([{"device_name":"Laptop","mac":"m1"},{"device_name":"Phone","mac":"m2"}])"));
+    auto devices = makeCubit<SubaccountCubit>(logs.log, repos->subaccounts);
+    runTask(devices->loadDevices());
+    for (int theme : {0, 1}) {
+        for (const char* language : {"en", "ru"}) {
+            SCOPED_TRACE(std::string(language) + (theme ? " light" : " dark"));
+            useLook(theme, language);
+            discount->initTimer(2h);
+            purchase->setPlanCategory(30);
+            showPage(new SubscriptionScreen(purchase.get(), subscription.get(), discount.get()));
+            shoot("page", theme, language);
+
+            // The tab with its side pane: the default block, the promo-code page, a code's result.
+            useLook(theme, language);
+            showPage(new SubscriptionScreenDesktop(panes.get()), QStringLiteral("/subscription_desktop"));
+            shoot("tab", theme, language);
+            panes->setSubscriptionWidget(PaneDescriptor{PaneKind::promocodeScreen, {}});
+            shoot("tab_promocode", theme, language);
+            panes->setSubscriptionWidget(ApplyPromocodePopup::pane(PromocodePopupMode::youUsedGiftPromocode, 30));
+            shoot("tab_promocode_result", theme, language);
+
+            useLook(theme, language);
+            showPage(new TrafficScreen(purchase.get(), subscription.get()));
+            shoot("traffic_page", theme, language);
+
+            useLook(theme, language);
+            showPage(new PromocodeScreen(promocode.get(), panes.get()));
+            shoot("promocode_page", theme, language);
+
+            for (PromocodePopupMode mode : {PromocodePopupMode::youUsedGiftPromocode, PromocodePopupMode::youUsedFriendPromocode,
+                                            PromocodePopupMode::errorAlreadyAppliedPromo}) {
+                useLook(theme, language);
+                openPopup(new ApplyPromocodePopup({.mode = mode, .days = 30}), {.isFullScreen = true});
+                shoot("apply_" + promocodePopupModeName(mode), theme, language);
+            }
+
+            // The popups that carry a plan card: the upgrade offer, the sign-in success, a
+            // subscription popup.
+            useLook(theme, language);
+            openPopup(new DeviceLimitExceededPopup(*devices, *subscription, purchase.get()));
+            shoot("device_limit_offer_popup", theme, language);
+            useLook(theme, language);
+            openPopup(new AuthSuccessPopup(*auth, *devices, *subscription), {.isDismissible = false});
+            shoot("auth_success_plan_popup", theme, language);
+            useLook(theme, language);
+            openPopup(new RecurringActivePopup(subscription->state()));
+            shoot("recurring_plan_popup", theme, language);
+
+            useLook(theme, language);
+            showPage(new WebViewScreen("https://pay.example/p/1"));
+            shoot("web_view", theme, language);
+        }
+    }
+    resetRouter();
+    devices->close();
+}
+
+} // namespace

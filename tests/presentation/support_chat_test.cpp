@@ -1,0 +1,307 @@
+// The support chat screen in the settings pane, on the real chat holder and help-desk client
+// against the stand-in help desk (REST and live socket on 127.0.0.1): a typed message and the
+// operator's answer with its action, leaving by a pane reset, a failed send with Retry and
+// Delete, the file-limit popup, the action buttons and bubble taps, the unread badges; and
+// pictures of the screen.
+
+#include "settings_speedtest_test.h"
+
+#include "core/config/theme/theme_app.h"
+#include "core/utils/logging/logger_service.h"
+#include "core/utils/platform/platform_service.h"
+#include "data/datasource/local/prefs/chat_storage.h"
+#include "data/datasource/local/prefs/device_info_storage.h"
+#include "data/datasource/remote/chat_api.h"
+#include "data/repositories/chat_repository.h"
+#include "foundation/crash/crash_reporter.h"
+#include "presentation/bloc/chat/chat_cubit.h"
+#include "presentation/bloc/chat/chat_source.h"
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/icon_button_app.h"
+#include "presentation/common_widgets/side_pane_registry.h"
+#include "presentation/common_widgets/text_field_app.h"
+#include "presentation/screens/settings/settings_items.h"
+#include "presentation/screens/settings/settings_screen.h"
+#include "presentation/screens/support_chat/chat_message.h"
+#include "presentation/screens/support_chat/support_chat_screen.h"
+#include "presentation/screens/support_panes.h"
+
+#include "screenshot.h"
+#include "standin_help_desk.h"
+#include "temp_folders.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+class SupportChatTest : public SettingsFixture {
+protected:
+    void SetUp() override
+    {
+        page = [] { return new SettingsScreen; };
+        timings().chatFirstScrollSettle = std::chrono::milliseconds(20);
+        timings().chatScrollAnimation = std::chrono::milliseconds(20);
+        timings().chatReconnect = std::chrono::milliseconds(50);
+        addStandinHelpDesk(backend);
+        auto deviceInfo = std::make_shared<DeviceInfoStorage>(log.log, prefs);
+        runTask(deviceInfo->saveDeviceId(QStringLiteral("dev7_abcdef")));
+        auto api = std::make_shared<ChatApi>(backend.origin() + "/", QStringLiteral("inbox0"));
+        auto logger = std::make_shared<Logger>(log.log, f.program(), Logger::Identity{}, &crash);
+        repository = std::make_shared<ChatRepository>(log.log, api, std::make_shared<ChatStorage>(prefs), deviceInfo, logger);
+        ChatCubit::Platform platform;
+        platform.pickFile = [this](const QStringList&) { return picked; };
+        platform.saveTarget = [this](const QString& suggested) -> std::optional<QString> {
+            saveAsked << suggested;
+            return std::nullopt;
+        };
+        platform.openExternal = [](QUrl) -> QCoro::Task<> { co_return; };
+        platform.nowMs = [] { return Clock::current().nowMs(); };
+        chat = makeCubit<ChatCubit>(log.log, chatSourceOf(repository, QUrl(backend.origin())), platform);
+        holders.replace<ChatCubit>(chat);
+        registerSettingsPanes();
+        registerSupportPanes();
+        SettingsFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        resetSettingsPane();
+        runQueuedWork();
+        runTask(chat->closeChat());
+        SettingsFixture::TearDown();
+        chat.reset();
+        repository.reset();
+        SidePaneRegistry::clear();
+    }
+
+    SupportChatScreen* openChat()
+    {
+        setSettingsPane(SettingsPaneKind::supportChatScreen);
+        SupportChatScreen* screen = nullptr;
+        EXPECT_TRUE(waitUntil([&] { return (screen = shown<SupportChatScreen>()) != nullptr; }));
+        EXPECT_TRUE(waitUntil([&] { return chat->state().isUserInChat && !chat->state().isInitializing && screen->cover()->isHidden(); }));
+        return screen;
+    }
+    // The container releases a removed pane on the next turn of the main loop, which a test body
+    // does not run.
+    static void releaseRemovedPanes()
+    {
+        runQueuedWork();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void typeAndSend(SupportChatScreen* screen, const QString& text)
+    {
+        TextFieldApp* field = screen->inputArea()->field();
+        QApplication::setActiveWindow(view.get());
+        field->editor()->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return field->hasFieldFocus(); }));
+        QTest::keyClicks(field->editor(), text);
+        EXPECT_TRUE(screen->inputArea()->sendButton()->isVisible());
+        QTest::keyClick(field->editor(), Qt::Key_Return);
+    }
+    static ChatMessageModel message(bool mine, std::optional<QString> text, std::optional<ChatAttachmentModel> attachment = {},
+                                    QList<ChatAction> actions = {})
+    {
+        ChatMessageModel m;
+        m.mine = mine;
+        m.time = 1'700'000'000'000;
+        m.text = std::move(text);
+        m.attachment = std::move(attachment);
+        m.actions = std::move(actions);
+        return m;
+    }
+    void show(QList<ChatMessageModel> messages)
+    {
+        ChatState s = chat->state();
+        s.messageList = std::move(messages);
+        chat->emit(s);
+        runQueuedWork();
+    }
+
+    CrashReporter crash; // never started
+    std::shared_ptr<ChatRepository> repository;
+    std::shared_ptr<ChatCubit> chat;
+    std::optional<QString> picked;
+    QStringList saveAsked;
+    TempFolders temp;
+};
+
+TEST_F(SupportChatTest, ATypedMessageGetsTheOperatorsAnswerAndLeavingCountsLaterOnesAsUnread)
+{
+    SupportChatScreen* screen = openChat();
+    EXPECT_TRUE(screen->messages().isEmpty());
+    EXPECT_FALSE(screen->inputArea()->sendButton()->isVisible()) << "no send button while the input is empty";
+
+    typeAndSend(screen, QStringLiteral("My connection drops"));
+    ASSERT_TRUE(waitUntil([&] { return screen->messages().size() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return screen->inputArea()->field()->hasFieldFocus(); })) << "the next message is typed in the same field";
+    EXPECT_TRUE(chat->input().text().isEmpty());
+    EXPECT_FALSE(screen->inputArea()->sendButton()->isVisible());
+    EXPECT_TRUE(screen->messages()[0]->message().mine);
+
+    // The stand-in operator answers over the socket, asking for the logs.
+    ASSERT_TRUE(waitUntil([&] { return screen->messages().size() == 2; }));
+    ChatMessage* answer = screen->messages()[1];
+    EXPECT_FALSE(answer->message().mine);
+    ASSERT_EQ(answer->actionButtons().size(), 1);
+    EXPECT_EQ(answer->actionButtons()[0]->shownText(), QStringLiteral("SEND LOGS"));
+    QScrollBar* bar = screen->list()->verticalScrollBar();
+    EXPECT_TRUE(waitUntil([&] { return bar->value() == bar->maximum(); })) << "a new message scrolls the list to the end";
+
+    // A tab press resets the panes: the chat goes, and the holder knows the user left.
+    panes->resetAllScreensWidgets();
+    releaseRemovedPanes();
+    ASSERT_TRUE(waitUntil([&] { return !chat->state().isUserInChat; }));
+    EXPECT_EQ(chat->state().unreadMessagesCount, 0);
+    EXPECT_TRUE(waitUntil([&] { return runTask(repository->getOperatorMessagesCount()) == 1; })) << "the seen operator messages are stored";
+}
+
+TEST_F(SupportChatTest, AFailedSendShowsItsControlsAndRetryAndDeleteActOnIt)
+{
+    SupportChatScreen* screen = openChat();
+    backend.refuse();
+    typeAndSend(screen, QStringLiteral("first"));
+    ASSERT_TRUE(waitUntil([&] { return !screen->messages().isEmpty() && screen->messages()[0]->retryButton(); }));
+    EXPECT_TRUE(screen->messages()[0]->message().isError);
+    typeAndSend(screen, QStringLiteral("second"));
+    ASSERT_TRUE(waitUntil([&] { return screen->messages().size() == 2 && screen->messages()[1]->retryButton(); }));
+
+    // Delete under the first removes the first; Retry under the other sends it once the help
+    // desk is back.
+    QTest::mouseClick(screen->messages()[0]->deleteButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return screen->messages().size() == 1; }));
+    EXPECT_EQ(screen->messages()[0]->message().text, QStringLiteral("second"));
+    backend.listen();
+    QTest::mouseClick(screen->messages()[0]->retryButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !chat->state().messageList.isEmpty() && !chat->state().messageList[0].isError &&
+                                       !chat->state().isSendError && !screen->messages().isEmpty() &&
+                                       !screen->messages()[0]->retryButton(); }));
+    EXPECT_EQ(screen->messages()[0]->message().text, QStringLiteral("second"));
+}
+
+TEST_F(SupportChatTest, AFileOverTheCapOpensTheLimitPopupOnce)
+{
+    SupportChatScreen* screen = openChat();
+    const QString big = temp.file(QStringLiteral("big.pdf"));
+    QFile file(big);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(ChatCubit::kMaxFileBytes + 1));
+    file.close();
+    picked = big;
+    int flagRaised = 0;
+    listen(chat.get(), view.get(), [](const ChatState& prev, const ChatState& next) { return !prev.isFileSizeError && next.isFileSizeError; },
+           [&](const ChatState&) { ++flagRaised; });
+
+    QTest::mouseClick(screen->inputArea()->attachButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return shown<FileLimitExceededPopup>() != nullptr; }));
+    EXPECT_EQ(flagRaised, 1);
+    EXPECT_FALSE(chat->state().isFileSizeError) << "cleared before the popup opened";
+    EXPECT_TRUE(screen->messages().isEmpty());
+    closeTopPopup();
+}
+
+TEST_F(SupportChatTest, ActionButtonsInOrderAndOnlyAttachmentBubblesSaveOnATap)
+{
+    SupportChatScreen* screen = openChat();
+    const ChatAttachmentModel own{QStringLiteral("screenshot_of_the_error.png"), temp.file(QStringLiteral("screenshot_of_the_error.png"))};
+    const ChatAttachmentModel logs{ChatRepository::kLogFileName, QString()};
+    show({message(false, QStringLiteral("Please send logs, or try the config check"), {}, {ChatAction::sendLogs, ChatAction::checkConfig}),
+          message(true, QStringLiteral("only text")), message(true, {}, logs), message(true, {}, own)});
+    ASSERT_EQ(screen->messages().size(), 4);
+
+    const QList<ButtonMain*> buttons = screen->messages()[0]->actionButtons();
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_EQ(buttons[0]->shownText(), QStringLiteral("SEND LOGS"));
+    EXPECT_EQ(buttons[1]->shownText(), QStringLiteral("CONFIG SELECTION"));
+
+    for (int i : {1, 2}) {
+        SCOPED_TRACE(i);
+        QTest::mouseClick(screen->messages()[i]->bubble(), Qt::LeftButton);
+    }
+    runQueuedWork();
+    EXPECT_TRUE(saveAsked.isEmpty()) << "a text-only or log-file bubble does nothing";
+    QTest::mouseClick(screen->messages()[3]->bubble(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !saveAsked.isEmpty(); }));
+    EXPECT_EQ(saveAsked, QStringList{QStringLiteral("screenshot_of_the_error")});
+
+    buttons[1]->click();
+    ASSERT_TRUE(waitUntil([&] { return pane() == SettingsPaneKind::configCheckPopup; }));
+    releaseRemovedPanes();
+    EXPECT_FALSE(chat->state().isUserInChat) << "the chat replaced by another pane is left";
+}
+
+TEST_F(SupportChatTest, UnreadCountsShowOnTheSupportTileAndTheSettingsTab)
+{
+    SupportButton tile;
+    UnreadMessagedBadge* tab = chatUnreadBadge(true, true);
+    std::unique_ptr<QWidget> keep(tab);
+    EXPECT_TRUE(tile.badge()->shownText().isEmpty());
+    ChatState s = chat->state();
+    s.unreadMessagesCount = 12;
+    chat->emit(s);
+    runQueuedWork();
+    EXPECT_EQ(tile.badge()->shownText(), QStringLiteral("12"));
+    EXPECT_EQ(tile.badge()->size(), QSize(24, 24));
+    EXPECT_EQ(tab->shownText(), QStringLiteral("12"));
+    EXPECT_EQ(tab->size(), QSize(16, 16));
+}
+
+TEST_F(SupportChatTest, ScreenshotsOfTheChat)
+{
+    const QString remotePicture = QStringLiteral("https://127.0.0.1:1/never.png"); // refused: the icon and name stay
+    struct Shot {
+        const char* name;
+        QList<ChatMessageModel> messages;
+    };
+    ChatMessageModel failed = message(true, QStringLiteral("Is there a server in Japan?"));
+    failed.isError = true;
+    failed.localId = 99;
+    const QList<Shot> shots = {
+        {"empty", {}},
+        {"conversation",
+         {message(true, QStringLiteral("Hello! The VPN disconnects every few minutes.")),
+          message(false, QStringLiteral("Hello! Please send us your logs, or try the configuration check: <b>see</b> https://zanto.example/help now"), {},
+                  {ChatAction::sendLogs, ChatAction::checkConfig}),
+          message(true, {}, ChatAttachmentModel{ChatRepository::kLogFileName, QString()})}},
+        {"attachment_and_failed",
+         {message(false, {}, ChatAttachmentModel{QStringLiteral("network_diagram_of_the_office.png"), remotePicture}),
+          message(true, {}, ChatAttachmentModel{QStringLiteral("photo.jpg"), temp.file(QStringLiteral("photo.jpg"))}), failed}},
+    };
+    for (int themeIndex : {0, 1}) {
+        for (const char* code : {"en", "ru"}) {
+            CurrentTheme::set(ThemeApp::items().at(themeIndex));
+            CurrentLanguage::set(QLocale(QLatin1String(code)));
+            view->setAutoFillBackground(true);
+            view->setStyleSheet(ThemeApp::styleSheet(CurrentTheme::data()));
+            view->setPalette(ThemeApp::palette(CurrentTheme::data()));
+            // The chat is built in the language it opens in (the language pane replaces it).
+            resetSettingsPane();
+            releaseRemovedPanes();
+            ASSERT_TRUE(openChat());
+            for (const Shot& shot : shots) {
+                SCOPED_TRACE(shot.name);
+                show({});
+                show(shot.messages);
+                runQueuedWork();
+                EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("support_chat_%1_%2_%3").arg(shot.name, themeIndex ? "light" : "dark", code)).isEmpty());
+            }
+        }
+    }
+    // The page's size in the desktop window.
+    view->resize(800, 560);
+    show(shots[1].messages);
+    runQueuedWork();
+    EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("support_chat_conversation_window_size")).isEmpty());
+    show({});
+    auto* popup = new FileLimitExceededPopup;
+    runDetached(PlatformService::openPopup(popup));
+    runQueuedWork();
+    EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("support_chat_file_limit_popup")).isEmpty());
+    closeTopPopup();
+    CurrentTheme::set(ThemeApp::items().at(0));
+}
+
+} // namespace
