@@ -24,6 +24,7 @@
 #include "presentation/screens/home/widgets/white_list_traffic_limit_reached_popup.h"
 
 #include "async_test.h"
+#include "demo_data.h"
 #include "holder_fixture.h"
 #include "home_fakes.h"
 #include "kit_fixture.h"
@@ -37,30 +38,6 @@
 #include <QTest>
 
 namespace {
-
-// The demo data's answer of a route, "@now" and "@now+<N>d" made the current time.
-QJsonValue demoAnswer(const QString& path)
-{
-    QFile file(QStringLiteral(ZANTO_DEMO_DATA));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QString text = QString::fromUtf8(file.readAll());
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    static const QRegularExpression token(QStringLiteral("\"@now(?:\\+(\\d+)d)?\""));
-    QString out;
-    qsizetype last = 0;
-    for (auto it = token.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        out += text.mid(last, m.capturedStart() - last);
-        out += QString::number(now + m.captured(1).toLongLong() * 86'400);
-        last = m.capturedEnd();
-    }
-    out += text.mid(last);
-    for (const QJsonValue& route : QJsonDocument::fromJson(out.toUtf8()).object().value("routes").toArray())
-        if (route.toObject().value("path").toString() == path)
-            return route.toObject().value("json");
-    return {};
-}
 
 // A window-sized stand-in for the home page: the connect button with the banner and the selected
 // server's tile at the left, the side pane at the right.
@@ -110,14 +87,7 @@ protected:
     // Loads the demo subscription, changed by `edit`, and the counters.
     void loadProfile(const std::function<void(QJsonObject&)>& edit, qint64 trafficLimit, qint64 used)
     {
-        QJsonObject answer = demoAnswer(QStringLiteral("/subscription/*")).toObject();
-        ASSERT_FALSE(answer.isEmpty());
-        edit(answer);
-        backend.on("GET", "/subscription/*", FakeAnswer::json(QJsonDocument(answer).toJson()));
-        QJsonObject traffic = demoAnswer(QStringLiteral("/used-data/*")).toObject();
-        traffic.insert("traffic_limit", trafficLimit);
-        traffic.insert("used_traffic", used);
-        backend.on("GET", "/used-data/*", FakeAnswer::json(QJsonDocument(traffic).toJson()));
+        ASSERT_TRUE(answerDemoSubscription(backend, edit, trafficLimit, used));
         runTask(subscription->initializeActualSubscriptionInfo());
         runTask(subscription->initTrafficInfo());
         runTask(servers->getServers());

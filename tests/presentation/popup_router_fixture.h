@@ -18,6 +18,7 @@
 #include "kit_fixture.h"
 #include "log_capture.h"
 #include "screenshot.h"
+#include "view_helpers.h"
 
 #include <QUrl>
 
@@ -84,14 +85,7 @@ protected:
     }
 
     // The object names of the open popups' contents, bottom to top.
-    QStringList openPopups() const
-    {
-        QStringList names;
-        for (auto* overlay : view->findChildren<PopupOverlay*>())
-            if (overlay->isVisibleTo(view.get()) && overlay->content())
-                names << overlay->content()->objectName();
-        return names;
-    }
+    QStringList openPopups() const { return openPopupNames(view.get()); }
 
     // Calls shoot(name suffix "<theme>_<language>") in each theme and language, with the view
     // styled for the theme.

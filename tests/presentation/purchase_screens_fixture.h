@@ -2,6 +2,7 @@
 // The buying side's screens with the window's holders on real repositories (the fake backend
 // answers), the real router on a shown window at the client's size, and the router's popup host.
 
+#include "view_helpers.h"
 #include "holder_fixture.h"
 
 #include "core/config/focus_navigation/focus_service.h"
@@ -53,18 +54,6 @@ inline QJsonObject packetJson(int id, const QString& callback, int gb, int price
 inline SubscriptionPlanModel planModel(const QString& callback, int period, int price)
 {
     return SubscriptionPlanModel::fromJson(planJson(callback, period, price));
-}
-
-// The widgets of type T under root (not every kit widget has a meta-object of its own, and
-// findChildren<T*>() on one without takes every widget).
-template <typename T>
-QList<T*> widgetsOf(const QWidget* root)
-{
-    QList<T*> out;
-    for (QWidget* w : root->findChildren<QWidget*>())
-        if (auto* t = dynamic_cast<T*>(w))
-            out << t;
-    return out;
 }
 
 struct PurchaseScreensFixture : HolderFixture {

@@ -6,6 +6,11 @@
 #include "presentation/screens/home/home_screen.h"
 #include "presentation/screens/log_viewer/log_viewer_screen.h"
 #include "presentation/screens/onboarding/screen_onboarding.h"
+#include "presentation/screens/platforms/platforms_screen.h"
+#include "presentation/screens/product_details/product_detail_screen.h"
+#include "presentation/screens/story/story_viewer_screen.h"
+#include "presentation/common_widgets/account/account_panes.h"
+#include "presentation/navigation/leave_page.h"
 #include "presentation/screens/promocode/promocode_screen.h"
 #include "presentation/screens/scan_qr/screen_scan_qr.h"
 #include "presentation/screens/settings/settings_screen.h"
@@ -163,9 +168,13 @@ RouterConfig AppRouter::config()
         PageRoute{RoutePaths::dns, [](const RouteState&) -> QWidget* { return new DnsScreen(*readHolder<DnsCubit>(), {}); }},
         PageRoute{RoutePaths::faq, placeholder(RoutePaths::faq)},
         PageRoute{RoutePaths::supportChat, [](const RouteState&) { return supportChatPage(); }},
-        PageRoute{RoutePaths::platforms, placeholder(RoutePaths::platforms)},
-        PageRoute{RoutePaths::story, [](const RouteState& s) -> QWidget* { return new PlaceholderScreen(s.location); }},
-        PageRoute{RoutePaths::productDetails, [](const RouteState& s) -> QWidget* { return new PlaceholderScreen(s.location); }},
+        PageRoute{RoutePaths::platforms, [](const RouteState&) -> QWidget* { return new PlatformsScreen; }},
+        PageRoute{RoutePaths::story, [](const RouteState& s) -> QWidget* {
+                      return new StoryViewerScreen(s.pathParameters.value(QStringLiteral("id")), {.openedFrom = currentLocation()});
+                  }},
+        PageRoute{RoutePaths::productDetails, [](const RouteState& s) -> QWidget* {
+                      return new ProductDetailScreen(s.pathParameters.value(QStringLiteral("key")), {.openedFrom = currentLocation()});
+                  }},
         PageRoute{RoutePaths::qr, [](const RouteState&) -> QWidget* { return ScanQrScreen::make(); }},
         PageRoute{RoutePaths::questsAboutZanto, questsAboutZantoScreen},
         PageRoute{RoutePaths::logViewer, [](const RouteState&) -> QWidget* { return new LogViewerScreen(*sl.get<LogHub>()); }},
@@ -177,6 +186,8 @@ RouterConfig AppRouter::config()
     c.popupStyle.fill = [] { return CurrentTheme::data().primaryColor; };
     c.observers.push_back(breadcrumb);
     registerSettingsPanes();
+    registerAccountPanes();
+    registerPlatformsPane();
     registerSubscriptionPanes();
     SubscriptionNavigation::setRoute(goToSubscription);
     return c;

@@ -144,6 +144,7 @@
 #include "presentation/bloc/notification/notification_cubit.h"
 #include "presentation/bloc/popup/popup_cubit.h"
 #include "presentation/bloc/rating/rating_cubit.h"
+#include "presentation/bloc/story/story_cubit.h"
 #include "presentation/common_widgets/popups/rating_popup.h"
 #include "presentation/common_widgets/popups/send_logs.h"
 #include "presentation/screens/crashreport/crashreport_result_popups.h"
@@ -354,7 +355,7 @@ void Locator::_di(LogHub& log)
         deps.configCheckPopup = [] { return new ConfigCheckPopup; };
         return makeCubit<SpeedtestCubit>(logger(), std::move(deps));
     });
-    // MISSING 34 StoryCubit: factory (none).
+    /* 34 */ sl.registerFactory<StoryCubit>([] { return makeCubit<StoryCubit>(); });
     /* 35 */ sl.registerFactory<SubaccountCubit>([] { return makeCubit<SubaccountCubit>(logger(), sl.get<SubaccountRepository>()); });
     // 36: shared with the connection holder.
     /* 36 */ sl.registerLazySingleton<SubscriptionInfoCubit>([] {

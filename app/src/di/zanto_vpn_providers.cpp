@@ -31,6 +31,7 @@
 #include "presentation/bloc/notification/notification_cubit.h"
 #include "presentation/bloc/popup/popup_cubit.h"
 #include "presentation/bloc/rating/rating_cubit.h"
+#include "presentation/bloc/story/story_cubit.h"
 
 #include "foundation/core/async.h"
 
@@ -84,6 +85,7 @@ std::unique_ptr<ServiceLocator> BlocProviders::getProviderList(const QStringList
     holders->registerLazySingleton<SubaccountCubit>([] { return sl.get<SubaccountCubit>(); });
     holders->registerLazySingleton<VpnCubit>([] { return sl.get<VpnCubit>(); });
     holders->registerLazySingleton<SpeedtestCubit>([] { return sl.get<SpeedtestCubit>(); }); // 29
+    holders->registerLazySingleton<StoryCubit>([] { return sl.get<StoryCubit>(); });
     holders->registerLazySingleton<PurchaseCubit>([] { return sl.get<PurchaseCubit>(); }); // 33
     holders->registerLazySingleton<OnboardingCubit>([] { return sl.get<OnboardingCubit>(); });
     holders->registerLazySingleton<QuestsCubit>( // 25

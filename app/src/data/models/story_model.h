@@ -18,4 +18,7 @@ struct StoryModel {
         s.isViewed = true;
         return s;
     }
+    QString imageFor(bool darkTheme) const { return darkTheme ? imageDark : imageLight; }
+    // The circle picture.
+    QString previewFor(bool darkTheme) const { return darkTheme ? previewDark : previewLight; }
 };

@@ -98,7 +98,7 @@ bool TextApp::singleLine() const
 
 TextStyle TextApp::resolvedStyle() const
 {
-    TextStyle style = TextStyleApp::getTextStyle(params_.role, {.isPrimary = params_.isPrimary, .isSecondary = params_.isSecondary, .isUnderline = false});
+    TextStyle style = TextStyleApp::getTextStyle(params_.role, {.isPrimary = params_.isPrimary, .isSecondary = params_.isSecondary, .isUnderline = params_.underline});
     if (params_.colorSource)
         style.color = params_.colorSource();
     else if (params_.color)

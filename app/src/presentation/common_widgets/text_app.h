@@ -35,6 +35,7 @@ public:
         // own state (a focused button).
         std::function<QColor()> colorSource;
         std::optional<qreal> lineHeight; // a multiple of the font size
+        bool underline = false;
         std::optional<TextOverflow> overflow;
         bool html = false;
         std::function<void(const QString& href)> onLinkTap;

@@ -4,6 +4,7 @@
 // Add a message by adding one line, in any place; the two texts must both be non-empty.
 // Messages with arguments are methods of their own (app_localizations_en.cpp / _ru.cpp).
 
+#include "core/config/localizations/account_messages.h"
 #include "core/config/localizations/engagement_messages.h"
 #include "core/config/localizations/home_messages.h"
 #include "core/config/localizations/quests_messages.h"
@@ -147,6 +148,7 @@
     X(get_exclusive_bonus, "Get an exclusive bonus", "Получи эксклюзивный бонус") \
     ZANTO_HOME_MESSAGES(X) \
     ZANTO_QUESTS_MESSAGES(X) \
+    ZANTO_ACCOUNT_MESSAGES(X) \
     /* purchases: product cards; %1 is filled in by the card */ \
     X(rub, "RUB", "РУБ") \
     X(up_to_n_devices, "Up to %1 devices", "До %1 устройств") \

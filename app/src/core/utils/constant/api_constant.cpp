@@ -113,7 +113,16 @@ QString ApiConstant::baseApiUrl()
 void ApiConstant::setBaseApiUrl(const QString& domain) { baseApiUrl_ = domain; }
 bool ApiConstant::hasBaseApiUrl() { return baseApiUrl_.has_value(); }
 
-QString ApiConstant::webUrl() { return webUrl_; }
+QString ApiConstant::webUrl()
+{
+    if (!webUrl_.isEmpty())
+        return webUrl_;
+    try {
+        return downloadAppLink();
+    } catch (const std::exception&) {
+        return {}; // the build configuration is not read yet
+    }
+}
 void ApiConstant::setWebUrl(const QString& url) { webUrl_ = url; }
 
 void ApiConstant::resetForTests()

@@ -61,6 +61,8 @@ public:
     static void setBaseApiUrl(const QString& domain);
     static bool hasBaseApiUrl();
 
+    // The website link shown to users: the mirror set last, the download link until one is set
+    // (empty while the build configuration is not read).
     static QString webUrl();
     static void setWebUrl(const QString& url);
 

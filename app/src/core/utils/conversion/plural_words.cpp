@@ -3,6 +3,8 @@
 #include "core/config/localizations/app_localizations.h"
 #include "core/config/localizations/plural_rules.h"
 
+#include <QLocale>
+
 QString dayWord(qint64 n, const AppLocalizations& texts)
 {
     switch (pluralForm(texts.localeName(), n)) {
@@ -15,4 +17,9 @@ QString dayWord(qint64 n, const AppLocalizations& texts)
         return texts.day_many();
     }
     return texts.day_many();
+}
+
+QString daysCountText(qint64 n, const AppLocalizations& texts)
+{
+    return QLocale(texts.localeName()).toUpper(QString::number(n) + QLatin1Char(' ') + dayWord(n, texts));
 }

@@ -5,6 +5,8 @@
 #include "foundation/core/app_error.h"
 #include "foundation/logging/log_hub.h"
 
+#include <QPointer>
+
 AppCubit::AppCubit(LogHub& log, std::shared_ptr<AppRepository> repository)
     : Cubit(AppState{}), log_(log), repository_(std::move(repository))
 {
@@ -12,6 +14,7 @@ AppCubit::AppCubit(LogHub& log, std::shared_ptr<AppRepository> repository)
 
 QCoro::Task<> AppCubit::getWebsiteMirror()
 {
+    QPointer<AppCubit> self(this);
     try {
         const QStringList mirrors = co_await repository_->getWebsiteMirrors();
         ApiConstant::setWebUrl(mirrors.isEmpty() ? ApiConstant::downloadAppLink() : mirrors.first());
@@ -19,4 +22,6 @@ QCoro::Task<> AppCubit::getWebsiteMirror()
         ApiConstant::setWebUrl(ApiConstant::downloadAppLink());
         log_.error(QStringLiteral("app_cubit getWebsiteMirror error: ") + errorText(std::current_exception()));
     }
+    if (self && !isClosed())
+        emit(AppState{ApiConstant::webUrl()});
 }

@@ -50,14 +50,14 @@ QCoro::Task<> SubaccountCubit::loadDevices()
     }
 }
 
-QCoro::Task<> SubaccountCubit::deleteDevice(std::optional<QString> mac)
+QCoro::Task<bool> SubaccountCubit::deleteDevice(std::optional<QString> mac)
 {
     QPointer<SubaccountCubit> self(this);
     const auto repository = repository_;
     try {
         co_await repository->deleteSubaccount(mac.value_or(state().deviceId));
         if (!self || isClosed())
-            co_return;
+            co_return true;
         log_.debug(QStringLiteral("Удаление завершено"));
         QList<DeviceModel> left = state().deviceList;
         if (mac)
@@ -65,10 +65,12 @@ QCoro::Task<> SubaccountCubit::deleteDevice(std::optional<QString> mac)
         emit(state().copyWith({.deviceList = left}));
         log_.debug(QStringLiteral("Состояние обновлено: %1 устройств осталось").arg(left.size()));
         co_await loadDevices();
+        co_return true;
     } catch (...) {
         if (self)
             fail(QStringLiteral("deleteDevice"), std::current_exception());
     }
+    co_return false;
 }
 
 QCoro::Task<> SubaccountCubit::addDevice(QString scannedText)

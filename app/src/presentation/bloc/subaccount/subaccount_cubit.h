@@ -4,7 +4,8 @@
 //
 //   loadDevices()          loading, then loaded with the list and the id (error keeps both)
 //   deleteDevice(mac)      removes the device (without a mac: this device, by its full id),
-//                          drops it from the list, then reloads
+//                          drops it from the list, then reloads; true when the backend removed
+//                          it (a failed removal is logged and shown as status error)
 //   addDevice(text)        a scanned device link "<link>?<account id>?<device name>[?...]": adds
 //                          that account to this one, reloads, raises showNewDeviceAddedPopup; a
 //                          text without that form sends nothing. Failures are passed on.
@@ -37,7 +38,7 @@ public:
     ~SubaccountCubit() override;
 
     [[nodiscard]] QCoro::Task<> loadDevices();
-    [[nodiscard]] QCoro::Task<> deleteDevice(std::optional<QString> mac = std::nullopt);
+    [[nodiscard]] QCoro::Task<bool> deleteDevice(std::optional<QString> mac = std::nullopt);
     [[nodiscard]] QCoro::Task<> addDevice(QString scannedText);
 
     void setShowNewDeviceAddedPopup(bool value);

@@ -93,7 +93,7 @@ QString subscriptionLeftText(const SubscriptionInfoState& s, qint64 nowUtcSec, c
         return countdownText(s.expirationDateSec - nowUtcSec);
     if (s.isFreePlan)
         return s.trafficInfo && s.trafficInfo->isLimited ? trafficAmountText(*s.trafficInfo, texts) : QString();
-    return (QString::number(s.daysRemaining) + QLatin1Char(' ') + dayWord(s.daysRemaining, texts)).toUpper();
+    return daysCountText(s.daysRemaining, texts);
 }
 
 bool subscriptionInfoShowsTrafficBar(const SubscriptionInfoState& s)

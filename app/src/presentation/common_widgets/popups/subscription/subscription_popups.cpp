@@ -161,5 +161,6 @@ SubscriptionSuccessPopup::SubscriptionSuccessPopup(std::optional<SubscriptionInf
 
 UnsubscriptionSuccessPopup::UnsubscriptionSuccessPopup(std::optional<SubscriptionInfoState> state, QWidget* parent) : QWidget(parent)
 {
+    setObjectName(QStringLiteral("unsubscription_success_popup"));
     fillResultPopup(this, AppLocalizations::of().you_unsubscribed(), subscriptionStateOr(state));
 }

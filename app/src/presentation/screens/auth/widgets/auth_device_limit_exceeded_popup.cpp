@@ -6,6 +6,7 @@
 #include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
+#include "presentation/common_widgets/account/device_list_expand_block.h"
 #include "presentation/common_widgets/container_app.h"
 #include "presentation/common_widgets/icon_button_app.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
@@ -16,12 +17,11 @@
 #include "presentation/window_holders.h"
 
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 DeviceLimitExceededPopup::DeviceLimitExceededPopup(SubaccountCubit& devices, SubscriptionInfoCubit& subscription,
                                                    PurchaseCubit* purchase, QWidget* parent)
-    : QWidget(parent), devices_(devices), subscription_(subscription),
+    : QWidget(parent), subscription_(subscription),
       purchase_(purchase ? purchase : findHolder<PurchaseCubit>().get())
 {
     setObjectName(QStringLiteral("device_limit_exceeded_popup"));
@@ -35,19 +35,14 @@ DeviceLimitExceededPopup::DeviceLimitExceededPopup(SubaccountCubit& devices, Sub
 
     auto* devicesRow = new AuthDevicesRow(devices, subscription);
 
-    // The account's devices; deleting one from here comes with the account card's device list.
-    auto* listHolder = new QWidget;
-    list_ = new QVBoxLayout(listHolder);
-    list_->setContentsMargins(16, 8, 16, 8);
-    list_->setSpacing(8);
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(listHolder);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->viewport()->setAutoFillBackground(false);
-    listHolder->setAutoFillBackground(false);
-    scroll->setMaximumHeight(192);
-    auto* box = new ContainerApp({.child = scroll, .color = QColor(Qt::transparent), .border = true, .radius = 12});
+    // The account's devices; deleting one closes this popup after its confirmation.
+    auto* list = new DeviceListExpandBlock({.heightLimit = 192, .afterDelete = [] { closeTopPopup(); }, .devices = &devices,
+                                           .subscription = &subscription});
+    auto* listPadding = new QWidget;
+    auto* padded = new QVBoxLayout(listPadding);
+    padded->setContentsMargins(16, 8, 16, 8);
+    padded->addWidget(list);
+    auto* box = new ContainerApp({.child = listPadding, .color = QColor(Qt::transparent), .border = true, .radius = 12});
     box->setMinimumHeight(56);
 
     offer_ = new QWidget;
@@ -60,7 +55,6 @@ DeviceLimitExceededPopup::DeviceLimitExceededPopup(SubaccountCubit& devices, Sub
                                                      offer_},
                                         .crossAxisAlignment = CrossAxisAlignment::stretch}));
     setMinimumWidth(360);
-    watch(&devices_, this, [this](const SubaccountState&) { renderDevices(); });
     watch(&subscription_, this, [this](const SubscriptionInfoState&) { renderOffer(); });
     if (purchase_)
         listen(purchase_, this, [this](const PurchaseState&) { renderOffer(); });
@@ -92,15 +86,4 @@ void DeviceLimitExceededPopup::renderOffer()
                               purchase_, &subscription_);
     offerCard_ = card;
     offerLayout_->addWidget(card);
-}
-
-void DeviceLimitExceededPopup::renderDevices()
-{
-    while (QLayoutItem* item = list_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    for (const DeviceModel& device : devices_.state().deviceList)
-        list_->addWidget(new TextApp({.text = device.deviceName, .role = TextNumberStyle::title, .overflow = TextOverflow::ellipsis}));
-    list_->addStretch();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // DeviceLimitExceededPopup: a code request refused for the device limit. "DEVICE LIMIT
 // EXCEEDED" with a close icon, the devices row (n of m), "Remove unnecessary devices" and the
-// account's devices in a framed box at most 192 high; then, unless the account is on the legend
+// account's device list (DeviceListExpandBlock, at most 192 high; a deletion confirmed there
+// closes this popup too) in a framed box; then, unless the account is on the legend
 // plan, "Or upgrade your subscription" and the yearly legend plan's card (standalone, with its buy
 // button: closes the popup and opens the subscription page with that plan selected). It follows
 // the subscription, the plans and the device list, so a removed device updates n at once.
@@ -24,13 +25,10 @@ public:
     QWidget* offerCard() const { return offerCard_; }
 
 private:
-    void renderDevices();
     void renderOffer();
 
-    SubaccountCubit& devices_;
     SubscriptionInfoCubit& subscription_;
     PurchaseCubit* purchase_;
-    QVBoxLayout* list_;
     QWidget* offer_ = nullptr;
     QVBoxLayout* offerLayout_ = nullptr;
     QPointer<QWidget> offerCard_;

@@ -1,0 +1,41 @@
+#pragma once
+// How the referral programme works, as a subscription side pane.
+//
+// ReferralInfo: a header with only its close control (the pane returns to the about block), the
+//   recommendation box that does not react to taps, then the three steps (number and text);
+//   between steps 1 and 2 the user's code as ReferralCodeInfo, between 2 and 3 a gap of 24.
+// ReferralCodeInfo: the referral code (SubscriptionInfoState.referralId in decimal) on an accent
+//   button with the share icon; it follows the subscription holder. A press closes the top route
+//   when the router can close one, then opens the share popup with the invitation text and the
+//   subject "ENTER PROMOCODE". Without a code the button shows nothing and takes no press.
+
+#include <QWidget>
+
+class AdaptiveScreenCubit;
+class AppLocalizations;
+class ButtonMain;
+class SubscriptionInfoCubit;
+
+// The invitation text in the set's language, with the code and the website link.
+QString referralInvitationText(const QString& code, const QString& link, const AppLocalizations& texts);
+
+class ReferralCodeInfo : public QWidget {
+public:
+    explicit ReferralCodeInfo(SubscriptionInfoCubit* subscription = nullptr, QWidget* parent = nullptr);
+
+    ButtonMain* button() const { return button_; }
+    void share();
+
+private:
+    void render();
+
+    SubscriptionInfoCubit* subscription_;
+    QString code_;
+    ButtonMain* button_ = nullptr;
+};
+
+class ReferralInfo : public QWidget {
+public:
+    // holders: the window's when not given.
+    explicit ReferralInfo(SubscriptionInfoCubit* subscription = nullptr, AdaptiveScreenCubit* panes = nullptr, QWidget* parent = nullptr);
+};

@@ -1,0 +1,68 @@
+#include "presentation/screens/product_details/product_detail_screen.h"
+
+#include "core/config/localizations/current_language.h"
+#include "core/config/theme/current_theme.h"
+#include "core/utils/constant/api_constant.h"
+#include "core/utils/platform/link_service.h"
+#include "foundation/core/async.h"
+#include "foundation/locator/service_locator.h"
+#include "foundation/logging/log_hub.h"
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/screen_header.h"
+#include "presentation/common_widgets/text_app.h"
+#include "presentation/navigation/leave_page.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+ProductTexts productTexts(const QString& key, const AppLocalizations& t)
+{
+    if (key == QLatin1String("private_email"))
+        return {t.product_private_email_name(), t.product_private_email_description(), t.product_private_email_cta(),
+                t.product_private_email_status()};
+    if (key == QLatin1String("virtual_numbers"))
+        return {t.product_virtual_numbers_name(), t.product_virtual_numbers_description(), t.product_virtual_numbers_cta(),
+                t.product_virtual_numbers_status()};
+    if (key == QLatin1String("password_manager"))
+        return {t.product_password_manager_name(), t.product_password_manager_description(), t.product_password_manager_cta(),
+                t.product_password_manager_status()};
+    if (key == QLatin1String("dedicated_ip"))
+        return {t.product_dedicated_ip_name(), t.product_dedicated_ip_description(), t.product_dedicated_ip_cta(),
+                t.product_dedicated_ip_status()};
+    if (key == QLatin1String("leak_alerts"))
+        return {t.product_leak_alerts_name(), t.product_leak_alerts_description(), t.product_leak_alerts_cta(),
+                t.product_leak_alerts_status()};
+    return {};
+}
+
+ProductDetailScreen::ProductDetailScreen(const QString& key) : ProductDetailScreen(key, Deps{}) {}
+
+ProductDetailScreen::ProductDetailScreen(const QString& key, Deps deps, QWidget* parent) : QWidget(parent), deps_(std::move(deps))
+{
+    setObjectName(QStringLiteral("product_detail_screen"));
+    if (!deps_.openLink)
+        deps_.openLink = [](const QString& link) {
+            runDetached(LinkService::openLink(link), OnFailure::logged(sl.find<LogHub>().get(), QStringLiteral("product_detail_screen openLink")));
+        };
+    const AppLocalizations& t = AppLocalizations::of();
+    const ProductTexts texts = productTexts(key, t);
+    header_ = new ScreenHeader({.title = texts.name,
+                                .textRole = TextNumberStyle::h2,
+                                .onClose = [this] { leavePage(deps_.openedFrom); },
+                                .closeFocusId = QStringLiteral("product_info_close")});
+    notify_ = new ButtonMain({.action = [this] { deps_.openLink(ApiConstant::telegramSupport()); },
+                              .text = t.product_notify_about_launch(),
+                              .style = ButtonStyleType::accent,
+                              .focusId = QStringLiteral("product_info_notify")});
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 20, 16, 20);
+    column->setSpacing(24);
+    column->addWidget(header_);
+    column->addWidget(new TextApp(texts.description, TextNumberStyle::title));
+    column->addStretch(1);
+    column->addWidget(new TextApp(texts.callToAction, TextNumberStyle::button));
+    column->addWidget(new TextApp(texts.status, TextNumberStyle::body));
+    column->addWidget(notify_);
+}
+
+void ProductDetailScreen::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), CurrentTheme::data().scaffoldBackgroundColor); }

@@ -1,0 +1,232 @@
+#pragma once
+// The account pages on the real holders in a router's window: subscription, devices, sign-in,
+// side panes, stories and the app holder over the fake backend, provided as the window's
+// holders; the router is the root navigator and the popup host. Profiles come from the
+// stand-in backend's demo data (the premium answer as served, changed by the test).
+
+#include "holder_fixture.h"
+#include "kit_fixture.h"
+#include "screenshot.h"
+
+#include "demo_data.h"
+#include "recording_chat.h"
+#include "view_helpers.h"
+
+#include "core/config/localizations/current_language.h"
+#include "core/config/theme/theme_app.h"
+#include "core/utils/platform/link_service.h"
+#include "core/utils/platform/platform_service.h"
+#include "data/datasource/remote/app_api.h"
+#include "data/repositories/app_repository.h"
+#include "data/datasource/local/prefs/app_version_storage.h"
+#include "data/datasource/local/prefs/is_first_run_storage.h"
+#include "data/datasource/local/prefs/vpn_storage.h"
+#include "data/repositories/app_version_repository.h"
+#include "data/repositories/first_run_repository.h"
+#include "data/repositories/vpn_repository.h"
+#include "presentation/bloc/rating/rating_cubit.h"
+#include "foundation/core/async.h"
+#include "foundation/locator/service_locator.h"
+#include "foundation/router/navigator_key.h"
+#include "foundation/router/navigator_view.h"
+#include "foundation/router/router.h"
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/bloc/app/app_cubit.h"
+#include "presentation/bloc/auth/auth_cubit.h"
+#include "presentation/bloc/story/story_cubit.h"
+#include "presentation/bloc/subaccount/subaccount_cubit.h"
+#include "presentation/bloc/subscription_info/subscription_info_cubit.h"
+#include "presentation/screens/story/story_viewer_screen.h"
+#include "presentation/window_holders.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QUrl>
+
+struct AccountLauncher : UrlLauncher {
+    QList<QUrl> launched;
+    [[nodiscard]] QCoro::Task<bool> launchUrl(const QUrl& url) override
+    {
+        launched << url;
+        co_return true;
+    }
+};
+
+struct AccountFixture : HolderFixture {
+    static constexpr qint64 kGb = 1'073'741'824;
+
+    std::shared_ptr<SubscriptionInfoCubit> subscription;
+    std::shared_ptr<SubaccountCubit> devices;
+    std::shared_ptr<AuthCubit> auth;
+    std::shared_ptr<AdaptiveScreenCubit> panes;
+    std::shared_ptr<StoryCubit> stories;
+    std::shared_ptr<AppCubit> app;
+    std::shared_ptr<RecordingChat> chat = std::make_shared<RecordingChat>();
+    QStringList ratingLinks; // links the rating holder opened
+    std::shared_ptr<RatingCubit> rating;
+    std::unique_ptr<Router> router;
+    std::unique_ptr<QWidget> view;
+    ServiceLocator holders{QStringLiteral("test window")};
+    std::shared_ptr<AccountLauncher> launcher = std::make_shared<AccountLauncher>();
+
+    void SetUp() override
+    {
+        HolderFixture::SetUp();
+        FocusService::reset();
+        CurrentTheme::set(ThemeApp::items().at(0));
+        CurrentLanguage::set(QLocale(QStringLiteral("en")));
+        subscription = makeCubit<SubscriptionInfoCubit>(logs.log, repos->subscriptions, repos->payments, repos->auth,
+                                                        repos->subaccounts, repos->popups);
+        devices = makeCubit<SubaccountCubit>(logs.log, repos->subaccounts);
+        auth = makeCubit<AuthCubit>(logs.log, repos->auth, repos->subscriptions);
+        panes = makeCubit<AdaptiveScreenCubit>(&logs.log);
+        panes->resetAllScreensWidgets();
+        stories = makeCubit<StoryCubit>();
+        app = makeCubit<AppCubit>(logs.log, std::make_shared<AppRepository>(std::make_shared<AppApi>(client, dio)));
+        provide(subscription);
+        provide(devices);
+        provide(auth);
+        provide(panes);
+        provide(stories);
+        provide(app);
+        rating = makeCubit<RatingCubit>(
+            logs.log,
+            RatingCubit::Repositories{.appVersion = std::make_shared<AppVersionRepository>(nullptr, std::make_shared<AppVersionStorage>(store)),
+                                      .popups = repos->popups,
+                                      .firstRun = std::make_shared<FirstRunRepository>(std::make_shared<IsFirstRunStorage>(store)),
+                                      .vpn = std::make_shared<VpnRepository>(std::make_shared<VpnStorage>(store)),
+                                      .chat = chat},
+            [this](QString url) -> QCoro::Task<> {
+                ratingLinks << url;
+                co_return;
+            });
+        provide(rating);
+        setWindowHolders(&holders);
+
+        RouterConfig c;
+        c.initialLocation = QStringLiteral("/home");
+        for (const char* path : {"/home", "/auth", "/subscription"})
+            c.routes.push_back(PageRoute{QString::fromLatin1(path), [](const RouteState&) { return new QWidget; }});
+        c.routes.push_back(PageRoute{QStringLiteral("/story/:id"), [](const RouteState& s) -> QWidget* {
+                                         return new StoryViewerScreen(s.pathParameters.value(QStringLiteral("id")));
+                                     }});
+        c.popupStyle.fill = [] { return CurrentTheme::data().primaryColor; };
+        router = std::make_unique<Router>(std::move(c));
+        NavigatorKey::root().attach(router.get());
+        sl.replace<LogHub>(std::shared_ptr<LogHub>(&logs.log, [](LogHub*) {}));
+        sl.replace<PopupHost>(std::shared_ptr<PopupHost>(router.get(), [](PopupHost*) {}));
+        sl.replace<UrlLauncher>(launcher);
+        view.reset(router->createView());
+        view->resize(800, 652);
+        view->show();
+        QApplication::setActiveWindow(view.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+
+        backend.on("GET", "/subaccount/*", FakeAnswer::json(QJsonDocument(demoAnswer("/subaccount/*").toArray()).toJson()));
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(waitUntil([&] {
+            settle();
+            return subscription->state().status != SubscriptionInfoStatus::loading && devices->state().status != SubaccountStatus::loading;
+        }));
+        view.reset();
+        settle();
+        NavigatorKey::root().attach(nullptr);
+        router.reset();
+        setWindowHolders(nullptr);
+        sl.reset();
+        subscription->close();
+        devices->close();
+        FocusService::reset();
+        CurrentTheme::set(ThemeApp::items().at(0));
+        CurrentLanguage::set(QLocale(QStringLiteral("en")));
+        Timings::reset();
+        HolderFixture::TearDown();
+    }
+
+    template <typename T>
+    void provide(const std::shared_ptr<T>& holder)
+    {
+        holders.registerLazySingleton<T>([holder] { return holder; });
+    }
+
+    static void settle()
+    {
+        runQueuedWork();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The object names of the open popups' contents, bottom to top.
+    QStringList openPopups() const { return openPopupNames(view.get()); }
+    template <typename T>
+    T* shownPopup(const QString& name) const
+    {
+        for (auto* overlay : view->findChildren<PopupOverlay*>())
+            if (overlay->isVisibleTo(view.get()) && overlay->content() && overlay->content()->objectName() == name)
+                return dynamic_cast<T*>(overlay->content());
+        return nullptr;
+    }
+    void open(QWidget* popup, PopupOptions options = {})
+    {
+        runDetached(PlatformService::openPopup(popup, options));
+        settle();
+    }
+
+    // The demo premium subscription changed by `edit`, the traffic counters, and the devices;
+    // with an account id the user is registered.
+    void loadProfile(const std::function<void(QJsonObject&)>& edit, std::optional<QString> accountId = QStringLiteral("demo-account-7"),
+                     qint64 trafficLimit = 100 * kGb, qint64 used = 5 * kGb)
+    {
+        ASSERT_TRUE(answerDemoSubscription(backend, edit, trafficLimit, used));
+        if (accountId)
+            runTask(repos->deviceInfo->saveAccountId(*accountId));
+        else
+            runTask(repos->deviceInfo->delAccountId());
+        runTask(subscription->initializeActualSubscriptionInfo(true));
+        runTask(subscription->initTrafficInfo());
+        runTask(devices->loadDevices());
+        settle();
+    }
+    // The devices answer: this device (by its short id) first, then the given ones.
+    void answerDevices(const QList<std::pair<QString, QString>>& others)
+    {
+        QJsonArray list{QJsonObject{{"device_name", "This PC"}, {"mac", repos->shortDeviceId()}}};
+        for (const auto& [name, mac] : others)
+            list << QJsonObject{{"device_name", name}, {"mac", mac}};
+        backend.on("GET", "/subaccount/*", FakeAnswer::json(QJsonDocument(list).toJson()));
+    }
+
+    // Calls shoot("<theme>_<language>") in each theme and language, the view styled for it.
+    void inEachThemeAndLanguage(const std::function<void(const QString&)>& shoot)
+    {
+        for (int theme : {0, 1})
+            for (const char* language : {"en", "ru"}) {
+                CurrentTheme::set(ThemeApp::items().at(theme));
+                view->setAutoFillBackground(true);
+                view->setStyleSheet(ThemeApp::styleSheet(CurrentTheme::data()));
+                view->setPalette(ThemeApp::palette(CurrentTheme::data()));
+                CurrentLanguage::set(QLocale(QLatin1String(language)));
+                const QString suffix = QStringLiteral("%1_%2").arg(theme ? "light" : "dark", language);
+                SCOPED_TRACE(suffix.toStdString());
+                shoot(suffix);
+            }
+    }
+};
+
+// A window-sized stage: the given views side by side, on the page background.
+class AccountStage : public QWidget {
+public:
+    explicit AccountStage(QList<QWidget*> columns)
+    {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(24, 24, 24, 24);
+        row->setSpacing(24);
+        for (QWidget* column : columns)
+            row->addWidget(column, 1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), CurrentTheme::data().scaffoldBackgroundColor); }
+};

@@ -1,0 +1,408 @@
+// The account pages on the real holders: the device list marks this device and deletes others
+// from the device-limit popup, the devices button, the unsubscribe road (feedback text, busy
+// confirmation, failure), the logout road (order with fakes, busy, closed early, failed removal,
+// and on the real holders), and the referral invitation.
+
+#include "account_fixture.h"
+
+#include "presentation/common_widgets/account/account_card.h"
+#include "presentation/common_widgets/account/account_card_rules.h"
+#include "presentation/common_widgets/account/account_panes.h"
+#include "presentation/common_widgets/account/device_list_expand_block.h"
+#include "presentation/common_widgets/account/personal_account_popup.h"
+#include "presentation/common_widgets/account/referral_info.h"
+#include "presentation/common_widgets/account/unsubscription_popups.h"
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/error_text.h"
+#include "presentation/common_widgets/icon_button_app.h"
+#include "presentation/common_widgets/list_tiles.h"
+#include "presentation/common_widgets/text_app.h"
+#include "presentation/screens/auth/widgets/auth_device_limit_exceeded_popup.h"
+
+#include "core/config/localizations/app_localizations.h"
+
+#include <QRegularExpression>
+#include <QTimer>
+#include <qcoro/qcorotimer.h>
+#include <qcoro/qcorosignal.h>
+
+namespace {
+
+// A promise resolved by hand: every waiter resumes once open() has been called.
+struct Gate {
+    QTimer timer;
+    bool isOpen = false;
+    Gate() { timer.setSingleShot(true); }
+    QCoro::Task<> wait()
+    {
+        if (!isOpen)
+            co_await qCoro(&timer, &QTimer::timeout);
+    }
+    void open()
+    {
+        isOpen = true;
+        timer.start(0);
+    }
+};
+
+struct AccountPagesTest : AccountFixture {
+    QWidget* showInWindow(QWidget* content)
+    {
+        window = std::make_unique<AccountStage>(QList<QWidget*>{content});
+        window->resize(800, 652);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        settle();
+        return content;
+    }
+    void TearDown() override
+    {
+        window.reset();
+        AccountFixture::TearDown();
+    }
+    QList<FakeRequest> requests(const QString& method, const QString& pathStart) const
+    {
+        QList<FakeRequest> out;
+        for (const FakeRequest& r : backend.requests())
+            if (r.method == method && r.path.startsWith(pathStart))
+                out << r;
+        return out;
+    }
+    std::unique_ptr<QWidget> window;
+};
+
+TEST_F(AccountPagesTest, TheDeviceLimitPopupListsTheDevicesAndADeletionClosesBothPopups)
+{
+    answerDevices({{"<b>Laptop</b>", "m2"}});
+    loadProfile([](QJsonObject&) {});
+    backend.on("DELETE", "/subaccount/*", FakeAnswer::json("{}"));
+    open(new DeviceLimitExceededPopup(*devices, *subscription));
+    auto* block = widgetOf<DeviceListExpandBlock>(shownPopup<QWidget>("device_limit_exceeded_popup"));
+    ASSERT_TRUE(block);
+    ASSERT_TRUE(block->isListShown());
+    block->toggle();
+    settle();
+    EXPECT_TRUE(devices->state().isExpanded);
+    const QList<QWidget*> rows = block->deviceRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[0]->findChild<QWidget*>("current_device_label"));
+    EXPECT_FALSE(rows[0]->findChild<IconButtonApp*>("device_delete"));
+    EXPECT_FALSE(rows[1]->findChild<QWidget*>("current_device_label"));
+    ASSERT_TRUE(rows[1]->findChild<IconButtonApp*>("device_delete"));
+
+    rows[1]->findChild<IconButtonApp*>("device_delete")->click();
+    settle();
+    EXPECT_EQ(openPopups(), QStringList({"device_limit_exceeded_popup", "delete_device_popup"}));
+    auto* confirmation = shownPopup<DeleteDeviceConfirmationPopup>("delete_device_popup");
+    ASSERT_TRUE(confirmation);
+    confirmation->confirmButton()->click();
+    settle();
+    EXPECT_EQ(openPopups(), QStringList());
+    ASSERT_TRUE(waitUntil([&] { return !requests("DELETE", "/subaccount/").isEmpty() && devices->state().status == SubaccountStatus::loaded; }));
+    const QList<FakeRequest> deletes = requests("DELETE", "/subaccount/");
+    ASSERT_EQ(deletes.size(), 1);
+    EXPECT_EQ(deletes.first().path, "/subaccount/m2");
+}
+
+TEST_F(AccountPagesTest, TheDevicesRowCountsAndItsButtonLeadsToSignInOrToTheAccountPane)
+{
+    loadProfile([](QJsonObject&) {}, std::nullopt);
+    auto* info = static_cast<DevicesInfo*>(showInWindow(new DevicesInfo({})));
+    EXPECT_EQ(info->countText()->text(), "1/1");
+    EXPECT_FALSE(widgetOf<DeviceListExpandBlock>(info)->isListShown());
+    EXPECT_EQ(info->devicesButton()->shownText(), "LOG IN");
+    auth->setAuthScreenMode(AuthScreenMode::onboarding);
+    info->devicesButton()->click();
+    settle();
+    EXPECT_EQ(router->location(), "/auth");
+    EXPECT_EQ(auth->state().screenMode, AuthScreenMode::base);
+    router->pop();
+    settle();
+
+    loadProfile([](QJsonObject&) {});
+    EXPECT_EQ(info->countText()->text(), "2/5"); // the demo account's two devices on a five-device plan
+    EXPECT_TRUE(widgetOf<DeviceListExpandBlock>(info)->isListShown());
+    EXPECT_EQ(info->devicesButton()->shownText(), "ACCOUNT");
+    info->devicesButton()->click();
+    settle();
+    EXPECT_EQ(router->location(), "/home");
+    ASSERT_TRUE(panes->state().subscriptionScreenWidget);
+    EXPECT_EQ(panes->state().subscriptionScreenWidget->kind, AccountPaneKind::personalAccount);
+}
+
+TEST(UnsubscribeFeedbackText, HandleReasonsAndDescriptionInKeyOrder)
+{
+    const AppLocalizationsEn en;
+    const AppLocalizationsRu ru;
+    const struct {
+        const char* name;
+        const AppLocalizations& texts;
+        QString handle;
+        std::array<bool, 4> reasons;
+        QString description;
+        QString text;
+    } rows[] = {
+        {"handle and reasons 0, 2", en, "  @zanto_fan  ", {true, false, true, false}, "", "@zanto_fan; Too high price; User interface is not user-friendly"},
+        {"nothing", en, " ", {false, false, false, false}, "  ", ""},
+        {"everything", en, "@a", {true, true, true, true}, " slow at night ",
+         "@a; Too high price; Performance issues; User interface is not user-friendly; Lack of features I need; slow at night"},
+        {"russian", ru, "", {false, true, false, true}, "дорого", "Проблемы с производительностью; Отсутствие нужных мне функций; дорого"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(unsubscribeFeedbackText(row.handle, row.reasons, row.description, row.texts), row.text) << row.name;
+}
+
+TEST_F(AccountPagesTest, TheReasonsGoOutOnceFromTheDescriptionPageThenTheConfirmationCancelsAndReloads)
+{
+    loadProfile([](QJsonObject& a) { a.insert("recurring", true); });
+    QStringList sent;
+    int resets = 0;
+    Gate feedback;
+    UnsubscribeRoad road = UnsubscribeRoad::standard();
+    road.sendFeedback = [&](QString text) -> QCoro::Task<> {
+        sent << text;
+        co_await feedback.wait();
+    };
+    road.resetRating = [&] { ++resets; };
+    open(new UnSubscriptionReasonsPopup(road));
+    auto* reasons = shownPopup<UnSubscriptionReasonsPopup>("unsubscription_reasons_popup");
+    ASSERT_TRUE(reasons);
+    reasons->setHandle("  @zanto_fan ");
+    reasons->reasonTile(0)->click();
+    reasons->reasonTile(2)->click();
+    EXPECT_TRUE(reasons->reasonTile(2)->checked());
+    reasons->confirm();
+    EXPECT_FALSE(reasons->isReasonsPage());
+    EXPECT_TRUE(sent.isEmpty()) << "the reasons page only turns to the description page";
+
+    reasons->confirm();
+    reasons->confirm(); // while the text goes out
+    EXPECT_EQ(sent, QStringList({"@zanto_fan; Too high price; User interface is not user-friendly"}));
+    feedback.open();
+    ASSERT_TRUE(waitUntil([&] {
+        settle();
+        return openPopups() == QStringList({"unsubscription_popup"});
+    }));
+    EXPECT_EQ(resets, 0);
+
+    backend.clearRequests();
+    backend.on("POST", "/payment/cancel_subscription", FakeAnswer::json("{}").delayed(200));
+    auto* confirmation = shownPopup<UnsubscriptionPopup>("unsubscription_popup");
+    confirmation->confirmButton()->click();
+    confirmation->confirmButton()->click(); // busy: no second request
+    EXPECT_TRUE(confirmation->isBusy());
+    EXPECT_FALSE(confirmation->confirmButton()->isPressable());
+    ASSERT_TRUE(waitUntil([&] {
+        settle();
+        return openPopups() == QStringList({"unsubscription_success_popup"});
+    }));
+    ASSERT_EQ(requests("POST", "/payment/cancel_subscription").size(), 1);
+    // The subscription was reloaded after the cancellation and before the success popup.
+    QStringList order;
+    for (const FakeRequest& r : backend.requests())
+        order << r.method + " " + r.path.section('/', 1, 1);
+    EXPECT_EQ(order.indexOf("POST payment") + 1, order.indexOf("GET subscription")) << order.join(", ").toStdString();
+}
+
+TEST_F(AccountPagesTest, AFailedCancellationEndsTheBusyStateAndSaysSo)
+{
+    loadProfile([](QJsonObject& a) { a.insert("recurring", true); });
+    backend.on("POST", "/payment/cancel_subscription", FakeAnswer::json(R"({"detail":"no"})", 500));
+    open(new UnsubscriptionPopup(UnsubscribeRoad::standard()));
+    auto* confirmation = shownPopup<UnsubscriptionPopup>("unsubscription_popup");
+    confirmation->confirmButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !confirmation->isBusy(); }));
+    settle();
+    EXPECT_TRUE(confirmation->failureText()->isVisibleTo(confirmation));
+    EXPECT_EQ(openPopups(), QStringList({"unsubscription_popup"}));
+    EXPECT_TRUE(confirmation->confirmButton()->isPressable());
+    confirmation->cancelButton()->click();
+    settle();
+    EXPECT_EQ(openPopups(), QStringList());
+}
+
+TEST_F(AccountPagesTest, TheReasonsReachSupportWhateverGradeAnEarlierPromptLeftAndWithoutLogsUnlessAsked)
+{
+    loadProfile([](QJsonObject& a) { a.insert("recurring", true); });
+    rating->selectGrade(RatingCubit::kFiveStars); // five stars from an earlier prompt
+    open(new UnSubscriptionReasonsPopup(UnsubscribeRoad::standard()));
+    auto* reasons = shownPopup<UnSubscriptionReasonsPopup>("unsubscription_reasons_popup");
+    reasons->setReason(0, true);
+    reasons->confirm();
+    reasons->setDescription("Too slow");
+    reasons->confirm();
+    ASSERT_TRUE(waitUntil([&] {
+        settle();
+        return openPopups() == QStringList({"unsubscription_popup"});
+    }));
+    EXPECT_TRUE(ratingLinks.isEmpty());
+    EXPECT_EQ(chat->messages, QStringList({QString::fromUtf8("Оценка: 0\nToo high price; Too slow")}));
+    EXPECT_TRUE(chat->logsNotes.isEmpty()) << "no log file while the add-logs switch is off";
+}
+
+TEST_F(AccountPagesTest, CancelOnTheReasonsPopupResetsTheRatingAndSendsNothing)
+{
+    int resets = 0;
+    QStringList sent;
+    UnsubscribeRoad road = UnsubscribeRoad::standard();
+    road.sendFeedback = [&](QString text) -> QCoro::Task<> {
+        sent << text;
+        co_return;
+    };
+    road.resetRating = [&] { ++resets; };
+    open(new UnSubscriptionReasonsPopup(road));
+    shownPopup<UnSubscriptionReasonsPopup>("unsubscription_reasons_popup")->cancel();
+    settle();
+    EXPECT_EQ(resets, 1);
+    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_EQ(openPopups(), QStringList());
+}
+
+// ---- logout ---------------------------------------------------------------------------------
+
+struct RecordedLogout {
+    QStringList events;
+    Gate exit, removal, reloads;
+    bool removed = true;
+
+    LogoutRoad road()
+    {
+        LogoutRoad r;
+        r.exitAccount = [this]() -> QCoro::Task<> {
+            events << "exit";
+            co_await exit.wait();
+        };
+        r.deleteThisDevice = [this]() -> QCoro::Task<bool> {
+            events << "delete";
+            co_await removal.wait();
+            co_return removed;
+        };
+        const auto reload = [this](QString name) {
+            return [this, name]() -> QCoro::Task<> {
+                events << "start " + name;
+                co_await reloads.wait();
+                events << "end " + name;
+            };
+        };
+        r.reloadSubscription = reload("subscription");
+        r.reloadTraffic = reload("traffic");
+        r.reloadServers = reload("servers");
+        r.reloadExceptions = reload("exceptions");
+        r.goHome = [this] { events << "/home"; };
+        r.showFailure = [this](const QString& text) { events << "failure: " + text; };
+        return r;
+    }
+};
+
+TEST_F(AccountPagesTest, TheLogoutRoadRunsInOrderOnceAndTheReloadsTogether)
+{
+    RecordedLogout logout;
+    open(new AccountExitPopup(logout.road()));
+    auto* popup = shownPopup<AccountExitPopup>("account_exit_popup");
+    popup->confirmButton()->click();
+    popup->confirmButton()->click(); // busy: the second press does nothing
+    popup->cancelButton()->click();  // nor does cancel
+    settle();
+    EXPECT_EQ(logout.events, QStringList({"exit"}));
+    EXPECT_EQ(openPopups(), QStringList({"account_exit_popup"}));
+    logout.exit.open();
+    ASSERT_TRUE(waitUntil([&] { return logout.events.size() == 2; }));
+    EXPECT_EQ(logout.events.last(), "delete");
+    logout.removal.open();
+    ASSERT_TRUE(waitUntil([&] { return logout.events.size() == 6; }));
+    EXPECT_EQ(logout.events.mid(2), QStringList({"start subscription", "start traffic", "start servers", "start exceptions"}));
+    logout.reloads.open();
+    ASSERT_TRUE(waitUntil([&] { return logout.events.contains("/home"); }));
+    EXPECT_EQ(logout.events.mid(6), QStringList({"end subscription", "end traffic", "end servers", "end exceptions", "/home"}));
+}
+
+TEST_F(AccountPagesTest, ALogoutWhoseDialogWasClosedSkipsOnlyTheLastStepAndAFailedRemovalIsTold)
+{
+    RecordedLogout logout;
+    logout.removed = false;
+    open(new AccountExitPopup(logout.road()));
+    shownPopup<AccountExitPopup>("account_exit_popup")->confirm();
+    router->pop(); // dismissed while the road runs
+    settle();
+    logout.exit.open();
+    logout.removal.open();
+    logout.reloads.open();
+    ASSERT_TRUE(waitUntil([&] { return logout.events.contains("end exceptions"); }));
+    settle();
+    EXPECT_FALSE(logout.events.contains("/home"));
+    EXPECT_TRUE(logout.events.contains("failure: " + AppLocalizationsEn().account_exit_device_not_removed()));
+    EXPECT_LT(logout.events.indexOf(QRegularExpression("failure: .*")), logout.events.indexOf("start subscription"));
+}
+
+TEST_F(AccountPagesTest, LogoutOnTheRealHoldersLeavesThisDeviceAloneOnHome)
+{
+    loadProfile([](QJsonObject&) {});
+    ASSERT_TRUE(subscription->state().isRegisteredUser);
+    const QString fullId = repos->deviceId();
+    backend.on("DELETE", "/subaccount/*", FakeAnswer::json("{}"));
+    runDetached(router->push("/subscription"));
+    settle();
+    open(new AccountExitPopup(LogoutRoad::standard()));
+    shownPopup<AccountExitPopup>("account_exit_popup")->confirm();
+    ASSERT_TRUE(waitUntil([&] {
+        settle();
+        return router->location() == "/home" && openPopups().isEmpty();
+    }));
+    EXPECT_FALSE(router->canPop());
+    EXPECT_EQ(runTask(repos->deviceInfo->getAccountId()), std::nullopt);
+    const QList<FakeRequest> deletes = requests("DELETE", "/subaccount/");
+    ASSERT_EQ(deletes.size(), 1);
+    EXPECT_EQ(deletes.first().path, "/subaccount/" + fullId);
+    EXPECT_FALSE(subscription->state().isRegisteredUser);
+    EXPECT_EQ(devicesCountText(subscription->state(), devices->state().deviceList.size()), "1/1");
+}
+
+// ---- panes ----------------------------------------------------------------------------------
+
+TEST(ReferralInvitation, ExactTextInBothLanguages)
+{
+    EXPECT_EQ(referralInvitationText("123456", "https://zanto.example", AppLocalizationsEn()),
+              QString::fromUtf8("Hi! \n\nHere’s my promo code: 123456\n\nWhen you subscribe, we both get 14 FREE DAYS as a bonus!\n\n"
+                                "Download the app here: https://zanto.example"));
+    EXPECT_EQ(referralInvitationText("123456", "https://zanto.example", AppLocalizationsRu()),
+              QString::fromUtf8("Привет! \n\nВот мой промокод: 123456  \n\nПри оформлении подписки, мы оба получим бонус 14 БЕСПЛАТНЫХ "
+                                "ДНЕЙ!  \n\nСкачай приложение здесь: https://zanto.example"));
+}
+
+TEST_F(AccountPagesTest, TheCodeButtonSharesTheInvitationAndTheAccountPaneKeepsNothing)
+{
+    loadProfile([](QJsonObject& a) { a.insert("id", 123456); });
+    ApiConstant::setWebUrl("https://zanto.example");
+    QList<ShareRequest> shared;
+    PlatformService::setShareSourcePopup([&](const ShareRequest& r) {
+        shared << r;
+        auto* w = new QWidget;
+        w->setObjectName("share_popup");
+        return w;
+    });
+    auto* info = showInWindow(new ReferralInfo);
+    auto* code = widgetOf<ReferralCodeInfo>(info);
+    EXPECT_EQ(code->button()->shownText(), "123456");
+    code->button()->click();
+    settle();
+    ASSERT_EQ(shared.size(), 1);
+    EXPECT_EQ(shared.first().text, referralInvitationText("123456", "https://zanto.example", AppLocalizationsEn()));
+    EXPECT_EQ(shared.first().mailSubject, "ENTER PROMOCODE");
+    EXPECT_EQ(openPopups(), QStringList({"share_popup"}));
+    router->pop();
+    settle();
+    PlatformService::setShareSourcePopup({});
+
+    // The e-mail distribution switch only moves: a new pane shows it on again.
+    auto* account = static_cast<PersonalAccountPopup*>(showInWindow(new PersonalAccountPopup));
+    QStringList texts;
+    for (TextApp* t : widgetsOf<TextApp>(account))
+        texts << t->text();
+    EXPECT_TRUE(texts.contains("demo@zanto.example")) << texts.join(" | ").toStdString();
+    account->distributionSwitch()->click();
+    EXPECT_FALSE(account->distributionSwitch()->value());
+    account = static_cast<PersonalAccountPopup*>(showInWindow(new PersonalAccountPopup));
+    EXPECT_TRUE(account->distributionSwitch()->value());
+}
+
+} // namespace

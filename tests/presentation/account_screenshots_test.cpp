@@ -1,0 +1,143 @@
+// Pictures of the account card with its side panes for the stand-in's profiles (premium as
+// served, free, demo, recurring, expired, not signed in), of the account popups, and of the
+// platforms, product and story pages, in both themes and languages. For a person to look at.
+
+#include "account_fixture.h"
+
+#include "presentation/common_widgets/account/account_card.h"
+#include "presentation/common_widgets/account/device_list_expand_block.h"
+#include "presentation/common_widgets/account/personal_account_popup.h"
+#include "presentation/common_widgets/account/referral_info.h"
+#include "presentation/common_widgets/account/unsubscription_popups.h"
+#include "presentation/common_widgets/about_us_block.h"
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/screens/auth/widgets/auth_device_limit_exceeded_popup.h"
+#include "presentation/screens/platforms/platforms_screen.h"
+#include "presentation/screens/product_details/product_detail_screen.h"
+#include "presentation/screens/story/story_viewer_screen.h"
+
+namespace {
+
+QCoro::Task<> noFeedback(QString) { co_return; }
+QCoro::Task<bool> refused() { co_return false; }
+
+struct AccountScreenshots : AccountFixture {
+    // The card at the left, `pane` at the right, as the subscription tab lays them out.
+    void shootCard(const QString& name, const std::function<QWidget*()>& pane, bool expanded = false)
+    {
+        inEachThemeAndLanguage([&](const QString& suffix) {
+            auto* card = new AccountCard;
+            AccountStage stage({card, pane()});
+            stage.resize(800, 652);
+            stage.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&stage));
+            if (auto* block = widgetOf<DeviceListExpandBlock>(card); block->isExpanded() != expanded)
+                block->toggle();
+            settle();
+            EXPECT_FALSE(saveScreenshot(stage, "account_" + name + "_" + suffix).isEmpty());
+        });
+    }
+    void shootPopup(const QString& name, const std::function<QWidget*()>& make, const std::function<void(QWidget*)>& prepare = {})
+    {
+        inEachThemeAndLanguage([&](const QString& suffix) {
+            QWidget* popup = make();
+            open(popup);
+            if (prepare)
+                prepare(popup);
+            settle();
+            EXPECT_FALSE(saveScreenshot(*view, "popup_" + name + "_" + suffix).isEmpty());
+            while (router->canPop())
+                router->pop();
+            settle();
+        });
+    }
+};
+
+TEST_F(AccountScreenshots, ScreenshotsOfTheAccountCardAndItsPanesForEachProfile)
+{
+    answerDevices({{"Demo phone", "demo-phone-1"}, {"Work laptop with a very long name that does not fit", "work-1"}});
+    loadProfile([](QJsonObject&) {});
+    shootCard("premium_with_personal_account", [] { return new PersonalAccountPopup; }, true);
+
+    loadProfile([](QJsonObject& a) { a.insert("recurring", true); });
+    shootCard("recurring_with_referral", [] { return new ReferralInfo; });
+
+    loadProfile([](QJsonObject& a) { a.insert("status", "inactive"); }, QStringLiteral("demo-account-7"), 10 * kGb, qint64(2.5 * kGb));
+    shootCard("free_with_platforms", [] { return new PlatformsScreen; });
+
+    loadProfile([](QJsonObject& a) {
+        QJsonObject plan = a.value("plan").toObject();
+        plan.insert("callback", "demo");
+        plan.insert("name", QJsonObject{{"en", "Trial"}, {"ru", "Пробная"}});
+        a.insert("plan", plan);
+        a.insert("exp_date", QDateTime::currentSecsSinceEpoch() + 3 * 86'400 - 60);
+    });
+    shootCard("demo_with_about", [] { return new AboutUsBlock; });
+
+    loadProfile([](QJsonObject& a) {
+        a.insert("status", "expired");
+        a.insert("exp_date", QDateTime::currentSecsSinceEpoch() - 3 * 86'400);
+    }, QStringLiteral("demo-account-7"), 0, 0);
+    shootCard("expired_with_personal_account", [] { return new PersonalAccountPopup; });
+
+    loadProfile([](QJsonObject&) {}, std::nullopt);
+    shootCard("signed_out_with_referral", [] { return new ReferralInfo; });
+}
+
+TEST_F(AccountScreenshots, ScreenshotsOfTheAccountPopups)
+{
+    answerDevices({{"Demo phone", "demo-phone-1"}, {"Work laptop", "work-1"}});
+    loadProfile([](QJsonObject& a) { a.insert("recurring", true); });
+    const DeviceModel phone{.deviceName = "Demo phone", .mac = "demo-phone-1"};
+
+    shootPopup("delete_device", [&] { return new DeleteDeviceConfirmationPopup(*devices, phone, {}); });
+    shootPopup("device_limit", [&] { return new DeviceLimitExceededPopup(*devices, *subscription); },
+               [](QWidget* popup) {
+                   if (auto* block = widgetOf<DeviceListExpandBlock>(popup); !block->isExpanded())
+                       block->toggle();
+               });
+    UnsubscribeRoad road = UnsubscribeRoad::standard();
+    road.sendFeedback = noFeedback;
+    road.resetRating = [] {};
+    shootPopup("unsubscription_reasons", [&] { return new UnSubscriptionReasonsPopup(road); }, [](QWidget* popup) {
+        auto* reasons = static_cast<UnSubscriptionReasonsPopup*>(popup);
+        reasons->setHandle("@zanto_fan");
+        reasons->setReason(1, true);
+    });
+    shootPopup("unsubscription_description", [&] { return new UnSubscriptionReasonsPopup(road); }, [](QWidget* popup) {
+        auto* reasons = static_cast<UnSubscriptionReasonsPopup*>(popup);
+        reasons->confirm();
+        reasons->setDescription("Too slow in the evening");
+    });
+    shootPopup("unsubscription_confirmation", [&] { return new UnsubscriptionPopup(road); });
+    UnsubscribeRoad failing = road;
+    failing.cancelSubscription = refused;
+    shootPopup("unsubscription_failed", [&] { return new UnsubscriptionPopup(failing); }, [](QWidget* popup) {
+        auto* confirmation = static_cast<UnsubscriptionPopup*>(popup);
+        confirmation->confirm();
+        waitUntil([&] { return !confirmation->isBusy(); });
+    });
+    shootPopup("account_exit", [] { return new AccountExitPopup(LogoutRoad::standard()); });
+}
+
+TEST_F(AccountScreenshots, ScreenshotsOfTheProductAndStoryPages)
+{
+    inEachThemeAndLanguage([&](const QString& suffix) {
+        for (const char* key : {"dedicated_ip", "private_email", "unknown"}) {
+            ProductDetailScreen page(key, {.openLink = [](const QString&) {}});
+            page.resize(800, 652);
+            page.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+            settle();
+            EXPECT_FALSE(saveScreenshot(page, QStringLiteral("product_%1_%2").arg(key, suffix)).isEmpty());
+        }
+        runDetached(router->push("/story/2"));
+        settle();
+        settle();
+        EXPECT_FALSE(saveScreenshot(*view, "story_viewer_" + suffix).isEmpty());
+        router->pop();
+        settle();
+    });
+}
+
+} // namespace

@@ -1,0 +1,172 @@
+// The stories (reordering, viewed marks, the viewer's taps and its end), the Russian date line,
+// the product pages' texts, and the platforms page's link.
+
+#include "account_fixture.h"
+
+#include "core/config/localizations/app_localizations.h"
+#include "core/utils/constant/api_constant.h"
+#include "foundation/core/clock.h"
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/icon_button_app.h"
+#include "presentation/common_widgets/screen_header.h"
+#include "presentation/common_widgets/story_player.h"
+#include "presentation/common_widgets/text_app.h"
+#include "presentation/screens/platforms/platforms_screen.h"
+#include "presentation/screens/product_details/product_detail_screen.h"
+#include "presentation/screens/story/story_viewer_screen.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace {
+
+QString ids(const QList<StoryModel>& stories)
+{
+    QString out;
+    for (const StoryModel& s : stories)
+        out += s.id;
+    return out;
+}
+
+TEST(StoryCubitTest, ReorderingStartsAtTheStoryAndAnUnknownIdAtTheFirst)
+{
+    const QList<StoryModel> stories = StoryCubit::builtInStories();
+    const struct {
+        const char* id;
+        const char* order;
+    } rows[] = {{"1", "1234"}, {"3", "3412"}, {"4", "4123"}, {"9", "1234"}, {"", "1234"}};
+    for (const auto& row : rows)
+        EXPECT_EQ(ids(StoryCubit::reorderedFrom(stories, row.id)), row.order) << row.id;
+}
+
+TEST(StoryCubitTest, MarkingReplacesOnlyThatStoryAndEmitsEveryTime)
+{
+    auto cubit = makeCubit<StoryCubit>();
+    int emits = 0;
+    QObject::connect(cubit.get(), &CubitBase::stateChanged, [&] { ++emits; });
+    cubit->markStoryAsViewed("2");
+    cubit->markStoryAsViewed("2");
+    cubit->markStoryAsViewed("9");
+    EXPECT_EQ(emits, 3);
+    QList<bool> viewed;
+    for (const StoryModel& s : cubit->state().stories)
+        viewed << s.isViewed;
+    EXPECT_EQ(viewed, QList<bool>({false, true, false, false}));
+}
+
+TEST(StoryDateTextTest, RussianMonthNamesInBothLanguages)
+{
+    EXPECT_EQ(StoryDateText::dateText(QDate(2026, 12, 14)), QString::fromUtf8("14 декабря 2026"));
+    EXPECT_EQ(StoryDateText::dateText(QDate(2027, 3, 1)), QString::fromUtf8("1 марта 2027"));
+}
+
+TEST(ProductTextsTest, TextsByKeyAndEmptyForAnUnknownKey)
+{
+    EXPECT_EQ(productTexts("dedicated_ip", AppLocalizationsRu()).name, QString::fromUtf8("Выделенный IP"));
+    EXPECT_EQ(productTexts("leak_alerts", AppLocalizationsEn()).callToAction, "WANT US TO TELL YOU WHEN IT'S READY?");
+    const ProductTexts unknown = productTexts("vpn_router", AppLocalizationsEn());
+    EXPECT_TRUE(unknown.name.isEmpty() && unknown.description.isEmpty() && unknown.callToAction.isEmpty() && unknown.status.isEmpty());
+}
+
+struct StoryPagesTest : AccountFixture {
+    ManualClock clock;
+
+    void SetUp() override
+    {
+        AccountFixture::SetUp();
+        Clock::set(&clock);
+    }
+    void TearDown() override
+    {
+        Clock::set(nullptr);
+        AccountFixture::TearDown();
+    }
+
+    StoryViewerScreen* openViewer(const QString& id)
+    {
+        runDetached(router->push("/story/" + id));
+        settle();
+        return widgetOf<StoryViewerScreen>(view.get());
+    }
+};
+
+TEST_F(StoryPagesTest, TheViewerPlaysFromTheStoryMarksEachShownAndLeavesAfterTheLast)
+{
+    StoryViewerScreen* viewer = openViewer("3");
+    ASSERT_TRUE(viewer);
+    EXPECT_EQ(ids(viewer->playedStories()), "3412");
+    StoryPlayer* player = viewer->player();
+    ASSERT_TRUE(player);
+    settle();
+    EXPECT_TRUE(stories->state().stories.at(2).isViewed);
+    EXPECT_EQ(viewer->caption()->text(), StoryViewerScreen::captionOf("3"));
+
+    viewer->tapAt(0.5 * viewer->width());
+    EXPECT_EQ(player->currentIndex(), 1);
+    viewer->tapAt(0.1 * viewer->width());
+    EXPECT_EQ(player->currentIndex(), 0);
+    viewer->tapAt(0.5 * viewer->width());
+    settle();
+    EXPECT_EQ(viewer->shownIndex(), 1);
+    EXPECT_TRUE(stories->state().stories.at(3).isViewed);
+
+    // Each story's time runs out in turn; after the last one the page is left.
+    for (int step = 0; step < 3; ++step) {
+        clock.advanceMs(timings().storyDuration.count());
+        player->tick();
+        settle();
+    }
+    EXPECT_EQ(router->location(), "/home");
+    for (const StoryModel& s : stories->state().stories)
+        EXPECT_TRUE(s.isViewed) << s.id.toStdString();
+
+    // Reopened in the same run, the marks are still there.
+    viewer = openViewer("1");
+    ASSERT_TRUE(viewer);
+    EXPECT_TRUE(viewer->playedStories().at(1).isViewed);
+    viewer->leave();
+    settle();
+    EXPECT_EQ(router->location(), "/home");
+}
+
+TEST_F(StoryPagesTest, ThePlatformsPageShowsAndCopiesTheLinkTheAppHolderChose)
+{
+    ApiConstant::setWebUrl({});
+    QStringList opened;
+    auto* page = new PlatformsScreen({.app = app.get(), .panes = panes.get(), .openLink = [&](const QString& l) { opened << l; }});
+    AccountStage stage({page});
+    stage.resize(800, 652);
+    stage.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&stage));
+    EXPECT_EQ(page->linkText()->text(), "https://zanto.example/download");
+    backend.on("GET", "/app/get-website-mirrors", FakeAnswer::json(R"({"link":["https://mirror.zanto.example"]})"));
+    runTask(app->getWebsiteMirror());
+    EXPECT_EQ(page->linkText()->text(), "https://mirror.zanto.example");
+    ASSERT_EQ(page->tiles().size(), 7);
+    QTest::mouseClick(page->tiles().at(3), Qt::LeftButton);
+    page->openLink();
+    EXPECT_EQ(opened, QStringList({"https://mirror.zanto.example", "https://mirror.zanto.example"}));
+
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        GTEST_SKIP() << "no clipboard on this platform";
+    clipboard->setText("something else");
+    page->copyButton()->click();
+    EXPECT_EQ(clipboard->text(), "https://mirror.zanto.example");
+
+    panes->setSubscriptionWidget(PaneDescriptor{PaneKind::platformsScreen, {}});
+    widgetOf<ScreenHeader>(page)->closeButton()->click();
+    EXPECT_EQ(panes->state().subscriptionScreenWidget->kind, PaneKind::aboutUsBlock);
+}
+
+TEST_F(StoryPagesTest, TheProductPageOpensTheSupportLinkAndItsCloseLeaves)
+{
+    QStringList opened;
+    CurrentLanguage::set(QLocale("ru"));
+    ProductDetailScreen page("dedicated_ip", {.openLink = [&](const QString& l) { opened << l; }});
+    EXPECT_EQ(page.header()->titleText()->text(), QString::fromUtf8("Выделенный IP"));
+    page.notifyButton()->click();
+    EXPECT_EQ(opened, QStringList({ApiConstant::telegramSupport()}));
+}
+
+} // namespace

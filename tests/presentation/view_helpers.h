@@ -1,0 +1,39 @@
+#pragma once
+// Looking into a shown window from a test: the kit's widgets of a type, and the popups open on a
+// router's view.
+
+#include "foundation/router/navigator_view.h"
+
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+
+// The widgets of type T under root (the kit's widgets have no meta-object of their own, so
+// findChildren<T*>() would take every widget).
+template <typename T>
+QList<T*> widgetsOf(const QWidget* root)
+{
+    QList<T*> out;
+    for (QWidget* w : root->findChildren<QWidget*>())
+        if (auto* t = dynamic_cast<T*>(w))
+            out << t;
+    return out;
+}
+
+// The first of them, or null.
+template <typename T>
+T* widgetOf(const QWidget* root)
+{
+    const QList<T*> all = widgetsOf<T>(root);
+    return all.isEmpty() ? nullptr : all.first();
+}
+
+// The object names of the contents of the popups open on a router's view, bottom to top.
+inline QStringList openPopupNames(const QWidget* view)
+{
+    QStringList names;
+    for (auto* overlay : view->findChildren<PopupOverlay*>())
+        if (overlay->isVisibleTo(view) && overlay->content())
+            names << overlay->content()->objectName();
+    return names;
+}
