@@ -13,27 +13,27 @@ struct RecordingChat : ChatSource {
     std::optional<QString> failure;
     BroadcastStream<ChatMessageModel> stream;
 
-    QCoro::Task<> loadContact() override { co_return; }
-    QCoro::Task<std::optional<ChatResponseModel>> loadMessages() override { co_return std::nullopt; }
-    QCoro::Task<> connectSocket() override { co_return; }
+    [[nodiscard]] QCoro::Task<> loadContact() override { co_return; }
+    [[nodiscard]] QCoro::Task<std::optional<ChatResponseModel>> loadMessages() override { co_return std::nullopt; }
+    [[nodiscard]] QCoro::Task<> connectSocket() override { co_return; }
     BroadcastStream<ChatMessageModel>& messagesStream() override { return stream; }
-    QCoro::Task<> sendMessage(std::optional<QString> text, std::optional<ChatAttachmentModel>) override
+    [[nodiscard]] QCoro::Task<> sendMessage(std::optional<QString> text, std::optional<ChatAttachmentModel>) override
     {
         messages << text.value_or(QString());
         if (failure)
             throw Exception(*failure);
         co_return;
     }
-    QCoro::Task<> sendLogs(std::optional<QString> note) override
+    [[nodiscard]] QCoro::Task<> sendLogs(std::optional<QString> note) override
     {
         logsNotes << note.value_or(QString());
         if (failure)
             throw Exception(*failure);
         co_return;
     }
-    QCoro::Task<> closeSocket() override { co_return; }
-    QCoro::Task<> disposeChat() override { co_return; }
-    QCoro::Task<int> getOperatorMessagesCount() override { co_return 0; }
-    QCoro::Task<> saveOperatorMessagesCount(int) override { co_return; }
+    [[nodiscard]] QCoro::Task<> closeSocket() override { co_return; }
+    [[nodiscard]] QCoro::Task<> disposeChat() override { co_return; }
+    [[nodiscard]] QCoro::Task<int> getOperatorMessagesCount() override { co_return 0; }
+    [[nodiscard]] QCoro::Task<> saveOperatorMessagesCount(int) override { co_return; }
     QUrl helpDeskOrigin() const override { return QUrl(QStringLiteral("https://desk.example")); }
 };

@@ -54,7 +54,7 @@ public:
     void confirm();
 
 private:
-    QCoro::Task<> runRoad();
+    [[nodiscard]] QCoro::Task<> runRoad();
 
     LogoutRoad road_;
     bool busy_ = false;

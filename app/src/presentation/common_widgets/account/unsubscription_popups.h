@@ -76,7 +76,7 @@ public:
     void confirm();
 
 private:
-    QCoro::Task<> runCancellation();
+    [[nodiscard]] QCoro::Task<> runCancellation();
     void setBusy(bool busy);
 
     UnsubscribeRoad road_;
@@ -103,7 +103,7 @@ public:
 
 private:
     void showPage(bool reasons);
-    QCoro::Task<> send();
+    [[nodiscard]] QCoro::Task<> send();
 
     UnsubscribeRoad road_;
     bool reasonsPage_ = true;

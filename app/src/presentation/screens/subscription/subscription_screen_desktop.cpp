@@ -2,6 +2,7 @@
 
 #include "core/config/localizations/app_localizations.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/common_widgets/account/account_card.h"
 #include "presentation/common_widgets/adaptive_screen_container.h"
 #include "presentation/common_widgets/recommend_box.h"
 #include "presentation/common_widgets/side_pane_registry.h"
@@ -25,7 +26,7 @@ SubscriptionScreenDesktop::SubscriptionScreenDesktop(AdaptiveScreenCubit* panes,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
     layout->addWidget(new TextApp(AppLocalizations::of().subscription(), TextNumberStyle::h1));
-    // The account card (devices, e-mail, referral) stands first in this column; the account pages add it.
+    layout->addWidget(new AccountCard({.panes = panes}));
     layout->addWidget(new EnterPromocodeButton(panes));
     layout->addWidget(new RecommendBox(true, panes));
     layout->addStretch();
