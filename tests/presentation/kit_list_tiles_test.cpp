@@ -8,22 +8,13 @@
 
 #include "kit_fixture.h"
 #include "screenshot.h"
+#include "view_helpers.h"
 
 #include <QLabel>
 
 namespace {
 
 using ListTilesTest = KitTest;
-
-// findChildren() cannot tell kit widgets apart (they carry no meta-object of their own).
-template <typename T>
-int countOf(QWidget* parent)
-{
-    int n = 0;
-    for (QWidget* w : parent->findChildren<QWidget*>())
-        n += dynamic_cast<T*>(w) != nullptr;
-    return n;
-}
 
 QImage look(QWidget* w)
 {
@@ -82,17 +73,17 @@ TEST_F(ListTilesTest, ButtonTileShowsItsTrailingControlOnlyWithAnAction)
     show({inert, text, icon});
 
     EXPECT_EQ(inert->trailingButton(), nullptr);
-    EXPECT_EQ(countOf<QAbstractButton>(inert), 0);
+    EXPECT_EQ(widgetsOf<QAbstractButton>(inert).size(), 0);
     QTest::mouseClick(inert, Qt::LeftButton);
     EXPECT_EQ(runs, 0);
 
     auto* caption = dynamic_cast<ButtonMain*>(text->trailingButton());
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->shownText(), "Open");
-    EXPECT_EQ(countOf<IconButtonApp>(text), 0);
+    EXPECT_EQ(widgetsOf<IconButtonApp>(text).size(), 0);
 
     EXPECT_NE(dynamic_cast<IconButtonApp*>(icon->trailingButton()), nullptr);
-    EXPECT_EQ(countOf<ButtonMain>(icon), 0);
+    EXPECT_EQ(widgetsOf<ButtonMain>(icon).size(), 0);
 
     // The row and its trailing control run the one action.
     QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(4, text->height() / 2));

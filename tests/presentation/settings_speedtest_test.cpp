@@ -36,9 +36,8 @@ ConfigModel testConfig(const QString& name)
 QStringList textsOf(const QWidget& w)
 {
     QStringList out;
-    for (const QWidget* child : w.findChildren<QWidget*>()) // TextApp has no meta-object of its own
-        if (const auto* t = dynamic_cast<const TextApp*>(child))
-            out << t->text();
+    for (const TextApp* t : w.findChildren<TextApp*>())
+        out << t->text();
     return out;
 }
 

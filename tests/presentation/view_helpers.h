@@ -8,8 +8,8 @@
 #include <QStringList>
 #include <QWidget>
 
-// The widgets of type T under root (the kit's widgets have no meta-object of their own, so
-// findChildren<T*>() would take every widget).
+// The widgets of type T under root (not every kit widget has a meta-object of its own, and
+// findChildren<T*>() on one without takes every widget).
 template <typename T>
 QList<T*> widgetsOf(const QWidget* root)
 {

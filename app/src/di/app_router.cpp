@@ -53,17 +53,6 @@ PageBuilder placeholder(QString name, std::function<QString()> caption = {})
     return [name = std::move(name), caption = std::move(caption)](const RouteState&) -> QWidget* { return new PlaceholderScreen(name, caption); };
 }
 
-// A window without the split-tunnelling holder (a frame shown on its own) shows the placeholder.
-QWidget* exceptionsScreen(const RouteState& state)
-{
-    const auto exceptions = findHolder<ExceptionsCubit>();
-    if (!exceptions)
-        return placeholder(RoutePaths::exceptions, [] { return NavigationItems::title(RoutePaths::exceptions); })(state);
-    return new ExceptionsScreen({.exceptions = exceptions.get(),
-                                 .vpn = findHolder<VpnCubit>().get(),
-                                 .auth = findHolder<AuthCubit>().get()});
-}
-
 // A page on holder T; a window without it (a frame shown on its own) shows the placeholder.
 template <typename T>
 PageBuilder onHolder(const QString& path, std::function<QWidget*()> make)
@@ -90,7 +79,11 @@ PageBuilder branchPage(const QString& path)
 {
     static const QMap<QString, PageBuilder> pages = {
         {RoutePaths::home, [](const RouteState&) -> QWidget* { return HomeScreen::make(); }},
-        {RoutePaths::exceptions, exceptionsScreen},
+        {RoutePaths::exceptions, onHolder<ExceptionsCubit>(RoutePaths::exceptions, [] {
+             return new ExceptionsScreen({.exceptions = findHolder<ExceptionsCubit>().get(),
+                                          .vpn = findHolder<VpnCubit>().get(),
+                                          .auth = findHolder<AuthCubit>().get()});
+         })},
         {RoutePaths::settings, [](const RouteState&) -> QWidget* { return new SettingsScreen; }},
         {RoutePaths::auth, [](const RouteState&) -> QWidget* { return AuthScreen::make(); }},
         {RoutePaths::subscriptionDesktop,
