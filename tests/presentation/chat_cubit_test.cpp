@@ -244,17 +244,21 @@ TEST_F(ChatCubitTest, AFailedErrorWithLogsLeavesTwoFailedMessagesAndRetryAndDele
 
 TEST_F(ChatCubitTest, SaveFileOpensOnlyTheHelpDesksHttpsAndCopiesOwnFiles)
 {
-    auto received = [](const QString& address) {
+    auto received = [](const QString& address, bool mine = false) {
         ChatMessageModel m;
+        m.mine = mine; // the user's own message as the help desk sends it back
         m.attachment = ChatAttachmentModel{QStringLiteral("photo.png"), address};
         return m;
     };
-    for (const char* refused : {"http://desk.example/photo.png", "https://evil.example/photo.png", R"(\\host\share\photo.png)",
-                                "/etc/passwd", "file:///C:/Windows/win.ini", "https://desk.example:8443/photo.png"}) {
-        SCOPED_TRACE(refused);
-        runTask(cubit->saveFile(received(QString::fromUtf8(refused))));
-        EXPECT_TRUE(opened.isEmpty());
-    }
+    for (const bool mine : {false, true})
+        for (const char* refused : {"http://desk.example/photo.png", "https://evil.example/photo.png", R"(\\host\share\photo.png)",
+                                    "/etc/passwd", "file:///C:/Windows/win.ini", "https://desk.example:8443/photo.png"}) {
+            SCOPED_TRACE(std::string(refused) + (mine ? " (own, from the help desk)" : ""));
+            saveTo = temp.file(QStringLiteral("never"));
+            runTask(cubit->saveFile(received(QString::fromUtf8(refused), mine)));
+            EXPECT_TRUE(opened.isEmpty());
+            EXPECT_FALSE(QFileInfo::exists(*saveTo) || QFileInfo::exists(*saveTo + ".png"));
+        }
     EXPECT_TRUE(logs.contains(QStringLiteral("chat_cubit saveFile Exception: refused")));
     runTask(cubit->saveFile(received(QStringLiteral("https://DESK.example/uploads/photo.png"))));
     EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://DESK.example/uploads/photo.png"))});
@@ -264,6 +268,7 @@ TEST_F(ChatCubitTest, SaveFileOpensOnlyTheHelpDesksHttpsAndCopiesOwnFiles)
     temp.write(source, "pdf bytes");
     ChatMessageModel own;
     own.mine = true;
+    own.localId = 7; // sent in this run
     own.attachment = ChatAttachmentModel{QStringLiteral("report.pdf"), source};
     saveTo = temp.file(QStringLiteral("copy"));
     temp.write(*saveTo + ".pdf", "old");

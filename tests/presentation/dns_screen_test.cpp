@@ -7,6 +7,7 @@
 #include "screen_window.h"
 #include "screenshot.h"
 
+#include "core/config/focus_navigation/focus_service.h"
 #include "core/config/localizations/app_localizations.h"
 #include "core/config/localizations/current_language.h"
 #include "data/datasource/local/prefs/dns_storage.h"
@@ -156,6 +157,8 @@ TEST_F(DnsScreenTest, RowsFollowTheHolderAndATapSelects)
     auto* screen = show(new DnsScreen(*cubit, {}), {440, 700});
     ASSERT_EQ(screen->rows().size(), 5); // default + four popular, the user heading without rows
     EXPECT_EQ(screen->rows()[0]->objectName(), "dns_item_base");
+    ASSERT_TRUE(waitUntil([] { return FocusService::isRegistered("dns_add"); }));
+    EXPECT_EQ(FocusService::node("dns_add")->neighbors.at(DPadDirection::up), "dns_item_popular_3");
 
     QTest::mouseClick(screen->rows()[2], Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return cubit->state().selectedDns == cubit->state().popularList[1]; }));

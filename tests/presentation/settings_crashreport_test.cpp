@@ -127,6 +127,36 @@ TEST_F(CrashreportFormTest, TheItemClearsTheHolderBeforeTheFormOpens)
     EXPECT_EQ(*textAtOpen, QString());
 }
 
+TEST_F(CrashreportFormTest, AfterAFailedSendTheItemOpensTheFormWithTheMessageStillInIt)
+{
+    const QString message(48, QLatin1Char('m'));
+    chat->failure = QStringLiteral("offline");
+    {
+        setSettingsPane(SettingsPaneKind::crashreportPopup);
+        CrashreportPopup form;
+        form.show();
+        runQueuedWork();
+        crashreport->description().setText(message);
+        form.send();
+        ASSERT_TRUE(waitUntil([&] { return !form.isSending(); }));
+        ASSERT_EQ(pane(), PaneKind::crashreportSendErrorPopup);
+    }
+    std::unique_ptr<QWidget> item(makeCrashreportButton());
+    static_cast<ButtonRedirect*>(item.get())->runTapSteps();
+    CrashreportPopup reopened;
+    reopened.show();
+    runQueuedWork(); // the holder's init
+    EXPECT_EQ(crashreport->description().text(), message);
+    EXPECT_EQ(crashreport->state().status, CrashreportStatus::initial);
+
+    // Once sent, the message is gone and the next opening starts empty.
+    chat->failure.reset();
+    reopened.send();
+    ASSERT_TRUE(waitUntil([&] { return !reopened.isSending(); }));
+    static_cast<ButtonRedirect*>(item.get())->runTapSteps();
+    EXPECT_EQ(crashreport->description().text(), QString());
+}
+
 TEST_F(CrashreportFormTest, OnePressSendsOneReportAndAFormGoneDuringTheSendChangesNoPane)
 {
     chat->hold = true;

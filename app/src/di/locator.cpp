@@ -365,8 +365,9 @@ void Locator::_di(LogHub& log)
     /* 37 */ sl.registerFactory<PurchaseCubit>(
         [] { return makeCubit<PurchaseCubit>(logger(), sl.get<PaymentRepository>(), sl.get<SubscriptionRepository>()); });
     /* 38 */ sl.registerFactory<TestDomainCubit>([] {
-        return makeCubit<TestDomainCubit>(logger(), sl.get<TestDomainStorage>(), sl.get<ApiDomainService>(),
-                                          [](int) { sl.get<ExitRoutine>()->start(); });
+        // Ends the process as it stands: no disconnect, the kill switch left as it is; the job
+        // object ends a core started in this run.
+        return makeCubit<TestDomainCubit>(logger(), sl.get<TestDomainStorage>(), sl.get<ApiDomainService>(), exitProcess);
     });
     /* 39 */ sl.registerFactory<ThemeCubit>([] { return makeCubit<ThemeCubit>(logger(), sl.get<ThemeStorage>()); });
 

@@ -256,7 +256,10 @@ QCoro::Task<> ChatCubit::saveFile(ChatMessageModel message)
         if (!message.attachment || isLogFile(message))
             co_return;
         const QString address = message.attachment->address;
-        if (!message.mine) {
+        // Only a message sent from this run carries a path of this machine; every other
+        // attachment, the user's own ones read back from the help desk included, is an address
+        // the help desk gave.
+        if (!message.mine || message.localId == 0) {
             const QUrl url(address, QUrl::StrictMode);
             const QUrl origin = chat_->helpDeskOrigin();
             if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty() ||

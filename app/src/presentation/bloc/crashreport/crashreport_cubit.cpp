@@ -11,7 +11,8 @@ CrashreportCubit::CrashreportCubit(LogHub& log, std::shared_ptr<ChatSource> chat
 
 QCoro::Task<> CrashreportCubit::init()
 {
-    description_.clear();
+    if (state().status != CrashreportStatus::error)
+        description_.clear();
     CrashreportState next = state();
     next.status = CrashreportStatus::initial;
     emit(next);
@@ -25,7 +26,8 @@ QCoro::Task<> CrashreportCubit::init()
 
 void CrashreportCubit::clear()
 {
-    description_.clear();
+    if (state().status != CrashreportStatus::error)
+        description_.clear();
     handle_.clear();
     CrashreportState next = state();
     next.isMessageError = false;

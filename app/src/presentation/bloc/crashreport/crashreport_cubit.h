@@ -4,8 +4,10 @@
 // support chat.
 //
 //   init()             fills the handle from the stored messenger handle, empties the
-//                      description, status initial
-//   clear()            empties both texts and both error marks (isMessageError, errorMessage)
+//                      description (kept after a failed send), status initial
+//   clear()            empties both texts and both error marks (isMessageError, errorMessage);
+//                      after a failed send the description stays, so reopening the form gives
+//                      the user the message back
 //   clearError()       status initial, errorMessage "" (the form calls it before each send, so
 //                      two failures with the same text both reach the error popup)
 //   sendCrashReport()  isMessageError when the description, trimmed, has fewer than 40

@@ -67,10 +67,13 @@ DnsScreen::DnsScreen(DnsCubit& cubit, std::function<void()> onClose, QWidget* pa
     list_->setContentsMargins(0, 0, 0, 0);
     list_->setSpacing(4);
     body->addWidget(listHolder);
+    // The button outlives the list's rebuilds, so its neighbours are those of the first list.
+    const DnsState& first = cubit_.state();
     add_ = new ButtonMain({.action = [this] { open(new AddDnsServerPopup(cubit_), "openAdd"); },
                            .text = t.dns_add(),
                            .style = ButtonStyleType::color,
-                           .focusId = DnsFocusIds::add});
+                           .focusId = DnsFocusIds::add,
+                           .neighbours = dnsFocusTable(int(first.popularList.size()), int(first.customList.size())).at(DnsFocusIds::add)});
     body->addWidget(add_);
     body->addStretch();
     scroll->setWidget(content);
