@@ -239,6 +239,29 @@ TEST_F(WebEngineTest, ALoopbackPaymentPageLoadsWithItsTitleAndKeepsToTheRules)
     ASSERT_TRUE(waitUntil([&] { return closed; }, 30000));
 }
 
+TEST_F(WebEngineTest, ARedirectAndASupersededLoadKeepThePageOpen)
+{
+    // A provider's steps: a redirect to its first page, whose script then starts a slow
+    // navigation and moves on to the next step before that one has answered.
+    pages.on("GET", "/pay/3", FakeAnswer::redirect(pages.origin() + "/pay/4"));
+    pages.on("GET", "/pay/4", htmlPage("<!doctype html><html><head><title>Step one</title></head></html>"));
+    pages.on("GET", "/slow", htmlPage("<html><head><title>Too late</title></head></html>").delayed(10000));
+    pages.on("GET", "/pay/5", htmlPage("<!doctype html><html><head><title>Step two</title></head></html>"));
+    open(pages.origin() + "/pay/3");
+    ASSERT_TRUE(page && port);
+    ASSERT_TRUE(waitUntil([&] { return page->title() == "Step one" && !page->isShowingProgress(); }, 60000)) << page->title().toStdString();
+    EXPECT_EQ(port->page()->url().path(), "/pay/4");
+
+    port->page()->runJavaScript(QStringLiteral("location.href = '/slow'"));
+    ASSERT_TRUE(waitUntil([&] { return !pages.requestsTo("/slow").isEmpty(); }, 30000));
+    port->page()->runJavaScript(QStringLiteral("location.href = '/pay/5'"));
+    ASSERT_TRUE(waitUntil([&] { return page->title() == "Step two" && !page->isShowingProgress(); }, 60000)) << page->title().toStdString();
+    settle();
+    EXPECT_FALSE(closed);
+    page->onBackButtonPressed();
+    ASSERT_TRUE(waitUntil([&] { return closed; }, 30000));
+}
+
 TEST_F(WebEngineTest, AnUnreachablePageOrAnUntrustedCertificateClosesThePage)
 {
     QTcpServer unused;
