@@ -66,8 +66,9 @@ public:
     void setStyleType(ButtonStyleType style);
     void setIconColor(std::optional<QColor> color);
     bool isLoading() const { return params_.loading; }
-    // Whether a press would run the action now.
-    bool isPressable() const { return params_.action && !params_.loading; }
+    // Whether a press would run the action now (never while disabled, also for a select key
+    // sent straight to it).
+    bool isPressable() const { return params_.action && !params_.loading && isEnabled(); }
 
     ButtonColors colors() const;
     TextApp* label() const { return label_; }
