@@ -35,6 +35,7 @@ TEST(ThemeApp, ColourRolesOfBothThemes)
         {"unselected", &ThemeData::unselectedWidgetColor, 0xFFFDFDFD, 0xFF2E3139},
         {"primary light", &ThemeData::primaryColorLight, 0xFFFF0633, 0xFFFF0633},
         {"hover", &ThemeData::hoverColor, 0x00000000, 0x00000000},
+        {"link", &ThemeData::linkColor, 0xFF8AB4F8, 0xFF1558B0},
         {"scrollbar thumb", &ThemeData::scrollbarThumbColor, 0xFFFDFDFD, 0xFF1E2025},
         {"scrollbar track", &ThemeData::scrollbarTrackColor, 0xFF1E2025, 0xFFFDFDFD},
     };
