@@ -3,6 +3,8 @@
 #include "core/config/localizations/app_localizations.h"
 #include "core/config/theme/current_theme.h"
 #include "foundation/core/async.h"
+#include "foundation/locator/service_locator.h"
+#include "foundation/logging/log_hub.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/device_info/device_info_cubit.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
@@ -117,6 +119,10 @@ void ChangePaySubscriptionPopup::selectService(PaymentService service)
     selected_ = service;
     error_.reset();
     render();
+    if (auto log = sl.find<LogHub>())
+        for (const PaymentMethodEntry& entry : methods_)
+            if (entry.service == service)
+                log->debug(QStringLiteral("change_pay_subscription_popup selectService ") + entry.name);
 }
 
 void ChangePaySubscriptionPopup::redirectToPayment()

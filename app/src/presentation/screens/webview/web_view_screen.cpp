@@ -110,8 +110,12 @@ WebViewScreen::WebViewScreen(const QString& url, QWidget* parent) : QWidget(pare
     port_->setBackgroundColor(Qt::transparent);
     port_->setPermissionHandler(&WebViewScreen::askPermission);
     QObject::connect(port_.get(), &WebViewPort::titleChanged, this, [this](const QString& title) { title_->setText(title); });
-    QObject::connect(port_.get(), &WebViewPort::loadingChanged, this,
-                     [this](bool loading) { body_->setCurrentIndex(loading ? 0 : 1); });
+    // The host only: a payment page's path and query may carry its tokens.
+    QObject::connect(port_.get(), &WebViewPort::loadingChanged, this, [this](bool loading) {
+        body_->setCurrentIndex(loading ? 0 : 1);
+        if (auto log = sl.find<LogHub>(); log && !loading)
+            log->debug(QStringLiteral("web_view_screen load ended: ") + host_->text());
+    });
     QObject::connect(port_.get(), &WebViewPort::loadFailed, this, [this](const QString& error) {
         if (auto log = sl.find<LogHub>())
             log->error(QStringLiteral("web_view_screen load error: ") + error);
