@@ -1,6 +1,6 @@
 // A purchase on the real program against the stand-in backend: a signed-in user on the free
 // plan opens the subscription tab, the plan's page, its buy button, picks a payment method and
-// CONTINUE; the in-app web view opens the stand-in's https payment page, where the user presses
+// CONTINUE from the keyboard; the in-app web view opens the stand-in's https payment page, where the user presses
 // "Pay" and then goes back; the status poll sees "paid", the subscription, the traffic and the
 // devices are reloaded and the success popup shows. The browser engine starts only with the
 // payment page. Clicks go to the window's own coordinates (800 by 652) on Qt's VNC platform.
@@ -87,13 +87,22 @@ TEST(PurchaseRoad, FromThePlanThroughThePaymentPageToTheSuccessPopupAndTheReload
     ASSERT_TRUE(step(395, 505, "route push popup: /subscription -> /subscription")) << client.out.toStdString();
     EXPECT_FALSE(runsBrowserEngine(pid)) << "the browser engine starts with the payment page, not before";
 
-    // "Foreign card" (its VISA logo shown), CONTINUE: the link request, then the payment page in
-    // the web view.
+    // From the keyboard, which the popup holds: Tab past its close control to "Foreign card" (its
+    // VISA logo shown), Return; Tab past "Cryptocurrency" to CONTINUE, Return: the link request,
+    // then the payment page in the web view.
     ASSERT_TRUE(vnc.waitUntilShows(434, 306, 0x1a1f71));
-    ASSERT_TRUE(step(398, 311, "change_pay_subscription_popup selectService Foreign card")) << client.out.toStdString();
-    ASSERT_TRUE(vnc.waitUntilShows(230, 462, accent));
+    qsizetype at = client.out.size();
+    vnc.press(kTab);
+    vnc.press(kTab);
+    vnc.press(kReturn);
+    ASSERT_TRUE(client.saysAfter(at, "change_pay_subscription_popup selectService Foreign card")) << client.out.toStdString();
+    ASSERT_TRUE(vnc.waitUntilShows(230, 462, accent)) << "CONTINUE";
     const qsizetype beforeLink = backend.out.size();
-    ASSERT_TRUE(step(398, 462, "route push: /subscription -> /webview")) << client.out.toStdString();
+    at = client.out.size();
+    vnc.press(kTab);
+    vnc.press(kTab);
+    vnc.press(kReturn);
+    ASSERT_TRUE(client.saysAfter(at, "route push: /subscription -> /webview")) << client.out.toStdString();
     ASSERT_TRUE(backend.saysAfter(beforeLink, "POST /payment/stripe/create")) << backend.out.toStdString();
     const QByteArray linkRequest = backend.out.mid(backend.out.indexOf("POST /payment/stripe/create", beforeLink)).split('\n').first();
     const QJsonObject body = QJsonDocument::fromJson(linkRequest.mid(linkRequest.indexOf('{'))).object();
