@@ -1,6 +1,6 @@
 // A purchase on the real program against the stand-in backend: a signed-in user on the free
-// plan opens the subscription tab, the plan's page, its buy button, picks a payment method and
-// CONTINUE from the keyboard; the in-app web view opens the stand-in's https payment page, where the user presses
+// plan opens the subscription tab, the plan's page, its buy button, agrees to the terms, picks a
+// payment method and CONTINUE from the keyboard; the in-app web view opens the stand-in's https payment page, where the user presses
 // "Pay" and then goes back; the status poll sees "paid", the subscription, the traffic and the
 // devices are reloaded and the success popup shows. The browser engine starts only with the
 // payment page. Clicks go to the window's own coordinates (800 by 652) on Qt's VNC platform.
@@ -47,6 +47,22 @@ TEST(PurchaseRoad, FromThePlanThroughThePaymentPageToTheSuccessPopupAndTheReload
                                           {"path", "/subaccount/*"},
                                           {"json", QJsonArray{QJsonObject{{"device_name", "Road laptop"}, {"mac", kDeviceShort}}}}});
     data.insert("routes", routes);
+    // The free account has not accepted the terms yet.
+    QJsonObject profiles = data.value("profiles").toObject();
+    QJsonObject free = profiles.value("free").toObject();
+    QJsonArray freeRoutes = free.value("routes").toArray();
+    for (qsizetype i = 0; i < freeRoutes.size(); ++i) {
+        QJsonObject route = freeRoutes.at(i).toObject();
+        if (route.value("path") == QLatin1String("/subscription/*")) {
+            QJsonObject answer = route.value("json").toObject();
+            answer.insert("accepted_tos", false);
+            route.insert("json", answer);
+            freeRoutes.replace(i, route);
+        }
+    }
+    free.insert("routes", freeRoutes);
+    profiles.insert("free", free);
+    data.insert("profiles", profiles);
     Child backend;
     ASSERT_NO_FATAL_FAILURE(startStandin(backend, temp, QStringLiteral("free"), data));
 
@@ -71,9 +87,8 @@ TEST(PurchaseRoad, FromThePlanThroughThePaymentPageToTheSuccessPopupAndTheReload
     ASSERT_NO_FATAL_FAILURE(closeUpdatePopup(client, vnc));
     const qint64 pid = client.process.processId();
 
-    // The subscription tab, SUBSCRIBE on the account card, the plan's BUY: the payment methods
-    // (the terms are accepted on this account). Each press waits until the screen shows what is
-    // pressed.
+    // The subscription tab, SUBSCRIBE on the account card, the plan's BUY, the terms' I AGREE:
+    // the payment methods. Each press waits until the screen shows what is pressed.
     const auto step = [&](int x, int y, const QByteArray& line) {
         const qsizetype at = client.out.size();
         vnc.click(x, y);
@@ -85,6 +100,12 @@ TEST(PurchaseRoad, FromThePlanThroughThePaymentPageToTheSuccessPopupAndTheReload
     ASSERT_TRUE(step(200, 350, "route push: /subscription_desktop -> /subscription")) << client.out.toStdString();
     ASSERT_TRUE(vnc.waitUntilShows(60, 505, accent));
     ASSERT_TRUE(step(395, 505, "route push popup: /subscription -> /subscription")) << client.out.toStdString();
+    ASSERT_TRUE(vnc.waitUntilShows(320, 379, accent)) << "the terms' I AGREE";
+    const qsizetype beforeAgree = backend.out.size();
+    ASSERT_TRUE(step(399, 379, "route pop popup: /subscription -> /subscription\n")) << client.out.toStdString();
+    const qsizetype termsClosed = client.out.lastIndexOf("route pop popup");
+    ASSERT_TRUE(client.saysAfter(termsClosed, "route push popup: /subscription -> /subscription")) << client.out.toStdString();
+    EXPECT_TRUE(backend.saysAfter(beforeAgree, "POST /accept-tos/" + kAccount.toUtf8())) << backend.out.toStdString();
     EXPECT_FALSE(runsBrowserEngine(pid)) << "the browser engine starts with the payment page, not before";
 
     // From the keyboard, which the popup holds: Tab past its close control to "Foreign card" (its
