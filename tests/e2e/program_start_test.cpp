@@ -1,34 +1,12 @@
 // The real program, started from the program folder as a user would start it.
 
-#include "async_test.h"
-#include "temp_folders.h"
+#include "running_program.h"
 
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
-#include <gtest/gtest.h>
 
 #include <csignal>
 
 namespace {
-
-const QString kProgramDir = QStringLiteral(ZANTO_TEST_PROGRAM_DIR);
-
-// A clean environment: offscreen windows, a home of its own for per-user files and a runtime
-// folder of its own for the single-instance lock.
-QProcessEnvironment programEnvironment(const TempFolders& temp)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("HOME"), temp.prefs());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), temp.prefs() + QStringLiteral("/config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), temp.prefs() + QStringLiteral("/data"));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), temp.prefs() + QStringLiteral("/cache"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), temp.runtime());
-    return env;
-}
 
 struct ProgramRun {
     QProcess process;
@@ -37,7 +15,9 @@ struct ProgramRun {
 
     void start(const QString& program, const TempFolders& temp, const QStringList& arguments = {})
     {
-        process.setProcessEnvironment(programEnvironment(temp));
+        QProcessEnvironment env = programEnvironment(temp);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(env);
         process.setWorkingDirectory(temp.work());
         QObject::connect(&process, &QProcess::readyReadStandardOutput, [this] { out += process.readAllStandardOutput(); });
         QObject::connect(&process, &QProcess::readyReadStandardError, [this] { err += process.readAllStandardError(); });
@@ -89,9 +69,7 @@ TEST(ProgramStart, WithoutALoadableApplicationLibraryItExitsWithCode1AndSaysWhy)
         SCOPED_TRACE(row.name);
         TempFolders temp;
         const QString folder = temp.program();
-        // The program and the libraries beside it, without its data/ folder.
-        for (const QString& file : QDir(kProgramDir).entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(kProgramDir + QLatin1Char('/') + file, folder + QLatin1Char('/') + file));
+        ASSERT_NO_FATAL_FAILURE(copyProgram(folder));
         if (row.appLibrary) {
             QDir(folder).mkpath(QStringLiteral("data"));
             temp.write(folder + QStringLiteral("/data/app.so"), *row.appLibrary);

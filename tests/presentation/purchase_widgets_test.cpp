@@ -174,6 +174,40 @@ TEST_F(PurchaseWidgetsTest, ThePaymentPopupAsksForTheSelectedMethodAndShowsAFail
     EXPECT_FALSE(purchase->state().paymentUrl);
 }
 
+TEST_F(PurchaseWidgetsTest, TheMethodsTakeTheKeyboardAndTheChosenOneKeepsTheFocus)
+{
+    purchase->setPurchasedProduct(planModel("premium30days", 30, 100));
+    auto* popup = new ChangePaySubscriptionPopup;
+    openPopup(popup);
+    // The shown ones: a choice rebuilds the list.
+    const auto methodButtons = [&] {
+        QList<QWidget*> out;
+        for (QWidget* w : popup->findChildren<QWidget*>("payment_method_button"))
+            if (shown(w))
+                out << w;
+        return out;
+    };
+    const auto tab = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); };
+    ASSERT_EQ(methodButtons().size(), 2);
+    // The close control, then "Foreign card"; Return chooses it, and the focus stays on it in the
+    // rebuilt list.
+    tab();
+    tab();
+    ASSERT_EQ(QApplication::focusWidget(), methodButtons()[0]);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return shown(popup->continueButton()); }));
+    EXPECT_EQ(popup->selected(), PaymentService::stripe);
+    ASSERT_EQ(methodButtons().size(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), methodButtons()[0]);
+    // Space chooses too; two Tabs on, CONTINUE.
+    tab();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return popup->selected() == PaymentService::cryptomus && shown(popup->continueButton()); }));
+    EXPECT_EQ(QApplication::focusWidget(), methodButtons()[1]);
+    tab();
+    EXPECT_EQ(QApplication::focusWidget(), popup->continueButton());
+}
+
 TEST_F(PurchaseWidgetsTest, TheBuyRoadRecordsTheProductThenSignInTermsOrPaymentMethod)
 {
     struct Row {

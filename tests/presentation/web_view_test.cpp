@@ -85,6 +85,9 @@ TEST_F(WebViewTest, TitleHostProgressAndClosingFollowThePort)
     Q_EMIT fake->loadingChanged(false);
     EXPECT_FALSE(page->isShowingProgress());
     EXPECT_EQ(page->title(), "Pay with card");
+    // The bar follows the page to another host.
+    Q_EMIT fake->urlChanged(QUrl("https://bank.example/3ds?step=1"));
+    EXPECT_EQ(page->shownHost(), "bank.example");
 
     // A refused navigation leaves the page open; a real failure closes it and ends the wait.
     Q_EMIT fake->navigationRefused(QUrl("http://pay.example/"));

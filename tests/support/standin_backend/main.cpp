@@ -7,9 +7,9 @@
 // given; the data's "profiles"). The update's installer is served over https on the next port
 // (standin_update.h), the demo payment pages on the one after it (standin_payments.h). The first
 // line on standard output is "stand-in backend listening on http://127.0.0.1:<port>", the second
-// "stand-in payment pages on https://127.0.0.1:<port>"; then one line per request (method and
-// path only). Without --data the built-in demo data set is served. On Linux it ends when the
-// process that started it ends.
+// "stand-in payment pages on https://127.0.0.1:<port>"; then one line per request: its method and
+// target (path and query), and its body when that is short (up to 200 bytes). Without --data the
+// built-in demo data set is served. On Linux it ends when the process that started it ends.
 
 #include "fake_backend.h"
 #include "standin_engagement.h"
@@ -108,7 +108,11 @@ int main(int argc, char** argv)
     StandinPayments payments(backend, paymentPages);
     for (FakeBackend* server : {&backend, &paymentPages})
         QObject::connect(server, &FakeBackend::requestReceived,
-                         [](const FakeRequest& r) { say(r.method + QLatin1Char(' ') + r.path); });
+                         [](const FakeRequest& r) {
+                             const bool shortBody = !r.body.isEmpty() && r.body.size() <= 200;
+                             say(r.method + QLatin1Char(' ') + r.target +
+                                 (shortBody ? QLatin1Char(' ') + QString::fromUtf8(r.body) : QString()));
+                         });
     say(QStringLiteral("stand-in backend listening on ") + backend.origin());
     say(QStringLiteral("stand-in payment pages on ") + paymentPages.origin());
     return app.exec();

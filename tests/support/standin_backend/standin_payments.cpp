@@ -33,7 +33,8 @@ QByteArray doneHtml(const QString& status)
     const QString text = status == QLatin1String("paid") ? QStringLiteral("Payment completed. You can go back to the app.")
                                                          : QStringLiteral("Payment cancelled. You can go back to the app.");
     return QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\"><title>%1</title></head>"
-                          "<body style=\"font-family: sans-serif; text-align: center; padding-top: 80px\"><h2>%1</h2></body></html>")
+                          "<body style=\"font-family: sans-serif; text-align: center; background: #f4f4f4; color: #1e2025; margin: 0; "
+                          "padding-top: 80px; height: 100vh; box-sizing: border-box\"><h2>%1</h2></body></html>")
         .arg(text)
         .toUtf8();
 }

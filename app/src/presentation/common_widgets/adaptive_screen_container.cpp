@@ -1,5 +1,7 @@
 #include "presentation/common_widgets/adaptive_screen_container.h"
 
+#include "foundation/locator/service_locator.h"
+#include "foundation/logging/log_hub.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
@@ -196,6 +198,8 @@ void AdaptiveScreenContainer::refresh()
             if (built_) {
                 builtHolder_ = holderFor(built_);
                 right_->layout()->addWidget(builtHolder_);
+                if (auto log = sl.find<LogHub>())
+                    log->debug(QStringLiteral("adaptive_screen_container side pane: ") + wanted->kind);
             }
         }
     }

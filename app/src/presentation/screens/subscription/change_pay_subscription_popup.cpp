@@ -3,6 +3,8 @@
 #include "core/config/localizations/app_localizations.h"
 #include "core/config/theme/current_theme.h"
 #include "foundation/core/async.h"
+#include "foundation/locator/service_locator.h"
+#include "foundation/logging/log_hub.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/device_info/device_info_cubit.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
@@ -16,6 +18,7 @@
 #include "presentation/common_widgets/text_app.h"
 #include "presentation/window_holders.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -23,6 +26,8 @@
 namespace {
 
 // One method: icon, name in capitals filling the row, the logos; the focus colour while selected.
+// A press or, with the keyboard focus, Return, Enter or Space selects it; the focused one has a
+// thicker border in the accent colour.
 class PaymentMethodButton : public QWidget {
 public:
     PaymentMethodButton(const PaymentMethodEntry& entry, bool selected, std::function<void()> onPress)
@@ -30,6 +35,7 @@ public:
     {
         setObjectName(QStringLiteral("payment_method_button"));
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus); // a press selects without taking the focus
         QList<FlexChild> logos;
         for (const auto& [asset, keep] : entry.logos)
             logos << new SvgIconApp({.asset = asset, .size = 24, .keepColors = keep});
@@ -50,18 +56,38 @@ protected:
         const ThemeData& theme = CurrentTheme::data();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(theme.hintColor, 1));
+        const qreal border = hasFocus() ? 2 : 1;
+        p.setPen(QPen(hasFocus() ? theme.primaryColorLight : theme.hintColor, border));
         p.setBrush(selected_ ? theme.focusColor : theme.primaryColor);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        p.drawRoundedRect(QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2), 8, 8);
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        // Queued: selecting rebuilds the list, this button among it.
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            QMetaObject::invokeMethod(this, onPress_, Qt::QueuedConnection);
+            press();
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
+            press();
+        else
+            QWidget::keyPressEvent(event);
+    }
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QWidget::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QWidget::focusOutEvent(event);
+        update();
     }
 
 private:
+    // Queued: selecting rebuilds the list, this button among it.
+    void press() { QMetaObject::invokeMethod(this, onPress_, Qt::QueuedConnection); }
+
     bool selected_;
     std::function<void()> onPress_;
 };
@@ -114,9 +140,19 @@ ChangePaySubscriptionPopup::ChangePaySubscriptionPopup(std::optional<QString> co
 
 void ChangePaySubscriptionPopup::selectService(PaymentService service)
 {
+    // A keyboard user stays on the method they chose, in the rebuilt list.
+    const bool focusInList = content_->isAncestorOf(QApplication::focusWidget());
     selected_ = service;
     error_.reset();
     render();
+    if (focusInList && selectedButton_) {
+        selectedButton_->show();
+        selectedButton_->setFocus(Qt::OtherFocusReason);
+    }
+    if (auto log = sl.find<LogHub>())
+        for (const PaymentMethodEntry& entry : methods_)
+            if (entry.service == service)
+                log->debug(QStringLiteral("change_pay_subscription_popup selectService ") + entry.name);
 }
 
 void ChangePaySubscriptionPopup::redirectToPayment()
@@ -144,6 +180,7 @@ void ChangePaySubscriptionPopup::render()
     QLayout* layout = content_->layout();
     clearLayout(layout);
     continue_ = nullptr;
+    selectedButton_ = nullptr;
     if (loading_) {
         auto* spinner = new CircularProgressLoader({});
         auto* box = new QWidget;
@@ -159,7 +196,10 @@ void ChangePaySubscriptionPopup::render()
     v->setSpacing(8);
     for (const PaymentMethodEntry& entry : methods_) {
         const bool selected = selected_ == entry.service;
-        v->addWidget(new PaymentMethodButton(entry, selected, [this, service = entry.service] { selectService(service); }));
+        auto* button = new PaymentMethodButton(entry, selected, [this, service = entry.service] { selectService(service); });
+        v->addWidget(button);
+        if (selected)
+            selectedButton_ = button;
         if (selected && entry.description) {
             auto* description = new TextApp({.text = *entry.description, .role = TextNumberStyle::body, .isSecondary = true});
             description->setObjectName(QStringLiteral("payment_method_description"));

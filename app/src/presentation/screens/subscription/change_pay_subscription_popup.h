@@ -3,11 +3,11 @@
 //
 // The methods depend on the device's country (DeviceInfoState.countryCode): "RU", "CN" and "HK"
 // add the domestic card, Sberpay and the fast payment system before the foreign card and
-// cryptocurrency (paymentMethods()). A press selects a method and shows its description under
-// it; "CONTINUE" then asks the purchase holder for a link, with a spinner in place of the
-// methods until the request has ended. When the link comes the root screen closes the popup;
-// when the request fails, the methods come back with the same one selected and the failure's
-// text under them.
+// cryptocurrency (paymentMethods()). A press (or Return, Enter, Space on the method with the
+// keyboard focus) selects a method and shows its description under it; "CONTINUE" then asks the
+// purchase holder for a link, with a spinner in place of the methods until the request has ended.
+// When the link comes the root screen closes the popup; when the request fails, the methods come
+// back with the same one selected and the failure's text under them.
 
 #include "data/models/payment_service.h"
 
@@ -52,5 +52,6 @@ private:
     bool loading_ = false;
     std::optional<QString> error_;
     QWidget* content_ = nullptr;
+    QWidget* selectedButton_ = nullptr;
     ButtonMain* continue_ = nullptr;
 };

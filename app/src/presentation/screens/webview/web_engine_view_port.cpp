@@ -95,6 +95,7 @@ WebEngineViewPort::WebEngineViewPort(QByteArrayList trustedCertificates)
     page_ = new Page(profile_, this);
 
     QObject::connect(page_, &QWebEnginePage::titleChanged, this, &WebViewPort::titleChanged);
+    QObject::connect(page_, &QWebEnginePage::urlChanged, this, &WebViewPort::urlChanged);
     QObject::connect(page_, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
         Q_EMIT loadingChanged(info.status() == QWebEngineLoadingInfo::LoadStartedStatus);
         if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && info.errorCode() != kErrorAborted &&

@@ -48,6 +48,8 @@ public:
 
 Q_SIGNALS:
     void titleChanged(const QString& title);
+    // The main frame's address, after every navigation and redirect.
+    void urlChanged(const QUrl& url);
     void loadingChanged(bool loading);
     void loadFailed(const QString& error);
     void navigationRefused(const QUrl& url);

@@ -73,8 +73,8 @@ WebViewScreen::WebViewScreen(const QString& url, QWidget* parent) : QWidget(pare
     host_ = new TextApp({.text = link.host(), .role = TextNumberStyle::body, .color = KitColors::silver(),
                          .overflow = TextOverflow::ellipsis});
     host_->setObjectName(QStringLiteral("web_view_host"));
-    row->addWidget(title_, 1);
-    row->addWidget(host_, 0);
+    row->addWidget(title_, 1, Qt::AlignVCenter);
+    row->addWidget(host_, 0, Qt::AlignVCenter);
 
     body_ = new QStackedWidget;
     progress_ = new QProgressBar;
@@ -110,8 +110,17 @@ WebViewScreen::WebViewScreen(const QString& url, QWidget* parent) : QWidget(pare
     port_->setBackgroundColor(Qt::transparent);
     port_->setPermissionHandler(&WebViewScreen::askPermission);
     QObject::connect(port_.get(), &WebViewPort::titleChanged, this, [this](const QString& title) { title_->setText(title); });
-    QObject::connect(port_.get(), &WebViewPort::loadingChanged, this,
-                     [this](bool loading) { body_->setCurrentIndex(loading ? 0 : 1); });
+    // The bar names the host the page is on now (a provider's page may go on to its bank's).
+    QObject::connect(port_.get(), &WebViewPort::urlChanged, this, [this](const QUrl& url) {
+        if (!url.host().isEmpty())
+            host_->setText(url.host());
+    });
+    // The host only: a payment page's path and query may carry its tokens.
+    QObject::connect(port_.get(), &WebViewPort::loadingChanged, this, [this](bool loading) {
+        body_->setCurrentIndex(loading ? 0 : 1);
+        if (auto log = sl.find<LogHub>(); log && !loading)
+            log->debug(QStringLiteral("web_view_screen load ended: ") + host_->text());
+    });
     QObject::connect(port_.get(), &WebViewPort::loadFailed, this, [this](const QString& error) {
         if (auto log = sl.find<LogHub>())
             log->error(QStringLiteral("web_view_screen load error: ") + error);

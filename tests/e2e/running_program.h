@@ -1,0 +1,283 @@
+#pragma once
+// The real program for the end-to-end tests: its folder and environment of its own, a child
+// process whose console the test reads, and the roads' VNC client, which types and clicks into
+// the program drawn on Qt's VNC platform (800 by 652, the window's own size).
+
+#include "async_test.h"
+#include "temp_folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTcpServer>
+#include <QRect>
+#include <QRgb>
+#include <QTcpSocket>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+inline const QString kProgramDir = QStringLiteral(ZANTO_TEST_PROGRAM_DIR);
+
+// A home of its own for per-user files and a runtime folder of its own for the single-instance
+// lock.
+inline QProcessEnvironment programEnvironment(const TempFolders& temp)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), temp.prefs());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), temp.prefs() + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), temp.prefs() + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), temp.prefs() + QStringLiteral("/cache"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), temp.runtime());
+    return env;
+}
+
+// The program and the libraries beside it, without its data/ folder.
+inline void copyProgram(const QString& folder)
+{
+    for (const QString& file : QDir(kProgramDir).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(kProgramDir + QLatin1Char('/') + file, folder + QLatin1Char('/') + file));
+}
+
+// The program with the application built for the stand-in backend and the stand-in core as
+// `xray`.
+inline void placeStandinProgram(const QString& folder)
+{
+    ASSERT_NO_FATAL_FAILURE(copyProgram(folder));
+    QDir(folder).mkpath(QStringLiteral("data"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZANTO_STANDIN_APP), folder + QStringLiteral("/data/app.so")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZANTO_FAKE_CORE_BINARY), folder + QStringLiteral("/xray")));
+    QFile::setPermissions(folder + QStringLiteral("/xray"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// The demo data without its backend notifications, whose popups would come before the roads'.
+inline QJsonObject roadDemoData()
+{
+    QFile demo(QStringLiteral(ZANTO_DEMO_DATA));
+    EXPECT_TRUE(demo.open(QIODevice::ReadOnly));
+    QJsonObject data = QJsonDocument::fromJson(demo.readAll()).object();
+    data.insert(QStringLiteral("notifications"), QJsonArray());
+    return data;
+}
+
+inline QString preferencesFolder(const TempFolders& temp) { return temp.prefs() + QStringLiteral("/data/Zanto/Zanto VPN"); }
+
+inline QJsonObject storedPreferences(const TempFolders& temp)
+{
+    QFile file(preferencesFolder(temp) + QStringLiteral("/preferences.json"));
+    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+}
+
+inline void writePreferences(const TempFolders& temp, const QJsonObject& prefs)
+{
+    QDir().mkpath(preferencesFolder(temp));
+    temp.write(preferencesFolder(temp) + QStringLiteral("/preferences.json"), QJsonDocument(prefs).toJson());
+}
+
+inline quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// A child program with its console (standard output and error) read into out.
+struct Child {
+    QProcess process;
+    QByteArray out;
+
+    void start(const QString& program, const QStringList& arguments, const QProcessEnvironment& env, const QString& workDir)
+    {
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(workDir);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&process, &QProcess::readyReadStandardOutput, [this] { out += process.readAllStandardOutput(); });
+        process.start(program, arguments);
+    }
+    bool says(const QByteArray& text, int timeoutMs = 30000) { return saysAfter(0, text, timeoutMs); }
+    // Whether text comes at or after position from of the console; waits for it.
+    bool saysAfter(qsizetype from, const QByteArray& text, int timeoutMs = 30000)
+    {
+        const auto seen = [&] { return out.indexOf(text, from) >= 0; };
+        return waitUntil([&] { return seen() || process.state() == QProcess::NotRunning; }, timeoutMs) && seen();
+    }
+    ~Child()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+};
+
+constexpr quint32 kReturn = 0xff0d;
+constexpr quint32 kTab = 0xff09;
+
+// The roads' VNC client: the RFB hand-shake without security, then key and pointer events, and
+// single pixels of the screen. The program's server listens from its first turn of the event
+// loop, before any frame, so one connection attempt is enough once the program has drawn a
+// frame. Input has no answer in the protocol; the program handles the events in the order they
+// were sent, but a screen that has just changed may still be laying itself out. What the screen
+// shows is the barrier: wait until it shows what is to be pressed, then press it.
+class VncClient {
+public:
+    bool open(quint16 port)
+    {
+        socket_.connectToHost(QStringLiteral("127.0.0.1"), port);
+        if (!socket_.waitForConnected(10000))
+            return false;
+        const QByteArray version = read(12);
+        if (!version.startsWith("RFB "))
+            return false;
+        socket_.write(version);
+        if (version.startsWith("RFB 003.003")) {
+            if (qFromBigEndian<quint32>(read(4).constData()) != 1)
+                return false;
+        } else {
+            const QByteArray types = read(quint8(read(1).at(0)));
+            if (!types.contains(char(1)))
+                return false;
+            socket_.write(QByteArray(1, char(1)));
+            if (qFromBigEndian<quint32>(read(4).constData()) != 0)
+                return false;
+        }
+        socket_.write(QByteArray(1, char(1))); // shared
+        const QByteArray init = read(24);
+        if (init.size() != 24)
+            return false;
+        read(qFromBigEndian<quint32>(init.constData() + 20)); // the desktop's name
+        // Pixels as 32-bit little-endian 0x00RRGGBB, raw rectangles only.
+        QByteArray format(20, char(0));
+        format[4] = 32;
+        format[5] = 24;
+        format[7] = 1; // true colour
+        for (const int at : {8, 10, 12})
+            qToBigEndian<quint16>(255, format.data() + at);
+        format[14] = 16;
+        format[15] = 8;
+        socket_.write(format);
+        socket_.write(QByteArray("\x02\x00\x00\x01\x00\x00\x00\x00", 8));
+        return true;
+    }
+
+    // The colour of the pixel at x, y as the program last drew it; 0 when no answer came.
+    QRgb pixel(int x, int y)
+    {
+        QByteArray request(10, char(0));
+        request[0] = 3; // a full (not incremental) update of the one pixel
+        for (const auto& [at, value] : {std::pair{2, x}, {4, y}, {6, 1}, {8, 1}})
+            qToBigEndian<quint16>(quint16(value), request.data() + at);
+        socket_.write(request);
+        socket_.flush();
+        // The server may send more than was asked: read every rectangle of its update.
+        const QByteArray head = read(4);
+        if (head.size() != 4 || head.at(0) != 0)
+            return 0;
+        std::optional<QRgb> found;
+        for (int n = qFromBigEndian<quint16>(head.constData() + 2); n > 0; --n) {
+            const QByteArray rect = read(12);
+            if (rect.size() != 12 || qFromBigEndian<qint32>(rect.constData() + 8) != 0)
+                return 0;
+            const int rx = qFromBigEndian<quint16>(rect.constData()), ry = qFromBigEndian<quint16>(rect.constData() + 2);
+            const int w = qFromBigEndian<quint16>(rect.constData() + 4), h = qFromBigEndian<quint16>(rect.constData() + 6);
+            const QByteArray pixels = read(qint64(w) * h * 4);
+            if (pixels.size() != qint64(w) * h * 4)
+                return 0;
+            if (QRect(rx, ry, w, h).contains(x, y))
+                found = qFromLittleEndian<quint32>(pixels.constData() + (qint64(y - ry) * w + (x - rx)) * 4) & 0xffffff;
+        }
+        return found.value_or(0);
+    }
+    // Whether the pixel at x, y shows rgb (0xRRGGBB), give or take a little.
+    bool shows(int x, int y, QRgb rgb)
+    {
+        const QRgb seen = pixel(x, y);
+        return std::abs(qRed(seen) - qRed(rgb)) <= 6 && std::abs(qGreen(seen) - qGreen(rgb)) <= 6 && std::abs(qBlue(seen) - qBlue(rgb)) <= 6;
+    }
+    bool waitUntilShows(int x, int y, QRgb rgb, int timeoutMs = 30000)
+    {
+        return waitUntil([&] { return shows(x, y, rgb); }, timeoutMs);
+    }
+
+    void press(quint32 keysym)
+    {
+        for (const char down : {char(1), char(0)}) {
+            QByteArray event(8, char(0));
+            event[0] = 4;
+            event[1] = down;
+            qToBigEndian<quint32>(keysym, event.data() + 4);
+            socket_.write(event);
+        }
+        socket_.flush();
+    }
+
+    // A move to the point, a press and a release there.
+    void click(int x, int y)
+    {
+        for (const char buttons : {char(0), char(1), char(0)}) {
+            QByteArray event(6, char(0));
+            event[0] = 5;
+            event[1] = buttons;
+            qToBigEndian<quint16>(quint16(x), event.data() + 2);
+            qToBigEndian<quint16>(quint16(y), event.data() + 4);
+            socket_.write(event);
+        }
+        socket_.flush();
+    }
+
+    void type(const QByteArray& latin1)
+    {
+        for (const char c : latin1)
+            press(quint8(c));
+    }
+
+private:
+    QByteArray read(qint64 n)
+    {
+        QByteArray out;
+        while (out.size() < n && (socket_.bytesAvailable() > 0 || socket_.waitForReadyRead(10000)))
+            out += socket_.read(n - out.size());
+        return out;
+    }
+
+    QTcpSocket socket_;
+};
+
+// The stand-in backend on the port the stand-in application talks to.
+inline void startStandin(Child& backend, const TempFolders& temp, const QString& profile, const QJsonObject& data)
+{
+    const QString dataFile = temp.work() + QStringLiteral("/demo_data.json");
+    temp.write(dataFile, QJsonDocument(data).toJson());
+    backend.start(QStringLiteral(ZANTO_STANDIN_BACKEND_BINARY),
+                  {QStringLiteral("--port"), QString::number(ZANTO_STANDIN_PORT), QStringLiteral("--profile"), profile,
+                   QStringLiteral("--data"), dataFile},
+                  programEnvironment(temp), temp.work());
+    ASSERT_TRUE(backend.says("stand-in backend listening")) << backend.out.toStdString();
+}
+
+// The program of the folder on the VNC platform, up to the home screen's first frame, with the
+// VNC client connected.
+inline void startOnVnc(Child& client, VncClient& vnc, const TempFolders& temp, QProcessEnvironment env)
+{
+    const quint16 port = freePort();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=800x652:port=%1").arg(port));
+    client.start(temp.program() + QStringLiteral("/zanto_vpn_desktop"), {}, env, temp.work());
+    ASSERT_TRUE(client.says("  home first frame\n", 60000)) << client.out.toStdString();
+    ASSERT_TRUE(vnc.open(port));
+}
+
+// The stand-in offers an update at the end of the start-up popups: "LATER", the second button.
+// Its push is logged once the popup holds the focus, its pop once the focus is back where it was.
+inline void closeUpdatePopup(Child& client, VncClient& vnc)
+{
+    ASSERT_TRUE(client.says("route push popup: /home -> /home")) << client.out.toStdString();
+    const qsizetype at = client.out.size();
+    vnc.press(kTab);
+    vnc.press(kTab);
+    vnc.press(kReturn);
+    ASSERT_TRUE(client.saysAfter(at, "route pop popup: /home -> /home")) << client.out.toStdString();
+}
