@@ -81,7 +81,7 @@ TEST(ConnectRoad, FromTheStartToConnectedAndBackWithTheRewrittenConfiguration)
     qsizetype at = client.out.size();
     vnc.click(515, 77);
     ASSERT_TRUE(client.saysAfter(at, "route replace: /home -> /settings")) << client.out.toStdString();
-    ASSERT_TRUE(vnc.waitUntilShows(455, 70, 0xfdfdfd)) << "the settings tab marked";
+    ASSERT_TRUE(vnc.waitUntilShows(480, 56, 0xfdfdfd)) << "the settings tab marked";
     at = client.out.size();
     vnc.click(540, 262);
     ASSERT_TRUE(client.saysAfter(at, "side pane: CrashreportPopup")) << client.out.toStdString();

@@ -118,9 +118,9 @@ RootScreen::RootScreen(NavigationShell& shell, Deps deps, QWidget* parent) : QWi
         }
     }
     row->addStretch(1);
-    // The quests branch has no tab: its entry stands at the header's right end, drawn like a tab.
+    // The quests branch has no tab: its entry stands at the header's right end, drawn like a tab
+    // but with its icon alone, so the four tabs keep the room for their titles.
     questsEntry_ = new ButtonMain({.action = [this] { _onTap(NavigationItems::indexOf(RoutePaths::quests)); },
-                                   .text = NavigationItems::title(RoutePaths::quests) + QLatin1Char(' '),
                                    .style = ButtonStyleType::transparent,
                                    .keepCase = true,
                                    .fullWidth = false,
@@ -200,7 +200,8 @@ void RootScreen::render()
         b.cell->addWidget(b.badge, 0, 0, Qt::AlignTop | Qt::AlignRight);
     }
     const bool questsShown = current == NavigationItems::indexOf(RoutePaths::quests);
-    questsEntry_->setText(NavigationItems::title(RoutePaths::quests) + QLatin1Char(' '));
+    questsEntry_->setToolTip(NavigationItems::title(RoutePaths::quests));
+    questsEntry_->setAccessibleName(NavigationItems::title(RoutePaths::quests));
     questsEntry_->setStyleType(questsShown ? ButtonStyleType::color : ButtonStyleType::transparent);
     questsEntry_->setIconColor(questsShown ? kSelectedIcon : CurrentTheme::data().hintColor);
     // The logo and the tabs cannot be used during sign-in.
