@@ -39,9 +39,11 @@ public:
         QList<FlexChild> logos;
         for (const auto& [asset, keep] : entry.logos)
             logos << new SvgIconApp({.asset = asset, .size = 24, .keepColors = keep});
+        auto* name = new TextApp({.text = entry.name.toUpper(), .role = TextNumberStyle::button});
+        name->setMinimumWidth(name->sizeHint().width()); // a name is never broken inside a word
         auto* row = new RowApp(
             {.children = {new SvgIconApp({.asset = entry.icon, .size = 24, .keepColors = entry.iconKeepsColors}),
-                          expanded(new TextApp({.text = entry.name.toUpper(), .role = TextNumberStyle::button})),
+                          expanded(name),
                           new RowApp({.children = logos, .mainAxisSize = MainAxisSize::min, .spacing = 8})},
              .spacing = 12});
         auto* layout = new QVBoxLayout(this);
