@@ -4,6 +4,7 @@
 #include "repository_fixture.h"
 
 #include "core/utils/constant/api_constant.h"
+#include "core/utils/icons/icon_loader_service.h"
 #include "core/utils/logging/logger_service.h"
 #include "data/datasource/local/prefs/chat_storage.h"
 #include "data/datasource/remote/chat_api.h"
@@ -21,7 +22,9 @@
 #include "fake_backend.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -104,6 +107,30 @@ TEST(StandinBackendTest, DemoConfigurationPointsEveryMirrorAtTheStandin)
         EXPECT_EQ(d, "http://127.0.0.1:47811");
     EXPECT_FALSE(ApiConstant::secrets().contains("TELEGRAM_BOT_TOKEN"));
     ApiConstant::resetForTests();
+}
+
+TEST(StandinBackendTest, EveryDemoServerIconNamesAFlagOfTheProgram)
+{
+    QFile file(QStringLiteral(ZANTO_DEMO_DATA));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QStringList icons; // of the catalogue servers in the default answers and in every profile
+    const std::function<void(const QJsonValue&)> collect = [&](const QJsonValue& value) {
+        for (const QJsonValue& item : value.toArray())
+            collect(item);
+        const QJsonObject object = value.toObject();
+        if (object.contains("icon") && object.contains("server_type"))
+            icons << object.value("icon").toString();
+        for (const QJsonValue& child : object)
+            collect(child);
+    };
+    collect(QJsonDocument::fromJson(file.readAll()).object());
+    ASSERT_GE(icons.size(), 3);
+
+    LogCapture capture;
+    IconLoaderService loader(capture.log);
+    for (const QString& icon : icons)
+        EXPECT_FALSE(runTask(loader.loadIcon(icon)).isEmpty()) << icon.toStdString();
+    EXPECT_TRUE(capture.messages().isEmpty()) << capture.messages().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(RepositoryFixture, TheStandinHelpDeskKeepsAConversationAndItsOperatorAnswersOnTheSocket)

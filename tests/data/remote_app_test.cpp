@@ -112,13 +112,14 @@ TEST_F(AppFixture, FeedbackReturnsAtOnceAndSendsTheChatIdAsText)
 {
     ApiConstant::initSecrets(testBuildConfig());
     FakeBackend relay;
-    relay.on("POST", "/telegramproxy/sendMessage", FakeAnswer::hanging());
-    FeedBackApi feedback(capture.log, dio, QUrl(relay.origin() + "/telegramproxy/sendMessage"), 7);
+    const QString path = QStringLiteral("/telegramproxy/sendMessage");
+    relay.on("POST", path, FakeAnswer::hanging());
+    FeedBackApi feedback(capture.log, dio, QUrl(relay.origin() + path), 7);
 
-    // The relay never answers, yet the call completes.
-    runTask(feedback.sendFeedbackToTelegram(QStringLiteral("#SPEEDTEST_RESULT: 93 Mbit/s")), 2000);
-    ASSERT_TRUE(waitUntil([&] { return !relay.requests().isEmpty(); }));
-    const QJsonObject body = jsonOf(relay.requests().first().body).toObject();
+    // The relay never answers, yet the call completes (so it waits for no answer).
+    runTask(feedback.sendFeedbackToTelegram(QStringLiteral("#SPEEDTEST_RESULT: 93 Mbit/s")));
+    ASSERT_TRUE(waitUntil([&] { return !relay.requestsTo(path).isEmpty(); }, 30000));
+    const QJsonObject body = jsonOf(relay.requestsTo(path).first().body).toObject();
     EXPECT_TRUE(body.value("chat_id").isString());
     EXPECT_EQ(body.value("chat_id").toString(), QStringLiteral("-1000000000000"));
     EXPECT_TRUE(body.value("message_thread_id").isDouble());

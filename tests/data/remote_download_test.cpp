@@ -110,19 +110,32 @@ TEST_F(DownloadFixture, UpdateFailuresEndTheStreamWithAnError)
 
 TEST_F(DownloadFixture, ASpeedtestWhoseReaderStopsEndsItsTransfer)
 {
-    QList<QByteArray> many;
-    for (int i = 0; i < 8; ++i)
-        many << QByteArray(2000, char('a' + i));
-    backend.on("GET", "/speedtest.bin", streamed(many, 40));
+    // The server announces far more than it will ever send and streams on for as long as the
+    // client listens; no stall timeout ends the transfer meanwhile. (Qt reports progress at most
+    // every 100 ms, so one burst of bytes brings no report of its own: the stream goes on.)
+    timings().downloadStallTimeout = std::chrono::minutes(10);
+    FakeAnswer answer = streamed({QByteArray(1000, 'a')}, 0);
+    answer.announcedLength = 1'000'000'000;
+    backend.on("GET", "/speedtest.bin", answer);
+    const auto streamingUntil = [&](const std::function<bool()>& done) {
+        return waitUntil([&] {
+            backend.writeToStreams(QByteArray(100, 'b'));
+            return done();
+        }, 10000);
+    };
     const QString file = temp.file(QStringLiteral("speedtest"));
     const SpeedtestStream stream = app.runSpeedtest(backend.origin() + "/speedtest.bin", file);
-    ASSERT_TRUE(runTask(EventChannel<SpeedtestResult>::next(stream)).has_value());
+    auto first = std::make_shared<std::optional<SpeedtestResult>>();
+    runDetached([](SpeedtestStream s, std::shared_ptr<std::optional<SpeedtestResult>> out) -> QCoro::Task<> {
+        *out = co_await EventChannel<SpeedtestResult>::next(s);
+    }(stream, first));
+    ASSERT_TRUE(streamingUntil([&] { return first->has_value(); }));
     stream->close();
 
-    // Every part the server sends has been sent, and what reached the client has been handled.
-    ASSERT_TRUE(runTimersDueWithin(40 * 9 + 100));
-    ASSERT_TRUE(runQueuedWork());
-    EXPECT_LT(fileBytes(file).size(), many.join().size());
+    // The client hangs up at its next progress report.
+    EXPECT_TRUE(streamingUntil([&] { return backend.openStreams() == 0; }));
+    EXPECT_FALSE(QFile::exists(file)); // an ended transfer leaves no speed-test file
+    EXPECT_EQ(backend.requests().size(), 1);
 }
 
 TEST_F(DownloadFixture, SpeedtestFinalEventCarriesTimeAndSpeedOfTheAnnouncedLength)

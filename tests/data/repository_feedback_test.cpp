@@ -1,4 +1,5 @@
 #include "repository_fixture.h"
+#include "settled_requests.h"
 
 #include "core/utils/logging/logger_service.h"
 #include "data/datasource/remote/feedback_api.h"
@@ -17,6 +18,8 @@ TEST_F(RepositoryFixture, LogUploadIsStartedUnderTheUserIdAndFeedbackGoesThrough
     FeedBackRepository repository(logger, std::make_shared<AppApi>(client, dio),
                                   std::make_shared<FeedBackApi>(logs.log, dio, relay, 7), deviceInfo);
 
+    auto answers = std::make_shared<AnswersSeen>();
+    client->addInterceptor(answers);
     runTask(deviceInfo->saveAccountId("acc"));
     backend.on("POST", "/app/logs/acc", FakeAnswer::json("{}").delayed(200));
     runTask(repository.sendLogs("=== CONNECTION START ===\nline"));
@@ -29,6 +32,12 @@ TEST_F(RepositoryFixture, LogUploadIsStartedUnderTheUserIdAndFeedbackGoesThrough
     ASSERT_TRUE(waitUntil([&] { return !backend.requestsTo("/telegramproxy/sendMessage").isEmpty(); }));
     const auto sent = backend.requestsTo("/telegramproxy/sendMessage");
     EXPECT_TRUE(QJsonDocument::fromJson(sent[0].body).object().value("text").toString().contains("#SPEEDTEST_RESULT: 90"));
+
+    // What was only started ends before the test: the log upload with its answer, the user-log
+    // report with its logged failure (they hold the log, the reporter and the client).
+    EXPECT_TRUE(waitUntil([&] {
+        return answers->count == 1 && logs.contains(QStringLiteral("Не удалось отправить логи в глитч"));
+    }, 30000));
 }
 
 TEST_F(RepositoryFixture, AReportWithoutLogsSendsNoLogReport)

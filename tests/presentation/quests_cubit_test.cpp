@@ -1,25 +1,11 @@
 // The quests holder on the real repositories against the fake backend, its waits on a test clock.
 
 #include "quests_fixture.h"
+#include "settled_requests.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// Counts the answers (and failures) the client has taken in.
-struct AnswersSeen : HttpInterceptor {
-    int count = 0;
-    [[nodiscard]] QCoro::Task<HttpResponse> onResponse(HttpResponse response) override
-    {
-        ++count;
-        co_return response;
-    }
-    [[nodiscard]] QCoro::Task<HttpErrorOutcome> onError(HttpError error) override
-    {
-        ++count;
-        co_return HttpErrorOutcome::next(std::move(error));
-    }
-};
 
 struct QuestsCubitTest : QuestsFixture {};
 

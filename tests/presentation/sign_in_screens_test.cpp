@@ -117,11 +117,12 @@ struct AuthScreenTest : HolderFixture {
     }
     void TearDown() override
     {
-        // Loads a page started end before the holders and the log they write to go.
+        // Loads a page started, and the reloads of a sign-in, end before the holders and the log
+        // they write to go.
         EXPECT_TRUE(waitUntil([&] {
             settle();
-            return subscription->state().status != SubscriptionInfoStatus::loading && servers->state().status != ServerStatus::loading &&
-                   devices->state().status != SubaccountStatus::loading;
+            return !reloadingAfterSignIn() && subscription->state().status != SubscriptionInfoStatus::loading &&
+                   servers->state().status != ServerStatus::loading && devices->state().status != SubaccountStatus::loading;
         }));
         view.reset();
         settle();
@@ -171,6 +172,13 @@ struct AuthScreenTest : HolderFixture {
         settle();
         EXPECT_TRUE(waitUntil([&] { return subscription->state().status != SubscriptionInfoStatus::loading; }));
         return authPage();
+    }
+    // Whether a sign-in or a QR join still reloads the account: its page closes once the
+    // reloads have ended. (The holders' statuses alone do not say: the chain's steps run one
+    // after another, and a refresh of the subscription shows no loading status.)
+    bool reloadingAfterSignIn() const
+    {
+        return authPage() && (auth->state().status == AuthStatus::verified || devices->state().hasJoinedParentAccount);
     }
     // The sign-in page shown (a closed one may wait hidden for its deletion).
     AuthScreen* authPage() const { return shown<AuthScreen>("auth_screen"); }

@@ -319,7 +319,7 @@ void FakeBackend::answer(QTcpSocket* socket, const FakeRequest& request)
     if (a.hang)
         return;
     QPointer<QTcpSocket> guard(socket);
-    auto send = [guard, a] {
+    auto send = [this, guard, a] {
         if (!guard)
             return;
         if (a.closeWithoutAnswer) {
@@ -343,6 +343,8 @@ void FakeBackend::answer(QTcpSocket* socket, const FakeRequest& request)
             if (total < 0 || a.dropAfterParts)
                 head += "Connection: close\r\n";
             guard->write(head + "\r\n");
+            streams_.removeAll(nullptr);
+            streams_.append(guard);
             for (int i = 0; i < a.parts.size(); ++i) {
                 const bool last = i == a.parts.size() - 1;
                 QTimer::singleShot(a.partDelayMs * (i + 1), guard, [guard, a, i, last, total] {
@@ -364,6 +366,21 @@ void FakeBackend::answer(QTcpSocket* socket, const FakeRequest& request)
         QTimer::singleShot(a.delayMs, this, send);
     else
         send();
+}
+
+void FakeBackend::writeToStreams(const QByteArray& bytes)
+{
+    for (const QPointer<QTcpSocket>& s : streams_)
+        if (s && s->state() == QAbstractSocket::ConnectedState)
+            s->write(bytes);
+}
+
+int FakeBackend::openStreams() const
+{
+    int n = 0;
+    for (const QPointer<QTcpSocket>& s : streams_)
+        n += s && s->state() == QAbstractSocket::ConnectedState ? 1 : 0;
+    return n;
 }
 
 void FakeBackend::adoptWebSocket()

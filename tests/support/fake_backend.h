@@ -101,6 +101,10 @@ public:
     void clearRequests() { requests_.clear(); }
     // TCP connections accepted so far.
     int connectionCount() const { return connections_; }
+    // Streamed answers (those with parts) whose connection is still open: writeToStreams()
+    // sends more bytes on each of them, at once; openStreams() counts them.
+    void writeToStreams(const QByteArray& bytes);
+    int openStreams() const;
 
     void setWebSocketGreeting(QStringList texts) { wsGreeting_ = std::move(texts); }
     void setWebSocketReplies(std::function<QStringList(const QString& received)> replies) { wsReplies_ = std::move(replies); }
@@ -134,6 +138,7 @@ private:
     QList<QPair<QString, Handler>> patterns_;
     QHash<QTcpSocket*, QByteArray> buffers_;
     QList<QPointer<QTcpSocket>> sockets_;
+    QList<QPointer<QTcpSocket>> streams_;
     QList<FakeRequest> requests_;
     int connections_ = 0;
     QStringList wsGreeting_;
