@@ -222,7 +222,11 @@ protected:
         domains = makeCubit<TestDomainCubit>(log.log, storage,
                                              std::make_shared<ApiDomainService>(log.log, storage, []() -> QCoro::Task<bool> { co_return false; }),
                                              [](int) {});
-        domains->init();
+        // The test configuration names one address for every domain: a list that reads as one.
+        domains->emit(TestDomainState{QStringLiteral("https://api2.zanto.example"),
+                                      {QStringLiteral("https://dev.zanto.example"), QStringLiteral("https://api1.zanto.example"),
+                                       QStringLiteral("https://api2.zanto.example"), QStringLiteral("https://api3.zanto.example"),
+                                       QStringLiteral("https://blocked.zanto.example")}});
         holders.replace<TestDomainCubit>(domains);
     }
     void TearDown() override
