@@ -6,8 +6,10 @@
 
 The packages split every face into per-script WOFF2 subsets; Qt matches one file per family and
 weight, so the subsets of one face are merged back into one TrueType file (glyphs unchanged) and the
-name table is set to one family with its weights. Kelly Slab has the Reserved Font Names "Kelly" and
-"Kelly Slab", so its merged (modified) version is named "Zanto Slab" as the OFL requires.
+name table is set to one family with its weights. The "%" of Alumni Sans comes with its rings piled
+in the middle of the slash; mend_percent_glyph.py puts them back at its ends. Kelly Slab has the
+Reserved Font Names "Kelly" and "Kelly Slab", so its merged (modified) version is named "Zanto Slab"
+as the OFL requires.
 Needs Debian's python3-fonttools and python3-brotli.
 """
 import os
@@ -16,6 +18,8 @@ import tempfile
 
 from fontTools.merge import Merger
 from fontTools.ttLib import TTFont
+
+import mend_percent_glyph
 
 SUBSETS = ["latin", "latin-ext", "cyrillic", "cyrillic-ext"]
 
@@ -48,7 +52,7 @@ def set_names(font, family, style, weight_name, ps_name):
             del font[key]
 
 
-def build(package, stem, faces, family, out_dir):
+def build(package, stem, faces, family, out_dir, mend_percent=False):
     for weight, weight_name in faces:
         files = [os.path.join(package, "files", f"{stem}-{s}-{weight}-normal.woff2") for s in SUBSETS]
         files = [f for f in files if os.path.exists(f)]
@@ -60,9 +64,11 @@ def build(package, stem, faces, family, out_dir):
         target = os.path.join(out_dir, f"{family.replace(' ', '')}-{weight_name}.ttf")
         font.save(target)
         print(target, len(font.getBestCmap()), "characters")
+        if mend_percent:
+            mend_percent_glyph.mend(target)
 
 
 if __name__ == "__main__":
     alumni, kelly, out_dir = sys.argv[1:4]
-    build(alumni, "alumni-sans", [(400, "Regular"), (600, "SemiBold"), (700, "Bold")], "Alumni Sans", out_dir)
+    build(alumni, "alumni-sans", [(400, "Regular"), (600, "SemiBold"), (700, "Bold")], "Alumni Sans", out_dir, mend_percent=True)
     build(kelly, "kelly-slab", [(400, "Regular")], "Zanto Slab", out_dir)

@@ -21,27 +21,30 @@
 
 #include "core/config/localizations/app_localizations.h"
 
+#include "foundation/core/event_channel.h"
+
 #include <QRegularExpression>
-#include <QTimer>
-#include <qcoro/qcorotimer.h>
-#include <qcoro/qcorosignal.h>
 
 namespace {
 
 // A promise resolved by hand: every waiter resumes once open() has been called.
 struct Gate {
-    QTimer timer;
     bool isOpen = false;
-    Gate() { timer.setSingleShot(true); }
+    std::vector<std::shared_ptr<EventChannel<int>>> waiters;
     QCoro::Task<> wait()
     {
-        if (!isOpen)
-            co_await qCoro(&timer, &QTimer::timeout);
+        if (isOpen)
+            co_return;
+        auto channel = std::make_shared<EventChannel<int>>();
+        waiters.push_back(channel);
+        co_await EventChannel<int>::next(channel);
     }
     void open()
     {
         isOpen = true;
-        timer.start(0);
+        for (const auto& waiter : waiters)
+            waiter->close();
+        waiters.clear();
     }
 };
 

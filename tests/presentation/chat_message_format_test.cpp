@@ -33,10 +33,11 @@ TEST(ChatMessageFormat, TimeLabels)
 
 TEST(ChatMessageFormat, OnlyAddressesAreLinksAndMarkupShowsLiterally)
 {
-    EXPECT_EQ(linkedMessageHtml(QStringLiteral("see HTTPS://a.b/c d")),
-              QStringLiteral("see <a href=\"HTTPS://a.b/c\" style=\"color:#8AB4F8;text-decoration:underline\">HTTPS://a.b/c</a> d"));
-    EXPECT_EQ(linkedMessageHtml(QStringLiteral("<b>x</b> & more")), QStringLiteral("&lt;b&gt;x&lt;/b&gt; &amp; more"));
-    EXPECT_EQ(linkedMessageHtml(QStringLiteral("http://q.example/?a=\"<i>\"")),
-              QStringLiteral("<a href=\"http://q.example/?a=&quot;&lt;i&gt;&quot;\" style=\"color:#8AB4F8;text-decoration:underline\">"
+    const QColor link(0x12, 0x34, 0x56);
+    EXPECT_EQ(linkedMessageHtml(QStringLiteral("see HTTPS://a.b/c d"), link),
+              QStringLiteral("see <a href=\"HTTPS://a.b/c\" style=\"color:#123456;text-decoration:underline\">HTTPS://a.b/c</a> d"));
+    EXPECT_EQ(linkedMessageHtml(QStringLiteral("<b>x</b> & more"), link), QStringLiteral("&lt;b&gt;x&lt;/b&gt; &amp; more"));
+    EXPECT_EQ(linkedMessageHtml(QStringLiteral("http://q.example/?a=\"<i>\""), link),
+              QStringLiteral("<a href=\"http://q.example/?a=&quot;&lt;i&gt;&quot;\" style=\"color:#123456;text-decoration:underline\">"
                              "http://q.example/?a=&quot;&lt;i&gt;&quot;</a>"));
 }

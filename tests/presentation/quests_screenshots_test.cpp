@@ -7,6 +7,9 @@
 #include "presentation/screens/quests/quests_screen.h"
 #include "presentation/common_widgets/text_editing_controller.h"
 #include "presentation/screens/quests/quests_win_popup.h"
+#include "presentation/common_widgets/animated_visibility.h"
+
+#include <QVariantAnimation>
 
 namespace {
 
@@ -63,8 +66,19 @@ TEST_F(QuestsScreenshotsTest, ScreenshotsOfTheQuestsScreenWheelPopupsAndAwardPag
             auto* screen = new QuestsScreen({.holders = wheelHolders()});
             showPage(screen);
             shoot("screen_window", look);
-            screen->wheel()->spinner()->spin();
-            screen->wheel()->spinner()->spinTick(2000);
+            QuestsSpinner* wheelSpinner = screen->wheel()->spinner();
+            wheelSpinner->spin();
+            QVariantAnimation* fade = wheelSpinner->spinButtonBox()->animation();
+            fade->pause();
+            fade->setCurrentTime(150); // half-way out
+            wheelSpinner->spinTick(150);
+            // The sections around follow the box's new height.
+            const auto laidOut = [&] { return wheelSpinner->height() == wheelSpinner->sizeHint().height(); };
+            ASSERT_TRUE(waitUntil(laidOut));
+            shoot("wheel_button_mid_fade", look);
+            fade->setCurrentTime(0);
+            ASSERT_TRUE(waitUntil(laidOut));
+            wheelSpinner->spinTick(2000);
             shoot("wheel_mid_spin", look);
             clock.advanceMs(3000);
             ASSERT_TRUE(waitUntil([&] { return quests->state().dailyPrize.has_value(); }));

@@ -3,16 +3,45 @@
 
 #include "quests_fixture.h"
 
+#include "core/config/focus_navigation/focus_service.h"
+#include "presentation/common_widgets/animated_visibility.h"
 #include "presentation/common_widgets/button_main.h"
 #include "presentation/common_widgets/countdown_timer_row.h"
 #include "presentation/screens/quests/quests_win_popup.h"
+#include "presentation/screens/quests/quests_confetti.h"
 #include "presentation/screens/quests/wheel_geometry.h"
+
+#include <QLayout>
+#include <QTest>
+#include <QVariantAnimation>
 
 namespace {
 
 using namespace std::chrono_literals;
 
-struct QuestsWheelTest : QuestsFixture {};
+struct QuestsWheelTest : QuestsFixture {
+    int rollRequests() const
+    {
+        int n = 0;
+        for (const FakeRequest& r : backend.requests())
+            n += r.path.startsWith("/quests/") && r.path.endsWith("/roll");
+        return n;
+    }
+};
+
+// Moves the fade to `ms` of its run (in the direction it runs), as its frames would.
+void fadeAt(AnimatedVisibility* box, int ms)
+{
+    QVariantAnimation* fade = box->animation();
+    ASSERT_NE(fade->state(), QAbstractAnimation::Stopped);
+    fade->setCurrentTime(fade->direction() == QAbstractAnimation::Forward ? ms : fade->duration() - ms);
+}
+
+int boxHeight(QuestsSpinner* spinner)
+{
+    spinner->layout()->activate();
+    return spinner->spinButtonBox()->isHidden() ? 0 : spinner->spinButtonBox()->height();
+}
 
 TEST(QuestsWheelGeometry, StartAndStopOffsets)
 {
@@ -133,7 +162,7 @@ TEST_F(QuestsWheelTest, TheCountdownStartsFromTheServerTimeNowAndItsEndBringsThe
     EXPECT_TRUE(subscription->state().questsInfo->isRollAvailable);
     EXPECT_FALSE(quests->state().dailyPrize.has_value());
     ASSERT_NE(late.spinner(), nullptr);
-    EXPECT_FALSE(late.spinner()->spinButton()->isHidden());
+    EXPECT_TRUE(late.spinner()->spinButtonBox()->isShown());
 }
 
 TEST_F(QuestsWheelTest, ARollThatFailsInTransportEndsTheSpinAndCountsForNothing)
@@ -146,14 +175,14 @@ TEST_F(QuestsWheelTest, ARollThatFailsInTransportEndsTheSpinAndCountsForNothing)
 
     spinner->spin();
     EXPECT_TRUE(quests->state().isWheelSpinning);
-    EXPECT_TRUE(spinner->spinButton()->isHidden());
+    EXPECT_FALSE(spinner->spinButtonBox()->isShown());
     ASSERT_TRUE(waitUntil([&] { return backend.requests().size() >= 1 && clock.pendingSleeps() == 1; }));
     clock.advanceMs(3000);
     ASSERT_TRUE(waitUntil([&] { return !quests->state().isWheelSpinning; }));
     settle();
 
     EXPECT_FALSE(spinner->isSpinning());
-    EXPECT_FALSE(spinner->spinButton()->isHidden()) << "the roll is still available";
+    EXPECT_TRUE(spinner->spinButtonBox()->isShown()) << "the roll is still available";
     EXPECT_FALSE(quests->state().dailyPrize.has_value());
     EXPECT_EQ(subscription->state().questsInfo->rollSeriesDays, 3);
     EXPECT_TRUE(subscription->state().questsInfo->isRollAvailable);
@@ -177,6 +206,155 @@ TEST_F(QuestsWheelTest, ASpinnerThatLeavesTheScreenEndsTheSpin)
     settle();
     EXPECT_FALSE(quests->state().isWheelSpinning);
     EXPECT_EQ(topPopup(), nullptr) << "no prize popup over another screen";
+}
+
+TEST_F(QuestsWheelTest, TheSpinButtonShowsOnlyWithItemsNoSpinAndNoPrize)
+{
+    struct Row {
+        const char* name;
+        bool items;
+        bool prizeHeld;
+        bool shown;
+    };
+    const std::vector<Row> rows{
+        {"no items yet", false, false, false},
+        {"items, no prize", true, false, true},
+        {"a prize held", true, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        quests = freshQuests();
+        if (row.items)
+            answerItems();
+        if (row.prizeHeld)
+            quests->emit(quests->state().copyWith({.dailyPrize = quests->nothingItem()}));
+        auto* spinner = new QuestsSpinner(wheelHolders());
+        showPage(spinner);
+        AnimatedVisibility* box = spinner->spinButtonBox();
+        // Decided before the first frame: no fade on the way in.
+        EXPECT_EQ(box->animation()->state(), QAbstractAnimation::Stopped);
+        EXPECT_EQ(box->isShown(), row.shown);
+        EXPECT_EQ(box->isHidden(), !row.shown);
+        EXPECT_EQ(boxHeight(spinner) > 0, row.shown);
+
+        QTest::mouseClick(spinner->spinButton(), Qt::LeftButton);
+        EXPECT_EQ(spinner->isSpinning(), row.shown) << "only a shown button starts the spin";
+        settle();
+    }
+}
+
+TEST_F(QuestsWheelTest, TheSpinButtonFadesAndResizesOutAndInWithoutTakingFocusOrPresses)
+{
+    answerItems();
+    backend.on("GET", "/quests/*/roll", FakeAnswer::json("{}", 503));
+    auto* spinner = new QuestsSpinner(wheelHolders());
+    showPage(spinner);
+    AnimatedVisibility* box = spinner->spinButtonBox();
+    ButtonMain* button = spinner->spinButton();
+    const int full = boxHeight(spinner);
+    EXPECT_EQ(full, button->sizeHint().height() + box->contentsMargins().top());
+    ASSERT_TRUE(FocusService::isRegistered("quests_start_spin"));
+    FocusService::requestFocus("quests_start_spin");
+    ASSERT_TRUE(button->hasFocus());
+
+    // The press: the button fades and shrinks away over 300 ms and gives up the focus at once.
+    spinner->spin();
+    box->animation()->pause(); // only the steps below move it
+    EXPECT_EQ(box->animation()->duration(), 300);
+    struct Frame {
+        int ms;
+        qreal fraction; // eased: slow at both ends
+    };
+    const std::vector<Frame> out{{0, 1.0}, {60, 0.93}, {150, 0.5}, {240, 0.07}};
+    for (const Frame& f : out) {
+        SCOPED_TRACE(f.ms);
+        fadeAt(box, f.ms);
+        EXPECT_NEAR(box->visibleFraction(), f.fraction, 0.03);
+        EXPECT_NEAR(boxHeight(spinner), full * f.fraction, 1.0);
+        EXPECT_FALSE(box->isHidden());
+        EXPECT_FALSE(button->hasFocus());
+        FocusService::requestFocus("quests_start_spin");
+        EXPECT_FALSE(button->hasFocus());
+    }
+    ASSERT_TRUE(waitUntil([&] { return rollRequests() == 1 && clock.pendingSleeps() == 1; }));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::keyClick(button, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(clock.pendingSleeps(), 1) << "a fading button starts no second roll";
+    EXPECT_EQ(rollRequests(), 1);
+    fadeAt(box, 300);
+    EXPECT_TRUE(box->isHidden());
+    EXPECT_EQ(boxHeight(spinner), 0);
+
+    // The roll fails: the spin ends and the button comes back the same way.
+    clock.advanceMs(3000);
+    ASSERT_TRUE(waitUntil([&] { return !quests->state().isWheelSpinning; }));
+    ASSERT_TRUE(box->isShown());
+    box->animation()->pause(); // only the steps below move it
+    fadeAt(box, 150);
+    EXPECT_NEAR(box->visibleFraction(), 0.5, 0.03);
+    EXPECT_NEAR(boxHeight(spinner), full * 0.5, 1.0);
+
+    // A prize arrives midway: the fade turns back from where it stands.
+    quests->emit(quests->state().copyWith({.dailyPrize = quests->nothingItem()}));
+    EXPECT_FALSE(box->isShown());
+    EXPECT_EQ(box->animation()->direction(), QAbstractAnimation::Backward);
+    EXPECT_NEAR(box->visibleFraction(), 0.5, 0.03);
+    box->animation()->setCurrentTime(100);
+    EXPECT_LT(box->visibleFraction(), 0.5);
+    EXPECT_GT(box->visibleFraction(), 0.0);
+    box->animation()->setCurrentTime(0);
+    EXPECT_TRUE(box->isHidden());
+}
+
+TEST_F(QuestsWheelTest, ConfettiPausesEmissionWhileFramesAreSlowAndResumesWhenTheyRecover)
+{
+    QuestsConfetti confetti(nullptr, nullptr);
+    confetti.resize(800, 4000);
+    confetti.setEmitter(QPointF(400, 100));
+    confetti.setFrequency(1); // every frame that may emit does
+    confetti.play();
+    // Frames `ms` apart; returns on how many of them stars came out.
+    const auto frames = [&](int ms, int count) {
+        int emissions = 0;
+        for (int i = 0; i < count; ++i) {
+            const int before = confetti.particleCount();
+            clock.advanceMs(ms);
+            confetti.frame();
+            emissions += confetti.particleCount() > before;
+        }
+        return emissions;
+    };
+
+    EXPECT_EQ(frames(2, 5), 5) << "fast frames emit";
+    EXPECT_FALSE(confetti.isEmissionPaused());
+
+    // Slow frames (10 a second): emission pauses once the last frames' rate is under 30; the
+    // stars already out go on moving.
+    for (int i = 0; i < QuestsConfetti::kRateFrames && !confetti.isEmissionPaused(); ++i)
+        frames(100, 1);
+    ASSERT_TRUE(confetti.isEmissionPaused());
+    EXPECT_LT(*confetti.frameRate(), QuestsConfetti::kMinEmitFps);
+    const QPointF before = confetti.particles().first().position;
+    EXPECT_EQ(frames(100, 8), 0);
+    ASSERT_GT(confetti.particleCount(), 0);
+    EXPECT_NE(confetti.particles().first().position, before);
+
+    // Fast again: emission resumes as soon as the rate is back over 30, within the burst's 3 s.
+    for (int i = 0; i < QuestsConfetti::kRateFrames && confetti.isEmissionPaused(); ++i) {
+        const int emitted = frames(2, 1);
+        EXPECT_EQ(emitted, confetti.isEmissionPaused() ? 0 : 1);
+    }
+    EXPECT_FALSE(confetti.isEmissionPaused());
+    EXPECT_EQ(frames(2, 3), 3);
+
+    // The 3 s are over (on the frames' clock): no more stars, and the layer stops once they are gone.
+    clock.advanceMs(3000);
+    EXPECT_EQ(frames(16, 1), 0);
+    EXPECT_TRUE(confetti.isPlaying());
+    frames(16, 1000);
+    EXPECT_EQ(confetti.particleCount(), 0);
+    EXPECT_FALSE(confetti.isPlaying());
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "presentation/common_widgets/side_pane_registry.h"
 #include "presentation/navigation/subscription_navigation.h"
 #include "presentation/common_widgets/button_redirect.h"
+#include "presentation/common_widgets/svg_icon_app.h"
 #include "presentation/common_widgets/text_app.h"
 #include "presentation/screens/dns/dns_screen.h"
 #include "presentation/screens/settings/settings_items.h"
@@ -31,7 +32,9 @@
 #include "fake_resolver.h"
 #include "screenshot.h"
 
+#include <QSet>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -250,6 +253,67 @@ TEST_F(SettingsScreenTest, LanguageAndThemeEntriesHighlightTheCurrentOneAndSwitc
     ASSERT_TRUE(waitUntil([&] { return theme->state().index == 1; }));
     entries = all<ButtonMain>(&themes);
     EXPECT_EQ(entries[1]->colors().fill, buttonColors(ButtonStyleType::color, false, CurrentTheme::data()).fill);
+}
+
+TEST_F(SettingsScreenTest, LanguageEntriesShowTheirFlagsInTheirOwnColours)
+{
+    for (int themeIndex : {0, 1}) {
+        SCOPED_TRACE(themeIndex);
+        CurrentTheme::set(ThemeApp::items().at(themeIndex));
+        ChooseLanguageSection languages;
+        languages.show();
+        const QList<ButtonMain*> entries = all<ButtonMain>(&languages);
+        ASSERT_EQ(entries.size(), 2);
+        for (ButtonMain* entry : entries) {
+            const QList<SvgIconApp*> flags = all<SvgIconApp>(entry);
+            ASSERT_EQ(flags.size(), 1);
+            const QImage picture = flags[0]->grab().toImage();
+            QSet<QRgb> colours;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    if (qAlpha(picture.pixel(x, y)) == 255)
+                        colours.insert(picture.pixel(x, y));
+            EXPECT_GE(colours.size(), 3) << "a flag, not a square of one colour";
+        }
+    }
+    CurrentTheme::set(ThemeApp::items().at(0));
+}
+
+TEST_F(SettingsScreenTest, TheSelectedMarkStandsOutFromTheScreenInBothThemes)
+{
+    registerDnsPane();
+    setSubscription(true, false, true);
+    for (int themeIndex : {0, 1}) {
+        SCOPED_TRACE(themeIndex);
+        CurrentTheme::set(ThemeApp::items().at(themeIndex));
+        QWidget screen;
+        screen.setAutoFillBackground(true);
+        screen.setPalette(ThemeApp::palette(CurrentTheme::data()));
+        auto* tile = new DnsServerButton;
+        (new QVBoxLayout(&screen))->addWidget(tile);
+        screen.resize(400, 80);
+        screen.show();
+        // The share of the item's pixels in the screen's background colour.
+        const auto backgroundShare = [&] {
+            QWidget* item = tile->content();
+            const QImage image = screen.grab(QRect(item->mapTo(&screen, QPoint()), item->size())).toImage();
+            const QRgb background = CurrentTheme::data().scaffoldBackgroundColor.rgb();
+            int same = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    same += image.pixel(x, y) == background;
+            return double(same) / (image.width() * image.height());
+        };
+        resetSettingsPane();
+        runQueuedWork();
+        EXPECT_GT(backgroundShare(), 0.5);
+        setSettingsPane(SettingsPaneKind::dnsScreen);
+        runQueuedWork();
+        ASSERT_TRUE(dynamic_cast<SettingsItemFrame*>(tile->content())->isSelected());
+        EXPECT_LT(backgroundShare(), 0.5);
+    }
+    resetSettingsPane();
+    CurrentTheme::set(ThemeApp::items().at(0));
 }
 
 TEST(SettingsFocusRules, NeighboursFollowTheSubscriptionTheCheckTileAndTheAdBlock)

@@ -105,8 +105,10 @@ protected:
     static ChatMessageModel message(bool mine, std::optional<QString> text, std::optional<ChatAttachmentModel> attachment = {},
                                     QList<ChatAction> actions = {})
     {
+        static quint64 sentInThisRun = 0;
         ChatMessageModel m;
         m.mine = mine;
+        m.localId = mine ? ++sentInThisRun : 0; // the user's messages as this run sends them
         m.time = 1'700'000'000'000;
         m.text = std::move(text);
         m.attachment = std::move(attachment);

@@ -3,8 +3,12 @@
 #include "core/config/theme/theme_app.h"
 #include "core/config/theme/theme_variables.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QPainterPath>
+#include <QRawFont>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -35,6 +39,7 @@ TEST(ThemeApp, ColourRolesOfBothThemes)
         {"unselected", &ThemeData::unselectedWidgetColor, 0xFFFDFDFD, 0xFF2E3139},
         {"primary light", &ThemeData::primaryColorLight, 0xFFFF0633, 0xFFFF0633},
         {"hover", &ThemeData::hoverColor, 0x00000000, 0x00000000},
+        {"link", &ThemeData::linkColor, 0xFF8AB4F8, 0xFF1558B0},
         {"scrollbar thumb", &ThemeData::scrollbarThumbColor, 0xFFFDFDFD, 0xFF1E2025},
         {"scrollbar track", &ThemeData::scrollbarTrackColor, 0xFF1E2025, 0xFFFDFDFD},
     };
@@ -142,4 +147,46 @@ TEST(AppFonts, BundledFamiliesCoverLatinAndCyrillic)
         for (QChar c : QStringLiteral("Aa9Жжё"))
             EXPECT_TRUE(metrics.inFont(c)) << QString(c).toStdString();
     }
+}
+
+// The "%" of every bundled Alumni Sans face: a slash with one ring wholly above the middle of the
+// glyph and one wholly below it (rings piled in the middle read as a smudge).
+TEST(AppFonts, PercentSignHasOneRingAtEachEndOfTheSlash)
+{
+    QDirIterator files(QStringLiteral(":/assets/fonts"), {QStringLiteral("AlumniSans-*.ttf")}, QDir::Files);
+    int faces = 0;
+    while (files.hasNext()) {
+        const QString path = files.next();
+        SCOPED_TRACE(path.toStdString());
+        ++faces;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QRawFont font(file.readAll(), 200);
+        const QList<quint32> glyphs = font.glyphIndexesForString(QStringLiteral("%"));
+        ASSERT_EQ(glyphs.size(), 1);
+        ASSERT_NE(glyphs[0], 0u);
+        QList<QRectF> contours;
+        for (const QPolygonF& contour : font.pathForGlyph(glyphs[0]).toSubpathPolygons())
+            contours << contour.boundingRect();
+        ASSERT_EQ(contours.size(), 5) << "a slash and two rings of two contours each";
+        const auto slash = std::max_element(contours.begin(), contours.end(), [](const QRectF& a, const QRectF& b) { return a.height() < b.height(); });
+        const qreal middle = slash->center().y();
+        const qreal slack = slash->height() * 0.02;
+        const QRectF stroke = *slash;
+        contours.erase(slash);
+        int above = 0;
+        int below = 0;
+        for (const QRectF& ring : contours) {
+            EXPECT_TRUE(stroke.contains(ring.adjusted(slack, slack, -slack, -slack))) << "inside the slash's box";
+            if (ring.bottom() <= middle + slack)
+                ++above; // y grows downwards
+            else if (ring.top() >= middle - slack)
+                ++below;
+            else
+                ADD_FAILURE() << "a ring crosses the middle: " << ring.top() << ".." << ring.bottom() << " around " << middle;
+        }
+        EXPECT_EQ(above, 2);
+        EXPECT_EQ(below, 2);
+    }
+    EXPECT_EQ(faces, 3);
 }

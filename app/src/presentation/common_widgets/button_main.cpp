@@ -23,8 +23,7 @@ ButtonMain::ButtonMain(Params params, QWidget* parent) : QAbstractButton(parent)
     const auto icon = [&](const QString& asset) -> QWidget* {
         if (asset.isEmpty())
             return nullptr;
-        auto* w = new SvgIconApp({.asset = asset, .size = params_.iconSize, .colorSource = iconColor});
-        return w;
+        return new SvgIconApp({.asset = asset, .size = params_.iconSize, .keepColors = params_.keepIconColors, .colorSource = iconColor});
     };
 
     QWidget* left = icon(params_.leftIcon);

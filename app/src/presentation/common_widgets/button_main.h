@@ -4,7 +4,8 @@
 // Content, unless loading, is one row: left icon, leading element, label, right icon, trailing
 // element (each only when given), spaced by `spacing` and arranged by `alignment`; full width
 // takes the whole width, otherwise the row takes its content's width and the label shrinks.
-// The label is upper-cased unless keepCase. While loading, the content is a 32-wide spinner and
+// The icons take `iconColor` (the style's text colour when none), or keep their own colours with
+// keepIconColors (pictures such as flags). The label is upper-cased unless keepCase. While loading, the content is a 32-wide spinner and
 // the button takes no press; without an action it looks the same but ignores presses.
 // The keyboard focus switches to the style's focused colours; a mouse press never takes the
 // focus. Focus: registers under a non-empty focus id; keyboard select runs the action only then.
@@ -42,6 +43,7 @@ public:
         QString rightIcon;
         qreal iconSize = 24;
         std::optional<QColor> iconColor;
+        bool keepIconColors = false;
         MainAxisAlignment alignment = MainAxisAlignment::center;
         TextNumberStyle textRole = TextNumberStyle::button;
         qreal radius = 24;
@@ -66,8 +68,9 @@ public:
     void setStyleType(ButtonStyleType style);
     void setIconColor(std::optional<QColor> color);
     bool isLoading() const { return params_.loading; }
-    // Whether a press would run the action now.
-    bool isPressable() const { return params_.action && !params_.loading; }
+    // Whether a press would run the action now (never while disabled, also for a select key
+    // sent straight to it).
+    bool isPressable() const { return params_.action && !params_.loading && isEnabled(); }
 
     ButtonColors colors() const;
     TextApp* label() const { return label_; }

@@ -16,6 +16,7 @@ ThemeData makeBrightGray()
     d.unselectedWidgetColor = argb(0xFFFDFDFD);
     d.primaryColorLight = argb(0xFFFF0633);
     d.hoverColor = Qt::transparent;
+    d.linkColor = argb(0xFF8AB4F8);
     d.scrollbarThumbColor = argb(0xFFFDFDFD);
     d.scrollbarTrackColor = argb(0xFF1E2025);
     return d;
@@ -34,6 +35,9 @@ ThemeData makeRedMaximum()
     d.unselectedWidgetColor = argb(0xFF2E3139);
     d.primaryColorLight = argb(0xFFFF0633);
     d.hoverColor = Qt::transparent;
+    // The light blue of the dark theme is faint on a light background; this one reads on it
+    // and on the grey of an own chat bubble.
+    d.linkColor = argb(0xFF1558B0);
     d.scrollbarThumbColor = argb(0xFF1E2025);
     d.scrollbarTrackColor = argb(0xFFFDFDFD);
     return d;
@@ -75,6 +79,8 @@ QPalette ThemeApp::palette(const ThemeData& d)
         p.setColor(group, QPalette::HighlightedText, d.hintColor);
         p.setColor(group, QPalette::ToolTipBase, d.primaryColor);
         p.setColor(group, QPalette::ToolTipText, d.hintColor);
+        p.setColor(group, QPalette::Link, d.linkColor);
+        p.setColor(group, QPalette::LinkVisited, d.linkColor);
     }
     p.setColor(QPalette::Disabled, QPalette::WindowText, d.disabledColor);
     p.setColor(QPalette::Disabled, QPalette::Text, d.disabledColor);

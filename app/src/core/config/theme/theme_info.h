@@ -17,6 +17,7 @@ struct ThemeData {
     QColor unselectedWidgetColor;
     QColor primaryColorLight;       // the accent red
     QColor hoverColor;
+    QColor linkColor;               // links in running text, readable on the screen background
     QColor scrollbarThumbColor;
     QColor scrollbarTrackColor;
 

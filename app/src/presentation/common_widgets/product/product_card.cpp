@@ -10,13 +10,22 @@
 #include "presentation/common_widgets/text_app.h"
 #include "presentation/navigation/purchase_flow.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
-constexpr int kLabelHeight = 24;
+// The tab's height: at least 24, and the full line of its text, so no descender is cut. Every
+// card keeps the room of half a tab above its box, so the cards of a row line up.
+int labelHeight()
+{
+    const QFontMetricsF metrics(TextStyleApp::getTextStyle(TextNumberStyle::title, {}).font());
+    return std::max(24, int(std::ceil(metrics.ascent() + metrics.descent())));
+}
 
 // The tab on the card's top edge: hint fill and primary text on an emphasized card, the other
 // way round on a muted one.
@@ -31,7 +40,7 @@ public:
         text_ = new TextApp({.text = text, .role = TextNumberStyle::title, .alignment = Qt::AlignCenter,
                              .colorSource = [this] { return colors().second; }, .overflow = TextOverflow::ellipsis});
         layout->addWidget(text_);
-        setFixedHeight(kLabelHeight);
+        setFixedHeight(labelHeight());
     }
     const TextApp* text() const { return text_; }
 
@@ -161,7 +170,7 @@ void ProductCard::build()
                                .focusId = QStringLiteral("tariff_subscription")});
         rows << FlexChild(buy_);
     }
-    const int top = params_.topLabel ? kLabelHeight / 2 + 12 : 0;
+    const int top = params_.topLabel ? labelHeight() / 2 + 12 : 0;
     auto* inner = new ColumnApp({.children = rows, .crossAxisAlignment = CrossAxisAlignment::stretch, .spacing = 12});
     box_ = new ContainerApp({.child = inner,
                              .padding = PaddingApp::only({.left = 16, .top = 16.0 + top, .right = 16, .bottom = 16}),
@@ -172,7 +181,7 @@ void ProductCard::build()
                              .redBorder = hasRedBorder(params_)});
     // The room for half a label is kept on every card, so the cards of a row line up.
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, kLabelHeight / 2, 0, 0);
+    layout->setContentsMargins(0, labelHeight() / 2, 0, 0);
     layout->addWidget(box_);
 
     label_ = params_.topLabel ? new TopLabel(*params_.topLabel, params_.isEmphasized, this) : nullptr;
@@ -185,7 +194,7 @@ void ProductCard::placeLabel()
         return;
     const QRect box = static_cast<ContainerApp*>(box_.data())->boxRect().toRect().translated(box_->pos());
     const int width = std::min(box.width() - 32, std::max(80, label_->sizeHint().width()));
-    label_->setGeometry(box.center().x() - width / 2, box.top() - kLabelHeight / 2, width, kLabelHeight);
+    label_->setGeometry(box.center().x() - width / 2, box.top() - label_->height() / 2, width, label_->height());
     label_->raise();
 }
 

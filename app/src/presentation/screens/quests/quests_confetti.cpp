@@ -14,7 +14,6 @@
 namespace {
 constexpr int kFrameMs = 16;
 constexpr int kEmitMs = 3000;
-constexpr qreal kFrequency = 0.03;
 constexpr int kParticlesPerEmission = 50;
 constexpr qreal kMinForce = 5;
 constexpr qreal kMaxForce = 20;
@@ -65,9 +64,26 @@ QuestsConfetti::QuestsConfetti(QuestsCubit* quests, QWidget* parent) : QWidget(p
 
 void QuestsConfetti::play()
 {
-    framesLeftToEmit_ = kEmitMs / kFrameMs;
+    emitUntilNs_ = Clock::current().monotonicNs() + kEmitMs * 1'000'000LL;
+    frameTimesNs_.clear();
     raise();
     timer_.start();
+}
+
+std::optional<qreal> QuestsConfetti::frameRate() const
+{
+    if (frameTimesNs_.size() < 2)
+        return std::nullopt;
+    const qint64 spanNs = frameTimesNs_.last() - frameTimesNs_.first();
+    if (spanNs <= 0)
+        return std::nullopt;
+    return (frameTimesNs_.size() - 1) * 1e9 / spanNs;
+}
+
+bool QuestsConfetti::isEmissionPaused() const
+{
+    const std::optional<qreal> rate = frameRate();
+    return rate && *rate < kMinEmitFps;
 }
 
 void QuestsConfetti::emitBlast()
@@ -84,11 +100,13 @@ void QuestsConfetti::emitBlast()
 
 void QuestsConfetti::frame()
 {
-    if (framesLeftToEmit_ > 0) {
-        --framesLeftToEmit_;
-        if (random_.generateDouble() < kFrequency)
-            emitBlast();
-    }
+    const qint64 now = Clock::current().monotonicNs();
+    frameTimesNs_.push_back(now);
+    if (frameTimesNs_.size() > kRateFrames + 1)
+        frameTimesNs_.removeFirst();
+    const bool emitting = now < emitUntilNs_;
+    if (emitting && !isEmissionPaused() && random_.generateDouble() < frequency_)
+        emitBlast();
     const QRectF bounds = QRectF(rect()).adjusted(-60, -60, 60, 60);
     for (Particle& p : particles_) {
         p.velocity *= 1 - kDrag;
@@ -97,7 +115,7 @@ void QuestsConfetti::frame()
         p.angle += p.spin;
     }
     particles_.removeIf([&](const Particle& p) { return !bounds.contains(p.position) || (p.velocity.manhattanLength() < 0.05); });
-    if (framesLeftToEmit_ == 0 && particles_.isEmpty())
+    if (!emitting && particles_.isEmpty())
         timer_.stop();
     update();
 }

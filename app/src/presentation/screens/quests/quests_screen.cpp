@@ -181,7 +181,7 @@ void QuestsDaysRow::paintEvent(QPaintEvent*)
         p.drawRoundedRect(QRectF(bar.left(), bar.top(), bar.width() * fraction, bar.height()).adjusted(1, 1, -1, -1), 7, 7);
     }
     // The day numbers in seven equal cells over the bar, the gift behind the 7.
-    const TextStyle style = TextStyleApp::getTextStyle(TextNumberStyle::title);
+    const TextStyle style = TextStyleApp::getTextStyle(TextNumberStyle::title, {.isPrimary = false, .isSecondary = true});
     p.setFont(style.font());
     const qreal cellWidth = bar.width() / kSeriesDays;
     for (int day = 1; day <= kSeriesDays; ++day) {

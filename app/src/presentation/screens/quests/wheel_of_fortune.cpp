@@ -17,6 +17,7 @@
 #include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/quests/quests_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
+#include "presentation/common_widgets/animated_visibility.h"
 #include "presentation/common_widgets/button_main.h"
 #include "presentation/common_widgets/circular_progress_loader.h"
 #include "presentation/common_widgets/countdown_timer_row.h"
@@ -40,6 +41,7 @@ namespace {
 const QColor kAccent(0xFF, 0x06, 0x33);
 const QString kNothing = QStringLiteral("nothing");
 constexpr int kGrowMs = 2300;
+constexpr std::chrono::milliseconds kButtonFade{300};
 
 // An animation that hands each frame's elapsed time to a function.
 class FrameAnimation : public QAbstractAnimation {
@@ -234,7 +236,7 @@ QuestsSpinner::QuestsSpinner(WheelHolders holders, QWidget* parent) : QWidget(pa
     setObjectName(QStringLiteral("quests_spinner"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(scaledPx(16));
+    column->setSpacing(0);
     strip_ = new QuestsStrip(this);
     loader_ = new QWidget(this);
     loader_->setFixedHeight(scaledPx(wheel::kStripHeight));
@@ -248,7 +250,12 @@ QuestsSpinner::QuestsSpinner(WheelHolders holders, QWidget* parent) : QWidget(pa
                               .leftIcon = QStringLiteral("assets/icons/gift.svg"),
                               .focusId = QStringLiteral("quests_start_spin")},
                              this);
-    column->addWidget(button_, 0, Qt::AlignHCenter);
+    // The column's gap above the button is inside its box, so it comes and goes with it.
+    buttonBox_ = new AnimatedVisibility(button_, kButtonFade, this);
+    buttonBox_->setContentsMargins(0, scaledPx(16), 0, 0);
+    column->addWidget(buttonBox_);
+    // While the box shrinks, until the section follows, the strip stays where it is.
+    column->addStretch();
     onLanguageChanged(button_, [this] { button_->setText(AppLocalizations::of().wheel_spin_button()); });
 
     spinAnimation_ = new FrameAnimation(wheel::kSpinMs, [this](int ms) { spinTick(ms); }, this);
@@ -281,7 +288,7 @@ void QuestsSpinner::render(const QuestsState& s)
     strip_->setVisible(hasItems);
     loader_->setVisible(!hasItems);
     strip_->setItems(s.itemList);
-    button_->setVisible(hasItems && !spinning_ && !rollUnderWay_ && !s.dailyPrize);
+    buttonBox_->setShown(hasItems && !spinning_ && !rollUnderWay_ && !s.dailyPrize);
     strip_->setHighlight(!spinning_ && s.dailyPrize ? std::optional<QString>(s.dailyPrize->callback) : std::nullopt);
 }
 

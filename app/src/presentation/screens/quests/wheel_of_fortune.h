@@ -10,13 +10,14 @@
 //
 // QuestsSpinner: the strip area (220 high; the loader while there are no items), the marker over
 //   its centre, and the spin button ("quests_start_spin") while there are items, no spin runs and
-//   no prize is held. A press: the spin (4 s, wheel::spinSpeed) and the roll together; once the
-//   roll is in, the stop (2500 ms, decelerate) to wheel::stopTarget with the strip area's width;
-//   then the prize tiles are highlighted and, timings().questsStopPause later, the spin ends
-//   (QuestsCubit::setIsSpinning(false)) and the prize popup opens, not dismissible, with the
-//   after-win step as its close action. A roll that failed in transport ends the spin at once
-//   and shows the failure; nothing counts as rolled. A spinner destroyed during a spin ends it
-//   (the screen can be left again) and opens nothing.
+//   no prize is held, fading and resizing in and out over 300 ms (ease-in-out). A press: the
+//   spin (4 s, wheel::spinSpeed) and the roll together; once the roll is in, the stop (2500 ms,
+//   decelerate) to wheel::stopTarget with the strip area's width; then the prize tiles are
+//   highlighted and, timings().questsStopPause later, the spin ends (QuestsCubit::
+//   setIsSpinning(false)) and the prize popup opens, not dismissible, with the after-win step as
+//   its close action. A roll that failed in transport ends the spin at once and shows the
+//   failure; nothing counts as rolled. A spinner destroyed during a spin ends it (the screen can
+//   be left again) and opens nothing.
 //
 // Tiles: the item's word (upper-cased) above its 120 x 120 picture and its value below (for a
 // "nothing" item the fixed "Try your luck" / "Tomorrow"), in a bordered box 128 wide; a
@@ -31,6 +32,7 @@
 #include <memory>
 #include <optional>
 
+class AnimatedVisibility;
 class ButtonMain;
 class CountdownTimerRow;
 class DiscountTimerCubit;
@@ -106,6 +108,7 @@ public:
     qreal offset() const;
     QuestsStrip* strip() const { return strip_; }
     ButtonMain* spinButton() const { return button_; }
+    AnimatedVisibility* spinButtonBox() const { return buttonBox_; }
     QWidget* loader() const { return loader_; }
 
 private:
@@ -119,6 +122,7 @@ private:
     QuestsStrip* strip_;
     QWidget* loader_;
     ButtonMain* button_;
+    AnimatedVisibility* buttonBox_;
     QAbstractAnimation* spinAnimation_;
     QAbstractAnimation* stopAnimation_;
     bool spinning_ = false;  // the strip moves; governs the button and the highlight

@@ -338,7 +338,7 @@ ChooseLanguageSection::ChooseLanguageSection(QWidget* parent) : RebuildingItem(p
                                        .style = locales[i] == current ? ButtonStyleType::color : ButtonStyleType::transparent,
                                        .keepCase = true,
                                        .leftIcon = russian ? QStringLiteral("assets/flags/ru.svg") : QStringLiteral("assets/flags/gb.svg"),
-                                       .iconColor = std::nullopt,
+                                       .keepIconColors = true,
                                        .focusId = QStringLiteral("settings_choose_theme_item_") + QString::number(i),
                                        .neighbours = listNeighbours(QStringLiteral("settings_choose_theme_item_"), i, int(locales.size()),
                                                                     QStringLiteral("settings_choose_language"))});

@@ -106,6 +106,6 @@ void SettingsItemFrame::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(CurrentTheme::data().hoverColor);
+    p.setBrush(CurrentTheme::data().focusColor);
     p.drawRoundedRect(QRectF(rect()), 8, 8);
 }

@@ -90,8 +90,9 @@ void renderOnChanges(QObject* guard, std::function<void()> render, Holders*... h
     ((holders ? QObject::connect(holders, &CubitBase::stateChanged, guard, render) : QMetaObject::Connection()), ...);
 }
 
-// A settings item with its "selected" mark: the item on a rounded fill in the theme's hover
-// colour while selected, else on nothing.
+// A settings item with its "selected" mark: the item on a rounded fill in the theme's focus
+// colour (the kit's highlight; the hover colour is transparent in both themes) while selected,
+// else on nothing.
 class SettingsItemFrame : public QWidget {
 public:
     explicit SettingsItemFrame(QWidget* item, QWidget* parent = nullptr);

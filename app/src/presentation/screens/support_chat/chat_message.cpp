@@ -96,14 +96,14 @@ ChatMessage::ChatMessage(ChatCubit& cubit, ChatMessageModel message, QWidget* pa
         text_ = new QLabel;
         text_->setObjectName(QStringLiteral("chat_message_text"));
         text_->setTextFormat(Qt::RichText);
-        text_->setText(linkedMessageHtml(*message_.text));
         text_->setWordWrap(true);
         text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
         text_->setOpenExternalLinks(false);
         connect(text_, &QLabel::linkActivated, this,
                 [](const QString& link) { runDetached(LinkService::openLink(link), QStringLiteral("chat_message openLink")); });
-        onThemeChanged(text_, [label = text_] {
+        onThemeChanged(text_, [label = text_, text = *message_.text] {
             const TextStyle style = TextStyleApp::getTextStyle(TextNumberStyle::body, {});
+            label->setText(linkedMessageHtml(text, CurrentTheme::data().linkColor));
             label->setFont(style.font());
             QPalette palette = label->palette();
             palette.setColor(QPalette::WindowText, CurrentTheme::data().hintColor);

@@ -18,7 +18,7 @@ QString messageTimeLabel(qint64 timeMs, qint64 nowMs, const QString& languageCod
     return QDateTime::fromMSecsSinceEpoch(timeMs).toString(pattern);
 }
 
-QString linkedMessageHtml(const QString& text)
+QString linkedMessageHtml(const QString& text, const QColor& linkColor)
 {
     static const QRegularExpression link(QStringLiteral("(https?:\\/\\/[^\\s]+)"), QRegularExpression::CaseInsensitiveOption);
     QString html;
@@ -27,7 +27,7 @@ QString linkedMessageHtml(const QString& text)
         const QRegularExpressionMatch m = it.next();
         html += text.mid(at, m.capturedStart() - at).toHtmlEscaped();
         const QString address = m.captured().toHtmlEscaped();
-        html += QStringLiteral("<a href=\"%1\" style=\"color:#8AB4F8;text-decoration:underline\">%1</a>").arg(address);
+        html += QStringLiteral("<a href=\"%1\" style=\"color:%2;text-decoration:underline\">%1</a>").arg(address, linkColor.name());
         at = m.capturedEnd();
     }
     html += text.mid(at).toHtmlEscaped();

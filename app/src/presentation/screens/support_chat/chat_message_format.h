@@ -6,11 +6,12 @@
 //   otherwise the local time as "yyyy.MM.dd, HH:mm" for "en" and "dd.MM.yyyy, HH:mm" for "ru"
 //   and any other language code.
 // linkedMessageHtml: the text as HTML in which only the matches of (https?://[^\s]+), in any
-//   case, are links (light blue, underlined); everything else is escaped, so the help desk's
+//   case, are links (in `linkColor`, underlined); everything else is escaped, so the help desk's
 //   text never renders as markup.
 
+#include <QColor>
 #include <QString>
 
 QString shownAttachmentName(const QString& name);
 QString messageTimeLabel(qint64 timeMs, qint64 nowMs, const QString& languageCode);
-QString linkedMessageHtml(const QString& text);
+QString linkedMessageHtml(const QString& text, const QColor& linkColor);
