@@ -1,7 +1,7 @@
 // The crash-report form of the settings pane on the real crash-report holder, with the help desk
-// as a fake whose sends the test can hold: what a send leads to, the item's clear before the
-// form, one report per press while a send runs, a form gone during the send; and pictures of the
-// form and of the developer column.
+// as a fake whose sends the test can hold: what a send leads to, each failed send its error pane,
+// the item's clear before the form, one report per press while a send runs, a form gone during
+// the send; and pictures of the form, the developer column and its popups.
 
 #include "settings_speedtest_test.h"
 
@@ -16,6 +16,10 @@
 #include "presentation/screens/settings/settings_screen.h"
 #include "presentation/screens/settings/widgets/crashreport_form.h"
 #include "presentation/screens/settings/widgets/developer_debug_buttons.h"
+#include "presentation/bloc/test_domain/test_domain_cubit.h"
+#include "data/datasource/local/prefs/test_domain_storage.h"
+#include "data/datasource/remote/http/api_domain_service.h"
+#include "core/utils/platform/platform_service.h"
 
 #include "core/config/theme/theme_app.h"
 
@@ -157,6 +161,32 @@ TEST_F(CrashreportFormTest, AfterAFailedSendTheItemOpensTheFormWithTheMessageSti
     EXPECT_EQ(crashreport->description().text(), QString());
 }
 
+TEST_F(CrashreportFormTest, TwoFailedSendsWithTheSameErrorBothOpenTheErrorPane)
+{
+    chat->failure = QStringLiteral("offline");
+    int errorPanes = 0;
+    const auto isError = [](const AdaptiveScreenState& s) {
+        return s.settingsScreenWidget && s.settingsScreenWidget->kind == PaneKind::crashreportSendErrorPopup;
+    };
+    listen(panes.get(), view.get(), [&](const AdaptiveScreenState& prev, const AdaptiveScreenState& next) { return !isError(prev) && isError(next); },
+           [&](const AdaptiveScreenState&) { ++errorPanes; });
+    std::unique_ptr<QWidget> item(makeCrashreportButton());
+    for (int attempt : {1, 2}) {
+        SCOPED_TRACE(attempt);
+        static_cast<ButtonRedirect*>(item.get())->runTapSteps(); // the form, from the settings item
+        ASSERT_EQ(pane(), SettingsPaneKind::crashreportPopup);
+        CrashreportPopup form;
+        form.show();
+        runQueuedWork(); // the holder's init
+        crashreport->description().setText(QString(48, QLatin1Char('m')));
+        form.send();
+        ASSERT_TRUE(waitUntil([&] { return !form.isSending(); }));
+        EXPECT_EQ(pane(), PaneKind::crashreportSendErrorPopup);
+        EXPECT_EQ(errorPanes, attempt);
+    }
+    EXPECT_EQ(chat->sent.size(), 2);
+}
+
 TEST_F(CrashreportFormTest, OnePressSendsOneReportAndAFormGoneDuringTheSendChangesNoPane)
 {
     chat->hold = true;
@@ -188,12 +218,34 @@ protected:
         page = [] { return new SettingsScreen; };
         registerSettingsPanes();
         CrashreportFormTest::SetUp();
+        auto storage = std::make_shared<TestDomainStorage>(prefs);
+        domains = makeCubit<TestDomainCubit>(log.log, storage,
+                                             std::make_shared<ApiDomainService>(log.log, storage, []() -> QCoro::Task<bool> { co_return false; }),
+                                             [](int) {});
+        // The test configuration names one address for every domain: a list that reads as one.
+        domains->emit(TestDomainState{QStringLiteral("https://api2.zanto.example"),
+                                      {QStringLiteral("https://dev.zanto.example"), QStringLiteral("https://api1.zanto.example"),
+                                       QStringLiteral("https://api2.zanto.example"), QStringLiteral("https://api3.zanto.example"),
+                                       QStringLiteral("https://blocked.zanto.example")}});
+        holders.replace<TestDomainCubit>(domains);
     }
     void TearDown() override
     {
+        domains.reset();
         CrashreportFormTest::TearDown();
         SidePaneRegistry::clear();
     }
+    // Opens a developer popup as its entry does, shoots the window and closes it.
+    template <typename T>
+    void shootPopup(QCoro::Task<T> opening, const QString& name)
+    {
+        runDetached(std::move(opening));
+        runQueuedWork();
+        EXPECT_FALSE(saveScreenshot(*view, name).isEmpty());
+        closeTopPopup();
+        runQueuedWork();
+    }
+    std::shared_ptr<TestDomainCubit> domains;
 };
 
 TEST_F(CrashreportPictures, ScreenshotsOfTheFormAndTheDeveloperColumn)
@@ -224,6 +276,13 @@ TEST_F(CrashreportPictures, ScreenshotsOfTheFormAndTheDeveloperColumn)
             ASSERT_TRUE(scroll);
             scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
             EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("settings_developer_column_") + suffix).isEmpty());
+
+            // The column's popups: the test domain, the date and the time of the test server time.
+            shootPopup(PlatformService::openPopup(new SelectDomainPopup), QStringLiteral("settings_developer_domain_popup_") + suffix);
+            DialogDateTimePickers pickers;
+            shootPopup(pickers.pickDate(QDate(2030, 12, 31), QDate(2000, 1, 1), QDate(2100, 1, 1)),
+                       QStringLiteral("settings_developer_date_picker_") + suffix);
+            shootPopup(pickers.pickTime(QTime(23, 59)), QStringLiteral("settings_developer_time_picker_") + suffix);
         }
     }
     CurrentTheme::set(ThemeApp::items().at(0));

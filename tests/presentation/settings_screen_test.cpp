@@ -50,6 +50,19 @@ QList<W*> all(QWidget* root)
     return out;
 }
 
+// The router as the popup host, noting each pop in `events`.
+struct RecordingPopupHost : PopupHost {
+    RecordingPopupHost(PopupHost& inner, QStringList& events) : inner(inner), events(events) {}
+    QCoro::Task<QVariant> open(PopupRequest request) override { co_return co_await inner.open(std::move(request)); }
+    bool pop(const QVariant& result) override
+    {
+        events << QStringLiteral("pop");
+        return inner.pop(result);
+    }
+    PopupHost& inner;
+    QStringList& events;
+};
+
 class SettingsScreenTest : public SettingsFixture {
 protected:
     void SetUp() override
@@ -155,11 +168,24 @@ TEST_F(SettingsScreenTest, AdBlockSwitchFlipsThenResetsAndOpenLeadsToTheSubscrip
     ASSERT_TRUE(tile);
     click(tile);
     EXPECT_EQ(pane(), SettingsPaneKind::unlockAdsBlockPopup);
+
+    // "Subscription": the top popup closed if there is one, the subscription page, the pane reset.
+    RecordingPopupHost host(*router, events);
+    sl.replace<PopupHost>(std::shared_ptr<PopupHost>(&host, [](PopupHost*) {}));
+    listen(panes.get(), view.get(), [&](const AdaptiveScreenState& s) {
+        if (s.settingsScreenWidget && s.settingsScreenWidget->kind == PaneKind::desktopAdditionalWidget)
+            events << QStringLiteral("pane reset");
+    });
     UnlockAdsBlockPopup unlock;
-    unlock.findChild<QWidget*>(); // built
-    all<ButtonMain>(&unlock).isEmpty() ? void() : all<ButtonMain>(&unlock).last()->click();
-    ASSERT_TRUE(waitUntil([&] { return events.contains(QStringLiteral("goToSubscription")); }));
+    const QList<ButtonMain*> buttons = all<ButtonMain>(&unlock);
+    ASSERT_FALSE(buttons.isEmpty());
+    EXPECT_EQ(buttons.last()->shownText(), QStringLiteral("SUBSCRIPTION"));
+    events.clear();
+    buttons.last()->click();
+    ASSERT_TRUE(waitUntil([&] { return events.contains(QStringLiteral("pane reset")); }));
+    EXPECT_EQ(events, (QStringList{QStringLiteral("pop"), QStringLiteral("goToSubscription"), QStringLiteral("pane reset")}));
     EXPECT_EQ(pane(), PaneKind::desktopAdditionalWidget);
+    sl.replace<PopupHost>(std::shared_ptr<PopupHost>(router.get(), [](PopupHost*) {}));
 }
 
 TEST_F(SettingsScreenTest, OneClickGivesExactlyOneFlipOnEverySwitchTile)

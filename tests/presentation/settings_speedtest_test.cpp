@@ -318,6 +318,29 @@ TEST_F(SpeedtestPopupsTest, ScreenshotsOfTheCheckAndSpeedTestViews)
                 runQueuedWork();
                 setSpeedtest([](SpeedtestState& s) { s = SpeedtestState{}; });
             }
+
+            // The speed test's own full-window view, as the form opens it: running, then done.
+            view->setAutoFillBackground(true);
+            view->setStyleSheet(ThemeApp::styleSheet(CurrentTheme::data()));
+            view->setPalette(ThemeApp::palette(CurrentTheme::data()));
+            const int started = downloads;
+            speedtest->telegramController().setText(QStringLiteral("@me"));
+            speedtest->openSpeedtestCheck();
+            ASSERT_TRUE(waitUntil([&] { return downloads == started + 1; }));
+            SpeedtestCheckPopup* check = shown<SpeedtestCheckPopup>();
+            ASSERT_TRUE(check);
+            channel->push({40, std::nullopt, std::nullopt});
+            ASSERT_TRUE(waitUntil([&] { return speedtest->state().totalProgress > 0; }));
+            runQueuedWork();
+            const QString look = QStringLiteral("%1_%2").arg(theme ? "light" : "dark", language);
+            EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("settings_speedtest_check_running_") + look).isEmpty());
+            finishDownload(73.9);
+            ASSERT_TRUE(waitUntil([&] { return check->isFinished() && !speedtest->state().isRunning; }));
+            runQueuedWork();
+            EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("settings_speedtest_check_done_") + look).isEmpty());
+            closeTopPopup();
+            ASSERT_TRUE(waitUntil([&] { return shown<SpeedtestCheckPopup>() == nullptr; }));
+            setSpeedtest([](SpeedtestState& s) { s = SpeedtestState{}; });
         }
     }
     CurrentTheme::set(ThemeApp::items().at(0));

@@ -33,6 +33,19 @@ private:
     QWidget view_;
 };
 
+NotificationModel friendNotification(PromocodePopupMode mode)
+{
+    const bool subscribed = mode == PromocodePopupMode::friendSubscribed;
+    return NotificationModel::fromJson(QJsonObject{
+        {"id", 41},
+        {"message_en", subscribed ? "Your friend has subscribed: 14 days have been added to your subscription."
+                                  : "Your friend has used your code: 14 days have been added to your subscription."},
+        {"message_ru", subscribed ? "Ваш друг оформил подписку: к вашей подписке добавлено 14 дней."
+                                  : "Ваш друг активировал ваш код: к вашей подписке добавлено 14 дней."},
+        {"type", subscribed ? "friend_subscribed" : "friend_used_promocode"},
+        {"created", "2026-12-01T10:00:00"}});
+}
+
 struct SubscriptionScreenshotsTest : PurchaseScreensFixture {
     std::shared_ptr<PromocodeCubit> promocode;
 
@@ -108,10 +121,17 @@ TEST_F(SubscriptionScreenshotsTest, ScreenshotsOfThePagesAndPopups)
             showPage(new PromocodeScreen(promocode.get(), panes.get()));
             shoot("promocode_page", theme, language);
 
+            // Every result mode; the friend modes as the home screen opens them, with the
+            // backend's notification.
             for (PromocodePopupMode mode : {PromocodePopupMode::youUsedGiftPromocode, PromocodePopupMode::youUsedFriendPromocode,
-                                            PromocodePopupMode::errorAlreadyAppliedPromo}) {
+                                            PromocodePopupMode::friendUsedPromocode, PromocodePopupMode::friendSubscribed,
+                                            PromocodePopupMode::errorAlreadyAppliedPromo, PromocodePopupMode::errorAlreadyAppliedRef,
+                                            PromocodePopupMode::errorCommon}) {
                 useLook(theme, language);
-                openPopup(new ApplyPromocodePopup({.mode = mode, .days = 30}), {.isFullScreen = true});
+                const bool fromNotification = mode == PromocodePopupMode::friendUsedPromocode || mode == PromocodePopupMode::friendSubscribed;
+                const ApplyPromocodePopup::Params params = fromNotification ? ApplyPromocodePopup::Params{.mode = mode, .notification = friendNotification(mode)}
+                                                                            : ApplyPromocodePopup::Params{.mode = mode, .days = 30};
+                openPopup(new ApplyPromocodePopup(params), {.isFullScreen = true});
                 shoot("apply_" + promocodePopupModeName(mode), theme, language);
             }
 

@@ -290,6 +290,12 @@ TEST_F(SupportChatTest, ScreenshotsOfTheChat)
                 runQueuedWork();
                 EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("support_chat_%1_%2_%3").arg(shot.name, themeIndex ? "light" : "dark", code)).isEmpty());
             }
+            show({});
+            runDetached(PlatformService::openPopup(new FileLimitExceededPopup));
+            runQueuedWork();
+            EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("support_chat_file_limit_popup_%1_%2").arg(themeIndex ? "light" : "dark", code)).isEmpty());
+            closeTopPopup();
+            runQueuedWork();
         }
     }
     // The page's size in the desktop window.
@@ -297,12 +303,6 @@ TEST_F(SupportChatTest, ScreenshotsOfTheChat)
     show(shots[1].messages);
     runQueuedWork();
     EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("support_chat_conversation_window_size")).isEmpty());
-    show({});
-    auto* popup = new FileLimitExceededPopup;
-    runDetached(PlatformService::openPopup(popup));
-    runQueuedWork();
-    EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("support_chat_file_limit_popup")).isEmpty());
-    closeTopPopup();
     CurrentTheme::set(ThemeApp::items().at(0));
 }
 

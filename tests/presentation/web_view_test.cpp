@@ -265,6 +265,72 @@ TEST_F(WebEngineTest, ARedirectAndASupersededLoadKeepThePageOpen)
     ASSERT_TRUE(waitUntil([&] { return closed; }, 30000));
 }
 
+// A page's permission request goes to the popup with the page's host and the feature; the
+// page sees the popup's answer. A feature the port does not know is denied without asking.
+TEST_F(WebEngineTest, APagesPermissionRequestIsAnsweredByThePopup)
+{
+    pages.on("GET", "/pay/ask", htmlPage("<!doctype html><html><head><title>Ask</title></head><body></body></html>"));
+    struct Row {
+        const char* name;
+        const char* ask; // sets window.answer to "granted" or "denied"
+        const char* feature;
+        const char* press;
+        const char* seen;
+    };
+    const char* notification = "Notification.requestPermission().then(p => { window.answer = p; })";
+    // Allowed, a position may still be unavailable here: only code 1 is a refusal.
+    const char* location =
+        "navigator.geolocation.getCurrentPosition(() => { window.answer = 'granted'; },"
+        " e => { window.answer = e.code === 1 ? 'denied' : 'granted'; }, {timeout: 1000})";
+    for (const Row& row : std::vector<Row>{{"notifications allowed", notification, "notifications", "ALLOW", "granted"},
+                                           {"notifications denied", notification, "notifications", "DENY", "denied"},
+                                           {"location allowed", location, "your location", "ALLOW", "granted"},
+                                           {"location denied", location, "your location", "DENY", "denied"}}) {
+        SCOPED_TRACE(row.name);
+        open(pages.origin() + "/pay/ask"); // a new port: nothing answered earlier is remembered
+        ASSERT_TRUE(page && port);
+        ASSERT_TRUE(waitUntil([&] { return page->title() == "Ask" && !page->isShowingProgress(); }, 60000)) << page->title().toStdString();
+        port->page()->runJavaScript(QString::fromLatin1(row.ask));
+        ASSERT_TRUE(waitUntil([&] { return topPopup() && topPopup()->objectName() == "web_permission_popup"; }, 30000));
+        QStringList shown;
+        for (const TextApp* t : widgetsOf<TextApp>(topPopup()))
+            shown << t->text();
+        EXPECT_TRUE(shown.contains(QStringLiteral("127.0.0.1 asks for: ") + row.feature)) << shown.join('|').toStdString();
+        for (ButtonMain* b : widgetsOf<ButtonMain>(topPopup()))
+            if (b->shownText() == QLatin1String(row.press))
+                b->click();
+        QString seen;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                port->page()->runJavaScript(QStringLiteral("window.answer || ''"), [&, p = QPointer(port->page())](const QVariant& v) {
+                    if (p)
+                        seen = v.toString();
+                });
+                return !seen.isEmpty();
+            },
+            30000));
+        EXPECT_EQ(seen, row.seen);
+        page->onBackButtonPressed();
+        ASSERT_TRUE(waitUntil([&] { return closed; }, 30000));
+        settle();
+    }
+
+    // A feature outside the port's table: denied at once, no popup.
+    open(pages.origin() + "/pay/ask");
+    ASSERT_TRUE(page && port);
+    int asked = 0;
+    port->setPermissionHandler([&](WebPermissionRequest) -> QCoro::Task<WebPermissionAnswer> {
+        ++asked;
+        co_return WebPermissionAnswer::allow;
+    });
+    Q_EMIT port->page()->featurePermissionRequested(QUrl(pages.origin()), static_cast<QWebEnginePage::Feature>(99));
+    settle();
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(topPopup(), nullptr);
+    page->onBackButtonPressed();
+    ASSERT_TRUE(waitUntil([&] { return closed; }, 30000));
+}
+
 TEST_F(WebEngineTest, AnUnreachablePageOrAnUntrustedCertificateClosesThePage)
 {
     QTcpServer unused;

@@ -91,8 +91,9 @@ void CircularProgressLoader::paintEvent(QPaintEvent*)
             style.color = KitColors::accentRed();
         QFont font = style.font();
         const QString text = QString::number(*params_.percentage) + QLatin1Char('%');
-        // Scaled down (never up) to fit between horizontal margins of 24.
-        const qreal room = std::max<qreal>(1, width() - 2 * scaled(24));
+        // Scaled down (never up) to fit between horizontal margins of 24 at the side of 112, in
+        // proportion at other sides (a loader inside a small picture keeps a readable number).
+        const qreal room = std::max<qreal>(1, width() * (1 - 2 * 24.0 / 112));
         const qreal natural = QFontMetricsF(font).horizontalAdvance(text);
         if (natural > room)
             font.setPixelSize(std::max(1, int(std::floor(font.pixelSize() * room / natural))));

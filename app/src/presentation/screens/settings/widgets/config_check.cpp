@@ -33,7 +33,8 @@ constexpr int kTurnMs = 1500;
 
 namespace {
 // Holds the loader at the size the figure gives its sphere (the loader keeps a fixed size of its
-// own otherwise, which would spill over the sphere).
+// own otherwise, which would spill over the sphere). The sphere is white in both themes, so its
+// loaders draw their percentage in red.
 class SphereSlot : public QWidget {
 public:
     explicit SphereSlot(CircularProgressLoader* loader) : loader_(loader) { loader_->setParent(this); }
@@ -223,7 +224,7 @@ void ConfigCheckPopup::rebuild(const SpeedtestState& state)
         popup_->hide();
         popup_->deleteLater(); // a button of it may be delivering the press that changed the form
     }
-    loader_ = new CircularProgressLoader({.percentage = state.totalProgress, .spinning = form == Form::running});
+    loader_ = new CircularProgressLoader({.percentage = state.totalProgress, .redPercentage = true, .spinning = form == Form::running});
     body_ = new ConfigCheckBody;
     ImagePopup::Params p;
     p.title = form == Form::complete ? t.config_check_done_title() : t.config_check_title() + QStringLiteral("...");

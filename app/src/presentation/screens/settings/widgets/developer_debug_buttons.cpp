@@ -55,6 +55,7 @@ template <typename Picker, typename Value>
 QWidget* pickerPopup(const QString& title, Picker* picker, std::function<QVariant()> value)
 {
     auto* popup = new QWidget;
+    picker->setMinimumWidth(280); // the buttons' row below keeps its captions on one line
     auto* cancel = new ButtonMain({.action = [] { closeTopPopup(); }, .text = QStringLiteral("Отмена"), .style = ButtonStyleType::transparent});
     auto* ok = new ButtonMain({.action = [value] { closeTopPopup(value()); }, .text = QStringLiteral("OK")});
     setPopupBody(popup, new CustomPopup({.children = {picker, new RowApp({.children = {expanded(cancel), expanded(ok)}, .spacing = 16})},
@@ -67,6 +68,8 @@ QWidget* pickerPopup(const QString& title, Picker* picker, std::function<QVarian
 QCoro::Task<std::optional<QDate>> DialogDateTimePickers::pickDate(QDate initial, QDate first, QDate last)
 {
     auto* calendar = new QCalendarWidget;
+    calendar->setLocale(QLocale(QLocale::Russian, QLocale::Russia)); // the developer tools speak Russian only
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar->setDateRange(first, last);
     calendar->setSelectedDate(initial);
     QPointer<QCalendarWidget> picked(calendar);
@@ -81,6 +84,10 @@ QCoro::Task<std::optional<QTime>> DialogDateTimePickers::pickTime(QTime initial)
 {
     auto* edit = new QTimeEdit(initial);
     edit->setDisplayFormat(QStringLiteral("HH:mm"));
+    QFont font = edit->font();
+    font.setPixelSize(24);
+    edit->setFont(font);
+    edit->setMinimumHeight(48);
     QPointer<QTimeEdit> picked(edit);
     const QVariant result = co_await PlatformService::openPopup(
         pickerPopup<QTimeEdit, QTime>(QStringLiteral("Время"), edit, [picked] { return picked ? QVariant(picked->time()) : QVariant(); }));

@@ -189,7 +189,7 @@ void SpeedtestCheckPopup::rebuild()
         popup_->deleteLater(); // its button may be delivering the press
     }
     const AppLocalizations& t = AppLocalizations::of();
-    loader_ = new CircularProgressLoader({.percentage = speedtest_ ? speedtest_->state().totalProgress : 0});
+    loader_ = new CircularProgressLoader({.percentage = speedtest_ ? speedtest_->state().totalProgress : 0, .redPercentage = true});
     ImagePopup::Params p;
     p.title = t.speed_testing();
     p.image = girlWithLoader(loader_);
