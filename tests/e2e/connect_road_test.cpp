@@ -1,8 +1,8 @@
 // The first road a user takes, on the real program: start against the stand-in backend (loopback)
 // with the stand-in core as `xray` in a program folder of its own, splash, home, the connect
 // button pressed from the keyboard (it holds the focus from the home screen's first frame),
-// connected, pressed again, disconnected; then the log export of the settings tab writes
-// app_logs.txt. The program draws on Qt's VNC platform (800 by 652, the window's own size), and
+// connected, pressed again, disconnected; a server picked from the list, connected to it and
+// disconnected; then the log export of the settings tab writes app_logs.txt. The program draws on Qt's VNC platform (800 by 652, the window's own size), and
 // the test types and clicks into it as a VNC client.
 
 #include "running_program.h"
@@ -75,6 +75,20 @@ TEST(ConnectRoad, FromTheStartToConnectedAndBackWithTheRewrittenConfiguration)
         return !p.contains("vpn_start_session_time_ms") && p.value("vpn_disconnect_count").toInt() == 2;
     }, 30000)) << QJsonDocument(storedPrefs()).toJson().toStdString();
     EXPECT_EQ(coreRuns(program).size(), 1);
+
+    // A server picked from the list (Germany, its flag shown): its tile selects it and connects
+    // with that server's configuration; the connect button then disconnects.
+    ASSERT_TRUE(vnc.waitUntilShows(470, 552, 0xffce00)) << "the Germany tile";
+    const qsizetype beforePick = backend.out.size();
+    vnc.click(585, 545);
+    ASSERT_TRUE(backend.saysAfter(beforePick, "/de-fra")) << backend.out.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return coreRuns(program).size() == 2; }, 30000)) << client.out.toStdString();
+    const qint64 picked = coreRuns(program).last().value("pid").toInteger();
+    ASSERT_TRUE(waitUntil([&] { return storedPrefs().contains("vpn_start_session_time_ms"); }, 30000)) << client.out.toStdString();
+    vnc.click(205, 315);
+    ASSERT_TRUE(waitUntil([&] { return !processAlive(picked) && !storedPrefs().contains("vpn_start_session_time_ms"); }, 30000))
+        << client.out.toStdString();
+    EXPECT_EQ(coreRuns(program).size(), 2);
 
     // Settings, "Export logs and system information", a message, "SEND": the log is written to
     // app_logs.txt and holds none of the credentials and ids issued to this device.
