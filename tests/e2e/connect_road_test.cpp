@@ -48,6 +48,10 @@ TEST(ConnectRoad, FromTheStartToConnectedAndBackWithTheRewrittenConfiguration)
     Child client;
     VncClient vnc;
     ASSERT_NO_FATAL_FAILURE(startOnVnc(client, vnc, temp, programEnvironment(temp)));
+    // The splash chose the API domain by its race before it let the home screen show.
+    const qsizetype homeShown = client.out.indexOf("home first frame");
+    const qsizetype raceChoice = client.out.indexOf(QStringLiteral("api_domain_service лучший домен = ").toUtf8());
+    EXPECT_TRUE(raceChoice >= 0 && raceChoice < homeShown) << client.out.toStdString();
     // Closing the update popup gives the focus back to the connect button.
     ASSERT_NO_FATAL_FAILURE(closeUpdatePopup(client, vnc));
 
