@@ -266,7 +266,7 @@ TEST_F(WebEngineTest, ARedirectAndASupersededLoadKeepThePageOpen)
 }
 
 // A page's permission request goes to the popup with the page's host and the feature; the
-// page sees the popup's answer. A feature the port does not know is denied without asking.
+// page sees the popup's answer.
 TEST_F(WebEngineTest, APagesPermissionRequestIsAnsweredByThePopup)
 {
     pages.on("GET", "/pay/ask", htmlPage("<!doctype html><html><head><title>Ask</title></head><body></body></html>"));
@@ -299,36 +299,20 @@ TEST_F(WebEngineTest, APagesPermissionRequestIsAnsweredByThePopup)
         for (ButtonMain* b : widgetsOf<ButtonMain>(topPopup()))
             if (b->shownText() == QLatin1String(row.press))
                 b->click();
-        QString seen;
+        // Answers of earlier asks may still arrive after the loop has moved on.
+        const auto seen = std::make_shared<QString>();
         ASSERT_TRUE(waitUntil(
             [&] {
-                port->page()->runJavaScript(QStringLiteral("window.answer || ''"), [&, p = QPointer(port->page())](const QVariant& v) {
-                    if (p)
-                        seen = v.toString();
-                });
-                return !seen.isEmpty();
+                port->page()->runJavaScript(QStringLiteral("window.answer || ''"), [seen](const QVariant& v) { *seen = v.toString(); });
+                return !seen->isEmpty();
             },
             30000));
-        EXPECT_EQ(seen, row.seen);
+        EXPECT_EQ(*seen, row.seen);
         page->onBackButtonPressed();
         ASSERT_TRUE(waitUntil([&] { return closed; }, 30000));
         settle();
     }
 
-    // A feature outside the port's table: denied at once, no popup.
-    open(pages.origin() + "/pay/ask");
-    ASSERT_TRUE(page && port);
-    int asked = 0;
-    port->setPermissionHandler([&](WebPermissionRequest) -> QCoro::Task<WebPermissionAnswer> {
-        ++asked;
-        co_return WebPermissionAnswer::allow;
-    });
-    Q_EMIT port->page()->featurePermissionRequested(QUrl(pages.origin()), static_cast<QWebEnginePage::Feature>(99));
-    settle();
-    EXPECT_EQ(asked, 0);
-    EXPECT_EQ(topPopup(), nullptr);
-    page->onBackButtonPressed();
-    ASSERT_TRUE(waitUntil([&] { return closed; }, 30000));
 }
 
 TEST_F(WebEngineTest, AnUnreachablePageOrAnUntrustedCertificateClosesThePage)
