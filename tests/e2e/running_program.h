@@ -11,9 +11,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineF>
 #include <QProcess>
 #include <QTcpServer>
-#include <QLineF>
 #include <QRect>
 #include <QRgb>
 #include <QTcpSocket>

@@ -52,9 +52,8 @@ QPainterPath pieceShape()
     shape.addRoundedRect(QRectF(4, 4, kPiece - 8, kPiece - 8), 8, 8);
     return shape;
 }
-} // namespace
 
-namespace {
+// The nth captcha's draws: its gap's left first, so the gap is known without the picture.
 QRandomGenerator captchaRandom(int nth) { return QRandomGenerator(quint32(nth * 7919)); }
 int drawGapLeft(QRandomGenerator& random) { return 70 + random.bounded(kWidth - kPiece - 80); }
 } // namespace
