@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineF>
 #include <QProcess>
 #include <QTcpServer>
 #include <QRect>
@@ -218,14 +219,22 @@ public:
     // A move to the point, a press and a release there.
     void click(int x, int y)
     {
-        for (const char buttons : {char(0), char(1), char(0)}) {
-            QByteArray event(6, char(0));
-            event[0] = 5;
-            event[1] = buttons;
-            qToBigEndian<quint16>(quint16(x), event.data() + 2);
-            qToBigEndian<quint16>(quint16(y), event.data() + 4);
-            socket_.write(event);
+        for (const char buttons : {char(0), char(1), char(0)})
+            pointer(buttons, x, y);
+        socket_.flush();
+    }
+
+    // A press at from, moves to to in steps of a few pixels with the button held, a release there.
+    void drag(QPoint from, QPoint to)
+    {
+        pointer(0, from.x(), from.y());
+        pointer(1, from.x(), from.y());
+        const int steps = std::max(1, int(QLineF(from, to).length() / 4));
+        for (int i = 1; i <= steps; ++i) {
+            const QPoint at = from + (to - from) * i / steps;
+            pointer(1, at.x(), at.y());
         }
+        pointer(0, to.x(), to.y());
         socket_.flush();
     }
 
@@ -236,6 +245,16 @@ public:
     }
 
 private:
+    void pointer(char buttons, int x, int y)
+    {
+        QByteArray event(6, char(0));
+        event[0] = 5;
+        event[1] = buttons;
+        qToBigEndian<quint16>(quint16(x), event.data() + 2);
+        qToBigEndian<quint16>(quint16(y), event.data() + 4);
+        socket_.write(event);
+    }
+
     QByteArray read(qint64 n)
     {
         QByteArray out;
@@ -259,14 +278,15 @@ inline void startStandin(Child& backend, const TempFolders& temp, const QString&
     ASSERT_TRUE(backend.says("stand-in backend listening")) << backend.out.toStdString();
 }
 
-// The program of the folder on the VNC platform, up to the home screen's first frame, with the
-// VNC client connected.
-inline void startOnVnc(Child& client, VncClient& vnc, const TempFolders& temp, QProcessEnvironment env)
+// The program of the folder on the VNC platform, up to its console line shown (the home screen's
+// first frame unless told), with the VNC client connected.
+inline void startOnVnc(Child& client, VncClient& vnc, const TempFolders& temp, QProcessEnvironment env,
+                       const QByteArray& shown = "  home first frame\n")
 {
     const quint16 port = freePort();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=800x652:port=%1").arg(port));
     client.start(temp.program() + QStringLiteral("/zanto_vpn_desktop"), {}, env, temp.work());
-    ASSERT_TRUE(client.says("  home first frame\n", 60000)) << client.out.toStdString();
+    ASSERT_TRUE(client.says(shown, 60000)) << client.out.toStdString();
     ASSERT_TRUE(vnc.open(port));
 }
 

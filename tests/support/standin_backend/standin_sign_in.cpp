@@ -52,14 +52,24 @@ QPainterPath pieceShape()
     shape.addRoundedRect(QRectF(4, 4, kPiece - 8, kPiece - 8), 8, 8);
     return shape;
 }
+
+// The nth captcha's draws: its gap's left first, so the gap is known without the picture.
+QRandomGenerator captchaRandom(int nth) { return QRandomGenerator(quint32(nth * 7919)); }
+int drawGapLeft(QRandomGenerator& random) { return 70 + random.bounded(kWidth - kPiece - 80); }
 } // namespace
+
+int StandinSignIn::gapLeftOfNth(int nth)
+{
+    QRandomGenerator random = captchaRandom(nth);
+    return drawGapLeft(random);
+}
 
 FakeAnswer StandinSignIn::generate()
 {
-    QRandomGenerator random(quint32(++made_ * 7919));
-    const QImage picture = landscape(random);
-    const int left = 70 + random.bounded(kWidth - kPiece - 80);
+    QRandomGenerator random = captchaRandom(++made_);
+    const int left = drawGapLeft(random);
     const int top = 20 + random.bounded(kHeight - kPiece - 40);
+    const QImage picture = landscape(random);
 
     QImage piece(kPiece, kPiece, QImage::Format_ARGB32);
     piece.fill(Qt::transparent);

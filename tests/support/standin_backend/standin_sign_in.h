@@ -23,6 +23,9 @@ public:
     // The gap's left of a captcha (captcha units), -1 for an unknown one.
     int gapLeft(const QString& captchaId) const { return gaps_.value(captchaId, -1); }
     QString lastCaptchaId() const { return lastId_; }
+    // The gap's left of the nth captcha made (from 1): every run makes the same captchas, so a
+    // test driving the stand-in program from outside knows where the gap of the one it sees is.
+    static int gapLeftOfNth(int nth);
 
 private:
     FakeAnswer generate();
