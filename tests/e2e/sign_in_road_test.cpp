@@ -46,7 +46,7 @@ TEST(SignInRoad, FromTheFirstRunThroughTheCaptchaAndTheCodeToASignedInDevice)
     vnc.click(592, 305);
     vnc.type(email.toLatin1());
     qsizetype at = client.out.size();
-    vnc.click(540, 418);
+    vnc.click(540, 448);
     ASSERT_TRUE(client.saysAfter(at, "route push popup: /auth -> /auth")) << client.out.toStdString();
     const int captchas = int(backend.out.count("POST /captcha/generate"));
     ASSERT_GE(captchas, 1) << backend.out.toStdString();
@@ -61,12 +61,13 @@ TEST(SignInRoad, FromTheFirstRunThroughTheCaptchaAndTheCodeToASignedInDevice)
     const QJsonObject verify = bodyOf(backend, "POST /captcha/verify");
     EXPECT_EQ(verify.value("captcha_id").toString(), QStringLiteral("standin-captcha-%1").arg(captchas)) << backend.out.toStdString();
     EXPECT_LE(std::abs(verify.value("x_position").toInt(-1000) - gap), StandinSignIn::kTolerance) << backend.out.toStdString();
-    ASSERT_TRUE(vnc.waitUntilShows(412, 418, 0x2eb867)) << "the captcha card's solved border";
+    ASSERT_TRUE(vnc.waitUntilShows(412, 448, 0x2eb867)) << "the captcha card's solved border";
 
     // CONTINUE: the code is e-mailed for this device, and the code page shows its six boxes.
-    vnc.click(593, 522);
-    // The first box's left border where the e-mail page had its hint's white box.
-    ASSERT_TRUE(waitUntil([&] { return vnc.shows(411, 317, 0xfdfdfd) && vnc.shows(420, 335, 0x1e2025); })) << "the first code box";
+    vnc.click(593, 560);
+    // The first box's left border just above where the e-mail page had its field, and its inside
+    // where that field had its top border.
+    ASSERT_TRUE(waitUntil([&] { return vnc.shows(411, 292, 0xfdfdfd) && vnc.shows(420, 300, 0x1e2025); })) << "the first code box";
     const QJsonObject send = bodyOf(backend, "POST /auth");
     EXPECT_EQ(send.value("email").toString(), email) << backend.out.toStdString();
     EXPECT_EQ(send.value("captcha_id").toString(), verify.value("captcha_id").toString()) << backend.out.toStdString();

@@ -1,14 +1,61 @@
 #include "presentation/common_widgets/scroll_app.h"
 
+#include <QEvent>
+#include <QLayout>
+
+#include <algorithm>
+
+namespace {
+
+// QScrollArea's own resizable mode widens the content to its minimum width (cut on the right,
+// as nothing scrolls sideways), so this one sizes the content itself.
+class VerticalScrollArea : public QScrollArea {
+public:
+    explicit VerticalScrollArea(QWidget* content)
+    {
+        setWidget(content);
+        content->installEventFilter(this);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QScrollArea::resizeEvent(event);
+        fit();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            fit();
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+private:
+    void fit()
+    {
+        QWidget* content = widget();
+        if (!content)
+            return;
+        const int width = viewport()->width();
+        int height = std::max({viewport()->height(), content->minimumSizeHint().height(), content->minimumHeight()});
+        if (const QLayout* layout = content->layout(); layout && layout->hasHeightForWidth())
+            height = std::max(height, layout->totalMinimumHeightForWidth(width));
+        else if (!layout && content->sizePolicy().hasHeightForWidth())
+            height = std::max(height, content->heightForWidth(width));
+        content->resize(width, std::min(height, content->maximumHeight()));
+    }
+};
+
+} // namespace
+
 QScrollArea* verticalScroll(QWidget* content)
 {
-    auto* scroll = new QScrollArea;
+    auto* scroll = new VerticalScrollArea(content);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(content);
     content->setAutoFillBackground(false); // setWidget() turns it on
     return scroll;
 }

@@ -21,6 +21,7 @@
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/popups/popup_auth_success.h"
 #include "presentation/common_widgets/screen_header.h"
+#include "presentation/common_widgets/scroll_app.h"
 #include "presentation/screens/auth/widgets/auth_device_limit_exceeded_popup.h"
 #include "presentation/screens/auth/widgets/auth_email_enter_screen.h"
 #include "presentation/screens/auth/widgets/auth_qr_panel.h"
@@ -49,7 +50,6 @@ AuthScreen::AuthScreen(Deps deps, QWidget* parent) : QWidget(parent), deps_(std:
     qr_ = new QrAuthPanel(*deps_.subscription);
 
     auto* form = new QWidget;
-    form_ = form;
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
@@ -70,7 +70,7 @@ AuthScreen::AuthScreen(Deps deps, QWidget* parent) : QWidget(parent), deps_(std:
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new AdaptiveScreenContainer({.mainContent = qr_, .scrollable = true, .sideElement = form}));
+    layout->addWidget(new AdaptiveScreenContainer({.mainContent = qr_, .scrollable = true, .sideElement = verticalScroll(form)}));
 
     watch(deps_.auth.get(), this, [this](const AuthState&) { render(); });
     listen(
@@ -206,11 +206,3 @@ QCoro::Task<> AuthScreen::finishJoin()
 }
 
 void AuthScreen::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), CurrentTheme::data().scaffoldBackgroundColor); }
-
-void AuthScreen::resizeEvent(QResizeEvent*)
-{
-    // The side pane stands top-aligned at its own height: the form takes the whole half, so its
-    // wrapped texts never squeeze the fields.
-    const QMargins margin = AdaptiveScreenContainer::defaultOuterMargin(width());
-    form_->setFixedHeight(std::max(0, height() - margin.top() - margin.bottom()));
-}

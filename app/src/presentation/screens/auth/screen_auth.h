@@ -66,7 +66,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void opened();
@@ -81,7 +80,6 @@ private:
 
     Deps deps_;
     QrAuthPanel* qr_;
-    QWidget* form_;
     QStackedWidget* body_;
     QWidget* spinner_;
     EmailEnterScreen* email_;
