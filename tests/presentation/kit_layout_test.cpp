@@ -1,8 +1,11 @@
 #include "presentation/common_widgets/border_radius_app.h"
 #include "presentation/common_widgets/flex_app.h"
+#include "presentation/common_widgets/scroll_app.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -54,3 +57,32 @@ TEST(KitLayout, RowSpacingSeparatesOnlyTheChildren)
 }
 
 } // namespace
+
+// A page's column in the vertical scroll: as wide as the view, as tall as the view when it fits,
+// and scrolled rather than squeezed when it does not.
+TEST(KitLayout, VerticalScrollFillsTheViewAndScrollsRatherThanSqueezing)
+{
+    for (const auto& [viewHeight, scrolls] : std::vector<std::pair<int, bool>>{{600, false}, {200, true}}) {
+        SCOPED_TRACE(viewHeight);
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* text = new QLabel(QString(60, QLatin1Char('w')).replace(QLatin1Char('w'), QStringLiteral("word ")));
+        text->setWordWrap(true);
+        column->addWidget(text);
+        auto* field = new QWidget;
+        field->setFixedHeight(120);
+        field->setMinimumWidth(340); // wider than the view: still no sideways overflow
+        column->addWidget(field);
+        column->addStretch();
+        std::unique_ptr<QScrollArea> scroll(verticalScroll(content));
+        scroll->resize(300, viewHeight);
+        scroll->show();
+        QApplication::processEvents();
+        EXPECT_EQ(content->width(), scroll->viewport()->width());
+        EXPECT_EQ(field->height(), 120) << "never squeezed";
+        EXPECT_GE(content->height(), scroll->viewport()->height());
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum() > 0, scrolls);
+        EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+    }
+}
