@@ -6,11 +6,11 @@
 #include "foundation/state/listen.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/common_widgets/scale.h"
+#include "presentation/common_widgets/scroll_app.h"
 #include "presentation/common_widgets/side_pane_registry.h"
 #include "presentation/window_holders.h"
 
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -89,15 +89,7 @@ AdaptiveScreenContainer::AdaptiveScreenContainer(Params params, QWidget* parent)
     auto* leftLayout = static_cast<QVBoxLayout*>(left_->layout());
     if (params_.mainContent) {
         if (params_.scrollable) {
-            auto* scroll = new QScrollArea;
-            scroll->setFrameShape(QFrame::NoFrame);
-            scroll->setWidgetResizable(true);
-            scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            scroll->viewport()->setAutoFillBackground(false);
-            scroll->setAutoFillBackground(false);
-            scroll->setWidget(params_.mainContent);
-            params_.mainContent->setAutoFillBackground(false);
-            leftLayout->addWidget(scroll);
+            leftLayout->addWidget(verticalScroll(params_.mainContent));
         } else {
             addTopAligned(leftLayout, params_.mainContent);
         }
