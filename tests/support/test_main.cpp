@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -13,5 +16,12 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("Zanto VPN Tests"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.9.0"));
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Every test has torn down its fixture by now. What a test may leave behind is work that
+    // has not ended, such as a domain race's slower probes: resuming it would run code whose
+    // test is gone, and a network thread still at work while the application object is
+    // destroyed takes the process down. So the process ends here, without that teardown.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(result);
 }
