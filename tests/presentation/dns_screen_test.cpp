@@ -168,6 +168,28 @@ TEST_F(DnsScreenTest, RowsFollowTheHolderAndATapSelects)
     EXPECT_EQ(screen->rows().last()->objectName(), "dns_item_custom_0");
 }
 
+TEST_F(DnsScreenTest, AddDnsFollowsTheListsWithItsUpNeighbour)
+{
+    runTask(cubit->initDnsValue(false));
+    show(new DnsScreen(*cubit, {}), {440, 700});
+    const auto addUp = [] {
+        const auto node = FocusService::node("dns_add");
+        return node ? node->neighbors.at(DPadDirection::up) : QString();
+    };
+    ASSERT_TRUE(waitUntil([&] { return addUp() == "dns_item_popular_3"; }));
+
+    addUserEntry("Home", "192.0.2.1");
+    EXPECT_EQ(addUp(), "dns_item_custom_0");
+    addUserEntry("Office", "192.0.2.2");
+    EXPECT_EQ(addUp(), "dns_item_custom_1");
+
+    const QList<DnsInfoModel> added = cubit->state().customList;
+    for (const DnsInfoModel& e : added)
+        runTask(cubit->removeUserDns(e));
+    ASSERT_TRUE(cubit->state().customList.isEmpty());
+    EXPECT_EQ(addUp(), "dns_item_popular_3");
+}
+
 TEST_F(DnsScreenTest, ScreenshotsDnsScreenAndPopups)
 {
     runTask(cubit->initDnsValue(false));

@@ -45,10 +45,18 @@ void Focusable::registerNode()
 {
     if (!node_)
         return;
+    registered_ = true;
     if (!params_.id.isEmpty())
         FocusService::registerNode(FocusDescriptor{params_.id, node_, params_.neighbours, params_.onSelect, params_.onFocus}, this);
     if (params_.autofocus)
         node_->setFocus(Qt::OtherFocusReason);
+}
+
+void Focusable::setNeighbours(FocusNeighbours neighbours)
+{
+    params_.neighbours = std::move(neighbours);
+    if (registered_ && node_ && !params_.id.isEmpty())
+        FocusService::registerNode(FocusDescriptor{params_.id, node_, params_.neighbours, params_.onSelect, params_.onFocus}, this);
 }
 
 bool Focusable::eventFilter(QObject* watched, QEvent* event)

@@ -7,6 +7,8 @@
 //   - After the node is first shown (once the event loop has turned, so the first paint is
 //     done) the control registers with FocusService, unless its id is empty; made for a node
 //     that is already shown, it registers on the next turn.
+//   - setNeighbours replaces the neighbours; once registered it registers again with them (a
+//     control whose neighbours follow a list that changes while it is shown).
 //   - When it is destroyed it removes its own registration only; another live control with the
 //     same id keeps (or gets back) the id.
 //   - onFocus runs when the node gets the keyboard focus by Tab, Backtab or
@@ -41,6 +43,7 @@ public:
     const QString& focusNodeId() const { return params_.id; }
     QWidget* focusNode() const { return node_; }
     const FocusNeighbours& neighbours() const { return params_.neighbours; }
+    void setNeighbours(FocusNeighbours neighbours);
 
     // Whether the keyboard focus reason counts as keyboard focus (Tab, Backtab, requestFocus).
     static bool isKeyboardFocus(Qt::FocusReason reason);
@@ -55,4 +58,5 @@ private:
     QPointer<QWidget> node_;
     Params params_;
     bool shown_ = false;
+    bool registered_ = false;
 };

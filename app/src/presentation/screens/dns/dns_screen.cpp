@@ -1,6 +1,7 @@
 #include "presentation/screens/dns/dns_screen.h"
 
 #include "core/config/focus_navigation/focus_service.h"
+#include "core/config/focus_navigation/focusable.h"
 #include "core/config/localizations/app_localizations.h"
 #include "core/config/theme/current_theme.h"
 #include "core/utils/platform/platform_service.h"
@@ -67,13 +68,11 @@ DnsScreen::DnsScreen(DnsCubit& cubit, std::function<void()> onClose, QWidget* pa
     list_->setContentsMargins(0, 0, 0, 0);
     list_->setSpacing(4);
     body->addWidget(listHolder);
-    // The button outlives the list's rebuilds, so its neighbours are those of the first list.
-    const DnsState& first = cubit_.state();
+    // The button outlives the list's rebuilds; render() gives it the neighbours of each list.
     add_ = new ButtonMain({.action = [this] { open(new AddDnsServerPopup(cubit_), "openAdd"); },
                            .text = t.dns_add(),
                            .style = ButtonStyleType::color,
-                           .focusId = DnsFocusIds::add,
-                           .neighbours = dnsFocusTable(int(first.popularList.size()), int(first.customList.size())).at(DnsFocusIds::add)});
+                           .focusId = DnsFocusIds::add});
     body->addWidget(add_);
     body->addStretch();
     scroll->setWidget(content);
@@ -95,6 +94,7 @@ void DnsScreen::render()
     }
     rows_.clear();
     const auto focus = dnsFocusTable(int(s.popularList.size()), int(s.customList.size()));
+    add_->focusable()->setNeighbours(focus.at(DnsFocusIds::add));
     DnsCubit* cubit = &cubit_;
     const auto addRow = [&](const DnsInfoModel& entry, const QString& id, IconButtonApp* trash) {
         const DnsDisplayTexts texts = dnsDisplayTexts(entry, t);
