@@ -185,7 +185,7 @@ TEST_F(ExceptionsCubitTest, FailuresSetTheErrorAndKeepWhatIsTrue)
         {"service add", [this] { return c().addServices(); }, "exceptions_cubit addService "},
         {"delete all domains", [this] { return c().deleteAllDomains(); }, "exceptions_cubit deleteAllDomains "},
         {"delete one domain", [this] { return c().deleteItem(c().state().directDomainList[0]); }, "exceptions_cubit _deleteDomain "},
-        {"picked file", [this] { return c().addPickedApp(); }, "exceptions_cubit addPickedApp "},
+        {"picked file", [this]() -> QCoro::Task<> { co_await c().addPickedApp(); }, "exceptions_cubit addPickedApp "},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -222,13 +222,13 @@ TEST_F(ExceptionsCubitTest, FailuresSetTheErrorAndKeepWhatIsTrue)
 TEST_F(ExceptionsCubitTest, APickedAppCanBeListedTwiceAndOneDeleteRemovesBoth)
 {
     runTask(c().loadData());
-    runTask(c().addPickedApp()); // the picker was cancelled
+    EXPECT_FALSE(runTask(c().addPickedApp())); // the picker was cancelled
     EXPECT_TRUE(c().state().directAppList.isEmpty());
     EXPECT_FALSE(c().state().isError);
 
     picked = process("tool.exe", "Tool");
-    runTask(c().addPickedApp());
-    runTask(c().addPickedApp());
+    EXPECT_TRUE(runTask(c().addPickedApp()));
+    EXPECT_TRUE(runTask(c().addPickedApp()));
     EXPECT_EQ(names(c().state().directAppList), (QStringList{"Tool", "Tool"}));
     runTask(c().deleteItem(c().state().directAppList[0]));
     EXPECT_TRUE(c().state().directAppList.isEmpty());

@@ -40,6 +40,7 @@ struct ExceptionsFixture : RepositoryFixture {
     std::shared_ptr<ExceptionsCubit> cubit;
     QVariant picked;                 // the inspector's answer to the file picker
     std::optional<QString> pickFail; // the picker fails with this text
+    int picks = 0;                   // how often the picker was asked
 
     void SetUp() override
     {
@@ -54,6 +55,7 @@ struct ExceptionsFixture : RepositoryFixture {
         MethodChannel(messenger, WindowsAppInspector::kChannel).setMethodCallHandler([this](QString method, QVariant) -> QCoro::Task<QVariant> {
             if (method == QStringLiteral("getRunningProcesses"))
                 co_return QVariantList{process("zed.exe", "Zed"), process("firefox.exe", "Firefox"), process("chrome.exe", "chrome")};
+            ++picks;
             if (pickFail)
                 throw PlatformError(QStringLiteral("picker"), *pickFail);
             co_return QVariant(picked); // a copy: co_return of a member moves from it

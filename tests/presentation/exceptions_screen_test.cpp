@@ -19,9 +19,15 @@
 #include "presentation/common_widgets/text_editing_controller.h"
 #include "presentation/common_widgets/text_field_app.h"
 #include "presentation/screens/exceptions/exceptions_screen.h"
+#include "core/utils/platform/platform_service.h"
+#include "foundation/core/async.h"
+#include "foundation/router/popup_host.h"
+
+#include "view_helpers.h"
 
 #include <QApplication>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -80,6 +86,7 @@ struct ExceptionsScreenTest : ExceptionsFixture {
     void TearDown() override
     {
         window.reset();
+        sl.replace<PopupHost>(nullptr);
         routerView.reset();
         router.reset();
         FocusService::reset();
@@ -90,6 +97,31 @@ struct ExceptionsScreenTest : ExceptionsFixture {
     template <typename W>
     W* show(W* widget, QSize size, int margin = 24) { return showOnBackground(window, widget, size, margin); }
     ExceptionsScreen* showScreen() { return show(new ExceptionsScreen({.exceptions = cubit.get(), .router = router.get()}), {800, 560}, 0); }
+
+    // Opens the popup on the router's view, as the page opens it, so that closing it shows.
+    template <typename W>
+    W* openPopup(W* popup)
+    {
+        if (!routerView->isVisible()) {
+            sl.replace<PopupHost>(std::shared_ptr<PopupHost>(router.get(), [](PopupHost*) {}));
+            routerView->resize(800, 652);
+            routerView->show();
+            QApplication::setActiveWindow(routerView.get());
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(routerView.get()));
+        }
+        runDetached(PlatformService::openPopup(popup));
+        runQueuedWork();
+        return popup;
+    }
+    QStringList openPopups() const { return openPopupNames(routerView.get()); }
+    void closePopups()
+    {
+        while (!openPopups().isEmpty()) {
+            router->pop({});
+            runQueuedWork();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
 };
 
 TEST_F(ExceptionsScreenTest, SectionsShowTheSelectedKindAndAnEmptySectionItsIllustration)
@@ -149,6 +181,113 @@ TEST_F(ExceptionsScreenTest, AFailedServiceAddKeepsThePopupWithItsTicks)
     cubit->searchController().setText("net");
     window.reset(); // closing the popup in any way clears the search text
     EXPECT_TRUE(cubit->searchController().text().isEmpty());
+}
+
+TEST_F(ExceptionsScreenTest, AFailedDeleteAllKeepsThePopupWithTheError)
+{
+    struct Case {
+        const char* name;
+        DeleteExceptionPopupType type;
+        const char* path;
+        int status;
+        bool staysOpen;
+    };
+    for (const Case& c : {Case{"websites fail", DeleteExceptionPopupType::deleteAllDomains, "/app/routing/domains/dev/direct/clear", 500, true},
+                          Case{"services fail", DeleteExceptionPopupType::deleteAllServicesAndApps, "/app/routing/services/dev/direct/clear", 500, true},
+                          Case{"websites deleted", DeleteExceptionPopupType::deleteAllDomains, "/app/routing/domains/dev/direct/clear", 200, false}}) {
+        SCOPED_TRACE(c.name);
+        backend.on("DELETE", c.path, FakeAnswer::json("{}", c.status));
+        QPointer<DeleteExceptionPopup> popup = openPopup(new DeleteExceptionPopup(*cubit, c.type));
+        ASSERT_EQ(openPopups(), QStringList{"delete_exception_popup"});
+        QTest::mouseClick(popup->deleteButton(), Qt::LeftButton);
+        if (c.staysOpen) {
+            ASSERT_TRUE(waitUntil([&] { return !popup || !popup->deleteButton()->isLoading(); }));
+            runQueuedWork();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_EQ(openPopups(), QStringList{"delete_exception_popup"});
+            ASSERT_TRUE(popup);
+            EXPECT_TRUE(popup->errorText()->isVisible());
+            EXPECT_EQ(popup->errorText()->text(), "Something went wrong. Please try again.");
+        } else {
+            EXPECT_TRUE(waitUntil([&] { return openPopups().isEmpty(); }));
+            EXPECT_TRUE(cubit->currentDomainList().isEmpty());
+        }
+        closePopups();
+    }
+}
+
+TEST_F(ExceptionsScreenTest, AFailedOrCancelledFilePickKeepsTheServicesPopup)
+{
+    struct Case {
+        const char* name;
+        QVariant answer;
+        std::optional<QString> failure;
+        bool staysOpen;
+        bool errorShown;
+    };
+    for (const Case& c : {Case{"cancelled", QVariant(), std::nullopt, true, false},
+                          Case{"picker failed", QVariant(), QString("no access"), true, true},
+                          Case{"picked", process("tool.exe", "Tool"), std::nullopt, false, false}}) {
+        SCOPED_TRACE(c.name);
+        picked = c.answer;
+        pickFail = c.failure;
+        const int before = picks;
+        QPointer<AddServiceExceptionsPopup> popup = openPopup(new AddServiceExceptionsPopup(*cubit));
+        QTest::mouseClick(popup->chooseFileButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return picks == before + 1; }));
+        if (c.staysOpen) {
+            runQueuedWork();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_EQ(openPopups(), QStringList{"add_service_exceptions_popup"});
+            ASSERT_TRUE(popup);
+            EXPECT_EQ(popup->errorText()->isVisible(), c.errorShown);
+            if (c.errorShown)
+                EXPECT_EQ(popup->errorText()->text(), "Something went wrong. Please try again.");
+        } else {
+            EXPECT_TRUE(waitUntil([&] { return openPopups().isEmpty(); }));
+            EXPECT_EQ(names(cubit->currentAppList()), QStringList{"Tool"});
+        }
+        closePopups();
+    }
+}
+
+TEST_F(ExceptionsScreenTest, ServicesPopupRowsAndButtonsRegisterTheirFocusIds)
+{
+    // Two services (Netflix, Spotify) and three processes are offered.
+    auto* popup = show(new AddServiceExceptionsPopup(*cubit), {520, 640});
+    const auto neighbour = [](const QString& id, DPadDirection d) {
+        const auto node = FocusService::node(id);
+        return node && node->neighbors.count(d) ? node->neighbors.at(d) : QStringLiteral("<none>");
+    };
+    ASSERT_TRUE(waitUntil([] { return FocusService::isRegistered("exceptions_add_process_item_2") && FocusService::isRegistered("exceptions_add_confirm"); }));
+    EXPECT_TRUE(FocusService::isRegistered("exceptions_add_service_item_1"));
+    EXPECT_FALSE(FocusService::isRegistered("exceptions_add_service_item_2")) << "process rows have ids of their own";
+    EXPECT_EQ(FocusService::node("exceptions_add_process_item_0")->node->objectName(), "exceptions_add_process_item_0");
+    EXPECT_EQ(neighbour("exceptions_add_process_item_0", DPadDirection::up), "exceptions_add_process_item_0");
+    EXPECT_EQ(neighbour("exceptions_add_process_item_1", DPadDirection::up), "exceptions_add_process_item_0");
+    EXPECT_EQ(neighbour("exceptions_add_process_item_2", DPadDirection::down), "exceptions_add_confirm");
+    EXPECT_EQ(neighbour("exceptions_add_service_item_1", DPadDirection::down), "exceptions_add_confirm");
+
+    // "Choose file" and "Add" sit under the last service row shown, or under none.
+    struct Row {
+        const char* search;
+        QString up;
+    };
+    auto* search = widgetOf<TextFieldApp>(popup);
+    ASSERT_NE(search, nullptr);
+    search->editor()->setFocus();
+    for (const Row& r : {Row{"", "exceptions_add_service_item_1"}, Row{"net", "exceptions_add_service_item_0"}, Row{"zed", ""}}) {
+        SCOPED_TRACE(r.search);
+        QTest::keyClick(search->editor(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(search->editor(), Qt::Key_Backspace);
+        QTest::keyClicks(search->editor(), QString::fromLatin1(r.search));
+        EXPECT_EQ(search->text(), QString::fromLatin1(r.search));
+        EXPECT_EQ(neighbour("exceptions_add_cancel", DPadDirection::up), r.up);
+        EXPECT_EQ(neighbour("exceptions_add_confirm", DPadDirection::up), r.up);
+    }
+    EXPECT_EQ(FocusService::node("exceptions_add_cancel")->node.data(), static_cast<QWidget*>(popup->chooseFileButton()));
+    EXPECT_EQ(FocusService::node("exceptions_add_confirm")->node.data(), static_cast<QWidget*>(popup->addButton()));
+    EXPECT_EQ(neighbour("exceptions_add_confirm", DPadDirection::left), "exceptions_add_cancel");
 }
 
 TEST_F(ExceptionsScreenTest, ScreenshotsExceptionsScreenAndPopups)

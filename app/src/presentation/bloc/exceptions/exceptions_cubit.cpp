@@ -306,14 +306,16 @@ QCoro::Task<> ExceptionsCubit::addApps(std::optional<AppExceptionModel> picked)
     }
 }
 
-QCoro::Task<> ExceptionsCubit::addPickedApp()
+QCoro::Task<bool> ExceptionsCubit::addPickedApp()
 {
     QPointer<ExceptionsCubit> self(this);
     const auto inspector = inspector_;
     try {
         const std::optional<QVariantMap> picked = co_await inspector->getPickedFileData();
-        if (!self || !picked)
-            co_return;
+        if (!picked)
+            co_return false;
+        if (!self)
+            co_return true;
         const AppExceptionModel app = AppExceptionModel::fromJson(QJsonObject::fromVariantMap(*picked));
         co_await addApps(app);
     } catch (const std::exception& e) {
@@ -322,6 +324,7 @@ QCoro::Task<> ExceptionsCubit::addPickedApp()
             setError(true);
         }
     }
+    co_return true;
 }
 
 // ---- deleting -------------------------------------------------------------------------------

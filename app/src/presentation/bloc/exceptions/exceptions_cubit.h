@@ -58,7 +58,10 @@ public:
     // The ticked applications and the picked one, stored one by one: what was stored before a
     // failure is listed and unticked, the rest stays ticked.
     [[nodiscard]] QCoro::Task<> addApps(std::optional<AppExceptionModel> picked = std::nullopt);
-    [[nodiscard]] QCoro::Task<> addPickedApp();
+    // Opens the file picker and adds the picked executable with the ticked applications. False
+    // when the user cancelled the picker (nothing is emitted then), else true, also when the
+    // pick or the add failed (isError tells).
+    [[nodiscard]] QCoro::Task<bool> addPickedApp();
     [[nodiscard]] QCoro::Task<> deleteItem(const ExceptionModel& item);
     [[nodiscard]] QCoro::Task<> deleteAllDomains();
     [[nodiscard]] QCoro::Task<> deleteAllServicesAndApps();

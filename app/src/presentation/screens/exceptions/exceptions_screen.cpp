@@ -1,5 +1,6 @@
 #include "presentation/screens/exceptions/exceptions_screen.h"
 
+#include "core/config/focus_navigation/focusable.h"
 #include "core/config/localizations/app_localizations.h"
 #include "core/config/theme/current_theme.h"
 #include "core/utils/icons/network_picture_widget.h"
@@ -383,6 +384,10 @@ void AddServiceExceptionsPopup::renderLists()
         const bool ticked = std::any_of(s.addedServices.begin(), s.addedServices.end(), [&](const auto& a) { return a.name() == item.name(); });
         row(item, ticked, i, int(services.size()), [holder, item, ticked] { holder->toggleServiceIsSelected(item, ticked); });
     }
+    // The buttons sit under the last service row; with no service rows nothing is above them.
+    const QString lastService = services.isEmpty() ? QString() : QStringLiteral("exceptions_add_service_item_") + QString::number(services.size() - 1);
+    for (ButtonMain* button : {choose_, add_})
+        button->focusable()->setNeighbours({{DPadDirection::up, lastService}});
     const QList<AppExceptionModel> apps = cubit_->getFilteredApps();
     lists_->addWidget(heading(t.exceptions_processes()));
     for (int i = 0; i < apps.size(); ++i) {
@@ -425,13 +430,14 @@ void AddServiceExceptionsPopup::chooseFile()
 {
     if (add_->isLoading() || !cubit_)
         return;
-    error_->setVisible(false);
     spawn([this]() -> QCoro::Task<> {
         QPointer<AddServiceExceptionsPopup> self(this);
         QPointer<ExceptionsCubit> cubit = cubit_;
-        co_await cubit->addPickedApp();
-        if (!self || !cubit || !isPopupShown(self))
+        const bool picked = co_await cubit->addPickedApp();
+        // A cancelled picker leaves the popup as it was.
+        if (!picked || !self || !cubit || !isPopupShown(self))
             co_return;
+        error_->setVisible(false);
         if (!cubit->state().isError)
             closeTopPopup();
         else {

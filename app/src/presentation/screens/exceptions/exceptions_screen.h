@@ -9,7 +9,8 @@
 // exists, the sign-in status turning verified reloads the lists.
 //
 // Popups: AddDomainExceptionPopup, AddServiceExceptionsPopup (closes only when neither add step
-// set the holder's error; a failed or cancelled file pick keeps it open with the error shown),
+// set the holder's error; a failed file pick keeps it open with the error shown, a cancelled one
+// leaves it open as it was; "Choose file" and "Add" have the last service row above them),
 // NoServiceToAddPopup, DeleteExceptionPopup (closes when the holder's error is clear, else stays
 // with the error shown).
 
