@@ -15,9 +15,11 @@
 #include "data/repositories/server_repository.h"
 #include "data/repositories/subscription_repository.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/bloc/dns/dns_cubit.h"
 #include "presentation/bloc/kill_switch/kill_switch_cubit.h"
 #include "presentation/bloc/network_error/network_error_cubit.h"
+#include "presentation/bloc/promocode/promocode_cubit.h"
 #include "presentation/bloc/server/server_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/bloc/theme/theme_cubit.h"
@@ -29,6 +31,7 @@
 #include "core/utils/logging/logger_service.h"
 #include "core/utils/platform/connectivity_checker.h"
 #include "core/utils/platform/platform_service.h"
+#include "foundation/core/timings.h"
 #include "foundation/http/http_client.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/prefs/preference_store.h"
@@ -124,6 +127,7 @@ TEST_F(LocatorTable, SharedHoldersAreOneInstanceAndFactoriesMakeANewOneEachTime)
         {"VpnCubit", twice([] { return sl.get<VpnCubit>(); }), true},
         {"AdaptiveScreenCubit", twice([] { return sl.get<AdaptiveScreenCubit>(); }), true},
         {"NetworkErrorCubit", twice([] { return sl.get<NetworkErrorCubit>(); }), true},
+        {"PromocodeCubit", twice([] { return sl.get<PromocodeCubit>(); }), true},
         {"ServerCubit", twice([] { return sl.get<ServerCubit>(); }), true},
         {"SubscriptionInfoCubit", twice([] { return sl.get<SubscriptionInfoCubit>(); }), true},
         {"UpdateAppCubit", twice([] { return sl.get<UpdateAppCubit>(); }), true},
@@ -135,6 +139,28 @@ TEST_F(LocatorTable, SharedHoldersAreOneInstanceAndFactoriesMakeANewOneEachTime)
     };
     for (const Row& row : rows)
         EXPECT_EQ(row.same(), row.shared) << row.name;
+}
+
+TEST_F(LocatorTable, ARejectedCodeReloadsTheSubscriptionOfTheDeviceLeftWithoutAnAccount)
+{
+    timings().signInCodePause = std::chrono::milliseconds(0);
+    Locator::_di(logs.log);
+    runTask(Locator::_initDomain(logs.log));
+    auto storage = sl.get<DeviceInfoStorage>();
+    runTask(storage->saveDeviceId(QStringLiteral("dev-1")));
+    runTask(storage->saveAccountId(QStringLiteral("acc-old")));
+    backend.on("POST", "/auth/verify", FakeAnswer::json(R"({"account_id":""})"));
+    auto auth = sl.get<AuthCubit>();
+    for (int i = 0; i < AuthCubit::kCodeLength; ++i)
+        auth->updateCodeDigit(QString::number(i + 1), i);
+    backend.clearRequests();
+
+    runTask(auth->submitVerification());
+    EXPECT_EQ(runTask(storage->getAccountId()), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return !backend.requestsTo("/subscription/dev-1").isEmpty(); }));
+    EXPECT_TRUE(backend.requestsTo("/subscription/acc-old").isEmpty());
+    // The reload ends (the fake backend has no subscription to give) before the locator goes.
+    EXPECT_TRUE(waitUntil([&] { return logs.contains(QStringLiteral("initializeActualSubscriptionInfo error")); }));
 }
 
 TEST_F(LocatorTable, TheConnectionHolderWorksOnTheHoldersTheLocatorHandsOut)

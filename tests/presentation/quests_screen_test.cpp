@@ -59,6 +59,49 @@ TEST_F(QuestsScreenTest, TheSeriesBarAndItsRewardFollowTheCount)
     }
 }
 
+TEST_F(QuestsScreenTest, TheSeriesRewardTakenAfterAShareOnlyResetsTheLocalCount)
+{
+    answerItems();
+    loadQuestsInfo({.days = 7});
+    QuestsScreen* screen = openScreen();
+    ASSERT_TRUE(shown(screen->series()->claimButton()));
+    backend.clearRequests();
+
+    screen->series()->claimButton()->click();
+    settle();
+    auto* prize = dynamic_cast<QuestsWinPopup*>(topPopup());
+    ASSERT_NE(prize, nullptr);
+    const QList<ButtonMain*> buttons = widgetsOf<ButtonMain>(prize);
+    ASSERT_EQ(buttons.size(), 1);
+    buttons[0]->click(); // SHARE
+    settle();
+    auto* targets = dynamic_cast<DesktopSelectShareSourcePopup*>(topPopup());
+    ASSERT_NE(targets, nullptr);
+    targets->choose(0);
+    ASSERT_TRUE(waitUntil([&] { return clock.pendingSleeps() == 1; }));
+    settle();
+    auto* check = dynamic_cast<ShareVerificationPopup*>(view->findChild<QWidget*>("share_verification_popup"));
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(subscription->state().questsInfo->rollSeriesDays, 7) << "not taken before the share is checked";
+    clock.advanceMs(5000);
+    ASSERT_EQ(check->mode(), ShareVerificationPopup::Mode::success);
+    check->finish();
+    settle();
+    EXPECT_EQ(topPopup(), nullptr);
+    EXPECT_EQ(subscription->state().questsInfo->rollSeriesDays, 0);
+    EXPECT_FALSE(shown(screen->series()->claimButton()));
+
+    // The local change starts a subscription reload, which keeps the local count (the backend
+    // still says 7). Nothing else goes to the backend: no claim for the reward.
+    ASSERT_TRUE(waitUntil([&] {
+        return !backend.requests().isEmpty() && subscription->state().status == SubscriptionInfoStatus::loaded;
+    }));
+    settle();
+    EXPECT_EQ(subscription->state().questsInfo->rollSeriesDays, 0);
+    for (const FakeRequest& r : backend.requests())
+        EXPECT_TRUE(r.method == "GET" && r.path.startsWith("/subscription/")) << r.method.toStdString() << " " << r.path.toStdString();
+}
+
 TEST_F(QuestsScreenTest, WithoutQuestsInformationEveryChallengeIsCompletedAndTheSeriesHidden)
 {
     answerItems();

@@ -7,6 +7,7 @@
 #include "presentation/common_widgets/animated_visibility.h"
 #include "presentation/common_widgets/button_main.h"
 #include "presentation/common_widgets/countdown_timer_row.h"
+#include "presentation/common_widgets/text_app.h"
 #include "presentation/screens/quests/quests_win_popup.h"
 #include "presentation/screens/quests/quests_confetti.h"
 #include "presentation/screens/quests/wheel_geometry.h"
@@ -163,6 +164,58 @@ TEST_F(QuestsWheelTest, TheCountdownStartsFromTheServerTimeNowAndItsEndBringsThe
     EXPECT_FALSE(quests->state().dailyPrize.has_value());
     ASSERT_NE(late.spinner(), nullptr);
     EXPECT_TRUE(late.spinner()->spinButtonBox()->isShown());
+}
+
+TEST_F(QuestsWheelTest, AfterTheRollTheStripStopsOnThePrizePausesThenOpensItsPopupAndItsStep)
+{
+    answerItems();
+    loadQuestsInfo({.roll = true, .days = 3});
+    backend.on("GET", "/quests/*/roll", FakeAnswer::json(rollAnswer("success", questItems().at(3).toObject())));
+    auto* spinner = new QuestsSpinner(wheelHolders());
+    showPage(spinner);
+    QAbstractAnimation* stop = spinner->stopAnimation();
+
+    spinner->spin();
+    ASSERT_TRUE(waitUntil([&] { return rollRequests() == 1 && clock.pendingSleeps() == 1; }));
+    EXPECT_EQ(stop->state(), QAbstractAnimation::Stopped) << "no stop before the roll's shortest time";
+    clock.advanceMs(3000);
+    ASSERT_TRUE(waitUntil([&] { return stop->state() == QAbstractAnimation::Running; }));
+    EXPECT_TRUE(spinner->isSpinning());
+
+    // The stop's last frame: the prize's tile (the fourth) stands under the marker, highlighted,
+    // and the pause begins.
+    stop->setCurrentTime(stop->duration());
+    EXPECT_FALSE(spinner->isSpinning());
+    const qreal left = std::fmod(spinner->offset() + spinner->strip()->width() / 2.0 - 64 - wheel::kEdge, 4 * wheel::kSlot);
+    EXPECT_NEAR(left, 3 * wheel::kSlot, 1e-6);
+    EXPECT_EQ(spinner->strip()->highlight(), std::optional<QString>("d20"));
+    ASSERT_TRUE(waitUntil([&] { return clock.pendingSleeps() == 1; }));
+    clock.advanceMs(399);
+    settle();
+    EXPECT_TRUE(quests->state().isWheelSpinning);
+    EXPECT_EQ(topPopup(), nullptr);
+    clock.advanceMs(1);
+    ASSERT_TRUE(waitUntil([&] { return dynamic_cast<QuestsWinPopup*>(topPopup()) != nullptr; }));
+    EXPECT_FALSE(quests->state().isWheelSpinning);
+    EXPECT_FALSE(spinner->spinButtonBox()->isShown()) << "a prize is held";
+
+    QStringList texts;
+    for (TextApp* t : widgetsOf<TextApp>(topPopup()))
+        texts << t->text();
+    EXPECT_TRUE(texts.contains("DISCOUNT") && texts.contains("20%")) << texts.join('|').toStdString();
+
+    // Its CONTINUE runs the step after a discount.
+    const QList<ButtonMain*> buttons = widgetsOf<ButtonMain>(topPopup());
+    ASSERT_EQ(buttons.size(), 1);
+    buttons[0]->click();
+    settle();
+    EXPECT_EQ(topPopup(), nullptr);
+    EXPECT_EQ(discount->state().remaining, std::optional<std::chrono::seconds>(24h - 1s));
+    EXPECT_TRUE(quests->state().isTimerActive);
+    EXPECT_EQ(subscription->state().questsInfo->rollSeriesDays, 4);
+    EXPECT_FALSE(subscription->state().questsInfo->isRollAvailable);
+    ASSERT_TRUE(waitUntil([&] { return backend.requestsTo("/payment/plans").size() == 1; }));
+    runTask(subscription->initializeActualSubscriptionInfo()); // let the reload end
 }
 
 TEST_F(QuestsWheelTest, ARollThatFailsInTransportEndsTheSpinAndCountsForNothing)

@@ -181,6 +181,29 @@ TEST_F(RootScreenTest, ATabPressResetsEveryPaneAndThePressedBranchReturnsToItsFi
     EXPECT_EQ(root->tabs()[0]->shownText(), "Home ");
 }
 
+TEST_F(RootScreenTest, TheQuestsEntryOpensTheQuestsBranchAndIsSelectedWhileItShows)
+{
+    RootScreen* root = showFrame();
+    ASSERT_NE(root, nullptr);
+    ButtonMain* entry = root->questsEntry();
+    ASSERT_NE(entry, nullptr);
+    const QColor selected = buttonColors(ButtonStyleType::color, false, CurrentTheme::data()).fill;
+    EXPECT_NE(entry->colors().fill, selected);
+    int emits = 0;
+    listen(panes.get(), root, [&](const AdaptiveScreenState&) { ++emits; });
+
+    QTest::mouseClick(entry, Qt::LeftButton);
+    EXPECT_EQ(router->location(), RoutePaths::quests);
+    EXPECT_EQ(emits, 3) << "the side panes are reset as by a tab";
+    EXPECT_EQ(entry->colors().fill, selected);
+    for (ButtonMain* tab : root->tabs())
+        EXPECT_NE(tab->colors().fill, selected) << tab->objectName().toStdString();
+
+    QTest::mouseClick(root->tabs()[0], Qt::LeftButton);
+    EXPECT_EQ(router->location(), RoutePaths::home);
+    EXPECT_NE(entry->colors().fill, selected);
+}
+
 TEST_F(RootScreenTest, TheSettingsTabCarriesTheSmallUnreadBadgeHighlightedWhileSelected)
 {
     RootScreen* root = showFrame();

@@ -7,15 +7,20 @@
 #include "data/repositories/app_repository.h"
 #include "data/repositories/first_run_repository.h"
 #include "foundation/process/system_tools.h"
+#include "foundation/state/bloc_observer.h"
 #include "presentation/bloc/app/app_cubit.h"
 #include "presentation/bloc/autostart/autostart_cubit.h"
 #include "presentation/bloc/first_run/is_firs_run_cubit.h"
+#include "presentation/bloc/keyboard/keyboard_cubit.h"
 #include "presentation/bloc/logging_screen/logging_screen_cubit.h"
 
 #include "repository_fixture.h"
 #include "tunnel_fixture.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QScopeGuard>
 #include <QJsonArray>
 
 namespace {
@@ -47,6 +52,38 @@ TEST_F(SmallHolders, OnlyTheFirstLoadOfAnInstallationSeesTheFirstRun)
     auto second = makeCubit<IsFirsRunCubit>(logs.log, repository);
     EXPECT_FALSE(runTask(second->loadIsFirstRun()));
     EXPECT_FALSE(second->state());
+}
+
+TEST_F(SmallHolders, TheKeyboardInsetIsItsWholePhysicalPixelsUntilTheHolderCloses)
+{
+    BlocObserver::install(std::make_shared<LoggingBlocObserver>(logs.log));
+    const auto restore = qScopeGuard([] { BlocObserver::install(nullptr); });
+    auto keyboard = makeCubit<KeyboardCubit>(logs.log);
+    struct Row {
+        QRectF keyboard;
+        qreal ratio;
+        KeyboardState state;
+    };
+    const Row rows[] = {
+        {QRectF(0, 452, 800, 200), 1.0, {true, 200}},
+        {QRectF(0, 452, 800, 200.5), 1.5, {true, 300}}, // 300.75
+        {QRectF(0, 652, 800, 0.5), 1.0, {false, 0}},
+        {QRectF(), 2.0, {false, 0}},
+    };
+    for (const Row& row : rows) {
+        keyboard->onMetricsChanged(row.keyboard, row.ratio);
+        EXPECT_EQ(keyboard->state(), row.state) << row.keyboard.height() << " x " << row.ratio;
+    }
+
+    // It follows the input method, which has no on-screen keyboard here, until it is closed.
+    QInputMethod* input = QGuiApplication::inputMethod();
+    keyboard->onMetricsChanged(QRectF(0, 452, 800, 200), 1.0);
+    Q_EMIT input->keyboardRectangleChanged();
+    EXPECT_EQ(keyboard->state(), (KeyboardState{false, 0}));
+    keyboard->close();
+    Q_EMIT input->keyboardRectangleChanged();
+    for (const LogEntry& e : logs.log.history())
+        EXPECT_FALSE(e.error.contains(QStringLiteral("after calling close"))) << e.formattedMessage().toStdString();
 }
 
 TEST_F(SmallHolders, TheWebsiteLinkIsTheFirstMirrorElseTheDownloadLink)

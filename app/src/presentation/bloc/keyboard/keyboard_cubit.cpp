@@ -8,8 +8,11 @@
 KeyboardCubit::KeyboardCubit(LogHub& log) : Cubit(KeyboardState{}), log_(log)
 {
     QInputMethod* input = QGuiApplication::inputMethod();
-    connect(input, &QInputMethod::keyboardRectangleChanged, this,
-            [this, input] { onMetricsChanged(input->keyboardRectangle(), qApp->devicePixelRatio()); });
+    // A closed holder stops following it (the input method outlives every holder).
+    connect(input, &QInputMethod::keyboardRectangleChanged, this, [this, input] {
+        if (!isClosed())
+            onMetricsChanged(input->keyboardRectangle(), qApp->devicePixelRatio());
+    });
 }
 
 void KeyboardCubit::onMetricsChanged(const QRectF& keyboard, qreal devicePixelRatio)

@@ -1,7 +1,8 @@
 #pragma once
 // KeyboardCubit: the on-screen keyboard's inset at the bottom of the window, in physical pixels
 // (whole part), and whether it is shown (height > 0). It follows the input method's keyboard
-// rectangle from its creation on; on a desktop without an on-screen keyboard it stays 0.
+// rectangle from its creation until it is closed; on a desktop without an on-screen keyboard it
+// stays 0.
 
 #include "foundation/state/cubit.h"
 

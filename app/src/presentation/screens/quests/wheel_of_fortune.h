@@ -110,6 +110,8 @@ public:
     ButtonMain* spinButton() const { return button_; }
     AnimatedVisibility* spinButtonBox() const { return buttonBox_; }
     QWidget* loader() const { return loader_; }
+    // The stop's animation (its end leads to the pause and the prize).
+    QAbstractAnimation* stopAnimation() const { return stopAnimation_; }
 
 private:
     void render(const QuestsState& state);
