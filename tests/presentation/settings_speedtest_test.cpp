@@ -1,11 +1,13 @@
 // The best-configuration check and the speed-test views of the settings screen on the real
-// holders: texts, the check popup's forms and what its buttons do, the test's popup, result and
-// failure road.
+// holders: texts, the check popup's forms and what its buttons do, the speed-test item's mark,
+// the form, the test's popup, result and failure road.
 
 #include "settings_speedtest_test.h"
 
 #include "core/config/localizations/app_localizations.h"
+#include "core/config/focus_navigation/focus_service.h"
 #include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/button_redirect.h"
 #include "presentation/common_widgets/error_text.h"
 #include "presentation/common_widgets/popups/image_popup.h"
 #include "presentation/common_widgets/text_app.h"
@@ -205,6 +207,48 @@ TEST_F(SpeedtestPopupsTest, TheHandleIsCheckedBeforeTheTestStarts)
             downloads = 0;
         }
     }
+}
+
+TEST_F(SpeedtestPopupsTest, TheFormsCloseControlLeadsDownToTheHandleField)
+{
+    SpeedtestFeedbackPopup form;
+    form.show();
+    const QString close = QStringLiteral("settings_speedtest_close");
+    ASSERT_TRUE(waitUntil([&] {
+        const auto node = FocusService::node(close);
+        return node && form.isAncestorOf(node->node);
+    }));
+    EXPECT_EQ(FocusService::node(close)->neighbors, (FocusNeighbours{{DPadDirection::down, QStringLiteral("settings_speedtest_telegram_field")}}));
+}
+
+TEST_F(SpeedtestPopupsTest, TheItemIsMarkedWhileTheLastFocusRequestNamesIt)
+{
+    const QString id = QStringLiteral("settings_speedtest");
+    FocusService::requestFocus(id);
+    SpeedtestButton built; // built after the request
+    EXPECT_TRUE(built.isSelected());
+
+    FocusService::requestFocus(QStringLiteral("settings_faq"));
+    SpeedtestButton item;
+    item.show();
+    ASSERT_TRUE(waitUntil([&] { return FocusService::isRegistered(id); }));
+    const auto frame = [&] { return dynamic_cast<SettingsItemFrame*>(item.button()->parentWidget()); };
+    ASSERT_TRUE(frame());
+    const QPointer<ButtonRedirect> button = item.button();
+    struct Step {
+        QString request;
+        bool selected;
+    };
+    for (const Step& step : {Step{id, true}, Step{QStringLiteral("settings_faq"), false}, Step{QStringLiteral("not_registered"), false},
+                             Step{id, true}}) {
+        SCOPED_TRACE(step.request.toStdString());
+        FocusService::requestFocus(step.request);
+        EXPECT_EQ(item.isSelected(), step.selected);
+        EXPECT_EQ(frame()->isSelected(), step.selected);
+        EXPECT_EQ(built.isSelected(), step.selected);
+    }
+    EXPECT_EQ(item.button(), button.data()) << "the mark changes, the button stays";
+    resetSettingsPane();
 }
 
 TEST_F(SpeedtestPopupsTest, ContinueAppearsAtOneHundredAndLeadsToTheResultOrStaysOnFailure)
