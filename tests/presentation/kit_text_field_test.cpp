@@ -120,4 +120,22 @@ TEST_F(TextFieldAppTest, RegistersUnderItsFocusIdAndTakesRequestedFocus)
     EXPECT_EQ(controller.text(), "a b") << "space is typed, not taken as select";
 }
 
+TEST_F(TextFieldAppTest, AMultiLineFieldSubmitsOnEnterOnlyWithAnOnSubmittedAction)
+{
+    QStringList submitted;
+    TextFieldApp* withSubmit = field({.onSubmitted = [&](const QString& t) { submitted << t; }, .maxLines = 4});
+    TextFieldApp* without = new TextFieldApp({.maxLines = 4});
+    show({withSubmit, without});
+    for (TextFieldApp* f : {withSubmit, without}) {
+        f->editor()->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(f->editor(), "one");
+        QTest::keyClick(f->editor(), Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(f->editor(), "two");
+        QTest::keyClick(f->editor(), Qt::Key_Return);
+    }
+    EXPECT_EQ(withSubmit->text(), "one\ntwo");
+    EXPECT_EQ(submitted, QStringList{"one\ntwo"});
+    EXPECT_EQ(without->text(), "one\ntwo\n") << "without the action Enter starts a new line";
+}
+
 } // namespace

@@ -1,7 +1,7 @@
 // The crash-report form of the settings pane on the real crash-report holder, with the help desk
 // as a fake whose sends the test can hold: what a send leads to, each failed send its error pane,
-// the item's clear before the form, one report per press while a send runs, a form gone during
-// the send; and pictures of the form, the developer column and its popups.
+// the item's clear before the form, Enter in the message, one report per press while a send runs,
+// a form gone during the send; and pictures of the form, the developer column and its popups.
 
 #include "settings_speedtest_test.h"
 
@@ -11,6 +11,7 @@
 #include "presentation/common_widgets/button_main.h"
 #include "presentation/common_widgets/button_redirect.h"
 #include "presentation/common_widgets/text_editing_controller.h"
+#include "presentation/common_widgets/text_field_app.h"
 #include "presentation/common_widgets/adaptive_screen_container.h"
 #include "presentation/common_widgets/side_pane_registry.h"
 #include "presentation/screens/settings/settings_screen.h"
@@ -209,6 +210,28 @@ TEST_F(CrashreportFormTest, OnePressSendsOneReportAndAFormGoneDuringTheSendChang
     ASSERT_TRUE(waitUntil([&] { return crashreport->state().status == CrashreportStatus::feedbackSent; }));
     runQueuedWork();
     EXPECT_EQ(pane(), PaneKind::desktopAdditionalWidget);
+}
+
+TEST_F(CrashreportFormTest, EnterInTheMessageSendsOnceAndShiftEnterStartsANewLine)
+{
+    setSettingsPane(SettingsPaneKind::crashreportPopup);
+    CrashreportPopup form;
+    form.show();
+    runQueuedWork(); // the holder's init
+    QWidget* editor = form.field()->editor();
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral("The window closes whenever I connect"));
+    QTest::keyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(editor, QStringLiteral("to a server in Frankfurt."));
+    runQueuedWork();
+    EXPECT_TRUE(chat->sent.isEmpty()) << "Shift+Enter sends nothing";
+    const QString typed = QStringLiteral("The window closes whenever I connect\nto a server in Frankfurt.");
+    EXPECT_EQ(crashreport->description().text(), typed);
+
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return pane() == PaneKind::crashreportSendSuccessPopup; }));
+    runQueuedWork();
+    EXPECT_EQ(chat->sent, QStringList{typed}) << "one send, with no line added by the Enter";
 }
 
 class CrashreportPictures : public CrashreportFormTest {

@@ -16,6 +16,7 @@
 #include "presentation/common_widgets/text_app.h"
 
 #include <QTimeZone>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -52,18 +53,41 @@ protected:
 
 TEST_F(DeveloperToolsTest, TheColumnShowsOnlyInDeveloperMode)
 {
-    DeveloperDebugButtons column;
-    column.setDeveloperMode(false);
-    EXPECT_FALSE(column.isVisibleTo(column.parentWidget()));
-    EXPECT_TRUE(column.entries().isEmpty());
-    column.setDeveloperMode(true);
-    ASSERT_EQ(column.entries().size(), 12);
-    EXPECT_EQ(column.entries().at(1)->focusable()->focusNodeId(), QStringLiteral("settings_debug_select_domain"));
-    const Focusable* serverTime = column.entries().at(2)->focusable();
+    // The column in a shown screen, with an item under it that moves down when the column takes
+    // space.
+    QWidget screen;
+    auto* layout = new QVBoxLayout(&screen);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* column = new DeveloperDebugButtons;
+    auto* below = new QWidget;
+    below->setFixedHeight(20);
+    layout->addWidget(column);
+    layout->addWidget(below);
+    layout->addStretch();
+    screen.resize(500, 1400);
+    column->setDeveloperMode(false);
+    screen.show();
+    runQueuedWork();
+    const auto takesNoSpace = [&] {
+        layout->activate();
+        return !column->isVisibleTo(&screen) && below->y() == 0;
+    };
+    EXPECT_TRUE(takesNoSpace());
+    EXPECT_TRUE(column->entries().isEmpty());
+
+    column->setDeveloperMode(true);
+    layout->activate();
+    EXPECT_TRUE(column->isVisibleTo(&screen));
+    EXPECT_GT(below->y(), 0);
+    ASSERT_EQ(column->entries().size(), 12);
+    EXPECT_EQ(column->entries().at(1)->focusable()->focusNodeId(), QStringLiteral("settings_debug_select_domain"));
+    const Focusable* serverTime = column->entries().at(2)->focusable();
     EXPECT_TRUE(!serverTime || serverTime->focusNodeId().isEmpty()) << "the server time takes no keyboard focus";
-    column.setDeveloperMode(false);
-    EXPECT_TRUE(column.entries().isEmpty());
-    EXPECT_EQ(column.sizeHint().height() > 0 && column.isVisible(), false);
+
+    column->setDeveloperMode(false);
+    EXPECT_TRUE(column->entries().isEmpty());
+    EXPECT_TRUE(takesNoSpace());
 }
 
 TEST_F(DeveloperToolsTest, APickedLocalMomentIsStoredUnderEachTimeZone)

@@ -1,11 +1,14 @@
 // The best-configuration check and the speed-test views of the settings screen on the real
-// holders: texts, the check popup's forms and what its buttons do, the test's popup, result and
-// failure road.
+// holders: texts, the check tile's forms and the restore, the check popup's forms and what its
+// buttons do, the speed-test item's mark, the form, the test's popup, result and failure road.
 
 #include "settings_speedtest_test.h"
 
 #include "core/config/localizations/app_localizations.h"
+#include "core/config/focus_navigation/focus_service.h"
 #include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/button_redirect.h"
+#include "presentation/common_widgets/list_tiles.h"
 #include "presentation/common_widgets/error_text.h"
 #include "presentation/common_widgets/popups/image_popup.h"
 #include "presentation/common_widgets/text_app.h"
@@ -178,6 +181,96 @@ TEST_F(ConfigCheckPopupTest, RemovingThePaneWhileTheCheckRunsPausesIt)
     EXPECT_TRUE(waitForStatus(VpnStatus::disconnected));
 }
 
+using ConfigCheckTileTest = SettingsFixture;
+
+const QString kForRegion = QStringLiteral("Selecting the configuration specifically for your region");
+
+template <typename W>
+W* childOf(QWidget* root, const QString& focusId)
+{
+    for (QWidget* child : root->findChildren<QWidget*>())
+        if (auto* w = dynamic_cast<W*>(child); w && w->focusable() && w->focusable()->focusNodeId() == focusId)
+            return w;
+    return nullptr;
+}
+
+TEST_F(ConfigCheckTileTest, TheTileFollowsTheConfigurationInUseTheCheckedCountAndThePane)
+{
+    struct Row {
+        const char* name;
+        QString inUse;
+        int checked;
+        bool paneShowsCheck;
+        ConfigCheckButton::Form form;
+        QString subtitle, focusId;
+    };
+    const Row rows[] = {
+        {"a custom configuration in use", "fast-de", 2, false, ConfigCheckButton::Form::restore, "fast-de", "settings_config_restore_default"},
+        {"default, nothing checked yet", "default", 0, false, ConfigCheckButton::Form::check, kForRegion, "settings_config_check"},
+        {"default, stopped after two", "default", 2, false, ConfigCheckButton::Form::check,
+         "Selecting the best configuration has been stopped\nChecked: 2 of 3", "settings_config_check"},
+        {"default, the pane shows the check", "default", 2, true, ConfigCheckButton::Form::check, kForRegion, ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        if (r.paneShowsCheck)
+            setSettingsPane(SettingsPaneKind::configCheckPopup);
+        else
+            resetSettingsPane();
+        setSpeedtest([&](SpeedtestState& s) {
+            s.testConfigList = {SpeedtestState::defaultConfig(), testConfig("fast-de"), testConfig("b")};
+            s.bestConfig = r.inUse == "default" ? SpeedtestState::defaultConfig() : testConfig(r.inUse);
+            s.checkedConfigNumber = r.checked;
+        });
+        ConfigCheckButton button;
+        button.resize(500, 80);
+        button.show();
+        runQueuedWork();
+        ASSERT_EQ(button.form(), r.form);
+        auto* tile = dynamic_cast<ListTileRow*>(button.tile());
+        ASSERT_TRUE(tile);
+        EXPECT_EQ(tile->subtitleText()->text(), r.subtitle);
+        EXPECT_EQ(tile->focusable() ? tile->focusable()->focusNodeId() : QString(), r.focusId);
+        if (r.form == ConfigCheckButton::Form::check)
+            EXPECT_EQ(tile->isTappable(), !r.paneShowsCheck);
+        if (r.paneShowsCheck) {
+            QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+            runQueuedWork();
+            EXPECT_FALSE(router->isPopupOpen()) << "the tile takes no tap";
+            EXPECT_EQ(pane(), SettingsPaneKind::configCheckPopup);
+        }
+    }
+    resetSettingsPane();
+}
+
+TEST_F(ConfigCheckTileTest, RestoreBringsTheTileBackToTheCheck)
+{
+    setSpeedtest([](SpeedtestState& s) {
+        s.testConfigList = {SpeedtestState::defaultConfig(), testConfig("fast-de")};
+        s.bestConfig = testConfig("fast-de");
+        s.checkedConfigNumber = 2;
+    });
+    ConfigCheckButton button;
+    button.resize(500, 80);
+    button.show();
+    runQueuedWork();
+    ASSERT_EQ(button.form(), ConfigCheckButton::Form::restore);
+    auto* open = dynamic_cast<ButtonMain*>(dynamic_cast<ListTileButton*>(button.tile())->trailingButton());
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->shownText(), QStringLiteral("Restore"));
+    open->click();
+    ASSERT_TRUE(waitUntil([&] { return shown<RestoreDefaultConfigPopup>() != nullptr; }));
+    auto* restore = childOf<ButtonMain>(shown<RestoreDefaultConfigPopup>(), QStringLiteral("settings_speedtest_restore_config_continue"));
+    ASSERT_TRUE(restore);
+    restore->click();
+    ASSERT_TRUE(waitUntil([&] { return button.form() == ConfigCheckButton::Form::check && !router->isPopupOpen(); }));
+    EXPECT_TRUE(speedtest->state().isDefaultConfigUsed());
+    auto* tile = dynamic_cast<ListTileRow*>(button.tile());
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(tile->subtitleText()->text(), kForRegion);
+    EXPECT_EQ(tile->focusable()->focusNodeId(), QStringLiteral("settings_config_check"));
+}
+
 using SpeedtestPopupsTest = SettingsFixture;
 
 TEST_F(SpeedtestPopupsTest, TheHandleIsCheckedBeforeTheTestStarts)
@@ -205,6 +298,48 @@ TEST_F(SpeedtestPopupsTest, TheHandleIsCheckedBeforeTheTestStarts)
             downloads = 0;
         }
     }
+}
+
+TEST_F(SpeedtestPopupsTest, TheFormsCloseControlLeadsDownToTheHandleField)
+{
+    SpeedtestFeedbackPopup form;
+    form.show();
+    const QString close = QStringLiteral("settings_speedtest_close");
+    ASSERT_TRUE(waitUntil([&] {
+        const auto node = FocusService::node(close);
+        return node && form.isAncestorOf(node->node);
+    }));
+    EXPECT_EQ(FocusService::node(close)->neighbors, (FocusNeighbours{{DPadDirection::down, QStringLiteral("settings_speedtest_telegram_field")}}));
+}
+
+TEST_F(SpeedtestPopupsTest, TheItemIsMarkedWhileTheLastFocusRequestNamesIt)
+{
+    const QString id = QStringLiteral("settings_speedtest");
+    FocusService::requestFocus(id);
+    SpeedtestButton built; // built after the request
+    EXPECT_TRUE(built.isSelected());
+
+    FocusService::requestFocus(QStringLiteral("settings_faq"));
+    SpeedtestButton item;
+    item.show();
+    ASSERT_TRUE(waitUntil([&] { return FocusService::isRegistered(id); }));
+    const auto frame = [&] { return dynamic_cast<SettingsItemFrame*>(item.button()->parentWidget()); };
+    ASSERT_TRUE(frame());
+    const QPointer<ButtonRedirect> button = item.button();
+    struct Step {
+        QString request;
+        bool selected;
+    };
+    for (const Step& step : {Step{id, true}, Step{QStringLiteral("settings_faq"), false}, Step{QStringLiteral("not_registered"), false},
+                             Step{id, true}}) {
+        SCOPED_TRACE(step.request.toStdString());
+        FocusService::requestFocus(step.request);
+        EXPECT_EQ(item.isSelected(), step.selected);
+        EXPECT_EQ(frame()->isSelected(), step.selected);
+        EXPECT_EQ(built.isSelected(), step.selected);
+    }
+    EXPECT_EQ(item.button(), button.data()) << "the mark changes, the button stays";
+    resetSettingsPane();
 }
 
 TEST_F(SpeedtestPopupsTest, ContinueAppearsAtOneHundredAndLeadsToTheResultOrStaysOnFailure)

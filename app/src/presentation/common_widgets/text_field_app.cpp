@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -332,6 +333,15 @@ bool TextFieldApp::eventFilter(QObject* watched, QEvent* event)
     if (watched != editor())
         return false;
     switch (event->type()) {
+    case QEvent::KeyPress:
+        if (plain_ && params_.onSubmitted) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !(key->modifiers() & Qt::ShiftModifier)) {
+                submit(); // may destroy this field
+                return true;
+            }
+        }
+        break;
     case QEvent::FocusIn:
         if (!watchingApp_) {
             qApp->installEventFilter(this);

@@ -65,6 +65,7 @@ void FocusService::unregisterNode(const QString& id, const void* owner)
 void FocusService::requestFocus(const QString& id)
 {
     registry().lastRequestedId = id;
+    Q_EMIT FocusRequests::instance().requested(id);
     const FocusDescriptor* d = current(id);
     if (!d || !d->node)
         return;
@@ -92,4 +93,10 @@ std::optional<QString> FocusService::lastRequestedId()
 void FocusService::reset()
 {
     registry() = Registry{};
+}
+
+FocusRequests& FocusRequests::instance()
+{
+    static FocusRequests requests;
+    return requests;
 }

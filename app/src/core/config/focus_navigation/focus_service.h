@@ -10,6 +10,7 @@
 
 #include "core/config/focus_navigation/focus_descriptor.h"
 
+#include <QObject>
 #include <QString>
 
 #include <optional>
@@ -37,4 +38,14 @@ public:
 
     // Tests: forget every entry and the last requested id.
     static void reset();
+};
+
+// Tells of every requestFocus call, once its id is recorded as the last requested one.
+class FocusRequests : public QObject {
+    Q_OBJECT
+public:
+    static FocusRequests& instance();
+
+Q_SIGNALS:
+    void requested(const QString& id);
 };

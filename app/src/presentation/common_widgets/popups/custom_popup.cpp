@@ -64,7 +64,8 @@ PopupHeader::PopupHeader(Params params, QWidget* parent) : QWidget(parent)
                                             if (onClose)
                                                 onClose();
                                         },
-                                    .focusId = params.closeFocusId});
+                                    .focusId = params.closeFocusId,
+                                    .neighbours = params.closeNeighbours});
         row->addWidget(close_, 0, Qt::AlignTop);
     }
 }
@@ -78,7 +79,8 @@ CustomPopup::CustomPopup(Params params, QWidget* parent) : QWidget(parent)
     column->setSpacing(scaledPx(spacing));
     if (params.title) {
         header_ = new PopupHeader(
-            {.title = *params.title, .closeIcon = params.closeIcon, .onClose = params.onClose, .closeFocusId = params.closeFocusId});
+            {.title = *params.title, .closeIcon = params.closeIcon, .onClose = params.onClose, .closeFocusId = params.closeFocusId,
+             .closeNeighbours = params.closeNeighbours});
         column->addWidget(header_);
     }
     auto* content = new QWidget;

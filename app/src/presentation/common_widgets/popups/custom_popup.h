@@ -10,6 +10,7 @@
 //   keeps a right margin of 32 for the bar; otherwise it never scrolls and has no right margin.
 //   The whole stands in a ContainerDouble.
 
+#include "core/config/focus_navigation/dpad_direction.h"
 #include "presentation/common_widgets/flex_app.h"
 
 #include <QList>
@@ -38,6 +39,7 @@ public:
         bool closeIcon = false;
         std::function<void()> onClose;
         QString closeFocusId;
+        FocusNeighbours closeNeighbours;
     };
 
     explicit PopupHeader(Params params, QWidget* parent = nullptr);
@@ -60,6 +62,7 @@ public:
         CrossAxisAlignment crossAxisAlignment = CrossAxisAlignment::start;
         std::optional<qreal> spacing;
         QString closeFocusId;
+        FocusNeighbours closeNeighbours;
         std::function<void()> onClose;
     };
 

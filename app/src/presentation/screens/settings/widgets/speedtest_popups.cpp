@@ -81,6 +81,12 @@ void listenForSpeedtestErrors(QWidget* page)
 SpeedtestButton::SpeedtestButton(QWidget* parent) : QWidget(parent), layout_(bareColumn(this))
 {
     renderOnChanges(this, [this] { render(); }, findHolder<SubscriptionInfoCubit>().get());
+    // Only the mark changes, so the button keeps the keyboard focus the request gave it.
+    connect(&FocusRequests::instance(), &FocusRequests::requested, this, [this](const QString& id) {
+        selected_ = id == kSpeedtestId;
+        if (frame_)
+            frame_->setSelected(selected_);
+    });
 }
 
 void SpeedtestButton::render()
@@ -91,6 +97,7 @@ void SpeedtestButton::render()
     if (layout_->count())
         delete layout_->takeAt(0)->widget();
     button_ = nullptr;
+    frame_ = nullptr;
     setVisible(!blocked);
     if (blocked)
         return;
@@ -101,9 +108,9 @@ void SpeedtestButton::render()
                                   .action = open,
                                   .focusId = kSpeedtestId,
                                   .onFocus = open});
-    auto* frame = new SettingsItemFrame(button_);
-    frame->setSelected(selected_);
-    layout_->addWidget(frame);
+    frame_ = new SettingsItemFrame(button_);
+    frame_->setSelected(selected_);
+    layout_->addWidget(frame_);
 }
 
 // ---- form -----------------------------------------------------------------------------------
@@ -151,6 +158,7 @@ void SpeedtestFeedbackPopup::build()
                                 .closeIcon = true,
                                 .crossAxisAlignment = CrossAxisAlignment::stretch,
                                 .closeFocusId = QStringLiteral("settings_speedtest_close"),
+                                .closeNeighbours = {{DPadDirection::down, kTelegramFieldId}},
                                 .onClose = [] { resetSettingsPane(); }});
     layout()->addWidget(content_);
 }

@@ -4,7 +4,8 @@
 // reaction to a failed test.
 //
 // SpeedtestButton: hidden for a blocked user; press and keyboard focus put the form into the
-//   settings pane; marked selected while the last focus request named it.
+//   settings pane; marked selected while the last focus request named it (it follows each
+//   request).
 // SpeedtestFeedbackPopup: resets the holder and reloads it when created; send (or Enter in the
 //   field) validates the handle and, when it is valid, opens the test.
 // SpeedtestCheckPopup: runs the test when created; "CONTINUE" appears once the progress has
@@ -23,6 +24,7 @@
 class AddLogsToggle;
 class ButtonRedirect;
 class ImagePopup;
+class SettingsItemFrame;
 class CircularProgressLoader;
 class SpeedtestCubit;
 class TextFieldApp;
@@ -47,6 +49,7 @@ private:
     void render();
 
     ButtonRedirect* button_ = nullptr;
+    SettingsItemFrame* frame_ = nullptr;
     QVBoxLayout* layout_;
     bool selected_ = false;
 };
