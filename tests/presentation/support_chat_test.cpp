@@ -70,7 +70,7 @@ protected:
     {
         resetSettingsPane();
         runQueuedWork();
-        runTask(chat->closeChat());
+        chat->close();
         SettingsFixture::TearDown();
         chat.reset();
         repository.reset();
@@ -159,6 +159,27 @@ TEST_F(SupportChatTest, ATypedMessageGetsTheOperatorsAnswerAndLeavingCountsLater
     ASSERT_TRUE(waitUntil([&] { return !chat->state().isUserInChat; }));
     EXPECT_EQ(chat->state().unreadMessagesCount, 0);
     EXPECT_TRUE(waitUntil([&] { return runTask(repository->getOperatorMessagesCount()) == 1; })) << "the seen operator messages are stored";
+}
+
+// A window releasing its chat holder while the chat is open closes the help desk's live socket
+// for good: no reconnect follows, and the client's message stream is closed.
+TEST_F(SupportChatTest, ReleasingTheHolderClosesTheLiveSocketWithNoReconnect)
+{
+    QObject scope;
+    int connects = 0;
+    QObject::connect(&backend, &FakeBackend::webSocketConnected, &scope, [&] { ++connects; });
+    {
+        ServiceLocator window{QStringLiteral("another window")};
+        window.registerLazySingleton<ChatCubit>(
+            [this] { return makeCubit<ChatCubit>(log.log, chatSourceOf(repository, QUrl(backend.origin()))); });
+        runTask(window.get<ChatCubit>()->startChat());
+        ASSERT_TRUE(waitUntil([&] { return backend.openWebSockets() == 1; }));
+        EXPECT_EQ(connects, 1);
+    }
+    ASSERT_TRUE(waitUntil([&] { return backend.openWebSockets() == 0; }));
+    ASSERT_TRUE(runTimersDueWithin(10 * int(timings().chatReconnect.count()))); // ten reconnect intervals
+    EXPECT_EQ(connects, 1);
+    EXPECT_TRUE(repository->messagesStream().isClosed());
 }
 
 TEST_F(SupportChatTest, AFailedSendShowsItsControlsAndRetryAndDeleteActOnIt)

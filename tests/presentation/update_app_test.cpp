@@ -8,10 +8,17 @@
 #include "data/datasource/remote/app_api.h"
 #include "data/datasource/remote/ip_api.h"
 #include "data/repositories/app_version_repository.h"
+#include "data/datasource/local/prefs/is_first_run_storage.h"
+#include "data/datasource/local/prefs/vpn_storage.h"
 #include "data/repositories/device_info_repository.h"
+#include "data/repositories/first_run_repository.h"
+#include "data/repositories/popup_repository.h"
+#include "data/repositories/vpn_repository.h"
+#include "foundation/core/clock.h"
 #include "foundation/process/system_tools.h"
 #include "presentation/bloc/update_app/update_app_sources.h"
 #include "presentation/bloc/update_app/update_windows_app_cubit.h"
+#include "presentation/bloc/rating/rating_cubit.h"
 
 #include "repository_fixture.h"
 #include "tunnel_fixture.h"
@@ -19,6 +26,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 
 namespace {
 
@@ -152,8 +160,9 @@ TEST_F(UpdateFixture, HasUpdatedTable)
         {QStringLiteral("1.7.0"), true, QStringLiteral("1.8.0"), false, true},
         {QStringLiteral("1.8.0"), false, QStringLiteral("1.8.0"), true, false},
         {QStringLiteral("1.9.0"), false, QStringLiteral("1.9.0"), true, false},
-        // Nothing stored: the running version is stored, so the next update is recognised.
-        {std::nullopt, false, QStringLiteral("1.8.0"), true, true},
+        // Nothing stored: the running version is stored, so the next update is recognised, but
+        // without a date: a fresh installation is no update.
+        {std::nullopt, false, QStringLiteral("1.8.0"), true, false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.stored.value_or("none").toStdString());
@@ -168,6 +177,58 @@ TEST_F(UpdateFixture, HasUpdatedTable)
         ASSERT_TRUE(waitUntil([&] { return runTask(versions->getPreviousAppVersion()) == r.storedAfter; }));
         ASSERT_TRUE(waitUntil([&] { return runTask(versions->getUpdateAppDate()).has_value() == r.dateStored; }));
         EXPECT_EQ(runTask(popups->getAfterAppUpdatePopupShown()), r.afterUpdatePopupShown);
+    }
+}
+
+// What the version check stores decides the rating prompt: a fresh installation gets the
+// new-user prompt (5 days, 3 connects) and no after-update prompt; a real version change gets the
+// after-update prompt a day later, whatever the connect count.
+TEST_F(UpdateFixture, OnlyARealVersionChangeBringsTheAfterUpdatePrompt)
+{
+    constexpr qint64 kDayMs = 24LL * 60 * 60 * 1000;
+    ManualClock clock{QDateTime(QDate(2026, 3, 1), QTime(12, 0))};
+    Clock::set(&clock);
+    const auto restore = qScopeGuard([] { Clock::set(nullptr); });
+    backend.on("GET", "/app/check-updates", FakeAnswer::json(versionAnswer("1.8.0", "https://dl.example/setup.exe")));
+    auto popupRepository = std::make_shared<PopupRepository>(popups);
+    struct Row {
+        const char* name;
+        std::optional<QString> stored;
+        bool afterUpdatePromptOnDay1;
+    };
+    for (const Row& r : {Row{"fresh install", std::nullopt, false}, Row{"update from 1.7.0", QStringLiteral("1.7.0"), true}}) {
+        SCOPED_TRACE(r.name);
+        for (const QString& key : store->keys())
+            runTask(store->remove(key));
+        runTask(versions->saveTestAppVersion());
+        if (r.stored)
+            runTask(versions->savePreviousAppVersion(*r.stored));
+        auto rating = makeCubit<RatingCubit>(
+            logs.log, RatingCubit::Repositories{.appVersion = std::make_shared<AppVersionRepository>(nullptr, versions),
+                                                .popups = popupRepository,
+                                                .firstRun = std::make_shared<FirstRunRepository>(std::make_shared<IsFirstRunStorage>(store)),
+                                                .vpn = std::make_shared<VpnRepository>(std::make_shared<VpnStorage>(store)),
+                                                .chat = nullptr});
+        // The start-up: the version check, then the rating's first decision (the first-use date).
+        runTask(make()->checkAppVersion());
+        ASSERT_TRUE(waitUntil([&] { return runTask(versions->getPreviousAppVersion()) == QStringLiteral("1.8.0"); }));
+        ASSERT_TRUE(waitUntil([&] { return runTask(versions->getUpdateAppDate()).has_value() == r.afterUpdatePromptOnDay1; }));
+        runTask(rating->checkAndShowPopup());
+        EXPECT_FALSE(rating->state().shouldShowPopup);
+
+        clock.advanceMs(kDayMs);
+        runTask(store->setInt(QStringLiteral("vpn_connect_count"), 3));
+        runTask(rating->checkAndShowPopup());
+        EXPECT_EQ(rating->state().shouldShowPopup, r.afterUpdatePromptOnDay1);
+        EXPECT_EQ(runTask(popupRepository->getAfterAppUpdatePopupShown()), r.afterUpdatePromptOnDay1);
+        rating->resetState();
+
+        // Day 5: the new-user prompt, for both.
+        clock.advanceMs(4 * kDayMs);
+        runTask(rating->checkAndShowPopup());
+        EXPECT_TRUE(rating->state().shouldShowPopup);
+        EXPECT_TRUE(runTask(popupRepository->isNewUserPopupShown()));
+        EXPECT_EQ(runTask(popupRepository->getAfterAppUpdatePopupShown()), r.afterUpdatePromptOnDay1);
     }
 }
 

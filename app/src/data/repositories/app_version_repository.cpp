@@ -17,6 +17,11 @@ QCoro::Task<> AppVersionRepository::savePreviousAppVersion(QString version)
     co_await storage_->savePreviousAppVersion(std::move(version));
 }
 
+QCoro::Task<> AppVersionRepository::saveFirstAppVersion(QString version)
+{
+    co_await storage_->savePreviousAppVersion(std::move(version));
+}
+
 QCoro::Task<std::optional<QString>> AppVersionRepository::getPreviousAppVersion()
 {
     co_return co_await storage_->getPreviousAppVersion();

@@ -22,6 +22,9 @@ public:
     // Starts storing the present time as the update date (not awaited; its failure is only
     // logged), then stores the version and waits for that.
     [[nodiscard]] QCoro::Task<> savePreviousAppVersion(QString version);
+    // Stores the version without an update date: the first version an installation runs is no
+    // update, so it must not bring the after-update rating prompt.
+    [[nodiscard]] QCoro::Task<> saveFirstAppVersion(QString version);
     [[nodiscard]] QCoro::Task<std::optional<QString>> getPreviousAppVersion();
     // The stored update date as local date and time.
     [[nodiscard]] QCoro::Task<std::optional<QDateTime>> getLastUpdateDate();

@@ -294,12 +294,17 @@ void ChatCubit::setUserLeaved()
     runDetached(chat_->closeSocket(), OnFailure::logged(&log_, QStringLiteral("chat_cubit setUserLeaved")));
 }
 
-QCoro::Task<> ChatCubit::closeChat()
+void ChatCubit::close()
 {
+    if (isClosed())
+        return;
     if (subscription_)
         subscription_->cancel();
     subscription_.reset();
-    co_await chat_->disposeChat();
-    co_await chat_->closeSocket();
-    close();
+    // Runs on without the holder, which may be deleted right after this.
+    runDetached([](std::shared_ptr<ChatSource> chat) -> QCoro::Task<> {
+        co_await chat->disposeChat();
+        co_await chat->closeSocket();
+    }(chat_), OnFailure::logged(&log_, QStringLiteral("chat_cubit close")));
+    CubitBase::close();
 }

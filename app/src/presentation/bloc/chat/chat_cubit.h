@@ -88,8 +88,10 @@ public:
     void setIsFileSizeError(bool value);
     [[nodiscard]] QCoro::Task<> saveFile(ChatMessageModel message);
     void setUserLeaved();
-    // Ends the stream subscription and disposes of the help-desk client.
-    [[nodiscard]] QCoro::Task<> closeChat();
+    // Ends the stream subscription, disposes of the help-desk client (its live socket closes and
+    // is not reopened), then closes the holder. The window releasing its holder runs it
+    // (makeCubit); safe to call more than once.
+    void close();
 
     static bool isLogFile(const ChatMessageModel& message);
 

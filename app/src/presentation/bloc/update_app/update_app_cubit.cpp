@@ -69,10 +69,13 @@ QCoro::Task<> UpdateAppCubit::checkAppVersion()
         const std::optional<QString> previous = co_await sources_->getPreviousAppVersion();
         log_.debug(QStringLiteral("update_app_cubit previousAppVersion = ") + previous.value_or(QStringLiteral("null")));
         const bool hasUpdated = previous && compareVersions(*previous, running) == 1;
-        if (hasUpdated)
+        if (hasUpdated) {
             runDetached(sources_->setAfterAppUpdatePopupShown(false), QStringLiteral("update_app_cubit checkAppVersion"));
-        if (hasUpdated || !previous)
             runDetached(sources_->savePreviousAppVersion(running), QStringLiteral("update_app_cubit checkAppVersion"));
+        } else if (!previous) {
+            // A fresh installation: remembered, so the next version is recognised, but no update.
+            runDetached(sources_->saveFirstAppVersion(running), QStringLiteral("update_app_cubit checkAppVersion"));
+        }
 
         next = state();
         next.shouldUpdate = shouldUpdate;

@@ -11,8 +11,9 @@
 // shouldUpdate when the backend's latest version is newer, with its link kept as updateLink;
 // hasUpdated when the running version is newer than the stored previous one, which then re-arms
 // the rating prompt's after-update branch and stores the running version with the date (neither
-// waited for). With no previous version stored, the running one is stored (so the first update
-// is recognised) and hasUpdated stays false. A failure is logged and leaves shouldUpdate false.
+// waited for). With no previous version stored, the running one is stored without a date (so
+// the first update is recognised, and a fresh installation does not count as an update) and
+// hasUpdated stays false. A failure is logged and leaves shouldUpdate false.
 //
 // downloadUpdate(path): false at once, with no change, when there is no link. Otherwise
 // isLoadingUpdateFile with percentages from 0; true once the file is complete (the popup is then

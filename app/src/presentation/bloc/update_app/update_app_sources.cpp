@@ -26,6 +26,7 @@ public:
         co_return co_await versions_->getPreviousAppVersion();
     }
     QCoro::Task<> savePreviousAppVersion(QString version) override { co_await versions_->savePreviousAppVersion(std::move(version)); }
+    QCoro::Task<> saveFirstAppVersion(QString version) override { co_await versions_->saveFirstAppVersion(std::move(version)); }
     QCoro::Task<> setAfterAppUpdatePopupShown(bool shown) override { co_await popups_->saveAfterAppUpdatePopupShown(shown); }
     ProgressStream downloadUpdate(QString path, QString link) override
     {

@@ -28,6 +28,8 @@ public:
     [[nodiscard]] virtual QCoro::Task<std::optional<QString>> getPreviousAppVersion() = 0;
     // Stores the version and, without waiting for it, the present time as the update date.
     [[nodiscard]] virtual QCoro::Task<> savePreviousAppVersion(QString version) = 0;
+    // Stores the version alone, with no update date.
+    [[nodiscard]] virtual QCoro::Task<> saveFirstAppVersion(QString version) = 0;
     [[nodiscard]] virtual QCoro::Task<> setAfterAppUpdatePopupShown(bool shown) = 0;
     // Whole percentages ending with 100 once the file is complete (file_download.h).
     virtual ProgressStream downloadUpdate(QString path, QString link) = 0;

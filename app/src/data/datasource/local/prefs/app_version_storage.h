@@ -1,6 +1,7 @@
 #pragma once
 // What the update check records, and the developer test version.
-//   last_shown_version   text: the version when an update was detected
+//   last_shown_version   text: the version when an update was detected, or the first version
+//                        run when none was stored (then with no update_date)
 //   update_date          local-clock milliseconds of that detection
 //   test_version         text: the developer test version, "1.8.0" when set
 // All give no value when absent.
