@@ -218,10 +218,10 @@ TEST_F(ConnectButtonTest, StatusChangesDriveTheSessionTimerAndTheConnectionLostN
                                         "setIsTrafficBlocked false", "startSessionTimer", "stopSessionTimer",
                                         "setIsTrafficBlocked false", "startSessionTimer", "stopSessionTimer", toast}));
 
-    // In front of the user, or during a speed test: no notification.
-    for (const auto& [focused, progress] : {std::pair{true, 0}, std::pair{false, 40}}) {
+    // In front of the user, or while a speed test or check runs: no notification.
+    for (const auto& [focused, checkRunning] : {std::pair{true, false}, std::pair{false, true}}) {
         port->focused = focused;
-        port->progress = progress;
+        port->checkRunning = checkRunning;
         fakes.setStatus(VpnStatus::connected);
         port->calls.clear();
         end(true, false);

@@ -22,11 +22,21 @@
 #include <QStringList>
 #include <qcoro/qcorosignal.h>
 
-// A connection holder whose state the test sets; it connects nowhere.
+// Session counters that keep nothing.
+struct NoVpnCounters : VpnCounters {
+    [[nodiscard]] QCoro::Task<> incrementVpnConnectCount() override { co_return; }
+    [[nodiscard]] QCoro::Task<> incrementVpnDisconnectCount() override { co_return; }
+    [[nodiscard]] QCoro::Task<> saveStartSessionTime() override { co_return; }
+    [[nodiscard]] QCoro::Task<> resetStartSessionTime() override { co_return; }
+    [[nodiscard]] QCoro::Task<std::optional<qint64>> getStartSessionTime() override { co_return std::nullopt; }
+};
+
+// A connection holder whose state the test sets; it connects nowhere, and its session timer
+// saves nothing.
 class StateOnlyVpnCubit : public VpnCubit {
     Q_OBJECT
 public:
-    explicit StateOnlyVpnCubit(LogHub& log) : VpnCubit(log, VpnDependencies{}) {}
+    explicit StateOnlyVpnCubit(LogHub& log) : VpnCubit(log, VpnDependencies{.counters = std::make_shared<NoVpnCounters>()}) {}
     [[nodiscard]] QCoro::Task<> initialize() override { co_return; }
     [[nodiscard]] QCoro::Task<> connect(bool) override { co_return; }
     [[nodiscard]] QCoro::Task<> disconnect(bool) override { co_return; }
@@ -50,7 +60,7 @@ public:
     QStringList calls;
     bool hold = false;
     bool focused = true;
-    int progress = 0;
+    bool checkRunning = false;
 
     void checkHasNetworkAndShowPopup() override { calls << QStringLiteral("checkHasNetworkAndShowPopup"); }
     [[nodiscard]] QCoro::Task<> getServers() override
@@ -69,7 +79,7 @@ public:
     [[nodiscard]] QCoro::Task<> startSessionTimer() override { return record(QStringLiteral("startSessionTimer")); }
     [[nodiscard]] QCoro::Task<> stopSessionTimer() override { return record(QStringLiteral("stopSessionTimer")); }
     [[nodiscard]] QCoro::Task<> startReconnectionSessionTimer() override { return record(QStringLiteral("startReconnectionSessionTimer")); }
-    int speedtestProgress() const override { return progress; }
+    bool isCheckRunning() const override { return checkRunning; }
     bool isWindowFocused() const override { return focused; }
     void showNotification(const QString& title, const QString& body) override
     {

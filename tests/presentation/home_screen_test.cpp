@@ -1,15 +1,22 @@
 // The home screen's start-up sequence and listeners, on a recording port whose loads the test can
 // hold and whose popups stay open until the test closes them.
 
+#include "core/config/localizations/current_language.h"
+#include "core/config/window/window_controller.h"
+#include "core/utils/notifications/notification_service.h"
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
 #include "foundation/core/timings.h"
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
 #include "presentation/screens/home/home_controller.h"
 #include "presentation/screens/home/home_holder_port.h"
+#include "presentation/screens/home/widgets/button_connect_vpn.h"
 
 #include "async_test.h"
+#include "home_fakes.h"
+#include "kit_fixture.h"
 #include "log_capture.h"
+#include "temp_folders.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -57,6 +64,7 @@ public:
     UpdateAppState updateState;
     bool firstRun = false;
     bool checkRunning = false;
+    const HomePort* checks = nullptr; // answers isCheckRunning when set
     bool expiring = false;
     bool endShown = false;
     std::optional<PromoPopupType> promo;
@@ -96,7 +104,7 @@ public:
     ServerState servers() const override { return serverState; }
     UpdateAppState update() const override { return updateState; }
     bool isFirstRun() const override { return firstRun; }
-    bool isCheckRunning() const override { return checkRunning; }
+    bool isCheckRunning() const override { return checks ? checks->isCheckRunning() : checkRunning; }
 
     [[nodiscard]] QCoro::Task<bool> checkIsSubscriptionExpiring() override
     {
@@ -414,11 +422,9 @@ TEST_F(HomeControllerTest, ConnectionListenerTable)
     }
 }
 
-// The two faults the connection holder's mends close, seen through this screen: after a
-// traffic-limit failure on a paid plan the next attempt's server error still shows its popup
-// (the holder clears the flags at each attempt), and a finished check that left its progress at
-// 100 holds no popup back (only a running check does).
-TEST_F(HomeControllerTest, ALaterErrorIsShownAfterATrafficLimitFailureAndAFinishedCheck)
+// After a traffic-limit failure on a paid plan the next attempt's server error still shows its
+// popup: the connection holder clears the flags at each attempt.
+TEST_F(HomeControllerTest, ALaterErrorIsShownAfterATrafficLimitFailure)
 {
     port->sub = {.isStatusActive = true, .isFreePlan = false};
     VpnState s{.status = VpnStatus::connecting};
@@ -429,19 +435,74 @@ TEST_F(HomeControllerTest, ALaterErrorIsShownAfterATrafficLimitFailureAndAFinish
     vpnTransition(retry, retry.copyWith({.status = VpnStatus::disconnected, .isServerError = true}));
     ASSERT_TRUE(runQueuedWork());
     EXPECT_EQ(port->calls, QStringList({"saveConfigResults", "getBestConfig", "popup serverError reality-8443"}));
+}
 
-    LogCapture speedLogs;
-    auto speedtest = makeCubit<SpeedtestCubit>(speedLogs.log, SpeedtestDependencies{});
-    HomeHolders holders;
-    holders.speedtest = speedtest;
-    HolderHomePort holderPort(holders, nullptr);
-    SpeedtestState finished = speedtest->state();
-    finished.totalProgress = 100;
-    speedtest->emit(finished);
-    EXPECT_FALSE(holderPort.isCheckRunning());
-    finished.isRunning = true;
-    speedtest->emit(finished);
-    EXPECT_TRUE(holderPort.isCheckRunning());
+struct RecordingNotifier : Notifier {
+    QStringList titles;
+    [[nodiscard]] QCoro::Task<> initialize(NotifierIdentity) override { co_return; }
+    [[nodiscard]] QCoro::Task<> show(NotificationContent content) override
+    {
+        titles << content.title;
+        co_return;
+    }
+};
+
+class HomeListenersTest : public KitTest {
+protected:
+    void SetUp() override
+    {
+        KitTest::SetUp();
+        CurrentLanguage::set(QLocale(QStringLiteral("en")));
+    }
+};
+
+// Only a running check holds back the screen's reactions to the connection. A check that ended
+// with its progress left at 100 holds nothing back: a lost connection posts the notification and
+// a server error opens its popup. The connect button and the screen's listener ask the holders'
+// own ports.
+TEST_F(HomeListenersTest, OnlyARunningCheckHoldsBackTheConnectionLostNotificationAndTheServerErrorPopup)
+{
+    struct Row {
+        const char* name;
+        int progress;
+        bool running;
+        bool shown;
+    };
+    for (const Row& row : {Row{"a check that ended at 100", 100, false, true}, Row{"a check that runs", 40, true, false}}) {
+        SCOPED_TRACE(row.name);
+        HomeFakes fakes;
+        auto speedtest = makeCubit<SpeedtestCubit>(fakes.logs.log, SpeedtestDependencies{});
+        SpeedtestState check = speedtest->state();
+        check.totalProgress = row.progress;
+        check.isRunning = row.running;
+        speedtest->emit(check);
+        TempFolders folders;
+        auto notifier = std::make_shared<RecordingNotifier>();
+        QWidget hiddenWindow; // never shown, so never in front
+        HomeHolders holders = fakes.holders();
+        holders.speedtest = speedtest;
+        holders.window = std::make_shared<QtWindowController>(&hiddenWindow);
+        holders.notifications = std::make_shared<NotificationService>(notifier, folders.program());
+        ButtonConnectVpn button(holders);
+        HolderHomePort holderPort(holders, nullptr);
+        auto port = std::make_shared<RecordingHomePort>();
+        port->checks = &holderPort;
+        auto controller = std::make_shared<HomeController>(port, &fakes.logs.log);
+
+        fakes.setStatus(VpnStatus::connected);
+        fakes.vpn->emit(fakes.vpn->state().copyWith({.status = VpnStatus::disconnected, .endedUnexpectedly = true}));
+        const VpnState connecting{.status = VpnStatus::connecting};
+        port->vpnState = connecting.copyWith({.status = VpnStatus::disconnected, .isServerError = true});
+        controller->onVpnChanged(connecting, port->vpnState);
+        if (row.shown)
+            ASSERT_TRUE(waitUntil([&] { return !notifier->titles.isEmpty() && !port->openPopups.isEmpty(); }));
+        ASSERT_TRUE(runQueuedWork());
+        EXPECT_EQ(notifier->titles, row.shown ? QStringList{"VPN connection lost"} : QStringList{});
+        EXPECT_EQ(port->calls, row.shown ? QStringList({"saveConfigResults", "getBestConfig", "popup serverError reality-8443"})
+                                         : QStringList{});
+        while (port->closeOldest())
+            ASSERT_TRUE(runQueuedWork());
+    }
 }
 
 TEST_F(HomeControllerTest, OneShotListenersOpenOnceAndClearTheirRequest)

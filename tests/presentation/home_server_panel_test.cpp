@@ -19,6 +19,10 @@
 #include "home_fakes.h"
 #include "kit_fixture.h"
 
+#include <QPointer>
+
+#include <functional>
+
 namespace {
 
 struct RowView {
@@ -231,6 +235,57 @@ TEST_F(ServerPanelTest, TheListShowsTheRowsOfTheCatalogue)
     ids.sort();
     EXPECT_EQ(ids, (QStringList{"server_list_item_0", "server_list_item_1", "server_list_item_2"}));
     EXPECT_EQ(panel.searchField()->editor()->property("placeholderText").toString(), QStringLiteral("SEARCH"));
+}
+
+// A white-list server's tile takes the new counters for its text and ring when they change, in
+// the list and under the connect button alike, without being rebuilt.
+TEST_F(ServerPanelTest, TheWhiteListTilesFollowTheSubscriptionsCounters)
+{
+    const auto counters = [](const char* left, double share) {
+        TrafficInfoModel t;
+        t.trafficLimit = QStringLiteral("1");
+        t.remainingTraffic = QString::fromLatin1(left);
+        t.remainingShare = share;
+        t.isLimited = true;
+        return t;
+    };
+    fakes.subscription->emit(fakes.subscription->state().copyWith({.whiteListTrafficInfo = counters("0.7", 0.7)}));
+    const ServerModel whiteList = server("whitelist-ru", 50, PlanCallbackType::simple, true, true);
+    fakes.servers->emit(fakes.servers->state().copyWith({.status = ServerStatus::loaded,
+                                                         .servers = QList<ServerModel>{whiteList, server("Netherlands")},
+                                                         .filteredServers = QList<ServerModel>{whiteList, server("Netherlands")},
+                                                         .selectedServer = whiteList}));
+    ServerList list(fakes.holders(), port);
+    SelectedServerTile selected(fakes.holders(), port);
+    const auto listTile = [&]() -> ServerListTile* {
+        for (ServerListTile* tile : list.tiles())
+            if (tile->model().server.isWhiteList)
+                return tile;
+        return nullptr;
+    };
+    struct Row {
+        const char* name;
+        std::function<ServerListTile*()> tile;
+    };
+    const std::vector<Row> rows{{"in the list", listTile}, {"under the connect button", [&] { return selected.tile(); }}};
+    std::vector<QPointer<ServerListTile>> before;
+    for (const Row& row : rows) {
+        ASSERT_NE(row.tile(), nullptr) << row.name;
+        ASSERT_TRUE(row.tile()->whiteListTraffic().has_value()) << row.name;
+        EXPECT_EQ(row.tile()->whiteListTraffic()->remainingTraffic, QStringLiteral("0.7")) << row.name;
+        before.emplace_back(row.tile());
+    }
+
+    const TrafficInfoModel next = counters("0.2", 0.2);
+    fakes.subscription->emit(fakes.subscription->state().copyWith({.whiteListTrafficInfo = next}));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        ServerListTile* tile = rows[i].tile();
+        ASSERT_EQ(tile, before[i].data()) << "the tile is kept, not rebuilt";
+        ASSERT_TRUE(tile->whiteListTraffic().has_value());
+        EXPECT_EQ(tile->whiteListTraffic()->remainingTraffic, QStringLiteral("0.2"));
+        EXPECT_DOUBLE_EQ(tile->whiteListTraffic()->remainingShare, 0.2);
+    }
 }
 
 TEST(NeedsAHigherPlan, PlansDevicesAndTheYearlyPlan)

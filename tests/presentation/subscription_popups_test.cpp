@@ -2,8 +2,11 @@
 // the plan and traffic blocks.
 
 #include "core/config/localizations/current_language.h"
+#include "foundation/core/async.h"
 #include "foundation/locator/service_locator.h"
+#include "foundation/router/navigator_key.h"
 #include "foundation/router/popup_host.h"
+#include "foundation/router/router.h"
 #include "presentation/common_widgets/available_traffic_indicator.h"
 #include "presentation/common_widgets/plan_name.h"
 #include "presentation/common_widgets/popups/subscription/stop_counting_traffic_popup.h"
@@ -11,6 +14,7 @@
 #include "presentation/common_widgets/popups/subscription/subscription_popups.h"
 #include "presentation/common_widgets/text_app.h"
 #include "presentation/common_widgets/white_list_traffic_data.h"
+#include "presentation/navigation/subscription_navigation.h"
 
 #include "async_test.h"
 #include "fake_popup_host.h"
@@ -170,6 +174,49 @@ TEST_F(SubscriptionPopupsTest, OpeningOptions)
         if (auto* t = dynamic_cast<TextApp*>(w))
             texts << t->text();
     EXPECT_TRUE(texts.contains(QStringLiteral("Your unlimited premium subscription has ended.")));
+}
+
+// The popups' subscription action first closes what is on top, a page the router can pop or else
+// the home pane's stand-in view, then goes to the subscription page.
+TEST_F(SubscriptionPopupsTest, TheSubscriptionActionClosesWhatIsOnTopBeforeGoingToTheSubscriptionPage)
+{
+    RouterConfig config;
+    config.initialLocation = QStringLiteral("/home");
+    config.routes.push_back(PageRoute{QStringLiteral("/home"), [](const RouteState&) { return new QWidget; }});
+    config.routes.push_back(PageRoute{QStringLiteral("/white_list_traffic"), [](const RouteState&) { return new QWidget; }});
+    Router router(std::move(config), &NavigatorKey::root());
+    std::unique_ptr<QWidget> view(router.createView());
+    view->show();
+    QStringList events;
+    SubscriptionNavigation::setRoute([&](std::optional<SubscriptionPlanModel>) -> QCoro::Task<> {
+        const bool serverList = fakes.panes->state().homeScreenWidget &&
+                                fakes.panes->state().homeScreenWidget->kind == PaneKind::serverListContainer;
+        events << QStringLiteral("goToSubscription on %1, home pane %2").arg(router.location(), serverList ? "server list" : "white-list");
+        co_return;
+    });
+
+    struct Row {
+        const char* name;
+        bool pageOnTop;
+        const char* expected;
+    };
+    for (const Row& row : {Row{"a page on top: it is popped, the pane stays", true, "goToSubscription on /home, home pane white-list"},
+                           Row{"nothing to pop: the pane is reset", false, "goToSubscription on /home, home pane server list"}}) {
+        SCOPED_TRACE(row.name);
+        fakes.panes->setHomeWidget();
+        if (row.pageOnTop) {
+            runDetached(router.push(QStringLiteral("/white_list_traffic")));
+            ASSERT_TRUE(waitUntil([&] { return router.location() == QStringLiteral("/white_list_traffic"); }));
+        }
+        events.clear();
+        subscriptionPopupAction(fakes.panes.get());
+        ASSERT_TRUE(waitUntil([&] { return !events.isEmpty(); }));
+        ASSERT_TRUE(runQueuedWork());
+        EXPECT_EQ(events, QStringList{QString::fromUtf8(row.expected)});
+        EXPECT_FALSE(router.canPop());
+    }
+    SubscriptionNavigation::setRoute(nullptr);
+    NavigatorKey::root().attach(nullptr);
 }
 
 TEST_F(SubscriptionPopupsTest, TheSlidesHaveNoChevronAtTheirEnds)

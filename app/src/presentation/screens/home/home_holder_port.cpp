@@ -114,7 +114,7 @@ UpdateAppState HolderHomePort::update() const { return holders_.update ? holders
 
 bool HolderHomePort::isFirstRun() const { return holders_.firstRun && holders_.firstRun->state(); }
 
-bool HolderHomePort::isCheckRunning() const { return holders_.speedtest && holders_.speedtest->state().isRunning; }
+bool HolderHomePort::isCheckRunning() const { return ::isCheckRunning(holders_); }
 
 // ---- start popups' marks and decisions ------------------------------------------------------
 

@@ -68,6 +68,8 @@ HomeHolders HomeHolders::fromWindow()
     return h;
 }
 
+bool isCheckRunning(const HomeHolders& holders) { return holders.speedtest && holders.speedtest->state().isRunning; }
+
 void pushHomeRoute(const QString& location)
 {
     if (Router* router = NavigatorKey::root().router())

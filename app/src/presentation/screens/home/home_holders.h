@@ -56,5 +56,10 @@ struct HomeHolders {
     static HomeHolders fromWindow();
 };
 
+// A speed test or a configuration check runs (it has the tunnel). The home screen holds back its
+// connection popups and the "connection lost" notification only meanwhile: the check's progress
+// is no sign of it, as it can stay at 100 after the check has ended.
+bool isCheckRunning(const HomeHolders& holders);
+
 // Pushes a route on the window's router (nothing before the router's view exists).
 void pushHomeRoute(const QString& location);

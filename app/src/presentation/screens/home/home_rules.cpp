@@ -110,10 +110,10 @@ HomeBanner bannerBelowMainButton(bool shouldUpdate, bool isRegisteredUser)
     return HomeBanner::none;
 }
 
-bool shouldNotifyConnectionLost(const VpnState& previous, const VpnState& next, int speedtestProgress, bool windowFocused)
+bool shouldNotifyConnectionLost(const VpnState& previous, const VpnState& next, bool checkRunning, bool windowFocused)
 {
     return previous.status != next.status && next.status == VpnStatus::disconnected && next.endedUnexpectedly &&
-           !next.isTrafficBlocked && speedtestProgress == 0 && !windowFocused;
+           !next.isTrafficBlocked && !checkRunning && !windowFocused;
 }
 
 bool trafficLimitReached(const std::optional<TrafficInfoModel>& previous, const std::optional<TrafficInfoModel>& next,

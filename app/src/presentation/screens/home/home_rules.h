@@ -73,7 +73,7 @@ HomeBanner bannerBelowMainButton(bool shouldUpdate, bool isRegisteredUser);
 //   The "connection lost" notification: a connected tunnel ended without the user asking (not a
 //   disconnect from the button or the tray, not a restart), the kill switch has not blocked the
 //   traffic, no speed test or configuration check runs and the window is not in front.
-bool shouldNotifyConnectionLost(const VpnState& previous, const VpnState& next, int speedtestProgress, bool windowFocused);
+bool shouldNotifyConnectionLost(const VpnState& previous, const VpnState& next, bool checkRunning, bool windowFocused);
 //   The traffic limit: the counters crossed from within their limit to over it while connected.
 bool trafficLimitReached(const std::optional<TrafficInfoModel>& previous, const std::optional<TrafficInfoModel>& next,
                          VpnStatus status);

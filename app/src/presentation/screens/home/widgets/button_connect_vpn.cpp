@@ -12,7 +12,6 @@
 #include "presentation/bloc/dns/dns_cubit.h"
 #include "presentation/bloc/network_error/network_error_cubit.h"
 #include "presentation/bloc/server/server_cubit.h"
-#include "presentation/bloc/speedtest/speedtest_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/bloc/update_app/update_app_cubit.h"
@@ -61,7 +60,7 @@ public:
     }
     QCoro::Task<> stopSessionTimer() override { return h_.vpn ? h_.vpn->stopSessionTimer() : done(); }
     QCoro::Task<> startReconnectionSessionTimer() override { return h_.vpn ? h_.vpn->startReconnectionSessionTimer() : done(); }
-    int speedtestProgress() const override { return h_.speedtest ? h_.speedtest->state().totalProgress : 0; }
+    bool isCheckRunning() const override { return ::isCheckRunning(h_); }
     bool isWindowFocused() const override { return !h_.window || h_.window->isFocused(); }
     void showNotification(const QString& title, const QString& body) override
     {

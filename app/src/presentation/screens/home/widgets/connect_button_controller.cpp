@@ -84,7 +84,7 @@ void ConnectButtonController::onVpnChanged(const VpnState& previous, const VpnSt
     } else {
         run(port_.stopSessionTimer(), QStringLiteral("stopSessionTimer"));
     }
-    if (shouldNotifyConnectionLost(previous, next, port_.speedtestProgress(), port_.isWindowFocused())) {
+    if (shouldNotifyConnectionLost(previous, next, port_.isCheckRunning(), port_.isWindowFocused())) {
         const AppLocalizations& texts = AppLocalizations::of();
         port_.showNotification(texts.vpn_connection_lost(), texts.vpn_connection_lost_unencrypted_description());
     }

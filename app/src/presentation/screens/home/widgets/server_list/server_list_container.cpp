@@ -308,6 +308,11 @@ SelectedServerTile::SelectedServerTile(HomeHolders holders, std::shared_ptr<Serv
         watch(holders_.vpn.get(), this, [this](const VpnState&) { render(); });
     if (holders_.update)
         watch(holders_.update.get(), this, [this](const UpdateAppState& s) { setShouldUpdate(s.shouldUpdate); });
+    if (holders_.subscription)
+        watch(holders_.subscription.get(), this, [this](const SubscriptionInfoState& s) {
+            if (tile_ && tile_->model().server.isWhiteList)
+                tile_->setWhiteListTraffic(s.whiteListTrafficInfo);
+        });
     render();
 }
 

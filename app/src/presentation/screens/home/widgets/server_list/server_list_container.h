@@ -5,7 +5,8 @@
 //
 // ServerList is rebuilt from the catalogue (server_rows.h) and the home pane; it reloads the
 // catalogue when the connection holder's server error turns on. SelectedServerTile is the tile
-// of the selected server under the connect button.
+// of the selected server under the connect button. A white-list server's tile, in the list or
+// under the button, follows the subscription holder's white-list counters.
 
 #include "presentation/screens/home/home_holders.h"
 #include "presentation/screens/home/widgets/server_list/server_list_tile.h"

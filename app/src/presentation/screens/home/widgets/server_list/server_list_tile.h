@@ -49,6 +49,7 @@ public:
     ServerTileLook look() const;
     // The white-list counters shown beside the speed of a white-list server.
     void setWhiteListTraffic(std::optional<TrafficInfoModel> traffic);
+    const std::optional<TrafficInfoModel>& whiteListTraffic() const { return whiteListTraffic_; }
     void onTap();
 
     QSize sizeHint() const override { return {320, 68}; }
