@@ -8,9 +8,9 @@
 // A tab is a ButtonMain with its title and one blank in its own case, the tab's icon leading:
 // selected it has the colour style and the icon in 0xFFFF0633, else it is transparent with the
 // icon in the hint colour. The quests branch, which has no tab, is entered from the header's right
-// end ("quests_entry", the gift icon and "Quests"), drawn and selected like a tab. A tab press
-// (_onTap) sets all three side panes back to their defaults, then shows the tab's branch (the
-// branch already shown: back to its first page).
+// end ("quests_entry", the gift icon alone with "Quests" as its tooltip), drawn and selected like
+// a tab. A tab press (_onTap) sets all three side panes back to their defaults, then shows the
+// tab's branch (the branch already shown: back to its first page).
 //
 // Listeners, each firing only on a transition after the screen is built (a state already there
 // fires nothing):

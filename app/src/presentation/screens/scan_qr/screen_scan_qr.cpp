@@ -5,6 +5,7 @@
 #include "core/utils/constant/api_constant.h"
 #include "core/utils/platform/permissions_service.h"
 #include "core/utils/platform/platform_service.h"
+#include "data/models/backend_id.h"
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
 #include "foundation/router/navigator_key.h"
@@ -23,7 +24,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImageReader>
-#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -90,18 +90,12 @@ ScanQrScreen* ScanQrScreen::make()
                              }});
 }
 
-bool ScanQrScreen::isLinkedId(const QString& id)
-{
-    static const QRegularExpression form(QStringLiteral("^[A-Za-z0-9_-]{1,128}$"));
-    return form.match(id).hasMatch();
-}
-
 bool ScanQrScreen::isDeviceLink(const QString& text, const QString& linkBase)
 {
     if (linkBase.isEmpty() || !text.startsWith(linkBase + kLinkPath))
         return false;
     const QStringList parts = text.split(QLatin1Char('?'));
-    return parts.size() >= 3 && isLinkedId(parts.at(1)) && !parts.at(2).isEmpty();
+    return parts.size() >= 3 && isBackendId(parts.at(1)) && !parts.at(2).isEmpty();
 }
 
 std::optional<QString> ScanQrScreen::readQrPicture(const QString& path)

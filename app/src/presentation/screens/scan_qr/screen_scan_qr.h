@@ -9,7 +9,7 @@
 // whenever the application comes back to the foreground.
 //
 // A code (onDetect, or the first code of a picked picture) is used only when it is a device link
-// of this client: the configured link base + "/2MSU/srg1g167?", an id of isLinkedId()'s form and
+// of this client: the configured link base + "/2MSU/srg1g167?", an id of isBackendId()'s form and
 // a device name; anything else opens ImageQrScanErrorPopup and sends nothing. One code is handled
 // at a time: a detection while one is handled is ignored, a success keeps the page latched, a
 // failure opens the error popup and lets the next detection through.
@@ -46,7 +46,6 @@ public:
 
     // Whether text is a device link of this client under linkBase.
     static bool isDeviceLink(const QString& text, const QString& linkBase);
-    static bool isLinkedId(const QString& id);
     // The text of the first QR code in the picture file, none when there is none.
     static std::optional<QString> readQrPicture(const QString& path);
 
