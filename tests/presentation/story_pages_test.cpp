@@ -17,6 +17,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QTest>
 
 namespace {
 
@@ -126,6 +127,28 @@ TEST_F(StoryPagesTest, TheViewerPlaysFromTheStoryMarksEachShownAndLeavesAfterThe
     EXPECT_TRUE(viewer->playedStories().at(1).isViewed);
     viewer->leave();
     settle();
+    EXPECT_EQ(router->location(), "/home");
+}
+
+TEST_F(StoryPagesTest, OnlyADownwardSwipeLongerThanItsThresholdLeavesTheViewer)
+{
+    StoryViewerScreen* viewer = openViewer("1");
+    ASSERT_TRUE(viewer);
+    StoryPlayer* player = viewer->player();
+    ASSERT_TRUE(player);
+    const QPoint from(player->width() / 2, player->height() / 3);
+    const auto drag = [&](QPoint by) {
+        QTest::mousePress(player, Qt::LeftButton, {}, from);
+        QTest::mouseRelease(player, Qt::LeftButton, {}, from + by);
+        settle();
+    };
+
+    for (const QPoint by : {QPoint(0, -120), QPoint(0, 50), QPoint(150, 100)}) {
+        drag(by);
+        EXPECT_EQ(router->location(), "/story/1") << by.x() << "," << by.y();
+        EXPECT_EQ(player->currentIndex(), 0) << by.x() << "," << by.y();
+    }
+    drag(QPoint(10, 120));
     EXPECT_EQ(router->location(), "/home");
 }
 
