@@ -147,6 +147,14 @@ TEST_F(NotificationPopupTest, ThePictureLoadsOnlyFromAnHttpsAddress)
     EXPECT_EQ(pictureRequests, QList<QUrl>{QUrl("https://cdn.example/p.png")});
 }
 
+TEST_F(NotificationPopupTest, TheBackendsMessageIsDrawnAsPlainTextWithItsMarkupAsWritten)
+{
+    NotificationPopup* popup = openNotification(notification(31));
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->messageText()->text(), notification(0).messageEn);
+    EXPECT_EQ(popup->messageText()->document(), nullptr); // no rich-text document: "<b>" is not markup here
+}
+
 TEST_F(NotificationPopupTest, RecommendSharesTheDefaultText)
 {
     auto* popup = new RecommendPopup;
