@@ -46,17 +46,22 @@ void Focusable::registerNode()
     if (!node_)
         return;
     registered_ = true;
-    if (!params_.id.isEmpty())
-        FocusService::registerNode(FocusDescriptor{params_.id, node_, params_.neighbours, params_.onSelect, params_.onFocus}, this);
+    publish();
     if (params_.autofocus)
         node_->setFocus(Qt::OtherFocusReason);
+}
+
+void Focusable::publish()
+{
+    if (node_ && !params_.id.isEmpty())
+        FocusService::registerNode(FocusDescriptor{params_.id, node_, params_.neighbours, params_.onSelect, params_.onFocus}, this);
 }
 
 void Focusable::setNeighbours(FocusNeighbours neighbours)
 {
     params_.neighbours = std::move(neighbours);
-    if (registered_ && node_ && !params_.id.isEmpty())
-        FocusService::registerNode(FocusDescriptor{params_.id, node_, params_.neighbours, params_.onSelect, params_.onFocus}, this);
+    if (registered_)
+        publish();
 }
 
 bool Focusable::eventFilter(QObject* watched, QEvent* event)

@@ -54,6 +54,8 @@ protected:
 
 private:
     void registerNode();
+    // Hands FocusService this control's current descriptor (nothing without a node or an id).
+    void publish();
 
     QPointer<QWidget> node_;
     Params params_;

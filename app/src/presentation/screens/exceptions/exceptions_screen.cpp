@@ -32,6 +32,10 @@
 
 namespace {
 
+// Focus ids of the services popup's tick rows: the prefix and the row's index.
+const QString kServiceRowId = QStringLiteral("exceptions_add_service_item_");
+const QString kProcessRowId = QStringLiteral("exceptions_add_process_item_");
+
 const QString kTrash = QStringLiteral("assets/icons/trash.svg");
 const QColor kBannerRed(0xFF, 0x06, 0x33);
 
@@ -371,8 +375,7 @@ void AddServiceExceptionsPopup::renderLists()
     const ExceptionsState& s = cubit_->state();
     ExceptionsCubit* holder = cubit_.data();
     const auto row = [&](const ExceptionModel& item, bool ticked, int i, int count, std::function<void()> toggle) {
-        const QString prefix = dynamic_cast<const AppExceptionModel*>(&item) ? QStringLiteral("exceptions_add_process_item_")
-                                                                             : QStringLiteral("exceptions_add_service_item_");
+        const QString prefix = dynamic_cast<const AppExceptionModel*>(&item) ? kProcessRowId : kServiceRowId;
         FocusNeighbours n{{DPadDirection::up, prefix + QString::number(i == 0 ? 0 : i - 1)},
                           {DPadDirection::down, i + 1 < count ? prefix + QString::number(i + 1) : QStringLiteral("exceptions_add_confirm")}};
         lists_->addWidget(tickRow(item, ticked, prefix + QString::number(i), n, std::move(toggle)));
@@ -385,7 +388,7 @@ void AddServiceExceptionsPopup::renderLists()
         row(item, ticked, i, int(services.size()), [holder, item, ticked] { holder->toggleServiceIsSelected(item, ticked); });
     }
     // The buttons sit under the last service row; with no service rows nothing is above them.
-    const QString lastService = services.isEmpty() ? QString() : QStringLiteral("exceptions_add_service_item_") + QString::number(services.size() - 1);
+    const QString lastService = services.isEmpty() ? QString() : kServiceRowId + QString::number(services.size() - 1);
     for (ButtonMain* button : {choose_, add_})
         button->focusable()->setNeighbours({{DPadDirection::up, lastService}});
     const QList<AppExceptionModel> apps = cubit_->getFilteredApps();
