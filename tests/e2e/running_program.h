@@ -37,11 +37,14 @@ inline QProcessEnvironment programEnvironment(const TempFolders& temp)
     return env;
 }
 
-// The program and the libraries beside it, without its data/ folder.
+// The program and the libraries beside it, without its data/ folder and without the stand-in
+// core (and its marker) that scripts/run_client.sh places beside the built program.
 inline void copyProgram(const QString& folder)
 {
+    const QStringList placedByTheRunCommand{QStringLiteral("xray"), QStringLiteral("xray.standin")};
     for (const QString& file : QDir(kProgramDir).entryList(QDir::Files))
-        ASSERT_TRUE(QFile::copy(kProgramDir + QLatin1Char('/') + file, folder + QLatin1Char('/') + file));
+        if (!placedByTheRunCommand.contains(file))
+            ASSERT_TRUE(QFile::copy(kProgramDir + QLatin1Char('/') + file, folder + QLatin1Char('/') + file));
 }
 
 // The program with the application built for the stand-in backend and the stand-in core as
