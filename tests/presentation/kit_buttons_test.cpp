@@ -11,6 +11,9 @@
 
 #include "async_test.h"
 #include "kit_fixture.h"
+#include "layout_check.h"
+
+#include <QHBoxLayout>
 
 namespace {
 
@@ -216,6 +219,31 @@ TEST_F(ButtonsTest, RedirectRunsTheFirstGivenStep)
         EXPECT_EQ(row->hasArrow(), !c.disabled);
         EXPECT_EQ(FocusService::isRegistered("promocode_enter"), !c.disabled);
         FocusService::reset();
+    }
+}
+
+TEST_F(ButtonsTest, ACaptionStaysOnOneLineAndTheButtonGrowsToHoldIt)
+{
+    // Two buttons of content width side by side in a row too narrow for their captions on
+    // one line each, as in a confirmation dialog.
+    for (const char* caption : {"Cancel", "Отменить", "Choose file"}) {
+        SCOPED_TRACE(caption);
+        auto* row = new QWidget;
+        auto* layout = new QHBoxLayout(row);
+        auto* first = new ButtonMain({.action = [] {}, .text = QString::fromUtf8(caption), .style = ButtonStyleType::outlined,
+                                      .fullWidth = false, .focusId = ""});
+        auto* second = new ButtonMain({.action = [] {}, .text = "Log out", .style = ButtonStyleType::accent, .fullWidth = false, .focusId = ""});
+        layout->addWidget(first);
+        layout->addWidget(second);
+        QWidget* w = show({row}, {180, 200});
+        const QFontMetricsF metrics(first->label()->resolvedStyle().font());
+        EXPECT_GE(first->label()->width(), metrics.horizontalAdvance(first->shownText()));
+        QStringList problems;
+        for (const LayoutProblem& p : layoutProblems(*row))
+            if (p.kind == "broken" || p.kind == "clipped")
+                problems << p.toString();
+        EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+        Q_UNUSED(w)
     }
 }
 

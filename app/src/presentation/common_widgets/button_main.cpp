@@ -8,8 +8,27 @@
 #include "presentation/common_widgets/svg_icon_app.h"
 #include "presentation/common_widgets/text_app.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
+
+#include <cmath>
+
+namespace {
+// A caption stays on one line, so it never breaks inside a word: the label asks for the
+// caption's whole width and the button grows to hold it, also where a row shares its width
+// out without asking its children.
+void keepOnOneLine(ButtonMain* button)
+{
+    TextApp* label = button->label();
+    if (!label)
+        return;
+    const QFontMetricsF metrics(label->resolvedStyle().font());
+    label->setMinimumWidth(int(std::ceil(metrics.horizontalAdvance(label->text()))));
+    button->layout()->invalidate();
+    button->setMinimumWidth(button->layout()->totalMinimumSize().width());
+}
+} // namespace
 
 ButtonMain::ButtonMain(Params params, QWidget* parent) : QAbstractButton(parent), params_(std::move(params))
 {
@@ -73,6 +92,7 @@ ButtonMain::ButtonMain(Params params, QWidget* parent) : QAbstractButton(parent)
                                       },
                                       .autofocus = params_.autofocus});
     applyLoading();
+    keepOnOneLine(this);
 }
 
 QString ButtonMain::shownText() const
@@ -83,8 +103,10 @@ QString ButtonMain::shownText() const
 void ButtonMain::setText(const QString& text)
 {
     params_.text = text;
-    if (label_)
+    if (label_) {
         label_->setText(caption(text, params_.keepCase));
+        keepOnOneLine(this);
+    }
 }
 
 void ButtonMain::setLoading(bool loading)
