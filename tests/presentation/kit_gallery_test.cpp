@@ -34,6 +34,7 @@
 #include "foundation/router/router.h"
 
 #include "kit_fixture.h"
+#include "layout_check.h"
 
 #include <QDir>
 #include <QPainter>
@@ -94,16 +95,21 @@ public:
     QImage render()
     {
         window_->adjustSize();
+        // The columns' wrapped texts need their height for the window's width.
+        if (window_->layout()->hasHeightForWidth())
+            window_->resize(window_->width(), std::max(window_->height(), window_->layout()->totalHeightForWidth(window_->width())));
         window_->setFocus();
         window_->show();
         QApplication::setActiveWindow(window_.get());
         EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
         QCoreApplication::processEvents();
         QImage image = window_->grab().toImage();
+        problems_ = layoutProblems(*window_, image);
         QPainter p(&image);
         for (const auto& [widget, target] : focused_) {
             target->setFocus(Qt::TabFocusReason);
             QCoreApplication::processEvents();
+            problems_ << layoutProblems(*window_);
             const QPoint at = widget->mapTo(window_.get(), QPoint(0, 0));
             p.fillRect(QRect(at, widget->size()), CurrentTheme::data().scaffoldBackgroundColor);
             widget->render(&p, at, QRegion(), QWidget::DrawChildren);
@@ -112,11 +118,22 @@ public:
         return image;
     }
 
+    // What the layout check found in the picture and in each focused look.
+    QStringList problems() const
+    {
+        QStringList out;
+        for (const LayoutProblem& p : problems_)
+            if (!out.contains(p.toString()))
+                out << p.toString();
+        return out;
+    }
+
 private:
     std::unique_ptr<QWidget> window_;
     QHBoxLayout* columns_ = nullptr;
     QVBoxLayout* current_ = nullptr;
     QList<std::pair<QWidget*, QWidget*>> focused_;
+    QList<LayoutProblem> problems_;
 };
 
 class KitGallery : public KitTest {
@@ -141,10 +158,12 @@ void buildGallery(Gallery& g, TextEditingController& filled, TextEditingControll
                       TextNumberStyle::body, TextNumberStyle::button, TextNumberStyle::error})
         g.add(new TextApp({.text = toString(role).mid(16) + " " + pick("Fast and secure", "Быстро и надёжно"), .role = role}));
     g.add(new TextApp({.text = pick("Secondary text", "Второстепенный текст"), .role = TextNumberStyle::body, .isSecondary = true}));
-    g.add(new TextApp({.text = pick("A long line that does not fit and ends with an ellipsis at the right edge of the column",
-                                    "Длинная строка, которая не помещается и заканчивается многоточием у правого края колонки"),
-                       .role = TextNumberStyle::body,
-                       .overflow = TextOverflow::ellipsis}));
+    auto* elided = g.add(new TextApp({.text = pick("A long line that does not fit and ends with an ellipsis at the right edge of the column",
+                                                   "Длинная строка, которая не помещается и заканчивается многоточием у правого края колонки"),
+                                      .role = TextNumberStyle::body,
+                                      .overflow = TextOverflow::ellipsis}));
+    // The sample shows the ellipsis overflow itself.
+    elided->setProperty(kLayoutCheckAllowed, "elided: the sample of the ellipsis overflow");
     g.add(new TextApp({.text = pick("<p><b>HTML</b> with two paragraphs and a <a href=\"https://x\">link</a>.</p><p>Second paragraph.</p>",
                                     "<p><b>HTML</b> из двух абзацев со <a href=\"https://x\">ссылкой</a>.</p><p>Второй абзац.</p>"),
                        .role = TextNumberStyle::body,
@@ -297,6 +316,7 @@ TEST_F(KitGallery, ScreenshotsOfEveryElementInEachThemeAndLanguage)
             const QString name = QStringLiteral("%1/kit_%2_%3.png").arg(folder, themeIndex ? "light" : "dark", language);
             ASSERT_TRUE(image.save(name)) << name.toStdString();
             EXPECT_GT(image.width(), 1000);
+            EXPECT_EQ(gallery.problems().join('\n').toStdString(), "");
         }
     }
 }

@@ -29,6 +29,9 @@ ScreenHeader::ScreenHeader(Params params, QWidget* parent) : QWidget(parent), pa
             close_ = makeClose({});
             close_->setParent(this);
             close_->raise();
+            // The close icon stands over the element: the header is at least as high as it.
+            setMinimumHeight(scaledPx(kCloseSide));
+            layout->setAlignment(params_.titleElement, Qt::AlignVCenter);
         }
         return;
     }
