@@ -64,13 +64,13 @@ TEST_F(ButtonsTest, StyleColoursFollowTheFocus)
             {"accent", ButtonStyleType::accent, false, {red, red, KitColors::white()}},
             {"accent focused", ButtonStyleType::accent, true, {none, red, red}},
             {"color", ButtonStyleType::color, false, {t.hintColor, t.hintColor, t.primaryColor}},
-            {"color focused", ButtonStyleType::color, true, {t.focusColor, t.hintColor, t.hintColor}},
+            {"color focused", ButtonStyleType::color, true, {t.hintColor, red, t.primaryColor}},
             {"customColor", ButtonStyleType::customColor, false, {custom, std::nullopt, custom}},
-            {"customColor focused", ButtonStyleType::customColor, true, {custom, std::nullopt, t.primaryColor}},
+            {"customColor focused", ButtonStyleType::customColor, true, {custom, red, t.primaryColor}},
             {"outlined", ButtonStyleType::outlined, false, {none, t.hintColor, t.hintColor}},
-            {"outlined focused", ButtonStyleType::outlined, true, {t.focusColor, t.hintColor, t.hintColor}},
+            {"outlined focused", ButtonStyleType::outlined, true, {none, red, t.hintColor}},
             {"transparent", ButtonStyleType::transparent, false, {none, std::nullopt, t.hintColor}},
-            {"transparent focused", ButtonStyleType::transparent, true, {t.focusColor, std::nullopt, t.hintColor}},
+            {"transparent focused", ButtonStyleType::transparent, true, {none, red, t.hintColor}},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (themeIndex ? " (light)" : " (dark)"));

@@ -164,8 +164,10 @@ void ButtonMain::paintEvent(QPaintEvent*)
         paintBoxShadow(p, box, radius, ThemeVariables::boxShadow());
     p.fillPath(roundedPath(box, radius), c.fill);
     if (c.border) {
-        p.setPen(QPen(*c.border, 1));
+        const qreal width = hasFocus() ? 2 : 1;
+        const qreal inset = width / 2;
+        p.setPen(QPen(*c.border, width));
         p.setBrush(Qt::NoBrush);
-        p.drawPath(roundedPath(box.adjusted(0.5, 0.5, -0.5, -0.5), BorderRadiusApp::circular(std::max<qreal>(0, params_.radius - 0.5))));
+        p.drawPath(roundedPath(box.adjusted(inset, inset, -inset, -inset), BorderRadiusApp::circular(std::max<qreal>(0, params_.radius - inset))));
     }
 }

@@ -6,20 +6,22 @@ ButtonColors buttonColors(ButtonStyleType style, bool focused, const ThemeData& 
                           std::optional<QColor> customFill, std::optional<QColor> customText)
 {
     const QColor none(Qt::transparent);
+    // The keyboard focus keeps the button's own look and rings it in accent red (ButtonMain
+    // draws a focused border 2 wide): a grey focus fill would read as a disabled button.
+    const std::optional<QColor> ring = focused ? std::optional<QColor>(KitColors::accentRed()) : std::nullopt;
     switch (style) {
     case ButtonStyleType::accent:
         return focused ? ButtonColors{none, KitColors::accentRed(), KitColors::accentRed()}
                        : ButtonColors{KitColors::accentRed(), KitColors::accentRed(), KitColors::white()};
     case ButtonStyleType::color:
-        return focused ? ButtonColors{theme.focusColor, theme.hintColor, theme.hintColor}
-                       : ButtonColors{theme.hintColor, theme.hintColor, theme.primaryColor};
+        return ButtonColors{theme.hintColor, focused ? KitColors::accentRed() : theme.hintColor, theme.primaryColor};
     case ButtonStyleType::customColor:
-        return ButtonColors{customFill.value_or(theme.primaryColor), std::nullopt,
+        return ButtonColors{customFill.value_or(theme.primaryColor), ring,
                             focused ? theme.primaryColor : customText.value_or(theme.primaryColor)};
     case ButtonStyleType::outlined:
-        return ButtonColors{focused ? theme.focusColor : none, theme.hintColor, theme.hintColor};
+        return ButtonColors{none, focused ? KitColors::accentRed() : theme.hintColor, theme.hintColor};
     case ButtonStyleType::transparent:
-        return ButtonColors{focused ? theme.focusColor : none, std::nullopt, theme.hintColor};
+        return ButtonColors{none, ring, theme.hintColor};
     }
     return ButtonColors{none, std::nullopt, theme.hintColor};
 }
