@@ -1,3 +1,4 @@
+#include "presentation/common_widgets/error_text.h"
 #include "presentation/common_widgets/expansion_tile_app.h"
 #include "presentation/common_widgets/icon_button_app.h"
 #include "presentation/common_widgets/screen_header.h"
@@ -6,6 +7,7 @@
 #include "core/config/theme/app_fonts.h"
 
 #include "kit_fixture.h"
+#include "layout_check.h"
 #include "temp_folders.h"
 
 #include <QFile>
@@ -42,6 +44,37 @@ TEST_F(TextTest, HtmlGetsTheStyleRules)
     text->grab();
     EXPECT_EQ(text->document()->begin().begin().fragment().charFormat().foreground().color(), text->resolvedStyle().color);
     EXPECT_NE(text->resolvedStyle().color, style.color);
+}
+
+TEST_F(TextTest, ErrorLineIsReadableAndQuietInBothThemes)
+{
+    struct Row {
+        const char* name;
+        int theme;
+        bool highlight;
+        QColor bar;
+        QColor text;
+    };
+    const QColor red = QColor::fromRgba(0xFFFF0633), white = QColor::fromRgba(0xFFFDFDFD);
+    const QColor dark = QColor::fromRgba(0xFF1E2025), graphite = QColor::fromRgba(0xFF2E3139);
+    const Row rows[] = {
+        {"dark error", 0, true, red, white},
+        {"dark note", 0, false, graphite, white}, // not the theme's white disabled colour
+        {"light error", 1, true, red, white},
+        {"light note", 1, false, dark, white},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        useTheme(row.theme);
+        auto* line = new ErrorText("Emails to .ru may not arrive or end up in spam.", row.highlight);
+        show({line});
+        EXPECT_EQ(line->barColor(), row.bar);
+        EXPECT_EQ(line->textColor(), row.text);
+        QStringList problems;
+        for (const LayoutProblem& p : layoutProblems(*line))
+            problems << p.toString();
+        EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+    }
 }
 
 TEST_F(TextTest, HtmlLoadsNoOutsideResources)

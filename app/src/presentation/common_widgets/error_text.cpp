@@ -35,15 +35,23 @@ QString ErrorText::text() const
     return label_->text();
 }
 
+// The dark theme's disabled colour is its white foreground, which would make a note under a
+// field a glaring white bar on the dark page: there the note stands on the theme's focus colour
+// in its foreground colour.
 QColor ErrorText::barColor() const
 {
-    return highlight_ ? KitColors::accentRed() : CurrentTheme::data().disabledColor;
+    if (highlight_)
+        return KitColors::accentRed();
+    return CurrentTheme::isDark() ? CurrentTheme::data().focusColor : CurrentTheme::data().disabledColor;
 }
 
 QColor ErrorText::textColor() const
 {
-    return highlight_ ? KitColors::white()
-                      : TextStyleApp::getTextStyle(TextNumberStyle::error, {.isPrimary = true, .isSecondary = false}).color;
+    if (highlight_)
+        return KitColors::white();
+    if (CurrentTheme::isDark())
+        return CurrentTheme::data().hintColor;
+    return TextStyleApp::getTextStyle(TextNumberStyle::error, {.isPrimary = true, .isSecondary = false}).color;
 }
 
 void ErrorText::paintEvent(QPaintEvent*)
