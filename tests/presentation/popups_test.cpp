@@ -2,6 +2,7 @@
 // image popup's neighbours, the share links; and a screenshot of each in each theme and language.
 
 #include "core/config/focus_navigation/focus_service.h"
+#include "core/config/localizations/app_localizations.h"
 #include "core/config/localizations/current_language.h"
 #include "core/config/theme/theme_app.h"
 #include "core/utils/platform/link_service.h"
@@ -20,6 +21,7 @@
 #include "presentation/common_widgets/popups/send_logs.h"
 #include "presentation/common_widgets/popups/share_source_popup.h"
 #include "presentation/common_widgets/text_app.h"
+#include "presentation/screens/crashreport/crashreport_result_popups.h"
 #include "presentation/window_holders.h"
 
 #include "async_test.h"
@@ -304,17 +306,24 @@ TEST_F(PopupsTest, ScreenshotsOfEveryPopupInEachThemeAndLanguage)
                                                                          CurrentLanguage::languageCode() == "ru" ? "Чтобы выбрать картинку." : "To pick a picture.", false); }},
         {"share_source", [] { return new DesktopSelectShareSourcePopup(ShareRequest{.mailSubject = "Zanto", .text = "hi"}); }},
         {"custom_scrollable", [] {
+             // Long enough to scroll in the window: the client's own messages, in the picture's language.
+             const AppLocalizations& t = AppLocalizations::of();
              QList<QWidget*> lines;
-             for (int i = 0; i < 30; ++i)
-                 lines << new TextApp(QStringLiteral("Line %1").arg(i + 1), TextNumberStyle::body);
-             return new CustomPopup({.children = lines, .title = QStringLiteral("CustomPopup"), .closeIcon = true, .scrollable = true});
+             for (const QString& text : {t.kill_switch_description(), t.better_renew_early(), t.exceptions_delete_all_domains_question(),
+                                         t.exceptions_delete_all_services_question(), t.faq_load_error(), t.unsubscribe_failed(),
+                                         t.kill_switch_description(), t.better_renew_early(), t.exceptions_delete_all_domains_question(),
+                                         t.exceptions_delete_all_services_question(), t.faq_load_error(), t.unsubscribe_failed()})
+                 lines << new TextApp(text, TextNumberStyle::body);
+             return new CustomPopup({.children = lines, .title = t.privacy_policy(), .closeIcon = true, .scrollable = true});
          }},
-        {"send_logs_sent", [] { return SendLogsResultPopups::standIn().sent(); }},
-        {"send_logs_failed", [] { return SendLogsResultPopups::standIn().failed(); }},
+        // What "Send logs" opens in the running client.
+        {"send_logs_sent", [] { return new CrashreportSendSuccessPopup; }},
+        {"send_logs_failed", [] { return new CrashreportSendErrorPopup; }},
         {"image_popup", [] {
-             return new ImagePopup({.title = "ZantoVPN", .image = new SvgPictureApp({.asset = ImagesSvgApp::boxAsset}), .text = "Image popup text, centred under the title.",
-                                    .onClose = [] {}, .mainAction = [] {}, .mainText = "Continue",
-                                    .additionalAction = [] {}, .additionalText = "Later"});
+             const AppLocalizations& t = AppLocalizations::of();
+             return new ImagePopup({.title = "ZantoVPN", .image = new SvgPictureApp({.asset = ImagesSvgApp::boxAsset}), .text = t.kill_switch_description(),
+                                    .onClose = [] {}, .mainAction = [] {}, .mainText = t.continue_caps(),
+                                    .additionalAction = [] {}, .additionalText = t.later()});
          }, true},
     };
     inEachThemeAndLanguage([&](const QString& suffix) {
