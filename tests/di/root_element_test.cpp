@@ -14,12 +14,23 @@
 #include "di/zanto_vpn.h"
 #include "presentation/common_widgets/button_main.h"
 
+#include "core/config/focus_navigation/focus_service.h"
+#include "core/config/window/window_controller.h"
+#include "core/utils/constant/api_constant.h"
+#include "core/utils/platform/platform_service.h"
+#include "di/locator.h"
+
 #include "async_test.h"
+#include "fake_backend.h"
+#include "standin_routes.h"
 #include "log_capture.h"
 #include "screenshot.h"
 #include "temp_folders.h"
 
 #include <QAbstractAnimation>
+#include <QFile>
+#include <QJsonDocument>
+#include <QTest>
 #include <QPainter>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -179,30 +190,85 @@ TEST_F(RootFixture, StartsOnSplashAndALanguageSwitchReTextsThePageInPlace)
     EXPECT_TRUE(root.findChild<QWidget*>("splash_screen") != nullptr);
 }
 
-// For review (build/screenshots): the splash screen and the desktop frame on each tab, in both
-// themes and both languages.
-TEST_F(RootFixture, ScreenshotsOfTheSplashAndEveryTabInBothThemesAndLanguages)
+// The client's own window against the stand-in backend's answers (the locator's table, the
+// window's holders, the route table and the real screens), as a user sees it.
+struct RealWindow : ::testing::Test {
+    TempFolders dirs;
+    LogCapture logs;
+    FakeBackend backend;
+    std::shared_ptr<PreferenceStore> store = PreferenceStore::open(dirs.prefs() + QStringLiteral("/preferences.json"));
+    QWidget windowStandIn;
+    std::unique_ptr<ZantoVpn> root;
+
+    void SetUp() override
+    {
+        QFile data(QStringLiteral(ZANTO_DEMO_DATA));
+        ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+        loadStandinRoutes(backend, QJsonDocument::fromJson(data.readAll()).object());
+        QFile config(QStringLiteral(ZANTO_TEST_BUILD_CONFIG));
+        ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+        ApiConstant::initSecrets(config.readAll().replace("http://127.0.0.1:9", backend.origin().toUtf8()));
+        PreferenceStore::setShared(store);
+        PlatformService::setAppDirectoryOverride(dirs.program());
+        timings().themeChangeAnimation = std::chrono::milliseconds(0);
+        runTask(Locator::init(logs.log));
+        // The real start hands the controller the engine's window; this test has no engine.
+        sl.replace<WindowController>(std::make_shared<QtWindowController>(&windowStandIn));
+        ApiConstant::setBaseApiUrl(backend.origin());
+        FocusService::reset();
+    }
+    void TearDown() override
+    {
+        root.reset();
+        settle();
+        sl.reset();
+        runTask(store->flush());
+        PreferenceStore::setShared(nullptr);
+        PlatformService::setAppDirectoryOverride(std::nullopt);
+        ApiConstant::resetForTests();
+        FocusService::reset();
+        Timings::reset();
+        CurrentTheme::set(ThemeApp::items()[0]);
+        CurrentLanguage::set(QLocale("en"));
+    }
+    static void settle()
+    {
+        runQueuedWork();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+// For review (build/screenshots): the splash screen and the desktop frame on each tab with its
+// real page, at the window's size, in both themes and both languages.
+TEST_F(RealWindow, ScreenshotsOfTheSplashAndEveryTabInBothThemesAndLanguages)
 {
-    Router router(AppRouter::config());
-    ZantoVpn root({}, holders(), router);
-    root.resize(800, 652);
-    root.show();
-    ASSERT_TRUE(runQueuedWork());
+    root = std::make_unique<ZantoVpn>(QStringList{});
+    root->resize(800, 652);
+    root->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
+    settle();
+    auto theme = readHolder<ThemeCubit>();
+    auto language = readHolder<LanguageCubit>();
     const QString tabs[] = {"/home", "/exceptions", "/settings", "/subscription_desktop"};
     for (const ThemeInfo& entry : ThemeApp::items()) {
         runTask(theme->selectTheme(entry));
-        ASSERT_TRUE(waitUntil([&] { return themeTransitionEnded(root); }));
-        for (int language : {0, 1}) {
-            runTask(this->language->setLanguage(language));
-            const QString suffix = "_" + entry.name + (language == 0 ? "_en" : "_ru");
-            router.go("/splash");
-            saveScreenshot(root, "root_splash" + suffix);
+        ASSERT_TRUE(waitUntil([&] { return RootFixture::themeTransitionEnded(*root); }));
+        for (int code : {0, 1}) {
+            runTask(language->setLanguage(code));
+            const QString suffix = "_" + entry.name + (code == 0 ? "_en" : "_ru");
+            SCOPED_TRACE(suffix.toStdString());
+            root->router().go("/splash");
+            settle();
+            EXPECT_FALSE(saveScreenshot(*root, "root_splash" + suffix).isEmpty());
             for (const QString& tab : tabs) {
-                router.go(tab);
-                saveScreenshot(root, "root" + QString(tab).replace('/', '_') + suffix);
+                root->router().go(tab);
+                settle();
+                for (const QWidget* page : root->findChildren<QWidget*>())
+                    EXPECT_FALSE(page->isVisibleTo(root.get()) && page->objectName().startsWith("placeholder:"))
+                        << tab.toStdString() << " shows " << page->objectName().toStdString();
+                EXPECT_FALSE(saveScreenshot(*root, "root" + QString(tab).replace('/', '_') + suffix).isEmpty());
             }
         }
     }
-    SUCCEED();
 }
 } // namespace
