@@ -22,6 +22,7 @@
 
 #include "async_test.h"
 #include "fake_backend.h"
+#include "settled_requests.h"
 #include "standin_routes.h"
 #include "log_capture.h"
 #include "screenshot.h"
@@ -198,6 +199,7 @@ struct RealWindow : ::testing::Test {
     FakeBackend backend;
     std::shared_ptr<PreferenceStore> store = PreferenceStore::open(dirs.prefs() + QStringLiteral("/preferences.json"));
     QWidget windowStandIn;
+    std::shared_ptr<AnswersSeen> answers = std::make_shared<AnswersSeen>();
     std::unique_ptr<ZantoVpn> root;
 
     void SetUp() override
@@ -214,11 +216,14 @@ struct RealWindow : ::testing::Test {
         runTask(Locator::init(logs.log));
         // The real start hands the controller the engine's window; this test has no engine.
         sl.replace<WindowController>(std::make_shared<QtWindowController>(&windowStandIn));
+        sl.get<HttpClient>()->addInterceptor(answers);
         ApiConstant::setBaseApiUrl(backend.origin());
         FocusService::reset();
     }
     void TearDown() override
     {
+        // The pages' requests end here, not in a later test after this one's log is gone.
+        waitUntil([&] { return answers->count >= backend.requests().size(); });
         root.reset();
         settle();
         sl.reset();
