@@ -13,7 +13,6 @@
 namespace {
 using D = DPadDirection;
 const QString kCloseIcon = QStringLiteral("assets/icons/close.svg");
-constexpr qreal kMinImageShare = 0.20;
 constexpr qreal kMaxImageShare = 0.35;
 } // namespace
 
@@ -141,7 +140,9 @@ void ImagePopup::showEvent(QShowEvent* event)
 void ImagePopup::clampImage()
 {
     const int windowHeight = window() ? window()->height() : height();
-    imageSlot_->setMinimumHeight(qRound(windowHeight * kMinImageShare));
+    // The slot takes the free height up to its share of the window. It has no least height of
+    // its own: where a popup's content leaves less room than a fifth of the window, the image
+    // gives way instead of squeezing the fields and buttons under it.
     imageSlot_->setMaximumHeight(qRound(windowHeight * kMaxImageShare));
 }
 
