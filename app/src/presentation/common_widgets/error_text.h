@@ -1,7 +1,8 @@
 #pragma once
 // The error line under an input: a full-width bar with a left inner margin of 24 and the text
 // in the `error` role as primary text. Highlighted: an accent-red bar with white text;
-// otherwise the theme's disabled colour with the role's colour.
+// otherwise the theme's disabled colour with the role's colour, and in the dark theme (whose
+// disabled colour is white) its focus colour with its foreground colour.
 
 #include <QWidget>
 
