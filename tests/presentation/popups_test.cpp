@@ -2,6 +2,7 @@
 // image popup's neighbours, the share links; and a screenshot of each in each theme and language.
 
 #include "core/config/focus_navigation/focus_service.h"
+#include "core/config/localizations/app_localizations.h"
 #include "core/config/localizations/current_language.h"
 #include "core/config/theme/theme_app.h"
 #include "core/utils/platform/link_service.h"
@@ -20,6 +21,7 @@
 #include "presentation/common_widgets/popups/send_logs.h"
 #include "presentation/common_widgets/popups/share_source_popup.h"
 #include "presentation/common_widgets/text_app.h"
+#include "presentation/screens/crashreport/crashreport_result_popups.h"
 #include "presentation/window_holders.h"
 
 #include "async_test.h"
@@ -291,6 +293,7 @@ TEST_F(PopupsTest, ScreenshotsOfEveryPopupInEachThemeAndLanguage)
         const char* name;
         std::function<QWidget*()> make;
         bool fullScreen = false;
+        std::function<QString()> body; // a text the picture must show, when given
     };
     const std::vector<Shot> shots = {
         {"error_with_logs", [] { return new ErrorWithLogsPopup(CurrentLanguage::languageCode() == "ru" ? "Ошибка подключения" : "Connection error",
@@ -309,8 +312,9 @@ TEST_F(PopupsTest, ScreenshotsOfEveryPopupInEachThemeAndLanguage)
                  lines << new TextApp(QStringLiteral("Line %1").arg(i + 1), TextNumberStyle::body);
              return new CustomPopup({.children = lines, .title = QStringLiteral("CustomPopup"), .closeIcon = true, .scrollable = true});
          }},
-        {"send_logs_sent", [] { return SendLogsResultPopups::standIn().sent(); }},
-        {"send_logs_failed", [] { return SendLogsResultPopups::standIn().failed(); }},
+        // The result popups the window registers for "Send logs".
+        {"send_logs_sent", [] { return new CrashreportSendSuccessPopup; }, false, [] { return AppLocalizations::of().crashreport_sent_text(); }},
+        {"send_logs_failed", [] { return new CrashreportSendErrorPopup; }, false, [] { return AppLocalizations::of().crashreport_error_text(); }},
         {"image_popup", [] {
              return new ImagePopup({.title = "ZantoVPN", .image = new SvgPictureApp({.asset = ImagesSvgApp::boxAsset}), .text = "Image popup text, centred under the title.",
                                     .onClose = [] {}, .mainAction = [] {}, .mainText = "Continue",
@@ -322,6 +326,10 @@ TEST_F(PopupsTest, ScreenshotsOfEveryPopupInEachThemeAndLanguage)
             SCOPED_TRACE(shot.name);
             runDetached(PlatformService::openPopup(shot.make(), {.isFullScreen = shot.fullScreen}));
             runQueuedWork();
+            if (shot.body) {
+                const auto texts = view->findChildren<TextApp*>();
+                EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](TextApp* t) { return t->isVisible() && t->text() == shot.body(); }));
+            }
             EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("popup_%1_%2").arg(shot.name, suffix)).isEmpty());
             popAndSettle();
         }
