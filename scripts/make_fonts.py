@@ -7,7 +7,9 @@
 The packages split every face into per-script WOFF2 subsets; Qt matches one file per family and
 weight, so the subsets of one face are merged back into one TrueType file (glyphs unchanged) and the
 name table is set to one family with its weights. The "%" of Alumni Sans comes with its rings piled
-in the middle of the slash; mend_percent_glyph.py puts them back at its ends. Kelly Slab has the
+in the middle of the slash; mend_percent_glyph.py puts them back at its ends. Kelly Slab's "В" is
+its Latin "B" (a stem with a flag, read as "Ь") and its small-cap "в" stands as tall as the
+capitals; mend_cyrillic_ve.py redraws both from the face's own "І"/"і" and "З"/"з". Kelly Slab has the
 Reserved Font Names "Kelly" and "Kelly Slab", so its merged (modified) version is named "Zanto Slab"
 as the OFL requires.
 Needs Debian's python3-fonttools and python3-brotli.
@@ -19,6 +21,7 @@ import tempfile
 from fontTools.merge import Merger
 from fontTools.ttLib import TTFont
 
+import mend_cyrillic_ve
 import mend_percent_glyph
 
 SUBSETS = ["latin", "latin-ext", "cyrillic", "cyrillic-ext"]
@@ -52,7 +55,7 @@ def set_names(font, family, style, weight_name, ps_name):
             del font[key]
 
 
-def build(package, stem, faces, family, out_dir, mend_percent=False):
+def build(package, stem, faces, family, out_dir, mend_percent=False, mend_cyrillic=False):
     for weight, weight_name in faces:
         files = [os.path.join(package, "files", f"{stem}-{s}-{weight}-normal.woff2") for s in SUBSETS]
         files = [f for f in files if os.path.exists(f)]
@@ -66,9 +69,11 @@ def build(package, stem, faces, family, out_dir, mend_percent=False):
         print(target, len(font.getBestCmap()), "characters")
         if mend_percent:
             mend_percent_glyph.mend(target)
+        if mend_cyrillic:
+            mend_cyrillic_ve.mend(target)
 
 
 if __name__ == "__main__":
     alumni, kelly, out_dir = sys.argv[1:4]
     build(alumni, "alumni-sans", [(400, "Regular"), (600, "SemiBold"), (700, "Bold")], "Alumni Sans", out_dir, mend_percent=True)
-    build(kelly, "kelly-slab", [(400, "Regular")], "Zanto Slab", out_dir)
+    build(kelly, "kelly-slab", [(400, "Regular")], "Zanto Slab", out_dir, mend_cyrillic=True)

@@ -21,13 +21,28 @@
 
 namespace {
 
-QByteArray faqAnswer(int count)
+// The backend's entries in one language; `markup` wraps a word of each answer in a tag, which the
+// screen shows as written (the answers are plain text).
+QByteArray faqAnswer(int count, bool markup = false, const QString& language = QStringLiteral("en"))
 {
+    const bool ru = language == QLatin1String("ru");
+    const QString word = ru ? QStringLiteral("Ответ") : QStringLiteral("Answer");
     QJsonArray list;
     for (int i = 0; i < count; ++i)
-        list.append(QJsonObject{{"question", QStringLiteral("How does question %1 work?").arg(i)},
-                                {"answer", QStringLiteral("<b>Answer</b> %1: open the settings and choose a server.").arg(i)}});
+        list.append(QJsonObject{
+            {"question", (ru ? QStringLiteral("Как работает вопрос %1?") : QStringLiteral("How does question %1 work?")).arg(i)},
+            {"answer", (markup ? QStringLiteral("<b>%1</b>").arg(word) : word) +
+                           (ru ? QStringLiteral(" %1: откройте настройки и выберите сервер.") : QStringLiteral(" %1: open the settings and choose a server.")).arg(i)}});
     return QJsonDocument(list).toJson();
+}
+
+// The pane draws on the page's themed background: no part of it fills its own (the default
+// palette's light grey would show in the dark theme).
+void expectSeeThrough(QWidget* screen)
+{
+    for (QWidget* w : screen->findChildren<QWidget*>())
+        if (w->isVisibleTo(screen))
+            EXPECT_FALSE(w->autoFillBackground()) << w->metaObject()->className() << " " << w->objectName().toStdString();
 }
 
 struct FaqTest : RepositoryFixture {
@@ -81,6 +96,7 @@ TEST_F(FaqTest, LoadsInTheStoredLanguageAndAFailedOrEmptyLoadShowsTheErrorText)
         EXPECT_EQ(cubit->state().isError, r.error);
         EXPECT_EQ(screen->tiles().size(), r.entries);
         EXPECT_EQ(screen->errorText()->isVisibleTo(window.get()), r.error);
+        EXPECT_EQ(screen->list()->isVisibleTo(window.get()), r.entries > 0) << "no empty list box under the error text";
         EXPECT_FALSE(screen->spinner()->isVisibleTo(window.get()));
     }
     EXPECT_EQ(backend.requestsTo("/app/faq").size(), 3) << "each opening loads again";
@@ -90,7 +106,7 @@ TEST_F(FaqTest, LoadsInTheStoredLanguageAndAFailedOrEmptyLoadShowsTheErrorText)
 
 TEST_F(FaqTest, OneEntryOpenAtATimeWithNeighboursAndPlainAnswers)
 {
-    backend.on("GET", "/app/faq", FakeAnswer::json(faqAnswer(3)));
+    backend.on("GET", "/app/faq", FakeAnswer::json(faqAnswer(3, true)));
     runTask(cubit->getFaqList());
     FaqScreen* screen = showScreen();
     ASSERT_EQ(screen->tiles().size(), 3);
@@ -128,9 +144,12 @@ TEST_F(FaqTest, ScreenshotsOfTheFaq)
             CurrentTheme::set(ThemeApp::items().at(theme));
             CurrentLanguage::set(QLocale(QLatin1String(code)));
             const QString suffix = QStringLiteral("%1_%2").arg(theme ? "light" : "dark", code);
-            backend.on("GET", "/app/faq", FakeAnswer::json(faqAnswer(4)));
+            backend.on("GET", "/app/faq", FakeAnswer::json(faqAnswer(4, false, QLatin1String(code))));
             runTask(cubit->getFaqList());
             FaqScreen* screen = showScreen();
+            expectSeeThrough(screen);
+            for (TextApp* text : screen->findChildren<TextApp*>())
+                EXPECT_FALSE(text->text().contains(QLatin1Char('<'))) << "plain answers show no markup";
             window->setAutoFillBackground(true);
             window->setPalette(ThemeApp::palette(CurrentTheme::data()));
             screen->toggle(1);
@@ -138,8 +157,9 @@ TEST_F(FaqTest, ScreenshotsOfTheFaq)
 
             backend.on("GET", "/app/faq", FakeAnswer::json("[]"));
             runTask(cubit->getFaqList());
-            showScreen(); // the empty list is loaded again
+            FaqScreen* failed = showScreen(); // the empty list is loaded again
             ASSERT_TRUE(waitUntil([&] { return !cubit->state().isLoading; }));
+            expectSeeThrough(failed);
             window->setAutoFillBackground(true);
             window->setPalette(ThemeApp::palette(CurrentTheme::data()));
             EXPECT_FALSE(saveScreenshot(*window, QStringLiteral("faq_error_") + suffix).isEmpty());

@@ -24,13 +24,15 @@
 
 namespace {
 
+// The popup shows the backend's message as plain text, so the sample carries none of the markup
+// some backends add.
 NotificationModel notification(int id, QString buttonTextEn = {}, std::optional<QString> buttonUrl = std::nullopt,
                                std::optional<QString> imageUrl = std::nullopt)
 {
     NotificationModel n;
     n.id = id;
-    n.messageEn = QStringLiteral("New servers in Japan and Brazil are ready. <b>Try them</b> today!");
-    n.messageRu = QStringLiteral("Новые серверы в Японии и Бразилии готовы. <b>Попробуйте</b> уже сегодня!");
+    n.messageEn = QStringLiteral("New servers in Japan and Brazil are ready. Try them today!");
+    n.messageRu = QStringLiteral("Новые серверы в Японии и Бразилии готовы. Попробуйте уже сегодня!");
     n.type = QStringLiteral("info");
     n.buttonTextEn = std::move(buttonTextEn);
     n.buttonUrl = std::move(buttonUrl);
@@ -149,9 +151,11 @@ TEST_F(NotificationPopupTest, ThePictureLoadsOnlyFromAnHttpsAddress)
 
 TEST_F(NotificationPopupTest, TheBackendsMessageIsDrawnAsPlainTextWithItsMarkupAsWritten)
 {
-    NotificationPopup* popup = openNotification(notification(31));
+    NotificationModel tagged = notification(31);
+    tagged.messageEn = QStringLiteral("New servers are ready. <b>Try them</b> today!");
+    NotificationPopup* popup = openNotification(tagged);
     ASSERT_TRUE(popup);
-    EXPECT_EQ(popup->messageText()->text(), notification(0).messageEn);
+    EXPECT_EQ(popup->messageText()->text(), tagged.messageEn);
     EXPECT_EQ(popup->messageText()->document(), nullptr); // no rich-text document: "<b>" is not markup here
 }
 
@@ -166,9 +170,15 @@ TEST_F(NotificationPopupTest, RecommendSharesTheDefaultText)
 
 TEST_F(NotificationPopupTest, ScreenshotsOfTheNotificationAndRecommendationPopups)
 {
+    NotificationModel offer = notification(31, "Open the offer", "https://zanto.example/offer", "https://cdn.example/p.png");
+    offer.buttonTextRu = QStringLiteral("Открыть предложение");
     inEachThemeAndLanguage([&](const QString& suffix) {
-        NotificationPopup* popup = openNotification(notification(31, "Open the offer", "https://zanto.example/offer", "https://cdn.example/p.png"));
+        NotificationPopup* popup = openNotification(offer);
         ASSERT_TRUE(waitUntil([&] { return popup->picture()->isVisible(); }));
+        const bool ru = CurrentLanguage::languageCode() == QLatin1String("ru");
+        EXPECT_EQ(popup->actionButton()->shownText(), ru ? QStringLiteral("ОТКРЫТЬ ПРЕДЛОЖЕНИЕ") : QStringLiteral("OPEN THE OFFER"));
+        EXPECT_EQ(popup->messageText()->text(), ru ? offer.messageRu : offer.messageEn);
+        EXPECT_FALSE(popup->messageText()->text().contains(QLatin1Char('<'))) << "plain text shows no markup";
         EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("notification_picture_") + suffix).isEmpty());
         popAndSettle();
     });

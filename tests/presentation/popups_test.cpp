@@ -293,6 +293,7 @@ TEST_F(PopupsTest, ScreenshotsOfEveryPopupInEachThemeAndLanguage)
         const char* name;
         std::function<QWidget*()> make;
         bool fullScreen = false;
+        std::function<QString()> body; // a text the picture must show, when given
     };
     const std::vector<Shot> shots = {
         {"error_with_logs", [] { return new ErrorWithLogsPopup(CurrentLanguage::languageCode() == "ru" ? "Ошибка подключения" : "Connection error",
@@ -316,9 +317,9 @@ TEST_F(PopupsTest, ScreenshotsOfEveryPopupInEachThemeAndLanguage)
                  lines << new TextApp(text, TextNumberStyle::body);
              return new CustomPopup({.children = lines, .title = t.privacy_policy(), .closeIcon = true, .scrollable = true});
          }},
-        // What "Send logs" opens in the running client.
-        {"send_logs_sent", [] { return new CrashreportSendSuccessPopup; }},
-        {"send_logs_failed", [] { return new CrashreportSendErrorPopup; }},
+        // The result popups the window registers for "Send logs".
+        {"send_logs_sent", [] { return new CrashreportSendSuccessPopup; }, false, [] { return AppLocalizations::of().crashreport_sent_text(); }},
+        {"send_logs_failed", [] { return new CrashreportSendErrorPopup; }, false, [] { return AppLocalizations::of().crashreport_error_text(); }},
         {"image_popup", [] {
              const AppLocalizations& t = AppLocalizations::of();
              return new ImagePopup({.title = "ZantoVPN", .image = new SvgPictureApp({.asset = ImagesSvgApp::boxAsset}), .text = t.kill_switch_description(),
@@ -331,6 +332,10 @@ TEST_F(PopupsTest, ScreenshotsOfEveryPopupInEachThemeAndLanguage)
             SCOPED_TRACE(shot.name);
             runDetached(PlatformService::openPopup(shot.make(), {.isFullScreen = shot.fullScreen}));
             runQueuedWork();
+            if (shot.body) {
+                const auto texts = view->findChildren<TextApp*>();
+                EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](TextApp* t) { return t->isVisible() && t->text() == shot.body(); }));
+            }
             EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("popup_%1_%2").arg(shot.name, suffix)).isEmpty());
             popAndSettle();
         }

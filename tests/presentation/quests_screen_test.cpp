@@ -3,6 +3,8 @@
 
 #include "quests_fixture.h"
 
+#include "presentation/common_widgets/circular_progress_loader.h"
+#include "presentation/common_widgets/girl_with_sphere.h"
 #include "presentation/common_widgets/button_main.h"
 #include "presentation/common_widgets/icon_button_app.h"
 #include "presentation/common_widgets/screen_header.h"
@@ -356,4 +358,25 @@ TEST_F(QuestsScreenTest, TheLinksPopupRefusesShortTextsShowsFailuresAndForgetsOl
     EXPECT_TRUE(!popup->field()->errorText() || popup->field()->errorText()->isHidden() || popup->field()->errorText()->text().isEmpty());
 }
 
+} // namespace
+
+namespace {
+// While the check runs, its progress loader turns inside the sphere the figure holds (a loader
+// of its own fixed size stood beside it, its arc lost on the red dress).
+TEST_F(QuestsScreenTest, TheVerificationLoaderTurnsInsideTheSphere)
+{
+    auto* check = new ShareVerificationPopup(false, [] {});
+    openPopup(check, {.isDismissible = false, .isFullScreen = true});
+    settle();
+    CircularProgressLoader* loader = nullptr;
+    GirlWithSphere* girl = nullptr;
+    for (QWidget* w : check->findChildren<QWidget*>()) {
+        loader = loader ? loader : dynamic_cast<CircularProgressLoader*>(w);
+        girl = girl ? girl : dynamic_cast<GirlWithSphere*>(w);
+    }
+    ASSERT_TRUE(loader && girl);
+    EXPECT_TRUE(loader->isVisible());
+    EXPECT_EQ(loader->geometry(), GirlWithSphere::childRect(QSizeF(girl->size()), 0).toRect());
+    EXPECT_EQ(loader->parentWidget(), girl);
+}
 } // namespace

@@ -7,12 +7,17 @@
 #include "presentation/common_widgets/animated_visibility.h"
 #include "presentation/common_widgets/button_main.h"
 #include "presentation/common_widgets/countdown_timer_row.h"
+#include "presentation/common_widgets/svg_icon_app.h"
 #include "presentation/common_widgets/text_app.h"
 #include "presentation/screens/quests/quests_win_popup.h"
 #include "presentation/screens/quests/quests_confetti.h"
 #include "presentation/screens/quests/wheel_geometry.h"
 
+#include "core/config/theme/theme_app.h"
+
+#include <QImage>
 #include <QLayout>
+#include <QPainter>
 #include <QTest>
 #include <QVariantAnimation>
 
@@ -46,8 +51,14 @@ int boxHeight(QuestsSpinner* spinner)
 
 TEST(QuestsWheelGeometry, StartAndStopOffsets)
 {
-    EXPECT_EQ(wheel::startOffset(800), 808);
-    EXPECT_EQ(wheel::startOffset(752), 808 - 132); // a strip narrower than the window
+    // At rest a tile stands centred under the marker (the middle of the strip), never two halves.
+    for (qreal width : {800.0, 752.0, 700.0, 640.0, 500.0}) {
+        const qreal start = wheel::startOffset(width);
+        EXPECT_EQ(std::fmod(start + width / 2 - wheel::kTileWidth / 2 - wheel::kEdge, wheel::kSlot), 0) << width;
+        EXPECT_GT(start, std::floor(width / wheel::kTileWidth) * wheel::kSlot + wheel::kEdge - wheel::kSlot) << width;
+    }
+    EXPECT_EQ(wheel::startOffset(800), 736);
+    EXPECT_EQ(wheel::startOffset(752), 628); // a strip narrower than the window
     struct Row {
         qreal start;
         int n;
@@ -72,6 +83,28 @@ TEST(QuestsWheelGeometry, StartAndStopOffsets)
     }
 }
 
+// The white bow and ribbon of the discount gift stay visible on the light theme's page (white on
+// white they vanished, the box looking cut in two): they are outlined.
+TEST(QuestsWheelPictures, TheRedGiftKeepsItsBowOnTheLightBackground)
+{
+    QuestsItemModel gift;
+    gift.type = QuestsItemType::discount;
+    const QColor page = ThemeApp::items().at(1).data->scaffoldBackgroundColor;
+    QImage image(120, 120, QImage::Format_RGB32);
+    image.fill(page);
+    QPainter p(&image);
+    SvgIconApp::paint(p, QRectF(0, 0, 120, 120), gift.picture(), std::nullopt);
+    p.end();
+    auto standsOut = [&](const QColor& c) {
+        return std::abs(c.red() - page.red()) + std::abs(c.green() - page.green()) + std::abs(c.blue() - page.blue()) > 96;
+    };
+    int bow = 0; // above the lid (y < 38 of 120)
+    for (int y = 0; y < 36; ++y)
+        for (int x = 0; x < 120; ++x)
+            bow += standsOut(image.pixelColor(x, y));
+    EXPECT_GT(bow, 150) << "the bow's loops show their outline";
+}
+
 TEST(QuestsWheelGeometry, SpeedProfile)
 {
     EXPECT_EQ(wheel::spinSpeed(0), 0);
@@ -90,7 +123,7 @@ TEST_F(QuestsWheelTest, SixteenMillisecondFramesMoveTheStripThroughTheProfile)
     EXPECT_EQ(spinner->strip()->width(), 800);
     spinner->spin(); // no event runs below, so only these frames move the strip
     const qreal start = spinner->offset();
-    EXPECT_EQ(start, 808);
+    EXPECT_EQ(start, 736); // a tile centred under the marker
     for (int t = 16; t <= 4000; t += 16)
         spinner->spinTick(t);
     // Thirds: at most 1333 (rising), 2667 (at 2000 px/s), 1778 (2000 down to 1000, decelerating).

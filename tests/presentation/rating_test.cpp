@@ -298,6 +298,12 @@ TEST_F(RatingPopupTest, ScreenshotsOfThePromptAndTheThanks)
         RatingPopup* popup = openRating();
         sendWith(popup, 1, QStringLiteral("It drops every hour"));
         ASSERT_TRUE(waitUntil([&] { return !popup->sendButton()->isLoading(); }));
+        runQueuedWork();
+        // With the error line under it the field keeps its three lines; the picture yields.
+        TextFieldApp* field = popup->commentField();
+        EXPECT_GE(field->height(), field->sizeHint().height());
+        EXPECT_GE(field->editor()->height(), field->editor()->minimumHeight());
+        EXPECT_TRUE(QRect(QPoint(), popup->size()).contains(QRect(popup->sendButton()->mapTo(popup, QPoint()), popup->sendButton()->size())));
         EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("rating_failed_") + suffix).isEmpty());
         popAndSettle();
     });

@@ -7,6 +7,8 @@
 #include "settings_speedtest_test.h"
 
 #include "core/config/theme/theme_app.h"
+#include "core/utils/icons/network_picture_widget.h"
+#include "core/utils/icons/network_svg_loader.h"
 #include "core/utils/logging/logger_service.h"
 #include "core/utils/platform/platform_service.h"
 #include "data/datasource/local/prefs/chat_storage.h"
@@ -30,7 +32,9 @@
 #include "standin_help_desk.h"
 #include "temp_folders.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QPainter>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -274,7 +278,25 @@ TEST_F(SupportChatTest, UnreadCountsShowOnTheSupportTileAndTheSettingsTab)
 
 TEST_F(SupportChatTest, ScreenshotsOfTheChat)
 {
-    const QString remotePicture = QStringLiteral("https://127.0.0.1:1/never.png"); // refused: the icon and name stay
+    // The operator's picture comes from an https address (the test certificate is trusted); the
+    // user's own photo is a local path, which shows the picture icon and its name.
+    FakeBackend pictures({.tls = FakeTls::trusted});
+    QByteArray png;
+    {
+        QImage diagram(320, 180, QImage::Format_RGB32);
+        diagram.fill(QColor(0x01, 0x33, 0x69));
+        QPainter p(&diagram);
+        p.setPen(QPen(QColor(0xFF, 0x06, 0x33), 8));
+        p.drawLine(40, 140, 160, 40);
+        p.drawLine(160, 40, 280, 140);
+        p.end();
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        diagram.save(&buffer, "PNG");
+    }
+    pictures.on("GET", "/network_diagram_of_the_office.png", FakeAnswer{200, "image/png", png});
+    sl.replace<NetworkSvgLoader>(std::make_shared<NetworkSvgLoader>());
+    const QString remotePicture = pictures.origin() + QStringLiteral("/network_diagram_of_the_office.png");
     struct Shot {
         const char* name;
         QList<ChatMessageModel> messages;
@@ -286,7 +308,7 @@ TEST_F(SupportChatTest, ScreenshotsOfTheChat)
         {"empty", {}},
         {"conversation",
          {message(true, QStringLiteral("Hello! The VPN disconnects every few minutes.")),
-          message(false, QStringLiteral("Hello! Please send us your logs, or try the configuration check: <b>see</b> https://zanto.example/help now"), {},
+          message(false, QStringLiteral("Hello! Please send us your logs, or try the configuration check: see https://zanto.example/help now"), {},
                   {ChatAction::sendLogs, ChatAction::checkConfig}),
           message(true, {}, ChatAttachmentModel{ChatRepository::kLogFileName, QString()})}},
         {"attachment_and_failed",
@@ -303,12 +325,19 @@ TEST_F(SupportChatTest, ScreenshotsOfTheChat)
             // The chat is built in the language it opens in (the language pane replaces it).
             resetSettingsPane();
             releaseRemovedPanes();
-            ASSERT_TRUE(openChat());
+            SupportChatScreen* screen = openChat();
+            ASSERT_TRUE(screen);
             for (const Shot& shot : shots) {
                 SCOPED_TRACE(shot.name);
                 show({});
                 show(shot.messages);
                 runQueuedWork();
+                for (ChatMessage* m : screen->messages())
+                    if (auto* picture = qobject_cast<NetworkPictureWidget*>(m->picture()))
+                    {
+                        ASSERT_TRUE(waitUntil([&] { return picture->status() == NetworkPictureWidget::Status::shown; }));
+                        EXPECT_TRUE(picture->isVisibleTo(m)) << "also when it comes from the cache";
+                    }
                 EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("support_chat_%1_%2_%3").arg(shot.name, themeIndex ? "light" : "dark", code)).isEmpty());
             }
             show({});
@@ -325,6 +354,7 @@ TEST_F(SupportChatTest, ScreenshotsOfTheChat)
     runQueuedWork();
     EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("support_chat_conversation_window_size")).isEmpty());
     CurrentTheme::set(ThemeApp::items().at(0));
+    sl.replace<NetworkSvgLoader>(nullptr);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
 #include <QSet>
@@ -189,4 +191,70 @@ TEST(AppFonts, PercentSignHasOneRingAtEachEndOfTheSlash)
         EXPECT_EQ(below, 2);
     }
     EXPECT_EQ(faces, 3);
+}
+
+namespace {
+QRawFont headingFace()
+{
+    QFile file(QStringLiteral(":/assets/fonts/ZantoSlab-Regular.ttf"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return QRawFont(file.readAll(), 200);
+}
+
+QPainterPath glyphPath(const QRawFont& font, QChar letter)
+{
+    const QList<quint32> glyphs = font.glyphIndexesForString(QString(letter));
+    return glyphs.size() == 1 && glyphs[0] != 0 ? font.pathForGlyph(glyphs[0]) : QPainterPath();
+}
+
+// Separate runs of ink along the row at `share` of the glyph's height from its top.
+int inkRuns(const QPainterPath& path, qreal share)
+{
+    const QRectF box = path.boundingRect();
+    QImage image(box.size().toSize() + QSize(4, 4), QImage::Format_Grayscale8);
+    image.fill(0);
+    QPainter p(&image);
+    p.translate(-box.topLeft() + QPointF(2, 2));
+    p.fillPath(path, Qt::white);
+    p.end();
+    const int y = 2 + int(box.height() * share);
+    int runs = 0;
+    bool ink = false;
+    for (int x = 0; x < image.width(); ++x) {
+        const bool here = qGray(image.pixel(x, y)) > 127;
+        runs += here && !ink;
+        ink = here;
+    }
+    return runs;
+}
+} // namespace
+
+// Both cases of every Cyrillic letter of the heading face (h1, h4) come from that face, drawn
+// alike: a letter it has in one case it has in the other; the small caps of the Russian alphabet
+// stand at the height of "н" (save those with an ascender or a mark: б, й, ф); and "В"/"в" have
+// two bowls, so "В" is not the stem-and-flag Latin "B" of the face, which reads as "Ь".
+TEST(AppFonts, HeadingFaceDrawsBothCasesOfEveryCyrillicLetterAlike)
+{
+    const QRawFont font = headingFace();
+    ASSERT_TRUE(font.isValid());
+    const qreal smallCapTop = glyphPath(font, QChar(0x043D)).boundingRect().top();
+    ASSERT_LT(smallCapTop, 0);
+    const QString tall = QStringLiteral("бйф");
+    for (char16_t upper = 0x0400; upper < 0x0430; ++upper) {
+        const QChar capital(upper);
+        const QChar small(upper < 0x0410 ? upper + 0x50 : upper + 0x20);
+        SCOPED_TRACE(QString(capital).append(small).toStdString());
+        const QPainterPath capitalPath = glyphPath(font, capital);
+        const QPainterPath smallPath = glyphPath(font, small);
+        EXPECT_EQ(capitalPath.isEmpty(), smallPath.isEmpty()) << "both cases or neither";
+        if (upper < 0x0410 || smallPath.isEmpty() || tall.contains(small))
+            continue;
+        EXPECT_NEAR(smallPath.boundingRect().top(), smallCapTop, -smallCapTop * 0.05) << "as tall as the small caps";
+    }
+    for (QChar letter : QStringLiteral("Вв")) {
+        SCOPED_TRACE(QString(letter).toStdString());
+        const QPainterPath path = glyphPath(font, letter);
+        EXPECT_EQ(inkRuns(path, 0.25), 2) << "upper bowl";
+        EXPECT_EQ(inkRuns(path, 0.75), 2) << "lower bowl";
+    }
 }

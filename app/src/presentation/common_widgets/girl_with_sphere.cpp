@@ -23,6 +23,10 @@ void GirlWithSphere::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     picture_->setGeometry(rect());
-    if (child_)
-        child_->setGeometry(childRect(QSizeF(size()), shift_).toRect());
+    if (child_) {
+        // The child takes the sphere's box, also one made with a fixed size (a loader).
+        const QRect box = childRect(QSizeF(size()), shift_).toRect();
+        child_->setFixedSize(box.size());
+        child_->move(box.topLeft());
+    }
 }

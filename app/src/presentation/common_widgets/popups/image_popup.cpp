@@ -13,7 +13,25 @@
 namespace {
 using D = DPadDirection;
 const QString kCloseIcon = QStringLiteral("assets/icons/close.svg");
+constexpr qreal kMinImageShare = 0.20;
 constexpr qreal kMaxImageShare = 0.35;
+
+// The image's slot: it asks for the floor share of the window's height and gets more from the
+// free height up to its maximum; only when the popup's texts and controls would not fit beside
+// that floor does it yield below it, so they are never squeezed or cut.
+class ImageSlot : public QWidget {
+public:
+    void setFloor(int floor)
+    {
+        floor_ = floor;
+        updateGeometry();
+    }
+    QSize sizeHint() const override { return {QWidget::sizeHint().width(), floor_}; }
+    QSize minimumSizeHint() const override { return {QWidget::minimumSizeHint().width(), 0}; }
+
+private:
+    int floor_ = 0;
+};
 } // namespace
 
 ImagePopupNeighbours imagePopupNeighbours(bool hasClose, bool hasMain, bool hasAdditional, const FocusNeighbours& mainOverrides)
@@ -51,7 +69,7 @@ ImagePopup::ImagePopup(Params params, QWidget* parent) : QWidget(parent)
     auto* upper = new QVBoxLayout;
     upper->setSpacing(scaledPx(32));
     upper->addStretch(1);
-    imageSlot_ = new QWidget;
+    imageSlot_ = new ImageSlot;
     auto* slot = new QVBoxLayout(imageSlot_);
     slot->setContentsMargins(0, 0, 0, 0);
     if (params.image)
@@ -140,9 +158,7 @@ void ImagePopup::showEvent(QShowEvent* event)
 void ImagePopup::clampImage()
 {
     const int windowHeight = window() ? window()->height() : height();
-    // The slot takes the free height up to its share of the window. It has no least height of
-    // its own: where a popup's content leaves less room than a fifth of the window, the image
-    // gives way instead of squeezing the fields and buttons under it.
+    static_cast<ImageSlot*>(imageSlot_)->setFloor(qRound(windowHeight * kMinImageShare));
     imageSlot_->setMaximumHeight(qRound(windowHeight * kMaxImageShare));
 }
 

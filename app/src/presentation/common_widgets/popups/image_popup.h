@@ -5,7 +5,8 @@
 // (the title centred in the title role with line height 0.9, the optional text centred in the
 // body role, the extra content; spaced by `spacing`, 20 when not given, the extra items by 24).
 // The image gets the free height of its slot, clamped between 20 % and 35 % of the window's
-// height. With onClose a plain close icon ("image_popup_close") stands at the top right. Below,
+// height; below 20 % only when the rest of the popup would not fit otherwise (the texts and
+// controls keep their height, the image yields). With onClose a plain close icon ("image_popup_close") stands at the top right. Below,
 // 24 apart, the buttons row: nothing when neither button is shown; otherwise the additional
 // button (transparent, "image_popup_additional_button") left of the main one (accent,
 // "image_popup_main_button"), 8 apart, centred, 16 above the bottom, sharing the width equally

@@ -9,10 +9,10 @@
 #include "presentation/common_widgets/expansion_tile_app.h"
 #include "presentation/common_widgets/scale.h"
 #include "presentation/common_widgets/screen_header.h"
+#include "presentation/common_widgets/scroll_app.h"
 #include "presentation/common_widgets/text_app.h"
 #include "presentation/window_holders.h"
 
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 FaqScreen::FaqScreen(std::shared_ptr<FAQCubit> cubit, QWidget* parent) : QWidget(parent), cubit_(std::move(cubit))
@@ -32,19 +32,14 @@ FaqScreen::FaqScreen(std::shared_ptr<FAQCubit> cubit, QWidget* parent) : QWidget
     column->addWidget(spinner_, 0, Qt::AlignHCenter);
     column->addWidget(error_);
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
     list_ = new QVBoxLayout(content);
     list_->setContentsMargins(0, 0, 0, 0);
     list_->setSpacing(scaledPx(16));
     list_->addStretch();
-    scroll->setWidget(content);
-    column->addWidget(scroll, 1);
+    scroll_ = verticalScroll(content);
+    column->addWidget(scroll_, 1);
+    column->addStretch(0); // keeps the spinner or the error text at the top while the list is hidden
 
     watch(cubit_.get(), this, [this](const FaqState& state) { render(state); });
     if (cubit_->state().faqList.isEmpty() && !cubit_->state().isLoading)
@@ -58,6 +53,7 @@ void FaqScreen::render(const FaqState& state)
     const bool empty = state.faqList.isEmpty();
     spinner_->setVisible(empty && !state.isError);
     error_->setVisible(empty && state.isError);
+    scroll_->setVisible(!empty);
     if (tiles_.size() == state.faqList.size()) {
         bool same = true;
         for (int i = 0; i < tiles_.size() && same; ++i)

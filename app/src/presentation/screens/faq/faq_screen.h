@@ -25,6 +25,8 @@ public:
     QList<ExpansionTileApp*> tiles() const { return tiles_; }
     QWidget* spinner() const { return spinner_; }
     QWidget* errorText() const { return error_; }
+    // The scrolling list of the entries, shown only when there are entries.
+    QWidget* list() const { return scroll_; }
     // Opens entry index, or closes it when it is the open one.
     void toggle(int index);
 
@@ -35,6 +37,7 @@ private:
 
     std::shared_ptr<FAQCubit> cubit_;
     QVBoxLayout* list_ = nullptr;
+    QWidget* scroll_ = nullptr;
     QWidget* spinner_ = nullptr;
     QWidget* error_ = nullptr;
     QList<ExpansionTileApp*> tiles_;

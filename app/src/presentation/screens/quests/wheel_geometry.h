@@ -5,7 +5,10 @@
 // slot, kEdge of empty space at both ends. The offset is the strip's scroll position: slot k's
 // left edge stands at kEdge + k * kSlot - offset in the strip area.
 //
-//   startOffset(W)               floor(W / kTileWidth) * kSlot + kEdge, where the strip starts
+//   startOffset(W)               where the strip rests and a spin starts: about
+//                                floor(W / kTileWidth) * kSlot + kEdge, moved back (less than one
+//                                slot) so that a tile stands centred in an area W wide, under the
+//                                marker, instead of the marker straddling two tiles
 //   stopTarget(start, n, i, W)   where the stop ends: past at least one more full cycle of the n
 //                                items, with item i's tile centred in an area W wide
 //                                (i = -1: the slot before a cycle's first item)
@@ -30,7 +33,12 @@ inline constexpr int kStopMs = 2500;
 inline constexpr qreal kTopSpeed = 2000;
 inline constexpr qreal kEndSpeed = 1000;
 
-inline qreal startOffset(qreal width) { return std::floor(width / kTileWidth) * kSlot + kEdge; }
+inline qreal startOffset(qreal width)
+{
+    const qreal first = std::floor(width / kTileWidth) * kSlot + kEdge; // its slot's left edge at 0
+    const qreal centredTileLeft = width / 2 - kTileWidth / 2;
+    return first - (centredTileLeft - std::floor(centredTileLeft / kSlot) * kSlot);
+}
 
 inline qreal stopTarget(qreal start, int itemCount, int index, qreal width)
 {

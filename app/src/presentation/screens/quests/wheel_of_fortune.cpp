@@ -253,6 +253,8 @@ QuestsSpinner::QuestsSpinner(WheelHolders holders, QWidget* parent) : QWidget(pa
     // The column's gap above the button is inside its box, so it comes and goes with it.
     buttonBox_ = new AnimatedVisibility(button_, kButtonFade, this);
     buttonBox_->setContentsMargins(0, scaledPx(16), 0, 0);
+    // While it fades and resizes the box clips the button, which keeps its natural height.
+    buttonBox_->setProperty("layoutCheckAllowed", QStringLiteral("outside: the spin button is clipped by its box while it fades in or out"));
     column->addWidget(buttonBox_);
     // While the box shrinks, until the section follows, the strip stays where it is.
     column->addStretch();

@@ -201,10 +201,14 @@ QWidget* ChatMessage::attachmentBody()
     picture_ = picture;
     layout->addWidget(fallback);
     layout->addWidget(picture);
-    connect(picture, &NetworkPictureWidget::finished, holder, [fallback, picture](bool shown) {
+    const auto showOutcome = [fallback, picture](bool shown) {
         fallback->setVisible(!shown);
         picture->setVisible(shown);
-    });
+    };
+    connect(picture, &NetworkPictureWidget::finished, holder, showOutcome);
+    // A picture loaded before comes from the cache at once, before the connection above.
+    if (picture->status() != NetworkPictureWidget::Status::loading)
+        showOutcome(picture->status() == NetworkPictureWidget::Status::shown);
     return holder;
 }
 
