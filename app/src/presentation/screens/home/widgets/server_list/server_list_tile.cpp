@@ -39,8 +39,10 @@ QString serverSpeedText(const ServerModel& server, const QString& languageCode)
     return (QString::number(server.speed) + lookupAppLocalizations(QLocale(languageCode)).mbps()).toUpper();
 }
 
-ServerListTile::ServerListTile(ServerTileModel model, std::shared_ptr<ServerTilePort> port, FocusNeighbours neighbours, QWidget* parent)
-    : QAbstractButton(parent), model_(std::move(model)), port_(std::move(port))
+ServerListTile::ServerListTile(ServerTileModel model, std::shared_ptr<ServerTilePort> port, FocusNeighbours neighbours,
+                               std::shared_ptr<DebounceService> debounce, QWidget* parent)
+    : QAbstractButton(parent), model_(std::move(model)), port_(std::move(port)),
+      debounce_(debounce ? std::move(debounce) : std::make_shared<DebounceService>())
 {
     setFixedHeight(68);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -48,13 +50,43 @@ ServerListTile::ServerListTile(ServerTileModel model, std::shared_ptr<ServerTile
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(model_.server.name);
     QObject::connect(this, &QAbstractButton::clicked, this, [this] { onTap(); });
-    focusable_ = new Focusable(this, {.id = model_.focusId, .neighbours = std::move(neighbours), .onSelect = [this] { onTap(); }});
-    if (look().icon == TileIcon::flag) {
-        const IconPicture picture = IconHelper::buildIcon(model_.server.icon);
-        if (picture.kind() == IconPicture::Kind::svg)
-            flag_ = IconHelper::render(picture.svgBytes(), 24, devicePixelRatioF(), std::nullopt);
-    }
+    makeFocusable(std::move(neighbours));
+    loadFlag();
     QObject::connect(&CurrentLanguage::instance(), &CurrentLanguage::changed, this, [this] { update(); });
+}
+
+void ServerListTile::setModel(ServerTileModel model, FocusNeighbours neighbours)
+{
+    const bool sameId = model.focusId == model_.focusId;
+    const TileIcon shownIcon = look().icon;
+    const QString shownPicture = model_.server.icon;
+    model_ = std::move(model);
+    const bool sameIcon = look().icon == shownIcon && model_.server.icon == shownPicture;
+    setAccessibleName(model_.server.name);
+    if (sameId) {
+        focusable_->setNeighbours(std::move(neighbours));
+    } else {
+        delete focusable_;
+        makeFocusable(std::move(neighbours));
+    }
+    if (!sameIcon)
+        loadFlag();
+    update();
+}
+
+void ServerListTile::makeFocusable(FocusNeighbours neighbours)
+{
+    focusable_ = new Focusable(this, {.id = model_.focusId, .neighbours = std::move(neighbours), .onSelect = [this] { onTap(); }});
+}
+
+void ServerListTile::loadFlag()
+{
+    flag_ = QPixmap();
+    if (look().icon != TileIcon::flag)
+        return;
+    const IconPicture picture = IconHelper::buildIcon(model_.server.icon);
+    if (picture.kind() == IconPicture::Kind::svg)
+        flag_ = IconHelper::render(picture.svgBytes(), 24, devicePixelRatioF(), std::nullopt);
 }
 
 ServerTileLook ServerListTile::look() const { return serverTileLook(model_, CurrentLanguage::languageCode()); }
@@ -71,7 +103,7 @@ void ServerListTile::onTap()
         port_->setUnavailableServerForPopup(model_.server);
         return;
     }
-    debounce_.call([this] { runDetached(connectServer(), QStringLiteral("server_list_tile _connectServer")); });
+    debounce_->call([this] { runDetached(connectServer(), QStringLiteral("server_list_tile _connectServer")); });
 }
 
 QCoro::Task<> ServerListTile::connectServer()
@@ -130,37 +162,42 @@ void ServerListTile::paintEvent(QPaintEvent*)
         SvgIconApp::paint(p, icon, iconAsset(l.icon), KitColors::accentRed());
     }
 
-    // Right side: the speed, then (right to left) the white-list counters and the icons.
+    // Right side: the speed, then (right to left) the icons. With the white-list counters the
+    // side takes two lines, the database icon and the speed above the counters and their ring,
+    // so that the label and the name keep their room.
     qreal right = box.right() - 16;
     const TextStyle speedStyle = TextStyleApp::getTextStyle(TextNumberStyle::h3, {.isPrimary = false, .isSecondary = false});
     const QString speed = serverSpeedText(model_.server, language);
-    const QFontMetricsF speedMetrics(speedStyle.font());
-    const qreal speedWidth = speedMetrics.horizontalAdvance(speed);
+    const qreal speedWidth = QFontMetricsF(speedStyle.font()).horizontalAdvance(speed);
+    const bool counters = l.database && whiteListTraffic_;
+    const QRectF speedLine = counters ? QRectF(box.left(), box.top() + 6, box.width(), box.height() / 2 - 6) : box;
     p.setFont(speedStyle.font());
     p.setPen(speedStyle.color);
-    p.drawText(QRectF(right - speedWidth, box.top(), speedWidth, box.height()), Qt::AlignRight | Qt::AlignVCenter, speed);
-    right -= speedWidth + 8;
-    if (l.database && whiteListTraffic_) {
-        const QRectF ring(right - 20, box.center().y() - 10, 20, 20);
+    p.drawText(QRectF(right - speedWidth, speedLine.top(), speedWidth, speedLine.height()), Qt::AlignRight | Qt::AlignVCenter, speed);
+    qreal lineRight = right - speedWidth - 8;
+    if (l.database) {
+        SvgIconApp::paint(p, QRectF(lineRight - 24, speedLine.center().y() - 12, 24, 24), QStringLiteral("assets/icons/database_upload.svg"),
+                          theme.hintColor);
+        lineRight -= 32;
+    }
+    if (counters) {
+        const QRectF countersLine(box.left(), box.center().y(), box.width(), box.height() / 2 - 6);
+        const QRectF ring(right - 20, countersLine.center().y() - 10, 20, 20);
         p.setPen(QPen(theme.focusColor, 2));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(ring.adjusted(1, 1, -1, -1));
         p.setPen(QPen(KitColors::accentRed(), 2, Qt::SolidLine, Qt::RoundCap));
         p.drawArc(ring.adjusted(1, 1, -1, -1), 90 * 16, -int(std::clamp(whiteListTraffic_->remainingShare, 0.0, 1.0) * 360 * 16));
-        right -= 28;
         const TextStyle small = TextStyleApp::getTextStyle(TextNumberStyle::body, {.isPrimary = false, .isSecondary = false});
         const QString amount = trafficAmountText(*whiteListTraffic_, lookupAppLocalizations(QLocale(language)));
         const qreal amountWidth = QFontMetricsF(small.font()).horizontalAdvance(amount);
         p.setFont(small.font());
         p.setPen(small.color);
-        p.drawText(QRectF(right - amountWidth, box.top(), amountWidth, box.height()), Qt::AlignRight | Qt::AlignVCenter, amount);
-        right -= amountWidth + 8;
+        p.drawText(QRectF(ring.left() - 8 - amountWidth, countersLine.top(), amountWidth, countersLine.height()),
+                   Qt::AlignRight | Qt::AlignVCenter, amount);
+        lineRight = std::min(lineRight, ring.left() - 16 - amountWidth);
     }
-    if (l.database) {
-        SvgIconApp::paint(p, QRectF(right - 24, box.center().y() - 12, 24, 24), QStringLiteral("assets/icons/database_upload.svg"),
-                          theme.hintColor);
-        right -= 32;
-    }
+    right = lineRight;
     if (l.speedRocket) {
         SvgIconApp::paint(p, QRectF(right - 20, box.center().y() - 10, 20, 20), QStringLiteral("assets/icons/rocket.svg"),
                           KitColors::accentRed());
