@@ -320,7 +320,7 @@ ServerListContainer::ServerListContainer(HomeHolders holders, std::shared_ptr<Se
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new ContainerApp({.child = content, .padding = PaddingApp::all(24), .primaryFill = true, .shadow = true,
+    layout->addWidget(new ContainerApp({.child = content, .padding = PaddingApp::only({16, 24, 16, 24}), .primaryFill = true, .shadow = true,
                                         .radius = 24}));
 }
 

@@ -152,7 +152,7 @@ void ServerListTile::paintEvent(QPaintEvent*)
     p.setBrush(keyboardFocus_ ? theme.focusColor : Qt::transparent);
     p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 
-    const QRectF icon(box.left() + 16, box.center().y() - 12, 24, 24);
+    const QRectF icon(box.left() + 12, box.center().y() - 12, 24, 24);
     if (l.icon == TileIcon::flag) {
         if (!flag_.isNull())
             p.drawPixmap(icon, flag_, flag_.rect());
@@ -163,26 +163,23 @@ void ServerListTile::paintEvent(QPaintEvent*)
     }
 
     // Right side: the speed, then (right to left) the icons. With the white-list counters the
-    // side takes two lines, the database icon and the speed above the counters and their ring,
-    // so that the label and the name keep their room.
-    qreal right = box.right() - 16;
+    // side takes two lines, the speed above the database icon, the counters and their ring, and
+    // the label and the name each keep the room beside their own line.
+    const qreal right = box.right() - 12;
     const TextStyle speedStyle = TextStyleApp::getTextStyle(TextNumberStyle::h3, {.isPrimary = false, .isSecondary = false});
     const QString speed = serverSpeedText(model_.server, language);
     const qreal speedWidth = QFontMetricsF(speedStyle.font()).horizontalAdvance(speed);
     const bool counters = l.database && whiteListTraffic_;
-    const QRectF speedLine = counters ? QRectF(box.left(), box.top() + 6, box.width(), box.height() / 2 - 6) : box;
+    const QRectF upperLine(box.left(), box.top() + 6, box.width(), box.height() / 2 - 6);
+    const QRectF lowerLine(box.left(), box.center().y(), box.width(), box.height() / 2 - 6);
+    const QRectF speedLine = counters ? upperLine : box;
     p.setFont(speedStyle.font());
     p.setPen(speedStyle.color);
     p.drawText(QRectF(right - speedWidth, speedLine.top(), speedWidth, speedLine.height()), Qt::AlignRight | Qt::AlignVCenter, speed);
-    qreal lineRight = right - speedWidth - 8;
-    if (l.database) {
-        SvgIconApp::paint(p, QRectF(lineRight - 24, speedLine.center().y() - 12, 24, 24), QStringLiteral("assets/icons/database_upload.svg"),
-                          theme.hintColor);
-        lineRight -= 32;
-    }
+    qreal labelRight = right - speedWidth - 8;
+    qreal nameRight = counters ? right : labelRight;
     if (counters) {
-        const QRectF countersLine(box.left(), box.center().y(), box.width(), box.height() / 2 - 6);
-        const QRectF ring(right - 20, countersLine.center().y() - 10, 20, 20);
+        const QRectF ring(right - 20, lowerLine.center().y() - 10, 20, 20);
         p.setPen(QPen(theme.focusColor, 2));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(ring.adjusted(1, 1, -1, -1));
@@ -193,20 +190,29 @@ void ServerListTile::paintEvent(QPaintEvent*)
         const qreal amountWidth = QFontMetricsF(small.font()).horizontalAdvance(amount);
         p.setFont(small.font());
         p.setPen(small.color);
-        p.drawText(QRectF(ring.left() - 8 - amountWidth, countersLine.top(), amountWidth, countersLine.height()),
+        p.drawText(QRectF(ring.left() - 8 - amountWidth, lowerLine.top(), amountWidth, lowerLine.height()),
                    Qt::AlignRight | Qt::AlignVCenter, amount);
-        lineRight = std::min(lineRight, ring.left() - 16 - amountWidth);
+        nameRight = ring.left() - 16 - amountWidth;
     }
-    right = lineRight;
+    if (l.database) {
+        const QRectF line = counters ? lowerLine : box;
+        SvgIconApp::paint(p, QRectF(nameRight - 24, line.center().y() - 12, 24, 24), QStringLiteral("assets/icons/database_upload.svg"),
+                          theme.hintColor);
+        nameRight -= 32;
+        if (!counters)
+            labelRight = nameRight;
+    }
     if (l.speedRocket) {
-        SvgIconApp::paint(p, QRectF(right - 20, box.center().y() - 10, 20, 20), QStringLiteral("assets/icons/rocket.svg"),
+        SvgIconApp::paint(p, QRectF(nameRight - 20, box.center().y() - 10, 20, 20), QStringLiteral("assets/icons/rocket.svg"),
                           KitColors::accentRed());
-        right -= 28;
+        nameRight -= 28;
+        labelRight = std::min(labelRight, nameRight);
     }
 
     // Left side: the label line and the name.
-    const qreal textLeft = icon.right() + 16;
-    const qreal textWidth = std::max<qreal>(0, right - textLeft);
+    const qreal textLeft = icon.right() + 12;
+    const qreal textWidth = std::max<qreal>(0, nameRight - textLeft);
+    const qreal labelWidth = std::max<qreal>(0, labelRight - textLeft);
     const TextStyle nameStyle = TextStyleApp::getTextStyle(TextNumberStyle::title, {.isPrimary = false, .isSecondary = false});
     const QFontMetricsF nameMetrics(nameStyle.font());
     const QString name = nameMetrics.elidedText(l.name, Qt::ElideRight, textWidth);
@@ -221,8 +227,8 @@ void ServerListTile::paintEvent(QPaintEvent*)
         const qreal top = box.center().y() - lines / 2;
         p.setFont(labelStyle.font());
         p.setPen(KitColors::accentRed());
-        p.drawText(QRectF(textLeft, top, textWidth, labelMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   labelMetrics.elidedText(l.label, Qt::ElideRight, textWidth));
+        p.drawText(QRectF(textLeft, top, labelWidth, labelMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   labelMetrics.elidedText(l.label, Qt::ElideRight, labelWidth));
         p.setFont(nameStyle.font());
         p.setPen(nameStyle.color);
         p.drawText(QRectF(textLeft, top + labelMetrics.height(), textWidth, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, name);
