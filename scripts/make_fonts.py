@@ -7,7 +7,8 @@
 The packages split every face into per-script WOFF2 subsets; Qt matches one file per family and
 weight, so the subsets of one face are merged back into one TrueType file (glyphs unchanged) and the
 name table is set to one family with its weights. The "%" of Alumni Sans comes with its rings piled
-in the middle of the slash; mend_percent_glyph.py puts them back at its ends. Kelly Slab has the
+in the middle of the slash; mend_percent_glyph.py puts them back at its ends. Its "_" is about two
+letters wide, so one reads as two; mend_underscore_glyph.py narrows it to an "o". Kelly Slab has the
 Reserved Font Names "Kelly" and "Kelly Slab", so its merged (modified) version is named "Zanto Slab"
 as the OFL requires.
 Needs Debian's python3-fonttools and python3-brotli.
@@ -20,6 +21,7 @@ from fontTools.merge import Merger
 from fontTools.ttLib import TTFont
 
 import mend_percent_glyph
+import mend_underscore_glyph
 
 SUBSETS = ["latin", "latin-ext", "cyrillic", "cyrillic-ext"]
 
@@ -66,6 +68,7 @@ def build(package, stem, faces, family, out_dir, mend_percent=False):
         print(target, len(font.getBestCmap()), "characters")
         if mend_percent:
             mend_percent_glyph.mend(target)
+            mend_underscore_glyph.mend(target)
 
 
 if __name__ == "__main__":

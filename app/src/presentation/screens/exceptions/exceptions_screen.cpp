@@ -133,6 +133,8 @@ ExceptionTypeSection::ExceptionTypeSection(ExceptionsCubit& cubit, bool websites
     : QWidget(parent), cubit_(cubit), websites_(websites), searchText_(std::make_unique<TextEditingController>())
 {
     const AppLocalizations& t = AppLocalizations::of();
+    // The section takes its half's height; its list scrolls within it.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
