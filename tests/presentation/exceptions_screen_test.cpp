@@ -391,7 +391,7 @@ TEST_F(ExceptionsScreenTest, ScreenshotsExceptionsScreenAndPopups)
             EXPECT_FALSE(saveScreenshot(*window, "exceptions_screen_" + suffix).isEmpty());
 
             backend.on("POST", "/app/routing/domains/dev", FakeAnswer::json(R"({"detail":"Invalid domain"})", 400));
-            auto* add = show(new AddDomainExceptionPopup(*cubit), {480, 380});
+            auto* add = show(new AddDomainExceptionPopup(*cubit), {800, 652}, 160);
             add->add();
             waitUntil([&] { return !add->addButton()->isLoading(); });
             EXPECT_FALSE(saveScreenshot(*window, "exceptions_add_domain_popup_" + suffix).isEmpty());

@@ -301,6 +301,9 @@ AddDomainExceptionPopup::AddDomainExceptionPopup(ExceptionsCubit& cubit, QWidget
                                .onSubmitted = [this](const QString&) { add(); },
                                .focusId = QStringLiteral("exceptions_add_domain_field"),
                                .keyboardType = TextInputType::url});
+    // The field keeps the height of its text when its error line shows.
+    field_->editor()->setMinimumHeight(field_->editor()->sizeHint().height());
+    field_->field()->setMinimumHeight(field_->field()->sizeHint().height());
     auto* later = new ButtonMain({.action = [this] {
                                       if (!add_->isLoading())
                                           closeTopPopup();
