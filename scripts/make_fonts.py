@@ -7,7 +7,8 @@
 The packages split every face into per-script WOFF2 subsets; Qt matches one file per family and
 weight, so the subsets of one face are merged back into one TrueType file (glyphs unchanged) and the
 name table is set to one family with its weights. The "%" of Alumni Sans comes with its rings piled
-in the middle of the slash; mend_percent_glyph.py puts them back at its ends. Kelly Slab's "В" is
+in the middle of the slash; mend_percent_glyph.py puts them back at its ends. Its "_" is about two
+letters wide, so one reads as two; mend_underscore_glyph.py narrows it to an "o". Kelly Slab's "В" is
 its Latin "B" (a stem with a flag, read as "Ь") and its small-cap "в" stands as tall as the
 capitals; mend_cyrillic_ve.py redraws both from the face's own "І"/"і" and "З"/"з". Kelly Slab has the
 Reserved Font Names "Kelly" and "Kelly Slab", so its merged (modified) version is named "Zanto Slab"
@@ -23,6 +24,7 @@ from fontTools.ttLib import TTFont
 
 import mend_cyrillic_ve
 import mend_percent_glyph
+import mend_underscore_glyph
 
 SUBSETS = ["latin", "latin-ext", "cyrillic", "cyrillic-ext"]
 
@@ -69,6 +71,7 @@ def build(package, stem, faces, family, out_dir, mend_percent=False, mend_cyrill
         print(target, len(font.getBestCmap()), "characters")
         if mend_percent:
             mend_percent_glyph.mend(target)
+            mend_underscore_glyph.mend(target)
         if mend_cyrillic:
             mend_cyrillic_ve.mend(target)
 

@@ -16,6 +16,8 @@
 #include "foundation/router/router.h"
 #include "presentation/common_widgets/button_main.h"
 #include "presentation/common_widgets/error_text.h"
+#include "presentation/common_widgets/list_tiles.h"
+#include "presentation/common_widgets/text_app.h"
 #include "presentation/common_widgets/text_editing_controller.h"
 #include "presentation/common_widgets/text_field_app.h"
 #include "presentation/screens/exceptions/exceptions_screen.h"
@@ -28,7 +30,9 @@
 #include <QApplication>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTest>
+#include <QWheelEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -160,10 +164,81 @@ TEST_F(ExceptionsScreenTest, ARefusedWebsiteShowsItsErrorAndKeepsTheText)
         EXPECT_EQ(popup->field()->errorText()->text(), c.shown);
         EXPECT_EQ(popup->field()->text(), " A.com ");
         EXPECT_TRUE(popup->isVisible());
+        EXPECT_TRUE(popup->field()->hasFieldFocus()) << "the address is mended where it was typed";
         const auto sent = backend.requestsTo("/app/routing/domains/dev");
         ASSERT_FALSE(sent.isEmpty());
         EXPECT_EQ(QJsonDocument::fromJson(sent.last().body).object().value("domain").toString(), "a.com");
     }
+}
+
+// The error comes back the same after Return in the field.
+TEST_F(ExceptionsScreenTest, ARefusedWebsiteSentWithReturnKeepsTheFieldFocused)
+{
+    backend.on("POST", "/app/routing/domains/dev", FakeAnswer::json(R"({"detail":"Invalid domain"})", 400));
+    auto* popup = show(new AddDomainExceptionPopup(*cubit), {480, 360});
+    popup->field()->editor()->setFocus();
+    QTest::keyClicks(popup->field()->editor(), "a..com");
+    QTest::keyClick(popup->field()->editor(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !popup->field()->errorText()->text().isEmpty(); }));
+    EXPECT_TRUE(popup->field()->hasFieldFocus());
+}
+
+// Only the chosen kind looks chosen: choosing with the mouse takes the keyboard focus's fill off
+// the other button.
+TEST_F(ExceptionsScreenTest, OnlyTheChosenOutboundLooksChosen)
+{
+    auto* screen = showScreen();
+    const auto filled = [&] {
+        QStringList out;
+        for (ButtonMain* b : {screen->directButton(), screen->proxyButton()})
+            if (b->colors().fill != QColor(Qt::transparent))
+                out << b->shownText();
+        return out;
+    };
+    EXPECT_EQ(filled(), QStringList{"Always without VPN"});
+    screen->directButton()->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(screen->proxyButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !cubit->isDirectOutboundSelected(); }));
+    EXPECT_EQ(filled(), QStringList{"Always with VPN"});
+}
+
+// Many websites scroll, each row at its full height, to the last one; a long one is elided.
+TEST_F(ExceptionsScreenTest, ALongWebsiteListScrollsToItsLastRow)
+{
+    QString rows = QStringLiteral(R"({"domain":"a.com","id":1,"outbound":"direct"})");
+    for (int i = 2; i <= 12; ++i)
+        rows += QStringLiteral(R"(,{"domain":"site%1.example","id":%1,"outbound":"direct"})").arg(i);
+    const QString longName = QString(490, QLatin1Char('x')) + QStringLiteral(".example");
+    rows += QStringLiteral(R"(,{"domain":"%1","id":13,"outbound":"direct"})").arg(longName);
+    backend.on("GET", "/app/routing/domains/dev/direct", FakeAnswer::json("[" + rows.toUtf8() + "]"));
+    runTask(cubit->loadData());
+    auto* screen = showScreen();
+    ASSERT_EQ(screen->websites()->shownNames().size(), 13);
+    auto* scroll = screen->websites()->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    QList<ListTileIcon*> tiles = scroll->widget()->findChildren<ListTileIcon*>();
+    ASSERT_EQ(tiles.size(), 13);
+    for (ListTileIcon* tile : tiles)
+        EXPECT_GE(tile->height(), tile->sizeHint().height()) << tile->titleText()->text().left(20).toStdString();
+
+    QWidget* last = tiles.last();
+    const auto lastShown = [&] {
+        const QRect inViewport(last->mapTo(scroll->viewport(), QPoint(0, 0)), last->size());
+        return scroll->viewport()->rect().contains(inViewport);
+    };
+    EXPECT_FALSE(lastShown());
+    for (int turn = 0; turn < 40 && !lastShown(); ++turn) {
+        const QPoint at = scroll->viewport()->rect().center();
+        QWheelEvent wheel(at, scroll->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(scroll->viewport(), &wheel);
+    }
+    EXPECT_TRUE(lastShown()) << "the wheel reaches the last row";
+
+    TextApp* title = static_cast<ListTileIcon*>(last)->titleText();
+    EXPECT_EQ(title->text(), longName);
+    EXPECT_LE(title->sizeHint().height(), QFontMetrics(title->resolvedStyle().font()).height() * 2) << "one line";
+    EXPECT_LE(title->geometry().right(), last->width());
 }
 
 TEST_F(ExceptionsScreenTest, AFailedServiceAddKeepsThePopupWithItsTicks)
@@ -316,7 +391,7 @@ TEST_F(ExceptionsScreenTest, ScreenshotsExceptionsScreenAndPopups)
             EXPECT_FALSE(saveScreenshot(*window, "exceptions_screen_" + suffix).isEmpty());
 
             backend.on("POST", "/app/routing/domains/dev", FakeAnswer::json(R"({"detail":"Invalid domain"})", 400));
-            auto* add = show(new AddDomainExceptionPopup(*cubit), {480, 380});
+            auto* add = show(new AddDomainExceptionPopup(*cubit), {800, 652}, 160);
             add->add();
             waitUntil([&] { return !add->addButton()->isLoading(); });
             EXPECT_FALSE(saveScreenshot(*window, "exceptions_add_domain_popup_" + suffix).isEmpty());

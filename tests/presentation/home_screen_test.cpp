@@ -527,8 +527,8 @@ TEST_F(HomeControllerTest, OneShotListenersOpenOnceAndClearTheirRequest)
     ASSERT_TRUE(runQueuedWork());
     port->closeOldest();
     ASSERT_TRUE(runQueuedWork());
-    EXPECT_EQ(port->calls, QStringList({"getIsEndSubscriptionPopupShown", "popup endSubscription", "clearShouldShowNoSubscriptionPopup",
-                                        "closed endSubscription", "saveIsEndSubscriptionPopupShown"}));
+    EXPECT_EQ(port->calls, QStringList({"popup endSubscription", "clearShouldShowNoSubscriptionPopup", "closed endSubscription",
+                                        "saveIsEndSubscriptionPopupShown"}));
 
     port->calls.clear();
     controller->onRatingChanged(false, true);
@@ -544,6 +544,53 @@ TEST_F(HomeControllerTest, OneShotListenersOpenOnceAndClearTheirRequest)
     controller->onServersChanged(none, asked);
     ASSERT_TRUE(runQueuedWork());
     EXPECT_TRUE(port->calls.isEmpty());
+}
+
+// The period check refuses a connect by raising the no-subscription request: every refused press
+// explains itself, also when the start-up's subscription-ended popup was shown before.
+TEST_F(HomeControllerTest, EveryRefusedConnectShowsWhatExplainsIt)
+{
+    ServerModel plain;
+    plain.name = "Germany";
+    ServerModel whiteList = plain;
+    whiteList.name = "SwitzerlandWhitelist";
+    whiteList.isWhiteList = true;
+    struct Row {
+        const char* name;
+        SubscriptionInfoState sub;
+        std::optional<ServerModel> selected;
+        QStringList calls;
+    };
+    const std::vector<Row> rows{
+        {"ended subscription", {.isStatusActive = false, .isDemo = false}, plain,
+         {"popup endSubscription", "clearShouldShowNoSubscriptionPopup", "closed endSubscription", "saveIsEndSubscriptionPopupShown"}},
+        {"ended trial", {.isStatusActive = false, .isDemo = true}, plain,
+         {"popup reachTrafficLimit", "clearShouldShowNoSubscriptionPopup", "closed reachTrafficLimit"}},
+        {"white-list server", {.isStatusActive = true}, whiteList, {"showWhiteListTrafficPane", "clearShouldShowNoSubscriptionPopup"}},
+    };
+    port->endShown = true;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        port->serverState = ServerState{}.copyWith({.selectedServer = row.selected});
+        for (int press = 0; press < 2; ++press) {
+            SCOPED_TRACE(press);
+            port->calls.clear();
+            SubscriptionInfoState asked = row.sub;
+            asked.shouldShowNoSubscriptionPopup = true;
+            port->sub = asked;
+            controller->onSubscriptionChanged(row.sub, asked);
+            ASSERT_TRUE(runQueuedWork());
+            while (port->closeOldest())
+                ASSERT_TRUE(runQueuedWork());
+            EXPECT_EQ(port->calls, row.calls);
+        }
+    }
+    // The start-up keeps its once-per-stored-flag rule.
+    port->calls.clear();
+    port->sub = {.isStatusActive = false, .isDemo = false};
+    runStartUp();
+    EXPECT_TRUE(port->calls.contains("getIsEndSubscriptionPopupShown"));
+    EXPECT_FALSE(port->calls.contains("popup endSubscription"));
 }
 
 TEST(HomeNotificationPopups, KindAndDismissalByNotification)

@@ -204,6 +204,25 @@ TEST_F(HomeScreenshots, ScreenshotsOfTheHomePartsForEachProfileAndState)
     // A search without a match: the list is empty, the button stays as it is.
     servers->emit(servers->state().copyWith({.filteredServers = QList<ServerModel>{}, .queryText = QStringLiteral("zz")}));
     shootHome(QStringLiteral("last_day_connected_no_match"));
+
+    // The white-list server chosen, with its counters: its tile under the button and in the list.
+    ServerModel whiteList;
+    whiteList.name = QStringLiteral("Switzerland");
+    whiteList.nameTranslations = {{QStringLiteral("ru"), QStringLiteral("Швейцария")}};
+    whiteList.location = QStringLiteral("ch-wl");
+    whiteList.speed = 120;
+    whiteList.isWhiteList = true;
+    TrafficInfoModel counters;
+    counters.remainingTraffic = QStringLiteral("0.70");
+    counters.trafficLimit = QStringLiteral("1");
+    counters.remainingShare = 0.7;
+    counters.isLimited = true;
+    subscription->emit(subscription->state().copyWith({.whiteListTrafficInfo = counters}));
+    QList<ServerModel> withWhiteList = servers->state().servers;
+    withWhiteList.prepend(whiteList);
+    servers->emit(servers->state().copyWith({.servers = withWhiteList, .filteredServers = withWhiteList, .queryText = QString(),
+                                             .selectedServer = whiteList, .isQuickConnectSelected = false}));
+    shootHome(QStringLiteral("white_list_selected"));
 }
 
 TEST_F(HomeScreenshots, ScreenshotsOfTheSubscriptionPopupsAndPanes)

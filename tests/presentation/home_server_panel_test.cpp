@@ -5,6 +5,11 @@
 #include "foundation/core/clock.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/router/popup_host.h"
+#include "foundation/router/router.h"
+#include "presentation/common_widgets/adaptive_screen_container.h"
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/side_pane_registry.h"
+#include "presentation/window_holders.h"
 #include "presentation/common_widgets/popups/subscription/subscription_popup_texts.h"
 #include "presentation/common_widgets/text_app.h"
 #include "presentation/common_widgets/text_field_app.h"
@@ -16,10 +21,16 @@
 
 #include "async_test.h"
 #include "fake_popup_host.h"
+#include "holder_fixture.h"
 #include "home_fakes.h"
 #include "kit_fixture.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 
 #include <functional>
 
@@ -237,6 +248,70 @@ TEST_F(ServerPanelTest, TheListShowsTheRowsOfTheCatalogue)
     EXPECT_EQ(panel.searchField()->editor()->property("placeholderText").toString(), QStringLiteral("SEARCH"));
 }
 
+// The panel fills the home side pane's height whatever its rows ask for: the placeholder rows,
+// a plan chip with one server, a search without a match.
+TEST_F(ServerPanelTest, ThePanelFillsTheSidePanesHeight)
+{
+    registerHomePanes();
+    ServiceLocator windowHolders;
+    windowHolders.registerSingleton<ServerCubit>(fakes.servers);
+    windowHolders.registerSingleton<VpnCubit>(fakes.vpn);
+    windowHolders.registerSingleton<SubscriptionInfoCubit>(fakes.subscription);
+    windowHolders.registerSingleton<AdaptiveScreenCubit>(fakes.panes);
+    windowHolders.registerSingleton<UpdateAppCubit>(fakes.update);
+    setWindowHolders(&windowHolders);
+    RouterConfig config;
+    config.initialLocation = QStringLiteral("/home");
+    config.routes.push_back(PageRoute{QStringLiteral("/home"), [](const RouteState&) { return new QWidget; }});
+    Router router(std::move(config));
+    const std::unique_ptr<QWidget> routerView(router.createView());
+    fakes.panes->resetAllScreensWidgets();
+    AdaptiveScreenContainer page({.mainContent = new QWidget, .panes = fakes.panes.get(), .router = &router});
+    page.resize(800, 652);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+
+    const ServerModel nl = server("Netherlands", 940), de = server("Germany", 870, PlanCallbackType::premium);
+    struct Row {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Row> rows{
+        {"before the list", [] {}},
+        {"the whole list", [&] { fakes.setServers({nl, de}, {nl, de}); }},
+        {"a chip with one server",
+         [&] { fakes.servers->emit(fakes.servers->state().copyWith({.filteredServers = QList<ServerModel>{de}, .selectedPlanType = PlanCallbackType::premium})); }},
+        {"no match", [&] { fakes.servers->emit(fakes.servers->state().copyWith({.filteredServers = QList<ServerModel>{}, .queryText = QStringLiteral("zz")})); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.change();
+        ASSERT_TRUE(runQueuedWork());
+        auto* panel = dynamic_cast<ServerListContainer*>(page.sidePane());
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->height(), page.rightHalf()->height());
+        EXPECT_GT(panel->list()->height(), page.rightHalf()->height() / 2);
+    }
+    // Nothing to scroll to under the empty rows of a search without a match.
+    auto* panel = dynamic_cast<ServerListContainer*>(page.sidePane());
+    EXPECT_FALSE(panel->list()->scrollArea()->verticalScrollBar()->isVisible());
+    setWindowHolders(nullptr);
+    SidePaneRegistry::clear();
+}
+
+// The search hint follows the language.
+TEST_F(ServerPanelTest, TheSearchHintFollowsTheLanguage)
+{
+    ServerListContainer panel(fakes.holders(), port);
+    auto* line = qobject_cast<QLineEdit*>(panel.searchField()->editor());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->placeholderText(), QStringLiteral("SEARCH"));
+    CurrentLanguage::set(QLocale(QStringLiteral("ru")));
+    EXPECT_EQ(line->placeholderText(), QStringLiteral("ПОИСК"));
+    CurrentLanguage::set(QLocale(QStringLiteral("en")));
+    EXPECT_EQ(line->placeholderText(), QStringLiteral("SEARCH"));
+}
+
 // A white-list server's tile takes the new counters for its text and ring when they change, in
 // the list and under the connect button alike, without being rebuilt.
 TEST_F(ServerPanelTest, TheWhiteListTilesFollowTheSubscriptionsCounters)
@@ -286,6 +361,142 @@ TEST_F(ServerPanelTest, TheWhiteListTilesFollowTheSubscriptionsCounters)
         EXPECT_EQ(tile->whiteListTraffic()->remainingTraffic, QStringLiteral("0.2"));
         EXPECT_DOUBLE_EQ(tile->whiteListTraffic()->remainingShare, 0.2);
     }
+}
+
+// A connection holder that records the catalogue's selected server at each connect.
+class RecordingVpnCubit : public StateOnlyVpnCubit {
+public:
+    RecordingVpnCubit(LogHub& log, std::shared_ptr<ServerCubit> servers) : StateOnlyVpnCubit(log), servers_(std::move(servers)) {}
+    [[nodiscard]] QCoro::Task<> connect(bool) override
+    {
+        connectedTo << (servers_->state().selectedServer ? servers_->state().selectedServer->name : QString());
+        co_return;
+    }
+    QStringList connectedTo;
+
+private:
+    std::shared_ptr<ServerCubit> servers_;
+};
+
+// The panel on the real catalogue holder, whose every press reorders the list.
+class ServerPanelOnTheCatalogueTest : public HolderFixture {
+protected:
+    void SetUp() override
+    {
+        HolderFixture::SetUp();
+        FocusService::reset();
+        CurrentLanguage::set(QLocale(QStringLiteral("en")));
+        Clock::set(&clock);
+        servers = makeCubit<ServerCubit>(logs.log, repos->servers, repos->subscriptions, repos->language);
+        vpn = makeCubit<RecordingVpnCubit>(logs.log, servers);
+        answerSubscription({.servers = {serverJson("Netherlands", 940, "simple", "nl"), serverJson("Germany", 870),
+                                        serverJson("France", 500, "simple", "fr")}});
+        runTask(servers->getServers());
+    }
+    void TearDown() override
+    {
+        window.reset();
+        Clock::set(nullptr);
+        FocusService::reset();
+        HolderFixture::TearDown();
+    }
+    void showInWindow(QWidget* widget)
+    {
+        window = std::make_unique<QWidget>();
+        (new QVBoxLayout(window.get()))->addWidget(widget);
+        window->resize(420, 640);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    ServerList* showList()
+    {
+        HomeHolders h;
+        h.servers = servers;
+        h.vpn = vpn;
+        auto* list = new ServerList(h, serverTilePortOf(h));
+        showInWindow(list);
+        return list;
+    }
+    static ServerListTile* tileOf(ServerList* list, const QString& name, bool quick = false)
+    {
+        for (ServerListTile* tile : list->tiles())
+            if (tile->model().server.name == name && tile->model().quickConnectRow == quick)
+                return tile;
+        return nullptr;
+    }
+
+    ManualClock clock;
+    std::shared_ptr<ServerCubit> servers;
+    std::shared_ptr<RecordingVpnCubit> vpn;
+    std::unique_ptr<QWidget> window;
+};
+
+// The pressed server moves up to the top block, and the next server moves under the pointer: a
+// second press within 2 s, on whatever tile lies there now, connects nothing. The keyboard focus
+// stays on the pressed server.
+TEST_F(ServerPanelOnTheCatalogueTest, TwoQuickPressesConnectOnceToTheFirstServer)
+{
+    ServerList* list = showList();
+    ServerListTile* germany = tileOf(list, QStringLiteral("Germany"));
+    ASSERT_NE(germany, nullptr);
+    ASSERT_EQ(germany->model().focusId, QStringLiteral("server_list_item_2"));
+    const QPoint pointer = germany->mapTo(window.get(), germany->rect().center());
+    germany->setFocus(Qt::TabFocusReason);
+
+    QTest::keyClick(germany, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return vpn->connectedTo.size() == 1; }));
+    ASSERT_TRUE(runQueuedWork());
+    auto* under = dynamic_cast<ServerListTile*>(window->childAt(pointer));
+    ASSERT_NE(under, nullptr);
+    EXPECT_EQ(under->model().server.name, QStringLiteral("Netherlands"));
+    auto* focused = dynamic_cast<ServerListTile*>(QApplication::focusWidget());
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->model().server.name, QStringLiteral("Germany"));
+    EXPECT_EQ(focused->model().focusId, QStringLiteral("server_list_item_1"));
+
+    clock.advanceMs(1999);
+    QTest::mouseClick(window->childAt(pointer), Qt::LeftButton);
+    clock.advanceMs(1);
+    QTest::mouseClick(tileOf(list, QStringLiteral("France")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return vpn->connectedTo.size() >= 2 && servers->state().selectedServer->name == "France"; }));
+    ASSERT_TRUE(runQueuedWork());
+    EXPECT_EQ(vpn->connectedTo, (QStringList{"Germany", "France"}));
+}
+
+// Only the chosen chip looks chosen: a chip picked with the mouse takes the keyboard focus's
+// fill off the chip that had it, and the chips stay (the focused one is not replaced) and stand
+// equally high.
+TEST_F(ServerPanelOnTheCatalogueTest, OnlyTheChosenChipLooksChosen)
+{
+    HomeHolders h;
+    h.servers = servers;
+    auto* filter = new ServerListPlanFilter(h);
+    showInWindow(filter);
+    const QList<ButtonMain*> chips = filter->chips();
+    ASSERT_EQ(chips.size(), 3);
+    EXPECT_EQ(chips[0]->height(), chips[1]->height());
+    EXPECT_EQ(chips[0]->height(), chips[2]->height());
+    const auto filled = [&] {
+        QList<int> out;
+        for (int k = 0; k < chips.size(); ++k)
+            if (chips[k]->colors().fill != QColor(Qt::transparent))
+                out << k;
+        return out;
+    };
+    EXPECT_EQ(filled(), QList<int>{0});
+
+    chips[0]->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(chips[2], Qt::LeftButton);
+    EXPECT_EQ(servers->state().selectedPlanType, PlanCallbackType::legend);
+    EXPECT_EQ(filter->chips(), chips);
+    EXPECT_EQ(filled(), QList<int>{2});
+
+    // The keyboard's choice keeps the focus where it is.
+    chips[1]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(chips[1], Qt::Key_Return);
+    EXPECT_EQ(servers->state().selectedPlanType, PlanCallbackType::premium);
+    EXPECT_TRUE(chips[1]->hasFocus());
 }
 
 TEST(NeedsAHigherPlan, PlansDevicesAndTheYearlyPlan)

@@ -258,3 +258,25 @@ TEST(AppFonts, HeadingFaceDrawsBothCasesOfEveryCyrillicLetterAlike)
         EXPECT_EQ(inkRuns(path, 0.75), 2) << "lower bowl";
     }
 }
+
+// The "_" of every bundled Alumni Sans face is no wider than its letters: one twice as wide
+// reads as two ("app__logs.txt", "zanto__vpn__desktop").
+TEST(AppFonts, UnderscoreIsNoWiderThanALetter)
+{
+    QDirIterator files(QStringLiteral(":/assets/fonts"), {QStringLiteral("AlumniSans-*.ttf")}, QDir::Files);
+    int faces = 0;
+    while (files.hasNext()) {
+        const QString path = files.next();
+        SCOPED_TRACE(path.toStdString());
+        ++faces;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QRawFont font(file.readAll(), 200);
+        const QList<quint32> glyphs = font.glyphIndexesForString(QStringLiteral("_o"));
+        ASSERT_EQ(glyphs.size(), 2);
+        const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs);
+        EXPECT_LE(advances[0].x(), advances[1].x());
+        EXPECT_LE(font.boundingRect(glyphs[0]).width(), advances[1].x());
+    }
+    EXPECT_EQ(faces, 3);
+}

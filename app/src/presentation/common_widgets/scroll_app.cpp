@@ -1,7 +1,11 @@
 #include "presentation/common_widgets/scroll_app.h"
 
+#include "core/config/theme/current_theme.h"
+#include "core/config/theme/theme_app.h"
+
 #include <QEvent>
 #include <QLayout>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -58,4 +62,9 @@ QScrollArea* verticalScroll(QWidget* content)
     scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false); // setWidget() turns it on
     return scroll;
+}
+
+void themeScrollBar(QScrollArea* scroll)
+{
+    onThemeChanged(scroll, [scroll] { scroll->verticalScrollBar()->setStyleSheet(ThemeApp::styleSheet(CurrentTheme::data())); });
 }

@@ -10,3 +10,7 @@
 #include <QScrollArea>
 
 QScrollArea* verticalScroll(QWidget* content);
+
+// Keeps the area's vertical scroll bar in the current theme's look (ThemeApp::styleSheet: a thin
+// thumb without arrows), also across theme switches, for areas outside the window's style sheet.
+void themeScrollBar(QScrollArea* scroll);

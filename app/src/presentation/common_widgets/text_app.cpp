@@ -85,6 +85,16 @@ void TextApp::setText(const QString& text)
     update();
 }
 
+void TextApp::setOverflow(std::optional<TextOverflow> overflow)
+{
+    params_.overflow = overflow;
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(!singleLine());
+    setSizePolicy(policy);
+    updateGeometry();
+    update();
+}
+
 void TextApp::setColorSource(std::function<QColor()> source)
 {
     params_.colorSource = std::move(source);

@@ -48,6 +48,7 @@ public:
     const QString& text() const { return params_.text; }
     void setText(const QString& text);
     void setColorSource(std::function<QColor()> source);
+    void setOverflow(std::optional<TextOverflow> overflow);
 
     // The style the text is drawn with in the current theme, overrides applied.
     TextStyle resolvedStyle() const;

@@ -17,6 +17,7 @@
 #include "presentation/common_widgets/icon_button_app.h"
 #include "presentation/common_widgets/images_svg_app.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
+#include "presentation/common_widgets/scroll_app.h"
 #include "presentation/common_widgets/svg_icon_app.h"
 #include "presentation/common_widgets/list_tiles.h"
 #include "presentation/common_widgets/text_app.h"
@@ -79,6 +80,8 @@ QWidget* itemRow(const ExceptionModel& item, const QString& focusId, const Focus
     auto* row = new ListTileIcon({.title = item.name(), .icon = kTrash, .action = std::move(onTap), .focusId = focusId,
                                   .leading = iconOf(item), .neighbours = neighbours});
     row->setObjectName(focusId);
+    // A long domain is one word that cannot wrap.
+    row->titleText()->setOverflow(TextOverflow::ellipsis);
     return row;
 }
 
@@ -89,6 +92,7 @@ QWidget* tickRow(const ExceptionModel& item, bool ticked, const QString& focusId
                                       .onChanged = [toggle = std::move(toggle)](bool) { toggle(); },
                                       .focusId = focusId, .neighbours = neighbours});
     row->setObjectName(focusId);
+    row->titleText()->setOverflow(TextOverflow::ellipsis);
     return row;
 }
 
@@ -129,6 +133,8 @@ ExceptionTypeSection::ExceptionTypeSection(ExceptionsCubit& cubit, bool websites
     : QWidget(parent), cubit_(cubit), websites_(websites), searchText_(std::make_unique<TextEditingController>())
 {
     const AppLocalizations& t = AppLocalizations::of();
+    // The section takes its half's height; its list scrolls within it.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
@@ -151,7 +157,9 @@ ExceptionTypeSection::ExceptionTypeSection(ExceptionsCubit& cubit, bool websites
     list_ = new QVBoxLayout(listHolder);
     list_->setContentsMargins(0, 0, 0, 0);
     list_->setSpacing(2);
-    column->addWidget(listHolder, 1);
+    QScrollArea* scroll = verticalScroll(listHolder);
+    themeScrollBar(scroll);
+    column->addWidget(scroll, 1);
     column->addWidget(new ButtonMain({.action = [holder, websites] {
                                           if (websites)
                                               open(new AddDomainExceptionPopup(*holder), "openAddDomain");
@@ -224,12 +232,20 @@ ExceptionsScreen::ExceptionsScreen(Params params, QWidget* parent) : QWidget(par
     setObjectName(QStringLiteral("ExceptionsScreen"));
     const AppLocalizations& t = AppLocalizations::of();
     ExceptionsCubit* holder = &cubit_;
-    direct_ = new ButtonMain({.action = [holder] { holder->changeOutboundType(ExceptionOutboundType::direct); },
+    // A choice made with the mouse leaves the keyboard focus on neither choice, so that only the
+    // chosen one looks chosen.
+    const auto choose = [this, holder](ExceptionOutboundType type) {
+        for (ButtonMain* button : {direct_, proxy_})
+            if (button->hasFocus() && (button == direct_) != (type == ExceptionOutboundType::direct))
+                button->clearFocus();
+        holder->changeOutboundType(type);
+    };
+    direct_ = new ButtonMain({.action = [choose] { choose(ExceptionOutboundType::direct); },
                               .text = t.exceptions_always_without_vpn(),
                               .keepCase = true,
                               .fullWidth = false,
                               .focusId = QStringLiteral("exceptions_outbounds_item_direct")});
-    proxy_ = new ButtonMain({.action = [holder] { holder->changeOutboundType(ExceptionOutboundType::proxy); },
+    proxy_ = new ButtonMain({.action = [choose] { choose(ExceptionOutboundType::proxy); },
                              .text = t.exceptions_always_with_vpn(),
                              .keepCase = true,
                              .fullWidth = false,
@@ -285,6 +301,9 @@ AddDomainExceptionPopup::AddDomainExceptionPopup(ExceptionsCubit& cubit, QWidget
                                .onSubmitted = [this](const QString&) { add(); },
                                .focusId = QStringLiteral("exceptions_add_domain_field"),
                                .keyboardType = TextInputType::url});
+    // The field keeps the height of its text when its error line shows.
+    field_->editor()->setMinimumHeight(field_->editor()->sizeHint().height());
+    field_->field()->setMinimumHeight(field_->field()->sizeHint().height());
     auto* later = new ButtonMain({.action = [this] {
                                       if (!add_->isLoading())
                                           closeTopPopup();
@@ -315,9 +334,12 @@ void AddDomainExceptionPopup::add()
         if (!self || !isPopupShown(self))
             co_return;
         add_->setLoading(false);
-        if (const auto error = addDomainError(result, AppLocalizations::of()))
+        if (const auto error = addDomainError(result, AppLocalizations::of())) {
             field_->setError(*error);
-        else
+            // The user mends the address where it was typed.
+            if (QWidget* editor = field_->editor())
+                editor->setFocus(Qt::OtherFocusReason);
+        } else
             closeTopPopup();
     }, QStringLiteral("exceptions_screen addDomain"));
 }
@@ -331,16 +353,12 @@ AddServiceExceptionsPopup::AddServiceExceptionsPopup(ExceptionsCubit& cubit, QWi
                                      .onChanged = [this](const QString&) { renderLists(); },
                                      .focusId = QStringLiteral("exceptions_add_service_search_field"),
                                      .clearIcon = true});
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     lists_ = new QVBoxLayout(content);
     lists_->setContentsMargins(0, 0, 0, 0);
     lists_->setSpacing(2);
-    scroll->setWidget(content);
+    QScrollArea* scroll = verticalScroll(content);
+    themeScrollBar(scroll);
     const QWidget* top = QApplication::activeWindow();
     scroll->setMaximumHeight(int((top ? top->height() : 652) * 0.35));
     scroll->setMinimumHeight(scroll->maximumHeight());

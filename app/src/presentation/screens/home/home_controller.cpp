@@ -123,12 +123,17 @@ QCoro::Task<> HomeController::_showExpiringSubscriptionPopup()
 
 QCoro::Task<> HomeController::_showEndSubscriptionPopup()
 {
-    const auto self = shared_from_this(); // also run by the subscription listener
     const SubscriptionInfoState s = port_->subscription();
     if (s.isStatusActive || s.isDemo)
         co_return;
     if (co_await port_->getIsEndSubscriptionPopupShown() || !mounted_)
         co_return;
+    co_await _openEndSubscriptionPopup();
+}
+
+QCoro::Task<> HomeController::_openEndSubscriptionPopup()
+{
+    const auto self = shared_from_this(); // also run by the subscription listener
     co_await port_->openPopup({.kind = HomePopup::Kind::endSubscription});
     co_await port_->saveIsEndSubscriptionPopupShown();
 }
@@ -271,8 +276,34 @@ void HomeController::onSubscriptionChanged(const SubscriptionInfoState& previous
 {
     if (previous.shouldShowNoSubscriptionPopup || !next.shouldShowNoSubscriptionPopup)
         return;
-    run(_showEndSubscriptionPopup(), QStringLiteral("_showEndSubscriptionPopup"));
+    run(_explainRefusal(), QStringLiteral("_explainRefusal"));
     port_->clearShouldShowNoSubscriptionPopup();
+}
+
+RefusalReaction refusalReaction(const SubscriptionInfoState& subscription, const std::optional<ServerModel>& selectedServer)
+{
+    if (selectedServer && selectedServer->isWhiteList)
+        return RefusalReaction::whiteListTrafficPane;
+    if (!subscription.isStatusActive && !subscription.isDemo)
+        return RefusalReaction::endSubscription;
+    return RefusalReaction::reachTrafficLimit;
+}
+
+QCoro::Task<> HomeController::_explainRefusal()
+{
+    if (!mounted_)
+        co_return;
+    switch (refusalReaction(port_->subscription(), port_->servers().selectedServer)) {
+    case RefusalReaction::whiteListTrafficPane:
+        port_->showWhiteListTrafficPane();
+        break;
+    case RefusalReaction::endSubscription:
+        co_await _openEndSubscriptionPopup();
+        break;
+    case RefusalReaction::reachTrafficLimit:
+        openDetached({.kind = HomePopup::Kind::reachTrafficLimit});
+        break;
+    }
 }
 
 void HomeController::onServersChanged(const ServerState& previous, const ServerState& next)

@@ -34,8 +34,10 @@
 //                 a server or pre-connect error: the error reaction (below)
 //                 otherwise: one rating decision after timings().ratingCheckAfterConnect, also
 //                   when the screen has gone
-//   subscription  shouldShowNoSubscriptionPopup turned on: the subscription-ended popup (its
-//               start-up conditions, not awaited), then the flag lowered
+//   subscription  shouldShowNoSubscriptionPopup turned on (the period check refused a connect):
+//               at every refusal the reaction that explains it (refusalReaction), not awaited,
+//               then the flag lowered; the stored flag that shows the start-up's
+//               subscription-ended popup once does not hold it back
 //   servers     unavailableServerForPopup set: while the catalogue still asks for it, the
 //               needs-a-higher-plan popup (awaited), then the request cleared
 // The error reaction, only while no speed test or configuration check runs:
@@ -144,6 +146,12 @@ public:
     [[nodiscard]] virtual QCoro::Task<> openPopup(HomePopup popup) = 0;
 };
 
+// What explains a connect that the period check refused: the white-list traffic pane for the
+// white-list server, else the subscription-ended popup for a subscription that is neither
+// active nor a trial, else the traffic-limit popup.
+enum class RefusalReaction { whiteListTrafficPane, endSubscription, reachTrafficLimit };
+RefusalReaction refusalReaction(const SubscriptionInfoState& subscription, const std::optional<ServerModel>& selectedServer);
+
 class HomeController : public std::enable_shared_from_this<HomeController> {
 public:
     HomeController(std::shared_ptr<HomePort> port, LogHub* log);
@@ -174,6 +182,8 @@ private:
     [[nodiscard]] QCoro::Task<> _showPromoPopup();
     [[nodiscard]] QCoro::Task<> _showExpiringSubscriptionPopup();
     [[nodiscard]] QCoro::Task<> _showEndSubscriptionPopup();
+    [[nodiscard]] QCoro::Task<> _openEndSubscriptionPopup();
+    [[nodiscard]] QCoro::Task<> _explainRefusal();
     [[nodiscard]] QCoro::Task<> _getAndShowNotification();
     void _showUpdateAppPopup();
     void _showRatingPopup();

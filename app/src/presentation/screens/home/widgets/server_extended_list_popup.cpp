@@ -134,8 +134,9 @@ ServerExtendedListPopup::ServerExtendedListPopup(PlanCallbackType type, QString 
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new CustomPopup({.children = {header, framed, select}, .crossAxisAlignment = CrossAxisAlignment::stretch,
-                                       .spacing = 24}));
+    // Scrolls in a window too low for it rather than squeezing the advantages' rows.
+    layout->addWidget(new CustomPopup({.children = {header, framed, select}, .scrollable = true,
+                                       .crossAxisAlignment = CrossAxisAlignment::stretch, .spacing = 24}));
 }
 
 void ServerExtendedListPopup::selectTariff()

@@ -1,5 +1,6 @@
 #include "presentation/screens/home/widgets/server_list/server_list_container.h"
 
+#include "core/config/focus_navigation/focusable.h"
 #include "core/config/localizations/current_language.h"
 #include "core/config/theme/current_theme.h"
 #include "foundation/core/async.h"
@@ -12,10 +13,13 @@
 #include "presentation/common_widgets/box_shadow_painter.h"
 #include "presentation/common_widgets/button_main.h"
 #include "presentation/common_widgets/container_app.h"
+#include "presentation/common_widgets/scroll_app.h"
 #include "presentation/common_widgets/side_pane_registry.h"
 #include "presentation/common_widgets/text_field_app.h"
 #include "presentation/screens/home/widgets/white_list_traffic_limit_reached_popup.h"
 
+#include <QHash>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -115,17 +119,46 @@ ServerListPlanFilter::ServerListPlanFilter(HomeHolders holders, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
+    const PlanCallbackType selected = holders_.servers ? holders_.servers->state().selectedPlanType : PlanCallbackType::simple;
+    int height = 0;
+    for (int k = 0; k < 3; ++k) {
+        const PlanCallbackType type = chipType(k);
+        auto* chip = new ButtonMain(
+            {.action = [this, k, type] {
+                 // A choice made with the mouse leaves the keyboard focus on no other chip, so that
+                 // only the chosen chip looks chosen.
+                 for (int other = 0; other < chips_.size(); ++other)
+                     if (other != k && chips_.at(other)->hasFocus())
+                         chips_.at(other)->clearFocus();
+                 if (holders_.servers)
+                     holders_.servers->selectPlanType(type);
+             },
+             .text = k == 0 ? AppLocalizations::of().all_chip() : QString(),
+             .style = type == selected ? ButtonStyleType::color : ButtonStyleType::transparent,
+             .keepCase = true,
+             .horizontalMargin = 8,
+             .verticalMargin = 12,
+             .leftIcon = k == 1 ? QStringLiteral("assets/icons/premium.svg") : k == 2 ? QStringLiteral("assets/icons/crown.svg") : QString(),
+             .radius = 16,
+             .focusId = QStringLiteral("server_list_tariff_filters_item_") + QString::number(k),
+             .neighbours = planChipNeighbours(k, selected, paneTargetOf(holders_))});
+        height = std::max(height, chip->sizeHint().height());
+        chips_ << chip;
+        row->addWidget(chip, 1);
+    }
+    // The text chip and the icon chips stand equally high.
+    for (ButtonMain* chip : std::as_const(chips_))
+        chip->setFixedHeight(height);
     if (holders_.servers)
         watch(holders_.servers.get(), this, [this](const ServerState&) { render(); });
     if (holders_.panes)
         watch(holders_.panes.get(), this, [this](const AdaptiveScreenState&) { render(); });
-    QObject::connect(&CurrentLanguage::instance(), &CurrentLanguage::changed, this, [this] {
-        if (!chips_.isEmpty())
-            chips_.first()->setText(AppLocalizations::of().all_chip());
-    });
+    QObject::connect(&CurrentLanguage::instance(), &CurrentLanguage::changed, this,
+                     [this] { chips_.first()->setText(AppLocalizations::of().all_chip()); });
     render();
 }
 
+// The chips stay; only their look and neighbours follow the choice, so a chip keeps the focus.
 void ServerListPlanFilter::render()
 {
     const PlanCallbackType selected = holders_.servers ? holders_.servers->state().selectedPlanType : PlanCallbackType::simple;
@@ -134,27 +167,9 @@ void ServerListPlanFilter::render()
         return;
     shownType_ = selected;
     shownTarget_ = target;
-    qDeleteAll(chips_);
-    chips_.clear();
-    for (int k = 0; k < 3; ++k) {
-        const PlanCallbackType type = chipType(k);
-        ButtonMain::Params params{
-            .action = [this, type] {
-                if (holders_.servers)
-                    holders_.servers->selectPlanType(type);
-            },
-            .text = k == 0 ? AppLocalizations::of().all_chip() : QString(),
-            .style = type == selected ? ButtonStyleType::color : ButtonStyleType::transparent,
-            .keepCase = true,
-            .horizontalMargin = 8,
-            .verticalMargin = 12,
-            .leftIcon = k == 1 ? QStringLiteral("assets/icons/premium.svg") : k == 2 ? QStringLiteral("assets/icons/crown.svg") : QString(),
-            .radius = 16,
-            .focusId = QStringLiteral("server_list_tariff_filters_item_") + QString::number(k),
-            .neighbours = planChipNeighbours(k, selected, target)};
-        auto* chip = new ButtonMain(params);
-        chips_ << chip;
-        static_cast<QHBoxLayout*>(layout())->addWidget(chip, 1);
+    for (int k = 0; k < chips_.size(); ++k) {
+        chips_.at(k)->setStyleType(chipType(k) == selected ? ButtonStyleType::color : ButtonStyleType::transparent);
+        chips_.at(k)->focusable()->setNeighbours(planChipNeighbours(k, selected, target));
     }
 }
 
@@ -178,17 +193,7 @@ ServerList::ServerList(HomeHolders holders, std::shared_ptr<ServerTilePort> port
     rowsLayout_->setSpacing(16);
     scroll_->setWidget(rows_);
     rows_->setAutoFillBackground(false); // setWidget turned it on
-    onThemeChanged(scroll_, [scroll = scroll_] {
-        const ThemeData& theme = CurrentTheme::data();
-        scroll->verticalScrollBar()->setStyleSheet(
-            QStringLiteral("QScrollBar:vertical { background: transparent; width: %1px; margin: 0; }"
-                           "QScrollBar::handle:vertical { background: %2; border-radius: %3px; min-height: 32px; }"
-                           "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
-                           "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
-                .arg(theme.scrollbarThickness)
-                .arg(theme.scrollbarThumbColor.name(QColor::HexArgb))
-                .arg(theme.scrollbarRadius / 2));
-    });
+    themeScrollBar(scroll_);
     layout->addWidget(scroll_);
 
     if (holders_.servers)
@@ -207,14 +212,14 @@ ServerList::ServerList(HomeHolders holders, std::shared_ptr<ServerTilePort> port
     render();
 }
 
-QList<ServerListTile*> ServerList::tiles() const
+namespace {
+// A server keeps its tile across renders under this key.
+QString tileKey(const ServerTileModel& model)
 {
-    QList<ServerListTile*> out;
-    for (QWidget* w : rows_->findChildren<QWidget*>())
-        if (auto* tile = dynamic_cast<ServerListTile*>(w))
-            out << tile;
-    return out;
+    return (model.quickConnectRow ? QStringLiteral("quick\n") : QStringLiteral("server\n")) + model.server.name + QLatin1Char('\n') +
+           model.server.location;
 }
+} // namespace
 
 void ServerList::render()
 {
@@ -224,18 +229,28 @@ void ServerList::render()
         return;
     shown_ = state;
     shownTarget_ = target;
+    QHash<QString, ServerListTile*> previous;
+    for (ServerListTile* tile : std::as_const(tiles_))
+        previous.insert(tileKey(tile->model()), tile);
+    tiles_.clear();
     while (QLayoutItem* item = rowsLayout_->takeAt(0)) {
-        delete item->widget();
+        if (!dynamic_cast<ServerListTile*>(item->widget()))
+            delete item->widget();
         delete item;
     }
     const QList<ServerRow> rows = serverRows(state);
     rowCount_ = int(rows.size());
     const std::optional<TrafficInfoModel> whiteList = whiteListTrafficOf(holders_);
-    const auto makeTile = [&](const ServerTileModel& model, FocusNeighbours neighbours) {
-        auto* tile = new ServerListTile(model, port_, std::move(neighbours));
+    const auto addTile = [&](const ServerTileModel& model, FocusNeighbours neighbours) {
+        ServerListTile* tile = previous.take(tileKey(model));
+        if (tile)
+            tile->setModel(model, std::move(neighbours));
+        else
+            tile = new ServerListTile(model, port_, std::move(neighbours), debounce_);
         if (model.server.isWhiteList)
             tile->setWhiteListTraffic(whiteList);
-        return tile;
+        tiles_ << tile;
+        rowsLayout_->addWidget(tile);
     };
     for (int i = 0; i < rows.size(); ++i) {
         const ServerRow& row = rows.at(i);
@@ -244,31 +259,41 @@ void ServerList::render()
         case ServerRow::Kind::empty:
             rowsLayout_->addWidget(new ServerShimmerRow(row.kind == ServerRow::Kind::shimmer));
             break;
-        case ServerRow::Kind::topBlock: {
-            auto* block = new QWidget;
-            block->setFixedHeight(152);
-            auto* column = new QVBoxLayout(block);
-            column->setContentsMargins(0, 0, 0, 0);
-            column->setSpacing(0);
+        case ServerRow::Kind::topBlock:
+            // Two rows of 68 with the list's 16 between them: the block's 152, the lower tile at
+            // its bottom also without a quick-connect tile.
             if (row.quickConnect)
-                column->addWidget(makeTile(*row.quickConnect, quickConnectTileNeighbours(target)));
-            column->addStretch();
-            column->addWidget(makeTile(*row.tile, topBlockTileNeighbours(target)));
-            rowsLayout_->addWidget(block);
+                addTile(*row.quickConnect, quickConnectTileNeighbours(target));
+            else
+                rowsLayout_->addWidget(new ServerShimmerRow(false));
+            addTile(*row.tile, topBlockTileNeighbours(target));
             break;
-        }
         case ServerRow::Kind::tile:
-            rowsLayout_->addWidget(makeTile(*row.tile, listTileNeighbours(i, rowCount_, state.selectedPlanType, target)));
+            addTile(*row.tile, listTileNeighbours(i, rowCount_, state.selectedPlanType, target));
             break;
         }
     }
     rowsLayout_->addStretch();
+    // The empty rows of a search without a match have nothing to scroll to.
+    const bool nothingMatches = !rows.isEmpty() && rows.first().kind == ServerRow::Kind::empty;
+    scroll_->setVerticalScrollBarPolicy(nothingMatches ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    // Servers no longer listed. Hidden without handing the focus on (a focus that moves by
+    // itself would run the next control's focus action), deleted once the event that may have
+    // led here is done.
+    for (ServerListTile* tile : std::as_const(previous)) {
+        if (tile->hasFocus())
+            tile->clearFocus();
+        tile->hide();
+        tile->deleteLater();
+    }
 }
 
 // ---- ServerListContainer -----------------------------------------------------------------------
 
 ServerListContainer::ServerListContainer(HomeHolders holders, std::shared_ptr<ServerTilePort> port, QWidget* parent) : QWidget(parent)
 {
+    // The card fills the pane's height, whatever the rows shown ask for.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     if (!port)
         port = serverTilePortOf(holders);
     auto* content = new QWidget;
@@ -285,13 +310,17 @@ ServerListContainer::ServerListContainer(HomeHolders holders, std::shared_ptr<Se
             if (QWidget* editor = field->editor())
                 editor->clearFocus();
         });
+        QObject::connect(&CurrentLanguage::instance(), &CurrentLanguage::changed, search_, [field = search_] {
+            if (auto* line = qobject_cast<QLineEdit*>(field->editor()))
+                line->setPlaceholderText(AppLocalizations::of().search_caps());
+        });
     }
     list_ = new ServerList(holders, port);
     column->addWidget(list_, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new ContainerApp({.child = content, .padding = PaddingApp::all(24), .primaryFill = true, .shadow = true,
+    layout->addWidget(new ContainerApp({.child = content, .padding = PaddingApp::only({16, 24, 16, 24}), .primaryFill = true, .shadow = true,
                                         .radius = 24}));
 }
 
@@ -331,15 +360,15 @@ void SelectedServerTile::render()
         tile_->model().best == model->best && tile_->model().quickConnectRow == model->quickConnectRow && shownNeighbours_ == neighbours)
         return;
     shownNeighbours_ = neighbours;
-    delete tile_;
-    tile_ = nullptr;
     setVisible(model.has_value());
     if (!model)
         return;
-    tile_ = new ServerListTile(*model, port_, neighbours);
+    if (tile_)
+        tile_->setModel(*model, neighbours); // kept: it may be the one being pressed
+    else
+        layout()->addWidget(tile_ = new ServerListTile(*model, port_, neighbours, debounce_));
     if (model->server.isWhiteList && holders_.subscription)
         tile_->setWhiteListTraffic(holders_.subscription->state().whiteListTrafficInfo);
-    layout()->addWidget(tile_);
 }
 
 // ---- registration ------------------------------------------------------------------------------

@@ -3,8 +3,9 @@
 // with a shadow holding, 32 apart, the plan chips (ServerListPlanFilter), the search field and
 // the list (ServerList), which takes the remaining height.
 //
-// ServerList is rebuilt from the catalogue (server_rows.h) and the home pane; it reloads the
-// catalogue when the connection holder's server error turns on. SelectedServerTile is the tile
+// ServerList renders the catalogue's rows (server_rows.h) and the home pane; a server listed
+// before and after a render keeps its tile. It reloads the catalogue when the connection
+// holder's server error turns on. SelectedServerTile is the tile
 // of the selected server under the connect button. A white-list server's tile, in the list or
 // under the button, follows the subscription holder's white-list counters.
 
@@ -56,7 +57,8 @@ class ServerList : public QWidget {
 public:
     ServerList(HomeHolders holders, std::shared_ptr<ServerTilePort> port, QWidget* parent = nullptr);
 
-    QList<ServerListTile*> tiles() const;
+    // The tiles of the rows shown, top to bottom.
+    QList<ServerListTile*> tiles() const { return tiles_; }
     int rowCount() const { return rowCount_; }
     QScrollArea* scrollArea() const { return scroll_; }
 
@@ -68,6 +70,9 @@ private:
     QScrollArea* scroll_;
     QWidget* rows_;
     QVBoxLayout* rowsLayout_;
+    // One for the panel's life: every tile's presses pass it.
+    std::shared_ptr<DebounceService> debounce_ = std::make_shared<DebounceService>();
+    QList<ServerListTile*> tiles_;
     int rowCount_ = 0;
     std::optional<ServerState> shown_;
     QString shownTarget_;
@@ -102,6 +107,7 @@ private:
     HomeHolders holders_;
     std::shared_ptr<ServerTilePort> port_;
     ServerListTile* tile_ = nullptr;
+    std::shared_ptr<DebounceService> debounce_ = std::make_shared<DebounceService>();
     FocusNeighbours shownNeighbours_;
     bool shouldUpdate_ = false;
 };

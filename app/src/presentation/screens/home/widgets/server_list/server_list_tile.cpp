@@ -39,8 +39,10 @@ QString serverSpeedText(const ServerModel& server, const QString& languageCode)
     return (QString::number(server.speed) + lookupAppLocalizations(QLocale(languageCode)).mbps()).toUpper();
 }
 
-ServerListTile::ServerListTile(ServerTileModel model, std::shared_ptr<ServerTilePort> port, FocusNeighbours neighbours, QWidget* parent)
-    : QAbstractButton(parent), model_(std::move(model)), port_(std::move(port))
+ServerListTile::ServerListTile(ServerTileModel model, std::shared_ptr<ServerTilePort> port, FocusNeighbours neighbours,
+                               std::shared_ptr<DebounceService> debounce, QWidget* parent)
+    : QAbstractButton(parent), model_(std::move(model)), port_(std::move(port)),
+      debounce_(debounce ? std::move(debounce) : std::make_shared<DebounceService>())
 {
     setFixedHeight(68);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -48,13 +50,43 @@ ServerListTile::ServerListTile(ServerTileModel model, std::shared_ptr<ServerTile
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(model_.server.name);
     QObject::connect(this, &QAbstractButton::clicked, this, [this] { onTap(); });
-    focusable_ = new Focusable(this, {.id = model_.focusId, .neighbours = std::move(neighbours), .onSelect = [this] { onTap(); }});
-    if (look().icon == TileIcon::flag) {
-        const IconPicture picture = IconHelper::buildIcon(model_.server.icon);
-        if (picture.kind() == IconPicture::Kind::svg)
-            flag_ = IconHelper::render(picture.svgBytes(), 24, devicePixelRatioF(), std::nullopt);
-    }
+    makeFocusable(std::move(neighbours));
+    loadFlag();
     QObject::connect(&CurrentLanguage::instance(), &CurrentLanguage::changed, this, [this] { update(); });
+}
+
+void ServerListTile::setModel(ServerTileModel model, FocusNeighbours neighbours)
+{
+    const bool sameId = model.focusId == model_.focusId;
+    const TileIcon shownIcon = look().icon;
+    const QString shownPicture = model_.server.icon;
+    model_ = std::move(model);
+    const bool sameIcon = look().icon == shownIcon && model_.server.icon == shownPicture;
+    setAccessibleName(model_.server.name);
+    if (sameId) {
+        focusable_->setNeighbours(std::move(neighbours));
+    } else {
+        delete focusable_;
+        makeFocusable(std::move(neighbours));
+    }
+    if (!sameIcon)
+        loadFlag();
+    update();
+}
+
+void ServerListTile::makeFocusable(FocusNeighbours neighbours)
+{
+    focusable_ = new Focusable(this, {.id = model_.focusId, .neighbours = std::move(neighbours), .onSelect = [this] { onTap(); }});
+}
+
+void ServerListTile::loadFlag()
+{
+    flag_ = QPixmap();
+    if (look().icon != TileIcon::flag)
+        return;
+    const IconPicture picture = IconHelper::buildIcon(model_.server.icon);
+    if (picture.kind() == IconPicture::Kind::svg)
+        flag_ = IconHelper::render(picture.svgBytes(), 24, devicePixelRatioF(), std::nullopt);
 }
 
 ServerTileLook ServerListTile::look() const { return serverTileLook(model_, CurrentLanguage::languageCode()); }
@@ -71,7 +103,7 @@ void ServerListTile::onTap()
         port_->setUnavailableServerForPopup(model_.server);
         return;
     }
-    debounce_.call([this] { runDetached(connectServer(), QStringLiteral("server_list_tile _connectServer")); });
+    debounce_->call([this] { runDetached(connectServer(), QStringLiteral("server_list_tile _connectServer")); });
 }
 
 QCoro::Task<> ServerListTile::connectServer()
@@ -120,7 +152,7 @@ void ServerListTile::paintEvent(QPaintEvent*)
     p.setBrush(keyboardFocus_ ? theme.focusColor : Qt::transparent);
     p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 
-    const QRectF icon(box.left() + 16, box.center().y() - 12, 24, 24);
+    const QRectF icon(box.left() + 12, box.center().y() - 12, 24, 24);
     if (l.icon == TileIcon::flag) {
         if (!flag_.isNull())
             p.drawPixmap(icon, flag_, flag_.rect());
@@ -130,46 +162,57 @@ void ServerListTile::paintEvent(QPaintEvent*)
         SvgIconApp::paint(p, icon, iconAsset(l.icon), KitColors::accentRed());
     }
 
-    // Right side: the speed, then (right to left) the white-list counters and the icons.
-    qreal right = box.right() - 16;
+    // Right side: the speed, then (right to left) the icons. With the white-list counters the
+    // side takes two lines, the speed above the database icon, the counters and their ring, and
+    // the label and the name each keep the room beside their own line.
+    const qreal right = box.right() - 12;
     const TextStyle speedStyle = TextStyleApp::getTextStyle(TextNumberStyle::h3, {.isPrimary = false, .isSecondary = false});
     const QString speed = serverSpeedText(model_.server, language);
-    const QFontMetricsF speedMetrics(speedStyle.font());
-    const qreal speedWidth = speedMetrics.horizontalAdvance(speed);
+    const qreal speedWidth = QFontMetricsF(speedStyle.font()).horizontalAdvance(speed);
+    const bool counters = l.database && whiteListTraffic_;
+    const QRectF upperLine(box.left(), box.top() + 6, box.width(), box.height() / 2 - 6);
+    const QRectF lowerLine(box.left(), box.center().y(), box.width(), box.height() / 2 - 6);
+    const QRectF speedLine = counters ? upperLine : box;
     p.setFont(speedStyle.font());
     p.setPen(speedStyle.color);
-    p.drawText(QRectF(right - speedWidth, box.top(), speedWidth, box.height()), Qt::AlignRight | Qt::AlignVCenter, speed);
-    right -= speedWidth + 8;
-    if (l.database && whiteListTraffic_) {
-        const QRectF ring(right - 20, box.center().y() - 10, 20, 20);
+    p.drawText(QRectF(right - speedWidth, speedLine.top(), speedWidth, speedLine.height()), Qt::AlignRight | Qt::AlignVCenter, speed);
+    qreal labelRight = right - speedWidth - 8;
+    qreal nameRight = counters ? right : labelRight;
+    if (counters) {
+        const QRectF ring(right - 20, lowerLine.center().y() - 10, 20, 20);
         p.setPen(QPen(theme.focusColor, 2));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(ring.adjusted(1, 1, -1, -1));
         p.setPen(QPen(KitColors::accentRed(), 2, Qt::SolidLine, Qt::RoundCap));
         p.drawArc(ring.adjusted(1, 1, -1, -1), 90 * 16, -int(std::clamp(whiteListTraffic_->remainingShare, 0.0, 1.0) * 360 * 16));
-        right -= 28;
         const TextStyle small = TextStyleApp::getTextStyle(TextNumberStyle::body, {.isPrimary = false, .isSecondary = false});
         const QString amount = trafficAmountText(*whiteListTraffic_, lookupAppLocalizations(QLocale(language)));
         const qreal amountWidth = QFontMetricsF(small.font()).horizontalAdvance(amount);
         p.setFont(small.font());
         p.setPen(small.color);
-        p.drawText(QRectF(right - amountWidth, box.top(), amountWidth, box.height()), Qt::AlignRight | Qt::AlignVCenter, amount);
-        right -= amountWidth + 8;
+        p.drawText(QRectF(ring.left() - 8 - amountWidth, lowerLine.top(), amountWidth, lowerLine.height()),
+                   Qt::AlignRight | Qt::AlignVCenter, amount);
+        nameRight = ring.left() - 16 - amountWidth;
     }
     if (l.database) {
-        SvgIconApp::paint(p, QRectF(right - 24, box.center().y() - 12, 24, 24), QStringLiteral("assets/icons/database_upload.svg"),
+        const QRectF line = counters ? lowerLine : box;
+        SvgIconApp::paint(p, QRectF(nameRight - 24, line.center().y() - 12, 24, 24), QStringLiteral("assets/icons/database_upload.svg"),
                           theme.hintColor);
-        right -= 32;
+        nameRight -= 32;
+        if (!counters)
+            labelRight = nameRight;
     }
     if (l.speedRocket) {
-        SvgIconApp::paint(p, QRectF(right - 20, box.center().y() - 10, 20, 20), QStringLiteral("assets/icons/rocket.svg"),
+        SvgIconApp::paint(p, QRectF(nameRight - 20, box.center().y() - 10, 20, 20), QStringLiteral("assets/icons/rocket.svg"),
                           KitColors::accentRed());
-        right -= 28;
+        nameRight -= 28;
+        labelRight = std::min(labelRight, nameRight);
     }
 
     // Left side: the label line and the name.
-    const qreal textLeft = icon.right() + 16;
-    const qreal textWidth = std::max<qreal>(0, right - textLeft);
+    const qreal textLeft = icon.right() + 12;
+    const qreal textWidth = std::max<qreal>(0, nameRight - textLeft);
+    const qreal labelWidth = std::max<qreal>(0, labelRight - textLeft);
     const TextStyle nameStyle = TextStyleApp::getTextStyle(TextNumberStyle::title, {.isPrimary = false, .isSecondary = false});
     const QFontMetricsF nameMetrics(nameStyle.font());
     const QString name = nameMetrics.elidedText(l.name, Qt::ElideRight, textWidth);
@@ -184,8 +227,8 @@ void ServerListTile::paintEvent(QPaintEvent*)
         const qreal top = box.center().y() - lines / 2;
         p.setFont(labelStyle.font());
         p.setPen(KitColors::accentRed());
-        p.drawText(QRectF(textLeft, top, textWidth, labelMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   labelMetrics.elidedText(l.label, Qt::ElideRight, textWidth));
+        p.drawText(QRectF(textLeft, top, labelWidth, labelMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   labelMetrics.elidedText(l.label, Qt::ElideRight, labelWidth));
         p.setFont(nameStyle.font());
         p.setPen(nameStyle.color);
         p.drawText(QRectF(textLeft, top + labelMetrics.height(), textWidth, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, name);

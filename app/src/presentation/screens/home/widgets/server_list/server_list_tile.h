@@ -7,9 +7,15 @@
 // server, then the speed in mbps). Red border with the selected look, else the hint colour;
 // while it has the keyboard focus, the focus fill and a 1.03 scale.
 //
-// Press (and the keyboard's select): an available server runs, through the tile's 2 s
-// debouncer, resetSearch, then selectQuickConnect (quick-connect row) or selectServer, then
-// connect, each awaited; an unavailable server only asks for the needs-a-higher-plan popup.
+// Press (and the keyboard's select): an available server runs, through the 2 s debouncer,
+// resetSearch, then selectQuickConnect (quick-connect row) or selectServer, then connect, each
+// awaited; an unavailable server only asks for the needs-a-higher-plan popup. The debouncer is
+// the one of the control that shows the tile (the whole server panel shares one, so that a
+// double click does not connect twice when the list reorders under the pointer); a tile made
+// without one has its own.
+//
+// setModel shows another row in the same tile: the list keeps a server's tile across renders,
+// so neither the keyboard focus nor a press that is still being handled loses its tile.
 
 #include "presentation/screens/home/widgets/server_list/server_rows.h"
 
@@ -43,9 +49,10 @@ QString serverSpeedText(const ServerModel& server, const QString& languageCode);
 class ServerListTile : public QAbstractButton {
 public:
     ServerListTile(ServerTileModel model, std::shared_ptr<ServerTilePort> port, FocusNeighbours neighbours = {},
-                   QWidget* parent = nullptr);
+                   std::shared_ptr<DebounceService> debounce = nullptr, QWidget* parent = nullptr);
 
     const ServerTileModel& model() const { return model_; }
+    void setModel(ServerTileModel model, FocusNeighbours neighbours);
     ServerTileLook look() const;
     // The white-list counters shown beside the speed of a white-list server.
     void setWhiteListTraffic(std::optional<TrafficInfoModel> traffic);
@@ -61,11 +68,13 @@ protected:
 
 private:
     [[nodiscard]] QCoro::Task<> connectServer();
+    void makeFocusable(FocusNeighbours neighbours);
+    void loadFlag();
 
     ServerTileModel model_;
     std::shared_ptr<ServerTilePort> port_;
     Focusable* focusable_;
-    DebounceService debounce_;
+    std::shared_ptr<DebounceService> debounce_;
     std::optional<TrafficInfoModel> whiteListTraffic_;
     QPixmap flag_;
     bool keyboardFocus_ = false;
