@@ -11,6 +11,8 @@
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/common_widgets/about_us_block.h"
 #include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/product/product_card.h"
+#include "presentation/common_widgets/text_app.h"
 #include "presentation/common_widgets/popups/popup_auth_success.h"
 #include "presentation/common_widgets/popups/subscription/subscription_popups.h"
 #include "presentation/screens/auth/widgets/auth_device_limit_exceeded_popup.h"
@@ -159,6 +161,26 @@ TEST_F(SubscriptionScreenshotsTest, ScreenshotsOfThePagesAndPopups)
             useLook(theme, language);
             openPopup(new RecurringActivePopup(subscription->state()));
             shoot("recurring_plan_popup", theme, language);
+            useLook(theme, language);
+            {
+                // A plan bought at a discount: the badge beside the price.
+                SubscriptionInfoState bought = subscription->state();
+                bought.plan->discountAmount = 20;
+                bought.plan->discountedPrice = 399;
+                openPopup(new SubscriptionSuccessPopup(bought), {.isDismissible = false});
+                // The card has room for its name and each condition on one line.
+                ProductCard* card = nullptr;
+                for (auto* shownCard : view->findChildren<ProductCard*>("plan_card"))
+                    if (shown(shownCard))
+                        card = shownCard;
+                ASSERT_TRUE(card);
+                for (TextApp* text : card->findChildren<TextApp*>())
+                    if (text->isVisibleTo(card)) {
+                        EXPECT_GE(text->width(), text->sizeHint().width()) << text->text().toStdString();
+                        EXPECT_LE(text->height(), text->sizeHint().height()) << text->text().toStdString();
+                    }
+            }
+            shoot("success_plan_popup", theme, language);
 
             useLook(theme, language);
             showPage(new WebViewScreen("https://pay.example/p/1"));
