@@ -26,6 +26,8 @@
 #include "foundation/core/event_channel.h"
 
 #include <QRegularExpression>
+
+#include <cmath>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -182,6 +184,30 @@ TEST_F(AccountPagesTest, TheSidePanesKeepEveryPartWholeInTheRoomOfTheTab)
             settle();
             EXPECT_EQ(squeezed(window.get()), QStringList());
         }
+}
+
+TEST_F(AccountPagesTest, TheLightFilledButtonsStayReadableWithTheKeyboardFocusInBothThemes)
+{
+    loadProfile([](QJsonObject&) {}, std::nullopt);
+    const auto contrast = [](QColor a, QColor b) {
+        const auto luminance = [](QColor c) {
+            const auto channel = [](qreal v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        const qreal l1 = luminance(a), l2 = luminance(b);
+        return (std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05);
+    };
+    for (int theme : {0, 1}) {
+        SCOPED_TRACE(theme ? "light" : "dark");
+        CurrentTheme::set(ThemeApp::items().at(theme));
+        auto* info = static_cast<DevicesInfo*>(showInWindow(new DevicesInfo({})));
+        ButtonMain* login = info->devicesButton();
+        EXPECT_EQ(login->shownText(), "LOG IN");
+        EXPECT_GE(contrast(login->colors().text, login->colors().fill), 4.5);
+        login->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(login->hasFocus());
+        EXPECT_GE(contrast(login->colors().text, login->colors().fill), 4.5);
+    }
 }
 
 TEST_F(AccountPagesTest, TheDevicesRowCountsAndItsButtonLeadsToSignInOrToTheAccountPane)

@@ -63,7 +63,7 @@ TEST_F(ButtonsTest, StyleColoursFollowTheFocus)
             {"color", ButtonStyleType::color, false, {t.hintColor, t.hintColor, t.primaryColor}},
             {"color focused", ButtonStyleType::color, true, {t.focusColor, t.hintColor, t.hintColor}},
             {"customColor", ButtonStyleType::customColor, false, {custom, std::nullopt, custom}},
-            {"customColor focused", ButtonStyleType::customColor, true, {custom, std::nullopt, t.primaryColor}},
+            {"customColor focused", ButtonStyleType::customColor, true, {t.focusColor, std::nullopt, t.hintColor}},
             {"outlined", ButtonStyleType::outlined, false, {none, t.hintColor, t.hintColor}},
             {"outlined focused", ButtonStyleType::outlined, true, {t.focusColor, t.hintColor, t.hintColor}},
             {"transparent", ButtonStyleType::transparent, false, {none, std::nullopt, t.hintColor}},

@@ -14,8 +14,11 @@ ButtonColors buttonColors(ButtonStyleType style, bool focused, const ThemeData& 
         return focused ? ButtonColors{theme.focusColor, theme.hintColor, theme.hintColor}
                        : ButtonColors{theme.hintColor, theme.hintColor, theme.primaryColor};
     case ButtonStyleType::customColor:
-        return ButtonColors{customFill.value_or(theme.primaryColor), std::nullopt,
-                            focused ? theme.primaryColor : customText.value_or(theme.primaryColor)};
+        // Focused, the kit's focus fill with the theme's text colour, as the other styles: the
+        // theme's primary colour on the caller's fill would vanish on a light fill in the light
+        // theme.
+        return focused ? ButtonColors{theme.focusColor, std::nullopt, theme.hintColor}
+                       : ButtonColors{customFill.value_or(theme.primaryColor), std::nullopt, customText.value_or(theme.primaryColor)};
     case ButtonStyleType::outlined:
         return ButtonColors{focused ? theme.focusColor : none, theme.hintColor, theme.hintColor};
     case ButtonStyleType::transparent:
