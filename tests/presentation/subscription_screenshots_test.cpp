@@ -84,7 +84,7 @@ TEST_F(SubscriptionScreenshotsTest, ScreenshotsOfThePagesAndPopups)
                                                          planJson("premium30days", 30, 499, "Premium", 20, "Премиум"),
                                                          planJson("legend30days", 30, 799, "Legend", 0, "Легенда"),
                                                          planJson("premium365days", 365, 3990, "Premium year", 0, "Премиум на год"),
-                                                         planJson("legend365days", 365, 5990, "Legend year", 0, "Легенда на год"),
+                                                         planJson("legend365days", 365, 5990, "Legend year", 0, "Год"),
                                                          planJson("simple7days", 7, 99, "Week", 0, "Неделя")})
                                     .toJson()));
     backend.on("GET", "/payment/whitelist-packets",

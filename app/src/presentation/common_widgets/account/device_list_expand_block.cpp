@@ -118,7 +118,10 @@ QWidget* deviceRow(SubaccountCubit& devices, const DeviceModel& device, bool cur
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     // The name comes from the backend or a scanned code: plain text only.
-    layout->addWidget(new TextApp({.text = device.deviceName, .role = TextNumberStyle::title, .overflow = TextOverflow::ellipsis}), 1);
+    auto* name = new TextApp({.text = device.deviceName, .role = TextNumberStyle::title, .overflow = TextOverflow::ellipsis});
+    // The layout check of the pictures: a long name is cut with an ellipsis by design.
+    name->setProperty("layoutCheckAllowed", "elided: a device name may be longer than its row");
+    layout->addWidget(name, 1);
     if (current) {
         layout->addWidget(new CurrentDeviceLabel);
     } else {
