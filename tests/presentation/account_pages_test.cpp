@@ -18,12 +18,18 @@
 #include "presentation/common_widgets/list_tiles.h"
 #include "presentation/common_widgets/text_app.h"
 #include "presentation/screens/auth/widgets/auth_device_limit_exceeded_popup.h"
+#include "presentation/screens/platforms/platforms_screen.h"
+#include "presentation/screens/subscription/subscription_screen_desktop.h"
 
 #include "core/config/localizations/app_localizations.h"
 
 #include "foundation/core/event_channel.h"
 
 #include <QRegularExpression>
+
+#include <cmath>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -105,6 +111,103 @@ TEST_F(AccountPagesTest, TheDeviceLimitPopupListsTheDevicesAndADeletionClosesBot
     const QList<FakeRequest> deletes = requests("DELETE", "/subaccount/");
     ASSERT_EQ(deletes.size(), 1);
     EXPECT_EQ(deletes.first().path, "/subaccount/m2");
+}
+
+// The room the desktop frame leaves a tab page (the window less the title bar and the header
+// row) and the side pane in it (the page less its margins, one of two halves 24 apart).
+constexpr QSize kTabPage(800, 652 - 36 - 64);
+constexpr QSize kSidePane((800 - 48 - 24) / 2, 652 - 36 - 64 - 16 - 12);
+
+// The visible texts, buttons and tiles in `root` that got less height than they need.
+QStringList squeezed(QWidget* root)
+{
+    QStringList out;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        const bool watched = dynamic_cast<TextApp*>(w) || dynamic_cast<ButtonMain*>(w) || w->objectName() == "platform_tile";
+        if (watched && w->isVisibleTo(root) && w->height() < w->minimumSizeHint().height())
+            out << QStringLiteral("%1 \"%2\" %3 < %4")
+                       .arg(w->metaObject()->className(), dynamic_cast<TextApp*>(w) ? static_cast<TextApp*>(w)->text() : w->objectName())
+                       .arg(w->height())
+                       .arg(w->minimumSizeHint().height());
+    }
+    return out;
+}
+
+TEST_F(AccountPagesTest, OnTheSubscriptionTabAnOpenDeviceListShowsEveryDeviceWhole)
+{
+    answerDevices({{"Work laptop", "work-1"}});
+    loadProfile([](QJsonObject&) {});
+    ASSERT_EQ(devices->state().deviceList.size(), 2);
+    window = std::make_unique<SubscriptionScreenDesktop>(panes.get());
+    window->resize(kTabPage);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto* block = widgetOf<DeviceListExpandBlock>(window.get());
+    ASSERT_TRUE(block);
+    block->toggle();
+    const QList<QWidget*> rows = block->deviceRows();
+    ASSERT_EQ(rows.size(), 2);
+    // The page lays itself out again once the list has opened.
+    waitUntil([&] {
+        settle();
+        return std::all_of(rows.begin(), rows.end(), [](QWidget* row) { return row->height() >= row->minimumSizeHint().height(); });
+    });
+    // The list's own scroll view shows each row whole: none hides below a thumb-sized view.
+    auto* listView = block->findChild<QScrollArea*>();
+    ASSERT_TRUE(listView);
+    for (QWidget* row : rows) {
+        const QRect inView(row->mapTo(listView->viewport(), QPoint()), row->size());
+        EXPECT_TRUE(listView->viewport()->rect().contains(inView)) << inView.y() << " in " << listView->viewport()->height();
+        EXPECT_GE(row->height(), row->minimumSizeHint().height());
+    }
+    EXPECT_EQ(listView->verticalScrollBar()->maximum(), 0);
+}
+
+TEST_F(AccountPagesTest, TheSidePanesKeepEveryPartWholeInTheRoomOfTheTab)
+{
+    loadProfile([](QJsonObject& a) { a.insert("id", 1234567); });
+    const struct {
+        const char* name;
+        std::function<QWidget*()> make;
+    } panesToShow[] = {
+        {"referral", [] { return new ReferralInfo; }},
+        {"platforms", [] { return new PlatformsScreen; }},
+    };
+    for (const auto& pane : panesToShow)
+        for (const char* language : {"en", "ru"}) {
+            SCOPED_TRACE(std::string(pane.name) + " " + language);
+            CurrentLanguage::set(QLocale(QLatin1String(language)));
+            window.reset(pane.make());
+            window->resize(kSidePane);
+            window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+            settle();
+            EXPECT_EQ(squeezed(window.get()), QStringList());
+        }
+}
+
+TEST_F(AccountPagesTest, TheLightFilledButtonsStayReadableWithTheKeyboardFocusInBothThemes)
+{
+    loadProfile([](QJsonObject&) {}, std::nullopt);
+    const auto contrast = [](QColor a, QColor b) {
+        const auto luminance = [](QColor c) {
+            const auto channel = [](qreal v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        const qreal l1 = luminance(a), l2 = luminance(b);
+        return (std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05);
+    };
+    for (int theme : {0, 1}) {
+        SCOPED_TRACE(theme ? "light" : "dark");
+        CurrentTheme::set(ThemeApp::items().at(theme));
+        auto* info = static_cast<DevicesInfo*>(showInWindow(new DevicesInfo({})));
+        ButtonMain* login = info->devicesButton();
+        EXPECT_EQ(login->shownText(), "LOG IN");
+        EXPECT_GE(contrast(login->colors().text, login->colors().fill), 4.5);
+        login->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(login->hasFocus());
+        EXPECT_GE(contrast(login->colors().text, login->colors().fill), 4.5);
+    }
 }
 
 TEST_F(AccountPagesTest, TheDevicesRowCountsAndItsButtonLeadsToSignInOrToTheAccountPane)

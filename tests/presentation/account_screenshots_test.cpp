@@ -93,8 +93,17 @@ TEST_F(AccountScreenshots, ScreenshotsOfTheAccountPopups)
     shootPopup("delete_device", [&] { return new DeleteDeviceConfirmationPopup(*devices, phone, {}); });
     shootPopup("device_limit", [&] { return new DeviceLimitExceededPopup(*devices, *subscription); },
                [](QWidget* popup) {
-                   if (auto* block = widgetOf<DeviceListExpandBlock>(popup); !block->isExpanded())
+                   auto* block = widgetOf<DeviceListExpandBlock>(popup);
+                   if (!block->isExpanded())
                        block->toggle();
+                   // The popup takes its new height once the opened list has laid itself out.
+                   EXPECT_TRUE(waitUntil([&] {
+                       settle();
+                       const QList<QWidget*> rows = block->deviceRows();
+                       return !rows.isEmpty() && std::all_of(rows.begin(), rows.end(), [](QWidget* row) {
+                           return row->isVisible() && row->height() >= row->minimumSizeHint().height();
+                       });
+                   }));
                });
     UnsubscribeRoad road = UnsubscribeRoad::standard();
     road.sendFeedback = noFeedback;

@@ -52,6 +52,10 @@ struct TokenEntryTest : HolderFixture {
         block = new TokenFieldBlock(*cubit);
         layout->addWidget(block);
         layout->addStretch();
+        // On the page background of the current theme, as the sign-in page shows it.
+        window->setAutoFillBackground(true);
+        window->setStyleSheet(ThemeApp::styleSheet(CurrentTheme::data()));
+        window->setPalette(ThemeApp::palette(CurrentTheme::data()));
         window->resize(420, 220);
         window->show();
         QApplication::setActiveWindow(window.get());

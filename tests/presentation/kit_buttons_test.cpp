@@ -66,7 +66,7 @@ TEST_F(ButtonsTest, StyleColoursFollowTheFocus)
             {"color", ButtonStyleType::color, false, {t.hintColor, t.hintColor, t.primaryColor}},
             {"color focused", ButtonStyleType::color, true, {t.hintColor, red, t.primaryColor}},
             {"customColor", ButtonStyleType::customColor, false, {custom, std::nullopt, custom}},
-            {"customColor focused", ButtonStyleType::customColor, true, {custom, red, t.primaryColor}},
+            {"customColor focused", ButtonStyleType::customColor, true, {custom, red, custom}},
             {"outlined", ButtonStyleType::outlined, false, {none, t.hintColor, t.hintColor}},
             {"outlined focused", ButtonStyleType::outlined, true, {none, red, t.hintColor}},
             {"transparent", ButtonStyleType::transparent, false, {none, std::nullopt, t.hintColor}},

@@ -29,9 +29,12 @@
 #include <QLabel>
 #include <QTest>
 
-inline QJsonObject planJson(const QString& callback, int period, int price, const QString& name = {}, int discount = 0)
+// The Russian name is the English one unless given.
+inline QJsonObject planJson(const QString& callback, int period, int price, const QString& name = {}, int discount = 0,
+                            const QString& nameRu = {})
 {
-    QJsonObject o{{"id", price}, {"name", QJsonObject{{"en", name.isEmpty() ? callback : name}, {"ru", name.isEmpty() ? callback : name}}},
+    const QString en = name.isEmpty() ? callback : name;
+    QJsonObject o{{"id", price}, {"name", QJsonObject{{"en", en}, {"ru", nameRu.isEmpty() ? en : nameRu}}},
                   {"callback", callback}, {"period", period}, {"price", price}, {"supported_devices", 5}};
     if (discount) {
         o.insert("discount_amount", discount);

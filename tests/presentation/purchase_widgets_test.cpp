@@ -6,12 +6,14 @@
 #include "purchase_screens_fixture.h"
 
 #include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/circular_progress_loader.h"
 #include "presentation/common_widgets/error_text.h"
 #include "presentation/common_widgets/text_app.h"
 #include "presentation/screens/subscription/change_pay_subscription_popup.h"
 #include "presentation/screens/subscription/package_list.h"
 #include "presentation/screens/subscription/timer_discount.h"
 #include "presentation/screens/subscription/tos_popup.h"
+#include "presentation/screens/traffic/traffic_screen.h"
 
 #include <QScopeGuard>
 #include <QTest>
@@ -115,6 +117,33 @@ TEST_F(PurchaseWidgetsTest, PacketCardsShowTheirLabelTrafficAndTheButtonOnTheSel
     }));
 }
 
+TEST_F(PurchaseWidgetsTest, TheTrafficPageShowsAFailedPacketsRequestAndRetryLoadsThem)
+{
+    backend.on("GET", "/payment/whitelist-packets", FakeAnswer::json(R"({"detail":"Not found"})", 404));
+    auto* page = new TrafficScreen(purchase.get(), subscription.get());
+    showPage(page);
+    PackageList* list = page->packageList();
+    const auto spinning = [&] {
+        for (auto* loader : list->findChildren<CircularProgressLoader*>())
+            if (loader->isVisibleTo(list))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(waitUntil([&] { return list->retryButton() != nullptr; }));
+    EXPECT_FALSE(spinning());
+    QStringList texts;
+    for (TextApp* t : list->findChildren<TextApp*>())
+        texts << t->text();
+    EXPECT_TRUE(texts.contains("Something went wrong. Please try again.")) << texts.join(" | ").toStdString();
+
+    backend.on("GET", "/payment/whitelist-packets",
+               FakeAnswer::json(QJsonDocument(QJsonArray{packetJson(1, "wl-10", 10, 150), packetJson(2, "wl-50", 50, 400)}).toJson()));
+    list->retryButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return list->cards().size() == 2; }));
+    EXPECT_EQ(list->retryButton(), nullptr);
+    EXPECT_EQ(backend.requestsTo("/payment/whitelist-packets").size(), 2);
+}
+
 TEST_F(PurchaseWidgetsTest, PaymentMethodsByCountry)
 {
     struct Row {
@@ -151,11 +180,15 @@ TEST_F(PurchaseWidgetsTest, ThePaymentPopupAsksForTheSelectedMethodAndShowsAFail
     const auto methodButtons = [&] { return popup->findChildren<QWidget*>("payment_method_button"); };
     ASSERT_EQ(methodButtons().size(), 2); // no country: the foreign methods
     EXPECT_EQ(popup->continueButton(), nullptr);
+    const int width = popup->width();
 
     QTest::mouseClick(methodButtons()[0], Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return popup->continueButton() != nullptr; }));
     EXPECT_EQ(popup->selected(), PaymentService::stripe);
     EXPECT_EQ(popup->findChildren<TextApp*>("payment_method_description").size(), 1);
+    // The method's description wraps within the popup: picking a method does not widen it.
+    settle();
+    EXPECT_EQ(popup->width(), width);
 
     // The request hangs: the spinner stands in for the methods and a second CONTINUE does nothing.
     backend.on("POST", "/payment/stripe/create", FakeAnswer::json(R"({"detail":"Stripe is not available"})", 400).delayed(300));

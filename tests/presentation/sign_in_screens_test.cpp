@@ -401,6 +401,34 @@ TEST_F(AuthScreenTest, AClipboardCodeAfterATypedOneIsSubmittedOnce)
     EXPECT_EQ(QJsonDocument::fromJson(backend.requestsTo("/auth/verify").last().body).object().value("token").toInteger(), 246810);
 }
 
+TEST_F(AuthScreenTest, AfterARejectedCodeTheUserTypesAgainFromTheFirstBox)
+{
+    AuthScreen* page = openPage();
+    backend.on("POST", "/auth", FakeAnswer::json("{}"));
+    backend.on("POST", "/captcha/generate", FakeAnswer::json(R"({"captcha_id":"c","background":"aGk=","piece":"aGk=","piece_y":1})"));
+    backend.on("POST", "/captcha/verify", FakeAnswer::json("{}"));
+    backend.on("POST", "/auth/verify", FakeAnswer::json(R"({"detail":"Invalid token"})", 400));
+    auth->emailController().setText("someone@mail.ru");
+    runTask(auth->getCaptchaData());
+    runTask(auth->sendCaptchaPuzzlePartPosition(10));
+    runTask(auth->registerUser());
+    settle();
+    ASSERT_EQ(page->shownBody(), page->codePage());
+    TokenFieldBlock* boxes = page->codePage()->codePanel();
+    ASSERT_TRUE(waitUntil([&] { return boxes->box(0)->hasFieldFocus(); }));
+
+    for (const Qt::Key key : {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5, Qt::Key_6})
+        QTest::keyClick(QApplication::focusWidget(), key);
+    ASSERT_TRUE(waitUntil([&] { return backend.requestsTo("/auth/verify").size() == 1 && auth->state().status == AuthStatus::invalidCode; }));
+    // The boxes are empty and the focus is back in box 0, not somewhere in the frame.
+    ASSERT_TRUE(waitUntil([&] {
+        settle();
+        return page->codePage()->codePanel()->box(0)->hasFieldFocus();
+    }));
+    for (int i = 0; i < AuthCubit::kCodeLength; ++i)
+        EXPECT_TRUE(page->codePage()->codePanel()->box(i)->text().trimmed().isEmpty()) << i;
+}
+
 TEST_F(AuthScreenTest, TheCaptchaCardOpensThePopupAndIgnoresTapsOnceSolved)
 {
     AuthScreen* page = openPage();
@@ -512,7 +540,7 @@ TEST_F(AuthScreenTest, TheGalleryReadsTheCodeOfAPicture)
     picture.fill(Qt::white);
     {
         QPainter p(&picture);
-        p.drawImage(40, 40, QrImageApp::render(QrMatrix::encode(link), 320, Qt::black));
+        p.drawImage(40, 40, QrImageApp::render(QrMatrix::encode(link), 320));
     }
     pickedPicture = temp.work() + "/code.png";
     ASSERT_TRUE(picture.save(pickedPicture));
@@ -567,6 +595,17 @@ TEST_F(AuthScreenTest, ScreenshotsSignInPageAndPopups)
             auth->emailController().setText("someone@mail.ru");
             runTask(auth->registerUser()); // no captcha: the card turns to the error colour
             EXPECT_FALSE(saveScreenshot(*view, "auth_email_page" + suffix).isEmpty());
+            {
+                // In either theme the code is dark on light with its quiet zone, and it reads back.
+                QrImageApp* code = page->qrPanel()->code();
+                const QImage drawn = code->grab().toImage();
+                EXPECT_GT(qGray(drawn.pixel(2, 2)), 200);
+                EXPECT_GT(qGray(drawn.pixel(drawn.width() / 2, 2)), 200);
+                TempFolders temp;
+                const QString file = temp.work() + "/drawn.png";
+                ASSERT_TRUE(drawn.save(file));
+                EXPECT_EQ(ScanQrScreen::readQrPicture(file), code->data());
+            }
 
             backend.on("POST", "/captcha/generate", FakeAnswer::json(R"({"captcha_id":"c","background":"aGk=","piece":"aGk=","piece_y":1})"));
             backend.on("POST", "/captcha/verify", FakeAnswer::json("{}"));
@@ -599,6 +638,9 @@ TEST_F(AuthScreenTest, ScreenshotsSignInPageAndPopups)
 
             runDetached(router->push(QStringLiteral("/qr")));
             settle();
+            // No camera back-end here: the reader area asks for the camera instead of staying empty.
+            EXPECT_FALSE(shown<ScanQrScreen>("scan_qr_screen")->isShowingCamera());
+            EXPECT_NE(shown<QWidget>("permission_required_popup"), nullptr);
             EXPECT_FALSE(saveScreenshot(*view, "scan_qr_screen" + suffix).isEmpty());
             shown<ScanQrScreen>("scan_qr_screen")->onDetect(QStringLiteral("not a link"));
             settle();

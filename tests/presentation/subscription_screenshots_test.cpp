@@ -10,6 +10,9 @@
 #include "presentation/screens/promocode/promocode_screen.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/common_widgets/about_us_block.h"
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/product/product_card.h"
+#include "presentation/common_widgets/text_app.h"
 #include "presentation/common_widgets/popups/popup_auth_success.h"
 #include "presentation/common_widgets/popups/subscription/subscription_popups.h"
 #include "presentation/screens/auth/widgets/auth_device_limit_exceeded_popup.h"
@@ -77,11 +80,12 @@ struct SubscriptionScreenshotsTest : PurchaseScreensFixture {
 TEST_F(SubscriptionScreenshotsTest, ScreenshotsOfThePagesAndPopups)
 {
     backend.on("GET", "/payment/plans",
-               FakeAnswer::json(QJsonDocument(QJsonArray{planJson("simple30days", 30, 299, "Base"), planJson("premium30days", 30, 499, "Premium", 20),
-                                                         planJson("legend30days", 30, 799, "Legend"),
-                                                         planJson("premium365days", 365, 3990, "Premium year"),
-                                                         planJson("legend365days", 365, 5990, "Legend year"),
-                                                         planJson("simple7days", 7, 99, "Week")})
+               FakeAnswer::json(QJsonDocument(QJsonArray{planJson("simple30days", 30, 299, "Base", 0, "Базовый"),
+                                                         planJson("premium30days", 30, 499, "Premium", 20, "Премиум"),
+                                                         planJson("legend30days", 30, 799, "Legend", 0, "Легенда"),
+                                                         planJson("premium365days", 365, 3990, "Premium year", 0, "Премиум на год"),
+                                                         planJson("legend365days", 365, 5990, "Legend year", 0, "Год"),
+                                                         planJson("simple7days", 7, 99, "Week", 0, "Неделя")})
                                     .toJson()));
     backend.on("GET", "/payment/whitelist-packets",
                FakeAnswer::json(QJsonDocument(QJsonArray{packetJson(1, "wl-10", 10, 150), packetJson(2, "wl-50", 50, 400, true, 15)}).toJson()));
@@ -102,6 +106,9 @@ TEST_F(SubscriptionScreenshotsTest, ScreenshotsOfThePagesAndPopups)
             discount->initTimer(2h);
             purchase->setPlanCategory(30);
             showPage(new SubscriptionScreen(purchase.get(), subscription.get(), discount.get()));
+            // The period tabs carry the plans' names in the picture's language.
+            ASSERT_TRUE(view->findChild<ButtonMain*>("period_30"));
+            EXPECT_EQ(view->findChild<ButtonMain*>("period_30")->shownText(), QString(language) == "ru" ? QString("ЛЕГЕНДА") : QString("LEGEND"));
             shoot("page", theme, language);
 
             // The tab with its side pane: the default block, the promo-code page, a code's result.
@@ -118,7 +125,15 @@ TEST_F(SubscriptionScreenshotsTest, ScreenshotsOfThePagesAndPopups)
             shoot("traffic_page", theme, language);
 
             useLook(theme, language);
-            showPage(new PromocodeScreen(promocode.get(), panes.get()));
+            auto* promocodePage = PromocodeScreen::page();
+            showPage(promocodePage);
+            {
+                // The page keeps its margins: the field stands clear of the window's edges.
+                const QRect field(promocodePage->textField()->mapTo(view.get(), QPoint()), promocodePage->textField()->size());
+                EXPECT_GE(field.left(), 24);
+                EXPECT_LE(field.right(), view->width() - 24);
+                EXPECT_LE(field.bottom(), view->height() - 24);
+            }
             shoot("promocode_page", theme, language);
 
             // Every result mode; the friend modes as the home screen opens them, with the
@@ -146,6 +161,26 @@ TEST_F(SubscriptionScreenshotsTest, ScreenshotsOfThePagesAndPopups)
             useLook(theme, language);
             openPopup(new RecurringActivePopup(subscription->state()));
             shoot("recurring_plan_popup", theme, language);
+            useLook(theme, language);
+            {
+                // A plan bought at a discount: the badge beside the price.
+                SubscriptionInfoState bought = subscription->state();
+                bought.plan->discountAmount = 20;
+                bought.plan->discountedPrice = 399;
+                openPopup(new SubscriptionSuccessPopup(bought), {.isDismissible = false});
+                // The card has room for its name and each condition on one line.
+                ProductCard* card = nullptr;
+                for (auto* shownCard : view->findChildren<ProductCard*>("plan_card"))
+                    if (shown(shownCard))
+                        card = shownCard;
+                ASSERT_TRUE(card);
+                for (TextApp* text : card->findChildren<TextApp*>())
+                    if (text->isVisibleTo(card)) {
+                        EXPECT_GE(text->width(), text->sizeHint().width()) << text->text().toStdString();
+                        EXPECT_LE(text->height(), text->sizeHint().height()) << text->text().toStdString();
+                    }
+            }
+            shoot("success_plan_popup", theme, language);
 
             useLook(theme, language);
             showPage(new WebViewScreen("https://pay.example/p/1"));

@@ -157,7 +157,7 @@ RouterConfig AppRouter::config()
                    .builder = [](NavigationShell& shell) -> QWidget* { return new RootScreen(shell, RootScreen::Deps::standard()); }},
         PageRoute{RoutePaths::splash, splashScreen},
         PageRoute{RoutePaths::onboarding, [](const RouteState&) -> QWidget* { return OnboardingScreen::make(); }},
-        PageRoute{RoutePaths::promocode, [](const RouteState&) -> QWidget* { return new PromocodeScreen; }},
+        PageRoute{RoutePaths::promocode, [](const RouteState&) -> QWidget* { return PromocodeScreen::page(); }},
         PageRoute{RoutePaths::dns, [](const RouteState&) -> QWidget* { return new DnsScreen(*readHolder<DnsCubit>(), {}); }},
         PageRoute{RoutePaths::faq, placeholder(RoutePaths::faq)},
         PageRoute{RoutePaths::supportChat, [](const RouteState&) { return supportChatPage(); }},

@@ -16,8 +16,9 @@ ButtonColors buttonColors(ButtonStyleType style, bool focused, const ThemeData& 
     case ButtonStyleType::color:
         return ButtonColors{theme.hintColor, focused ? KitColors::accentRed() : theme.hintColor, theme.primaryColor};
     case ButtonStyleType::customColor:
-        return ButtonColors{customFill.value_or(theme.primaryColor), ring,
-                            focused ? theme.primaryColor : customText.value_or(theme.primaryColor)};
+        // Focused, its own colours and the focus ring: the theme's primary colour as the caption
+        // would vanish on a light fill in the light theme.
+        return ButtonColors{customFill.value_or(theme.primaryColor), ring, customText.value_or(theme.primaryColor)};
     case ButtonStyleType::outlined:
         return ButtonColors{none, focused ? KitColors::accentRed() : theme.hintColor, theme.hintColor};
     case ButtonStyleType::transparent:

@@ -1,7 +1,7 @@
 #include "presentation/common_widgets/qr_image_app.h"
 
-#include "core/config/theme/current_theme.h"
 #include "presentation/common_widgets/circular_progress_loader.h"
+#include "presentation/common_widgets/kit_colors.h"
 #include "presentation/common_widgets/scale.h"
 
 #include <QImage>
@@ -48,19 +48,21 @@ void QrImageApp::setData(std::optional<QString> data)
     update();
 }
 
-QImage QrImageApp::render(const QrMatrix& matrix, int side, const QColor& color)
+QImage QrImageApp::render(const QrMatrix& matrix, int side)
 {
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     if (matrix.size == 0)
         return image;
+    image.fill(KitColors::white());
     QPainter p(&image);
     // Whole-pixel module edges, so neighbouring modules meet without seams.
-    const auto edge = [&](int i) { return int(std::floor(qreal(i) * side / matrix.size)); };
+    const int modules = matrix.size + 2 * kQuietZone;
+    const auto edge = [&](int i) { return int(std::floor(qreal(i + kQuietZone) * side / modules)); };
     for (int y = 0; y < matrix.size; ++y)
         for (int x = 0; x < matrix.size; ++x)
             if (matrix.isDark(x, y))
-                p.fillRect(QRect(QPoint(edge(x), edge(y)), QPoint(edge(x + 1) - 1, edge(y + 1) - 1)), color);
+                p.fillRect(QRect(QPoint(edge(x), edge(y)), QPoint(edge(x + 1) - 1, edge(y + 1) - 1)), KitColors::dark());
     return image;
 }
 
@@ -77,7 +79,7 @@ void QrImageApp::paintEvent(QPaintEvent*)
         return;
     QPainter p(this);
     const qreal dpr = devicePixelRatioF();
-    QImage image = render(matrix_, int(std::round(std::min(width(), height()) * dpr)), CurrentTheme::data().hintColor);
+    QImage image = render(matrix_, int(std::round(std::min(width(), height()) * dpr)));
     image.setDevicePixelRatio(dpr);
     p.drawImage(QPointF(0, 0), image);
 }

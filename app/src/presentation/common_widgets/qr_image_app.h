@@ -1,8 +1,9 @@
 #pragma once
 // A QR code of a text. Until the text arrives, a square of the size holds a spinning loader
-// (stroke 10); with the text, the code's square modules are painted in the theme's hint colour
-// on a transparent background, filling the size. Version and level are chosen automatically
-// (the smallest version that holds the text, level L).
+// (stroke 10); with the text, the code fills the size: near-black modules on a near-white square
+// with a quiet zone of four modules on every side, in both themes (light modules on dark, or a
+// code without its quiet zone, is what many phone scanners cannot read). Version and level are
+// chosen automatically (the smallest version that holds the text, level L).
 
 #include <QWidget>
 
@@ -28,8 +29,9 @@ public:
     const std::optional<QString>& data() const { return data_; }
     CircularProgressLoader* loader() const { return loader_; }
 
-    // The code drawn into an image of `side` pixels in `color` (for sharing and tests).
-    static QImage render(const QrMatrix& matrix, int side, const QColor& color);
+    static constexpr int kQuietZone = 4; // modules
+    // The code with its quiet zone drawn into an image of `side` pixels.
+    static QImage render(const QrMatrix& matrix, int side);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

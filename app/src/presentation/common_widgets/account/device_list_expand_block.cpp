@@ -22,7 +22,46 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+// The list's scroll view: as tall as the list, up to the limit, so that an open list is never
+// squeezed to its heading by a layout that gives it only its hint (a popup, a scrolled page).
+class FittedScroll : public QScrollArea {
+public:
+    explicit FittedScroll(QWidget* content, int limit) : limit_(limit)
+    {
+        setWidget(content);
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        viewport()->setAutoFillBackground(false);
+        content->setAutoFillBackground(false);
+        content->installEventFilter(this);
+        setMaximumHeight(limit);
+    }
+
+    QSize sizeHint() const override { return fitted(QScrollArea::sizeHint()); }
+    QSize minimumSizeHint() const override { return fitted(QScrollArea::minimumSizeHint()); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+private:
+    QSize fitted(QSize size) const
+    {
+        size.setHeight(std::min(widget()->sizeHint().height(), limit_));
+        return size;
+    }
+
+    int limit_;
+};
 
 // "Current device": dark text on a small light box.
 class CurrentDeviceLabel : public QWidget {
@@ -79,7 +118,10 @@ QWidget* deviceRow(SubaccountCubit& devices, const DeviceModel& device, bool cur
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     // The name comes from the backend or a scanned code: plain text only.
-    layout->addWidget(new TextApp({.text = device.deviceName, .role = TextNumberStyle::title, .overflow = TextOverflow::ellipsis}), 1);
+    auto* name = new TextApp({.text = device.deviceName, .role = TextNumberStyle::title, .overflow = TextOverflow::ellipsis});
+    // The layout check of the pictures: a long name is cut with an ellipsis by design.
+    name->setProperty("layoutCheckAllowed", "elided: a device name may be longer than its row");
+    layout->addWidget(name, 1);
     if (current) {
         layout->addWidget(new CurrentDeviceLabel);
     } else {
@@ -164,14 +206,7 @@ DeviceListExpandBlock::DeviceListExpandBlock(Params params, QWidget* parent) : Q
     listColumn->addWidget(body_);
     listColumn->addStretch();
 
-    scroll_ = new QScrollArea;
-    scroll_->setWidget(list_);
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
-    list_->setAutoFillBackground(false);
-    scroll_->setMaximumHeight(params_.heightLimit.value_or(kDefaultHeightLimit));
+    scroll_ = new FittedScroll(list_, params_.heightLimit.value_or(kDefaultHeightLimit));
     column->addWidget(scroll_);
 
     if (params_.devices)
@@ -203,20 +238,8 @@ void DeviceListExpandBlock::toggle()
 {
     expanded_ = !expanded_;
     body_->setVisible(expanded_);
-    fitHeight();
     if (params_.devices)
         params_.devices->toggleExpanded(expanded_);
-}
-
-void DeviceListExpandBlock::fitHeight()
-{
-    // With a limit (a popup, which is sized by its content) the list asks for its whole height up
-    // to the limit; without one the owner's layout gives it the room it has.
-    if (!params_.heightLimit)
-        return;
-    list_->layout()->invalidate();
-    scroll_->setMinimumHeight(std::min(list_->sizeHint().height(), *params_.heightLimit));
-    updateGeometry();
 }
 
 void DeviceListExpandBlock::renderDevices()
@@ -236,7 +259,6 @@ void DeviceListExpandBlock::renderDevices()
         deviceRows_ << row;
     }
     body_->setVisible(expanded_);
-    fitHeight();
 }
 
 QList<QWidget*> DeviceListExpandBlock::deviceRows() const

@@ -3,8 +3,8 @@
 //
 // DeviceListExpandBlock: for a user who is not registered the hint "Sign in to connect the
 //   device"; for a registered one the expandable list "Connected devices" in a vertical scroll
-//   view at most heightLimit high (2000 when none; with a limit the list keeps 32 free at its
-//   right edge). It follows the subscription (registered or not) and the device holder.
+//   view as tall as the list up to heightLimit (2000 when none; with a limit the list keeps 32
+//   free at its right edge), so its owner's layout makes room for every row below the limit. It follows the subscription (registered or not) and the device holder.
 // The list: a heading row with an arrow that points up while SubaccountState.isExpanded; a tap
 //   opens or closes the list and tells the holder (toggleExpanded). One row per device, in the
 //   holder's order: the name (plain text, cut with an ellipsis) and, for this device
@@ -70,7 +70,6 @@ public:
 private:
     void render();
     void renderDevices();
-    void fitHeight();
 
     Params params_;
     bool registered_ = false;

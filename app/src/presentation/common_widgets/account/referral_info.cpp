@@ -12,6 +12,7 @@
 #include "presentation/common_widgets/button_main.h"
 #include "presentation/common_widgets/recommend_box.h"
 #include "presentation/common_widgets/screen_header.h"
+#include "presentation/common_widgets/scroll_app.h"
 #include "presentation/common_widgets/text_app.h"
 #include "presentation/window_holders.h"
 
@@ -88,7 +89,9 @@ ReferralInfo::ReferralInfo(SubscriptionInfoCubit* subscription, AdaptiveScreenCu
 {
     setObjectName(QStringLiteral("referral_info"));
     QPointer<AdaptiveScreenCubit> paneHolder(panes ? panes : findHolder<AdaptiveScreenCubit>().get());
-    auto* column = new QVBoxLayout(this);
+    // The pane is often lower than its content: it scrolls rather than squeezing its parts.
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(new ScreenHeader({.onClose = [paneHolder] {
@@ -105,4 +108,7 @@ ReferralInfo::ReferralInfo(SubscriptionInfoCubit* subscription, AdaptiveScreenCu
     column->addSpacing(24);
     column->addWidget(step(3, [](const AppLocalizations& t) { return t.referral_step_3(); }));
     column->addStretch(1);
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(verticalScroll(content));
 }

@@ -152,8 +152,10 @@ void ProductCard::build()
     if (params_.isStandalone) {
         auto* column = new ColumnApp({.children = {name, conditionsView()}, .crossAxisAlignment = CrossAxisAlignment::start,
                                       .spacing = 12});
-        content = new RowApp({.children = {expanded(column), priceView()}, .crossAxisAlignment = CrossAxisAlignment::start,
-                              .spacing = 12});
+        // The column keeps its own width (an expanded child has none), so a card sized by its
+        // content, as in a popup, has room for the name and the conditions beside the price.
+        content = new RowApp({.children = {column, priceView()}, .crossAxisAlignment = CrossAxisAlignment::start,
+                              .mainAxisAlignment = MainAxisAlignment::spaceBetween, .spacing = 12});
     } else {
         content = new ColumnApp({.children = {name, conditionsView(), priceView()},
                                  .crossAxisAlignment = CrossAxisAlignment::stretch, .spacing = 12});

@@ -13,6 +13,7 @@
 #include "presentation/common_widgets/button_main.h"
 #include "presentation/common_widgets/container_app.h"
 #include "presentation/common_widgets/screen_header.h"
+#include "presentation/common_widgets/scroll_app.h"
 #include "presentation/common_widgets/side_pane_registry.h"
 #include "presentation/common_widgets/svg_icon_app.h"
 #include "presentation/common_widgets/text_app.h"
@@ -97,7 +98,9 @@ PlatformsScreen::PlatformsScreen(Deps deps, QWidget* parent) : QWidget(parent), 
     const AppLocalizations& t = AppLocalizations::of();
     QPointer<AdaptiveScreenCubit> panes(deps_.panes);
 
-    auto* column = new QVBoxLayout(this);
+    // The side pane is often lower than the page: it scrolls rather than squeezing the tiles.
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(24);
     column->addWidget(new ScreenHeader({.title = t.platforms_title(), .textRole = TextNumberStyle::h2, .onClose = [panes] {
@@ -145,6 +148,9 @@ PlatformsScreen::PlatformsScreen(Deps deps, QWidget* parent) : QWidget(parent), 
     buttons->addWidget(share_, 1);
     actions->addLayout(buttons);
     column->addLayout(actions);
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(verticalScroll(content));
 
     if (deps_.app)
         watch(deps_.app, this, [this](const AppState&) { render(); });

@@ -126,3 +126,10 @@ PromocodeScreen::PromocodeScreen(PromocodeCubit* promocode, AdaptiveScreenCubit*
     column->addWidget(new TextApp({.text = t.enter_promocode_below(), .role = TextNumberStyle::body}));
     column->addWidget(field_);
 }
+
+PromocodeScreen* PromocodeScreen::page()
+{
+    auto* screen = new PromocodeScreen;
+    screen->layout()->setContentsMargins(24, 16, 24, 24);
+    return screen;
+}

@@ -1,7 +1,8 @@
 #pragma once
 // PromocodeScreen: the promo-code page, in the subscription side pane and on "/promocode". A
 // 220-high header with the picture and the close control (the side pane's default block), then
-// "Have a promocode?", the line under it and the code field.
+// "Have a promocode?", the line under it and the code field. The side pane has its margins; as
+// the page of "/promocode" (page()) the screen keeps the page margins of its own.
 //
 // PromocodeTextField: a spinner while a code is being applied (so no second code can be sent
 // meanwhile); otherwise the field ("ENTER PROMOCODE"; Enter applies) and, while it has the
@@ -43,6 +44,9 @@ class PromocodeScreen : public QWidget {
 public:
     // The holders default to the window's.
     explicit PromocodeScreen(PromocodeCubit* promocode = nullptr, AdaptiveScreenCubit* panes = nullptr, QWidget* parent = nullptr);
+
+    // The screen as the page of "/promocode", on the window's holders.
+    static PromocodeScreen* page();
 
     PromocodeTextField* textField() const { return field_; }
 

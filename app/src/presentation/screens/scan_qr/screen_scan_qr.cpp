@@ -54,7 +54,7 @@ ScanQrScreen::ScanQrScreen(Deps deps, QWidget* parent) : QWidget(parent), deps_(
     column->addWidget(new TextApp(t.point_camera_at_qr(), TextNumberStyle::title));
 
     area_ = new QStackedWidget;
-    camera_ = new QWidget; // the live camera view; no camera back-end draws into it here
+    camera_ = new QWidget; // the live camera view, drawn by the camera back-end
     permission_ = new PermissionRequiredPopup(t.grant_camera_access(), t.camera_access_reason(), true);
     area_->addWidget(camera_);
     area_->addWidget(permission_);
@@ -124,7 +124,9 @@ QCoro::Task<> ScanQrScreen::readCameraPermission()
     render();
 }
 
-void ScanQrScreen::render() { area_->setCurrentWidget(cameraGranted_ ? camera_ : permission_); }
+bool ScanQrScreen::isShowingCamera() const { return area_->currentWidget() == camera_; }
+
+void ScanQrScreen::render() { area_->setCurrentWidget(cameraGranted_ && deps_.hasCameraReader ? camera_ : permission_); }
 
 QCoro::Task<> ScanQrScreen::addDevice(QString text)
 {

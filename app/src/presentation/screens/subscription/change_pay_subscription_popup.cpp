@@ -94,6 +94,15 @@ private:
     std::function<void()> onPress_;
 };
 
+// A text that wraps within the width the methods give the popup instead of widening it (the
+// popup takes the width its content asks for).
+void keepPopupWidth(QWidget* text)
+{
+    QSizePolicy policy = text->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Ignored);
+    text->setSizePolicy(policy);
+}
+
 } // namespace
 
 QList<PaymentMethodEntry> paymentMethods(const QString& countryCode)
@@ -205,12 +214,14 @@ void ChangePaySubscriptionPopup::render()
         if (selected && entry.description) {
             auto* description = new TextApp({.text = *entry.description, .role = TextNumberStyle::body, .isSecondary = true});
             description->setObjectName(QStringLiteral("payment_method_description"));
+            keepPopupWidth(description);
             v->addWidget(description);
         }
     }
     if (error_) {
         auto* error = new ErrorText(*error_, true);
         error->setObjectName(QStringLiteral("payment_link_error"));
+        keepPopupWidth(error);
         v->addWidget(error);
     }
     if (selected_) {

@@ -3,6 +3,7 @@
 #include "core/config/localizations/current_language.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
+#include "presentation/common_widgets/button_main.h"
 #include "presentation/common_widgets/circular_progress_loader.h"
 #include "presentation/common_widgets/flex_app.h"
 #include "presentation/common_widgets/layout_clear.h"
@@ -11,6 +12,8 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include <utility>
 
 ProductCard::Params packageCardParams(const WhitelistPackageModel& package, const PurchaseState& state, PurchaseCubit* purchase)
 {
@@ -57,16 +60,42 @@ QList<ProductCard*> PackageList::cards() const
     return out;
 }
 
+void PackageList::setFailed(std::function<void()> retry)
+{
+    retry_ = std::move(retry);
+    render();
+}
+
 void PackageList::render()
 {
     auto* row = static_cast<QHBoxLayout*>(layout());
     clearLayout(row);
+    retryButton_ = nullptr;
     const PurchaseState& state = purchase_->state();
     if (state.packages.isEmpty()) {
         auto* box = new QWidget;
         auto* column = new QVBoxLayout(box);
         column->setContentsMargins(0, 32, 0, 32);
-        column->addWidget(new CircularProgressLoader({}), 0, Qt::AlignCenter);
+        column->setSpacing(16);
+        if (retry_) {
+            const AppLocalizations& t = AppLocalizations::of();
+            column->addWidget(new TextApp({.text = t.exceptions_action_failed(), .role = TextNumberStyle::title,
+                                           .alignment = Qt::AlignHCenter}));
+            retryButton_ = new ButtonMain({.action = [this] {
+                                               // Queued: the press rebuilds the list, this button among it.
+                                               QMetaObject::invokeMethod(this, [this] {
+                                                   const std::function<void()> retry = std::exchange(retry_, {});
+                                                   render();
+                                                   retry();
+                                               }, Qt::QueuedConnection);
+                                           },
+                                           .text = t.retry(),
+                                           .fullWidth = false,
+                                           .focusId = QStringLiteral("traffic_packages_retry")});
+            column->addWidget(retryButton_, 0, Qt::AlignHCenter);
+        } else {
+            column->addWidget(new CircularProgressLoader({}), 0, Qt::AlignCenter);
+        }
         row->addWidget(box);
         return;
     }

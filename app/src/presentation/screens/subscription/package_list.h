@@ -3,7 +3,9 @@
 //
 // PackageList: a spinner (32 above and below) while there are no packets, else one row of
 // PackageCards in the holder's order, equal widths, 16 apart, aligned at the top. Rebuilt on every
-// purchase state change and language change.
+// purchase state change and language change. After setFailed(retry), while there are still no
+// packets, the failure text and a Retry button take the spinner's place; Retry brings the spinner
+// back and runs `retry`.
 // packageCardParams(): one packet as a card: the award icon and the packet's name in the current
 // language in capitals (h3), one condition "<traffic_gb> GB" in both forms, the price with "RUB",
 // its discount, "Best choice" when best_choice, selected when it is the holder's selected packet,
@@ -13,6 +15,7 @@
 
 #include <QWidget>
 
+class ButtonMain;
 class PurchaseCubit;
 struct PurchaseState;
 
@@ -23,9 +26,13 @@ public:
     explicit PackageList(PurchaseCubit* purchase, QWidget* parent = nullptr);
 
     QList<ProductCard*> cards() const;
+    void setFailed(std::function<void()> retry);
+    ButtonMain* retryButton() const { return retryButton_; }
 
 private:
     void render();
 
     PurchaseCubit* purchase_;
+    std::function<void()> retry_;
+    ButtonMain* retryButton_ = nullptr;
 };

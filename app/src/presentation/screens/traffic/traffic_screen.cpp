@@ -12,6 +12,7 @@
 #include "presentation/navigation/go_back.h"
 #include "presentation/window_holders.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -31,7 +32,8 @@ TrafficScreen::TrafficScreen(PurchaseCubit* purchase, SubscriptionInfoCubit* sub
                                         .onClose = [] { goBackIfPossible(); }}));
     column->addWidget(new WhiteListTrafficData({.withButton = false, .withDate = true}, subscription));
     column->addWidget(new TextApp(t.buy_traffic_package_text(), TextNumberStyle::body));
-    column->addWidget(new PackageList(purchase_));
+    packages_ = new PackageList(purchase_);
+    column->addWidget(packages_);
     column->addStretch();
 
     auto* page = new QVBoxLayout(this);
@@ -39,9 +41,16 @@ TrafficScreen::TrafficScreen(PurchaseCubit* purchase, SubscriptionInfoCubit* sub
     page->addWidget(verticalScroll(content));
 
     // After the first frame.
-    QTimer::singleShot(0, this, [this] {
-        runDetached(purchase_->loadWhiteListPackages(), QStringLiteral("traffic_screen loadWhiteListPackages"));
-    });
+    QTimer::singleShot(0, this, [this] { runDetached(loadPackages(), QStringLiteral("traffic_screen loadWhiteListPackages")); });
+}
+
+QCoro::Task<> TrafficScreen::loadPackages()
+{
+    QPointer<TrafficScreen> self(this);
+    co_await purchase_->loadWhiteListPackages();
+    // The holder emits nothing on a failure: no packets afterwards is the failure.
+    if (self && purchase_->state().packages.isEmpty())
+        packages_->setFailed([this] { runDetached(loadPackages(), QStringLiteral("traffic_screen loadWhiteListPackages")); });
 }
 
 TrafficScreen::~TrafficScreen()

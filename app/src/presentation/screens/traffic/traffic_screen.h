@@ -1,11 +1,13 @@
 #pragma once
 // TrafficScreen ("/white_list_traffic"): the header "Traffic" whose close control goes back, the
 // white-list traffic with its reset date, the packets' text and the packet cards. Once shown it
-// asks the purchase holder for the packets; leaving the page, however it is left, starts
-// PurchaseCubit::resetState.
+// asks the purchase holder for the packets; when that fails the list shows the failure with
+// Retry, which asks again. Leaving the page, however it is left, starts PurchaseCubit::resetState.
 
+#include <qcoro/qcorotask.h>
 #include <QWidget>
 
+class PackageList;
 class PurchaseCubit;
 class SubscriptionInfoCubit;
 
@@ -16,6 +18,11 @@ public:
                            QWidget* parent = nullptr);
     ~TrafficScreen() override;
 
+    PackageList* packageList() const { return packages_; }
+
 private:
+    QCoro::Task<> loadPackages();
+
     PurchaseCubit* purchase_;
+    PackageList* packages_ = nullptr;
 };

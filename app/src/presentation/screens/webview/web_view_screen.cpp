@@ -1,6 +1,7 @@
 #include "presentation/screens/webview/web_view_screen.h"
 
 #include "core/config/localizations/app_localizations.h"
+#include "core/config/theme/current_theme.h"
 #include "core/utils/platform/platform_service.h"
 #include "foundation/core/async.h"
 #include "foundation/locator/service_locator.h"
@@ -9,7 +10,6 @@
 #include "foundation/router/router.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/common_widgets/button_main.h"
-#include "presentation/common_widgets/kit_colors.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/svg_icon_app.h"
 #include "presentation/common_widgets/text_app.h"
@@ -42,7 +42,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        SvgIconApp::paint(p, QRectF(8, 8, 24, 24), kBackArrow, KitColors::dark());
+        SvgIconApp::paint(p, QRectF(8, 8, 24, 24), kBackArrow, CurrentTheme::data().hintColor);
     }
 };
 
@@ -51,7 +51,8 @@ public:
     using QWidget::QWidget;
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), KitColors::white()); }
+    // Near-white with near-black content in the light theme, the other way round in the dark one.
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), CurrentTheme::data().primaryColor); }
 };
 
 } // namespace
@@ -67,10 +68,11 @@ WebViewScreen::WebViewScreen(const QString& url, QWidget* parent) : QWidget(pare
     row->setContentsMargins(8, 0, 16, 0);
     row->setSpacing(8);
     row->addWidget(new BackArrow([this] { onBackButtonPressed(); }));
-    title_ = new TextApp({.text = QStringLiteral(" "), .role = TextNumberStyle::title, .color = KitColors::dark(),
+    const auto barText = [] { return CurrentTheme::data().hintColor; };
+    title_ = new TextApp({.text = QStringLiteral(" "), .role = TextNumberStyle::title, .colorSource = barText,
                           .overflow = TextOverflow::ellipsis});
     title_->setObjectName(QStringLiteral("web_view_title"));
-    host_ = new TextApp({.text = link.host(), .role = TextNumberStyle::body, .color = KitColors::silver(),
+    host_ = new TextApp({.text = link.host(), .role = TextNumberStyle::body, .colorSource = barText,
                          .overflow = TextOverflow::ellipsis});
     host_->setObjectName(QStringLiteral("web_view_host"));
     row->addWidget(title_, 1, Qt::AlignVCenter);

@@ -1,9 +1,11 @@
 #pragma once
 // WebViewScreen: the page of "/webview", the payment page inside the client.
 //
-// A near-white app bar with a near-black back arrow, the page's title (a single blank until the
+// An app bar in the theme's colours (near-white with near-black content in the light theme, the
+// other way round in the dark one) with the back arrow, the page's title (a single blank until the
 // first title) and beside it the host of the page shown (the link's, then wherever the page
-// goes), so the user always sees where the page comes from; below, the web view, or a thin progress bar in its place while a page loads. The view
+// goes), so the user always sees where the page comes from; below, the web view, or a thin
+// progress bar in its place while a page loads. The view
 // (WebViewFactory from the locator) is made when the page is made; only https pages load.
 //
 // The back arrow starts a subscription reload and closes the page; a real load failure closes it

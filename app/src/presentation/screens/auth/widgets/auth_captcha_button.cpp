@@ -43,6 +43,8 @@ CaptchaButton::CaptchaButton(AuthCubit& cubit, LogHub& log, QWidget* parent) : Q
     row->addWidget(label_, 1, Qt::AlignVCenter);
     girl_ = new SvgPictureApp({.asset = QStringLiteral("assets/images/svg/girl_shield_small.svg"), .size = QSizeF(72, 60)}, this);
     girl_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The layout check of the pictures: the picture stands over the card's top edge by design.
+    girl_->setProperty("layoutCheckAllowed", "outside: the picture stands over the card's top edge");
 
     watch(&cubit_, this, [this](const AuthState&) { render(); });
     onLanguageChanged(this, [this] { render(); });

@@ -28,6 +28,14 @@ TokenEnterScreen::TokenEnterScreen(AuthCubit& cubit, QWidget* parent) : QWidget(
                             .focusId = QStringLiteral("auth_continue")});
     column->addWidget(back_);
     watch(&cubit_, this, [this](const AuthState& s) { title_->setText(AppLocalizations::of().enter_code_sent_to() + s.email); });
+    // The rejection empties the boxes by replacing them right after this state: the focus goes
+    // to the new box 0 once that is done.
+    listen(
+        &cubit_, this,
+        [](const AuthState& prev, const AuthState& next) {
+            return prev.status != AuthStatus::invalidCode && next.status == AuthStatus::invalidCode;
+        },
+        [this](const AuthState&) { QTimer::singleShot(0, block_, [block = block_] { block->focusBox(0); }); });
 }
 
 void TokenEnterScreen::showEvent(QShowEvent* event)

@@ -1,7 +1,8 @@
 #pragma once
 // The code page of the sign-in form: "Enter the code sent to <e-mail>", the code panel, the hint
 // about the spam folder and BACK ("auth_continue"), which resets the sign-in state and so returns
-// the form to the e-mail page. Box 0 takes the focus when the page is first shown.
+// the form to the e-mail page. Box 0 takes the focus when the page is first shown, and again
+// after a rejected code has emptied the boxes, so the user types the code anew from box 0.
 
 #include <QWidget>
 
