@@ -150,7 +150,7 @@ TEST(KeyboardRoad, TheFrameHomeAndSettingsByTheKeyboardAlone)
         saveRoadPicture(shown, QStringLiteral("keyboard_home_") + QString(step.to.name).replace(' ', '_'));
     }
     // Back on the connect button, it shows the same focused look as at the start.
-    EXPECT_EQ(settled(vnc).copy(kConnect.area), connectFocused.copy(kConnect.area)) << "the connect button's focus look";
+    EXPECT_TRUE(settled(vnc).copy(kConnect.area) == connectFocused.copy(kConnect.area)) << "the connect button's focus look";
     EXPECT_EQ(text(routesSince(client, homeStart)), "") << console();
     EXPECT_EQ(text(panesSince(client, homeStart)), "") << console();
 
@@ -237,7 +237,7 @@ TEST(KeyboardRoad, TheFrameHomeAndSettingsByTheKeyboardAlone)
             EXPECT_TRUE(client.saysAfter(at, "side pane: " + step.panes.last().toUtf8(), 10000)) << console();
         const QImage shown = settled(vnc);
         EXPECT_EQ(text(panesSince(client, at)), text(step.panes)) << console();
-        EXPECT_NE(shown, before) << "the focus shows where it went";
+        EXPECT_TRUE(shown != before) << "the focus shows where it went";
         EXPECT_EQ(text(routesSince(client, at)), "") << console();
         saveRoadPicture(shown, QStringLiteral("keyboard_settings_") + QString::fromLatin1(step.stop).replace(' ', '_'));
         before = shown;
