@@ -1,9 +1,10 @@
 // A purchase on the real program against the stand-in backend: a signed-in user on the free
 // plan opens the subscription tab, the plan's page, its buy button, agrees to the terms, picks a
 // payment method and CONTINUE from the keyboard; the in-app web view opens the stand-in's https
-// payment page, which shows its own text before the user presses "Pay" and then goes back; the status poll sees "paid", the subscription, the traffic and the
-// devices are reloaded and the success popup shows. The browser engine starts only with the
-// payment page. Clicks go to the window's own coordinates (800 by 652) on Qt's VNC platform.
+// payment page, which shows its own text before the user presses "Pay" and then goes back; the
+// status poll sees "paid", the subscription, the traffic and the devices are reloaded and the
+// success popup shows. The browser engine starts only with the payment page. Clicks go to the
+// window's own coordinates (800 by 652) on Qt's VNC platform.
 
 #include "running_program.h"
 
