@@ -12,19 +12,6 @@
 
 namespace {
 
-QImage settled(VncClient& vnc)
-{
-    QImage last = vnc.picture();
-    int same = 0;
-    waitUntil([&] {
-        const QImage now = vnc.picture();
-        same = now == last ? same + 1 : 0;
-        last = now;
-        return same >= 2;
-    }, 15000);
-    return last;
-}
-
 constexpr QRgb kText = 0xfdfdfd;
 
 // The top row of the ACCOUNT button (a light box across the card) in the left column: the
@@ -90,7 +77,7 @@ TEST(AccountRoad, TheConnectedDevicesListShowsEachDeviceOfTheAccount)
     ASSERT_TRUE(vnc.waitUntilShows(60, 600, kText)) << "the card's ACCOUNT button";
     // The list closed, the column at its end: the card's last line above ACCOUNT is the heading.
     vnc.wheel(200, 400, 10);
-    const QImage closed = settled(vnc);
+    const QImage closed = settledPicture(vnc);
     saveRoadPicture(closed, QStringLiteral("account_devices_closed"));
     const QList<CardLine> closedLines = cardLines(closed);
     ASSERT_FALSE(closedLines.isEmpty());
@@ -100,7 +87,7 @@ TEST(AccountRoad, TheConnectedDevicesListShowsEachDeviceOfTheAccount)
     // "Connected devices" opens the list; the column scrolled to its end again.
     vnc.click(107, (heading.top + heading.bottom) / 2);
     vnc.wheel(200, 400, 10);
-    const QImage open = settled(vnc);
+    const QImage open = settledPicture(vnc);
     saveRoadPicture(open, QStringLiteral("account_devices_open"));
     EXPECT_TRUE(open.copy(QRect(330, heading.top - 10, 40, heading.bottom - heading.top + 20)) !=
                 closed.copy(QRect(330, heading.top - 10, 40, heading.bottom - heading.top + 20)))

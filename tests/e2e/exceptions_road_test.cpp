@@ -11,19 +11,6 @@
 
 namespace {
 
-QImage settled(VncClient& vnc)
-{
-    QImage last = vnc.picture();
-    int same = 0;
-    waitUntil([&] {
-        const QImage now = vnc.picture();
-        same = now == last ? same + 1 : 0;
-        last = now;
-        return same >= 2;
-    }, 15000);
-    return last;
-}
-
 // A line of text in a picture: its rows and the columns its ink spans.
 struct TextLine {
     int top;
@@ -86,7 +73,7 @@ TEST(ExceptionsRoad, TwelveWebsitesAddedAndTheListScrolledToTheLast)
         const qsizetype popupOpened = client.out.size();
         ASSERT_TRUE(vnc.waitUntilShows(430, 440, 0xfdfdfd)) << "the popup's ADD";
         if (domain == domains.first())
-            saveRoadPicture(settled(vnc), QStringLiteral("exceptions_add_website_popup"));
+            saveRoadPicture(settledPicture(vnc), QStringLiteral("exceptions_add_website_popup"));
         const qsizetype beforeAdd = backend.out.size();
         vnc.click(400, 350);
         vnc.type(domain.toLatin1());
@@ -99,7 +86,7 @@ TEST(ExceptionsRoad, TwelveWebsitesAddedAndTheListScrolledToTheLast)
     // The list from its top: the lines of the websites shown between the search field and the add
     // button, none of them the longest, last domain.
     const QRect list(23, 395, 330, 165);
-    const QImage top = settled(vnc);
+    const QImage top = settledPicture(vnc);
     saveRoadPicture(top, QStringLiteral("exceptions_fifteen_websites_top"));
     const QList<TextLine> topLines = textLines(top, list);
     ASSERT_FALSE(topLines.isEmpty());
@@ -110,7 +97,7 @@ TEST(ExceptionsRoad, TwelveWebsitesAddedAndTheListScrolledToTheLast)
     // The wheel over the list, more than enough notches for fifteen rows: the list ends with the
     // last domain, its line whole (not cut by the list's edges) and as tall as the first line's.
     vnc.wheel(200, 470, 40);
-    const QImage end = settled(vnc);
+    const QImage end = settledPicture(vnc);
     saveRoadPicture(end, QStringLiteral("exceptions_fifteen_websites_end"));
     EXPECT_TRUE(end.copy(list) != top.copy(list)) << "the wheel scrolls the list";
     const QList<TextLine> endLines = textLines(end, list);
@@ -122,7 +109,7 @@ TEST(ExceptionsRoad, TwelveWebsitesAddedAndTheListScrolledToTheLast)
     EXPECT_GE(last.bottom - last.top, topLines.first().bottom - topLines.first().top) << "the last row is not squashed";
     // Further notches show nothing more: the list is at its end.
     vnc.wheel(200, 470, 5);
-    EXPECT_TRUE(settled(vnc).copy(list) == end.copy(list)) << "the list was at its end";
+    EXPECT_TRUE(settledPicture(vnc).copy(list) == end.copy(list)) << "the list was at its end";
 
     client.process.terminate();
     EXPECT_TRUE(client.process.waitForFinished(30000));

@@ -28,19 +28,6 @@ QStringList changedSpots(const QImage& before, const QImage& after, const QList<
     return changed;
 }
 
-// The screen once it has stopped changing: the same picture three times in a row.
-QImage settled(VncClient& vnc)
-{
-    QImage last = vnc.picture();
-    int same = 0;
-    waitUntil([&] {
-        const QImage now = vnc.picture();
-        same = now == last ? same + 1 : 0;
-        last = now;
-        return same >= 2;
-    }, 15000);
-    return last;
-}
 
 // The side panes the program built since position from of its console, in order.
 QStringList panesSince(const Child& client, qsizetype from)
@@ -116,7 +103,7 @@ TEST(KeyboardRoad, TheFrameHomeAndSettingsByTheKeyboardAlone)
     // Home. The connect button holds the focus once the start-up popup has closed; every other
     // control shows its look without the focus.
     ASSERT_TRUE(vnc.waitUntilShows(274, 528, 0xfdfdfd)) << "the update banner's DOWNLOAD";
-    const QImage connectFocused = settled(vnc);
+    const QImage connectFocused = settledPicture(vnc);
     saveRoadPicture(connectFocused, QStringLiteral("keyboard_home_connect_focused"));
     const QList<Spot> homeSpots{kConnect, kDownload, kSelected, kQuickConnect, kChipAll, kChipPremium, kChipLegend};
 
@@ -137,7 +124,7 @@ TEST(KeyboardRoad, TheFrameHomeAndSettingsByTheKeyboardAlone)
     for (const Step& step : homeSteps) {
         SCOPED_TRACE(QStringLiteral("%1 to the %2").arg(step.keyName, step.to.name).toStdString());
         vnc.press(step.key);
-        const QImage shown = settled(vnc);
+        const QImage shown = settledPicture(vnc);
         if (!connectUnfocused && step.to.name != kConnect.name)
             connectUnfocused = shown;
         // The control the focus moved to is the only one that looks focused: it looks as it did
@@ -150,17 +137,17 @@ TEST(KeyboardRoad, TheFrameHomeAndSettingsByTheKeyboardAlone)
         saveRoadPicture(shown, QStringLiteral("keyboard_home_") + QString(step.to.name).replace(' ', '_'));
     }
     // Back on the connect button, it shows the same focused look as at the start.
-    EXPECT_TRUE(settled(vnc).copy(kConnect.area) == connectFocused.copy(kConnect.area)) << "the connect button's focus look";
+    EXPECT_TRUE(settledPicture(vnc).copy(kConnect.area) == connectFocused.copy(kConnect.area)) << "the connect button's focus look";
     EXPECT_EQ(text(routesSince(client, homeStart)), "") << console();
     EXPECT_EQ(text(panesSince(client, homeStart)), "") << console();
 
     // The header tabs: backwards from the connect button to the last tab, then Enter on each tab
     // from the last to the first, each opening its page.
-    QImage before = settled(vnc);
+    QImage before = settledPicture(vnc);
     int focusedTab = -1;
     for (int presses = 0; presses < 30 && focusedTab < 0; ++presses) {
         vnc.pressWith(kShift, kTab);
-        const QImage shown = settled(vnc);
+        const QImage shown = settledPicture(vnc);
         const QStringList changed = changedSpots(before, shown, tabSpots());
         if (!changed.isEmpty())
             for (qsizetype i = 0; i < kTabs.size(); ++i)
@@ -173,14 +160,14 @@ TEST(KeyboardRoad, TheFrameHomeAndSettingsByTheKeyboardAlone)
         SCOPED_TRACE(kTabs.at(tab).spot.name.toStdString());
         if (tab != focusedTab) {
             vnc.pressWith(kShift, kTab);
-            const QImage shown = settled(vnc);
+            const QImage shown = settledPicture(vnc);
             EXPECT_TRUE(changedSpots(before, shown, tabSpots()).contains(kTabs.at(tab).spot.name)) << "its focus shows";
         }
         const qsizetype at = client.out.size();
         vnc.press(kReturn);
         EXPECT_TRUE(client.saysAfter(at, "route replace: ", 10000) && client.out.indexOf("-> " + kTabs.at(tab).path + "\n", at) >= 0)
             << "Enter opens " << kTabs.at(tab).path.toStdString() << "\n" << console();
-        before = settled(vnc);
+        before = settledPicture(vnc);
         saveRoadPicture(before, QStringLiteral("keyboard_tab_") + QString::fromLatin1(kTabs.at(tab).path.mid(1)));
     }
 
@@ -193,14 +180,14 @@ TEST(KeyboardRoad, TheFrameHomeAndSettingsByTheKeyboardAlone)
     vnc.click(515, 77);
     ASSERT_TRUE(client.saysAfter(at, "route replace: /home -> /settings")) << console();
     ASSERT_TRUE(vnc.waitUntilShows(480, 56, 0xfdfdfd)) << "the settings tab marked";
-    before = settled(vnc);
+    before = settledPicture(vnc);
     const QRect leftColumn(0, 130, 375, 522);
     const QRect killSwitchRow(23, 240, 340, 83);
     QRect entered;
     for (int presses = 0; presses < 30 && entered.isEmpty(); ++presses) {
         at = client.out.size();
         vnc.press(kTab);
-        const QImage shown = settled(vnc);
+        const QImage shown = settledPicture(vnc);
         entered = changedArea(before, shown) & leftColumn;
         before = shown;
     }
@@ -235,7 +222,7 @@ TEST(KeyboardRoad, TheFrameHomeAndSettingsByTheKeyboardAlone)
         vnc.press(step.key);
         if (!step.panes.isEmpty())
             EXPECT_TRUE(client.saysAfter(at, "side pane: " + step.panes.last().toUtf8(), 10000)) << console();
-        const QImage shown = settled(vnc);
+        const QImage shown = settledPicture(vnc);
         EXPECT_EQ(text(panesSince(client, at)), text(step.panes)) << console();
         EXPECT_TRUE(shown != before) << "the focus shows where it went";
         EXPECT_EQ(text(routesSince(client, at)), "") << console();

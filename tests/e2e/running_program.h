@@ -354,6 +354,21 @@ private:
     QTcpSocket socket_;
 };
 
+// The screen once it has stopped changing: the same picture three times in a row (a cap of 15 s
+// for a screen that keeps moving).
+inline QImage settledPicture(VncClient& vnc)
+{
+    QImage last = vnc.picture();
+    int same = 0;
+    waitUntil([&] {
+        const QImage now = vnc.picture();
+        same = now == last ? same + 1 : 0;
+        last = now;
+        return same >= 2;
+    }, 15000);
+    return last;
+}
+
 // The stand-in backend on the port the stand-in application talks to.
 inline void startStandin(Child& backend, const TempFolders& temp, const QString& profile, const QJsonObject& data)
 {

@@ -11,19 +11,6 @@
 
 namespace {
 
-QImage settled(VncClient& vnc)
-{
-    QImage last = vnc.picture();
-    int same = 0;
-    waitUntil([&] {
-        const QImage now = vnc.picture();
-        same = now == last ? same + 1 : 0;
-        last = now;
-        return same >= 2;
-    }, 15000);
-    return last;
-}
-
 QJsonObject storedDns(const TempFolders& temp)
 {
     return QJsonDocument::fromJson(storedPreferences(temp).value("dns_value").toString().toUtf8()).object();
@@ -51,7 +38,7 @@ TEST(SettingsRoad, EverySwitchFlippedShowsAndStoresItsValue)
     // The ad blocker is off with the service's own resolver chosen: the DNS item shows its arrow.
     const QRect dnsArrow(320, 430, 30, 30);
     ASSERT_TRUE(vnc.waitUntilShows(760, 537, 0xfdfdfd)) << "the Application startup switch";
-    const QImage rest = settled(vnc);
+    const QImage rest = settledPicture(vnc);
     saveRoadPicture(rest, QStringLiteral("settings_switches_off"));
 
     const QString autostartEntry = temp.prefs() + QStringLiteral("/config/autostart/zanto_vpn_desktop.desktop");
@@ -86,7 +73,7 @@ TEST(SettingsRoad, EverySwitchFlippedShowsAndStoresItsValue)
         const QPoint centre = row.switchArea.center();
         vnc.click(centre.x(), centre.y());
         EXPECT_TRUE(waitUntil(row.storedOn, 30000)) << "stored on\n" << QJsonDocument(storedPreferences(temp)).toJson().toStdString();
-        const QImage on = settled(vnc);
+        const QImage on = settledPicture(vnc);
         saveRoadPicture(on, QStringLiteral("settings_switch_on_") + QString::fromLatin1(row.name).replace(' ', '_'));
         const bool shownOn = on.copy(row.switchArea) != rest.copy(row.switchArea);
         EXPECT_TRUE(shownOn) << "the switch shows on";
@@ -99,7 +86,7 @@ TEST(SettingsRoad, EverySwitchFlippedShowsAndStoresItsValue)
 
         vnc.click(centre.x(), centre.y());
         EXPECT_TRUE(waitUntil(row.storedOff, 30000)) << "stored off\n" << QJsonDocument(storedPreferences(temp)).toJson().toStdString();
-        const QImage off = settled(vnc);
+        const QImage off = settledPicture(vnc);
         EXPECT_TRUE(off.copy(row.switchArea) == rest.copy(row.switchArea)) << "the switch shows off again";
         if (QByteArray(row.name) == "Ad Blocker")
             EXPECT_TRUE(off.copy(dnsArrow) == rest.copy(dnsArrow)) << "the DNS item has its arrow again";
