@@ -1,7 +1,7 @@
 // The account road on the real program: a signed-in device of the stand-in's premium account,
 // which has two of its five devices connected. On the subscription tab the account card's
-// "Connected devices" opens the device list, and the left column, scrolled by the wheel to its
-// end, shows both devices between the heading and the ACCOUNT button: each a whole line of text
+// "Connected devices" opens the device list, and the left column, scrolled by its scroll bar to
+// its end, shows both devices between the heading and the ACCOUNT button: each a whole line of text
 // with its delete control or, for this device, its "Current device" label. The program draws on
 // Qt's VNC platform (800 by 652, the window's own size); the places below are the window's own
 // coordinates.
@@ -14,14 +14,21 @@ namespace {
 
 constexpr QRgb kText = 0xfdfdfd;
 
-// The top row of the ACCOUNT button (a light box across the card) in the left column: the
-// lowest light run at x 60 that reaches up from the bottom of the column's view.
+// The top row of the ACCOUNT button, the last light box across the left column (a box, not the
+// one-row outline of the box below it): the lowest of eight rows in a row that are light across
+// the box, then up its light left part.
 int accountButtonTop(const QImage& picture)
 {
+    const auto lightAcross = [&](int y) {
+        for (int x = 70; x <= 330; x += 10)
+            if (!sameColour(picture.pixel(x, y), kText, 40))
+                return false;
+        return true;
+    };
     int y = 645;
-    while (y > 130 && !sameColour(picture.pixel(60, y), kText))
-        --y;
-    while (y > 130 && sameColour(picture.pixel(60, y - 1), kText))
+    for (int run = 0; y > 130 && run < 8; --y)
+        run = lightAcross(y) ? run + 1 : 0;
+    while (y > 130 && sameColour(picture.pixel(60, y - 1), kText, 40))
         --y;
     return y;
 }
@@ -41,6 +48,14 @@ QList<CardLine> cardLines(const QImage& picture)
     for (const auto& [top, end] : inkLines(picture, QRect(39, 130, 170, bottom - 130), kText))
         lines << CardLine{top, end, !inkLines(picture, QRect(250, top, 115, end - top + 1), kText).isEmpty()};
     return lines;
+}
+
+// The left column scrolled to its end by dragging its scroll bar's thumb to the window's bottom
+// edge (Qt's VNC platform has no mouse wheel); nothing to do when the column shows no scroll bar.
+void scrollColumnToItsEnd(VncClient& vnc)
+{
+    if (const std::optional<QPoint> thumb = scrollThumb(settledPicture(vnc), QRect(376, 130, 16, 515)))
+        vnc.drag(*thumb, QPoint(thumb->x(), 648));
 }
 
 } // namespace
@@ -76,7 +91,7 @@ TEST(AccountRoad, TheConnectedDevicesListShowsEachDeviceOfTheAccount)
     ASSERT_TRUE(backend.says("GET /subaccount/")) << backend.out.toStdString();
     ASSERT_TRUE(vnc.waitUntilShows(60, 600, kText)) << "the card's ACCOUNT button";
     // The list closed, the column at its end: the card's last line above ACCOUNT is the heading.
-    vnc.wheel(200, 400, 10);
+    ASSERT_NO_FATAL_FAILURE(scrollColumnToItsEnd(vnc));
     const QImage closed = settledPicture(vnc);
     saveRoadPicture(closed, QStringLiteral("account_devices_closed"));
     const QList<CardLine> closedLines = cardLines(closed);
@@ -86,7 +101,7 @@ TEST(AccountRoad, TheConnectedDevicesListShowsEachDeviceOfTheAccount)
 
     // "Connected devices" opens the list; the column scrolled to its end again.
     vnc.click(107, (heading.top + heading.bottom) / 2);
-    vnc.wheel(200, 400, 10);
+    ASSERT_NO_FATAL_FAILURE(scrollColumnToItsEnd(vnc));
     const QImage open = settledPicture(vnc);
     saveRoadPicture(open, QStringLiteral("account_devices_open"));
     EXPECT_TRUE(open.copy(QRect(330, heading.top - 10, 40, heading.bottom - heading.top + 20)) !=

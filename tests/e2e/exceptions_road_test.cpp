@@ -1,5 +1,5 @@
 // The exceptions road on the real program: twelve websites added one by one through "Add website"
-// (the stand-in's account already has three), then the website list scrolled by the mouse wheel
+// (the stand-in's account already has three), then the website list scrolled by its scroll bar
 // to its end, where the last website added shows whole. The last domain is the longest, so its
 // line of text is the widest of the list: that is how the road tells it from the others. The
 // program draws on Qt's VNC platform (800 by 652, the window's own size); the places below are
@@ -94,12 +94,16 @@ TEST(ExceptionsRoad, TwelveWebsitesAddedAndTheListScrolledToTheLast)
     for (const TextLine& line : topLines)
         widestAtTop = std::max(widestAtTop, line.width());
 
-    // The wheel over the list, more than enough notches for fifteen rows: the list ends with the
-    // last domain, its line whole (not cut by the list's edges) and as tall as the first line's.
-    vnc.wheel(200, 470, 40);
+    // The list's scroll bar thumb dragged down past the list's end, to the window's bottom edge
+    // (Qt's VNC platform has no mouse wheel): the list ends with the last domain, its line whole (not cut by the list's
+    // edges) and as tall as the first line's.
+    const QRect scrollBar(list.right() + 1, list.top(), 40, list.height());
+    const std::optional<QPoint> thumb = scrollThumb(top, scrollBar);
+    ASSERT_TRUE(thumb) << "the list shows a scroll bar";
+    vnc.drag(*thumb, QPoint(thumb->x(), 648));
     const QImage end = settledPicture(vnc);
     saveRoadPicture(end, QStringLiteral("exceptions_fifteen_websites_end"));
-    EXPECT_TRUE(end.copy(list) != top.copy(list)) << "the wheel scrolls the list";
+    EXPECT_TRUE(end.copy(list) != top.copy(list)) << "dragging the thumb scrolls the list";
     const QList<TextLine> endLines = textLines(end, list);
     ASSERT_FALSE(endLines.isEmpty());
     const TextLine last = endLines.last();
@@ -107,9 +111,11 @@ TEST(ExceptionsRoad, TwelveWebsitesAddedAndTheListScrolledToTheLast)
     EXPECT_GT(last.top, list.top()) << "the last domain is not cut at the list's top";
     EXPECT_LT(last.bottom, list.bottom()) << "the last domain is not cut at the list's bottom";
     EXPECT_GE(last.bottom - last.top, topLines.first().bottom - topLines.first().top) << "the last row is not squashed";
-    // Further notches show nothing more: the list is at its end.
-    vnc.wheel(200, 470, 5);
-    EXPECT_TRUE(settledPicture(vnc).copy(list) == end.copy(list)) << "the list was at its end";
+    // Dragging on shows nothing more: the list is at its end.
+    if (const std::optional<QPoint> moved = scrollThumb(end, scrollBar)) {
+        vnc.drag(*moved, QPoint(moved->x(), 648));
+        EXPECT_TRUE(settledPicture(vnc).copy(list) == end.copy(list)) << "the list was at its end";
+    }
 
     client.process.terminate();
     EXPECT_TRUE(client.process.waitForFinished(30000));

@@ -21,6 +21,8 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 
 inline const QString kProgramDir = QStringLiteral(ZANTO_TEST_PROGRAM_DIR);
 
@@ -153,6 +155,25 @@ inline QRect changedArea(const QImage& before, const QImage& after)
             if (!sameColour(before.pixel(x, y), after.pixel(x, y), 2))
                 changed |= QRect(x, y, 1, 1);
     return changed;
+}
+
+// The middle of a scroll bar's thumb within strip of a picture: the longest run of light pixels
+// down one column of the strip, at least 20 high (the kit's thumb is a light bar; no glyph or icon
+// stroke is that tall); none when the strip shows no thumb.
+inline std::optional<QPoint> scrollThumb(const QImage& picture, const QRect& strip)
+{
+    std::optional<QPoint> thumb;
+    int longest = 19;
+    const QRect inside = strip & picture.rect();
+    for (int x = inside.left(); x <= inside.right(); ++x)
+        for (int y = inside.top(), run = 0; y <= inside.bottom(); ++y) {
+            run = sameColour(picture.pixel(x, y), 0xfdfdfd, 40) ? run + 1 : 0;
+            if (run > longest) {
+                longest = run;
+                thumb = QPoint(x, y - run / 2);
+            }
+        }
+    return thumb;
 }
 
 // Saves a picture a road took, for a person to look at: <build>/screenshots/road_<name>.png.
@@ -302,18 +323,6 @@ public:
             pointer(1, at.x(), at.y());
         }
         pointer(0, to.x(), to.y());
-        socket_.flush();
-    }
-
-    // Notches of the mouse wheel at x, y: towards the end of the content for a positive count,
-    // towards its start for a negative one.
-    void wheel(int x, int y, int notches)
-    {
-        const char button = notches > 0 ? char(0x10) : char(0x08);
-        for (int i = 0; i < std::abs(notches); ++i) {
-            pointer(button, x, y);
-            pointer(0, x, y);
-        }
         socket_.flush();
     }
 
