@@ -184,8 +184,8 @@ TEST(KeyboardRoad, TheFrameHomeAndSettingsByTheKeyboardAlone)
     const QRect leftColumn(0, 130, 375, 522);
     const QRect killSwitchRow(23, 240, 340, 83);
     QRect entered;
+    at = client.out.size();
     for (int presses = 0; presses < 30 && entered.isEmpty(); ++presses) {
-        at = client.out.size();
         vnc.press(kTab);
         const QImage shown = settledPicture(vnc);
         entered = changedArea(before, shown) & leftColumn;
