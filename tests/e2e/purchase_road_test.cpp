@@ -1,9 +1,10 @@
 // A purchase on the real program against the stand-in backend: a signed-in user on the free
 // plan opens the subscription tab, the plan's page, its buy button, agrees to the terms, picks a
-// payment method and CONTINUE from the keyboard; the in-app web view opens the stand-in's https payment page, where the user presses
-// "Pay" and then goes back; the status poll sees "paid", the subscription, the traffic and the
-// devices are reloaded and the success popup shows. The browser engine starts only with the
-// payment page. Clicks go to the window's own coordinates (800 by 652) on Qt's VNC platform.
+// payment method and CONTINUE from the keyboard; the in-app web view opens the stand-in's https
+// payment page, which shows its own text before the user presses "Pay" and then goes back; the
+// status poll sees "paid", the subscription, the traffic and the devices are reloaded and the
+// success popup shows. The browser engine starts only with the payment page. Clicks go to the
+// window's own coordinates (800 by 652) on Qt's VNC platform.
 
 #include "running_program.h"
 
@@ -31,6 +32,24 @@ bool runsBrowserEngine(qint64 pid)
             return true;
     }
     return false;
+}
+
+// The payment page as the web view draws it, before anything is pressed in it: its own text
+// shows (not a blank page): the heading and the two lines of its description in the page's dark
+// text on its card, and the Pay button's label in light text on its red. The picture is saved
+// for a person to look at.
+void expectPaymentPageShown(VncClient& vnc)
+{
+    const QRect card(220, 200, 360, 170);
+    const QRect payButton(240, 372, 320, 36);
+    QImage picture;
+    const bool shown = waitUntil([&] {
+        picture = vnc.picture();
+        return inkLines(picture, card, 0x1e2025).size() >= 3 && !inkLines(picture, payButton, 0xfdfdfd).isEmpty();
+    }, 30000);
+    saveRoadPicture(picture, QStringLiteral("purchase_payment_page"));
+    EXPECT_TRUE(shown) << "the page's heading, description and Pay label: " << inkLines(picture, card, 0x1e2025).size()
+                       << " dark lines on the card, " << inkLines(picture, payButton, 0xfdfdfd).size() << " light lines on Pay";
 }
 
 } // namespace
@@ -135,6 +154,7 @@ TEST(PurchaseRoad, FromThePlanThroughThePaymentPageToTheSuccessPopupAndTheReload
     // "Pay" in the page (the web view takes the click as any other view): the stand-in records
     // the payment and answers its "Payment completed" page, which has no buttons.
     ASSERT_TRUE(vnc.waitUntilShows(260, 390, accent, 60000)) << "the page's Pay button";
+    ASSERT_NO_FATAL_FAILURE(expectPaymentPageShown(vnc));
     const qsizetype beforePay = client.out.size();
     vnc.click(398, 390);
     ASSERT_TRUE(backend.says("POST /pay/demo-1/paid")) << backend.out.toStdString();

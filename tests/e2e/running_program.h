@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+
 
 inline const QString kProgramDir = QStringLiteral(ZANTO_TEST_PROGRAM_DIR);
 
@@ -118,8 +120,80 @@ struct Child {
     }
 };
 
+// Whether two colours (0xRRGGBB) are the same, give or take tolerance in each channel.
+inline bool sameColour(QRgb a, QRgb b, int tolerance = 6)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+// The lines of text drawn in ink within area of a picture: each the top and bottom row of a band
+// of rows in which some pixel shows the ink (the core of a glyph; its smoothed edges are mixed
+// with the background).
+inline QList<std::pair<int, int>> inkLines(const QImage& picture, const QRect& area, QRgb ink)
+{
+    QList<std::pair<int, int>> lines;
+    const QRect inside = area & picture.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        bool inked = false;
+        for (int x = inside.left(); x <= inside.right() && !inked; ++x)
+            inked = sameColour(picture.pixel(x, y), ink, 40);
+        if (inked && !lines.isEmpty() && lines.last().second == y - 1)
+            lines.last().second = y;
+        else if (inked)
+            lines.append({y, y});
+    }
+    return lines;
+}
+
+// The smallest rectangle holding every pixel that differs between two pictures of one size.
+inline QRect changedArea(const QImage& before, const QImage& after)
+{
+    QRect changed;
+    for (int y = 0; y < std::min(before.height(), after.height()); ++y)
+        for (int x = 0; x < std::min(before.width(), after.width()); ++x)
+            if (!sameColour(before.pixel(x, y), after.pixel(x, y), 2))
+                changed |= QRect(x, y, 1, 1);
+    return changed;
+}
+
+// The middle of a scroll bar's thumb within strip of a picture: the longest run of light pixels
+// down one column of the strip, at least 20 high (the kit's thumb is a light bar; no glyph or icon
+// stroke is that tall); none when the strip shows no thumb.
+inline std::optional<QPoint> scrollThumb(const QImage& picture, const QRect& strip)
+{
+    std::optional<QPoint> thumb;
+    int longest = 19;
+    const QRect inside = strip & picture.rect();
+    for (int x = inside.left(); x <= inside.right(); ++x)
+        for (int y = inside.top(), run = 0; y <= inside.bottom(); ++y) {
+            run = sameColour(picture.pixel(x, y), 0xfdfdfd, 40) ? run + 1 : 0;
+            if (run > longest) {
+                longest = run;
+                thumb = QPoint(x, y - run / 2);
+            }
+        }
+    return thumb;
+}
+
+// Saves a picture a road took, for a person to look at: <build>/screenshots/road_<name>.png.
+inline QString saveRoadPicture(const QImage& picture, const QString& name)
+{
+    QDir dir(QStringLiteral(ZANTO_TEST_BIN_DIR));
+    dir.cdUp();
+    if (!dir.mkpath(QStringLiteral("screenshots")) || !dir.cd(QStringLiteral("screenshots")))
+        return {};
+    const QString path = dir.filePath(QStringLiteral("road_") + name + QStringLiteral(".png"));
+    return picture.save(path) ? path : QString();
+}
+
 constexpr quint32 kReturn = 0xff0d;
 constexpr quint32 kTab = 0xff09;
+constexpr quint32 kShift = 0xffe1;
+constexpr quint32 kLeft = 0xff51;
+constexpr quint32 kUp = 0xff52;
+constexpr quint32 kRight = 0xff53;
+constexpr quint32 kDown = 0xff54;
 
 // The roads' VNC client: the RFB hand-shake without security, then key and pointer events, and
 // single pixels of the screen. The program's server listens from its first turn of the event
@@ -168,40 +242,48 @@ public:
         return true;
     }
 
-    // The colour of the pixel at x, y as the program last drew it; 0 when no answer came.
-    QRgb pixel(int x, int y)
+    // The screen's area as the program last drew it (0xffRRGGBB pixels); a null image when no
+    // full answer came.
+    QImage picture(const QRect& area = QRect(0, 0, 800, 652))
     {
         QByteArray request(10, char(0));
-        request[0] = 3; // a full (not incremental) update of the one pixel
-        for (const auto& [at, value] : {std::pair{2, x}, {4, y}, {6, 1}, {8, 1}})
+        request[0] = 3; // a full (not incremental) update of the area
+        for (const auto& [at, value] : {std::pair{2, area.x()}, {4, area.y()}, {6, area.width()}, {8, area.height()}})
             qToBigEndian<quint16>(quint16(value), request.data() + at);
         socket_.write(request);
         socket_.flush();
         // The server may send more than was asked: read every rectangle of its update.
         const QByteArray head = read(4);
         if (head.size() != 4 || head.at(0) != 0)
-            return 0;
-        std::optional<QRgb> found;
+            return {};
+        QImage out(area.size(), QImage::Format_RGB32);
+        out.fill(Qt::black);
         for (int n = qFromBigEndian<quint16>(head.constData() + 2); n > 0; --n) {
             const QByteArray rect = read(12);
             if (rect.size() != 12 || qFromBigEndian<qint32>(rect.constData() + 8) != 0)
-                return 0;
-            const int rx = qFromBigEndian<quint16>(rect.constData()), ry = qFromBigEndian<quint16>(rect.constData() + 2);
-            const int w = qFromBigEndian<quint16>(rect.constData() + 4), h = qFromBigEndian<quint16>(rect.constData() + 6);
-            const QByteArray pixels = read(qint64(w) * h * 4);
-            if (pixels.size() != qint64(w) * h * 4)
-                return 0;
-            if (QRect(rx, ry, w, h).contains(x, y))
-                found = qFromLittleEndian<quint32>(pixels.constData() + (qint64(y - ry) * w + (x - rx)) * 4) & 0xffffff;
+                return {};
+            const QRect got(qFromBigEndian<quint16>(rect.constData()), qFromBigEndian<quint16>(rect.constData() + 2),
+                            qFromBigEndian<quint16>(rect.constData() + 4), qFromBigEndian<quint16>(rect.constData() + 6));
+            const QByteArray pixels = read(qint64(got.width()) * got.height() * 4);
+            if (pixels.size() != qint64(got.width()) * got.height() * 4)
+                return {};
+            const QRect both = got & area;
+            for (int y = both.top(); y <= both.bottom(); ++y)
+                for (int x = both.left(); x <= both.right(); ++x) {
+                    const quint32 rgb = qFromLittleEndian<quint32>(pixels.constData() + (qint64(y - got.y()) * got.width() + (x - got.x())) * 4);
+                    out.setPixel(x - area.x(), y - area.y(), 0xff000000 | (rgb & 0xffffff));
+                }
         }
-        return found.value_or(0);
+        return out;
+    }
+    // The colour of the pixel at x, y as the program last drew it; 0 when no answer came.
+    QRgb pixel(int x, int y)
+    {
+        const QImage one = picture(QRect(x, y, 1, 1));
+        return one.isNull() ? 0 : one.pixel(0, 0) & 0xffffff;
     }
     // Whether the pixel at x, y shows rgb (0xRRGGBB), give or take a little.
-    bool shows(int x, int y, QRgb rgb)
-    {
-        const QRgb seen = pixel(x, y);
-        return std::abs(qRed(seen) - qRed(rgb)) <= 6 && std::abs(qGreen(seen) - qGreen(rgb)) <= 6 && std::abs(qBlue(seen) - qBlue(rgb)) <= 6;
-    }
+    bool shows(int x, int y, QRgb rgb) { return sameColour(pixel(x, y), rgb); }
     bool waitUntilShows(int x, int y, QRgb rgb, int timeoutMs = 30000)
     {
         return waitUntil([&] { return shows(x, y, rgb); }, timeoutMs);
@@ -209,13 +291,16 @@ public:
 
     void press(quint32 keysym)
     {
-        for (const char down : {char(1), char(0)}) {
-            QByteArray event(8, char(0));
-            event[0] = 4;
-            event[1] = down;
-            qToBigEndian<quint32>(keysym, event.data() + 4);
-            socket_.write(event);
-        }
+        key(keysym, true);
+        key(keysym, false);
+        socket_.flush();
+    }
+    // The key pressed while the modifier (kShift) is held.
+    void pressWith(quint32 modifier, quint32 keysym)
+    {
+        key(modifier, true);
+        press(keysym);
+        key(modifier, false);
         socket_.flush();
     }
 
@@ -248,6 +333,15 @@ public:
     }
 
 private:
+    void key(quint32 keysym, bool down)
+    {
+        QByteArray event(8, char(0));
+        event[0] = 4;
+        event[1] = down ? char(1) : char(0);
+        qToBigEndian<quint32>(keysym, event.data() + 4);
+        socket_.write(event);
+    }
+
     void pointer(char buttons, int x, int y)
     {
         QByteArray event(6, char(0));
@@ -268,6 +362,21 @@ private:
 
     QTcpSocket socket_;
 };
+
+// The screen once it has stopped changing: the same picture three times in a row (a cap of 15 s
+// for a screen that keeps moving).
+inline QImage settledPicture(VncClient& vnc)
+{
+    QImage last = vnc.picture();
+    int same = 0;
+    waitUntil([&] {
+        const QImage now = vnc.picture();
+        same = now == last ? same + 1 : 0;
+        last = now;
+        return same >= 2;
+    }, 15000);
+    return last;
+}
 
 // The stand-in backend on the port the stand-in application talks to.
 inline void startStandin(Child& backend, const TempFolders& temp, const QString& profile, const QJsonObject& data)

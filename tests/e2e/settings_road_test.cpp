@@ -1,0 +1,97 @@
+// The settings road on the real program: every switch of the settings page (Kill Switch, Ad
+// Blocker, Application startup) flipped on and off by the mouse, each time checking what the
+// switch shows and what the program stored: the preference file it writes, and for the
+// application startup the autostart entry of the desktop session. The stand-in's premium account
+// has a paid plan, so the ad blocker is a switch. The program draws on Qt's VNC platform (800 by
+// 652, the window's own size); the places below are the window's own coordinates.
+
+#include "running_program.h"
+
+#include <QDateTime>
+
+namespace {
+
+QJsonObject storedDns(const TempFolders& temp)
+{
+    return QJsonDocument::fromJson(storedPreferences(temp).value("dns_value").toString().toUtf8()).object();
+}
+
+} // namespace
+
+TEST(SettingsRoad, EverySwitchFlippedShowsAndStoresItsValue)
+{
+    TempFolders temp;
+    ASSERT_NO_FATAL_FAILURE(placeStandinProgram(temp.program()));
+    Child backend;
+    ASSERT_NO_FATAL_FAILURE(startStandin(backend, temp, QStringLiteral("premium"), roadDemoData()));
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    writePreferences(temp, {{"is_first_run", false}, {"auth_popup_shown_date", now}, {"recommend_popup_shown_date", now}});
+    Child client;
+    VncClient vnc;
+    ASSERT_NO_FATAL_FAILURE(startOnVnc(client, vnc, temp, programEnvironment(temp)));
+    ASSERT_NO_FATAL_FAILURE(closeUpdatePopup(client, vnc));
+
+    const qsizetype at = client.out.size();
+    vnc.click(515, 77);
+    ASSERT_TRUE(client.saysAfter(at, "route replace: /home -> /settings")) << client.out.toStdString();
+    ASSERT_TRUE(vnc.waitUntilShows(480, 56, 0xfdfdfd)) << "the settings tab marked";
+    // The ad blocker is off with the service's own resolver chosen: the DNS item shows its arrow.
+    const QRect dnsArrow(320, 430, 30, 30);
+    ASSERT_TRUE(vnc.waitUntilShows(760, 537, 0xfdfdfd)) << "the Application startup switch";
+    const QImage rest = settledPicture(vnc);
+    saveRoadPicture(rest, QStringLiteral("settings_switches_off"));
+
+    const QString autostartEntry = temp.prefs() + QStringLiteral("/config/autostart/zanto_vpn_desktop.desktop");
+    struct Row {
+        const char* name;
+        QRect switchArea;
+        std::function<bool()> storedOn;
+        std::function<bool()> storedOff;
+    };
+    const Row rows[] = {
+        {"Kill Switch", QRect(298, 259, 66, 44), [&] { return storedPreferences(temp).value("is_kill_switch_enabled") == QJsonValue(true); },
+         [&] { return storedPreferences(temp).value("is_kill_switch_enabled") == QJsonValue(false); }},
+        {"Ad Blocker", QRect(298, 492, 66, 44),
+         [&] {
+             const QJsonObject dns = storedDns(temp);
+             return dns.value("type") == QLatin1String("adFree") && dns.value("server_list") == QJsonArray{"10.8.0.2"};
+         },
+         [&] {
+             const QJsonObject dns = storedDns(temp);
+             return dns.value("type") == QLatin1String("base") && dns.value("server_list") == QJsonArray{"10.8.0.1"};
+         }},
+        {"Application startup", QRect(710, 515, 66, 44),
+         [&] {
+             QFile entry(autostartEntry);
+             return entry.open(QIODevice::ReadOnly) && entry.readAll().contains("Exec=\"" + QDir(temp.program()).filePath("zanto_vpn_desktop").toUtf8() + "\"");
+         },
+         [&] { return !QFile::exists(autostartEntry); }},
+    };
+    std::optional<QImage> onLook;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QPoint centre = row.switchArea.center();
+        vnc.click(centre.x(), centre.y());
+        EXPECT_TRUE(waitUntil(row.storedOn, 30000)) << "stored on\n" << QJsonDocument(storedPreferences(temp)).toJson().toStdString();
+        const QImage on = settledPicture(vnc);
+        saveRoadPicture(on, QStringLiteral("settings_switch_on_") + QString::fromLatin1(row.name).replace(' ', '_'));
+        const bool shownOn = on.copy(row.switchArea) != rest.copy(row.switchArea);
+        EXPECT_TRUE(shownOn) << "the switch shows on";
+        // Every switch of the kit shows on alike.
+        if (shownOn && !onLook)
+            onLook = on.copy(row.switchArea);
+        EXPECT_TRUE(!shownOn || on.copy(row.switchArea) == *onLook) << "the switch looks as the other switches do when on";
+        if (QByteArray(row.name) == "Ad Blocker")
+            EXPECT_TRUE(on.copy(dnsArrow) != rest.copy(dnsArrow)) << "the DNS item shows disabled (no arrow) while ad blocking is on";
+
+        vnc.click(centre.x(), centre.y());
+        EXPECT_TRUE(waitUntil(row.storedOff, 30000)) << "stored off\n" << QJsonDocument(storedPreferences(temp)).toJson().toStdString();
+        const QImage off = settledPicture(vnc);
+        EXPECT_TRUE(off.copy(row.switchArea) == rest.copy(row.switchArea)) << "the switch shows off again";
+        if (QByteArray(row.name) == "Ad Blocker")
+            EXPECT_TRUE(off.copy(dnsArrow) == rest.copy(dnsArrow)) << "the DNS item has its arrow again";
+    }
+
+    client.process.terminate();
+    EXPECT_TRUE(client.process.waitForFinished(30000));
+}
