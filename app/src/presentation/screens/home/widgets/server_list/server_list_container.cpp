@@ -190,6 +190,8 @@ ServerList::ServerList(HomeHolders holders, std::shared_ptr<ServerTilePort> port
                 .arg(theme.scrollbarRadius / 2));
     });
     layout->addWidget(scroll_);
+    QObject::connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { makeRowsNearTheEnd(); });
+    QObject::connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { makeRowsNearTheEnd(); });
 
     if (holders_.servers)
         watch(holders_.servers.get(), this, [this](const ServerState&) { render(); });
@@ -228,8 +230,24 @@ void ServerList::render()
         delete item->widget();
         delete item;
     }
-    const QList<ServerRow> rows = serverRows(state);
-    rowCount_ = int(rows.size());
+    rowModels_ = serverRows(state);
+    rowCount_ = int(rowModels_.size());
+    madeRows_ = 0;
+    rowsLayout_->addStretch();
+    makeRowsUpTo(kFirstRows);
+}
+
+void ServerList::makeRowsNearTheEnd()
+{
+    const QScrollBar* bar = scroll_->verticalScrollBar();
+    if (madeRows_ < rowCount_ && bar->maximum() - bar->value() < scroll_->viewport()->height())
+        makeRowsUpTo(madeRows_ + kFirstRows);
+}
+
+void ServerList::makeRowsUpTo(int count)
+{
+    const ServerState& state = *shown_;
+    const QString& target = shownTarget_;
     const std::optional<TrafficInfoModel> whiteList = whiteListTrafficOf(holders_);
     const auto makeTile = [&](const ServerTileModel& model, FocusNeighbours neighbours) {
         auto* tile = new ServerListTile(model, port_, std::move(neighbours));
@@ -237,12 +255,15 @@ void ServerList::render()
             tile->setWhiteListTraffic(whiteList);
         return tile;
     };
-    for (int i = 0; i < rows.size(); ++i) {
-        const ServerRow& row = rows.at(i);
+    // Rows go before the closing stretch.
+    const auto add = [this](QWidget* row) { rowsLayout_->insertWidget(rowsLayout_->count() - 1, row); };
+    for (; madeRows_ < std::min(count, rowCount_); ++madeRows_) {
+        const int i = madeRows_;
+        const ServerRow& row = rowModels_.at(i);
         switch (row.kind) {
         case ServerRow::Kind::shimmer:
         case ServerRow::Kind::empty:
-            rowsLayout_->addWidget(new ServerShimmerRow(row.kind == ServerRow::Kind::shimmer));
+            add(new ServerShimmerRow(row.kind == ServerRow::Kind::shimmer));
             break;
         case ServerRow::Kind::topBlock: {
             auto* block = new QWidget;
@@ -254,15 +275,14 @@ void ServerList::render()
                 column->addWidget(makeTile(*row.quickConnect, quickConnectTileNeighbours(target)));
             column->addStretch();
             column->addWidget(makeTile(*row.tile, topBlockTileNeighbours(target)));
-            rowsLayout_->addWidget(block);
+            add(block);
             break;
         }
         case ServerRow::Kind::tile:
-            rowsLayout_->addWidget(makeTile(*row.tile, listTileNeighbours(i, rowCount_, state.selectedPlanType, target)));
+            add(makeTile(*row.tile, listTileNeighbours(i, rowCount_, state.selectedPlanType, target)));
             break;
         }
     }
-    rowsLayout_->addStretch();
 }
 
 // ---- ServerListContainer -----------------------------------------------------------------------

@@ -56,12 +56,18 @@ class ServerList : public QWidget {
 public:
     ServerList(HomeHolders holders, std::shared_ptr<ServerTilePort> port, QWidget* parent = nullptr);
 
+    // The tiles made so far: the rows are made as the list scrolls towards them, from the first
+    // screenful (kFirstRows) on, in batches that keep a screenful beyond the visible end.
     QList<ServerListTile*> tiles() const;
     int rowCount() const { return rowCount_; }
+    int madeRowCount() const { return madeRows_; }
     QScrollArea* scrollArea() const { return scroll_; }
+    static constexpr int kFirstRows = 12;
 
 private:
     void render();
+    void makeRowsUpTo(int count);
+    void makeRowsNearTheEnd();
 
     HomeHolders holders_;
     std::shared_ptr<ServerTilePort> port_;
@@ -69,6 +75,8 @@ private:
     QWidget* rows_;
     QVBoxLayout* rowsLayout_;
     int rowCount_ = 0;
+    int madeRows_ = 0;
+    QList<ServerRow> rowModels_;
     std::optional<ServerState> shown_;
     QString shownTarget_;
 };
