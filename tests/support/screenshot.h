@@ -1,19 +1,31 @@
 #pragma once
-// Saves a picture of a widget for a person to look at: <build>/screenshots/<name>.png.
-// Not an assertion; returns the file's path (empty when it could not be written).
+// Saves a picture of a widget for a person to look at: <build>/screenshots/<name>.png, and runs
+// the layout check (layout_check.h) over it: every problem it finds fails the calling test.
+// Returns the file's path (empty when it could not be written).
+
+#include "layout_check.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QPixmap>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 inline QString saveScreenshot(QWidget& widget, const QString& name)
 {
     QCoreApplication::processEvents();
+    const QPixmap picture = widget.grab();
+    const QList<LayoutProblem> problems = layoutProblems(widget, picture.toImage());
+    if (!problems.isEmpty()) {
+        QString list;
+        for (const LayoutProblem& p : problems)
+            list += QStringLiteral("\n  ") + p.toString();
+        ADD_FAILURE() << "layout check of " << name.toStdString() << ":" << list.toStdString();
+    }
     QDir dir(QStringLiteral(ZANTO_TEST_BIN_DIR));
     dir.cdUp();
     if (!dir.mkpath(QStringLiteral("screenshots")) || !dir.cd(QStringLiteral("screenshots")))
         return {};
     const QString path = dir.filePath(name + QStringLiteral(".png"));
-    return widget.grab().save(path) ? path : QString();
+    return picture.save(path) ? path : QString();
 }

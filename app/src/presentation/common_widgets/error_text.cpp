@@ -17,6 +17,11 @@ ErrorText::ErrorText(const QString& text, bool highlight, QWidget* parent) : QWi
                           .role = TextNumberStyle::error,
                           .isPrimary = true,
                           .colorSource = [this] { return textColor(); }});
+    if (highlight_) {
+        // White on accent red is the error bar's look; at the error role's 16 px it stays under
+        // the 4.5:1 that the layout check asks of small text.
+        label_->setProperty("layoutCheckAllowed", QStringLiteral("contrast: the error bar is white on accent red"));
+    }
     layout->addWidget(label_);
 }
 

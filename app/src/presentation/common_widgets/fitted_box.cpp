@@ -13,6 +13,7 @@ FittedBox::FittedBox(QWidget* child, QWidget* parent) : QWidget(parent), child_(
         // exposed: only the scaled picture of it is drawn.
         child_->setParent(this);
         child_->move(-100'000, 0);
+        child_->setProperty("layoutCheckAllowed", QStringLiteral("outside: only its scaled picture is shown"));
     }
     refresh();
 }

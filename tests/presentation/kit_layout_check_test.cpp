@@ -1,0 +1,143 @@
+// The layout check itself: each row builds a small window with one fault (or none) and reads the
+// kinds of problem the check reports.
+
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/text_app.h"
+
+#include "kit_fixture.h"
+#include "layout_check.h"
+
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+struct Case {
+    const char* name;
+    // Fills the root (300x200, solid white) with the case's widgets.
+    std::function<void(QWidget* root)> build;
+    QStringList kinds; // the problems expected, in the check's order
+};
+
+TextApp* text(QWidget* root, const QString& s, QRect geometry, TextApp::Params params = {})
+{
+    params.text = s;
+    if (!params.color)
+        params.color = QColor(Qt::black);
+    auto* t = new TextApp(params, root);
+    t->setGeometry(geometry);
+    return t;
+}
+
+QWidget* box(QWidget* parent, QRect geometry, QColor fill)
+{
+    auto* w = new QWidget(parent);
+    w->setAutoFillBackground(true);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, fill);
+    w->setPalette(pal);
+    w->setGeometry(geometry);
+    return w;
+}
+
+const QString kLong = QStringLiteral("Secure connection for every device at home");
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class LayoutCheck : public KitTest, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(LayoutCheck, ReportsWhatAUserSeesAsBroken)
+{
+    auto root = std::make_unique<QWidget>();
+    root->setAutoFillBackground(true);
+    QPalette pal = root->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    root->setPalette(pal);
+    root->setFixedSize(300, 200);
+    GetParam().build(root.get());
+    root->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
+
+    QStringList kinds;
+    QStringList lines;
+    for (const LayoutProblem& p : layoutProblems(*root)) {
+        kinds << p.kind;
+        lines << p.toString();
+    }
+    EXPECT_EQ(kinds.join(QStringLiteral(", ")).toStdString(), GetParam().kinds.join(QStringLiteral(", ")).toStdString())
+        << lines.join('\n').toStdString();
+}
+
+const Case kCases[] = {
+    {"CleanColumnPasses",
+     [](QWidget* root) {
+         auto* layout = new QVBoxLayout(root);
+         layout->addWidget(new TextApp({.text = kLong, .role = TextNumberStyle::body, .color = QColor(Qt::black)}));
+         layout->addWidget(new TextApp({.text = "A heading", .role = TextNumberStyle::h3, .color = QColor(0x33, 0x33, 0x33)}));
+         layout->addWidget(new ButtonMain({.action = [] {}, .text = "Cancel", .style = ButtonStyleType::accent, .focusId = ""}));
+         layout->addStretch();
+     },
+     {}},
+    {"TextTooLowIsClipped",
+     [](QWidget* root) { text(root, kLong, {10, 10, 120, 14}, {.role = TextNumberStyle::body}); },
+     {"clipped"}},
+    {"WordWiderThanItsBoxIsBroken",
+     [](QWidget* root) { text(root, "Supercalifragilistic", {10, 10, 60, 120}, {.role = TextNumberStyle::body}); },
+     {"broken"}},
+    {"ShortenedLineIsElided",
+     [](QWidget* root) { text(root, kLong, {10, 10, 80, 30}, {.role = TextNumberStyle::body, .overflow = TextOverflow::ellipsis}); },
+     {"elided"}},
+    {"ChildOutsideItsParent",
+     [](QWidget* root) {
+         QWidget* card = box(root, {10, 10, 100, 60}, Qt::white);
+         box(card, {60, 20, 80, 20}, Qt::white);
+     },
+     {"outside"}},
+    {"TextsDrawnOverEachOther",
+     [](QWidget* root) {
+         text(root, "Premium", {10, 10, 120, 30}, {.role = TextNumberStyle::body});
+         text(root, "Discount", {30, 12, 120, 30}, {.role = TextNumberStyle::body});
+     },
+     {"overlap"}},
+    {"GreyOnGreyIsLowContrast",
+     [](QWidget* root) {
+         QWidget* card = box(root, {0, 0, 300, 100}, QColor(0x88, 0x88, 0x88));
+         text(card, "Not readable", {10, 10, 200, 30}, {.role = TextNumberStyle::body, .color = QColor(0x6A, 0x6A, 0x6A)});
+     },
+     {"contrast"}},
+    {"LargeTextNeedsLessContrast",
+     [](QWidget* root) {
+         // #949494 on white is 3.03:1: enough for 44 px text, not for 12 px.
+         text(root, "Large", {10, 10, 200, 60}, {.role = TextNumberStyle::h1, .color = QColor(0x94, 0x94, 0x94)});
+         text(root, "small", {10, 100, 200, 30}, {.role = TextNumberStyle::subtitle, .color = QColor(0x94, 0x94, 0x94)});
+     },
+     {"contrast"}},
+    {"TextUnderAPopupIsNotChecked",
+     [](QWidget* root) {
+         text(root, "Page text under the popup", {10, 10, 200, 30}, {.role = TextNumberStyle::body});
+         QWidget* popup = box(root, {0, 0, 300, 200}, QColor(0x20, 0x20, 0x20));
+         text(popup, "Popup title", {20, 20, 200, 30}, {.role = TextNumberStyle::body, .color = QColor(Qt::white)});
+     },
+     {}},
+    {"AllowedWidgetPasses",
+     [](QWidget* root) {
+         TextApp* t = text(root, kLong, {10, 10, 80, 30}, {.role = TextNumberStyle::body, .overflow = TextOverflow::ellipsis});
+         t->setProperty(kLayoutCheckAllowed, "elided: a long name is elided at the end of its row");
+         QWidget* card = box(root, {10, 50, 100, 60}, Qt::white);
+         card->setProperty(kLayoutCheckAllowed, "outside: its children slide in from the right");
+         box(card, {60, 20, 80, 20}, Qt::white);
+     },
+     {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LayoutCheck, ::testing::ValuesIn(kCases), [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LayoutCheckContrast, FollowsTheWcagFormula)
+{
+    EXPECT_NEAR(contrastRatio(Qt::black, Qt::white), 21.0, 0.01);
+    EXPECT_NEAR(contrastRatio(QColor(0x76, 0x76, 0x76), Qt::white), 4.54, 0.01);
+    EXPECT_NEAR(contrastRatio(Qt::white, Qt::white), 1.0, 0.01);
+}
+
+} // namespace
