@@ -26,6 +26,7 @@
 #include <QTimeLine>
 #include <QTimer>
 
+#include <mutex>
 #include <set>
 
 // Qt's object hooks (the table debuggers and inspectors use): called from every QObject's
@@ -39,6 +40,7 @@ class LiveObjects {
 public:
     LiveObjects()
     {
+        const std::lock_guard lock(mutex_);
         current = this;
         previousAdd_ = qtHookData[kAddQObject];
         previousRemove_ = qtHookData[kRemoveQObject];
@@ -47,6 +49,7 @@ public:
     }
     ~LiveObjects()
     {
+        const std::lock_guard lock(mutex_);
         qtHookData[kAddQObject] = previousAdd_;
         qtHookData[kRemoveQObject] = previousRemove_;
         current = nullptr;
@@ -62,6 +65,7 @@ public:
     Count count() const
     {
         Count c;
+        const std::lock_guard lock(mutex_);
         for (QObject* o : objects_) {
             if (auto* t = qobject_cast<QTimer*>(o)) {
                 ++c.timers;
@@ -81,9 +85,21 @@ private:
     static constexpr int kAddQObject = 3;
     static constexpr int kRemoveQObject = 4;
     static inline LiveObjects* current = nullptr;
-    static void added(QObject* o) { current->objects_.insert(o); }
-    static void removed(QObject* o) { current->objects_.erase(o); }
+    // Objects are made and destroyed on other threads too (the thread pool, the database's).
+    static void added(QObject* o)
+    {
+        const std::lock_guard lock(mutex_);
+        if (current)
+            current->objects_.insert(o);
+    }
+    static void removed(QObject* o)
+    {
+        const std::lock_guard lock(mutex_);
+        if (current)
+            current->objects_.erase(o);
+    }
 
+    static inline std::mutex mutex_;
     std::set<QObject*> objects_;
     quintptr previousAdd_;
     quintptr previousRemove_;
