@@ -10,6 +10,8 @@
 // (the baseline's "...  first frame"), and the process's peak resident memory (VmHWM from /proc
 // just before it is killed). Prints one row per program and the client's ratios to the baseline.
 
+#include "../support/standin_program.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,46 +34,14 @@ struct Sample {
     double peakRssMiB;
 };
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
-}
-
-std::optional<double> peakRssMiB(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0; // kB
-    }
-    return std::nullopt;
-}
-
-// Not the first run: the splash goes on to the home screen.
-void writeNotFirstRun(const QString& home)
-{
-    const QString folder = home + QStringLiteral("/data/Zanto/Zanto VPN");
-    QDir().mkpath(folder);
-    QFile prefs(folder + QStringLiteral("/preferences.json"));
-    if (prefs.open(QIODevice::WriteOnly))
-        prefs.write(QJsonDocument(QJsonObject{{QStringLiteral("is_first_run"), false}}).toJson());
-}
-
 std::optional<Sample> runOnce(const QString& program, const QByteArray& marker, int timeoutMs)
 {
     QTemporaryDir home;
-    writeNotFirstRun(home.path());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // Not the first run: the splash goes on to the home screen.
+    bench::writePreferences(home.path(), QJsonObject{{QStringLiteral("is_first_run"), false}});
+    QProcessEnvironment env = bench::programEnvironment(home.path());
     if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")) && !env.contains(QStringLiteral("DISPLAY")))
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path()); // its own single-instance lock
 
     QProcess process;
     process.setProcessEnvironment(env);
@@ -92,55 +62,12 @@ std::optional<Sample> runOnce(const QString& program, const QByteArray& marker, 
         if (out.contains(marker))
             firstFrame = double(clock.nsecsElapsed()) / 1e6;
     }
-    const std::optional<double> rss = firstFrame ? peakRssMiB(process.processId()) : std::nullopt;
+    const std::optional<double> rss = firstFrame ? bench::statusMiB(process.processId(), "VmHWM:") : std::nullopt;
     process.kill();
     process.waitForFinished();
     if (!firstFrame || !rss)
         return std::nullopt;
     return Sample{*firstFrame, *rss};
-}
-
-// The demo data with `count` servers in the subscription's list.
-QByteArray dataWithServers(int count)
-{
-    QFile file(QStringLiteral(ZANTO_BENCH_DEMO_DATA));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QJsonObject doc = QJsonDocument::fromJson(file.readAll()).object();
-    QJsonArray routes = doc.value(QStringLiteral("routes")).toArray();
-    for (qsizetype r = 0; r < routes.size(); ++r) {
-        QJsonObject route = routes.at(r).toObject();
-        if (route.value(QStringLiteral("path")).toString() != QLatin1String("/subscription/*"))
-            continue;
-        QJsonObject answer = route.value(QStringLiteral("json")).toObject();
-        const QJsonArray base = answer.value(QStringLiteral("servers")).toArray();
-        QJsonArray servers;
-        for (int i = 0; i < count && !base.isEmpty(); ++i) {
-            QJsonObject server = base.at(i % base.size()).toObject();
-            const QString name = QStringLiteral("%1 %2").arg(server.value(QStringLiteral("name")).toString()).arg(i + 1);
-            server.insert(QStringLiteral("name"), name);
-            server.insert(QStringLiteral("name_translations"), QJsonObject{{QStringLiteral("en"), name}, {QStringLiteral("ru"), name}});
-            server.insert(QStringLiteral("location"), QStringLiteral("loc-%1").arg(i + 1));
-            server.insert(QStringLiteral("speed"), 100 + (i * 37) % 900);
-            servers.append(server);
-        }
-        answer.insert(QStringLiteral("servers"), servers);
-        route.insert(QStringLiteral("json"), answer);
-        routes.replace(r, route);
-    }
-    doc.insert(QStringLiteral("routes"), routes);
-    return QJsonDocument(doc).toJson(QJsonDocument::Compact);
-}
-
-// The host and the libraries of the program folder with the stand-in application as data/app.so.
-bool assembleProgram(const QString& folder)
-{
-    const QString source = QStringLiteral(ZANTO_BENCH_PROGRAM_DIR);
-    for (const QString& file : QDir(source).entryList(QDir::Files))
-        if (!QFile::copy(source + QLatin1Char('/') + file, folder + QLatin1Char('/') + file))
-            return false;
-    return QDir(folder).mkpath(QStringLiteral("data")) &&
-           QFile::copy(QStringLiteral(ZANTO_BENCH_STANDIN_APP), folder + QStringLiteral("/data/app.so"));
 }
 
 } // namespace
@@ -164,28 +91,20 @@ int main(int argc, char** argv)
     QTemporaryDir work;
     const QString programFolder = work.filePath(QStringLiteral("program"));
     QDir().mkpath(programFolder);
-    if (!assembleProgram(programFolder)) {
+    if (!bench::assembleProgram(programFolder)) {
         std::printf("cannot assemble the program folder in %s\n", qPrintable(programFolder));
         return 1;
     }
     const QString program = programFolder + QStringLiteral("/zanto_vpn_desktop");
     QFile data(work.filePath(QStringLiteral("data.json")));
-    if (!data.open(QIODevice::WriteOnly) || data.write(dataWithServers(serverCount)) <= 0)
+    if (!data.open(QIODevice::WriteOnly) || data.write(bench::dataWithServers(serverCount)) <= 0)
         return 1;
     data.close();
     QProcess backend;
-    backend.setProcessChannelMode(QProcess::MergedChannels);
-    backend.start(QStringLiteral(ZANTO_BENCH_STANDIN_BACKEND),
-                  {QStringLiteral("--port"), QString::number(ZANTO_STANDIN_PORT), QStringLiteral("--data"), data.fileName()});
-    QByteArray backendOut;
-    while (!backendOut.contains("listening") && backend.waitForReadyRead(10000))
-        backendOut += backend.readAll();
-    if (!backendOut.contains("listening")) {
-        std::printf("the stand-in backend did not start: %s\n", backendOut.constData());
+    if (!bench::startBackend(backend, data.fileName())) {
+        std::printf("the stand-in backend did not start\n");
         return 1;
     }
-    // The request lines the stand-in prints are not read; keep its pipe from filling.
-    QObject::connect(&backend, &QProcess::readyRead, [&backend] { backend.readAll(); });
 
     struct Row {
         QString name;
@@ -220,13 +139,13 @@ int main(int argc, char** argv)
                                                     : std::pair{*std::min_element(row.frame.begin(), row.frame.end()),
                                                                 *std::max_element(row.frame.begin(), row.frame.end())};
         const double maxR = row.rss.empty() ? 0.0 : *std::max_element(row.rss.begin(), row.rss.end());
-        std::printf("%-20s %10.1f %10.1f %10.1f %12.1f %12.1f %7d\n", qPrintable(row.name), median(row.frame), minF, maxF,
-                    median(row.rss), maxR, row.failed);
+        std::printf("%-20s %10.1f %10.1f %10.1f %12.1f %12.1f %7d\n", qPrintable(row.name), bench::median(row.frame), minF, maxF,
+                    bench::median(row.rss), maxR, row.failed);
     }
     if (rows.size() == 2 && !rows[0].frame.empty() && !rows[1].frame.empty())
         std::printf("\nclient over baseline: %+.1f ms, %+.1f MiB; ratios %.2f (time), %.2f (memory) (medians)\n",
-                    median(rows[0].frame) - median(rows[1].frame), median(rows[0].rss) - median(rows[1].rss),
-                    median(rows[0].frame) / median(rows[1].frame), median(rows[0].rss) / median(rows[1].rss));
+                    bench::median(rows[0].frame) - bench::median(rows[1].frame), bench::median(rows[0].rss) - bench::median(rows[1].rss),
+                    bench::median(rows[0].frame) / bench::median(rows[1].frame), bench::median(rows[0].rss) / bench::median(rows[1].rss));
     backend.kill();
     backend.waitForFinished();
     const bool allFailed = std::all_of(rows.begin(), rows.end(), [](const Row& r) { return r.frame.empty(); });

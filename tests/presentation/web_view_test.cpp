@@ -184,7 +184,7 @@ struct WebEngineTest : PurchaseScreensFixture {
     {
         PurchaseScreensFixture::SetUp();
         sl.replace<WebViewFactory>(std::make_shared<WebViewFactory>(WebViewFactory{[this] {
-            auto made = std::make_unique<WebEngineViewPort>(QByteArrayList{testCertificateDigest()});
+            auto made = std::make_unique<WebEngineViewPort>(QByteArrayList{testCertificateDigest()}, QStringLiteral(ZANTO_WEB_VIEW_MODULE));
             port = made.get();
             return made;
         }}));
@@ -240,6 +240,23 @@ TEST_F(WebEngineTest, ALoopbackPaymentPageLoadsWithItsTitleAndKeepsToTheRules)
     // Back: the root screen's wait ends.
     page->onBackButtonPressed();
     ASSERT_TRUE(waitUntil([&] { return closed; }, 30000));
+}
+
+// No GPU here (Qt's offscreen platform, like a virtual X server): the page draws in software,
+// at once, with no key or click to wake it.
+TEST_F(WebEngineTest, APageDrawsWithoutAGpuAndWithoutAnyInput)
+{
+    pages.on("GET", "/pay/green", htmlPage(R"(<!doctype html><html><head><title>Green</title></head>
+        <body style="margin:0;background:#12ab34;height:100vh">Pay</body></html>)"));
+    open(pages.origin() + "/pay/green");
+    ASSERT_TRUE(page && port);
+    ASSERT_TRUE(waitUntil([&] { return page->title() == "Green"; }, 60000)) << page->title().toStdString();
+    QWidget* view = port->view();
+    const auto drawn = [&] {
+        const QImage picture = view->grab().toImage();
+        return !picture.isNull() && picture.pixelColor(picture.width() / 2, picture.height() / 2).rgb() == qRgb(0x12, 0xab, 0x34);
+    };
+    EXPECT_TRUE(waitUntil(drawn, 60000));
 }
 
 TEST_F(WebEngineTest, ARedirectAndASupersededLoadKeepThePageOpen)

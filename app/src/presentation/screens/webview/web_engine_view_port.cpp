@@ -2,14 +2,14 @@
 
 #include "core/utils/constant/api_constant.h"
 #include "foundation/core/async.h"
+#include "foundation/logging/log_hub.h"
+#include "foundation/locator/service_locator.h"
+#include "presentation/screens/webview/web_engine_view.h"
 
-#include <QWebEngineCertificateError>
-#include <QWebEngineLoadingInfo>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
-
-#include <optional>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
+#include <QWidget>
 
 #ifndef Q_OS_WIN
 #include <unistd.h>
@@ -17,54 +17,28 @@
 
 namespace {
 
-std::optional<WebFeature> featureOf(QWebEnginePage::Feature feature)
-{
-    switch (feature) {
-    case QWebEnginePage::MediaAudioCapture: return WebFeature::microphone;
-    case QWebEnginePage::MediaVideoCapture: return WebFeature::camera;
-    case QWebEnginePage::MediaAudioVideoCapture: return WebFeature::cameraAndMicrophone;
-    case QWebEnginePage::Geolocation: return WebFeature::location;
-    case QWebEnginePage::Notifications: return WebFeature::notifications;
-    case QWebEnginePage::MouseLock: return WebFeature::mouseLock;
-    case QWebEnginePage::DesktopVideoCapture:
-    case QWebEnginePage::DesktopAudioVideoCapture: return WebFeature::screenCapture;
-    }
-    return std::nullopt;
-}
+// The module's entry point, resolved once; the module stays loaded for the program's life
+// (Chromium cannot be started twice in one process).
+struct LoadedModule {
+    WebEngineModule::MakeView make = nullptr;
+    QString failure;
+};
 
-bool isLoopback(const QUrl& url)
+const LoadedModule& loadModule(const QString& path)
 {
-    const QString host = url.host();
-    return host == QLatin1String("127.0.0.1") || host == QLatin1String("::1") || host == QLatin1String("localhost");
+    static QMap<QString, LoadedModule> loaded;
+    if (const auto it = loaded.constFind(path); it != loaded.constEnd())
+        return *it;
+    LoadedModule module;
+    auto* library = new QLibrary(path); // never unloaded
+    if (!library->load())
+        module.failure = library->errorString();
+    else if (!(module.make = reinterpret_cast<WebEngineModule::MakeView>(library->resolve(WebEngineModule::kEntryPoint))))
+        module.failure = library->errorString();
+    return *loaded.insert(path, module);
 }
-
-// Chromium's code for a navigation that was aborted (a redirect, a newer navigation, a stop).
-constexpr int kErrorAborted = -3;
 
 } // namespace
-
-class WebEngineViewPort::Page : public QWebEnginePage {
-public:
-    Page(QWebEngineProfile* profile, WebEngineViewPort* port) : QWebEnginePage(profile, port), port_(port) {}
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
-    {
-        if (WebViewPort::isAllowedNavigation(url) || (!isMainFrame && url.scheme() == QLatin1String("about")))
-            return true;
-        if (isMainFrame)
-            Q_EMIT port_->navigationRefused(url);
-        return false;
-    }
-    QWebEnginePage* createWindow(WebWindowType) override
-    {
-        Q_EMIT port_->newWindowRefused(QUrl());
-        return nullptr;
-    }
-
-private:
-    WebEngineViewPort* port_;
-};
 
 void WebEngineViewPort::prepareEngine()
 {
@@ -72,6 +46,11 @@ void WebEngineViewPort::prepareEngine()
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 #endif
+}
+
+QString WebEngineViewPort::defaultModule()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(WebEngineModule::kFileName));
 }
 
 QByteArrayList WebEngineViewPort::configuredTrustedCertificates()
@@ -86,65 +65,53 @@ QByteArrayList WebEngineViewPort::configuredTrustedCertificates()
     return out;
 }
 
-WebEngineViewPort::WebEngineViewPort(QByteArrayList trustedCertificates)
+WebEngineViewPort::WebEngineViewPort(QByteArrayList trustedCertificates, const QString& module)
 {
     prepareEngine();
-    profile_ = new QWebEngineProfile(this); // no storage name: off the record
-    profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-    profile_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    page_ = new Page(profile_, this);
-
-    QObject::connect(page_, &QWebEnginePage::titleChanged, this, &WebViewPort::titleChanged);
-    QObject::connect(page_, &QWebEnginePage::urlChanged, this, &WebViewPort::urlChanged);
-    QObject::connect(page_, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
-        Q_EMIT loadingChanged(info.status() == QWebEngineLoadingInfo::LoadStartedStatus);
-        if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && info.errorCode() != kErrorAborted &&
-            info.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain)
-            Q_EMIT loadFailed(info.errorString());
-    });
-    QObject::connect(page_, &QWebEnginePage::certificateError, this,
-                     [trusted = std::move(trustedCertificates)](QWebEngineCertificateError error) {
-                         const QList<QSslCertificate> chain = error.certificateChain();
-                         const bool pinned = !chain.isEmpty() && isLoopback(error.url()) &&
-                                             trusted.contains(chain.first().digest(QCryptographicHash::Sha256));
-                         if (pinned)
-                             error.acceptCertificate();
-                         else
-                             error.rejectCertificate();
-                     });
-    QObject::connect(page_, &QWebEnginePage::featurePermissionRequested, this,
-                     [this](const QUrl& origin, QWebEnginePage::Feature feature) {
-                         const std::optional<WebFeature> known = featureOf(feature);
-                         if (!known) {
-                             page_->setFeaturePermission(origin, feature, QWebEnginePage::PermissionDeniedByUser);
-                             return;
-                         }
-                         spawn(
-                             [self = QPointer<WebEngineViewPort>(this), origin, feature, known]() -> QCoro::Task<> {
-                                 const bool allowed = co_await self->askPermission({origin, *known});
-                                 if (self)
-                                     self->page_->setFeaturePermission(origin, feature,
-                                                                       allowed ? QWebEnginePage::PermissionGrantedByUser
-                                                                               : QWebEnginePage::PermissionDeniedByUser);
-                             },
-                             QStringLiteral("web_engine_view_port askPermission"));
-                     });
+    const LoadedModule& loaded = loadModule(module);
+    QPointer<WebEngineViewPort> self(this);
+    WebEngineViewHooks hooks{
+        .allowsNavigation = [](const QUrl& url) { return isAllowedNavigation(url); },
+        .titleChanged = [this](const QString& title) { Q_EMIT titleChanged(title); },
+        .urlChanged = [this](const QUrl& url) { Q_EMIT urlChanged(url); },
+        .loadingChanged = [this](bool loading) { Q_EMIT loadingChanged(loading); },
+        .loadFailed = [this](const QString& error) { Q_EMIT loadFailed(error); },
+        .navigationRefused = [this](const QUrl& url) { Q_EMIT navigationRefused(url); },
+        .newWindowRefused = [this](const QUrl& url) { Q_EMIT newWindowRefused(url); },
+        .permissionRequested =
+            [self](const QUrl& origin, WebFeature feature, std::function<void(bool)> answer) {
+                spawn(
+                    [self, origin, feature, answer = std::move(answer)]() -> QCoro::Task<> {
+                        bool allowed = false;
+                        if (self)
+                            allowed = co_await self->askPermission({origin, feature});
+                        answer(allowed);
+                    },
+                    QStringLiteral("web_engine_view_port askPermission"));
+            },
+    };
+    if (loaded.make)
+        engine_.reset(loaded.make(&trustedCertificates, &hooks));
+    if (!engine_) {
+        failure_ = loaded.make ? QStringLiteral("the web engine could not be started") : loaded.failure;
+        if (auto log = sl.find<LogHub>())
+            log->error(QStringLiteral("web_engine_view_port load module error: ") + failure_);
+    }
 }
 
 WebEngineViewPort::~WebEngineViewPort()
 {
-    // The page goes before its profile.
-    delete view_.data();
-    delete page_;
+    engine_.reset();
+    delete emptyView_.data();
 }
 
 QWidget* WebEngineViewPort::view()
 {
-    if (!view_) {
-        view_ = new QWebEngineView;
-        view_->setPage(page_);
-    }
-    return view_;
+    if (engine_)
+        return engine_->view();
+    if (!emptyView_)
+        emptyView_ = new QWidget;
+    return emptyView_;
 }
 
 void WebEngineViewPort::load(const QUrl& url)
@@ -153,7 +120,17 @@ void WebEngineViewPort::load(const QUrl& url)
         Q_EMIT navigationRefused(url);
         return;
     }
-    page_->load(url);
+    if (engine_)
+        engine_->load(url);
+    else
+        Q_EMIT loadFailed(failure_);
 }
 
-void WebEngineViewPort::setBackgroundColor(const QColor& color) { page_->setBackgroundColor(color); }
+void WebEngineViewPort::setBackgroundColor(const QColor& color)
+{
+    if (engine_)
+        engine_->setBackgroundColor(color);
+}
+
+QWebEnginePage* WebEngineViewPort::page() const { return engine_ ? engine_->page() : nullptr; }
+QWebEngineProfile* WebEngineViewPort::profile() const { return engine_ ? engine_->profile() : nullptr; }

@@ -1,45 +1,51 @@
 #pragma once
-// The web view port on QtWebEngine. Chromium starts with the first port, that is when the
-// payment page first opens, never at program start. Each port has an off-the-record profile of
-// its own (no cookies, cache or form data on disk) and keeps to the rules of web_view_port.h.
+// The web view port on QtWebEngine, which lives in a module of its own (web_engine_view.h):
+// the first port loads it from the program folder, and Chromium starts with that port, that is
+// when the payment page first opens, never at program start. Each port has an off-the-record
+// profile of its own and keeps to the rules of web_view_port.h.
 //
 // The one certificate exception: a loopback page whose certificate's SHA-256 digest is among
 // trustedCertificates (the stand-in payment page of the demo configuration and the tests; the
 // real build configuration names none). Every other certificate error refuses the page.
 //
 // Chromium's sandbox cannot start when the program runs as root (CI); it is then switched off
-// before the first port is made.
+// before the first port is made. When the module cannot be loaded the port logs why, shows an
+// empty view and fails every load (loadFailed), so the page closes as after any failed load.
 
 #include "presentation/screens/webview/web_view_port.h"
 
 #include <QByteArrayList>
 
+#include <memory>
+
 class QWebEnginePage;
 class QWebEngineProfile;
-class QWebEngineView;
+class WebEngineView;
 
 class WebEngineViewPort : public WebViewPort {
     Q_OBJECT
 public:
-    explicit WebEngineViewPort(QByteArrayList trustedCertificates = {});
+    // module: the module's path without its suffix; the program folder's one by default.
+    explicit WebEngineViewPort(QByteArrayList trustedCertificates = {}, const QString& module = defaultModule());
     ~WebEngineViewPort() override;
 
     QWidget* view() override;
     void load(const QUrl& url) override;
     void setBackgroundColor(const QColor& color) override;
 
-    QWebEnginePage* page() const { return page_; }
-    QWebEngineProfile* profile() const { return profile_; }
+    // The engine's page and profile; null when the module could not be loaded.
+    QWebEnginePage* page() const;
+    QWebEngineProfile* profile() const;
 
     // The digests the build configuration names (PAYMENT_PAGE_TRUSTED_CERT_SHA256, hex, comma
     // separated); none when it names none.
     static QByteArrayList configuredTrustedCertificates();
     // Environment Chromium needs before its first start here.
     static void prepareEngine();
+    static QString defaultModule();
 
 private:
-    class Page;
-    QWebEngineProfile* profile_ = nullptr;
-    QWebEnginePage* page_ = nullptr;
-    QPointer<QWebEngineView> view_;
+    std::unique_ptr<WebEngineView> engine_;
+    QString failure_;
+    QPointer<QWidget> emptyView_;
 };

@@ -10,6 +10,8 @@
 // a page that came with an error status. A permission request is answered by the handler; no
 // handler, or its default decision, denies it.
 
+#include "presentation/screens/webview/web_feature.h"
+
 #include <QColor>
 #include <QObject>
 #include <QPointer>
@@ -21,8 +23,6 @@
 
 class QWidget;
 
-enum class WebFeature { camera, microphone, cameraAndMicrophone, location, notifications, mouseLock, screenCapture };
-enum class WebPermissionAnswer { allow, deny, defaultDecision };
 
 struct WebPermissionRequest {
     QUrl origin;

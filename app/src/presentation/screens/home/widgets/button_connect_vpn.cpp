@@ -25,6 +25,7 @@
 
 #include <QFocusEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -74,22 +75,35 @@ private:
 };
 
 // The round inner button: transparent, filled with the focus colour while it has the keyboard
-// focus; its content is laid out by ButtonConnectVpn.
+// focus; its content is laid out by ButtonConnectVpn. The look follows how the focus came: by
+// the keyboard or the focus registry it fills, by the pointer it does not; the window losing and
+// regaining activation (or a popup opening and closing) hands the same focus back and keeps the
+// look, also when the registry focused the button while its window was not active yet.
 class CircleButton : public QAbstractButton {
 public:
     using QAbstractButton::QAbstractButton;
-    bool keyboardFocused = false;
+    bool isFocusFilled() const { return hasFocus() && keyboardLook_; }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (!keyboardFocused)
+        if (!isFocusFilled())
             return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(CurrentTheme::data().focusColor);
-        p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+        // Drawn once per size and colour: the ring's frames repaint the circle's edge.
+        const QColor colour = CurrentTheme::data().focusColor;
+        const qreal dpr = devicePixelRatioF();
+        if (fill_.size() != size() * dpr || fillColour_ != colour) {
+            fill_ = QPixmap(size() * dpr);
+            fill_.setDevicePixelRatio(dpr);
+            fill_.fill(Qt::transparent);
+            QPainter p(&fill_);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(colour);
+            p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+            fillColour_ = colour;
+        }
+        QPainter(this).drawPixmap(0, 0, fill_);
     }
     bool hitButton(const QPoint& pos) const override
     {
@@ -98,16 +112,27 @@ protected:
     }
     void focusInEvent(QFocusEvent* e) override
     {
-        keyboardFocused = Focusable::isKeyboardFocus(e->reason());
+        if (!handsBack(e->reason()))
+            keyboardLook_ = Focusable::isKeyboardFocus(e->reason());
         update();
         QAbstractButton::focusInEvent(e);
     }
     void focusOutEvent(QFocusEvent* e) override
     {
-        keyboardFocused = false;
+        if (!handsBack(e->reason()))
+            keyboardLook_ = true;
         update();
         QAbstractButton::focusOutEvent(e);
     }
+
+private:
+    static bool handsBack(Qt::FocusReason reason) { return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason; }
+
+    // How the focus the button holds (or is handed back) came; set focus without an event (the
+    // window inactive) counts as the registry's.
+    bool keyboardLook_ = true;
+    QPixmap fill_;
+    QColor fillColour_;
 };
 
 TextStyle captionStyle() { return TextStyleApp::getTextStyle(TextNumberStyle::h1, {.isPrimary = false, .isSecondary = false}); }
@@ -272,6 +297,8 @@ void ButtonConnectVpn::setShouldUpdate(bool shouldUpdate)
 }
 
 void ButtonConnectVpn::press() { controller_->press(inputs()); }
+
+bool ButtonConnectVpn::isFocusFilled() const { return static_cast<const CircleButton*>(button_)->isFocusFilled(); }
 
 void ButtonConnectVpn::render()
 {

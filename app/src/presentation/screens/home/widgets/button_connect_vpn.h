@@ -79,6 +79,8 @@ public:
     void press();
 
     const ConnectButtonLook& look() const { return look_; }
+    // Whether the circle shows its keyboard-focus fill.
+    bool isFocusFilled() const;
     ConnectButtonInputs inputs() const;
     QAbstractButton* button() const { return button_; }
     PulsingCircle* ring() const { return ring_; }

@@ -3,9 +3,10 @@
 #include "core/config/theme/current_theme.h"
 #include "presentation/common_widgets/kit_colors.h"
 
-#include <QConicalGradient>
+#include <QPaintEvent>
 #include <QPainter>
-#include <QVariantAnimation>
+#include <QTimeLine>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -55,35 +56,50 @@ void boxBlur(QImage& image, qreal sigma)
     }
 }
 
-QConicalGradient sweep(QPointF centre, bool active, const ThemeData& theme)
+// The sweep's colour at each of `steps` angles, clockwise from 3 o'clock (unpremultiplied).
+std::vector<QRgb> sweepColours(int steps, bool active, const ThemeData& theme)
 {
-    // Qt's conical gradient runs counter-clockwise from 3 o'clock: stop t sits at -360·t.
-    QConicalGradient g(centre, 0);
-    if (active) {
-        const QColor stops[] = {theme.disabledColor, KitColors::accentRed(), theme.disabledColor, KitColors::accentRed(), theme.disabledColor};
-        const qreal at[] = {0, 0.25, 0.5, 0.75, 1.0};
-        for (int i = 0; i < 5; ++i)
-            g.setColorAt(1.0 - at[i], stops[i]);
-    } else {
+    std::vector<QRgb> out(steps);
+    if (!active) {
         QColor red = KitColors::accentRed();
         red.setAlpha(120);
-        g.setColorAt(0, red);
-        g.setColorAt(1, red);
+        std::fill(out.begin(), out.end(), red.rgba());
+        return out;
     }
-    return g;
+    const QRgb stops[] = {theme.disabledColor.rgba(), KitColors::accentRed().rgba(), theme.disabledColor.rgba(),
+                          KitColors::accentRed().rgba(), theme.disabledColor.rgba()};
+    for (int i = 0; i < steps; ++i) {
+        const qreal t = qreal(i) / steps * 4; // four equal spans between the stops 0, .25, .5, .75, 1
+        const int span = std::min(3, int(t));
+        const qreal f = t - span;
+        const QRgb a = stops[span], b = stops[span + 1];
+        const auto mix = [f](int x, int y) { return int(std::lround(x + (y - x) * f)); };
+        out[i] = qRgba(mix(qRed(a), qRed(b)), mix(qGreen(a), qGreen(b)), mix(qBlue(a), qBlue(b)), mix(qAlpha(a), qAlpha(b)));
+    }
+    return out;
 }
 } // namespace
 
-PulsingCircle::PulsingCircle(QWidget* parent) : QWidget(parent), animation_(new QVariantAnimation(this))
+PulsingCircle::PulsingCircle(QWidget* parent) : QWidget(parent), timeline_(new QTimeLine(1000, this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    animation_->setStartValue(0.0);
-    animation_->setEndValue(1.0);
-    animation_->setLoopCount(-1);
-    QObject::connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        turn_ = v.toReal();
-        update();
+    timeline_->setLoopCount(0);
+    timeline_->setEasingCurve(QEasingCurve::Linear);
+    QObject::connect(timeline_, &QTimeLine::valueChanged, this, [this](qreal turn) {
+        const int step = std::clamp(int(turn * kFramesPerTurn), 0, kFramesPerTurn - 1);
+        if (step == step_)
+            return;
+        step_ = step;
+        update(frameRegion());
     });
+}
+
+PulsingCircle::~PulsingCircle()
+{
+    if (watchedWindow_)
+        watchedWindow_->removeEventFilter(this);
+    if (watchedHandle_)
+        watchedHandle_->removeEventFilter(this);
 }
 
 void PulsingCircle::setInputs(const Inputs& inputs)
@@ -91,74 +107,211 @@ void PulsingCircle::setInputs(const Inputs& inputs)
     const bool changed = inputs.animating != inputs_.animating || inputs.period != inputs_.period ||
                          inputs.connected != inputs_.connected || inputs.busy != inputs_.busy;
     inputs_ = inputs;
-    if (!changed && animation_->state() == (inputs.animating ? QAbstractAnimation::Running : QAbstractAnimation::Stopped))
+    if (!changed)
         return;
-    animation_->stop();
-    animation_->setDuration(int(std::max<qint64>(1, inputs.period.count())));
-    if (inputs.animating)
-        animation_->start();
-    else
-        turn_ = 0;
+    timeline_->stop();
+    const int period = int(std::max<qint64>(1, inputs.period.count()));
+    timeline_->setDuration(period);
+    timeline_->setUpdateInterval(std::max(16, period / kFramesPerTurn));
+    step_ = 0;
+    refreshTurning();
     update();
 }
 
-bool PulsingCircle::isAnimationRunning() const { return animation_->state() == QAbstractAnimation::Running; }
-int PulsingCircle::animationPeriodMs() const { return animation_->duration(); }
+int PulsingCircle::animationPeriodMs() const { return timeline_->duration(); }
 
-QImage PulsingCircle::glowImage(int side)
+bool PulsingCircle::isTurning() const { return timeline_->state() == QTimeLine::Running; }
+
+bool PulsingCircle::onScreen() const
+{
+    const QWidget* top = window();
+    const QWindow* handle = top->windowHandle();
+    return isVisible() && handle && handle->isExposed() && !(top->windowState() & Qt::WindowMinimized);
+}
+
+void PulsingCircle::refreshTurning()
+{
+    if (!inputs_.animating) {
+        timeline_->stop();
+        return;
+    }
+    if (!onScreen()) {
+        if (timeline_->state() == QTimeLine::Running)
+            timeline_->setPaused(true);
+        return;
+    }
+    if (timeline_->state() == QTimeLine::Paused)
+        timeline_->resume();
+    else if (timeline_->state() == QTimeLine::NotRunning)
+        timeline_->start();
+}
+
+void PulsingCircle::watchWindow()
+{
+    QWidget* top = window();
+    if (top != watchedWindow_) {
+        if (watchedWindow_)
+            watchedWindow_->removeEventFilter(this);
+        watchedWindow_ = top;
+        top->installEventFilter(this);
+    }
+    QWindow* handle = top->windowHandle();
+    if (handle != watchedHandle_) {
+        if (watchedHandle_)
+            watchedHandle_->removeEventFilter(this);
+        watchedHandle_ = handle;
+        if (handle)
+            handle->installEventFilter(this);
+    }
+}
+
+bool PulsingCircle::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Expose:
+    case QEvent::WindowStateChange:
+    case QEvent::Show:
+    case QEvent::Hide:
+        refreshTurning();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PulsingCircle::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    watchWindow();
+    refreshTurning();
+}
+
+void PulsingCircle::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    refreshTurning();
+}
+
+void PulsingCircle::prepare(int side)
 {
     const ThemeData& theme = CurrentTheme::data();
     const bool active = inputs_.connected || inputs_.busy;
-    const QString key = QStringLiteral("%1|%2|%3|%4").arg(side).arg(active).arg(inputs_.connected).arg(theme.disabledColor.rgba());
-    if (key == glowKey_)
-        return glow_;
+    const bool idle = !active;
+    const QColor ringColour = idle ? KitColors::accentRed() : theme.disabledColor;
     const qreal dpr = devicePixelRatioF();
-    // One blurred ring stroke of the sweep.
-    const auto blurredRing = [&](qreal stroke, qreal sigma) {
-        QImage ring(QSize(side, side) * dpr, QImage::Format_ARGB32_Premultiplied);
-        ring.setDevicePixelRatio(dpr);
-        ring.fill(Qt::transparent);
-        {
-            QPainter p(&ring);
-            p.setRenderHint(QPainter::Antialiasing);
-            const QPointF centre(side / 2.0, side / 2.0);
-            const qreal radius = side / 2.0 - kStroke * 2.5;
-            p.setPen(QPen(QBrush(sweep(centre, active, theme)), stroke));
-            p.drawEllipse(centre, radius, radius);
-        }
-        boxBlur(ring, sigma * dpr);
-        return ring;
-    };
-    QImage image = blurredRing(kStroke, inputs_.connected ? 6 : 4);
-    {
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
+                            .arg(side)
+                            .arg(dpr)
+                            .arg(active)
+                            .arg(inputs_.connected)
+                            .arg(theme.disabledColor.rgba())
+                            .arg(ringColour.rgba());
+    if (key == key_)
+        return;
+    key_ = key;
+    drawnStep_ = -1;
+    const QSize pixels = QSize(side, side) * dpr;
+    const QPointF centre(side / 2.0, side / 2.0);
+    const qreal radius = side / 2.0 - kStroke * 2.5;
+    const auto stroked = [&](const QPen& pen) {
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
         QPainter p(&image);
-        p.drawImage(QPointF(0, 0), blurredRing(kThinStroke, 4));
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(pen);
+        p.drawEllipse(centre, radius, radius);
+        return image;
+    };
+    // The glow's coverage: both blurred strokes in one colour, the thin one over the thick one.
+    QImage coverage = stroked(QPen(Qt::white, kStroke));
+    boxBlur(coverage, (inputs_.connected ? 6 : 4) * dpr);
+    {
+        QImage thin = stroked(QPen(Qt::white, kThinStroke));
+        boxBlur(thin, 4 * dpr);
+        QPainter p(&coverage);
+        p.drawImage(QPointF(0, 0), thin);
     }
-    glow_ = image;
-    glowKey_ = key;
-    return glow_;
+    QPen ringPen(ringColour, kStroke);
+    ringPen.setCapStyle(Qt::RoundCap);
+    const QImage ring = stroked(ringPen);
+
+    frame_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    frame_.setDevicePixelRatio(dpr);
+    frame_.fill(Qt::transparent);
+    band_.clear();
+    region_ = QRegion();
+    const int w = pixels.width(), h = pixels.height();
+    const qreal cx = w / 2.0, cy = h / 2.0;
+    // The band's extent per strip of rows, left and right of the centre, for the repaint region.
+    const int strip = std::max(1, int(std::lround(8 * dpr)));
+    for (int top = 0; top < h; top += strip) {
+        int extent[2][2] = {{w, -1}, {w, -1}};
+        for (int y = top; y < std::min(h, top + strip); ++y) {
+            const auto* glow = reinterpret_cast<const QRgb*>(coverage.constScanLine(y));
+            const auto* stroke = reinterpret_cast<const QRgb*>(ring.constScanLine(y));
+            for (int x = 0; x < w; ++x) {
+                if (qAlpha(glow[x]) == 0 && qAlpha(stroke[x]) == 0)
+                    continue;
+                qreal angle = std::atan2(y + 0.5 - cy, x + 0.5 - cx) / (2 * M_PI);
+                if (angle < 0)
+                    angle += 1;
+                band_.push_back({quint32(y * w + x), quint16(int(angle * kSweepSteps) % kSweepSteps), quint8(qAlpha(glow[x])), stroke[x]});
+                int* side = extent[x < cx ? 0 : 1];
+                side[0] = std::min(side[0], x);
+                side[1] = std::max(side[1], x);
+            }
+        }
+        for (const auto& [from, to] : extent)
+            if (to >= from)
+                region_ += QRect(QPoint(int(std::floor(from / dpr)), int(std::floor(top / dpr))),
+                                 QPoint(int(std::ceil((to + 1) / dpr)) - 1, int(std::ceil(std::min(h, top + strip) / dpr)) - 1));
+    }
+    sweep_ = sweepColours(kSweepSteps, active, theme);
 }
 
-void PulsingCircle::paintEvent(QPaintEvent*)
+void PulsingCircle::colourFrame(int step)
+{
+    auto* pixels = reinterpret_cast<QRgb*>(frame_.bits());
+    const int shift = step * kSweepSteps / kFramesPerTurn;
+    for (const BandPixel& p : band_) {
+        // The frame turned clockwise by the step shows the sweep's colour from that far back.
+        const QRgb c = sweep_[(p.angle - shift + kSweepSteps) % kSweepSteps];
+        const int a = (qAlpha(c) * p.coverage + 127) / 255;
+        const int keep = 255 - qAlpha(p.ring);
+        const auto over = [&](int glow, int ring) { return ring + ((glow * a + 127) / 255 * keep + 127) / 255; };
+        pixels[p.offset] = qRgba(over(qRed(c), qRed(p.ring)), over(qGreen(c), qGreen(p.ring)), over(qBlue(c), qBlue(p.ring)),
+                                 qAlpha(p.ring) + (a * keep + 127) / 255);
+    }
+    drawnStep_ = step;
+}
+
+QRegion PulsingCircle::frameRegion()
+{
+    const int side = std::min(width(), height());
+    if (side <= 0)
+        return {};
+    prepare(side);
+    return region_.translated((width() - side) / 2, (height() - side) / 2);
+}
+
+void PulsingCircle::paintEvent(QPaintEvent* event)
 {
     const int side = std::min(width(), height());
     if (side <= 0)
         return;
+    prepare(side);
+    if (drawnStep_ != step_)
+        colourFrame(step_);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QPointF centre(width() / 2.0, height() / 2.0);
-    painter.save();
-    painter.translate(centre);
-    painter.rotate(turn_ * 360.0);
-    painter.drawImage(QPointF(-side / 2.0, -side / 2.0), glowImage(side));
-    painter.restore();
-
-    const bool idle = !inputs_.connected && !inputs_.busy;
-    const QColor ring = idle ? KitColors::accentRed() : CurrentTheme::data().disabledColor;
-    QPen pen(ring, kStroke);
-    pen.setCapStyle(Qt::RoundCap);
-    painter.setPen(pen);
-    const qreal radius = side / 2.0 - kStroke * 2.5;
-    painter.drawEllipse(centre, radius, radius);
+    const QPoint origin((width() - side) / 2, (height() - side) / 2);
+    // One plain copy per rectangle of the band: a rectangular clip takes the raster engine's
+    // direct blend instead of span-wise fills spread over Qt's thread pool.
+    const qreal dpr = frame_.devicePixelRatio();
+    for (const QRect& r : event->region()) {
+        painter.setClipRect(r);
+        const QRect source = r.translated(-origin);
+        painter.drawImage(QRectF(r), frame_, QRectF(source.topLeft() * dpr, source.size() * dpr));
+    }
 }

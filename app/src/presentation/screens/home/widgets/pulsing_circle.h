@@ -5,15 +5,25 @@
 // Glow: a stroke 8 wide blurred with sigma 6 (connected) or 4, and a stroke 2 wide blurred with
 // sigma 4, in the sweep disabled, red, disabled, red, disabled while connected or busy, red with
 // alpha 120 all round otherwise. Ring: 8 wide, round caps, red while idle and disconnected, the
-// theme's disabled colour otherwise. The blurred glow is rendered once per (size, look, theme)
-// and turned per frame.
+// theme's disabled colour otherwise.
+//
+// Cost: the blurred glow's coverage and the ring stroke are rendered once per (size, look,
+// theme); a frame only recolours the glow's pixels for the turn and repaints the ring's band,
+// never the button's content inside it, at kFramesPerTurn frames per period (at most one per
+// 16 ms). The turn advances only while the ring is on screen: hidden, in a hidden or minimised
+// window or one that is not exposed it pauses (the animation keeps running as a state) and it
+// resumes where it stood.
 
 #include <QImage>
+#include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 #include <chrono>
+#include <vector>
 
-class QVariantAnimation;
+class QTimeLine;
+class QWindow;
 
 class PulsingCircle : public QWidget {
 public:
@@ -23,23 +33,56 @@ public:
         std::chrono::milliseconds period{0};
         bool animating = false;
     };
+    // A step of 7.5 degrees: the heavily blurred sweep changes a pixel by about a twelfth of its
+    // red-to-grey span per frame, 12 frames a second for the 4 s pulse.
+    static constexpr int kFramesPerTurn = 48;
 
     explicit PulsingCircle(QWidget* parent = nullptr);
+    ~PulsingCircle() override;
 
     void setInputs(const Inputs& inputs);
     const Inputs& inputs() const { return inputs_; }
-    bool isAnimationRunning() const;
+    // Whether the ring repeats its turn (busy or connected), drawn or paused while off screen.
+    bool isAnimationRunning() const { return inputs_.animating; }
     int animationPeriodMs() const;
+    // Whether the turn advances now: running and on screen.
+    bool isTurning() const;
+    // What one frame of the turn repaints, in the ring's coordinates.
+    QRegion frameRegion();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QImage glowImage(int side);
+    // One pixel of the glow's band: where it lies in the frame, its angle on the sweep (a step
+    // of kSweepSteps from 3 o'clock, clockwise), the glow's coverage and the ring stroke over it.
+    struct BandPixel {
+        quint32 offset;
+        quint16 angle;
+        quint8 coverage;
+        QRgb ring;
+    };
+    static constexpr int kSweepSteps = 4096;
+
+    void refreshTurning();
+    void watchWindow();
+    bool onScreen() const;
+    void prepare(int side);
+    void colourFrame(int step);
 
     Inputs inputs_;
-    QVariantAnimation* animation_;
-    qreal turn_ = 0;
-    QImage glow_;
-    QString glowKey_;
+    QTimeLine* timeline_;
+    int step_ = 0;
+    int drawnStep_ = -1;
+    QPointer<QWidget> watchedWindow_;
+    QPointer<QWindow> watchedHandle_;
+
+    QString key_;
+    QImage frame_;
+    std::vector<BandPixel> band_;
+    std::vector<QRgb> sweep_;
+    QRegion region_;
 };

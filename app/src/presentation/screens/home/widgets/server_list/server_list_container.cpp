@@ -195,6 +195,8 @@ ServerList::ServerList(HomeHolders holders, std::shared_ptr<ServerTilePort> port
     rows_->setAutoFillBackground(false); // setWidget turned it on
     themeScrollBar(scroll_);
     layout->addWidget(scroll_);
+    QObject::connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { makeRowsNearTheEnd(); });
+    QObject::connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { makeRowsNearTheEnd(); });
 
     if (holders_.servers)
         watch(holders_.servers.get(), this, [this](const ServerState&) { render(); });
@@ -229,20 +231,53 @@ void ServerList::render()
         return;
     shown_ = state;
     shownTarget_ = target;
-    QHash<QString, ServerListTile*> previous;
+    // A server keeps its tile (and with it a press under way and the keyboard focus) across
+    // renders; the rest of the rows are made anew.
     for (ServerListTile* tile : std::as_const(tiles_))
-        previous.insert(tileKey(tile->model()), tile);
+        previous_.insert(tileKey(tile->model()), tile);
     tiles_.clear();
     while (QLayoutItem* item = rowsLayout_->takeAt(0)) {
         if (!dynamic_cast<ServerListTile*>(item->widget()))
             delete item->widget();
         delete item;
     }
-    const QList<ServerRow> rows = serverRows(state);
-    rowCount_ = int(rows.size());
+    const int madeBefore = madeRows_;
+    rowModels_ = serverRows(state);
+    rowCount_ = int(rowModels_.size());
+    madeRows_ = 0;
+    rowsLayout_->addStretch();
+    makeRowsUpTo(std::max(kFirstRows, madeBefore));
+    // The empty rows of a search without a match have nothing to scroll to.
+    const bool nothingMatches = !rowModels_.isEmpty() && rowModels_.first().kind == ServerRow::Kind::empty;
+    scroll_->setVerticalScrollBarPolicy(nothingMatches ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    // Servers no longer listed. Hidden without handing the focus on (a focus that moves by
+    // itself would run the next control's focus action), deleted once the event that may have
+    // led here is done.
+    for (ServerListTile* tile : std::as_const(previous_)) {
+        if (tile->hasFocus())
+            tile->clearFocus();
+        tile->hide();
+        tile->deleteLater();
+    }
+    previous_.clear();
+}
+
+void ServerList::makeRowsNearTheEnd()
+{
+    const QScrollBar* bar = scroll_->verticalScrollBar();
+    if (madeRows_ < rowCount_ && bar->maximum() - bar->value() < scroll_->viewport()->height())
+        makeRowsUpTo(madeRows_ + kFirstRows);
+}
+
+void ServerList::makeRowsUpTo(int count)
+{
+    const ServerState& state = *shown_;
+    const QString& target = shownTarget_;
     const std::optional<TrafficInfoModel> whiteList = whiteListTrafficOf(holders_);
+    // Rows go before the closing stretch.
+    const auto add = [this](QWidget* row) { rowsLayout_->insertWidget(rowsLayout_->count() - 1, row); };
     const auto addTile = [&](const ServerTileModel& model, FocusNeighbours neighbours) {
-        ServerListTile* tile = previous.take(tileKey(model));
+        ServerListTile* tile = previous_.take(tileKey(model));
         if (tile)
             tile->setModel(model, std::move(neighbours));
         else
@@ -250,14 +285,15 @@ void ServerList::render()
         if (model.server.isWhiteList)
             tile->setWhiteListTraffic(whiteList);
         tiles_ << tile;
-        rowsLayout_->addWidget(tile);
+        add(tile);
     };
-    for (int i = 0; i < rows.size(); ++i) {
-        const ServerRow& row = rows.at(i);
+    for (; madeRows_ < std::min(count, rowCount_); ++madeRows_) {
+        const int i = madeRows_;
+        const ServerRow& row = rowModels_.at(i);
         switch (row.kind) {
         case ServerRow::Kind::shimmer:
         case ServerRow::Kind::empty:
-            rowsLayout_->addWidget(new ServerShimmerRow(row.kind == ServerRow::Kind::shimmer));
+            add(new ServerShimmerRow(row.kind == ServerRow::Kind::shimmer));
             break;
         case ServerRow::Kind::topBlock:
             // Two rows of 68 with the list's 16 between them: the block's 152, the lower tile at
@@ -265,26 +301,13 @@ void ServerList::render()
             if (row.quickConnect)
                 addTile(*row.quickConnect, quickConnectTileNeighbours(target));
             else
-                rowsLayout_->addWidget(new ServerShimmerRow(false));
+                add(new ServerShimmerRow(false));
             addTile(*row.tile, topBlockTileNeighbours(target));
             break;
         case ServerRow::Kind::tile:
             addTile(*row.tile, listTileNeighbours(i, rowCount_, state.selectedPlanType, target));
             break;
         }
-    }
-    rowsLayout_->addStretch();
-    // The empty rows of a search without a match have nothing to scroll to.
-    const bool nothingMatches = !rows.isEmpty() && rows.first().kind == ServerRow::Kind::empty;
-    scroll_->setVerticalScrollBarPolicy(nothingMatches ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-    // Servers no longer listed. Hidden without handing the focus on (a focus that moves by
-    // itself would run the next control's focus action), deleted once the event that may have
-    // led here is done.
-    for (ServerListTile* tile : std::as_const(previous)) {
-        if (tile->hasFocus())
-            tile->clearFocus();
-        tile->hide();
-        tile->deleteLater();
     }
 }
 

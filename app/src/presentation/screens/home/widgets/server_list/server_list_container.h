@@ -12,6 +12,7 @@
 #include "presentation/screens/home/home_holders.h"
 #include "presentation/screens/home/widgets/server_list/server_list_tile.h"
 
+#include <QHash>
 #include <QWidget>
 
 #include <memory>
@@ -57,13 +58,19 @@ class ServerList : public QWidget {
 public:
     ServerList(HomeHolders holders, std::shared_ptr<ServerTilePort> port, QWidget* parent = nullptr);
 
-    // The tiles of the rows shown, top to bottom.
+    // The tiles made so far, top to bottom: the rows are made as the list scrolls towards them,
+    // from the first screenful (kFirstRows) on, in batches that keep a screenful beyond the
+    // visible end.
     QList<ServerListTile*> tiles() const { return tiles_; }
     int rowCount() const { return rowCount_; }
+    int madeRowCount() const { return madeRows_; }
     QScrollArea* scrollArea() const { return scroll_; }
+    static constexpr int kFirstRows = 12;
 
 private:
     void render();
+    void makeRowsUpTo(int count);
+    void makeRowsNearTheEnd();
 
     HomeHolders holders_;
     std::shared_ptr<ServerTilePort> port_;
@@ -73,7 +80,11 @@ private:
     // One for the panel's life: every tile's presses pass it.
     std::shared_ptr<DebounceService> debounce_ = std::make_shared<DebounceService>();
     QList<ServerListTile*> tiles_;
+    // During a render: the tiles of the last one, by server, not yet taken again.
+    QHash<QString, ServerListTile*> previous_;
     int rowCount_ = 0;
+    int madeRows_ = 0;
+    QList<ServerRow> rowModels_;
     std::optional<ServerState> shown_;
     QString shownTarget_;
 };

@@ -1,0 +1,319 @@
+// What the home screen costs while the user only looks at it: the connect ring's frames repaint
+// only its band, the ring stands still off screen, rebuilding the home parts leaves no timer or
+// animation behind, a long server list makes its rows as it scrolls; and the connect circle's
+// keyboard-focus fill in every theme and language.
+
+#include "core/config/focus_navigation/focus_service.h"
+#include "core/config/localizations/current_language.h"
+#include "core/config/theme/current_theme.h"
+#include "core/config/theme/theme_app.h"
+#include "presentation/screens/home/widgets/button_connect_vpn.h"
+#include "presentation/screens/home/widgets/home_banners.h"
+#include "presentation/screens/home/widgets/pulsing_circle.h"
+#include "presentation/screens/home/widgets/server_list/server_list_container.h"
+#include "presentation/screens/home/widgets/subscription_info.h"
+
+#include "async_test.h"
+#include "home_fakes.h"
+#include "kit_fixture.h"
+
+#include <QAbstractAnimation>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
+#include <QTest>
+#include <QTimeLine>
+#include <QTimer>
+
+#include <mutex>
+#include <set>
+
+// Qt's object hooks (the table debuggers and inspectors use): called from every QObject's
+// constructor and destructor.
+extern "C" Q_DECL_IMPORT quintptr qtHookData[];
+
+namespace {
+
+// Every QObject alive while it is installed, also those without a parent.
+class LiveObjects {
+public:
+    LiveObjects()
+    {
+        const std::lock_guard lock(mutex_);
+        current = this;
+        previousAdd_ = qtHookData[kAddQObject];
+        previousRemove_ = qtHookData[kRemoveQObject];
+        qtHookData[kAddQObject] = reinterpret_cast<quintptr>(&added);
+        qtHookData[kRemoveQObject] = reinterpret_cast<quintptr>(&removed);
+    }
+    ~LiveObjects()
+    {
+        const std::lock_guard lock(mutex_);
+        qtHookData[kAddQObject] = previousAdd_;
+        qtHookData[kRemoveQObject] = previousRemove_;
+        current = nullptr;
+    }
+
+    struct Count {
+        int timers = 0;        // QTimer objects
+        int activeTimers = 0;  // of them running
+        int animations = 0;    // QAbstractAnimation and QTimeLine objects
+        int runningAnimations = 0;
+        bool operator==(const Count&) const = default;
+    };
+    Count count() const
+    {
+        Count c;
+        const std::lock_guard lock(mutex_);
+        for (QObject* o : objects_) {
+            if (auto* t = qobject_cast<QTimer*>(o)) {
+                ++c.timers;
+                c.activeTimers += t->isActive();
+            } else if (auto* a = qobject_cast<QAbstractAnimation*>(o)) {
+                ++c.animations;
+                c.runningAnimations += a->state() == QAbstractAnimation::Running;
+            } else if (auto* l = qobject_cast<QTimeLine*>(o)) {
+                ++c.animations;
+                c.runningAnimations += l->state() == QTimeLine::Running;
+            }
+        }
+        return c;
+    }
+
+private:
+    static constexpr int kAddQObject = 3;
+    static constexpr int kRemoveQObject = 4;
+    static inline LiveObjects* current = nullptr;
+    // Objects are made and destroyed on other threads too (the thread pool, the database's).
+    static void added(QObject* o)
+    {
+        const std::lock_guard lock(mutex_);
+        if (current)
+            current->objects_.insert(o);
+    }
+    static void removed(QObject* o)
+    {
+        const std::lock_guard lock(mutex_);
+        if (current)
+            current->objects_.erase(o);
+    }
+
+    static inline std::mutex mutex_;
+    std::set<QObject*> objects_;
+    quintptr previousAdd_;
+    quintptr previousRemove_;
+};
+
+void PrintTo(const LiveObjects::Count& c, std::ostream* os)
+{
+    *os << c.timers << " timers (" << c.activeTimers << " active), " << c.animations << " animations (" << c.runningAnimations
+        << " running)";
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+class HomeIdleCostTest : public KitTest {
+protected:
+    void SetUp() override
+    {
+        KitTest::SetUp();
+        CurrentLanguage::set(QLocale(QStringLiteral("en")));
+        fakes.setServers({server("Netherlands")}, {server("Netherlands")});
+    }
+    void TearDown() override
+    {
+        CurrentLanguage::set(QLocale(QStringLiteral("en")));
+        KitTest::TearDown();
+    }
+    ButtonConnectVpn* showButton()
+    {
+        auto* button = new ButtonConnectVpn(fakes.holders(), std::make_shared<RecordingButtonPort>());
+        show({button}, {800, 652});
+        return button;
+    }
+
+    HomeFakes fakes;
+};
+
+} // namespace
+
+TEST_F(HomeIdleCostTest, TheRingsFramesRepaintOnlyItsBandNeverTheButtonsContent)
+{
+    ButtonConnectVpn* button = showButton();
+    fakes.setStatus(VpnStatus::connected);
+    PulsingCircle* ring = button->ring();
+    ASSERT_TRUE(ring->isTurning());
+
+    // The band is a ring of strips: well under half of the square, and clear of the caption and
+    // the status pill.
+    const QRegion band = ring->frameRegion();
+    qint64 area = 0;
+    for (const QRect& r : band)
+        area += qint64(r.width()) * r.height();
+    EXPECT_LT(area, qint64(ring->width()) * ring->height() * 45 / 100);
+    for (QWidget* content : {static_cast<QWidget*>(button->actionText()), static_cast<QWidget*>(button->statusIndicator())}) {
+        const QRect inRing(ring->mapFrom(button, content->mapTo(button, QPoint(0, 0))), content->size());
+        EXPECT_FALSE(band.intersects(inRing)) << content->metaObject()->className();
+    }
+
+    QCoreApplication::processEvents();
+    PaintCounter ringPaints(ring), captionPaints(button->actionText()), pillPaints(button->statusIndicator());
+    ASSERT_TRUE(waitUntil([&] { return ringPaints.paints >= 5; }, 10000));
+    EXPECT_EQ(captionPaints.paints, 0);
+    EXPECT_EQ(pillPaints.paints, 0);
+}
+
+TEST_F(HomeIdleCostTest, TheRingStandsStillWhileItsWindowIsHiddenOrMinimised)
+{
+    ButtonConnectVpn* button = showButton();
+    fakes.setStatus(VpnStatus::connected);
+    PulsingCircle* ring = button->ring();
+    ASSERT_TRUE(ring->isTurning());
+
+    window()->hide();
+    EXPECT_FALSE(ring->isTurning());
+    EXPECT_TRUE(ring->isAnimationRunning()) << "still the connected state's animation";
+    window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
+    EXPECT_TRUE(ring->isTurning());
+
+    window()->showMinimized();
+    ASSERT_TRUE(waitUntil([&] { return window()->isMinimized(); }));
+    EXPECT_FALSE(ring->isTurning());
+    window()->showNormal();
+    ASSERT_TRUE(waitUntil([&] { return ring->isTurning(); }));
+
+    // Hidden with the ring: no frame is asked for.
+    button->hide();
+    EXPECT_FALSE(ring->isTurning());
+    button->show();
+    EXPECT_TRUE(ring->isTurning());
+
+    fakes.setStatus(VpnStatus::disconnected);
+    EXPECT_FALSE(ring->isTurning());
+    EXPECT_FALSE(ring->isAnimationRunning());
+}
+
+TEST_F(HomeIdleCostTest, RebuildingTheHomePartsTwentyTimesLeavesNoTimerOrAnimationBehind)
+{
+    LiveObjects live;
+    QWidget window;
+    window.resize(800, 652);
+    auto* row = new QHBoxLayout(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto rebuild = [&](VpnStatus status) {
+        auto* page = new QWidget(&window);
+        auto* pageRow = new QHBoxLayout(page);
+        auto* column = new QVBoxLayout;
+        pageRow->addLayout(column);
+        column->addWidget(new ButtonConnectVpn(fakes.holders(), std::make_shared<RecordingButtonPort>()));
+        column->addWidget(new BannerBelowMainButton(fakes.holders()));
+        column->addWidget(new SelectedServerTile(fakes.holders(), std::make_shared<RecordingTilePort>()));
+        pageRow->addWidget(new ServerListContainer(fakes.holders(), std::make_shared<RecordingTilePort>()));
+        row->addWidget(page);
+        page->show();
+        fakes.setStatus(status);
+        ASSERT_TRUE(runQueuedWork());
+        delete page;
+        ASSERT_TRUE(runQueuedWork());
+    };
+    // The first builds make what lives for the program (shared caches, the focus registry).
+    rebuild(VpnStatus::connected);
+    rebuild(VpnStatus::disconnected);
+    const LiveObjects::Count before = live.count();
+    for (int i = 0; i < 20; ++i)
+        ASSERT_NO_FATAL_FAILURE(rebuild(i % 2 ? VpnStatus::disconnected : VpnStatus::connected));
+    EXPECT_EQ(live.count(), before);
+}
+
+TEST_F(HomeIdleCostTest, TheCircleIsFilledWhileItHasTheKeyboardFocusInEveryThemeAndLanguage)
+{
+    for (int theme = 0; theme < 2; ++theme) {
+        for (const char* language : {"en", "ru"}) {
+            SCOPED_TRACE(std::string(theme ? "light " : "dark ") + language);
+            useTheme(theme);
+            CurrentLanguage::set(QLocale(QString::fromLatin1(language)));
+            // Another window is active when the button takes its initial focus; its own window
+            // activates after that, handing the focus back.
+            QWidget other;
+            other.resize(200, 100);
+            other.show();
+            QApplication::setActiveWindow(&other);
+            auto* button = new ButtonConnectVpn(fakes.holders(), std::make_shared<RecordingButtonPort>());
+            auto stage = std::make_unique<QWidget>();
+            (new QVBoxLayout(stage.get()))->addWidget(button);
+            stage->resize(800, 652);
+            stage->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(stage.get()));
+            ASSERT_TRUE(waitUntil([&] { return stage->focusWidget() == button->button(); }));
+            QApplication::setActiveWindow(stage.get());
+            ASSERT_TRUE(QTest::qWaitForWindowActive(stage.get()));
+            ASSERT_TRUE(button->button()->hasFocus());
+            EXPECT_TRUE(button->isFocusFilled());
+            const QImage picture = button->button()->grab().toImage();
+            const QPoint inside(picture.width() / 2, picture.height() / 8);
+            EXPECT_EQ(picture.pixelColor(inside).rgb(), CurrentTheme::data().focusColor.rgb());
+
+            // Switching the language keeps it; the pointer's focus does not fill.
+            CurrentLanguage::set(QLocale(QString::fromLatin1(language[0] == 'e' ? "ru" : "en")));
+            EXPECT_TRUE(button->isFocusFilled());
+            button->button()->clearFocus();
+            EXPECT_FALSE(button->isFocusFilled());
+            button->button()->setFocus(Qt::MouseFocusReason);
+            EXPECT_FALSE(button->isFocusFilled());
+            button->button()->clearFocus();
+            button->button()->setFocus(Qt::TabFocusReason);
+            EXPECT_TRUE(button->isFocusFilled());
+            // The window losing and regaining activation hands the same focus back, filled.
+            QApplication::setActiveWindow(&other);
+            ASSERT_TRUE(waitUntil([&] { return !button->button()->hasFocus(); }));
+            EXPECT_FALSE(button->isFocusFilled());
+            QApplication::setActiveWindow(stage.get());
+            ASSERT_TRUE(QTest::qWaitForWindowActive(stage.get()));
+            ASSERT_TRUE(button->button()->hasFocus());
+            EXPECT_TRUE(button->isFocusFilled());
+        }
+    }
+}
+
+TEST_F(HomeIdleCostTest, ALongServerListMakesItsRowsAsItScrollsToThem)
+{
+    QList<ServerModel> many;
+    for (int i = 0; i < 2000; ++i)
+        many << server(QStringLiteral("Server %1").arg(i + 1), 100 + i);
+    fakes.setServers(many, many);
+    auto* panel = new ServerListContainer(fakes.holders(), std::make_shared<RecordingTilePort>());
+    show({panel}, {400, 652});
+    ServerList* list = panel->list();
+    const int rows = list->rowCount();
+    ASSERT_GT(rows, 1000);
+    EXPECT_LE(list->madeRowCount(), ServerList::kFirstRows * 2);
+    EXPECT_LE(list->tiles().size(), ServerList::kFirstRows * 2 + 1);
+
+    // Scrolled to its end again and again, it makes every row, in order.
+    QScrollBar* bar = list->scrollArea()->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] {
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+        return list->madeRowCount() == rows;
+    }, 60000));
+    QSet<QString> shown;
+    for (ServerListTile* tile : list->tiles())
+        shown.insert(tile->model().server.name);
+    for (const ServerModel& s : many)
+        ASSERT_TRUE(shown.contains(s.name)) << s.name.toStdString();
+}
