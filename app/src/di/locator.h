@@ -23,6 +23,11 @@ public:
     // Completes once the connection engine is initialised.
     [[nodiscard]] static QCoro::Task<> init(LogHub& log);
 
+    // The program's end, once its windows are gone and before the application object goes (init
+    // has it run from the application object's destructor): every request still on the wire
+    // ends, so its caller lets go of its client, then everything the locator holds is released.
+    static void close();
+
     // Steps 1 and 2 on their own (tests look at the locator between them).
     static void _di(LogHub& log);
     [[nodiscard]] static QCoro::Task<> _initDomain(LogHub& log);
