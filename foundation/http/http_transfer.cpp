@@ -94,7 +94,8 @@ QCoro::Task<HttpResponse> HttpTransfer::run(QNetworkAccessManager& network, Http
     std::unique_ptr<HttpTransfer, HttpTransferDeleter> transfer(new HttpTransfer(std::move(request), timeouts));
     unresumed().append(transfer.get());
     transfer->start(network, maxRedirects);
-    co_await qCoro(transfer.get(), &HttpTransfer::done);
+    co_await qCoro(transfer.get(), &HttpTransfer::done); // resumed through the event queue
+    unresumed().removeOne(transfer.get());
     if (transfer->error_)
         throw HttpError(std::move(*transfer->error_));
     co_return std::move(*transfer->response_);
@@ -113,6 +114,7 @@ void HttpTransfer::endAll()
                 t->reply_->abort(); // reports finished: ends as cancelled
             t->fail(HttpErrorKind::cancel, QStringLiteral("the program is closing"));
         }
+        // The queued done, then the queued resumption it leads to, one round each.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     }
 }
@@ -378,11 +380,5 @@ void HttpTransfer::finish()
     if (file_)
         file_->cancelWriting();
     // Resumed from the event loop, never from inside a signal of the reply.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            unresumed().removeOne(this);
-            Q_EMIT done();
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { Q_EMIT done(); }, Qt::QueuedConnection);
 }

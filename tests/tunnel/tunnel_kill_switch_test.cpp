@@ -216,6 +216,7 @@ TEST_F(KillSwitchTest, AnArmingThatFailsOrHangsHalfWayIsStillLifted)
         writeTool("netsh.fail", (row.hangs ? "hang " : "1 ") + match.toUtf8() + "\n");
         makeEngine();
         startAndEnd("core crash", true);
+        ASSERT_TRUE(waitUntil([&] { return ev.has(QStringLiteral("error:[killswitch] Ошибка активации: ")); }, 30000));
 
         EXPECT_EQ(f.commandLines(), row.hangs ? kArm.mid(0, row.step + 1) : kArm);
         EXPECT_TRUE(engine->isKillSwitchArmed());
@@ -231,7 +232,9 @@ TEST_F(KillSwitchTest, AnArmingThatFailsOrHangsHalfWayIsStillLifted)
         EXPECT_FALSE(engine->isKillSwitchArmed());
     }
 
-    armByACrash();
+    startAndEnd("core crash", true);
+    ASSERT_TRUE(waitUntil([&] { return ev.has(QStringLiteral("log:[killswitch] Активен")); }, 30000));
+    ev.events.clear();
     writeTool("netsh.fail", "hang delete rule name=KillSwitch_in\n");
     clearCommands();
     runTask(engine->resetKillSwitch());
