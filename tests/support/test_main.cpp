@@ -1,7 +1,6 @@
 // Test entry point shared by every test executable: a QApplication on the offscreen platform
 // (unless a display is asked for), so widgets, timers and sockets work in every test.
 
-#include "foundation/http/http_client.h"
 #include "foundation/locator/service_locator.h"
 #include "zanto_version.h"
 
@@ -18,9 +17,8 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationVersion(QString::fromLatin1(kZantoFullVersion));
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
-    // What a test may leave running, such as a domain race's slower probes, ends here, and the
-    // process-wide registry lets go of what it holds, while the application object still stands.
-    HttpClient::endAllTransfers();
+    // The process-wide registry lets go of what it holds while the application object still
+    // stands. Requests a test left running are not resumed here: their owners are gone.
     sl.reset();
     return result;
 }

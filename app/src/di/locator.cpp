@@ -180,6 +180,9 @@ std::shared_ptr<ChatSource> helpDeskChat()
 QCoro::Task<> Locator::init(LogHub& log)
 {
     static const bool closesAtTheEnd = [] {
+        // Transfers end while the window and its holders still stand, so every resumed caller
+        // finds its owner; the locator's objects go once the window is gone.
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { HttpClient::endAllTransfers(); });
         qAddPostRoutine(&Locator::close);
         return true;
     }();
@@ -195,11 +198,7 @@ QCoro::Task<> Locator::init(LogHub& log)
     co_await sl.get<VpnCubit>()->initialize();
 }
 
-void Locator::close()
-{
-    HttpClient::endAllTransfers();
-    sl.reset();
-}
+void Locator::close() { sl.reset(); }
 
 // The registration table, row by row. Eager rows (2, 3, 102) are built here, in this order;
 // lazy singletons are built at their first request and then shared; factories build a new
