@@ -193,7 +193,7 @@ TEST_F(SplashTest, TheFirstRunReadHasALimitOfItsOwnAfterASlowDomainCheck)
 {
     // The check ends well within the limit, the read well within a limit of its own, but the
     // two together take longer than one limit.
-    const std::chrono::milliseconds limit(400);
+    const std::chrono::milliseconds limit(2000);
     timings().splashLimit = limit;
     SplashScreen::Deps d = deps();
     d.startBestDomainCheck = [limit]() -> QCoro::Task<> { co_await QCoro::sleepFor(limit * 8 / 10); };
