@@ -6,7 +6,9 @@
 #include "engine/engine_application.h"
 #include "host/exit_codes.h"
 #include "host/host_window.h"
+#include "zanto_version.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
 
 #include <cstdio>
@@ -23,11 +25,16 @@
 
 namespace {
 
-int reportNoRunningWindow()
+// Off unless asked for (QT_LOGGING_RULES="zanto.host.*=true"); on Windows the debugger sees it.
+Q_LOGGING_CATEGORY(lcHost, "zanto.host", QtWarningMsg)
+
+// A second start ends silently with 0 whether or not it could bring the running window forward:
+// the first instance may still be starting.
+int endSecondStart(bool broughtForward)
 {
-    std::fprintf(stderr, "Zanto VPN is already running, but no window of it was found to bring forward; "
-                         "it may still be starting.\n");
-    return kRunningWindowNotFoundExitCode;
+    if (!broughtForward)
+        qCInfo(lcHost) << "Zanto VPN is already running, but no window of it was found to bring forward; it may still be starting";
+    return 0;
 }
 
 #if defined(_WIN32)
@@ -54,7 +61,7 @@ int main(int argc, char** argv)
     win32::restrictLibrarySearchPath();
     win32::SingleInstanceMutex instance = win32::claimSingleInstance(win32::kSingleInstanceMutexName);
     if (instance.outcome == win32::SingleInstanceClaim::alreadyHeld)
-        return win32::bringRunningWindowForward(win32::kMainWindowTitle) ? 0 : reportNoRunningWindow();
+        return endSecondStart(win32::bringRunningWindowForward(win32::kMainWindowTitle));
     win32::attachParentConsole();
     const win32::ComApartment com;
     QStringList arguments;
@@ -63,7 +70,7 @@ int main(int argc, char** argv)
 #else
     SingleInstance instance(SingleInstance::runtimeFolder());
     if (instance.claim() == SingleInstance::Claim::secondary)
-        return instance.activatePrimary() ? 0 : reportNoRunningWindow();
+        return endSecondStart(instance.activatePrimary());
 #endif
 
     // The web view needs a shared OpenGL context; it must be set before the application object.
@@ -71,7 +78,7 @@ int main(int argc, char** argv)
     EngineApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Zanto VPN"));
     QCoreApplication::setOrganizationName(QStringLiteral("Zanto"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(ZANTO_APP_VERSION));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(kZantoFullVersion));
     // Hiding the window (to the tray) or closing a popup never ends the program; destroying the
     // main window does.
     QApplication::setQuitOnLastWindowClosed(false);

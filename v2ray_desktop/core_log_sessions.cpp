@@ -1,6 +1,7 @@
 #include "v2ray_desktop/core_log_sessions.h"
 
 #include "foundation/core/app_error.h"
+#include "foundation/core/owner_only.h"
 #include "foundation/logging/log_hub.h"
 
 #include <QFile>
@@ -18,10 +19,22 @@ QString readWhole(const QString& path)
     return QString::fromUtf8(file.readAll());
 }
 
+// The log carries server addresses and the core's view of the tunnel: owner-only, also when an
+// earlier version or the core itself created it.
+void restrict(const QString& path)
+{
+    QString why;
+    if (!restrictToOwner(path, &why))
+        throw Exception(why);
+}
+
 void append(const QString& path, const QString& text)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(text.toUtf8()) < 0)
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        throw Exception(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    restrict(path);
+    if (file.write(text.toUtf8()) < 0)
         throw Exception(QStringLiteral("%1: %2").arg(path, file.errorString()));
 }
 
@@ -31,11 +44,14 @@ void replace(const QString& path, const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
     QSaveFile save(path);
-    if (save.open(QIODevice::WriteOnly) && save.write(bytes) == bytes.size() && save.commit())
+    if (save.open(QIODevice::WriteOnly) && save.write(bytes) == bytes.size() && save.commit()) {
+        restrict(path);
         return;
+    }
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         throw Exception(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    restrict(path);
 }
 
 // lastIndexOf that never treats a negative start as "from the end".

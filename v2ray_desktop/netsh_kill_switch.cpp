@@ -4,11 +4,15 @@
 // Exit codes: a failed add or IPv6 step is named in the result. `delete rule` also fails for a
 // rule that is not there, which is the goal of a lift, so its exit code says nothing; whether the
 // lift worked is asked afterwards with `show rule`, which exits 0 only when a rule of that name
-// exists.
+// exists. A step that cannot be started or is killed at its time limit may still have done its
+// work, so a lift that stops at one leaves the rules counted as present.
 
 #include "tunnel_ports.h"
 
+#include "foundation/core/app_error.h"
 #include "foundation/process/system_tools.h"
+
+#include <optional>
 
 namespace {
 
@@ -48,24 +52,38 @@ public:
                                                       QStringLiteral("protocol=UDP"), QStringLiteral("remoteport=53")}),
         };
         KillSwitchResult result;
-        for (const QStringList& step : steps)
-            co_await runStep(step, result);
-        result.rulesPresent = true;
+        for (const QStringList& step : steps) {
+            const std::optional<int> exitCode = co_await runStep(step, result, true);
+            if (&step == &steps.first())
+                result.outgoingBlocked = exitCode == 0;
+            if (!exitCode)
+                break;
+        }
         co_return result;
     }
 
     QCoro::Task<KillSwitchResult> unblock(QString prefix) override
     {
+        const QList<QPair<QStringList, bool>> steps{
+            {ruleCommand("delete", prefix + QStringLiteral("_out")), false},
+            {ruleCommand("delete", prefix + QStringLiteral("_in")), false},
+            {ipv6State("enabled"), true},
+            {ruleCommand("delete", prefix + QStringLiteral("_dns")), false},
+        };
         KillSwitchResult result;
-        co_await tools_.run(kNetsh, ruleCommand("delete", prefix + QStringLiteral("_out")));
-        co_await tools_.run(kNetsh, ruleCommand("delete", prefix + QStringLiteral("_in")));
-        co_await runStep(ipv6State("enabled"), result);
-        co_await tools_.run(kNetsh, ruleCommand("delete", prefix + QStringLiteral("_dns")));
-        for (const QString& suffix : kRuleSuffixes) {
-            if (co_await ruleExists(prefix + suffix)) {
-                result.failures << QStringLiteral("rule %1 is still present").arg(prefix + suffix);
+        for (const auto& [step, exitCodeCounts] : steps) {
+            if (!co_await runStep(step, result, exitCodeCounts)) {
                 result.rulesPresent = true;
+                co_return result;
             }
+        }
+        for (const QString& suffix : kRuleSuffixes) {
+            const QStringList show = ruleCommand("show", prefix + suffix);
+            const std::optional<int> exitCode = co_await runStep(show, result, false);
+            if (exitCode == 0)
+                result.failures << QStringLiteral("rule %1 is still present").arg(prefix + suffix);
+            if (exitCode == 0 || !exitCode)
+                result.rulesPresent = true;
         }
         co_return result;
     }
@@ -73,23 +91,26 @@ public:
     QCoro::Task<bool> isBlocked(QString prefix) override
     {
         for (const QString& suffix : kRuleSuffixes)
-            if (co_await ruleExists(prefix + suffix))
+            if ((co_await tools_.run(kNetsh, ruleCommand("show", prefix + suffix))).exitCode == 0)
                 co_return true;
         co_return false;
     }
 
 private:
-    QCoro::Task<> runStep(QStringList step, KillSwitchResult& result)
+    // The step's exit code, or none when it could not be started or did not end in time; a
+    // non-zero exit counts as a failure only where `exitCodeCounts`.
+    QCoro::Task<std::optional<int>> runStep(QStringList step, KillSwitchResult& result, bool exitCodeCounts)
     {
-        const ToolResult r = co_await tools_.run(kNetsh, step);
-        if (r.exitCode != 0)
-            result.failures << QStringLiteral("netsh %1: exit code %2").arg(step.join(QLatin1Char(' '))).arg(r.exitCode);
-    }
-
-    QCoro::Task<bool> ruleExists(QString name)
-    {
-        const ToolResult r = co_await tools_.run(kNetsh, ruleCommand("show", name));
-        co_return r.exitCode == 0;
+        const QString name = QStringLiteral("netsh ") + step.join(QLatin1Char(' '));
+        try {
+            const ToolResult r = co_await tools_.run(kNetsh, step);
+            if (exitCodeCounts && r.exitCode != 0)
+                result.failures << QStringLiteral("%1: exit code %2").arg(name).arg(r.exitCode);
+            co_return r.exitCode;
+        } catch (const std::exception& e) {
+            result.failures << name + QStringLiteral(": ") + errorText(e);
+            co_return std::nullopt;
+        }
     }
 
     const SystemTools& tools_;

@@ -7,8 +7,9 @@
 // KillSwitchPort::unblock(prefix)   deletes those rules and turns IPv6 on
 // KillSwitchPort::isBlocked(prefix) whether any rule of the block exists (one an earlier run may
 //                                   have left behind)
-// Each throws when a command cannot be started (the rest of the sequence is then skipped); a
-// command that runs and fails does not stop the sequence and is named in the result.
+// block and unblock never throw: a command that runs and fails does not stop the sequence, and one
+// that cannot be started or outlives its time limit ends it (the rest is skipped); either is
+// named in the result's failures. isBlocked throws when a command cannot be started.
 //
 // TunnelAdapterPort::list()           the machine's network adapters as the plugin library gives them
 // TunnelAdapterPort::remove(instanceId) removes one device (on a worker thread); true on success
@@ -22,8 +23,9 @@
 #include <memory>
 
 struct KillSwitchResult {
-    QStringList failures;      // the steps that ran but failed, in order, each "<step>: <why>"
-    bool rulesPresent = false; // after a lift: a rule of the block is still there
+    QStringList failures;         // the steps that failed, in order, each "<step>: <why>"
+    bool outgoingBlocked = false; // after a block: the outgoing rule's add succeeded
+    bool rulesPresent = false;    // after a lift: a rule of the block is, or may still be, there
 };
 
 class KillSwitchPort {

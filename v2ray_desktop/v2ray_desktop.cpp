@@ -5,10 +5,12 @@
 
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
+#include "foundation/core/owner_only.h"
 #include "foundation/core/timings.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -91,9 +93,16 @@ QCoro::Task<> V2rayDesktop::_runXRay(QString config)
         co_return;
     const QString folder = co_await getXRayPath();
 
-    QSaveFile file(QDir(folder).filePath(kConfigFileName));
-    if (!file.open(QIODevice::WriteOnly) || file.write(config.toUtf8()) < 0 || !file.commit())
-        throw Exception(QStringLiteral("%1 could not be written: %2").arg(kConfigFileName, file.errorString()));
+    // It holds the server's keys: owner-only before its first byte (a replacing save keeps the
+    // access of the file it replaces on POSIX; on Windows it is set again after the save).
+    const QString configFile = QDir(folder).filePath(kConfigFileName);
+    QString why;
+    if (!QFileInfo::exists(configFile))
+        QFile(configFile).open(QIODevice::WriteOnly);
+    QSaveFile file(configFile);
+    if (!restrictToOwner(configFile, &why) || !file.open(QIODevice::WriteOnly) || file.write(config.toUtf8()) < 0 ||
+        !file.commit() || !restrictToOwner(configFile, &why))
+        throw Exception(QStringLiteral("%1 could not be written: %2").arg(kConfigFileName, why.isEmpty() ? file.errorString() : why));
 
     auto run = std::make_shared<CoreRun>();
     run->process = new QProcess(this);
@@ -311,43 +320,42 @@ void V2rayDesktop::imitateConnectionError()
 QCoro::Task<> V2rayDesktop::_triggerKillSwitch()
 {
     QPointer<V2rayDesktop> self(this);
-    try {
-        if (!ports_.killSwitch)
-            throw Exception(QStringLiteral("no kill switch"));
-        const KillSwitchResult result = co_await ports_.killSwitch->block(kRuleNamePrefix);
-        if (!self)
-            co_return;
-        if (result.failures.isEmpty())
-            reportLog(QStringLiteral("[killswitch] Активен"));
-        if (callbacks_.killSwitch)
-            callbacks_.killSwitch(true);
-        if (!result.failures.isEmpty())
-            reportError(QStringLiteral("[killswitch] Ошибка активации: ") + result.failures.join(QStringLiteral("; ")));
-    } catch (const std::exception& e) {
-        if (self)
-            reportError(QStringLiteral("[killswitch] Ошибка активации: ") + errorText(e));
+    if (!ports_.killSwitch) {
+        reportError(QStringLiteral("[killswitch] Ошибка активации: no kill switch"));
+        co_return;
     }
+    // From the first add on, a rule may be in place, whatever the commands report.
+    killSwitchArmed_ = true;
+    const KillSwitchResult result = co_await ports_.killSwitch->block(kRuleNamePrefix);
+    if (!self)
+        co_return;
+    if (result.failures.isEmpty())
+        reportLog(QStringLiteral("[killswitch] Активен"));
+    if (result.outgoingBlocked && callbacks_.killSwitch)
+        callbacks_.killSwitch(true);
+    if (!result.failures.isEmpty())
+        reportError(QStringLiteral("[killswitch] Ошибка активации: ") + result.failures.join(QStringLiteral("; ")));
 }
 
 QCoro::Task<> V2rayDesktop::resetKillSwitch()
 {
     QPointer<V2rayDesktop> self(this);
-    try {
-        if (!ports_.killSwitch)
-            throw Exception(QStringLiteral("no kill switch"));
-        const KillSwitchResult result = co_await ports_.killSwitch->unblock(kRuleNamePrefix);
-        if (!self)
-            co_return;
-        if (result.failures.isEmpty())
-            reportLog(QStringLiteral("[killswitch] Неактивен"));
-        if (!result.rulesPresent && callbacks_.killSwitch)
-            callbacks_.killSwitch(false);
-        if (!result.failures.isEmpty())
-            reportError(QStringLiteral("[killswitch] Ошибка сброса: ") + result.failures.join(QStringLiteral("; ")));
-    } catch (const std::exception& e) {
-        if (self)
-            reportError(QStringLiteral("[killswitch] Ошибка сброса: ") + errorText(e));
+    if (!ports_.killSwitch) {
+        reportError(QStringLiteral("[killswitch] Ошибка сброса: no kill switch"));
+        co_return;
     }
+    const KillSwitchResult result = co_await ports_.killSwitch->unblock(kRuleNamePrefix);
+    if (!self)
+        co_return;
+    if (result.failures.isEmpty())
+        reportLog(QStringLiteral("[killswitch] Неактивен"));
+    if (!result.rulesPresent) {
+        killSwitchArmed_ = false;
+        if (callbacks_.killSwitch)
+            callbacks_.killSwitch(false);
+    }
+    if (!result.failures.isEmpty())
+        reportError(QStringLiteral("[killswitch] Ошибка сброса: ") + result.failures.join(QStringLiteral("; ")));
 }
 
 QCoro::Task<> V2rayDesktop::checkKillSwitchLeftover()
@@ -359,6 +367,7 @@ QCoro::Task<> V2rayDesktop::checkKillSwitchLeftover()
         const bool blocked = co_await ports_.killSwitch->isBlocked(kRuleNamePrefix);
         if (!self || !blocked)
             co_return;
+        killSwitchArmed_ = true;
         reportLog(QStringLiteral("[killswitch] Активен"));
         if (callbacks_.killSwitch)
             callbacks_.killSwitch(true);

@@ -8,13 +8,15 @@
 // user asking (and the setting given with the start was on), re-attaches at start-up to a core
 // that an earlier run left running, and removes stale tunnel adapters.
 //
-// Kill switch: arming reports killSwitch(true) once every command has run, and the error
-// "[killswitch] Ошибка активации: <failed steps>" instead of the log "[killswitch] Активен" when
-// one exited non-zero (the rules that were added still have to be lifted). A command that cannot
-// be started ends the sequence with that error and no report. Lifting reports killSwitch(false)
-// unless a rule is still present afterwards, and "[killswitch] Ошибка сброса: ..." for any failed
-// step. The firewall is the only record of the block: checkKillSwitchLeftover() reports
-// killSwitch(true) when rules of an earlier run are there.
+// Kill switch: arming counts the block as in place (isKillSwitchArmed) from its first command on,
+// since any rule may have been added, and reports killSwitch(true) only when the outgoing rule's
+// add succeeded: only then is traffic blocked. Any failed step gives the error
+// "[killswitch] Ошибка активации: <failed steps>" instead of the log "[killswitch] Активен"; a
+// command that cannot be started or outlives its limit also ends the sequence. Lifting reports
+// killSwitch(false) and ends the armed count unless a rule is, or may still be, present
+// afterwards, and "[killswitch] Ошибка сброса: ..." for any failed step. At start-up
+// checkKillSwitchLeftover() reports killSwitch(true), and counts the block as armed, when rules
+// of an earlier run are there.
 //
 // Stale adapters: only adapters whose whole name is tun<digits>, and none while a core of ours is
 // running (held, or a live core named by xray.pid, which a re-attach will take over together
@@ -85,6 +87,8 @@ public:
     [[nodiscard]] QCoro::Task<> removeInterfaces();
     [[nodiscard]] QCoro::Task<QString> getXRayPath();
 
+    // A rule of the block may be in place: the next connect and the exit lift it.
+    bool isKillSwitchArmed() const { return killSwitchArmed_; }
     bool holdsCore() const;
     std::optional<qint64> corePid() const;
     bool isRestored() const { return restoredPid_.has_value(); }
@@ -131,5 +135,6 @@ private:
     quint64 generation_ = 0;                     // of the latest start
     bool isStoppedByUser_ = false;
     bool isKillSwitchEnabled_ = false;
+    bool killSwitchArmed_ = false;
     std::optional<qint64> restoredPid_;
 };

@@ -23,6 +23,8 @@ HttpClient::HttpClient(HttpClientOptions options, QObject* parent)
 
 HttpClient::~HttpClient() = default;
 
+void HttpClient::endAllTransfers() { HttpTransfer::endAll(); }
+
 void HttpClient::addInterceptor(std::shared_ptr<HttpInterceptor> interceptor) { interceptors_.push_back(std::move(interceptor)); }
 
 QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)

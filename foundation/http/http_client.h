@@ -56,6 +56,11 @@ public:
 
     QNetworkAccessManager& network() const { return *network_; }
 
+    // At the program's end, before the application object goes: every request of every client
+    // still on the wire ends as a cancel (HttpError [cancel]), its caller resumed before this
+    // returns; requests those callers start meanwhile end the same way.
+    static void endAllTransfers();
+
 private:
     [[nodiscard]] QCoro::Task<HttpResponse> runErrorChain(HttpError error);
 

@@ -2,6 +2,7 @@
 
 #include "foundation/http/http_send.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -48,6 +49,13 @@ bool isConnectFailure(QNetworkReply::NetworkError e)
 
 QString limitText(const std::optional<ms>& limit) { return limit ? QString::number(limit->count()) : QStringLiteral("?"); }
 
+// The transfers whose caller has not been resumed yet.
+QList<HttpTransfer*>& unresumed()
+{
+    static QList<HttpTransfer*> transfers;
+    return transfers;
+}
+
 } // namespace
 
 struct HttpTransferDeleter {
@@ -72,6 +80,7 @@ HttpTransfer::HttpTransfer(HttpRequest request, HttpTimeouts timeouts)
 
 HttpTransfer::~HttpTransfer()
 {
+    unresumed().removeOne(this);
     if (reply_) {
         reply_->disconnect(this);
         reply_->abort();
@@ -83,12 +92,31 @@ QCoro::Task<HttpResponse> HttpTransfer::run(QNetworkAccessManager& network, Http
                                             int maxRedirects)
 {
     std::unique_ptr<HttpTransfer, HttpTransferDeleter> transfer(new HttpTransfer(std::move(request), timeouts));
+    unresumed().append(transfer.get());
     transfer->start(network, maxRedirects);
-    if (!transfer->finished_)
-        co_await qCoro(transfer.get(), &HttpTransfer::done);
+    co_await qCoro(transfer.get(), &HttpTransfer::done); // resumed through the event queue
+    unresumed().removeOne(transfer.get());
     if (transfer->error_)
         throw HttpError(std::move(*transfer->error_));
     co_return std::move(*transfer->response_);
+}
+
+void HttpTransfer::endAll()
+{
+    // A resumed caller may start another request before it is done; that one is ended in the
+    // next round, until no caller waits any more.
+    for (int round = 0; !unresumed().isEmpty() && round < 1000; ++round) {
+        for (HttpTransfer* t : QList<HttpTransfer*>(unresumed())) {
+            if (t->finished_)
+                continue;
+            t->cancelled_ = true;
+            if (t->reply_)
+                t->reply_->abort(); // reports finished: ends as cancelled
+            t->fail(HttpErrorKind::cancel, QStringLiteral("the program is closing"));
+        }
+        // The queued done, then the queued resumption it leads to, one round each.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    }
 }
 
 void HttpTransfer::start(QNetworkAccessManager& network, int maxRedirects)

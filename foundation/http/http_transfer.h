@@ -36,6 +36,11 @@ public:
     [[nodiscard]] static QCoro::Task<HttpResponse> run(QNetworkAccessManager& network, HttpRequest request, HttpTimeouts timeouts,
                                          int maxRedirects);
 
+    // At the program's end, while the application object still stands: every transfer still
+    // running ends as cancelled, also those its resumed callers start meanwhile; the callers are
+    // resumed before this returns, so nothing of theirs is left to reach the application later.
+    static void endAll();
+
 Q_SIGNALS:
     void done();
 

@@ -67,7 +67,7 @@ QCoro::Task<ToolResult> SystemTools::run(QString tool, QStringList arguments, QL
 
     auto process = std::make_unique<QProcess>();
     process->setProgram(program);
-    process->setArguments(arguments);
+    setArguments(*process, arguments);
     if (!environment.isEmpty()) {
         QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
         for (const auto& [name, value] : environment)

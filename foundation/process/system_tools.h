@@ -8,7 +8,8 @@
 // A tool is named by a plain file name and resolved to <tool folder>/<name><suffix>, an
 // absolute path; it is started directly with its argument list, never through a shell, so no
 // argument is ever interpreted as command text. run() completes once the tool has exited and
-// returns its exit code and output; it throws (Exception) when the folder is not set, the name is
+// returns its exit code and output (on Windows each argument is written so that cmd.exe reads
+// it back unchanged, see platform/win32/command_line_win32.h); it throws (Exception) when the folder is not set, the name is
 // not a plain file name, the program is missing or cannot start, or it outlives
 // timings().systemToolTimeout (it is then killed).
 //
@@ -56,5 +57,9 @@ public:
     static QString executableSuffix();
 
 private:
+    // The argument list as the platform hands it over: on Windows written out by
+    // win32::quoteArgument, so cmd.exe reads each argument back unchanged as well.
+    static void setArguments(QProcess& process, const QStringList& arguments);
+
     QString folder_;
 };

@@ -1,5 +1,9 @@
 #include "foundation/process/system_tools.h"
 
+#include "platform/win32/command_line_win32.h"
+
+#include <QProcess>
+
 #include <windows.h>
 
 QString SystemTools::systemToolFolder()
@@ -12,3 +16,11 @@ QString SystemTools::systemToolFolder()
 }
 
 QString SystemTools::executableSuffix() { return QStringLiteral(".exe"); }
+
+void SystemTools::setArguments(QProcess& process, const QStringList& arguments)
+{
+    QStringList written;
+    for (const QString& argument : arguments)
+        written << QString::fromStdWString(win32::quoteArgument(argument.toStdWString()));
+    process.setNativeArguments(written.join(QLatin1Char(' ')));
+}

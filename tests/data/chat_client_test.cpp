@@ -12,6 +12,7 @@
 #include "foundation/core/timings.h"
 #include "foundation/crash/crash_reporter.h"
 #include "foundation/http/http_error.h"
+#include "foundation/logging/log_hub.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -288,6 +289,23 @@ TEST_F(ChatSocketFixture, AServerCloseReconnectsAndOurOwnCloseDoesNot)
     ASSERT_TRUE(runTimersDueWithin(300));
     EXPECT_EQ(connects, 2);
     EXPECT_FALSE(api->isReconnectWaiting());
+}
+
+TEST_F(ChatSocketFixture, AMessageOverTheBoundClosesTheSocketWithAnErrorLineAndItOpensAgain)
+{
+    LogCapture logs;
+    LogHub* const shared = LogHub::shared();
+    LogHub::setShared(&logs.log);
+    timings().chatReconnect = std::chrono::milliseconds(50);
+    api->connectSocket("tok-1");
+    ASSERT_TRUE(subscribed(1));
+
+    backend.sendWebSocketText(QString(int(ChatApi::kMaxSocketMessageBytes) + 1, QLatin1Char('x')));
+    EXPECT_TRUE(waitUntil([&] { return logs.contains(QStringLiteral("chat_api socket error: a message was larger than 1048576 bytes")); }));
+    EXPECT_TRUE(subscribed(2)) << "no reconnect after the close";
+    EXPECT_TRUE(delivered.isEmpty());
+    EXPECT_TRUE(uncaught.isEmpty()) << uncaught.join('\n').toStdString();
+    LogHub::setShared(shared);
 }
 
 TEST_F(ChatSocketFixture, ClosingOnPurposeCancelsAWaitingReconnect)

@@ -225,3 +225,24 @@ TEST_F(DatabaseTables, ServerConfigs)
 }
 
 } // namespace
+
+TEST_F(DatabaseTables, TheDatabaseAndItsFolderAreReadableByTheirOwnerOnly)
+{
+    // Also when an earlier version made them open to everyone.
+    const QString file = DatabaseApp::databasePath(program);
+    const QString folder = QFileInfo(file).absolutePath();
+    for (const bool existed : {false, true}) {
+        SCOPED_TRACE(existed ? "existed" : "new");
+        QDir(folder).removeRecursively();
+        if (existed) {
+            QDir().mkpath(folder);
+            folders.write(file, "");
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+        }
+        DatabaseApp app(program);
+        runTask(app.database());
+        EXPECT_EQ(posixMode(folder), 0700);
+        EXPECT_EQ(posixMode(file), 0600);
+    }
+}

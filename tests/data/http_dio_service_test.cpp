@@ -125,3 +125,12 @@ TEST(ApiUrlTest, EncodesEverySegmentAndValue)
               "https://api.example/faq?language=ru&q=a%2Bb%23c");
     ApiConstant::resetForTests();
 }
+
+TEST_F(DioFixture, AnAnswerOverTheBoundFailsWithoutItsBody)
+{
+    const QByteArray big = "[\"" + QByteArray(DioService::kMaxAnswerBytes, 'x') + "\"]";
+    backend.on("GET", "/thing", FakeAnswer::json(big));
+    EXPECT_TRUE(outcome().startsWith("dio ")) << outcome().toStdString();
+    EXPECT_TRUE(capture.contains(QStringLiteral("thing_api getThing HttpError [unknown]: the answer is larger than %1 bytes")
+                                     .arg(DioService::kMaxAnswerBytes)));
+}

@@ -3,6 +3,7 @@
 #include "data/datasource/remote/auth_api.h"
 #include "data/repositories/auth_repository.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QJsonDocument>
 
@@ -93,7 +94,12 @@ TEST_F(IdentityTest, CaptchaPositionIsRoundedHalfAwayFromZero)
 
 TEST_F(IdentityTest, TestVersionToggleAndPackageVersion)
 {
-    const QString own = runTask(deviceRepository->getPlatformInfo()).version;
+    // The package version is what the update check compares; the build number comes apart.
+    const PackageInfo package = runTask(deviceRepository->getPlatformInfo());
+    EXPECT_EQ(package.version, "1.14.1");
+    EXPECT_EQ(package.buildNumber, "63");
+    EXPECT_EQ(QCoreApplication::applicationVersion(), "1.14.1+63");
+    const QString own = package.version;
     runTask(deviceRepository->saveTestAppVersion());
     EXPECT_EQ(runTask(deviceRepository->getPlatformInfo()).version, "1.8.0");
     runTask(deviceRepository->saveTestAppVersion()); // the first write has not been awaited

@@ -175,3 +175,14 @@ TEST(DownloadMath, PercentAndSpeed)
     EXPECT_DOUBLE_EQ(download::speedMbps(1048576, 1000), 8.0);
     EXPECT_DOUBLE_EQ(download::speedMbps(1048576, 0), 8000.0); // never a division by zero
 }
+
+TEST_F(DownloadFixture, AnUpdateAnnouncedLargerThanTheBoundEndsAtOnce)
+{
+    FakeAnswer huge = streamed(parts, 20);
+    huge.announcedLength = download::kMaxUpdateBytes + 1;
+    secure.on("GET", "/huge", huge);
+    const auto result = drain(app.downloadUpdate(installer, secure.origin() + "/huge"));
+    EXPECT_TRUE(result.error.contains(QStringLiteral("the answer is larger than %1 bytes").arg(download::kMaxUpdateBytes)))
+        << result.error.toStdString();
+    EXPECT_TRUE(result.events.empty());
+}

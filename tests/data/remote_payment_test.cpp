@@ -164,4 +164,10 @@ TEST_F(PaymentFixture, PaymentIdsNeverReachTheLog)
         EXPECT_FALSE(all.contains(QString::fromLatin1(id)));
         EXPECT_TRUE(all.contains(R"({"payment_id":"****","status":"pending"})"));
     }
+
+    // A polled id that came with no link of this run (a payment page opened earlier) is masked too.
+    backend.on("GET", "/payment/status/pay_polled77", FakeAnswer::json(R"({"payment_id":"pay_polled77","status":"pending"})"));
+    EXPECT_EQ(runTask(payments.getPaymentStatus("pay_polled77")), PaymentStatus::pending);
+    const QString all = capture.messages().join('\n') + capture.console.join(QString());
+    EXPECT_FALSE(all.contains(QStringLiteral("pay_polled77")));
 }

@@ -4,6 +4,8 @@
 #include "core/utils/logging/logger_service.h"
 #include "data/datasource/remote/feedback_api.h"
 #include "data/repositories/feed_back_repository.h"
+#include "foundation/core/app_error.h"
+#include "foundation/core/async.h"
 #include "foundation/crash/crash_reporter.h"
 
 #include <QJsonDocument>
@@ -63,3 +65,25 @@ TEST_F(RepositoryFixture, AReportWithoutLogsSendsNoLogReport)
 }
 
 } // namespace
+
+TEST_F(RepositoryFixture, ARefusedLogUploadIsOneErrorLineNotAnUncaughtFailure)
+{
+    QStringList uncaught;
+    const UncaughtHandler previous = setUncaughtHandler([&](std::exception_ptr e, const QString& where) { uncaught << where + ": " + errorText(e); });
+    CrashReporter crash;
+    auto logger = std::make_shared<Logger>(logs.log, program, Logger::Identity{}, &crash);
+    FeedBackRepository repository(logger, std::make_shared<AppApi>(client, dio),
+                                  std::make_shared<FeedBackApi>(logs.log, dio, QUrl(backend.origin() + "/telegramproxy/sendMessage"), 7),
+                                  deviceInfo);
+    runTask(deviceInfo->saveAccountId("acc"));
+    backend.on("POST", "/app/logs/acc", FakeAnswer::json(R"({"detail":"Not Found"})", 404));
+    runTask(repository.sendLogs("=== CONNECTION START ===\nline"));
+    ASSERT_TRUE(waitUntil([&] { return logs.contains(QStringLiteral("feed_back_repository sendLogs error: ")); }));
+    EXPECT_TRUE(runQueuedWork());
+    setUncaughtHandler(previous);
+    EXPECT_TRUE(uncaught.isEmpty()) << uncaught.join('\n').toStdString();
+    int lines = 0;
+    for (const QString& m : logs.messages())
+        lines += m.contains(QStringLiteral("feed_back_repository sendLogs")) ? 1 : 0;
+    EXPECT_EQ(lines, 1);
+}

@@ -110,6 +110,12 @@ TEST(ProgramStart, AStopSignalEndsItWithCode0)
         EXPECT_EQ(run.process.exitCode(), 0) << run.err.toStdString();
         run.out += run.process.readAllStandardOutput();
         EXPECT_TRUE(run.out.contains("  ThemeCubit closed\n")) << run.out.toStdString();
+        // Down to the last, every holder's line carries its time stamp: they all close while the
+        // application object still stands.
+        const QRegularExpression stamped(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d  "));
+        for (const QString& line : QString::fromUtf8(run.out).split(QLatin1Char('\n')))
+            if (line.endsWith(QStringLiteral("Cubit closed")))
+                EXPECT_TRUE(stamped.match(line).hasMatch()) << line.toStdString();
 
         QFile prefs(temp.prefs() + QStringLiteral("/data/Zanto/Zanto VPN/preferences.json"));
         ASSERT_TRUE(prefs.open(QIODevice::ReadOnly));

@@ -137,7 +137,7 @@ TEST(Engine, NextFrameCallbacksFireOnceAfterTheShownViewIsPainted)
 
     QStringList frames;
     engine.addNextFrameCallback([&] { frames << QStringLiteral("first"); });
-    spinFor(100);
+    ASSERT_TRUE(runQueuedWork());
     EXPECT_TRUE(frames.isEmpty()); // hidden: no frame yet
 
     window.show();
@@ -145,7 +145,7 @@ TEST(Engine, NextFrameCallbacksFireOnceAfterTheShownViewIsPainted)
     engine.addNextFrameCallback([&] { frames << QStringLiteral("second"); });
     root->update();
     ASSERT_TRUE(waitUntil([&] { return frames.size() == 2; }));
-    spinFor(50);
+    ASSERT_TRUE(runQueuedWork()); // a frame already on its way calls nothing again
     EXPECT_EQ(frames, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
 }
 

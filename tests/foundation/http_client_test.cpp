@@ -4,6 +4,7 @@
 #include "async_test.h"
 #include "fake_backend.h"
 #include "settled_requests.h"
+#include "foundation/core/async.h"
 #include "foundation/core/timings.h"
 #include "foundation/http/http_client.h"
 
@@ -491,4 +492,37 @@ TEST_F(HttpClientTest, AnswersLargerThanTheRequestsLimitFailWithoutTheirBody)
         }
         EXPECT_FALSE(QFile::exists(path));
     }
+}
+
+TEST_F(HttpClientTest, EndingAllTransfersResumesEveryCallerBeforeItReturns)
+{
+    backend.on("GET", "/hang", FakeAnswer::hanging());
+    const QUrl hang(backend.origin() + "/hang");
+    std::vector<QString> ends;
+    // A caller as the domain race leaves it: nobody awaits it, and it alone holds its client.
+    // One of them tries again after its failure.
+    const auto probe = [&](std::shared_ptr<HttpClient> client, int attempts) -> QCoro::Task<> {
+        QStringList kinds;
+        while (kinds.size() < attempts) {
+            try {
+                co_await client->send(HttpRequest::get(hang));
+                kinds << "answered";
+            } catch (const HttpError& e) {
+                kinds << httpErrorKindName(e.kind);
+            }
+        }
+        ends.push_back(kinds.join(", "));
+    };
+    auto shared = std::make_shared<HttpClient>(shortLimits(60s, 60s, 60s));
+    const std::weak_ptr<HttpClient> watched = shared;
+    runDetached(probe(shared, 1));
+    runDetached(probe(shared, 2));
+    runDetached(probe(std::make_shared<HttpClient>(shortLimits(60s, 60s, 60s)), 1));
+    shared.reset();
+    ASSERT_TRUE(waitUntil([&] { return backend.requestsTo("/hang").size() == 3; }, 10000));
+
+    HttpClient::endAllTransfers();
+    const QString cancel = httpErrorKindName(HttpErrorKind::cancel);
+    EXPECT_EQ(ends, (std::vector<QString>{cancel, cancel, cancel + ", " + cancel}));
+    EXPECT_TRUE(watched.expired());
 }

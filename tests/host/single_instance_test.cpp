@@ -1,7 +1,6 @@
 // One running program per user: this test process plays the first instance in a runtime folder
 // of its own, and the real program is started as the second.
 
-#include "host/exit_codes.h"
 #include "host/single_instance.h"
 
 #include "async_test.h"
@@ -52,15 +51,15 @@ TEST(SingleInstance, ASecondStartAsksTheFirstOnceToComeForwardAndExitsWith0)
     EXPECT_EQ(requests, 1);
 }
 
-TEST(SingleInstance, ASecondStartThatReachesNoWindowSaysSoInItsExitCode)
+TEST(SingleInstance, ASecondStartThatReachesNoWindowEndsSilentlyWith0)
 {
     TempFolders temp;
     SingleInstance first(temp.runtime());
     ASSERT_EQ(first.claim(), SingleInstance::Claim::primary); // held, but not listening yet
 
     const SecondStart second = startSecond(temp, {});
-    EXPECT_EQ(second.exitCode, kRunningWindowNotFoundExitCode);
-    EXPECT_TRUE(second.err.contains("already running, but no window of it was found")) << second.err.toStdString();
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_TRUE(second.err.isEmpty()) << second.err.toStdString();
 }
 
 TEST(SingleInstance, TheLockIsFreeAgainWhenItsHolderIsGone)

@@ -11,7 +11,9 @@
 #include "log_capture.h"
 #include "temp_folders.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,6 +93,7 @@ struct ChatCubitTest : ::testing::Test {
     std::shared_ptr<HandChat> chat = std::make_shared<HandChat>();
     std::optional<QString> picked;
     std::optional<QString> saveTo;
+    std::function<std::optional<QString>(const QString&)> saveTarget;
     QList<QUrl> opened;
     std::shared_ptr<ChatCubit> cubit;
 
@@ -98,7 +101,7 @@ struct ChatCubitTest : ::testing::Test {
     {
         ChatCubit::Platform platform;
         platform.pickFile = [this](const QStringList&) { return picked; };
-        platform.saveTarget = [this](const QString&) { return saveTo; };
+        platform.saveTarget = [this](const QString& name) { return saveTarget ? saveTarget(name) : saveTo; };
         platform.openExternal = [this](QUrl url) -> QCoro::Task<> {
             opened << url;
             co_return;
@@ -263,19 +266,41 @@ TEST_F(ChatCubitTest, SaveFileOpensOnlyTheHelpDesksHttpsAndCopiesOwnFiles)
     runTask(cubit->saveFile(received(QStringLiteral("https://DESK.example/uploads/photo.png"))));
     EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://DESK.example/uploads/photo.png"))});
 
-    // The user's own file: copied, with the source's extension added to a bare name.
+    // The user's own file: the dialog is offered its whole name, and the copy goes exactly to
+    // the name the user confirmed. A file the user did not choose stays, and a copy that fails
+    // leaves the chosen target as it was.
     const QString source = temp.file(QStringLiteral("report.pdf"));
     temp.write(source, "pdf bytes");
     ChatMessageModel own;
     own.mine = true;
     own.localId = 7; // sent in this run
     own.attachment = ChatAttachmentModel{QStringLiteral("report.pdf"), source};
+    QStringList suggested;
+    saveTarget = [&](const QString& name) {
+        suggested << name;
+        return saveTo;
+    };
+    const auto read = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    };
     saveTo = temp.file(QStringLiteral("copy"));
-    temp.write(*saveTo + ".pdf", "old");
+    temp.write(*saveTo + ".pdf", "not chosen");
     runTask(cubit->saveFile(own));
-    QFile copy(*saveTo + ".pdf");
-    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
-    EXPECT_EQ(copy.readAll(), QByteArray("pdf bytes"));
+    EXPECT_EQ(suggested, QStringList{QStringLiteral("report.pdf")});
+    EXPECT_EQ(read(*saveTo), QByteArray("pdf bytes"));
+    EXPECT_EQ(read(*saveTo + ".pdf"), QByteArray("not chosen"));
+
+    saveTo = *saveTo + ".pdf";
+    runTask(cubit->saveFile(own));
+    EXPECT_EQ(read(*saveTo), QByteArray("pdf bytes"));
+
+    temp.write(*saveTo, "old");
+    ASSERT_TRUE(QFile::remove(source));
+    runTask(cubit->saveFile(own));
+    EXPECT_EQ(read(*saveTo), QByteArray("old"));
+    EXPECT_EQ(QDir(QFileInfo(*saveTo).absolutePath()).entryList(QDir::Files).filter(QStringLiteral("copy")).size(), 2)
+        << "no temporary file is left beside the target";
 }
 
 TEST_F(ChatCubitTest, AFailedStartLeavesAnEmptyListAndEndsLoading)

@@ -19,6 +19,7 @@
 #include "temp_folders.h"
 
 #include <QFile>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotimer.h>
 
@@ -36,9 +37,12 @@ struct SplashTest : ::testing::Test {
     std::unique_ptr<Router> router;
     std::unique_ptr<QWidget> view;
     bool released = false; // ends a domain check that hangs
+    QTimer releaseGate;    // runs until released, then fires at once
 
     void SetUp() override
     {
+        releaseGate.setSingleShot(true);
+        releaseGate.start(std::chrono::hours(24));
         // Every mirror is the fake backend.
         QFile config(QStringLiteral(ZANTO_TEST_BUILD_CONFIG));
         config.open(QIODevice::ReadOnly);
@@ -49,7 +53,7 @@ struct SplashTest : ::testing::Test {
     }
     void TearDown() override
     {
-        released = true;
+        release();
         runQueuedWork();
         view.reset();
         router.reset();
@@ -94,10 +98,16 @@ struct SplashTest : ::testing::Test {
 
     bool leftSplash() const { return router && router->location() != RoutePaths::splash; }
 
+    void release()
+    {
+        released = true;
+        releaseGate.start(0);
+    }
+
     QCoro::Task<> hang()
     {
-        while (!released)
-            co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        if (!released)
+            co_await qCoro(releaseGate).waitForTimeout();
     }
 
     QCoro::Task<> hangBetween(bool* before, bool* after)
@@ -179,6 +189,25 @@ TEST_F(SplashTest, AFirstRunReadThatHangsGoesHomeOneLimitLater)
     EXPECT_TRUE(logs.contains(QStringLiteral("splash_screen _redirectDesktop error: the first-run flag was not read within 0.05 s; going home")));
 }
 
+TEST_F(SplashTest, TheFirstRunReadHasALimitOfItsOwnAfterASlowDomainCheck)
+{
+    // The check ends well within the limit, the read well within a limit of its own, but the
+    // two together take longer than one limit.
+    const std::chrono::milliseconds limit(2000);
+    timings().splashLimit = limit;
+    SplashScreen::Deps d = deps();
+    d.startBestDomainCheck = [limit]() -> QCoro::Task<> { co_await QCoro::sleepFor(limit * 8 / 10); };
+    const auto read = d.loadIsFirstRun;
+    d.loadIsFirstRun = [read, limit]() -> QCoro::Task<bool> {
+        co_await QCoro::sleepFor(limit / 2);
+        co_return co_await read();
+    };
+    start(d);
+    ASSERT_TRUE(waitUntil([&] { return leftSplash(); }));
+    EXPECT_EQ(router->location(), RoutePaths::auth);
+    EXPECT_EQ(onboarding.size(), 1);
+}
+
 TEST_F(SplashTest, APageGoneDuringTheDomainCheckNavigatesNowhere)
 {
     bool checking = false;
@@ -193,7 +222,7 @@ TEST_F(SplashTest, APageGoneDuringTheDomainCheckNavigatesNowhere)
     splash->show();
     ASSERT_TRUE(waitUntil([&] { return checking; }));
     splash.reset();
-    released = true;
+    release();
     ASSERT_TRUE(waitUntil([&] { return checked; }));
     ASSERT_TRUE(runQueuedWork());
     EXPECT_TRUE(went.isEmpty());

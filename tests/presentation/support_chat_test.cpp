@@ -252,7 +252,7 @@ TEST_F(SupportChatTest, ActionButtonsInOrderAndOnlyAttachmentBubblesSaveOnATap)
     EXPECT_TRUE(saveAsked.isEmpty()) << "a text-only or log-file bubble does nothing";
     QTest::mouseClick(screen->messages()[3]->bubble(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !saveAsked.isEmpty(); }));
-    EXPECT_EQ(saveAsked, QStringList{QStringLiteral("screenshot_of_the_error")});
+    EXPECT_EQ(saveAsked, QStringList{QStringLiteral("screenshot_of_the_error.png")});
 
     buttons[1]->click();
     ASSERT_TRUE(waitUntil([&] { return pane() == SettingsPaneKind::configCheckPopup; }));

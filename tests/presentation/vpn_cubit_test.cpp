@@ -174,6 +174,28 @@ TEST_F(VpnCubitTest, ABlockedConnectionIsLiftedBeforeTheChecks)
     EXPECT_EQ(vpn.state().status, VpnStatus::connected);
 }
 
+// A block whose outgoing rule could not be added shows nothing, but its other rules may be in
+// place: the next connect lifts it all the same.
+TEST_F(VpnCubitTest, ABlockArmedHalfWayShowsNothingAndIsLiftedByTheNextConnect)
+{
+    setKillSwitch(true);
+    V2rayDesktopCubit& vpn = make();
+    runTask(vpn.connect());
+    ASSERT_TRUE(waitForStatus(VpnStatus::connected));
+    killSwitch->fail = true;
+    killSwitch->calls.clear();
+    ::kill(pid_t(vpn.engine().corePid().value_or(-1)), SIGKILL);
+    ASSERT_TRUE(waitUntil([&] { return killSwitch->calls.contains(QStringLiteral("block KillSwitch")); }));
+    ASSERT_TRUE(waitForStatus(VpnStatus::disconnected));
+    ASSERT_TRUE(runQueuedWork());
+    EXPECT_FALSE(vpn.state().isTrafficBlocked);
+
+    killSwitch->fail = false;
+    runTask(vpn.connect());
+    EXPECT_EQ(killSwitch->calls, (QStringList{QStringLiteral("block KillSwitch"), QStringLiteral("unblock KillSwitch")}));
+    EXPECT_FALSE(vpn.engine().isKillSwitchArmed());
+}
+
 TEST_F(VpnCubitTest, CheckCanConnectTable)
 {
     struct Row {

@@ -5,6 +5,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
+// The permission bits of a path (POSIX), -1 when it does not exist.
+inline int posixMode(const QString& path)
+{
+    struct stat s {};
+    return ::stat(QFile::encodeName(path).constData(), &s) == 0 ? int(s.st_mode & 07777) : -1;
+}
+
 struct TempFolders {
     QTemporaryDir root;
     QString program() const { return ensure(QStringLiteral("program")); }

@@ -31,21 +31,21 @@ inline const QStringList kNetshLift{
     QStringLiteral("netsh advfirewall firewall show rule name=KillSwitch_dns"),
 };
 
-// Records block/unblock; fails to start when told to.
+// Records block/unblock; when told to fail, its first command cannot be started.
 class RecordingKillSwitch : public KillSwitchPort {
 public:
     [[nodiscard]] QCoro::Task<KillSwitchResult> block(QString prefix) override
     {
         calls << QStringLiteral("block ") + prefix;
         if (fail)
-            throw Exception(QStringLiteral("netsh failed"));
-        co_return KillSwitchResult{{}, true};
+            co_return KillSwitchResult{.failures = {QStringLiteral("netsh failed")}};
+        co_return KillSwitchResult{.outgoingBlocked = true};
     }
     [[nodiscard]] QCoro::Task<KillSwitchResult> unblock(QString prefix) override
     {
         calls << QStringLiteral("unblock ") + prefix;
         if (fail)
-            throw Exception(QStringLiteral("netsh failed"));
+            co_return KillSwitchResult{.failures = {QStringLiteral("netsh failed")}, .rulesPresent = true};
         co_return KillSwitchResult{};
     }
     [[nodiscard]] QCoro::Task<bool> isBlocked(QString prefix) override

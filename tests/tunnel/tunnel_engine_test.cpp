@@ -4,6 +4,7 @@
 
 #include "async_test.h"
 #include "tunnel_fakes.h"
+#include "temp_folders.h"
 #include "tunnel_fixture.h"
 
 #include <QDir>
@@ -104,6 +105,24 @@ TEST_F(TunnelEngineTest, StartWritesTheConfigurationAndPidAndRunsTheCoreWithItsF
     ASSERT_TRUE(waitUntil([&] { return ev.has(QStringLiteral("status:none")); }));
 }
 
+TEST_F(TunnelEngineTest, TheConfigurationWithItsKeysIsReadableByItsOwnerOnly)
+{
+    // Also when an earlier version left it open to everyone.
+    const QString path = f.programFile(QStringLiteral("config.json"));
+    for (const bool existed : {false, true}) {
+        SCOPED_TRACE(existed ? "existed" : "new");
+        QFile::remove(path);
+        if (existed) {
+            f.writeProgramFile(QStringLiteral("config.json"), "{}");
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+        }
+        start("hang\n");
+        EXPECT_EQ(posixMode(path), 0600);
+        runTask(engine->stopV2Ray());
+        ASSERT_TRUE(waitUntil([&] { return !engine->holdsCore() && childProcesses().isEmpty(); }));
+    }
+}
+
 TEST_F(TunnelEngineTest, FatalLinesStopTheCoreOnlyOnStandardError)
 {
     struct Row {
@@ -191,13 +210,15 @@ TEST_F(TunnelEngineTest, AKillSwitchThatCannotBeArmedIsReportedAsAnError)
     start("hang\n", true);
     engine->imitateConnectionError();
     ASSERT_TRUE(waitUntil([&] { return ev.has(QStringLiteral("status:none")); }));
-    EXPECT_TRUE(ev.has(QStringLiteral("error:[killswitch] Ошибка активации: Exception: netsh failed")));
+    EXPECT_TRUE(ev.has(QStringLiteral("error:[killswitch] Ошибка активации: netsh failed")));
     EXPECT_FALSE(ev.has(QStringLiteral("killSwitch:true")));
+    EXPECT_TRUE(engine->isKillSwitchArmed());
 
     ev.events.clear();
     killSwitch->fail = false;
     runTask(engine->resetKillSwitch());
     EXPECT_EQ(ev.events, (QStringList{QStringLiteral("log:[killswitch] Неактивен"), QStringLiteral("killSwitch:false")}));
+    EXPECT_FALSE(engine->isKillSwitchArmed());
 }
 
 TEST_F(TunnelEngineTest, ACharacterOrAMarkerSplitBetweenReadsIsNeitherLostNorMissed)

@@ -2,6 +2,7 @@
 
 #include "v2ray_desktop/v2ray_desktop.h"
 
+#include "foundation/core/timings.h"
 #include "foundation/process/system_tools.h"
 
 #include "async_test.h"
@@ -26,6 +27,7 @@ protected:
     void SetUp() override { makeEngine(); }
     void TearDown() override
     {
+        Timings::reset();
         engine.reset();
         EXPECT_TRUE(waitForNoChildProcesses()) << "a core outlived its test";
     }
@@ -151,12 +153,13 @@ TEST_F(KillSwitchTest, ExitCodeTable)
     QFile::remove(QDir(f.tools()).filePath(QStringLiteral("netsh")));
     startAndEnd("core crash", true);
     EXPECT_FALSE(ev.has(QStringLiteral("killSwitch:")));
-    EXPECT_TRUE(ev.has(QStringLiteral("error:[killswitch] Ошибка активации: Exception: ")));
+    EXPECT_TRUE(ev.has(QStringLiteral("error:[killswitch] Ошибка активации: ") + kArm[0] + QStringLiteral(": Exception: ")));
     EXPECT_TRUE(ev.events.filter(QStringLiteral("error:")).first().contains(QStringLiteral("netsh not found")));
     ev.events.clear();
     runTask(engine->resetKillSwitch());
-    EXPECT_EQ(ev.count(QStringLiteral("error:[killswitch] Ошибка сброса: Exception: ")), 1);
+    EXPECT_EQ(ev.count(QStringLiteral("error:[killswitch] Ошибка сброса: ") + kLift[0] + QStringLiteral(": Exception: ")), 1);
     EXPECT_FALSE(ev.has(QStringLiteral("killSwitch:")));
+    EXPECT_TRUE(engine->isKillSwitchArmed());
     ASSERT_TRUE(QFile::link(TunnelFolders::recordingToolBinary(), QDir(f.tools()).filePath(QStringLiteral("netsh"))));
 
     // One add exits 1: the rest still runs, the block is reported, and the failed step with it.
@@ -188,6 +191,57 @@ TEST_F(KillSwitchTest, ExitCodeTable)
     runTask(engine->resetKillSwitch());
     EXPECT_EQ(ev.events, (QStringList{QStringLiteral("killSwitch:false"),
                                       QStringLiteral("error:[killswitch] Ошибка сброса: ") + kLift[2] + QStringLiteral(": exit code 1")}));
+}
+
+// Which step of the arming fails (exit 1) or hangs past its limit (after doing its work): the
+// block counts as armed either way, so the lift runs; "blocked" is shown only when the outgoing
+// rule's add succeeded. Then a lift whose step hangs keeps the block counted.
+TEST_F(KillSwitchTest, AnArmingThatFailsOrHangsHalfWayIsStillLifted)
+{
+    timings().systemToolTimeout = std::chrono::milliseconds(500);
+    struct Row {
+        int step; // index in kArm
+        bool hangs;
+    };
+    std::vector<Row> rows;
+    for (int step = 0; step < kArm.size(); ++step)
+        for (const bool hangs : {false, true})
+            rows.push_back({step, hangs});
+    for (const Row& row : rows) {
+        SCOPED_TRACE((kArm[row.step] + (row.hangs ? " hangs" : " exits 1")).toStdString());
+        QFile::remove(QDir(f.tools()).filePath(QStringLiteral("netsh.rules")));
+        clearCommands();
+        ev.events.clear();
+        const QString match = kArm[row.step].mid(QStringLiteral("netsh ").size());
+        writeTool("netsh.fail", (row.hangs ? "hang " : "1 ") + match.toUtf8() + "\n");
+        makeEngine();
+        startAndEnd("core crash", true);
+        ASSERT_TRUE(waitUntil([&] { return ev.has(QStringLiteral("error:[killswitch] Ошибка активации: ")); }, 30000));
+
+        EXPECT_EQ(f.commandLines(), row.hangs ? kArm.mid(0, row.step + 1) : kArm);
+        EXPECT_TRUE(engine->isKillSwitchArmed());
+        EXPECT_EQ(ev.has(QStringLiteral("killSwitch:true")), row.step != 0);
+        EXPECT_EQ(ev.count(QStringLiteral("error:[killswitch] Ошибка активации: ") + kArm[row.step]), 1);
+        EXPECT_FALSE(ev.has(QStringLiteral("log:[killswitch] Активен")));
+
+        writeTool("netsh.fail", "");
+        clearCommands();
+        runTask(engine->resetKillSwitch());
+        EXPECT_EQ(f.commandLines(), kLift);
+        EXPECT_TRUE(rules().isEmpty());
+        EXPECT_FALSE(engine->isKillSwitchArmed());
+    }
+
+    startAndEnd("core crash", true);
+    ASSERT_TRUE(waitUntil([&] { return ev.has(QStringLiteral("log:[killswitch] Активен")); }, 30000));
+    ev.events.clear();
+    writeTool("netsh.fail", "hang delete rule name=KillSwitch_in\n");
+    clearCommands();
+    runTask(engine->resetKillSwitch());
+    EXPECT_EQ(f.commandLines(), kLift.mid(0, 2));
+    EXPECT_EQ(ev.events.size(), 1);
+    EXPECT_EQ(ev.count(QStringLiteral("error:[killswitch] Ошибка сброса: ") + kLift[1] + QStringLiteral(": Exception: ")), 1);
+    EXPECT_TRUE(engine->isKillSwitchArmed());
 }
 
 TEST_F(KillSwitchTest, ANewStartSeesTheRulesAnEarlierRunLeft)

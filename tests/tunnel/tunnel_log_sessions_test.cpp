@@ -58,6 +58,19 @@ TEST_F(TunnelLogSessionsTest, StartKeepsTheLastTwoCompleteSessionsAndAppendsTheS
     }
 }
 
+TEST_F(TunnelLogSessionsTest, TheLogIsReadableByItsOwnerOnlyAfterEveryStart)
+{
+    for (const bool debug : {false, true}) {
+        SCOPED_TRACE(debug ? "debug logging" : "cut");
+        write("core output\n");
+        ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0644), 0);
+        sessions.isDebugLogging = debug;
+        runTask(sessions.startLoggingSession());
+        EXPECT_EQ(posixMode(path()), 0600);
+        runTask(sessions.stopLoggingSession());
+    }
+}
+
 TEST_F(TunnelLogSessionsTest, DebugLoggingKeepsEverythingAndAMissingFileIsNotCreated)
 {
     sessions.isDebugLogging = true;

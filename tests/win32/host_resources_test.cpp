@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -29,12 +30,20 @@ std::string manifestOf(HMODULE module)
     return std::string(static_cast<const char*>(LockResource(loaded)), SizeofResource(module, found));
 }
 
-std::wstring versionString(const std::wstring& file, const wchar_t* name)
+std::vector<unsigned char> versionInfo(const std::wstring& file)
 {
     DWORD ignored = 0;
     const DWORD size = GetFileVersionInfoSizeW(file.c_str(), &ignored);
     std::vector<unsigned char> data(size);
     if (!size || !GetFileVersionInfoW(file.c_str(), 0, size, data.data()))
+        return {};
+    return data;
+}
+
+std::wstring versionString(const std::wstring& file, const wchar_t* name)
+{
+    std::vector<unsigned char> data = versionInfo(file);
+    if (data.empty())
         return {};
     wchar_t* value = nullptr;
     UINT length = 0;
@@ -42,6 +51,21 @@ std::wstring versionString(const std::wstring& file, const wchar_t* name)
     if (!VerQueryValueW(data.data(), path.c_str(), reinterpret_cast<void**>(&value), &length) || !length)
         return {};
     return value;
+}
+
+// The binary file and product versions as "a.b.c.d".
+std::pair<std::wstring, std::wstring> versionNumbers(const std::wstring& file)
+{
+    std::vector<unsigned char> data = versionInfo(file);
+    VS_FIXEDFILEINFO* info = nullptr;
+    UINT length = 0;
+    if (data.empty() || !VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&info), &length) || !info)
+        return {};
+    const auto text = [](DWORD high, DWORD low) {
+        return std::to_wstring(HIWORD(high)) + L"." + std::to_wstring(LOWORD(high)) + L"." + std::to_wstring(HIWORD(low)) + L"." +
+               std::to_wstring(LOWORD(low));
+    };
+    return {text(info->dwFileVersionMS, info->dwFileVersionLS), text(info->dwProductVersionMS, info->dwProductVersionLS)};
 }
 
 } // namespace
@@ -62,8 +86,9 @@ int wmain()
                              "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"})
         CHECK(manifest.find(part) != std::string::npos);
 
-    CHECK(versionString(file, L"FileVersion") == ZANTO_VERSION_TEXT);
-    CHECK(versionString(file, L"ProductVersion") == ZANTO_VERSION_TEXT);
+    CHECK(versionString(file, L"FileVersion") == L"1.14.1+63");
+    CHECK(versionString(file, L"ProductVersion") == L"1.14.1+63");
+    CHECK(versionNumbers(file) == std::make_pair(std::wstring(L"1.14.1.63"), std::wstring(L"1.14.1.63")));
     CHECK(versionString(file, L"ProductName") == L"Zanto VPN");
     CHECK(versionString(file, L"FileDescription") == L"Zanto VPN");
     CHECK(versionString(file, L"OriginalFilename") == L"zanto_vpn_desktop.exe");

@@ -150,6 +150,7 @@
 #include "presentation/screens/crashreport/crashreport_result_popups.h"
 #include "presentation/screens/support_panes.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace {
@@ -178,6 +179,14 @@ std::shared_ptr<ChatSource> helpDeskChat()
 
 QCoro::Task<> Locator::init(LogHub& log)
 {
+    static const bool closesAtTheEnd = [] {
+        // Transfers end while the window and its holders still stand, so every resumed caller
+        // finds its owner; the locator's objects go once the window is gone.
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { HttpClient::endAllTransfers(); });
+        qAddPostRoutine(&Locator::close);
+        return true;
+    }();
+    Q_UNUSED(closesAtTheEnd);
     _di(log);                                                      // 1. rows 1 to 103
     co_await _initDomain(log);                                     // 2. the HTTP client (row 104), the start domain
     co_await sl.get<DeviceInfoService>()->init();                  // 3. the device details
@@ -188,6 +197,8 @@ QCoro::Task<> Locator::init(LogHub& log)
     // holders: stale adapters go, and a core left running is re-attached after the first frame.
     co_await sl.get<VpnCubit>()->initialize();
 }
+
+void Locator::close() { sl.reset(); }
 
 // The registration table, row by row. Eager rows (2, 3, 102) are built here, in this order;
 // lazy singletons are built at their first request and then shared; factories build a new

@@ -23,6 +23,12 @@ public:
     // Completes once the connection engine is initialised.
     [[nodiscard]] static QCoro::Task<> init(LogHub& log);
 
+    // The program's end. When the event loop ends (init connects it), every request still on the
+    // wire ends, its caller resumed while the window and its holders still stand, so it lets go
+    // of its client; close(), once the windows are gone and before the application object goes
+    // (init has it run from the application object's destructor), releases what the locator holds.
+    static void close();
+
     // Steps 1 and 2 on their own (tests look at the locator between them).
     static void _di(LogHub& log);
     [[nodiscard]] static QCoro::Task<> _initDomain(LogHub& log);

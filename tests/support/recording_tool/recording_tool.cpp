@@ -7,7 +7,8 @@
 // `<name>.err` on standard error, and `<name>.exit` holds the exit code (0 when absent).
 //
 // `<name>.fail` scripts failures of single runs: each line is "<exit code> <text>", and a run whose
-// arguments (joined by blanks) contain text exits with that code and changes nothing.
+// arguments (joined by blanks) contain text exits with that code and changes nothing. The code
+// "hang" instead makes the change and then never ends (until killed).
 //
 // Started as netsh it also keeps a small firewall: `advfirewall firewall add rule name=<n> ...`
 // adds a rule to `netsh.rules` (one name a line), `delete rule name=<n>` removes every rule of that
@@ -48,13 +49,15 @@ std::vector<std::string> readLines(const std::string& path)
     return lines;
 }
 
-// The exit code of a scripted failure for these arguments, or -1.
+constexpr int kHang = -2;
+
+// The exit code of a scripted failure for these arguments, kHang, or -1.
 int scriptedFailure(const std::string& path, const std::string& joined)
 {
     for (const std::string& line : readLines(path)) {
         const auto blank = line.find(' ');
         if (blank != std::string::npos && joined.find(line.substr(blank + 1)) != std::string::npos)
-            return std::atoi(line.substr(0, blank).c_str());
+            return line.substr(0, blank) == "hang" ? kHang : std::atoi(line.substr(0, blank).c_str());
     }
     return -1;
 }
@@ -126,6 +129,8 @@ int main(int argc, char** argv)
     if (failure >= 0)
         return failure;
     const int modelled = name == "netsh" ? netsh(folder, args) : 0;
+    while (failure == kHang)
+        pause();
 
     std::string text;
     if (readFile(folder + "/" + name + ".out", text))

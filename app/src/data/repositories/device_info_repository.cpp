@@ -5,6 +5,7 @@
 #include "data/datasource/remote/ip_api.h"
 #include "foundation/core/async.h"
 #include "foundation/logging/log_hub.h"
+#include "zanto_version.h"
 
 #include <QCoreApplication>
 
@@ -21,11 +22,8 @@ PackageInfo DeviceInfoRepository::readPackageInfo()
     PackageInfo info;
     info.appName = QCoreApplication::applicationName();
     info.packageName = QStringLiteral("zanto_vpn_desktop");
-    info.version = QCoreApplication::applicationVersion();
-#ifdef ZANTO_APP_VERSION
-    if (info.version.isEmpty())
-        info.version = QStringLiteral(ZANTO_APP_VERSION);
-#endif
+    info.version = QString::fromLatin1(kZantoVersion);
+    info.buildNumber = QString::fromLatin1(kZantoBuildNumber);
     return info;
 }
 

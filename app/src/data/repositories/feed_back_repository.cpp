@@ -17,7 +17,9 @@ FeedBackRepository::FeedBackRepository(std::shared_ptr<Logger> logger, std::shar
 QCoro::Task<> FeedBackRepository::sendLogs(QString text)
 {
     const QString userId = co_await deviceInfoStorage_->getUserId();
-    spawn([api = appApi_, userId, text] { return api->sendLogs(userId, text); }, QStringLiteral("feed_back_repository sendLogs"));
+    // A refused upload (the backend answering 404, no network) is expected: one error line.
+    spawn([api = appApi_, userId, text] { return api->sendLogs(userId, text); },
+          OnFailure::logged(&logger_->log(), QStringLiteral("feed_back_repository sendLogs")));
 }
 
 QCoro::Task<> FeedBackRepository::sendFeedbackToTelegram(QString text, bool withLogs)

@@ -64,7 +64,10 @@ class VpnExitCleanup : public ExitCleanup {
 public:
     explicit VpnExitCleanup(std::shared_ptr<V2rayDesktopCubit> vpn) : vpn_(std::move(vpn)) {}
 
-    bool isTrafficBlocked() const override { return vpn_ && vpn_->state().isTrafficBlocked; }
+    bool isTrafficBlocked() const override
+    {
+        return vpn_ && (vpn_->state().isTrafficBlocked || vpn_->engine().isKillSwitchArmed());
+    }
     QCoro::Task<> liftTrafficBlock() override { co_await vpn_->engine().resetKillSwitch(); }
     bool holdsCore() const override { return vpn_ && (vpn_->engine().holdsCore() || vpn_->engine().isRestored()); }
     // The user's stop: a core stopped on the way out never arms the kill switch.

@@ -6,6 +6,7 @@
 #include "foundation/core/async.h"
 #include "foundation/core/timings.h"
 #include "foundation/http/http_client.h"
+#include "foundation/logging/log_hub.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -153,6 +154,9 @@ void ChatApi::connectSocket(QString token)
     reconnect_.stop();
     token_ = std::move(token);
     auto* socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    // A larger message closes the socket (close code 1009), which onEnded reports.
+    socket->setMaxAllowedIncomingMessageSize(kMaxSocketMessageBytes);
+    socket->setMaxAllowedIncomingFrameSize(kMaxSocketMessageBytes);
     socket_ = socket;
     connect(socket, &QWebSocket::connected, this, [this, socket] { onOpened(socket); });
     connect(socket, &QWebSocket::textMessageReceived, this, &ChatApi::onFrame);
@@ -191,6 +195,8 @@ void ChatApi::onEnded(QWebSocket* socket)
 {
     if (socket != socket_)
         return;
+    if (socket->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData && LogHub::shared())
+        LogHub::shared()->error(QStringLiteral("chat_api socket error: a message was larger than %1 bytes").arg(kMaxSocketMessageBytes));
     dropSocket();
     scheduleReconnect();
 }

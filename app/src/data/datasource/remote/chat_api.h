@@ -41,6 +41,10 @@ public:
     ChatApi(QString link, QString inboxId);
     ~ChatApi() override;
 
+    // A socket message (or frame) above this size closes the socket with an error line; it is
+    // opened again as after any close by the server.
+    static constexpr qint64 kMaxSocketMessageBytes = 1 << 20;
+
     // JSON body {identifier, name}, both the identifier; no body without one. The answer holds at
     // least source_id and pubsub_token.
     [[nodiscard]] QCoro::Task<QJsonObject> createContact(std::optional<QString> identifier);

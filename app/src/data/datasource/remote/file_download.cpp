@@ -39,10 +39,15 @@ QCoro::Task<> runUpdate(std::shared_ptr<HttpClient> client, QUrl url, QString sa
 {
     try {
         auto progress = std::make_shared<UpdateProgress>();
-        auto onProgress = [channel, progress](qint64 received, qint64 total) {
+        // Bounded by the length the server announces (Qt reads no byte past it), which may be
+        // kMaxUpdateBytes at most; an answer without a length is ended at its first bytes.
+        auto stop = std::make_shared<HttpCancelToken>();
+        auto onProgress = [channel, progress, stop](qint64 received, qint64 total) {
             const std::optional<int> p = percent(received, total);
-            if (!p)
+            if (!p) {
                 progress->lengthUnknown = true;
+                stop->cancel();
+            }
             if (!p || progress->lengthUnknown)
                 return;
             // 100 is sent once the file has been written, after the transfer.
@@ -52,8 +57,17 @@ QCoro::Task<> runUpdate(std::shared_ptr<HttpClient> client, QUrl url, QString sa
                 channel->push(value);
             }
         };
-        const HttpResponse response = co_await client->download(HttpRequest::get(url), savePath, onProgress);
-        if (progress->lengthUnknown || !announcedLength(response))
+        HttpRequest request = HttpRequest::get(url);
+        request.maxBodyBytes = kMaxUpdateBytes;
+        request.cancelToken = stop;
+        std::optional<HttpResponse> response;
+        try {
+            response = co_await client->download(std::move(request), savePath, onProgress);
+        } catch (const HttpError&) {
+            if (!progress->lengthUnknown)
+                throw;
+        }
+        if (progress->lengthUnknown || !announcedLength(*response))
             throw noLength();
         channel->push(100);
         channel->close();

@@ -2,8 +2,9 @@
 // Downloads into a file with their progress as a stream of events.
 //
 // Both streams compute the progress from the length the server announces and end once the file
-// is complete: an answer without a length (or with a length of 0) ends with an error when the
-// transfer ends, and a transfer that stalls ends with the client's stall timeout. A partly
+// is complete: an answer without a length (or with a length of 0) ends with an error (the update
+// download at its first bytes, the speed test when the transfer ends), and a transfer that
+// stalls ends with the client's stall timeout. A partly
 // written file is left in place. The last event comes only after the file has been written.
 //
 //   update download:     integer percentages, never decreasing, each value once; the last is
@@ -34,6 +35,9 @@ std::optional<int> percent(qint64 received, qint64 total);
 // totalBytes x 8 / 1,048,576 / (elapsedMs / 1000); elapsed times below 1 ms count as 1 ms.
 double speedMbps(qint64 totalBytes, qint64 elapsedMs);
 
+// At most kMaxUpdateBytes: a larger announced length fails at once, "the answer is larger than
+// <N> bytes"; an answer without a length ends at its first bytes with the no-length error.
+inline constexpr qint64 kMaxUpdateBytes = qint64(512) << 20;
 ProgressStream startUpdate(std::shared_ptr<HttpClient> client, QUrl url, QString savePath);
 // The download runs on a fresh client of its own (no interceptors, no limits but the stall
 // timeout), made and dropped with it.

@@ -94,6 +94,9 @@ QCoro::Task<PaymentLinkModel> PaymentApi::generateRussianCardPaymentLink(
 
 QCoro::Task<std::optional<PaymentStatus>> PaymentApi::getPaymentStatus(QString paymentId)
 {
+    // Whatever link it came from: the id is in the request's path and in its answer.
+    if (!paymentId.isEmpty())
+        log_.addSecret(paymentId);
     HttpRequest request = HttpRequest::get(apiUrl({QStringLiteral("payment"), QStringLiteral("status"), paymentId}));
     const HttpResponse response = co_await dio_->request(*client_, std::move(request),
         QStringLiteral("payment_api getPaymentStatus"), withStatus(QStringLiteral("Unexpected status code: ")));

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <algorithm>
 
@@ -27,6 +28,31 @@ const QStringList& ChatCubit::allowedExtensions()
     return extensions;
 }
 
+namespace {
+
+// Copies into a temporary file beside the target, which replaces the target only once the copy
+// is complete: a failed copy leaves whatever was there.
+void copyOver(const QString& source, const QString& target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("cannot read ") + source + QStringLiteral(": ") + in.errorString());
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        throw Exception(QStringLiteral("cannot write ") + target + QStringLiteral(": ") + out.errorString());
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 16);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+            throw Exception(QStringLiteral("cannot read ") + source + QStringLiteral(": ") + in.errorString());
+        if (out.write(chunk) != chunk.size())
+            throw Exception(QStringLiteral("cannot write ") + target + QStringLiteral(": ") + out.errorString());
+    }
+    if (!out.commit())
+        throw Exception(QStringLiteral("cannot write ") + target + QStringLiteral(": ") + out.errorString());
+}
+
+} // namespace
+
 ChatCubit::Platform ChatCubit::desktopPlatform()
 {
     Platform p;
@@ -38,8 +64,15 @@ ChatCubit::Platform ChatCubit::desktopPlatform()
         return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
     };
     p.saveTarget = [](const QString& suggested) -> std::optional<QString> {
-        const QString path = QFileDialog::getSaveFileName(nullptr, {}, suggested);
-        return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+        // The dialog adds the suffix to a bare name before it asks about replacing a file, so
+        // the user confirms the name that is written.
+        QFileDialog dialog;
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QFileInfo(suggested).suffix());
+        dialog.selectFile(suggested);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dialog.selectedFiles().constFirst();
     };
     p.openExternal = [](QUrl url) { return LinkService::openLink(url.toString()); };
     p.nowMs = [] { return Clock::current().nowMs(); };
@@ -270,16 +303,10 @@ QCoro::Task<> ChatCubit::saveFile(ChatMessageModel message)
         }
         // The user's own file, sent from this machine.
         const QFileInfo source(address);
-        const std::optional<QString> chosen = platform_.saveTarget(source.completeBaseName());
-        if (!chosen)
+        const std::optional<QString> target = platform_.saveTarget(source.fileName());
+        if (!target)
             co_return;
-        QString target = *chosen;
-        if (QFileInfo(target).suffix().isEmpty() && !source.suffix().isEmpty())
-            target += QLatin1Char('.') + source.suffix();
-        if (QFile::exists(target) && !QFile::remove(target))
-            throw Exception(QStringLiteral("cannot replace ") + target);
-        if (!QFile::copy(address, target))
-            throw Exception(QStringLiteral("cannot copy to ") + target);
+        copyOver(address, *target);
     } catch (...) {
         log_.error(QStringLiteral("chat_cubit saveFile ") + errorText(std::current_exception()));
     }

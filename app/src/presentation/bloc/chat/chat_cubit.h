@@ -66,8 +66,9 @@ public:
     struct Platform {
         // The path of one picked file with an allowed extension; none when cancelled.
         std::function<std::optional<QString>(const QStringList& extensions)> pickFile;
-        // A target path for saving; none when cancelled.
-        std::function<std::optional<QString>(const QString& suggestedName)> saveTarget;
+        // A target path for saving, which the user has confirmed; a bare name typed by the user
+        // gets the suggested file name's suffix before that. None when cancelled.
+        std::function<std::optional<QString>(const QString& suggestedFileName)> saveTarget;
         std::function<QCoro::Task<>(QUrl)> openExternal;
         std::function<qint64()> nowMs;
     };

@@ -4,6 +4,7 @@
 #include "foundation/core/app_error.h"
 #include "foundation/logging/log_hub.h"
 #include "foundation/process/system_tools.h"
+#include "platform/win32/updater_script.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,27 +39,7 @@ bool UpdateWindowsAppCubit::isSafeScriptPath(const QString& path)
     return !path.isEmpty();
 }
 
-QByteArray UpdateWindowsAppCubit::scriptText()
-{
-    // PowerShell reads the paths from its environment ($env:...), so they stay values; the one
-    // path cmd expands (%ZANTO_UPDATE_HOST%) stands inside quotes it cannot leave, as a path
-    // never holds '"' or '%' here.
-    return QByteArrayLiteral(
-        "@echo off\r\n"
-        "chcp 65001 >nul\r\n"
-        "powershell -NoProfile -WindowStyle Hidden -ExecutionPolicy Bypass -Command \"Start-Process -FilePath "
-        "$env:ZANTO_UPDATE_INSTALLER -ArgumentList '/VERYSILENT',('/DIR=\\\"' + $env:ZANTO_UPDATE_DIR + '\\\"') "
-        "-Wait -PassThru -Verb RunAs | ForEach-Object { exit $_.ExitCode }\"\r\n"
-        "set EXIT_CODE=%ERRORLEVEL%\r\n"
-        "if %EXIT_CODE% NEQ 0 (\r\n"
-        "    powershell -Command \"Add-Type -AssemblyName PresentationFramework; "
-        "[System.Windows.MessageBox]::Show('Failed to install ZantoVPN update. Error code: %EXIT_CODE%', "
-        "'Update failed', 'OK', 'Error')\"\r\n"
-        "    exit\r\n"
-        ")\r\n"
-        "start \"\" \"%ZANTO_UPDATE_HOST%\"\r\n"
-        "exit\r\n");
-}
+QByteArray UpdateWindowsAppCubit::scriptText() { return QByteArray(kUpdaterScript); }
 
 QCoro::Task<> UpdateWindowsAppCubit::initUpdate()
 {

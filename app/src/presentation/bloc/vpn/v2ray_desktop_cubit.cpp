@@ -158,7 +158,8 @@ QCoro::Task<> V2rayDesktopCubit::initialize()
 QCoro::Task<> V2rayDesktopCubit::connect(bool isSwitchToWhiteList)
 {
     QPointer<V2rayDesktopCubit> self(this);
-    if (state().isTrafficBlocked) {
+    // Also a block armed half-way, which shows nothing.
+    if (state().isTrafficBlocked || engine().isKillSwitchArmed()) {
         co_await engine().resetKillSwitch();
         if (!self)
             co_return;

@@ -78,6 +78,8 @@ QCoro::Task<> SplashScreen::_redirectDesktop()
     if (redirecting_)
         co_return;
     redirecting_ = true;
+    // The first-run read has a limit of its own, however long the domain check took.
+    limit_.start(timings().splashLimit);
     QPointer<SplashScreen> self(this);
     bool isFirstRun = false;
     try {
@@ -98,7 +100,6 @@ void SplashScreen::onLimit()
     const QString seconds = QString::number(double(timings().splashLimit.count()) / 1000.0);
     if (!redirecting_) {
         logError(QStringLiteral("splash_screen _init error: the domain check did not end within %1 s; going on without it").arg(seconds));
-        limit_.start(timings().splashLimit);
         runDetached(_redirectDesktop(), QStringLiteral("splash_screen _redirectDesktop"));
         return;
     }

@@ -1,6 +1,10 @@
 #include "data/datasource/local/sqlite/database_app.h"
 
+#include "foundation/core/owner_only.h"
+#include "foundation/logging/log_hub.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 void SqlLog::flushTo(LogHub& log) const
@@ -28,7 +32,16 @@ DatabaseApp::DatabaseApp(QString programFolder) : path_(databasePath(programFold
 std::shared_ptr<SqliteConnection> DatabaseApp::connection()
 {
     if (!connection_) {
-        QDir().mkpath(QFileInfo(path_).absolutePath());
+        // Every server's configuration is in it: the folder and the file are owner-only (SQLite
+        // gives its journal files the database file's access) before the connection opens it.
+        QString why;
+        if (makeOwnerOnlyFolder(QFileInfo(path_).absolutePath(), &why)) {
+            if (!QFileInfo::exists(path_))
+                QFile(path_).open(QIODevice::WriteOnly);
+            restrictToOwner(path_, &why);
+        }
+        if (!why.isEmpty() && LogHub::shared())
+            LogHub::shared()->error(QStringLiteral("database_app connection error: ") + why);
         connection_ = SqliteConnection::shared(path_);
     }
     return connection_;

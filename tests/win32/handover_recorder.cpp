@@ -1,0 +1,39 @@
+// A recording stand-in for the programs the updater script starts (copied as powershell.exe and
+// as zanto_vpn_desktop.exe beside the script): appends one line to record.txt in its own folder,
+// "<own path>|<its whole command line>|<ZANTO_UPDATE_INSTALLER>|<ZANTO_UPDATE_DIR>", as UTF-8,
+// and exits 0.
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <string>
+
+namespace {
+
+std::wstring variable(const wchar_t* name)
+{
+    wchar_t value[4096];
+    const DWORD length = GetEnvironmentVariableW(name, value, 4096);
+    return length && length < 4096 ? std::wstring(value, length) : std::wstring();
+}
+
+} // namespace
+
+int wmain()
+{
+    wchar_t self[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const std::wstring path(self, length);
+    const std::wstring line = path + L"|" + GetCommandLineW() + L"|" + variable(L"ZANTO_UPDATE_INSTALLER") + L"|" +
+                              variable(L"ZANTO_UPDATE_DIR") + L"\n";
+    const std::wstring record = path.substr(0, path.find_last_of(L'\\')) + L"\\record.txt";
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), int(line.size()), nullptr, 0, nullptr, nullptr);
+    std::string utf8(bytes, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, line.c_str(), int(line.size()), utf8.data(), bytes, nullptr, nullptr);
+    HANDLE file = CreateFileW(record.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    WriteFile(file, utf8.data(), DWORD(utf8.size()), &written, nullptr);
+    CloseHandle(file);
+    return 0;
+}
