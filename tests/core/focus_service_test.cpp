@@ -4,6 +4,7 @@
 #include "async_test.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -160,6 +161,56 @@ TEST_F(FocusServiceTest, FocusActionRunsOnKeyboardFocusAndSelectOnEnterOrSpace)
     QTest::keyClick(target, Qt::Key_A);
     EXPECT_EQ(selected, 2);
     EXPECT_EQ(clicked, clicksBefore) << "select replaces the button's own key handling";
+}
+
+TEST_F(FocusServiceTest, ArrowsMoveToTheNeighbourOnScreenElseTheKeyGoesOn)
+{
+    QPushButton* first = addControl("first", {.neighbours = {{D::down, "third"}, {D::up, "gone"}}});
+    QPushButton* second = addControl("second");
+    QPushButton* third = addControl("third", {.neighbours = {{D::up, "hidden"}}});
+    QPushButton* hidden = addControl("hidden");
+    auto* field = new QLineEdit(window());
+    new Focusable(field, {.id = "field", .neighbours = {{D::left, "first"}, {D::up, "first"}}});
+    window()->layout()->addWidget(field);
+    showAndSettle();
+    hidden->hide();
+
+    first->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(first, Qt::Key_Down);
+    EXPECT_TRUE(third->hasFocus()) << "down: the neighbour, past the control between";
+    QTest::keyClick(third, Qt::Key_Up);
+    EXPECT_TRUE(second->hasFocus()) << "a neighbour that is not on screen takes nothing: the button's own key handling moves back";
+    first->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(first, Qt::Key_Up);
+    EXPECT_TRUE(field->hasFocus()) << "an unregistered neighbour leaves the key to Qt, which moves back round to the last";
+
+    field->setFocus(Qt::OtherFocusReason);
+    field->setText("abc");
+    field->setCursorPosition(2);
+    QTest::keyClick(field, Qt::Key_Left);
+    EXPECT_TRUE(field->hasFocus()) << "left moves the text cursor";
+    EXPECT_EQ(field->cursorPosition(), 1);
+    QTest::keyClick(field, Qt::Key_Up);
+    EXPECT_TRUE(first->hasFocus());
+}
+
+TEST_F(FocusServiceTest, TheFocusPassedOnFromAHiddenControlRunsNoFocusAction)
+{
+    int focused = 0;
+    addControl("other");
+    QPushButton* pane = addControl("pane_send");
+    QPushButton* next = addControl("next", {.onFocus = [&] { ++focused; }});
+    showAndSettle();
+
+    pane->setFocus(Qt::OtherFocusReason);
+    pane->hide(); // its pane replaced: Qt hands the focus on as if by Tab
+    ASSERT_TRUE(next->hasFocus());
+    EXPECT_EQ(focused, 0);
+
+    QTest::keyClick(next, Qt::Key_Backtab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(next->hasFocus());
+    EXPECT_EQ(focused, 1) << "the user's own Tab still runs it";
 }
 
 } // namespace

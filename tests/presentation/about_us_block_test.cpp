@@ -8,6 +8,8 @@
 #include "data/datasource/local/prefs/is_logging_screen_storage.h"
 #include "foundation/prefs/preference_store.h"
 #include "presentation/bloc/logging_screen/logging_screen_cubit.h"
+#include "presentation/common_widgets/logo_title.h"
+#include "presentation/common_widgets/redirect_rows.h"
 #include "presentation/common_widgets/snack_bar.h"
 #include "presentation/common_widgets/text_app.h"
 
@@ -19,6 +21,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <qcoro/qcorosignal.h>
 
 namespace {
@@ -162,6 +167,39 @@ TEST_F(AboutUsBlockTest, AddLogsToggleReportsAndKeepsTheTextsOfEachLanguage)
     EXPECT_TRUE(FocusService::isRegistered("crash_report_add_logs"));
 }
 
+TEST_F(AboutUsBlockTest, InAShortPaneNothingIsCutOrOverlappedAndTheBlockScrolls)
+{
+    holder = makeCubit<LoggingScreenCubit>(logs.log, storage);
+    CurrentLanguage::set(QLocale("ru"));
+    QWidget pane;
+    auto* layout = new QVBoxLayout(&pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* about = block();
+    layout->addWidget(about);
+    pane.resize(370, 420); // shorter than the block: the window's smallest size with the frame
+    pane.show();
+    ASSERT_TRUE(waitUntil([&] { return about->versionText()->text().endsWith("2.3.4"); }));
+    runQueuedWork();
+
+    QWidget* logo = about->findChild<LogoTitle*>();
+    ASSERT_TRUE(logo);
+    for (QWidget* w : {static_cast<QWidget*>(about->appIconButton()), logo}) {
+        SCOPED_TRACE(typeid(*w).name());
+        EXPECT_GE(w->height(), w->sizeHint().height()) << "not cut";
+    }
+    auto* platforms = about->findChild<AllPlatformsButton*>();
+    ASSERT_TRUE(platforms);
+    QList<QRect> lines;
+    for (TextApp* text : platforms->findChildren<TextApp*>())
+        if (text->isVisibleTo(platforms))
+            lines << QRect(text->mapTo(platforms, QPoint(0, 0)), text->size());
+    for (int i = 0; i + 1 < lines.size(); ++i)
+        EXPECT_FALSE(lines[i].intersects(lines[i + 1])) << "title and subtitle apart";
+    auto* scroll = about->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the rest is reached by scrolling";
+}
+
 TEST_F(AboutUsBlockTest, ScreenshotsOfTheAboutBlockInBothThemesAndLanguages)
 {
     holder = makeCubit<LoggingScreenCubit>(logs.log, storage);
@@ -180,7 +218,7 @@ TEST_F(AboutUsBlockTest, ScreenshotsOfTheAboutBlockInBothThemesAndLanguages)
             auto* toggle = new AddLogsToggle({.focusId = "", .onToggle = [] {}, .value = true});
             layout->addWidget(toggle);
             layout->addStretch();
-            page.resize(480, page.heightForWidth(480) > 0 ? page.heightForWidth(480) : page.sizeHint().height());
+            page.resize(480, 760); // room for the whole block: it scrolls only in a shorter pane
             page.show();
             ASSERT_TRUE(waitUntil([&] { return about->versionText()->text().endsWith("2.3.4"); }));
             page.setFocus();

@@ -18,6 +18,8 @@
 
 #include <QMenu>
 #include <QTest>
+
+#include <cmath>
 #include <qcoro/qcorosignal.h>
 
 namespace {
@@ -375,6 +377,35 @@ TEST_F(ContextMenuTest, PressesInTheWindowShowItOrOpenTheMenuAndPassOn)
     EXPECT_LE(app->contextMenu()->maximumWidth(), ContextMenuApp::kContextMenuMaxWidth);
     EXPECT_EQ(app->contextMenu()->actions().size(), 13);
     app->contextMenu()->hide();
+}
+
+TEST_F(ContextMenuTest, TheSeparatorsStandOutFromTheMenuInBothThemes)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](qreal v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    for (int theme : {0, 1}) {
+        SCOPED_TRACE(theme ? "light" : "dark");
+        useTheme(theme);
+        std::unique_ptr<QMenu> menu(buildMenu({MenuEntry{.label = "One", .action = [] {}}, MenuEntry::separator(), MenuEntry{.label = "Two", .action = [] {}}}));
+        ContextMenuApp::applyTheme(menu.get());
+        menu->popup(QPoint(0, 0));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu.get()));
+        const QImage picture = menu->grab().toImage();
+        const QRect rule = menu->actionGeometry(menu->actions().at(1));
+        ASSERT_TRUE(rule.isValid());
+        const QColor background = picture.pixelColor(rule.left() + 2, menu->actionGeometry(menu->actions().at(0)).center().y() + 1);
+        double best = 1;
+        for (int y = rule.top(); y <= rule.bottom(); ++y) {
+            const QColor c = picture.pixelColor(rule.center().x(), y);
+            const double a = luminance(c) + 0.05;
+            const double b = luminance(background) + 0.05;
+            best = std::max(best, std::max(a, b) / std::min(a, b));
+        }
+        EXPECT_GE(best, 1.8) << "the separator is seen against the menu";
+        menu->hide();
+    }
 }
 
 TEST_F(ContextMenuTest, ScreenshotsOfTheMenuInEachThemeAndLanguage)

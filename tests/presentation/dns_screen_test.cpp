@@ -22,6 +22,7 @@
 #include "presentation/screens/dns/dns_screen_rules.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -188,6 +189,24 @@ TEST_F(DnsScreenTest, AddDnsFollowsTheListsWithItsUpNeighbour)
         runTask(cubit->removeUserDns(e));
     ASSERT_TRUE(cubit->state().customList.isEmpty());
     EXPECT_EQ(addUp(), "dns_item_popular_3");
+}
+
+TEST_F(DnsScreenTest, TheAddDialogIsWideEnoughForItsHint)
+{
+    for (const char* language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        CurrentLanguage::set(QLocale(QString::fromLatin1(language)));
+        // As the window's dialog host sizes it: its own width, its height for that width.
+        auto* add = new AddDnsServerPopup(*cubit);
+        const int width = add->sizeHint().width();
+        const int height = add->hasHeightForWidth() ? add->heightForWidth(width) : add->sizeHint().height();
+        show(add, QSize(width, height) + QSize(48, 48));
+        auto* editor = qobject_cast<QLineEdit*>(add->addressField()->editor());
+        ASSERT_TRUE(editor);
+        const QMargins text = editor->textMargins();
+        EXPECT_GE(editor->contentsRect().width() - text.left() - text.right(), editor->fontMetrics().horizontalAdvance(editor->placeholderText()))
+            << "the hint shows whole: " << editor->placeholderText().toStdString();
+    }
 }
 
 TEST_F(DnsScreenTest, ScreenshotsDnsScreenAndPopups)

@@ -8,6 +8,7 @@
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/kit_colors.h"
 
 #include "core/config/routing/route_paths.h"
 #include "core/config/window/window_controller.h"
@@ -21,6 +22,7 @@
 #include "kit_fixture.h"
 #include "log_capture.h"
 
+#include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -179,6 +181,46 @@ TEST_F(RootScreenTest, ATabPressResetsEveryPaneAndThePressedBranchReturnsToItsFi
     // Selected: the colour style; the title in its own case with one blank.
     EXPECT_EQ(root->tabs()[1]->colors().fill, buttonColors(ButtonStyleType::color, false, CurrentTheme::data()).fill);
     EXPECT_EQ(root->tabs()[0]->shownText(), "Home ");
+}
+
+TEST_F(RootScreenTest, EnterAndSpaceOpenTheFocusedTabAndOnlyTheSelectedTabLooksSelected)
+{
+    RootScreen* root = showFrame();
+    ASSERT_NE(root, nullptr);
+    QApplication::setActiveWindow(view.get());
+    const auto& tabs = root->tabs();
+    const ButtonColors selected = buttonColors(ButtonStyleType::color, false, CurrentTheme::data());
+    const ButtonColors unselected = buttonColors(ButtonStyleType::transparent, false, CurrentTheme::data());
+
+    struct Step {
+        size_t focus;
+        Qt::Key key;
+        QString location;
+    };
+    for (const Step& step : {Step{1, Qt::Key_Return, RoutePaths::exceptions}, Step{2, Qt::Key_Space, RoutePaths::settings},
+                             Step{3, Qt::Key_Enter, RoutePaths::subscriptionDesktop}, Step{0, Qt::Key_Space, RoutePaths::home}}) {
+        SCOPED_TRACE(step.location.toStdString());
+        tabs[step.focus]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(tabs[step.focus], step.key);
+        EXPECT_EQ(router->location(), step.location);
+    }
+
+    // Home keeps the keyboard focus while a click selects another tab: the focus shows as a ring
+    // of its own, never as the fill of a selected tab.
+    tabs[0]->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(tabs[2], Qt::LeftButton);
+    ASSERT_EQ(router->location(), RoutePaths::settings);
+    ASSERT_TRUE(tabs[0]->hasFocus());
+    for (size_t i = 0; i < tabs.size(); ++i) {
+        SCOPED_TRACE(i);
+        const ButtonColors c = tabs[i]->colors();
+        EXPECT_EQ(c.fill, i == 2 ? selected.fill : unselected.fill);
+        EXPECT_EQ(c.text, i == 2 ? selected.text : unselected.text);
+    }
+    const QImage focused = tabs[0]->grab().toImage();
+    EXPECT_EQ(focused.pixelColor(focused.width() / 2, 1), KitColors::accentRed()) << "the ring";
+    const QImage plain = tabs[1]->grab().toImage();
+    EXPECT_EQ(focused.pixelColor(4, focused.height() / 2), plain.pixelColor(4, plain.height() / 2)) << "inside the ring, the look of a tab without focus";
 }
 
 TEST_F(RootScreenTest, TheQuestsEntryOpensTheQuestsBranchAndIsSelectedWhileItShows)

@@ -15,6 +15,9 @@
 #include "presentation/common_widgets/adaptive_screen_container.h"
 #include "presentation/common_widgets/side_pane_registry.h"
 #include "presentation/screens/settings/settings_screen.h"
+#include "core/config/focus_navigation/focus_service.h"
+#include "presentation/common_widgets/popups/image_popup.h"
+#include "presentation/screens/support_panes.h"
 #include "presentation/screens/settings/widgets/crashreport_form.h"
 #include "presentation/screens/settings/widgets/developer_debug_buttons.h"
 #include "presentation/bloc/test_domain/test_domain_cubit.h"
@@ -26,6 +29,7 @@
 
 #include "screenshot.h"
 
+#include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -309,6 +313,59 @@ TEST_F(CrashreportPictures, ScreenshotsOfTheFormAndTheDeveloperColumn)
         }
     }
     CurrentTheme::set(ThemeApp::items().at(0));
+}
+
+// The forms on the real settings screen, sent from the keyboard: the pane the send leads to stays.
+class SendFromTheScreen : public CrashreportPictures {
+protected:
+    void SetUp() override
+    {
+        registerSupportPanes();
+        CrashreportPictures::SetUp();
+    }
+    // Moves the keyboard focus to id and presses Enter there.
+    void enterOn(const QString& id)
+    {
+        view->window()->activateWindow();
+        QApplication::setActiveWindow(view->window());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
+        ASSERT_TRUE(waitUntil([&] { return FocusService::isRegistered(id); }));
+        FocusService::requestFocus(id);
+        ASSERT_TRUE(QApplication::focusWidget());
+        ASSERT_EQ(QApplication::focusWidget(), FocusService::node(id)->node.data());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+};
+
+TEST_F(SendFromTheScreen, AfterSendTheCrashReportsSuccessPaneStays)
+{
+    setSettingsPane(SettingsPaneKind::crashreportPopup);
+    runQueuedWork();
+    crashreport->description().setText(QString(40, QLatin1Char('a')));
+    enterOn(QStringLiteral("settings_crashreport_send"));
+    ASSERT_TRUE(waitUntil([&] { return pane() == PaneKind::crashreportSendSuccessPopup; }));
+    runQueuedWork(); // whatever the send set off has run
+    EXPECT_EQ(pane(), PaneKind::crashreportSendSuccessPopup);
+    EXPECT_TRUE(shown<CrashreportSendSuccessPopup>());
+}
+
+TEST_F(SendFromTheScreen, AfterTheSpeedTestsSendTheResultPaneStays)
+{
+    setSettingsPane(SettingsPaneKind::speedtestFeedbackPopup);
+    runQueuedWork();
+    speedtest->telegramController().setText(QStringLiteral("@me"));
+    enterOn(QStringLiteral("settings_speedtest_send"));
+    ASSERT_TRUE(waitUntil([&] { return downloads == 1; }));
+    SpeedtestCheckPopup* popup = shown<SpeedtestCheckPopup>();
+    ASSERT_TRUE(popup);
+    finishDownload(73.9);
+    ASSERT_TRUE(waitUntil([&] { return popup->isFinished(); }));
+    enterOn(ImagePopup::kMainId);
+    ASSERT_TRUE(waitUntil([&] { return pane() == SettingsPaneKind::speedtestResultPopup && !router->isPopupOpen(); }));
+    runQueuedWork();
+    EXPECT_EQ(pane(), SettingsPaneKind::speedtestResultPopup);
+    EXPECT_TRUE(shown<SpeedtestResultPopup>());
+    ASSERT_TRUE(waitUntil([&] { return !speedtest->state().isRunning; }));
 }
 
 } // namespace

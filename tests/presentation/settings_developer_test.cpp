@@ -15,7 +15,14 @@
 #include "core/config/focus_navigation/focusable.h"
 #include "presentation/common_widgets/text_app.h"
 
+#include "core/config/theme/theme_app.h"
+
+#include <QAbstractItemView>
+#include <QCalendarWidget>
+#include <QTimeEdit>
+#include <QTextCharFormat>
 #include <QTimeZone>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -50,6 +57,51 @@ protected:
     std::optional<qint64> storedTestTime() { return runTask(SubscriptionStorage(prefs).getTestServerTime()); }
     std::shared_ptr<FakePickers> pickers = std::make_shared<FakePickers>();
 };
+
+using DeveloperPickersTest = SettingsFixture;
+
+TEST_F(DeveloperPickersTest, TheDateAndTimePickersWearTheTheme)
+{
+    DialogDateTimePickers pickers;
+    for (int themeIndex : {0, 1}) {
+        SCOPED_TRACE(themeIndex ? "light" : "dark");
+        CurrentTheme::set(ThemeApp::items().at(themeIndex));
+        const ThemeData& theme = CurrentTheme::data();
+        runDetached(pickers.pickDate(QDate(2030, 12, 31), QDate(2000, 1, 1), QDate(2100, 1, 1)));
+        runQueuedWork();
+        QCalendarWidget* calendar = nullptr; // the one open now (a closed one waits for its deletion)
+        for (auto* c : view->findChildren<QCalendarWidget*>())
+            if (c->isVisible())
+                calendar = c;
+        ASSERT_TRUE(calendar);
+        const QImage picture = calendar->grab().toImage();
+        auto* bar = calendar->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"));
+        ASSERT_TRUE(bar);
+        EXPECT_EQ(picture.pixelColor(bar->geometry().left() + 2, bar->geometry().center().y()), theme.primaryColor) << "the month bar";
+        auto* days = calendar->findChild<QAbstractItemView*>();
+        ASSERT_TRUE(days);
+        const QPoint inDays = days->mapTo(calendar, QPoint(2, days->height() - 2));
+        EXPECT_EQ(picture.pixelColor(inDays), theme.primaryColor) << "the days";
+        EXPECT_EQ(calendar->weekdayTextFormat(Qt::Monday).foreground().color(), theme.hintColor);
+        for (const char* arrow : {"qt_calendar_prevmonth", "qt_calendar_nextmonth"})
+            EXPECT_TRUE(calendar->findChild<QToolButton*>(QLatin1String(arrow))->icon().isNull()) << arrow;
+        closeTopPopup();
+        runQueuedWork();
+
+        runDetached(pickers.pickTime(QTime(23, 59)));
+        runQueuedWork();
+        QTimeEdit* time = nullptr;
+        for (auto* t : view->findChildren<QTimeEdit*>())
+            if (t->isVisible())
+                time = t;
+        ASSERT_TRUE(time);
+        const QImage edit = time->grab().toImage();
+        EXPECT_EQ(edit.pixelColor(edit.width() / 3, 3), theme.primaryColor) << "the time field";
+        closeTopPopup();
+        runQueuedWork();
+    }
+    CurrentTheme::set(ThemeApp::items().at(0));
+}
 
 TEST_F(DeveloperToolsTest, TheColumnShowsOnlyInDeveloperMode)
 {

@@ -4,6 +4,8 @@
 
 #include "settings_speedtest_test.h"
 
+#include "core/config/focus_navigation/focus_service.h"
+#include "core/config/localizations/app_localizations.h"
 #include "core/config/theme/theme_app.h"
 #include "core/utils/platform/autostart_service.h"
 #include "data/datasource/local/prefs/dns_storage.h"
@@ -32,6 +34,7 @@
 #include "fake_resolver.h"
 #include "screenshot.h"
 
+#include <QApplication>
 #include <QSet>
 #include <QTest>
 #include <QVBoxLayout>
@@ -401,8 +404,11 @@ TEST_F(SettingsScreenPictures, ScreenshotsOfTheScreenWithEachPane)
                                SettingsPaneKind::themeSelectionPopup, SettingsPaneKind::speedtestFeedbackPopup, SettingsPaneKind::dnsScreen};
     for (int themeIndex : {0, 1}) {
         for (const char* code : {"en", "ru"}) {
+            // Through the holders, as the window switches: the panes mark the holders' choices.
+            runTask(theme->selectTheme(ThemeApp::items().at(themeIndex)));
+            runTask(language->setLanguage(QLatin1String(code) == QLatin1String("ru") ? 1 : 0));
             CurrentTheme::set(ThemeApp::items().at(themeIndex));
-            CurrentLanguage::set(QLocale(QLatin1String(code)));
+            CurrentLanguage::set(language->state().locale);
             view->setAutoFillBackground(true);
             view->setStyleSheet(ThemeApp::styleSheet(CurrentTheme::data()));
             view->setPalette(ThemeApp::palette(CurrentTheme::data()));
@@ -413,6 +419,16 @@ TEST_F(SettingsScreenPictures, ScreenshotsOfTheScreenWithEachPane)
                 else
                     setSettingsPane(kind);
                 runQueuedWork();
+                // The pane's highlighted entry is the one in use.
+                QStringList highlighted;
+                for (ButtonMain* entry : all<ButtonMain>(view.get()))
+                    if (entry->colors().fill == buttonColors(ButtonStyleType::color, false, CurrentTheme::data()).fill && entry->focusable() &&
+                        entry->focusable()->focusNodeId().contains(QStringLiteral("_item_")))
+                        highlighted << entry->shownText();
+                if (kind == SettingsPaneKind::chooseLanguageSection)
+                    EXPECT_EQ(highlighted, (QStringList{QLatin1String(code) == QLatin1String("ru") ? QStringLiteral("Русский") : QStringLiteral("English")}));
+                if (kind == SettingsPaneKind::themeSelectionPopup)
+                    EXPECT_EQ(highlighted, (QStringList{AppLocalizations::of().theme_dark(), AppLocalizations::of().theme_light()}.mid(themeIndex, 1)));
                 EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("settings_screen_%1_%2_%3").arg(kind, themeIndex ? "light" : "dark", code)).isEmpty());
             }
         }

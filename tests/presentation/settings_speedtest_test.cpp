@@ -3,6 +3,12 @@
 // buttons do, the speed-test item's mark, the form, the test's popup, result and failure road.
 
 #include "settings_speedtest_test.h"
+#include "presentation/common_widgets/about_us_block.h"
+#include "presentation/common_widgets/circular_progress_loader.h"
+
+#include "presentation/common_widgets/side_pane_registry.h"
+
+#include "presentation/screens/settings/settings_screen.h"
 
 #include "core/config/localizations/app_localizations.h"
 #include "core/config/focus_navigation/focus_service.h"
@@ -19,6 +25,7 @@
 #include "core/config/theme/theme_app.h"
 #include "screenshot.h"
 
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -120,6 +127,35 @@ TEST_F(ConfigCheckPopupTest, EachStateHasItsTitleAndButtons)
         EXPECT_EQ(popup.popup()->additionalButton() ? popup.popup()->additionalButton()->shownText() : QString(), r.additional);
         EXPECT_EQ(popup.body()->indicator()->isVisibleTo(&popup), r.progress < 100);
     }
+}
+
+TEST_F(ConfigCheckPopupTest, ARunInWhichEveryEntryFailedShowsAsFailedWithStart)
+{
+    // What the holder leaves after such a run: progress 0, not paused, nothing running, the error.
+    setSpeedtest([](SpeedtestState& s) {
+        s.testConfigList = {SpeedtestState::defaultConfig(), ConfigModel{.testName = QStringLiteral("a")}};
+        s.totalProgress = 0;
+        s.isConfigCheckError = true;
+        s.isRunning = false;
+    });
+    ConfigCheckPopup popup; // not shown: the check is not started again
+    EXPECT_EQ(ConfigCheckPopup::formOf(speedtest->state()), ConfigCheckPopup::Form::failed);
+    const QStringList texts = textsOf(popup);
+    EXPECT_TRUE(texts.contains(QStringLiteral("No configuration could be checked"))) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.join(" ").contains(QStringLiteral("press Start to try again")));
+    EXPECT_FALSE(popup.body()->estimateText()->isVisibleTo(&popup));
+    EXPECT_EQ(popup.popup()->mainButton()->shownText(), QStringLiteral("START"));
+    EXPECT_EQ(popup.popup()->additionalButton()->shownText(), QStringLiteral("CANCEL"));
+    EXPECT_FALSE(popup.body()->indicator()->isTurning());
+    EXPECT_FALSE(popup.loader()->isAnimating());
+
+    // A new run is the running form again.
+    setSpeedtest([](SpeedtestState& s) {
+        s.isConfigCheckError = false;
+        s.isRunning = true;
+    });
+    EXPECT_EQ(ConfigCheckPopup::formOf(speedtest->state()), ConfigCheckPopup::Form::running);
+    EXPECT_EQ(popup.popup()->mainButton()->shownText(), QStringLiteral("PAUSE"));
 }
 
 TEST_F(ConfigCheckPopupTest, OpenedItRunsTheCheckOncePauseAndStartFollowTheRunAndCancelCloses)
@@ -398,6 +434,48 @@ TEST_F(SpeedtestPopupsTest, RetryAndAReopenedFormKeepTheirPopupAfterAFailure)
     EXPECT_EQ(pane(), SettingsPaneKind::speedtestFeedbackPopup) << "the form stays";
 }
 
+class SpeedtestFormOnTheScreen : public SettingsFixture {
+protected:
+    void SetUp() override
+    {
+        page = [] { return new SettingsScreen; };
+        registerSettingsPanes();
+        SettingsFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        SettingsFixture::TearDown();
+        SidePaneRegistry::clear();
+    }
+};
+
+TEST_F(SpeedtestFormOnTheScreen, InRussianInTheSmallestWindowNothingIsCutAndTheFormScrolls)
+{
+    CurrentLanguage::set(QLocale(QStringLiteral("ru")));
+    view->resize(800, 552); // the page's room in the window of 800 × 652 under its frame
+    setSettingsPane(SettingsPaneKind::speedtestFeedbackPopup);
+    runQueuedWork();
+    auto* form = shown<SpeedtestFeedbackPopup>();
+    ASSERT_TRUE(form);
+    auto* toggle = form->findChild<AddLogsToggle*>();
+    ButtonMain* send = nullptr;
+    for (ButtonMain* b : form->findChildren<ButtonMain*>())
+        if (b->focusable() && b->focusable()->focusNodeId() == QStringLiteral("settings_speedtest_send"))
+            send = b;
+    ASSERT_TRUE(toggle && send);
+    const QRect lastLine(toggle->subtitleText()->mapTo(form, QPoint(0, 0)), toggle->subtitleText()->size());
+    const QRect button(send->mapTo(form, QPoint(0, 0)), send->size());
+    EXPECT_LE(lastLine.bottom(), button.top()) << "the description ends above the button";
+    EXPECT_GE(toggle->subtitleText()->height(), toggle->subtitleText()->heightForWidth(toggle->subtitleText()->width()));
+
+    auto* scroll = form->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    scroll->ensureWidgetVisible(send, 0, 0);
+    const QRect inViewport(send->mapTo(scroll->viewport(), QPoint(0, 0)), send->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(inViewport)) << "the button is reached";
+    resetSettingsPane();
+}
+
 TEST_F(SpeedtestPopupsTest, ScreenshotsOfTheCheckAndSpeedTestViews)
 {
     struct Shot {
@@ -413,6 +491,7 @@ TEST_F(SpeedtestPopupsTest, ScreenshotsOfTheCheckAndSpeedTestViews)
         {"config_check_running", [&](SpeedtestState& s) { configs(s); s.totalProgress = 42; }, [] { return new ConfigCheckPopup; }},
         {"config_check_paused", [&](SpeedtestState& s) { configs(s); s.totalProgress = 42; s.isCheckConfigPaused = true; }, [] { return new ConfigCheckPopup; }},
         {"config_check_complete", [&](SpeedtestState& s) { configs(s); s.totalProgress = 100; }, [] { return new ConfigCheckPopup; }},
+        {"config_check_failed", [&](SpeedtestState& s) { configs(s); s.checkedConfigNumber = 0; s.isConfigCheckError = true; }, [] { return new ConfigCheckPopup; }},
         {"restore_default_config", [](SpeedtestState&) {}, [] { return new RestoreDefaultConfigPopup; }},
         {"speedtest_form_error", [](SpeedtestState& s) { s.isAddressError = true; }, [] { return new SpeedtestFeedbackPopup; }},
         {"speedtest_result_fast", [](SpeedtestState& s) { s.downloadSpeed = 73.9; }, [] { return new SpeedtestResultPopup; }},

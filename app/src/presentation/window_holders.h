@@ -29,10 +29,19 @@ std::shared_ptr<T> readHolder()
     return holders->get<T>();
 }
 
-// The same, but null when no window provides T.
+// Logs, as an error, that the window has no holder of this type for a control that needs one.
+void reportMissingHolder(std::type_index type);
+
+// The same, but null when no window provides T. A window that lacks T is a wiring fault, so it is
+// logged as an error: the control that asked would otherwise do nothing without a trace.
 template <typename T>
 std::shared_ptr<T> findHolder()
 {
     ServiceLocator* holders = windowHolders();
-    return holders ? holders->find<T>() : nullptr;
+    if (!holders)
+        return nullptr;
+    std::shared_ptr<T> found = holders->find<T>();
+    if (!found)
+        reportMissingHolder(typeid(T));
+    return found;
 }

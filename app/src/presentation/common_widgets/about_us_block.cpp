@@ -1,5 +1,7 @@
 #include "presentation/common_widgets/about_us_block.h"
 
+#include "presentation/common_widgets/scroll_app.h"
+
 #include "core/config/localizations/current_language.h"
 #include "core/config/routing/route_paths.h"
 #include "core/utils/constant/api_constant.h"
@@ -23,6 +25,7 @@
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/redirect_rows.h"
 #include "presentation/common_widgets/scale.h"
+#include "presentation/common_widgets/scroll_app.h"
 #include "presentation/common_widgets/side_pane_registry.h"
 #include "presentation/common_widgets/snack_bar.h"
 #include "presentation/common_widgets/text_app.h"
@@ -116,9 +119,17 @@ AboutUsBlock::AboutUsBlock(Deps deps, QWidget* parent) : QWidget(parent), deps_(
     auto* popup = new CustomPopup({.children = {supportInfo, feedback, buttons, company_},
                                    .crossAxisAlignment = CrossAxisAlignment::stretch,
                                    .spacing = 32});
+    // The block keeps the height it needs and scrolls in a shorter pane (the window's smallest
+    // size): squeezed, its logo row was cut and the platform row's two lines overlapped.
+    auto* column = new QWidget;
+    auto* columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->addWidget(popup);
+    columnLayout->addStretch(1);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(popup);
+    layout->addWidget(verticalScroll(column));
 
     onLanguageChanged(this, [this, feedback, licence, privacy] {
         feedback->setText(Msg::of().give_feedback());

@@ -5,6 +5,7 @@
 #include "presentation/common_widgets/border_radius_app.h"
 #include "presentation/common_widgets/box_shadow_painter.h"
 #include "presentation/common_widgets/circular_progress_loader.h"
+#include "presentation/common_widgets/kit_colors.h"
 #include "presentation/common_widgets/svg_icon_app.h"
 #include "presentation/common_widgets/text_app.h"
 
@@ -145,7 +146,7 @@ void ButtonMain::runAction()
 
 ButtonColors ButtonMain::colors() const
 {
-    return buttonColors(params_.style, hasFocus(), CurrentTheme::data(), params_.customFill, params_.customTextColor);
+    return buttonColors(params_.style, hasFocus() && !params_.focusRing, CurrentTheme::data(), params_.customFill, params_.customTextColor);
 }
 
 bool ButtonMain::hitButton(const QPoint& pos) const
@@ -169,5 +170,10 @@ void ButtonMain::paintEvent(QPaintEvent*)
         p.setPen(QPen(*c.border, width));
         p.setBrush(Qt::NoBrush);
         p.drawPath(roundedPath(box.adjusted(inset, inset, -inset, -inset), BorderRadiusApp::circular(std::max<qreal>(0, params_.radius - inset))));
+    }
+    if (params_.focusRing && hasFocus()) {
+        p.setPen(QPen(KitColors::accentRed(), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(roundedPath(box.adjusted(1, 1, -1, -1), BorderRadiusApp::circular(std::max<qreal>(0, params_.radius - 1))));
     }
 }

@@ -7,8 +7,9 @@
 // The icons take `iconColor` (the style's text colour when none), or keep their own colours with
 // keepIconColors (pictures such as flags). The label is upper-cased unless keepCase. While loading, the content is a 32-wide spinner and
 // the button takes no press; without an action it looks the same but ignores presses.
-// The keyboard focus switches to the style's focused colours; a mouse press never takes the
-// focus. Focus: registers under a non-empty focus id; keyboard select runs the action only then.
+// The keyboard focus switches to the style's focused colours (with focusRing: the colours stay
+// and a 2 px accent ring marks the focus, for buttons whose colours show a selection); a mouse
+// press never takes the focus. Focus: registers under a non-empty focus id; keyboard select runs the action only then.
 
 #include "core/config/focus_navigation/dpad_direction.h"
 #include "core/config/theme/text_style_app.h"
@@ -55,6 +56,7 @@ public:
         bool autofocus = false;
         FocusNeighbours neighbours;
         bool loading = false;
+        bool focusRing = false;
     };
 
     explicit ButtonMain(Params params, QWidget* parent = nullptr);

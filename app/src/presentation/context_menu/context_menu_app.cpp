@@ -91,7 +91,12 @@ void ContextMenuApp::applyTheme(QMenu* menu)
     for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
         palette.setColor(QPalette::Disabled, role, off);
     palette.setColor(QPalette::Disabled, QPalette::Light, Qt::transparent);
-    menu->setStyleSheet(ThemeApp::styleSheet(theme));
+    // The style draws separators in shades of the window colour, next to invisible on the dark
+    // theme's near-black: they take the text colour, faded.
+    QColor rule = theme.hintColor;
+    rule.setAlphaF(0.35);
+    menu->setStyleSheet(ThemeApp::styleSheet(theme) +
+                        QStringLiteral("QMenu::separator { height: 1px; margin: 4px 8px; background: %1; }").arg(rule.name(QColor::HexArgb)));
     menu->setPalette(palette);
 }
 

@@ -2,15 +2,82 @@
 
 #include "core/config/focus_navigation/focus_service.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTimer>
+
+namespace {
+std::optional<DPadDirection> directionOf(int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+        return DPadDirection::up;
+    case Qt::Key_Down:
+        return DPadDirection::down;
+    case Qt::Key_Left:
+        return DPadDirection::left;
+    case Qt::Key_Right:
+        return DPadDirection::right;
+    default:
+        return std::nullopt;
+    }
+}
+
+// Whether the node uses the arrow key itself (a text cursor, a value that steps).
+bool usesArrow(const QWidget* node, DPadDirection direction)
+{
+    if (qobject_cast<const QTextEdit*>(node) || qobject_cast<const QPlainTextEdit*>(node) || qobject_cast<const QAbstractSpinBox*>(node))
+        return true;
+    const bool sideways = direction == DPadDirection::left || direction == DPadDirection::right;
+    return sideways && qobject_cast<const QLineEdit*>(node);
+}
+// Qt hands the keyboard focus on (as if by Tab) when the control that has it is hidden: a pane or
+// popup replaced under it. That is no step of the user's, so it runs no focus action. This notes,
+// for the focus arriving now, whether the control that lost it was hidden at that moment.
+class FocusLoss : public QObject {
+public:
+    static FocusLoss& instance()
+    {
+        static FocusLoss* loss = [] {
+            auto* l = new FocusLoss;
+            qApp->installEventFilter(l);
+            return l;
+        }();
+        return *loss;
+    }
+    bool arrivesFromHiddenControl() const { return fromHidden_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Application filters see an event before the node's own filter does.
+        if (event->type() == QEvent::FocusOut && watched->isWidgetType()) {
+            lostByHidden_ = !static_cast<QWidget*>(watched)->isVisible();
+        } else if (event->type() == QEvent::FocusIn) {
+            fromHidden_ = lostByHidden_;
+            lostByHidden_ = false;
+        }
+        return false;
+    }
+
+private:
+    FocusLoss() : QObject(qApp) {}
+    bool lostByHidden_ = false;
+    bool fromHidden_ = false;
+};
+} // namespace
 
 Focusable::Focusable(QWidget* node, Params params)
     : QObject(node), node_(node), params_(std::move(params))
 {
     node->installEventFilter(this);
+    FocusLoss::instance();
     // A control made for a node already on screen (its look rebuilt with new neighbours)
     // registers on the next turn, as it would after its first showing.
     if (node->isVisible()) {
@@ -64,6 +131,23 @@ void Focusable::setNeighbours(FocusNeighbours neighbours)
         publish();
 }
 
+bool Focusable::moveToNeighbour(int key)
+{
+    const std::optional<DPadDirection> direction = directionOf(key);
+    if (!direction || params_.id.isEmpty() || usesArrow(node_, *direction))
+        return false;
+    const FocusNeighbours neighbours = FocusService::mergeNeighbours(params_.id, params_.neighbours);
+    const auto it = neighbours.find(*direction);
+    if (it == neighbours.end())
+        return false;
+    const std::optional<FocusDescriptor> target = FocusService::node(it->second);
+    if (!target || !target->node || !target->node->isVisible() || !target->node->isEnabled())
+        return false; // no such control on screen: the key moves the focus the usual way
+    if (target->node != node_)
+        FocusService::requestFocus(it->second);
+    return true;
+}
+
 bool Focusable::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != node_)
@@ -76,7 +160,7 @@ bool Focusable::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     case QEvent::FocusIn:
-        if (params_.onFocus && isKeyboardFocus(static_cast<QFocusEvent*>(event)->reason())) {
+        if (params_.onFocus && isKeyboardFocus(static_cast<QFocusEvent*>(event)->reason()) && !FocusLoss::instance().arrivesFromHiddenControl()) {
             const auto action = params_.onFocus; // the action may destroy this control
             action();
         }
@@ -84,6 +168,8 @@ bool Focusable::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         const auto mods = key->modifiers() & ~Qt::KeypadModifier;
+        if (mods == Qt::NoModifier && moveToNeighbour(key->key()))
+            return true;
         if (params_.onSelect && mods == Qt::NoModifier && isSelectKey(key->key())) {
             if (!key->isAutoRepeat()) {
                 const auto action = params_.onSelect; // the action may destroy this control

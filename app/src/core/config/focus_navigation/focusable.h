@@ -12,9 +12,13 @@
 //   - When it is destroyed it removes its own registration only; another live control with the
 //     same id keeps (or gets back) the id.
 //   - onFocus runs when the node gets the keyboard focus by Tab, Backtab or
-//     FocusService::requestFocus, never when a mouse press gives it the focus.
+//     FocusService::requestFocus, never when a mouse press gives it the focus, and never when Qt
+//     passes the focus on because the control that had it was hidden (its pane replaced).
 //   - onSelect runs on Enter, Return or Space while the node has the focus, and the key is
 //     consumed; without onSelect the keys reach the node unchanged (text fields).
+//   - An arrow key moves the focus to the neighbour in its direction (the built-in table merged
+//     under the control's own entries) when that control is registered and on screen; otherwise,
+//     and where the node uses the key itself (a text cursor), the key goes on as usual.
 
 #include "core/config/focus_navigation/dpad_direction.h"
 
@@ -54,6 +58,8 @@ protected:
 
 private:
     void registerNode();
+    // Gives the focus to the neighbour for an arrow key; whether the key was used.
+    bool moveToNeighbour(int key);
     // Hands FocusService this control's current descriptor (nothing without a node or an id).
     void publish();
 

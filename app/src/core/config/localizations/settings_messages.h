@@ -34,6 +34,8 @@
     X(start, "Start", "Пуск") \
     X(pause, "Pause", "Пауза") \
     X(thanks_for_patience, "Thank you for your patience!", "Спасибо за терпение!") \
+    X(config_check_failed_title, "No configuration could be checked", "Не удалось проверить конфигурации") \
+    X(config_check_failed_text, "Every configuration failed to connect. Check your internet connection and press Start to try again.", "Ни одна конфигурация не подключилась. Проверьте подключение к интернету и нажмите «Пуск», чтобы попробовать снова.") \
     X(config_check_done_text, "We've found the optimal configuration for you. You can safely watch videos in high quality, work and communicate.", "Настроили для вас оптимальную конфигурацию. Можно смело смотреть видео в высоком качестве, работать и общаться.") \
     /* speed test */ \
     X(vpn_speed_problems, "VPN speed problems", "Проблемы со скоростью VPN") \

@@ -22,6 +22,7 @@
 #include "presentation/window_holders.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -155,6 +156,12 @@ AddDnsServerPopup::AddDnsServerPopup(DnsCubit& cubit, QWidget* parent) : QWidget
                              .style = ButtonStyleType::transparent,
                              .focusId = QStringLiteral("dns_add_cancel")});
     add_ = new ButtonMain({.action = [this] { add(); }, .text = t.add(), .style = ButtonStyleType::color, .focusId = QStringLiteral("dns_add_confirm")});
+    // The dialog is as wide as the address hint needs (the window's dialog host sizes a dialog
+    // by its own width).
+    if (auto* addressEditor = qobject_cast<QLineEdit*>(address_->editor())) {
+        const QMargins text = addressEditor->textMargins();
+        addressEditor->setMinimumWidth(addressEditor->fontMetrics().horizontalAdvance(t.dns_address_hint()) + text.left() + text.right() + 24);
+    }
     setPopupBody(this, new CustomPopup({.children = {name_, address_,
                                                      new RowApp({.children = {expanded(later_), expanded(add_)}, .spacing = 16})},
                                         .title = t.dns_add_title(),

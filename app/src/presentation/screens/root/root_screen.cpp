@@ -2,6 +2,8 @@
 
 #include "presentation/screens/root/title_bar.h"
 
+#include "core/config/focus_navigation/focusable.h"
+
 #include "core/config/localizations/app_localizations.h"
 #include "core/config/localizations/current_language.h"
 #include "core/config/routing/route_paths.h"
@@ -99,9 +101,12 @@ RootScreen::RootScreen(NavigationShell& shell, Deps deps, QWidget* parent) : QWi
                                     .textRole = TextNumberStyle::title,
                                     .radius = 4,
                                     .shadow = false,
-                                    .spacing = 8},
+                                    .spacing = 8,
+                                    .focusRing = true},
                                    header_);
         tab->setObjectName(QStringLiteral("tab_%1").arg(item.index));
+        // The tabs never register for focus, yet Enter and Space open the focused one.
+        new Focusable(tab, {.onSelect = [this, index = item.index] { _onTap(index); }});
         tabs_.push_back(tab);
         if (item.badge) {
             // The badge over the tab's top-right corner, in one grid cell with it.
@@ -131,7 +136,8 @@ RootScreen::RootScreen(NavigationShell& shell, Deps deps, QWidget* parent) : QWi
                                    .radius = 4,
                                    .shadow = false,
                                    .spacing = 8,
-                                   .focusId = QStringLiteral("root_quests_entry")},
+                                   .focusId = QStringLiteral("root_quests_entry"),
+                                   .focusRing = true},
                                   header_);
     questsEntry_->setObjectName(QStringLiteral("quests_entry"));
     row->addWidget(questsEntry_);

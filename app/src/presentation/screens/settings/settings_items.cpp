@@ -1,5 +1,6 @@
 #include "presentation/screens/settings/settings_items.h"
 
+#include "core/config/focus_navigation/focusable.h"
 #include "core/config/localizations/app_localizations.h"
 #include "core/config/localizations/current_language.h"
 #include "core/config/localizations/language_app.h"
@@ -70,15 +71,6 @@ bool RebuildingItem::needsBuild(const QString& key)
     return true;
 }
 
-namespace {
-QString neighboursKey(const FocusNeighbours& n)
-{
-    QString key;
-    for (const auto& [direction, id] : n)
-        key += QString::number(int(direction)) + QLatin1Char('=') + id + QLatin1Char(';');
-    return key;
-}
-} // namespace
 
 // ---- switch tiles ---------------------------------------------------------------------------
 
@@ -86,16 +78,19 @@ KillSwitchToggle::KillSwitchToggle(QWidget* parent) : RebuildingItem(parent)
 {
     auto* killSwitch = holder<KillSwitchCubit>();
     QPointer<KillSwitchCubit> k = killSwitch;
-    renderOnChanges(this, [this, k] {
-        const AppLocalizations& t = AppLocalizations::of();
-        setContent(new ListTileSwitch({.title = t.kill_switch(),
-                                       .subtitle = t.kill_switch_subtitle(),
-                                       .value = k && k->state(),
-                                       .onChanged = [k](bool) {
-                                           if (k)
-                                               runDetached(k->setKillSwitchValue(), QStringLiteral("kill_switch_toggle setKillSwitchValue"));
-                                       },
-                                       .focusId = QStringLiteral("settings_kill_switch")}));
+    auto* tile = new ListTileSwitch({.title = AppLocalizations::of().kill_switch(),
+                                     .subtitle = AppLocalizations::of().kill_switch_subtitle(),
+                                     .value = k && k->state(),
+                                     .onChanged = [k](bool) {
+                                         if (k)
+                                             runDetached(k->setKillSwitchValue(), QStringLiteral("kill_switch_toggle setKillSwitchValue"));
+                                     },
+                                     .focusId = QStringLiteral("settings_kill_switch")});
+    setContent(tile);
+    renderOnChanges(this, [tile, k] {
+        tile->setTitle(AppLocalizations::of().kill_switch());
+        tile->setSubtitle(AppLocalizations::of().kill_switch_subtitle());
+        tile->setValue(k && k->state());
     }, killSwitch);
 }
 
@@ -110,8 +105,15 @@ AdsBlockButton::AdsBlockButton(QWidget* parent) : RebuildingItem(parent)
         const bool paid = s && SubscriptionConditions::of(s->state()).paid;
         const bool on = d && d->state().isAdsBlockEnabled;
         const FocusNeighbours neighbours = settingsFocusNeighbours(currentSettingsFocusInputs()).adsBlock;
-        if (!needsBuild(QStringLiteral("%1|%2|%3|").arg(paid).arg(on).arg(t.localeName()) + neighboursKey(neighbours)))
+        // Only a change of form builds the tile again; the value and the neighbours change in place,
+        // so a tile that has the keyboard focus keeps it.
+        if (!needsBuild(QStringLiteral("%1|%2").arg(paid).arg(t.localeName()))) {
+            if (auto* tile = dynamic_cast<ListTileRow*>(content()))
+                tile->focusable()->setNeighbours(neighbours);
+            if (auto* tile = dynamic_cast<ListTileSwitch*>(content()))
+                tile->setValue(on);
             return;
+        }
         isSwitch_ = paid;
         const auto reset = [] { resetSettingsPane(); };
         if (isSwitch_) {
@@ -150,21 +152,26 @@ DnsServerButton::DnsServerButton(QWidget* parent) : RebuildingItem(parent)
         const AppLocalizations& t = AppLocalizations::of();
         const bool disabled = d && d->state().isAdsBlockEnabled;
         const QString subtitle = d ? dnsTileSubtitle(d->state(), t) : QString();
-        const bool selected = settingsPaneKind() == SettingsPaneKind::dnsScreen;
         const FocusNeighbours neighbours = settingsFocusNeighbours(currentSettingsFocusInputs()).dns;
-        if (!needsBuild(QStringLiteral("%1|%2|%3|%4|").arg(disabled).arg(selected).arg(subtitle, t.localeName()) + neighboursKey(neighbours)))
-            return;
-        const auto open = [] { setSettingsPane(SettingsPaneKind::dnsScreen); };
-        button_ = new ButtonRedirect({.title = t.dns_server(),
-                                      .subtitle = subtitle,
-                                      .action = open,
-                                      .disabled = disabled,
-                                      .focusId = DnsFocusIds::tile,
-                                      .onFocus = open,
-                                      .neighbours = neighbours});
-        auto* frame = new SettingsItemFrame(button_);
-        frame->setSelected(selected);
-        setContent(frame);
+        // A disabled row does not register for focus, so only that change builds the row again;
+        // the rest changes in place and the focused row keeps the focus.
+        if (needsBuild(QString::number(disabled))) {
+            const auto open = [] { setSettingsPane(SettingsPaneKind::dnsScreen); };
+            button_ = new ButtonRedirect({.title = t.dns_server(),
+                                          .subtitle = subtitle,
+                                          .action = open,
+                                          .disabled = disabled,
+                                          .focusId = DnsFocusIds::tile,
+                                          .onFocus = open,
+                                          .neighbours = neighbours});
+            frame_ = new SettingsItemFrame(button_);
+            setContent(frame_);
+        }
+        button_->setTitle(t.dns_server());
+        button_->setSubtitle(subtitle);
+        if (button_->focusable())
+            button_->focusable()->setNeighbours(neighbours);
+        frame_->setSelected(settingsPaneKind() == SettingsPaneKind::dnsScreen);
     }, dns, holder<AdaptiveScreenCubit>(), holder<SubscriptionInfoCubit>(), holder<SpeedtestCubit>());
 }
 
@@ -172,18 +179,21 @@ DesktopAutostartSwitch::DesktopAutostartSwitch(QWidget* parent) : RebuildingItem
 {
     auto* autostart = holder<AutostartCubit>();
     QPointer<AutostartCubit> a = autostart;
-    renderOnChanges(this, [this, a] {
-        const AppLocalizations& t = AppLocalizations::of();
-        setContent(new ListTileSwitch({.title = t.app_startup(),
-                                       .subtitle = t.app_startup_subtitle(),
-                                       .value = a && a->state(),
-                                       .onChanged = [a](bool on) {
-                                           if (!a)
-                                               return;
-                                           runDetached(on ? a->enableAutostart() : a->disableAutostart(),
-                                                       QStringLiteral("desktop_autostart_switch"));
-                                       },
-                                       .focusId = QStringLiteral("settings_desktop_autostart_switch")}));
+    auto* tile = new ListTileSwitch({.title = AppLocalizations::of().app_startup(),
+                                     .subtitle = AppLocalizations::of().app_startup_subtitle(),
+                                     .value = a && a->state(),
+                                     .onChanged = [a](bool on) {
+                                         if (!a)
+                                             return;
+                                         runDetached(on ? a->enableAutostart() : a->disableAutostart(),
+                                                     QStringLiteral("desktop_autostart_switch"));
+                                     },
+                                     .focusId = QStringLiteral("settings_desktop_autostart_switch")});
+    setContent(tile);
+    renderOnChanges(this, [tile, a] {
+        tile->setTitle(AppLocalizations::of().app_startup());
+        tile->setSubtitle(AppLocalizations::of().app_startup_subtitle());
+        tile->setValue(a && a->state());
     }, autostart);
 }
 
@@ -191,21 +201,28 @@ DesktopAutostartSwitch::DesktopAutostartSwitch(QWidget* parent) : RebuildingItem
 
 PaneRedirectItem::PaneRedirectItem(Params params, QWidget* parent) : RebuildingItem(parent)
 {
+    const auto open = [params] {
+        if (params.beforeOpen)
+            params.beforeOpen();
+        setSettingsPane(params.paneKind);
+    };
+    // Built once: its focus action opens the pane, which redraws this item, so replacing the
+    // button would drop the focus on the next item and open that one's pane too.
+    button_ = new ButtonRedirect({.title = params.title(),
+                                  .subtitle = params.subtitle ? params.subtitle() : QString(),
+                                  .action = open,
+                                  .focusId = params.focusId,
+                                  .onFocus = params.actionOnFocus ? std::function<void()>(open) : std::function<void()>(),
+                                  .neighbours = params.neighbours ? params.neighbours() : FocusNeighbours()});
+    frame_ = new SettingsItemFrame(button_);
+    setContent(frame_);
     renderOnChanges(this, [this, params] {
-        const auto open = [params] {
-            if (params.beforeOpen)
-                params.beforeOpen();
-            setSettingsPane(params.paneKind);
-        };
-        button_ = new ButtonRedirect({.title = params.title(),
-                                      .subtitle = params.subtitle ? params.subtitle() : QString(),
-                                      .action = open,
-                                      .focusId = params.focusId,
-                                      .onFocus = params.actionOnFocus ? std::function<void()>(open) : std::function<void()>(),
-                                      .neighbours = params.neighbours ? params.neighbours() : FocusNeighbours()});
-        frame_ = new SettingsItemFrame(button_);
+        button_->setTitle(params.title());
+        if (params.subtitle)
+            button_->setSubtitle(params.subtitle());
+        if (params.neighbours && button_->focusable())
+            button_->focusable()->setNeighbours(params.neighbours());
         frame_->setSelected(settingsPaneKind() == params.paneKind);
-        setContent(frame_);
     }, holder<AdaptiveScreenCubit>(), holder<SubscriptionInfoCubit>());
 }
 
@@ -259,15 +276,17 @@ UnreadMessagedBadge* chatUnreadBadge(bool small, bool highlighted, QWidget* pare
 
 SupportButton::SupportButton(QWidget* parent) : RebuildingItem(parent)
 {
-    renderOnChanges(this, [this] {
-        const AppLocalizations& t = AppLocalizations::of();
-        badge_ = chatUnreadBadge(false, false);
-        auto* frame = new SettingsItemFrame(new ListTileWidget({.title = t.support_24_7(),
-                                                                .subtitle = t.online_chat(),
-                                                                .trailing = badge_,
-                                                                .action = [] { setSettingsPane(SettingsPaneKind::supportChatScreen); }}));
+    badge_ = chatUnreadBadge(false, false);
+    auto* tile = new ListTileWidget({.title = AppLocalizations::of().support_24_7(),
+                                     .subtitle = AppLocalizations::of().online_chat(),
+                                     .trailing = badge_,
+                                     .action = [] { setSettingsPane(SettingsPaneKind::supportChatScreen); }});
+    auto* frame = new SettingsItemFrame(tile);
+    setContent(frame);
+    renderOnChanges(this, [tile, frame] {
+        tile->setTitle(AppLocalizations::of().support_24_7());
+        tile->setSubtitle(AppLocalizations::of().online_chat());
         frame->setSelected(settingsPaneKind() == SettingsPaneKind::supportChatScreen);
-        setContent(frame);
     }, holder<AdaptiveScreenCubit>());
 }
 

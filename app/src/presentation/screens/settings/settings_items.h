@@ -64,6 +64,7 @@ public:
 
 private:
     ButtonRedirect* button_ = nullptr;
+    SettingsItemFrame* frame_ = nullptr;
 };
 
 // A redirect item that puts the pane `kind` into the settings pane and is marked selected while

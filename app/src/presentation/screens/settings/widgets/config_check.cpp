@@ -102,6 +102,11 @@ QString configCheckCheckedText(const AppLocalizations& texts, int checked, int c
     return texts.checked_prefix() + QString::number(checked) + texts.checked_of() + QString::number(count);
 }
 
+bool configCheckFailed(const SpeedtestState& state)
+{
+    return state.isConfigCheckError && !state.isRunning && state.totalProgress < 100;
+}
+
 // ---- indicator ------------------------------------------------------------------------------
 
 ConfigCheckIndicator::ConfigCheckIndicator(QWidget* parent) : QWidget(parent), turn_(new QVariantAnimation(this))
@@ -119,7 +124,7 @@ void ConfigCheckIndicator::render(const SpeedtestState& state)
 {
     const bool complete = state.totalProgress >= 100;
     setVisible(!complete);
-    if (complete || state.isCheckConfigPaused)
+    if (complete || state.isCheckConfigPaused || configCheckFailed(state))
         turn_->pause();
     else if (turn_->state() == QAbstractAnimation::Paused)
         turn_->resume();
@@ -161,10 +166,11 @@ void ConfigCheckBody::render(const SpeedtestState& state)
     const AppLocalizations& t = AppLocalizations::of();
     const bool complete = state.totalProgress >= 100;
     const int count = int(state.testConfigList.size());
+    const bool failed = configCheckFailed(state);
     title_->setText(complete ? t.thanks_for_patience() : configCheckCheckedText(t, state.checkedConfigNumber, count));
-    estimate_->setVisible(!complete);
+    estimate_->setVisible(!complete && !failed);
     estimate_->setText(configCheckEstimate(t, count));
-    text_->setText(complete ? t.config_check_done_text() : configCheckTestingText(t, count));
+    text_->setText(complete ? t.config_check_done_text() : failed ? t.config_check_failed_text() : configCheckTestingText(t, count));
     indicator_->render(state);
 }
 
@@ -198,6 +204,8 @@ ConfigCheckPopup::Form ConfigCheckPopup::formOf(const SpeedtestState& state)
 {
     if (state.totalProgress >= 100)
         return Form::complete;
+    if (configCheckFailed(state))
+        return Form::failed;
     return state.isCheckConfigPaused ? Form::paused : Form::running;
 }
 
@@ -227,7 +235,9 @@ void ConfigCheckPopup::rebuild(const SpeedtestState& state)
     loader_ = new CircularProgressLoader({.percentage = state.totalProgress, .redPercentage = true, .spinning = form == Form::running});
     body_ = new ConfigCheckBody;
     ImagePopup::Params p;
-    p.title = form == Form::complete ? t.config_check_done_title() : t.config_check_title() + QStringLiteral("...");
+    p.title = form == Form::complete ? t.config_check_done_title()
+        : form == Form::failed        ? t.config_check_failed_title()
+                                      : t.config_check_title() + QStringLiteral("...");
     p.image = girlWithLoader(loader_);
     p.extraContent = {body_};
     switch (form) {
@@ -239,6 +249,7 @@ void ConfigCheckPopup::rebuild(const SpeedtestState& state)
                 runDetached(speedtest->sendConfigFeedback(), QStringLiteral("config_check_popup sendConfigFeedback"));
         };
         break;
+    case Form::failed:
     case Form::paused:
         p.mainText = t.start();
         p.mainAction = [speedtest] {

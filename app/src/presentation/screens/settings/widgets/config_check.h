@@ -9,6 +9,8 @@
 //   pane itself shows the check.
 // ConfigCheckPopup: shown as a dialog (opened by the holder) or as the settings pane; starts or
 //   resumes the check after its first frame. Complete: "CONTINUE" closes and sends the report.
+//   Failed (the run ended without measuring any configuration): the failure title and text, no
+//   turning, "Start" to run it again.
 //   Otherwise "Pause" while running, "Start" while paused — offered only once the earlier run has
 //   wound down (the holder's isCheckStopping), so a pause during a wait never leaves two runs —
 //   and "CANCEL", which cancels and closes. Closing pops the top route when it can and resets the
@@ -36,6 +38,9 @@ QString configCheckEstimate(const AppLocalizations& texts, int count);
 QString configCheckTestingText(const AppLocalizations& texts, int count);
 // "Checked: 2 of 10" / "Проверено: 2 из 10".
 QString configCheckCheckedText(const AppLocalizations& texts, int checked, int count);
+
+// Whether the last run ended without measuring any configuration (and no new one runs).
+bool configCheckFailed(const SpeedtestState& state);
 
 // The image of the check and the speed test: the figure holding the progress loader, which takes
 // the size of the sphere (its percentage shows once the sphere is large enough for it).
@@ -77,7 +82,7 @@ private:
 
 class ConfigCheckPopup : public QWidget {
 public:
-    enum class Form { complete, paused, running };
+    enum class Form { complete, failed, paused, running };
 
     explicit ConfigCheckPopup(QWidget* parent = nullptr);
     ~ConfigCheckPopup() override;

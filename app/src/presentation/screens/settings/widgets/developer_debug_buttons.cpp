@@ -2,6 +2,7 @@
 
 #include "core/config/routing/route_paths.h"
 #include "core/config/theme/current_theme.h"
+#include "core/config/theme/text_style_app.h"
 #include "core/utils/platform/platform_service.h"
 #include "foundation/core/async.h"
 #include "foundation/locator/service_locator.h"
@@ -30,7 +31,9 @@
 #include <QUrl>
 #include <QDateTime>
 #include <QFrame>
+#include <QTextCharFormat>
 #include <QTimeEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace std::chrono_literals;
@@ -63,6 +66,56 @@ QWidget* pickerPopup(const QString& title, Picker* picker, std::function<QVarian
                                          .crossAxisAlignment = CrossAxisAlignment::stretch}));
     return popup;
 }
+QString rgba(const QColor& c) { return c.name(QColor::HexArgb); }
+
+// The pickers in the theme's colours and the kit's font: the popup's fill, the foreground for
+// text and frames, the accent red for the choice.
+void applyTheme(QCalendarWidget* calendar)
+{
+    const ThemeData& theme = CurrentTheme::data();
+    QColor off = theme.hintColor;
+    off.setAlphaF(0.35);
+    calendar->setFont(TextStyleApp::getTextStyle(TextNumberStyle::body).font());
+    calendar->setStyleSheet(
+        QStringLiteral("QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; border-bottom: 1px solid %2; }"
+                       "QCalendarWidget QToolButton { color: %2; background: transparent; border: none; padding: 4px 8px; }"
+                       "QCalendarWidget QToolButton::menu-indicator { image: none; width: 0; }"
+                       "QCalendarWidget QMenu { background: %1; color: %2; }"
+                       "QCalendarWidget QSpinBox { background: %1; color: %2; border: 1px solid %2; border-radius: 4px; }"
+                       "QCalendarWidget QAbstractItemView { background: %1; color: %2; selection-background-color: %3; selection-color: #FFFDFDFD; outline: 0; }"
+                       "QCalendarWidget QAbstractItemView:disabled { color: %4; }")
+            .arg(rgba(theme.primaryColor), rgba(theme.hintColor), rgba(theme.primaryColorLight), rgba(off)));
+    QTextCharFormat plain;
+    plain.setForeground(theme.hintColor);
+    QTextCharFormat weekend;
+    weekend.setForeground(theme.primaryColorLight);
+    calendar->setHeaderTextFormat(plain);
+    for (Qt::DayOfWeek day : {Qt::Monday, Qt::Tuesday, Qt::Wednesday, Qt::Thursday, Qt::Friday})
+        calendar->setWeekdayTextFormat(day, plain);
+    for (Qt::DayOfWeek day : {Qt::Saturday, Qt::Sunday})
+        calendar->setWeekdayTextFormat(day, weekend);
+    // The style's month arrows are green pictures: text arrows in the foreground colour instead.
+    const std::pair<const char*, QString> arrows[] = {{"qt_calendar_prevmonth", QStringLiteral("\u2039")}, {"qt_calendar_nextmonth", QStringLiteral("\u203A")}};
+    for (const auto& [name, text] : arrows)
+        if (auto* button = calendar->findChild<QToolButton*>(QLatin1String(name))) {
+            button->setIcon(QIcon());
+            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            button->setText(text);
+        }
+}
+
+void applyTheme(QTimeEdit* edit)
+{
+    const ThemeData& theme = CurrentTheme::data();
+    edit->setStyleSheet(QStringLiteral("QTimeEdit { background: %1; color: %2; border: 1px solid %2; border-radius: 8px; padding: 4px 12px;"
+                                       " selection-background-color: %3; selection-color: #FFFDFDFD; }"
+                                       "QTimeEdit::up-button, QTimeEdit::down-button { width: 24px; border: none; background: transparent; }"
+                                       "QTimeEdit::up-arrow { image: none; border-left: 6px solid transparent; border-right: 6px solid transparent;"
+                                       " border-bottom: 6px solid %2; width: 0; height: 0; }"
+                                       "QTimeEdit::down-arrow { image: none; border-left: 6px solid transparent; border-right: 6px solid transparent;"
+                                       " border-top: 6px solid %2; width: 0; height: 0; }")
+                            .arg(rgba(theme.primaryColor), rgba(theme.hintColor), rgba(theme.primaryColorLight)));
+}
 } // namespace
 
 QCoro::Task<std::optional<QDate>> DialogDateTimePickers::pickDate(QDate initial, QDate first, QDate last)
@@ -72,6 +125,7 @@ QCoro::Task<std::optional<QDate>> DialogDateTimePickers::pickDate(QDate initial,
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar->setDateRange(first, last);
     calendar->setSelectedDate(initial);
+    applyTheme(calendar);
     QPointer<QCalendarWidget> picked(calendar);
     const QVariant result = co_await PlatformService::openPopup(
         pickerPopup<QCalendarWidget, QDate>(QStringLiteral("Дата"), calendar, [picked] { return picked ? QVariant(picked->selectedDate()) : QVariant(); }));
@@ -88,6 +142,7 @@ QCoro::Task<std::optional<QTime>> DialogDateTimePickers::pickTime(QTime initial)
     font.setPixelSize(24);
     edit->setFont(font);
     edit->setMinimumHeight(48);
+    applyTheme(edit);
     QPointer<QTimeEdit> picked(edit);
     const QVariant result = co_await PlatformService::openPopup(
         pickerPopup<QTimeEdit, QTime>(QStringLiteral("Время"), edit, [picked] { return picked ? QVariant(picked->time()) : QVariant(); }));

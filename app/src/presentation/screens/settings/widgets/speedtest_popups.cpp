@@ -18,6 +18,7 @@
 #include "presentation/common_widgets/girl_with_sphere.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/popups/image_popup.h"
+#include "presentation/common_widgets/scroll_app.h"
 #include "presentation/common_widgets/svg_icon_app.h"
 #include "presentation/common_widgets/text_app.h"
 #include "presentation/common_widgets/text_field_app.h"
@@ -118,6 +119,7 @@ void SpeedtestButton::render()
 SpeedtestFeedbackPopup::SpeedtestFeedbackPopup(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("speedtest_feedback_popup"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding); // the pane's whole height, for its scroll
     bareColumn(this);
     const std::shared_ptr<SpeedtestCubit> speedtest = readHolder<SpeedtestCubit>();
     speedtest_ = speedtest.get();
@@ -152,14 +154,21 @@ void SpeedtestFeedbackPopup::build()
                                   },
                                   .value = speedtest_->state().isAddLogs});
     auto* sendButton = new ButtonMain({.action = [this] { send(); }, .text = t.send(), .focusId = QStringLiteral("settings_speedtest_send")});
-    content_ = new CustomPopup({.children = {new TextApp(t.speedtest_note(), TextNumberStyle::body), field_,
-                                             addLogs_, sendButton},
-                                .title = t.vpn_speed_problems(),
-                                .closeIcon = true,
-                                .crossAxisAlignment = CrossAxisAlignment::stretch,
-                                .closeFocusId = QStringLiteral("settings_speedtest_close"),
-                                .closeNeighbours = {{DPadDirection::down, kTelegramFieldId}},
-                                .onClose = [] { resetSettingsPane(); }});
+    auto* popup = new CustomPopup({.children = {new TextApp(t.speedtest_note(), TextNumberStyle::body), field_,
+                                                addLogs_, sendButton},
+                                   .title = t.vpn_speed_problems(),
+                                   .closeIcon = true,
+                                   .crossAxisAlignment = CrossAxisAlignment::stretch,
+                                   .closeFocusId = QStringLiteral("settings_speedtest_close"),
+                                   .closeNeighbours = {{DPadDirection::down, kTelegramFieldId}},
+                                   .onClose = [] { resetSettingsPane(); }});
+    // The form keeps its height and scrolls when the pane is shorter (long Russian texts in the
+    // window's smallest size), its box at the top.
+    auto* column = new QWidget;
+    auto* columnLayout = bareColumn(column);
+    columnLayout->addWidget(popup);
+    columnLayout->addStretch(1);
+    content_ = verticalScroll(column);
     layout()->addWidget(content_);
 }
 

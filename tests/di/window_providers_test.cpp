@@ -1,0 +1,211 @@
+// The window's provider list, built for real on the filled locator: every holder of the root
+// element's table is provided, made at the first build or at its first use as the table says, as
+// the locator's one instance or a new one of its own, with its first call run once.
+
+#include "di/locator.h"
+#include "di/zanto_vpn_providers.h"
+
+#include "data/datasource/local/prefs/kill_switch_storage.h"
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/bloc/app/app_cubit.h"
+#include "presentation/bloc/auth/auth_cubit.h"
+#include "presentation/bloc/autostart/autostart_cubit.h"
+#include "presentation/bloc/chat/chat_cubit.h"
+#include "presentation/bloc/clipboard/clipboard_cubit.h"
+#include "presentation/bloc/crashreport/crashreport_cubit.h"
+#include "presentation/bloc/deeplink/deeplink_cubit.h"
+#include "presentation/bloc/device_info/device_info_cubit.h"
+#include "presentation/bloc/discount_timer/discount_timer_cubit.h"
+#include "presentation/bloc/dns/dns_cubit.h"
+#include "presentation/bloc/exceptions/exceptions_cubit.h"
+#include "presentation/bloc/faq/faq_cubit.h"
+#include "presentation/bloc/first_run/is_firs_run_cubit.h"
+#include "presentation/bloc/keyboard/keyboard_cubit.h"
+#include "presentation/bloc/kill_switch/kill_switch_cubit.h"
+#include "presentation/bloc/language/language_cubit.h"
+#include "presentation/bloc/logging_screen/logging_screen_cubit.h"
+#include "presentation/bloc/network_error/network_error_cubit.h"
+#include "presentation/bloc/notification/notification_cubit.h"
+#include "presentation/bloc/onboarding/onboarding_cubit.h"
+#include "presentation/bloc/popup/popup_cubit.h"
+#include "presentation/bloc/promocode/promocode_cubit.h"
+#include "presentation/bloc/purchase/purchase_cubit.h"
+#include "presentation/bloc/quests/quests_cubit.h"
+#include "presentation/bloc/rating/rating_cubit.h"
+#include "presentation/bloc/server/server_cubit.h"
+#include "presentation/bloc/speedtest/speedtest_cubit.h"
+#include "presentation/bloc/story/story_cubit.h"
+#include "presentation/bloc/subaccount/subaccount_cubit.h"
+#include "presentation/bloc/subscription_info/subscription_info_cubit.h"
+#include "presentation/bloc/test_domain/test_domain_cubit.h"
+#include "presentation/bloc/theme/theme_cubit.h"
+#include "presentation/bloc/update_app/update_app_cubit.h"
+#include "presentation/bloc/vpn/vpn_cubit.h"
+#include "presentation/common_widgets/about_us_block.h"
+#include "presentation/common_widgets/popups/error_with_logs_popup.h"
+#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/popups/send_logs.h"
+#include "presentation/screens/settings/settings_items.h"
+#include "presentation/window_holders.h"
+
+#include "core/utils/constant/api_constant.h"
+#include "core/utils/platform/platform_service.h"
+#include "foundation/locator/service_locator.h"
+#include "foundation/prefs/preference_store.h"
+
+#include "async_test.h"
+#include "fake_backend.h"
+#include "log_capture.h"
+#include "tunnel_fixture.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct WindowProviders : ::testing::Test {
+    TunnelFolders f;
+    LogCapture logs;
+    FakeBackend backend;
+    std::shared_ptr<PreferenceStore> store = PreferenceStore::open(f.programFile(QStringLiteral("prefs.json")));
+
+    void SetUp() override
+    {
+        QFile config(QStringLiteral(ZANTO_TEST_BUILD_CONFIG));
+        config.open(QIODevice::ReadOnly);
+        ApiConstant::initSecrets(config.readAll().replace("http://127.0.0.1:9", backend.origin().toUtf8()));
+        PreferenceStore::setShared(store);
+        PlatformService::setAppDirectoryOverride(f.program());
+        Locator::_di(logs.log);
+        runTask(Locator::_initDomain(logs.log));
+    }
+    void TearDown() override
+    {
+        // The configuration prefetch started with the connection holder ends before the locator goes.
+        if (sl.isCreated<VpnCubit>())
+            EXPECT_TRUE(waitUntil([&] { return logs.contains(QStringLiteral("server_repository getXraySubscription error")); }));
+        sl.reset();
+        runTask(store->flush());
+        PreferenceStore::setShared(nullptr);
+        PlatformService::setAppDirectoryOverride(std::nullopt);
+        ApiConstant::resetForTests();
+    }
+};
+
+enum class Made { atOnce, onFirstUse };
+enum class Creation { built, shared };
+
+struct Row {
+    int number;
+    const char* type;
+    Made made;
+    Creation creation;
+    std::function<bool(ServiceLocator&)> created;                    // the window holds an instance now
+    std::function<std::pair<void*, void*>(ServiceLocator&)> instances; // the window's, the locator's
+};
+
+template <typename T>
+Row row(int number, const char* type, Made made, Creation creation)
+{
+    return {number, type, made, creation, [](ServiceLocator& h) { return h.isCreated<T>(); },
+            [](ServiceLocator& h) -> std::pair<void*, void*> { return {h.get<T>().get(), sl.get<T>().get()}; }};
+}
+
+TEST_F(WindowProviders, EveryRowOfTheTableIsProvidedAsItSays)
+{
+    using enum Made;
+    using enum Creation;
+    const Row rows[] = {
+        row<AdaptiveScreenCubit>(1, "AdaptiveScreenCubit", onFirstUse, shared),
+        row<AppCubit>(2, "AppCubit", onFirstUse, built),
+        row<AuthCubit>(3, "AuthCubit", onFirstUse, built),
+        row<AutostartCubit>(4, "AutostartCubit", onFirstUse, built),
+        row<CanUsePromocodeCubit>(5, "CanUsePromocodeCubit", onFirstUse, built),
+        row<ChatCubit>(6, "ChatCubit", onFirstUse, built),
+        row<CrashreportCubit>(8, "CrashreportCubit", onFirstUse, built),
+        row<DeeplinkCubit>(9, "DeeplinkCubit", onFirstUse, built),
+        row<DeviceInfoCubit>(10, "DeviceInfoCubit", atOnce, built),
+        row<DiscountTimerCubit>(11, "DiscountTimerCubit", onFirstUse, built),
+        row<DnsCubit>(12, "DnsCubit", atOnce, built),
+        row<ExceptionsCubit>(13, "ExceptionsCubit", atOnce, built),
+        row<FAQCubit>(14, "FAQCubit", onFirstUse, built),
+        row<IsFirsRunCubit>(15, "IsFirsRunCubit", onFirstUse, built),
+        row<KeyboardCubit>(16, "KeyboardCubit", onFirstUse, built),
+        row<KillSwitchCubit>(17, "KillSwitchCubit", atOnce, built),
+        row<LanguageCubit>(18, "LanguageCubit", onFirstUse, built),
+        row<LoggingScreenCubit>(19, "LoggingScreenCubit", onFirstUse, built),
+        row<NetworkErrorCubit>(20, "NetworkErrorCubit", onFirstUse, shared),
+        row<NotificationsCubit>(21, "NotificationsCubit", onFirstUse, built),
+        row<OnboardingCubit>(22, "OnboardingCubit", onFirstUse, built),
+        row<PopupCubit>(23, "PopupCubit", onFirstUse, built),
+        row<PromocodeCubit>(24, "PromocodeCubit", onFirstUse, shared),
+        row<QuestsCubit>(25, "QuestsCubit", onFirstUse, built),
+        row<RatingCubit>(26, "RatingCubit", onFirstUse, built),
+        row<ServerCubit>(27, "ServerCubit", onFirstUse, shared),
+        row<ServerSheetCubit>(28, "ServerSheetCubit", onFirstUse, built),
+        row<SpeedtestCubit>(29, "SpeedtestCubit", onFirstUse, built),
+        row<StoryCubit>(30, "StoryCubit", onFirstUse, built),
+        row<SubaccountCubit>(31, "SubaccountCubit", onFirstUse, built),
+        row<SubscriptionInfoCubit>(32, "SubscriptionInfoCubit", onFirstUse, shared),
+        row<PurchaseCubit>(33, "PurchaseCubit", onFirstUse, built),
+        row<TestDomainCubit>(34, "TestDomainCubit", onFirstUse, built),
+        row<ThemeCubit>(35, "ThemeCubit", onFirstUse, built),
+        row<VpnCubit>(36, "VpnCubit", onFirstUse, shared),
+        row<UpdateAppCubit>(37, "UpdateAppCubit", onFirstUse, shared),
+    };
+    ASSERT_EQ(std::size(rows), 36u); // with the clipboard holder (row 7, below) the table's 37
+
+    // Stored choices the first calls read, and a pane the first use of the panes resets.
+    runTask(sl.get<KillSwitchStorage>()->saveKillSwitchValue(true));
+    sl.get<AdaptiveScreenCubit>()->setSettingsWidget({.kind = QStringLiteral("some pane")});
+
+    auto holders = BlocProviders::getProviderList({QStringLiteral("zanto://app/promocode/GIFT")});
+    ServiceLocator& h = *holders;
+    h.createEager();
+    for (const Row& r : rows)
+        EXPECT_EQ(r.created(h), r.made == Made::atOnce) << r.number << " " << r.type;
+    EXPECT_FALSE(h.isCreated<ClipboardCubit>());
+
+    for (const Row& r : rows) {
+        const auto [window, locator] = r.instances(h);
+        EXPECT_NE(window, nullptr) << r.type;
+        EXPECT_EQ(window == locator, r.creation == Creation::shared) << r.number << " " << r.type;
+    }
+    // Row 7 is made by the window itself, with no registration in the locator.
+    EXPECT_NE(h.get<ClipboardCubit>(), nullptr);
+    EXPECT_FALSE(sl.isRegistered<ClipboardCubit>());
+    // The kit's ports are the window's holders.
+    EXPECT_EQ(dynamic_cast<ChatCubit*>(h.get<SupportChatPort>().get()), h.get<ChatCubit>().get());
+    EXPECT_NE(h.get<DefaultConfigRestorer>(), nullptr);
+
+    // The first calls, each seen by what it does.
+    EXPECT_FALSE(h.get<AdaptiveScreenCubit>()->state().settingsScreenWidget->kind == QStringLiteral("some pane"));
+    EXPECT_TRUE(waitUntil([&] { return h.get<KillSwitchCubit>()->state(); }));                          // initValue
+    EXPECT_TRUE(waitUntil([&] { return h.get<DeviceInfoCubit>()->state().countryCode.has_value(); }));  // init
+    EXPECT_FALSE(h.get<TestDomainCubit>()->state().domains.isEmpty());                                  // init
+    EXPECT_TRUE(waitUntil([&] { return h.get<UpdateAppCubit>()->state().appVersion.has_value(); }));    // checkAppVersion
+}
+
+TEST_F(WindowProviders, TheAboutBlockShowsTheRunningVersionFromTheWindowsDeviceHolder)
+{
+    auto holders = BlocProviders::getProviderList({});
+    setWindowHolders(holders.get());
+    {
+        AboutUsBlock about;
+        about.show();
+        const QString expected = QStringLiteral("Version ") + QCoreApplication::applicationVersion();
+        EXPECT_TRUE(waitUntil([&] { return about.versionText()->text() == expected; })) << about.versionText()->text().toStdString();
+    }
+    setWindowHolders(nullptr);
+}
+
+TEST_F(WindowProviders, AControlWhoseHolderTheWindowLacksLogsAnError)
+{
+    ServiceLocator window(QStringLiteral("the window"));
+    setWindowHolders(&window);
+    KillSwitchToggle toggle;
+    setWindowHolders(nullptr);
+    EXPECT_TRUE(logs.contains(QStringLiteral("window_holders findHolder error: the window provides no KillSwitchCubit")));
+}
+
+} // namespace
