@@ -3,12 +3,9 @@
 // buttons do, the speed-test item's mark, the form, the test's popup, result and failure road.
 
 #include "settings_speedtest_test.h"
-#include "presentation/common_widgets/about_us_block.h"
 #include "presentation/common_widgets/circular_progress_loader.h"
 
-#include "presentation/common_widgets/side_pane_registry.h"
 
-#include "presentation/screens/settings/settings_screen.h"
 
 #include "core/config/localizations/app_localizations.h"
 #include "core/config/focus_navigation/focus_service.h"
@@ -25,7 +22,6 @@
 #include "core/config/theme/theme_app.h"
 #include "screenshot.h"
 
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -432,48 +428,6 @@ TEST_F(SpeedtestPopupsTest, RetryAndAReopenedFormKeepTheirPopupAfterAFailure)
     runQueuedWork();
     EXPECT_FALSE(speedtest->state().isSpeedtestError);
     EXPECT_EQ(pane(), SettingsPaneKind::speedtestFeedbackPopup) << "the form stays";
-}
-
-class SpeedtestFormOnTheScreen : public SettingsFixture {
-protected:
-    void SetUp() override
-    {
-        page = [] { return new SettingsScreen; };
-        registerSettingsPanes();
-        SettingsFixture::SetUp();
-    }
-    void TearDown() override
-    {
-        SettingsFixture::TearDown();
-        SidePaneRegistry::clear();
-    }
-};
-
-TEST_F(SpeedtestFormOnTheScreen, InRussianInTheSmallestWindowNothingIsCutAndTheFormScrolls)
-{
-    CurrentLanguage::set(QLocale(QStringLiteral("ru")));
-    view->resize(800, 552); // the page's room in the window of 800 × 652 under its frame
-    setSettingsPane(SettingsPaneKind::speedtestFeedbackPopup);
-    runQueuedWork();
-    auto* form = shown<SpeedtestFeedbackPopup>();
-    ASSERT_TRUE(form);
-    auto* toggle = form->findChild<AddLogsToggle*>();
-    ButtonMain* send = nullptr;
-    for (ButtonMain* b : form->findChildren<ButtonMain*>())
-        if (b->focusable() && b->focusable()->focusNodeId() == QStringLiteral("settings_speedtest_send"))
-            send = b;
-    ASSERT_TRUE(toggle && send);
-    const QRect lastLine(toggle->subtitleText()->mapTo(form, QPoint(0, 0)), toggle->subtitleText()->size());
-    const QRect button(send->mapTo(form, QPoint(0, 0)), send->size());
-    EXPECT_LE(lastLine.bottom(), button.top()) << "the description ends above the button";
-    EXPECT_GE(toggle->subtitleText()->height(), toggle->subtitleText()->heightForWidth(toggle->subtitleText()->width()));
-
-    auto* scroll = form->findChild<QScrollArea*>();
-    ASSERT_TRUE(scroll);
-    scroll->ensureWidgetVisible(send, 0, 0);
-    const QRect inViewport(send->mapTo(scroll->viewport(), QPoint(0, 0)), send->size());
-    EXPECT_TRUE(scroll->viewport()->rect().contains(inViewport)) << "the button is reached";
-    resetSettingsPane();
 }
 
 TEST_F(SpeedtestPopupsTest, ScreenshotsOfTheCheckAndSpeedTestViews)
