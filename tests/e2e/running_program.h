@@ -413,3 +413,22 @@ inline void closeUpdatePopup(Child& client, VncClient& vnc)
     vnc.press(kReturn);
     ASSERT_TRUE(client.saysAfter(at, "route pop popup: /home -> /home")) << client.out.toStdString();
 }
+
+// A signed-in premium user on the home screen of the running program: not the first run, the
+// promo popups seen today, the stand-in's update popup closed.
+struct RoadOnHome {
+    TempFolders temp;
+    Child backend;
+    Child client;
+    VncClient vnc;
+};
+
+inline void startOnHome(RoadOnHome& road)
+{
+    ASSERT_NO_FATAL_FAILURE(placeStandinProgram(road.temp.program()));
+    ASSERT_NO_FATAL_FAILURE(startStandin(road.backend, road.temp, QStringLiteral("premium"), roadDemoData()));
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    writePreferences(road.temp, {{"is_first_run", false}, {"auth_popup_shown_date", now}, {"recommend_popup_shown_date", now}});
+    ASSERT_NO_FATAL_FAILURE(startOnVnc(road.client, road.vnc, road.temp, programEnvironment(road.temp)));
+    ASSERT_NO_FATAL_FAILURE(closeUpdatePopup(road.client, road.vnc));
+}

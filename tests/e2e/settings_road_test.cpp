@@ -20,16 +20,11 @@ QJsonObject storedDns(const TempFolders& temp)
 
 TEST(SettingsRoad, EverySwitchFlippedShowsAndStoresItsValue)
 {
-    TempFolders temp;
-    ASSERT_NO_FATAL_FAILURE(placeStandinProgram(temp.program()));
-    Child backend;
-    ASSERT_NO_FATAL_FAILURE(startStandin(backend, temp, QStringLiteral("premium"), roadDemoData()));
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    writePreferences(temp, {{"is_first_run", false}, {"auth_popup_shown_date", now}, {"recommend_popup_shown_date", now}});
-    Child client;
-    VncClient vnc;
-    ASSERT_NO_FATAL_FAILURE(startOnVnc(client, vnc, temp, programEnvironment(temp)));
-    ASSERT_NO_FATAL_FAILURE(closeUpdatePopup(client, vnc));
+    RoadOnHome road;
+    ASSERT_NO_FATAL_FAILURE(startOnHome(road));
+    TempFolders& temp = road.temp;
+    Child& client = road.client;
+    VncClient& vnc = road.vnc;
 
     const qsizetype at = client.out.size();
     vnc.click(515, 77);
