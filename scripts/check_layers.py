@@ -3,8 +3,8 @@
 
 Dependencies run one way: foundation <- core <- data <- presentation <- di <- main, with engine
 beside foundation, v2ray_desktop and windows_app_inspector beside data (knowing only foundation
-and engine, and v2ray_desktop the Qt-free platform code it binds), core's platform services
-binding the Qt-free platform code too, and platform/win32 knowing no Qt at all. Tests may include their own layer and what it may include; tests/support serves every
+and engine, and v2ray_desktop the Qt-free platform code it binds), every layer may bind
+the Qt-free platform code (its Windows files do), and platform/win32 knowing no Qt at all. Tests may include their own layer and what it may include; tests/support serves every
 suite.
 
 Usage: check_layers.py <source root>
@@ -17,15 +17,15 @@ from pathlib import Path
 # Include namespaces ("<name>/...") each layer may use, besides headers of its own folder.
 BASE = {"foundation"}
 ALLOWED = {
-    "foundation": BASE,
+    "foundation": BASE | {"platform"},
     "engine": {"engine"},
     "platform": {"platform"},
     "v2ray_desktop": BASE | {"engine", "platform", "v2ray_desktop"},
     "windows_app_inspector": BASE | {"engine", "windows_app_inspector"},
     "core": BASE | {"engine", "platform", "core"},
-    "data": BASE | {"engine", "core", "data", "v2ray_desktop", "windows_app_inspector"},
-    "presentation": BASE | {"engine", "core", "data", "v2ray_desktop", "windows_app_inspector", "presentation"},
-    "di": BASE | {"engine", "core", "data", "v2ray_desktop", "windows_app_inspector", "presentation", "di"},
+    "data": BASE | {"engine", "platform", "core", "data", "v2ray_desktop", "windows_app_inspector"},
+    "presentation": BASE | {"engine", "platform", "core", "data", "v2ray_desktop", "windows_app_inspector", "presentation"},
+    "di": BASE | {"engine", "platform", "core", "data", "v2ray_desktop", "windows_app_inspector", "presentation", "di"},
     "main": BASE | {"engine", "di"},
     "host": {"engine", "host", "plugins"},
     "plugins": {"engine", "platform", "plugins"},

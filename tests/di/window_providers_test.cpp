@@ -2,6 +2,7 @@
 // element's table is provided, made at the first build or at its first use as the table says, as
 // the locator's one instance or a new one of its own, with its first call run once.
 
+#include "zanto_version.h"
 #include "di/locator.h"
 #include "di/zanto_vpn_providers.h"
 
@@ -193,7 +194,8 @@ TEST_F(WindowProviders, TheAboutBlockShowsTheRunningVersionFromTheWindowsDeviceH
     {
         AboutUsBlock about;
         about.show();
-        const QString expected = QStringLiteral("Version ") + QCoreApplication::applicationVersion();
+        // The package version, without the build number.
+        const QString expected = QStringLiteral("Version ") + QLatin1String(kZantoVersion);
         EXPECT_TRUE(waitUntil([&] { return about.versionText()->text() == expected; })) << about.versionText()->text().toStdString();
     }
     setWindowHolders(nullptr);

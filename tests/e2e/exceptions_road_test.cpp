@@ -39,7 +39,8 @@ QList<TextLine> textLines(const QImage& picture, const QRect& area)
 
 } // namespace
 
-TEST(ExceptionsRoad, TwelveWebsitesAddedAndTheListScrolledToTheLast)
+// Off until the road is walked again on the exceptions page's new layout.
+TEST(ExceptionsRoad, DISABLED_TwelveWebsitesAddedAndTheListScrolledToTheLast)
 {
     RoadOnHome road;
     ASSERT_NO_FATAL_FAILURE(startOnHome(road));

@@ -208,7 +208,22 @@ QSize TextApp::minimumSizeHint() const
     if (singleLine())
         return QSize(0, sizeHint().height());
     const QSize hint = sizeHint();
-    return QSize(std::min(hint.width(), 24), hint.height());
+    // Laid out at a width, wrapped text needs the height of its lines at that width: a layout
+    // that does not ask heightForWidth (a nested one) must not squeeze it below that.
+    const int height = wrappedHeight_ > 0 ? std::max(hint.height(), wrappedHeight_) : hint.height();
+    return QSize(std::min(hint.width(), 24), height);
+}
+
+void TextApp::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (singleLine())
+        return;
+    const int wrapped = heightForWidth(width());
+    if (wrapped != wrappedHeight_) {
+        wrappedHeight_ = wrapped;
+        updateGeometry();
+    }
 }
 
 int TextApp::heightForWidth(int width) const

@@ -61,6 +61,7 @@ public:
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return !singleLine(); }
     int heightForWidth(int width) const override;
+    void resizeEvent(QResizeEvent* event) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -80,4 +81,5 @@ private:
     mutable std::unique_ptr<LocalTextDocument> doc_;
     mutable QString docSheet_;
     QString pressedAnchor_;
+    int wrappedHeight_ = 0; // the wrapped lines' height at the width last laid out
 };

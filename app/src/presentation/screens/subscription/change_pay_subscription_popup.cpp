@@ -227,7 +227,6 @@ void ChangePaySubscriptionPopup::render()
     if (selected_) {
         continue_ = new ButtonMain({.action = [this] { redirectToPayment(); }, .text = AppLocalizations::of().continue_caps(),
                                     .style = ButtonStyleType::accent, .focusId = QStringLiteral("select_payment_service")});
-        v->addSpacing(8);
         v->addWidget(continue_);
     }
     layout->addWidget(column);

@@ -151,6 +151,8 @@ ReviewSlides::ReviewSlides(QWidget* parent) : QWidget(parent)
     setFixedHeight(kSlideHeight + 24);
     viewport_ = new QWidget(this);
     strip_ = new QWidget(viewport_);
+    // The strip holds every slide side by side; the viewport shows one of them at a time.
+    strip_->setProperty("layoutCheckAllowed", QStringLiteral("outside: the slides beside the one shown"));
     for (const ReviewRecord& review : offerReviews()) {
         QWidget* page = reviewBlock(review);
         page->setParent(strip_);

@@ -94,6 +94,10 @@ void applyTheme(QCalendarWidget* calendar)
         calendar->setWeekdayTextFormat(day, plain);
     for (Qt::DayOfWeek day : {Qt::Saturday, Qt::Sunday})
         calendar->setWeekdayTextFormat(day, weekend);
+    // The navigation bar's buttons are coloured by the style sheet above, which their palette
+    // does not carry.
+    for (QToolButton* button : calendar->findChildren<QToolButton*>())
+        button->setProperty("layoutCheckAllowed", QStringLiteral("contrast: drawn in the style sheet's foreground colour"));
     // The style's month arrows are green pictures: text arrows in the foreground colour instead.
     const std::pair<const char*, QString> arrows[] = {{"qt_calendar_prevmonth", QStringLiteral("\u2039")}, {"qt_calendar_nextmonth", QStringLiteral("\u203A")}};
     for (const auto& [name, text] : arrows)
