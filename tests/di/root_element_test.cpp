@@ -245,9 +245,7 @@ struct RealWindow : ::testing::Test {
 
 // For review (build/screenshots): the splash screen and the desktop frame on each tab with its
 // real page, at the window's size, in both themes and both languages.
-// Off until two squeezed texts are mended: the speed-test item's second line on the Russian
-// settings page, and LOG IN on the subscription tab's account card.
-TEST_F(RealWindow, DISABLED_ScreenshotsOfTheSplashAndEveryTabInBothThemesAndLanguages)
+TEST_F(RealWindow, ScreenshotsOfTheSplashAndEveryTabInBothThemesAndLanguages)
 {
     root = std::make_unique<ZantoVpn>(QStringList{});
     root->resize(800, 652);

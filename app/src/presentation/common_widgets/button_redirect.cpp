@@ -124,8 +124,12 @@ QRect ButtonRedirect::arrowRect() const
 QSize ButtonRedirect::sizeHint() const
 {
     QSize hint = QAbstractButton::sizeHint();
-    if (layout())
+    if (layout()) {
         hint = layout()->sizeHint();
+        // Its height is fixed to this hint: at its width, a wrapped subtitle needs all its lines.
+        if (layout()->hasHeightForWidth() && width() > 0)
+            hint.setHeight(std::max(hint.height(), layout()->heightForWidth(width())));
+    }
     hint.setHeight(std::max(hint.height(), scaledPx(48)));
     return hint;
 }
