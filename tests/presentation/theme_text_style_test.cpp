@@ -14,6 +14,8 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 const ThemeInfo& theme(int index)
 {
@@ -151,9 +153,9 @@ TEST(AppFonts, BundledFamiliesCoverLatinAndCyrillic)
     }
 }
 
-// The "%" of every bundled Alumni Sans face: a slash with one ring wholly above the middle of the
-// glyph and one wholly below it (rings piled in the middle read as a smudge).
-TEST(AppFonts, PercentSignHasOneRingAtEachEndOfTheSlash)
+namespace {
+// Runs `check` on every bundled Alumni Sans face at 200 px; returns how many there are.
+int forEachAlumniSansFace(const std::function<void(const QRawFont&)>& check)
 {
     QDirIterator files(QStringLiteral(":/assets/fonts"), {QStringLiteral("AlumniSans-*.ttf")}, QDir::Files);
     int faces = 0;
@@ -162,8 +164,18 @@ TEST(AppFonts, PercentSignHasOneRingAtEachEndOfTheSlash)
         SCOPED_TRACE(path.toStdString());
         ++faces;
         QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QRawFont font(file.readAll(), 200);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        check(QRawFont(file.readAll(), 200));
+    }
+    return faces;
+}
+} // namespace
+
+// The "%" of every bundled Alumni Sans face: a slash with one ring wholly above the middle of the
+// glyph and one wholly below it (rings piled in the middle read as a smudge).
+TEST(AppFonts, PercentSignHasOneRingAtEachEndOfTheSlash)
+{
+    const int faces = forEachAlumniSansFace([](const QRawFont& font) {
         const QList<quint32> glyphs = font.glyphIndexesForString(QStringLiteral("%"));
         ASSERT_EQ(glyphs.size(), 1);
         ASSERT_NE(glyphs[0], 0u);
@@ -189,7 +201,7 @@ TEST(AppFonts, PercentSignHasOneRingAtEachEndOfTheSlash)
         }
         EXPECT_EQ(above, 2);
         EXPECT_EQ(below, 2);
-    }
+    });
     EXPECT_EQ(faces, 3);
 }
 
@@ -263,20 +275,12 @@ TEST(AppFonts, HeadingFaceDrawsBothCasesOfEveryCyrillicLetterAlike)
 // reads as two ("app__logs.txt", "zanto__vpn__desktop").
 TEST(AppFonts, UnderscoreIsNoWiderThanALetter)
 {
-    QDirIterator files(QStringLiteral(":/assets/fonts"), {QStringLiteral("AlumniSans-*.ttf")}, QDir::Files);
-    int faces = 0;
-    while (files.hasNext()) {
-        const QString path = files.next();
-        SCOPED_TRACE(path.toStdString());
-        ++faces;
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QRawFont font(file.readAll(), 200);
+    const int faces = forEachAlumniSansFace([](const QRawFont& font) {
         const QList<quint32> glyphs = font.glyphIndexesForString(QStringLiteral("_o"));
         ASSERT_EQ(glyphs.size(), 2);
         const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs);
         EXPECT_LE(advances[0].x(), advances[1].x());
         EXPECT_LE(font.boundingRect(glyphs[0]).width(), advances[1].x());
-    }
+    });
     EXPECT_EQ(faces, 3);
 }
