@@ -4,6 +4,7 @@
 
 #include "zanto_version.h"
 #include "di/locator.h"
+#include "foundation/http/http_client.h"
 #include "di/zanto_vpn_providers.h"
 
 #include "data/datasource/local/prefs/kill_switch_storage.h"
@@ -185,6 +186,8 @@ TEST_F(WindowProviders, EveryRowOfTheTableIsProvidedAsItSays)
     EXPECT_TRUE(waitUntil([&] { return h.get<DeviceInfoCubit>()->state().countryCode.has_value(); }));  // init
     EXPECT_FALSE(h.get<TestDomainCubit>()->state().domains.isEmpty());                                  // init
     EXPECT_TRUE(waitUntil([&] { return h.get<UpdateAppCubit>()->state().appVersion.has_value(); }));    // checkAppVersion
+    // The first calls' requests end while their holders are still there, as at the program's quit.
+    HttpClient::endAllTransfers();
 }
 
 TEST_F(WindowProviders, TheAboutBlockShowsTheRunningVersionFromTheWindowsDeviceHolder)
@@ -198,6 +201,7 @@ TEST_F(WindowProviders, TheAboutBlockShowsTheRunningVersionFromTheWindowsDeviceH
         const QString expected = QStringLiteral("Version ") + QLatin1String(kZantoVersion);
         EXPECT_TRUE(waitUntil([&] { return about.versionText()->text() == expected; })) << about.versionText()->text().toStdString();
     }
+    HttpClient::endAllTransfers();
     setWindowHolders(nullptr);
 }
 

@@ -181,13 +181,20 @@ TEST_F(AboutUsBlockTest, InAShortPaneNothingIsCutOrOverlappedAndTheBlockScrolls)
     ASSERT_TRUE(waitUntil([&] { return about->versionText()->text().endsWith("2.3.4"); }));
     runQueuedWork();
 
-    QWidget* logo = about->findChild<LogoTitle*>();
+    // LogoTitle has no meta-object of its own, so findChild<LogoTitle*> cannot tell it apart.
+    QWidget* logo = nullptr;
+    for (QWidget* child : about->findChildren<QWidget*>())
+        if (!logo && dynamic_cast<LogoTitle*>(child))
+            logo = child;
     ASSERT_TRUE(logo);
     for (QWidget* w : {static_cast<QWidget*>(about->appIconButton()), logo}) {
         SCOPED_TRACE(typeid(*w).name());
         EXPECT_GE(w->height(), w->sizeHint().height()) << "not cut";
     }
-    auto* platforms = about->findChild<AllPlatformsButton*>();
+    AllPlatformsButton* platforms = nullptr;
+    for (QWidget* child : about->findChildren<QWidget*>())
+        if (!platforms)
+            platforms = dynamic_cast<AllPlatformsButton*>(child);
     ASSERT_TRUE(platforms);
     QList<QRect> lines;
     for (TextApp* text : platforms->findChildren<TextApp*>())

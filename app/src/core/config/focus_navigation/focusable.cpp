@@ -54,7 +54,9 @@ public:
     bool arrivesFromHiddenControl() const { return fromHidden_; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    // An application-wide filter: it also sees the web engine's widgets, whose type information
+    // the sanitizer's vptr check cannot match with ours.
+    __attribute__((no_sanitize("vptr"))) bool eventFilter(QObject* watched, QEvent* event) override
     {
         // Application filters see an event before the node's own filter does.
         if (event->type() == QEvent::FocusOut && watched->isWidgetType()) {
