@@ -148,17 +148,23 @@ def distance(a, b):
     return (a[0] - b[0]) ** 2 + (a[1] - b[1]) ** 2
 
 
-def mend(path):
-    with open(path, "rb") as f:
-        font = f.read()
-    version = struct.unpack(">I", font[:4])[0]
-    tables = read_tables(font)
+def glyph_offsets(tables):
+    """Whether "loca" holds long offsets, and every glyph's byte offset into "glyf"."""
     long_offsets = struct.unpack(">h", tables["head"][50:52])[0] == 1
     loca = tables["loca"]
     count = len(loca) // (4 if long_offsets else 2)
     offsets = list(struct.unpack(">%d%s" % (count, "I" if long_offsets else "H"), loca))
     if not long_offsets:
         offsets = [o * 2 for o in offsets]
+    return long_offsets, offsets
+
+
+def mend(path):
+    with open(path, "rb") as f:
+        font = f.read()
+    version = struct.unpack(">I", font[:4])[0]
+    tables = read_tables(font)
+    long_offsets, offsets = glyph_offsets(tables)
     glyph = glyph_of(tables, ord("%"))
     if not glyph:
         raise SystemExit(f"{path}: no glyph for %")

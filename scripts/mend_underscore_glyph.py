@@ -12,7 +12,7 @@ standard library.
 import struct
 import sys
 
-from mend_percent_glyph import decode, encode, glyph_of, read_tables, write_font
+from mend_percent_glyph import decode, encode, glyph_of, glyph_offsets, read_tables, write_font
 
 
 def advance_at(metrics, glyph):
@@ -26,12 +26,7 @@ def mend(path):
         font = f.read()
     version = struct.unpack(">I", font[:4])[0]
     tables = read_tables(font)
-    long_offsets = struct.unpack(">h", tables["head"][50:52])[0] == 1
-    loca = tables["loca"]
-    count = len(loca) // (4 if long_offsets else 2)
-    offsets = list(struct.unpack(">%d%s" % (count, "I" if long_offsets else "H"), loca))
-    if not long_offsets:
-        offsets = [o * 2 for o in offsets]
+    long_offsets, offsets = glyph_offsets(tables)
     metrics = struct.unpack(">H", tables["hhea"][34:36])[0]
     hmtx = tables["hmtx"]
     glyph, letter = glyph_of(tables, ord("_")), glyph_of(tables, ord("o"))
