@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -163,7 +164,7 @@ TEST_F(FocusServiceTest, FocusActionRunsOnKeyboardFocusAndSelectOnEnterOrSpace)
     EXPECT_EQ(clicked, clicksBefore) << "select replaces the button's own key handling";
 }
 
-TEST_F(FocusServiceTest, ArrowsMoveToTheNeighbourOnScreenElseTheKeyGoesOn)
+TEST_F(FocusServiceTest, ArrowsMoveToTheNeighbourOnScreenAndStayWhenItIsNot)
 {
     QPushButton* first = addControl("first", {.neighbours = {{D::down, "third"}, {D::up, "gone"}}});
     QPushButton* second = addControl("second");
@@ -179,10 +180,13 @@ TEST_F(FocusServiceTest, ArrowsMoveToTheNeighbourOnScreenElseTheKeyGoesOn)
     QTest::keyClick(first, Qt::Key_Down);
     EXPECT_TRUE(third->hasFocus()) << "down: the neighbour, past the control between";
     QTest::keyClick(third, Qt::Key_Up);
-    EXPECT_TRUE(second->hasFocus()) << "a neighbour that is not on screen takes nothing: the button's own key handling moves back";
+    EXPECT_TRUE(third->hasFocus()) << "a neighbour that is registered but not on screen takes nothing";
     first->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(first, Qt::Key_Up);
-    EXPECT_TRUE(field->hasFocus()) << "an unregistered neighbour leaves the key to Qt, which moves back round to the last";
+    EXPECT_TRUE(first->hasFocus()) << "a neighbour that is not registered takes nothing";
+    second->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(second, Qt::Key_Down);
+    EXPECT_TRUE(third->hasFocus()) << "without a neighbour the button's own key handling moves on";
 
     field->setFocus(Qt::OtherFocusReason);
     field->setText("abc");
@@ -192,6 +196,30 @@ TEST_F(FocusServiceTest, ArrowsMoveToTheNeighbourOnScreenElseTheKeyGoesOn)
     EXPECT_EQ(field->cursorPosition(), 1);
     QTest::keyClick(field, Qt::Key_Up);
     EXPECT_TRUE(first->hasFocus());
+}
+
+TEST_F(FocusServiceTest, AFocusRequestScrollsTheControlIntoView)
+{
+    auto* area = new QScrollArea(window());
+    window()->layout()->addWidget(area);
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    QPushButton* last = nullptr;
+    for (int i = 0; i < 30; ++i) {
+        last = new QPushButton(QStringLiteral("row %1").arg(i));
+        layout->addWidget(last);
+    }
+    new Focusable(last, {.id = "last_row"});
+    area->setWidget(column);
+    showAndSettle();
+    const auto shown = [&] {
+        return area->viewport()->rect().contains(QRect(last->mapTo(area->viewport(), QPoint(0, 0)), last->size()));
+    };
+    ASSERT_FALSE(shown());
+
+    FocusService::requestFocus("last_row");
+    EXPECT_TRUE(last->hasFocus());
+    EXPECT_TRUE(shown());
 }
 
 TEST_F(FocusServiceTest, TheFocusPassedOnFromAHiddenControlRunsNoFocusAction)

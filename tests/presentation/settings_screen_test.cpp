@@ -35,6 +35,7 @@
 #include "screenshot.h"
 
 #include <QApplication>
+#include <QScrollArea>
 #include <QSet>
 #include <QTest>
 #include <QVBoxLayout>
@@ -42,6 +43,14 @@
 namespace {
 
 const QByteArray kDnsAnswer = R"({"default":["10.0.0.1","10.0.0.2"],"ad_free":["10.0.1.1"]})";
+
+QScrollArea* scrollAreaAround(QWidget* w)
+{
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(p); area && area->widget() && area->widget()->isAncestorOf(w))
+            return area;
+    return nullptr;
+}
 
 template <typename W>
 QList<W*> all(QWidget* root)
@@ -435,6 +444,70 @@ TEST_F(SettingsScreenPictures, ScreenshotsOfTheScreenWithEachPane)
     }
     resetSettingsPane();
     CurrentTheme::set(ThemeApp::items().at(0));
+}
+
+using SettingsScreenKeyboard = SettingsScreenPictures;
+
+// The arrows walk the settings items by their neighbours. The check tile, built once the test
+// configurations arrive after the screen is shown, comes where it stands on the screen; each stop
+// opens only its own pane; a neighbour in the pane at rest that the theme list has replaced takes
+// nothing, and Right and Left lead into the theme list and back.
+TEST_F(SettingsScreenKeyboard, TheArrowsWalkTheItemsByTheirNeighbours)
+{
+    setSubscription(true, false, true);
+    registerDnsPane();
+    runQueuedWork();
+    setSpeedtest([](SpeedtestState& s) {
+        s.testConfigList = {ConfigModel{.testName = QStringLiteral("default")}, ConfigModel{.testName = QStringLiteral("a")}};
+        s.bestConfig = s.testConfigList.first();
+    });
+    ASSERT_TRUE(waitUntil([] {
+        return FocusService::isRegistered(QStringLiteral("settings_kill_switch")) && FocusService::isRegistered(QStringLiteral("settings_config_check"));
+    }));
+    const auto focusedId = [] {
+        QWidget* w = QApplication::focusWidget();
+        const Focusable* f = w ? w->findChild<Focusable*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+        return f ? f->focusNodeId() : QStringLiteral("(none)");
+    };
+    view->window()->activateWindow();
+    QApplication::setActiveWindow(view->window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
+    FocusService::requestFocus(QStringLiteral("settings_kill_switch"));
+    ASSERT_EQ(focusedId().toStdString(), "settings_kill_switch");
+
+    const QString rest = PaneKind::desktopAdditionalWidget;
+    const QString theme = SettingsPaneKind::themeSelectionPopup;
+    struct Step {
+        Qt::Key key;
+        const char* focused;
+        QString pane;
+    };
+    const Step steps[] = {
+        {Qt::Key_Down, "settings_config_check", rest},
+        {Qt::Key_Down, "settings_dns", SettingsPaneKind::dnsScreen},
+        {Qt::Key_Down, "settings_choose_language", SettingsPaneKind::chooseLanguageSection},
+        {Qt::Key_Down, "settings_choose_theme", theme},
+        {Qt::Key_Down, "settings_choose_theme", theme},
+        {Qt::Key_Right, "settings_choose_language_item_0", theme},
+        {Qt::Key_Down, "settings_choose_language_item_1", theme},
+        {Qt::Key_Left, "settings_choose_theme", theme},
+        {Qt::Key_Up, "settings_choose_language", SettingsPaneKind::chooseLanguageSection},
+        {Qt::Key_Up, "settings_dns", SettingsPaneKind::dnsScreen},
+    };
+    int n = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(QStringLiteral("step %1 to %2").arg(++n).arg(QLatin1String(step.focused)).toStdString());
+        ASSERT_TRUE(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        runQueuedWork();
+        EXPECT_EQ(focusedId().toStdString(), step.focused);
+        EXPECT_EQ(QApplication::activeWindow(), view->window()) << "no pane opens a window of its own";
+        EXPECT_EQ(pane().toStdString(), step.pane.toStdString());
+        // The focused item shows whole, the column scrolled to it where needed.
+        if (QWidget* w = QApplication::focusWidget())
+            for (auto* area = scrollAreaAround(w); area; area = scrollAreaAround(area))
+                EXPECT_TRUE(area->viewport()->rect().contains(QRect(w->mapTo(area->viewport(), QPoint(0, 0)), w->size())));
+    }
 }
 
 } // namespace

@@ -48,9 +48,10 @@ ButtonRedirect::ButtonRedirect(Params params, QWidget* parent) : QAbstractButton
     texts->addWidget(title_);
     subtitle_ = new TextApp({.text = params_.subtitle, .role = TextNumberStyle::body, .isSecondary = true});
     subtitle_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    subtitle_->setVisible(!params_.subtitle.isEmpty());
     texts->addWidget(subtitle_);
     row->addLayout(texts, 1);
+    // Once it is the button's child: shown without a parent it would open as a window of its own.
+    subtitle_->setVisible(!params_.subtitle.isEmpty());
 
     connect(this, &QAbstractButton::clicked, this, [this] { runTapSteps(); });
     focusable_ = new Focusable(this, {.id = params_.disabled ? QString() : params_.focusId,

@@ -171,13 +171,15 @@ ListTileRow::ListTileRow(Layout layout, std::function<void()> tap, QWidget* pare
     subtitle_ = new TextApp({.text = layout.subtitle, .role = TextNumberStyle::body, .isSecondary = true});
     passMouseThrough(title_);
     passMouseThrough(subtitle_);
-    subtitle_->setVisible(!layout.subtitle.isEmpty());
     // Centred in the row's height, so a title alone stands level with the leading and trailing parts.
     texts->addStretch();
     texts->addWidget(title_);
     texts->addWidget(subtitle_);
     texts->addStretch();
     row_->addLayout(texts, 1);
+    // Once it is the row's child: shown without a parent it would open as a window of its own and
+    // take the activation, and with it the keyboard focus, from the program's window.
+    subtitle_->setVisible(!layout.subtitle.isEmpty());
 
     connect(this, &QAbstractButton::clicked, this, [this] { runTap(); });
     focusable_ = new Focusable(this, {.id = layout.focusId,

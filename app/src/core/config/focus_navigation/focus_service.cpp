@@ -3,6 +3,7 @@
 #include "core/config/focus_navigation/focus_config.h"
 
 #include <QHash>
+#include <QScrollArea>
 
 namespace {
 
@@ -70,6 +71,11 @@ void FocusService::requestFocus(const QString& id)
     if (!d || !d->node)
         return;
     d->node->setFocus(Qt::OtherFocusReason);
+    // The focus shows: every scroll area around the control scrolls it into view (Qt does so
+    // itself only for Tab).
+    for (QWidget* w = d->node->parentWidget(); w; w = w->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(w); area && area->widget() && area->widget()->isAncestorOf(d->node))
+            area->ensureWidgetVisible(d->node, 0, 0);
 }
 
 std::optional<FocusDescriptor> FocusService::node(const QString& id)

@@ -23,7 +23,8 @@ public:
     // Removes owner's registration of id; nothing happens when it has none.
     static void unregisterNode(const QString& id, const void* owner = nullptr);
     // Records id as the last requested one; when id is registered and its widget alive, gives
-    // that widget the keyboard focus (Qt::OtherFocusReason).
+    // that widget the keyboard focus (Qt::OtherFocusReason) and scrolls it into view in the
+    // scroll areas around it.
     static void requestFocus(const QString& id);
 
     static std::optional<FocusDescriptor> node(const QString& id);

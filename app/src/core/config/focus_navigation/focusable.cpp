@@ -142,10 +142,10 @@ bool Focusable::moveToNeighbour(int key)
     const auto it = neighbours.find(*direction);
     if (it == neighbours.end())
         return false;
+    // A neighbour that is not on screen (its pane replaced, its row not shown) takes nothing: the
+    // focus stays where it is, as a focus request for an id without a control does nothing.
     const std::optional<FocusDescriptor> target = FocusService::node(it->second);
-    if (!target || !target->node || !target->node->isVisible() || !target->node->isEnabled())
-        return false; // no such control on screen: the key moves the focus the usual way
-    if (target->node != node_)
+    if (target && target->node && target->node != node_ && target->node->isVisible() && target->node->isEnabled())
         FocusService::requestFocus(it->second);
     return true;
 }

@@ -17,7 +17,8 @@
 //   - onSelect runs on Enter, Return or Space while the node has the focus, and the key is
 //     consumed; without onSelect the keys reach the node unchanged (text fields).
 //   - An arrow key moves the focus to the neighbour in its direction (the built-in table merged
-//     under the control's own entries) when that control is registered and on screen; otherwise,
+//     under the control's own entries) when that control is registered and on screen; a neighbour
+//     that is not on screen leaves the focus where it is. Without a neighbour in that direction,
 //     and where the node uses the key itself (a text cursor), the key goes on as usual.
 
 #include "core/config/focus_navigation/dpad_direction.h"

@@ -1,6 +1,7 @@
 #include "presentation/screens/settings/settings_items.h"
 
 #include "core/config/focus_navigation/focusable.h"
+#include "core/config/focus_navigation/tab_order.h"
 #include "core/config/localizations/app_localizations.h"
 #include "core/config/localizations/current_language.h"
 #include "core/config/localizations/language_app.h"
@@ -58,8 +59,10 @@ void RebuildingItem::setContent(QWidget* content)
         content_->deleteLater();
     }
     content_ = content;
-    if (content_)
+    if (content_) {
         layout_->addWidget(content_);
+        keepInTabOrder(this, content_);
+    }
 }
 
 bool RebuildingItem::needsBuild(const QString& key)

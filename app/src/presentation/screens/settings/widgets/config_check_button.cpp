@@ -1,5 +1,6 @@
 #include "presentation/screens/settings/widgets/config_check.h"
 
+#include "core/config/focus_navigation/tab_order.h"
 #include "core/config/localizations/app_localizations.h"
 #include "core/utils/platform/platform_service.h"
 #include "foundation/core/async.h"
@@ -81,6 +82,8 @@ void ConfigCheckButton::render()
                                   .action = open,
                                   .focusId = paneShowsCheck ? QString() : QStringLiteral("settings_config_check")});
     }
-    if (tile_)
+    if (tile_) {
         layout_->addWidget(tile_);
+        keepInTabOrder(this, tile_);
+    }
 }
