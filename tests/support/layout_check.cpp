@@ -63,7 +63,9 @@ bool shortened(const PaintedText& t)
     return true;
 }
 
-// The sides where the glyphs reach out of the area their widget may draw in.
+// The sides where the text reaches out of the area its widget may draw in: across by its advance
+// (what the layout gives each glyph; the glyph boxes carry a pixel of smoothing), up and down
+// by its glyphs.
 QStringList cutSides(const PaintedText& t)
 {
     QStringList sides;
@@ -71,16 +73,38 @@ QStringList cutSides(const PaintedText& t)
     if (t.inViewport)
         return sides;
     const bool sideways = !qobject_cast<const QLineEdit*>(t.widget);
+    const QRectF advance = t.line.boundingRect();
     const QRectF ink = t.ink.boundingRect();
-    if (sideways && t.allowed.left() - ink.left() > kSlack)
+    if (sideways && t.allowed.left() - advance.left() > kSlack)
         sides << QStringLiteral("left");
-    if (sideways && ink.right() - t.allowed.right() > kSlack)
+    if (sideways && advance.right() - t.allowed.right() > kSlack)
         sides << QStringLiteral("right");
     if (t.allowed.top() - ink.top() > kSlack)
         sides << QStringLiteral("top");
     if (ink.bottom() - t.allowed.bottom() > kSlack)
         sides << QStringLiteral("bottom");
     return sides;
+}
+
+// Text in the widget's disabled colour belongs to a control that is off (a greyed menu entry);
+// its contrast is not asked for.
+bool inDisabledColour(const PaintedText& t)
+{
+    const QPalette& palette = t.widget->palette();
+    for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
+        const QColor off = palette.color(QPalette::Disabled, role);
+        if (off.rgb() == t.color.rgb() && off != palette.color(QPalette::Active, role))
+            return true;
+    }
+    return false;
+}
+
+// The same text drawn again a pixel or two away by the same widget: the style's embossed look
+// of disabled text, one text to the eye.
+bool embossed(const PaintedText& a, const PaintedText& b)
+{
+    const QPointF d = a.baseline - b.baseline;
+    return a.widget == b.widget && a.text == b.text && std::abs(d.x()) <= 2 && std::abs(d.y()) <= 2;
 }
 
 // The last word of `before` and the first of `after`, when a line break falls between two
@@ -105,11 +129,11 @@ struct Line {
     qreal left = 0, right = 0;
 };
 
-// Whether `t` goes on `line` (a run after it on the same baseline).
+// Whether `t` goes on `line` (the next run of the same line, where the last one ended).
 bool sameLine(const Line& line, const PaintedText& t)
 {
     return line.first && line.first->widget == t.widget && t.upright && line.first->upright && line.first->font == t.font
-        && std::abs(line.first->baseline.y() - t.baseline.y()) < 0.5;
+        && std::abs(line.first->baseline.y() - t.baseline.y()) < 0.5 && std::abs(t.line.boundingRect().left() - line.right) < kSlack;
 }
 
 // Wrapping breaks inside a word only where a line holds nothing but that word and the word does
@@ -269,7 +293,7 @@ QList<LayoutProblem> layoutProblems(QWidget& root, const QImage& picture)
     QList<Seen> seen;
     for (const PaintedText& t : painted) {
         const int index = nodeOf.value(t.widget, -1);
-        if (index < 0 || nodes[index].visible.isEmpty())
+        if (index < 0 || nodes[index].visible.isEmpty() || t.color.alpha() == 0)
             continue;
         const QRectF ink = t.ink.boundingRect() & t.shown;
         if (ink.width() < 1 || ink.height() < 1)
@@ -306,7 +330,7 @@ QList<LayoutProblem> layoutProblems(QWidget& root, const QImage& picture)
 
     for (const Seen& s : seen) {
         const PaintedText& t = *s.t;
-        if (allows(t.widget, QStringLiteral("contrast")) || !t.widget->isEnabled())
+        if (allows(t.widget, QStringLiteral("contrast")) || !t.widget->isEnabled() || inDisabledColour(t))
             continue;
         const QColor background = backgroundUnder(picture, t.line.boundingRect() & t.shown, dpr, base);
         const QColor text = over(t.color, background);
@@ -328,6 +352,8 @@ QList<LayoutProblem> layoutProblems(QWidget& root, const QImage& picture)
                 continue;
             // Runs of one line touch where they meet.
             if (a.t->widget == b.t->widget && std::abs(a.t->baseline.y() - b.t->baseline.y()) < 0.5 && a.t->upright && b.t->upright)
+                continue;
+            if (embossed(*a.t, *b.t))
                 continue;
             if (!a.t->upright || !b.t->upright) {
                 const QPolygonF pa = a.t->upright ? QPolygonF(a.ink) : a.turnedInk;
