@@ -7,8 +7,10 @@
 #include "kit_fixture.h"
 #include "layout_check.h"
 
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -201,6 +203,17 @@ const Case kCases[] = {
          });
      },
      {"contrast"}},
+    {"FieldsScrollTheirTextButHoldALine",
+     [](QWidget* root) {
+         auto* field = new QLineEdit(kLong, root);
+         field->setGeometry(10, 10, 100, 30);
+         auto* low = new QLineEdit(QStringLiteral("example.com"), root);
+         low->setGeometry(10, 60, 200, 12);
+         low->setFrame(false);
+         auto* notes = new QPlainTextEdit(QStringList(8, kLong).join('\n'), root);
+         notes->setGeometry(10, 90, 200, 60);
+     },
+     {"clipped"}},
     {"TurnedTextsApartPass",
      // The prize wheel's tiles: texts turned about one centre, each in its own sector.
      [](QWidget* root) {

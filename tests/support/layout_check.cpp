@@ -69,12 +69,16 @@ bool shortened(const PaintedText& t)
 QStringList cutSides(const PaintedText& t)
 {
     QStringList sides;
-    // A scroll area's content moves under its viewport; a field moves its line sideways.
-    if (t.inViewport)
-        return sides;
-    const bool sideways = !qobject_cast<const QLineEdit*>(t.widget);
     const QRectF advance = t.line.boundingRect();
     const QRectF ink = t.ink.boundingRect();
+    // A scroll area's content moves under its viewport, which must still hold one line of it; a
+    // field moves its line sideways.
+    if (t.inViewport) {
+        if (ink.height() > t.allowed.height() + kSlack)
+            sides << QStringLiteral("top") << QStringLiteral("bottom");
+        return sides;
+    }
+    const bool sideways = !qobject_cast<const QLineEdit*>(t.widget);
     if (sideways && t.allowed.left() - advance.left() > kSlack)
         sides << QStringLiteral("left");
     if (sideways && advance.right() - t.allowed.right() > kSlack)
