@@ -8,7 +8,8 @@
 // its first run, so it goes from the splash to the home screen. For each run it measures the
 // time from just before the process is started to the console line "...  home first frame"
 // (the baseline's "...  first frame"), and the process's peak resident memory (VmHWM from /proc
-// just before it is killed). Prints one row per program and the client's ratios to the baseline.
+// just before it is killed). Prints one row per program, the client's ratios to the baseline and
+// a verdict line per goal (time at most 1.5x, peak memory at most 2.5x the baseline's medians).
 
 #include "../support/standin_program.h"
 
@@ -68,6 +69,14 @@ std::optional<Sample> runOnce(const QString& program, const QByteArray& marker, 
     if (!firstFrame || !rss)
         return std::nullopt;
     return Sample{*firstFrame, *rss};
+}
+
+void verdict(const char* goal, double ratio, double limit)
+{
+    if (ratio <= limit)
+        std::printf("%-72s met (%.2fx)\n", goal, ratio);
+    else
+        std::printf("%-72s MISSED by %.2fx (%.2fx)\n", goal, ratio - limit, ratio);
 }
 
 } // namespace
@@ -142,10 +151,15 @@ int main(int argc, char** argv)
         std::printf("%-20s %10.1f %10.1f %10.1f %12.1f %12.1f %7d\n", qPrintable(row.name), bench::median(row.frame), minF, maxF,
                     bench::median(row.rss), maxR, row.failed);
     }
-    if (rows.size() == 2 && !rows[0].frame.empty() && !rows[1].frame.empty())
+    if (rows.size() == 2 && !rows[0].frame.empty() && !rows[1].frame.empty()) {
+        const double timeRatio = bench::median(rows[0].frame) / bench::median(rows[1].frame);
+        const double memoryRatio = bench::median(rows[0].rss) / bench::median(rows[1].rss);
         std::printf("\nclient over baseline: %+.1f ms, %+.1f MiB; ratios %.2f (time), %.2f (memory) (medians)\n",
                     bench::median(rows[0].frame) - bench::median(rows[1].frame), bench::median(rows[0].rss) - bench::median(rows[1].rss),
-                    bench::median(rows[0].frame) / bench::median(rows[1].frame), bench::median(rows[0].rss) / bench::median(rows[1].rss));
+                    timeRatio, memoryRatio);
+        verdict("start to the home screen's first frame, at most 1.5x the empty window", timeRatio, 1.5);
+        verdict("peak memory, at most 2.5x the empty window", memoryRatio, 2.5);
+    }
     backend.kill();
     backend.waitForFinished();
     const bool allFailed = std::all_of(rows.begin(), rows.end(), [](const Row& r) { return r.frame.empty(); });
