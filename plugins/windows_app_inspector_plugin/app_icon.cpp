@@ -37,13 +37,19 @@ QByteArray png(const QImage& image)
 
 QString IconEncoder::base64(const QString& executablePath)
 {
-    const QIcon icon = provider_.icon(QFileInfo(executablePath));
+    if (const auto it = byPath_.constFind(executablePath); it != byPath_.constEnd())
+        return *it;
+    return *byPath_.insert(executablePath, encode(provider_.icon(QFileInfo(executablePath))));
+}
+
+QString IconEncoder::encode(const QIcon& icon)
+{
     if (!icon.isNull()) {
-        if (const auto it = encoded_.constFind(icon.cacheKey()); it != encoded_.constEnd())
+        if (const auto it = byIcon_.constFind(icon.cacheKey()); it != byIcon_.constEnd())
             return *it;
         const QImage image = icon.pixmap(kIconSize, kIconSize).toImage();
         if (!image.isNull())
-            return *encoded_.insert(icon.cacheKey(), QString::fromLatin1(png(image).toBase64()));
+            return *byIcon_.insert(icon.cacheKey(), QString::fromLatin1(png(image).toBase64()));
     }
     if (generic_.isEmpty())
         generic_ = QString::fromLatin1(png(genericIcon()).toBase64());

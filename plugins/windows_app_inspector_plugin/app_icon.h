@@ -10,15 +10,19 @@ namespace app_inspector {
 
 inline constexpr int kIconSize = 32;
 
-// Encodes the icons of many executables. Executables of one kind share the platform's icon, so
-// each distinct icon is drawn and encoded once (a list of running programs is mostly one icon).
+// Encodes the icons of many executables: each executable is looked up once (a list of running
+// programs names the same few many times), and each distinct icon is drawn and encoded once
+// (executables of one kind share the platform's icon).
 class IconEncoder {
 public:
     QString base64(const QString& executablePath);
 
 private:
+    QString encode(const QIcon& icon);
+
     QFileIconProvider provider_;
-    QHash<qint64, QString> encoded_;
+    QHash<QString, QString> byPath_;
+    QHash<qint64, QString> byIcon_;
     QString generic_;
 };
 
