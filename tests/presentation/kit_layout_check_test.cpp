@@ -251,14 +251,27 @@ TEST_F(KitTest, LayoutCheckSeesTheItemsOfAMenu)
     struct Row {
         const char* name;
         QColor text;
+        bool connectOff; // drawn in the menu's disabled grey
         QStringList kinds;
     };
-    const Row rows[] = {{"readable", QColor(Qt::black), {}}, {"grey on grey", QColor(0xB0, 0xB0, 0xB0), {"contrast", "contrast"}}};
+    const Row rows[] = {
+        {"readable", QColor(Qt::black), false, {}},
+        {"grey on grey", QColor(0xB0, 0xB0, 0xB0), false, {"contrast", "contrast"}},
+        {"a greyed entry is off, not unreadable", QColor(Qt::black), true, {}},
+    };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         QMenu menu;
-        menu.setStyleSheet(QStringLiteral("QMenu { background: #C8C8C8; color: %1; }").arg(row.text.name()));
-        menu.addAction(QStringLiteral("Connect"));
+        QPalette palette = menu.palette();
+        for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
+            palette.setColor(QPalette::Active, role, row.text);
+            palette.setColor(QPalette::Inactive, role, row.text);
+            palette.setColor(QPalette::Disabled, role, QColor(0xB0, 0xB0, 0xB0));
+        }
+        palette.setColor(QPalette::Disabled, QPalette::Light, Qt::transparent);
+        menu.setPalette(palette);
+        menu.setStyleSheet(QStringLiteral("QMenu { background: #C8C8C8; }"));
+        menu.addAction(QStringLiteral("Connect"))->setEnabled(!row.connectOff);
         menu.addSeparator();
         menu.addAction(QStringLiteral("Quit"));
         menu.popup(QPoint(0, 0));

@@ -104,7 +104,7 @@ bool inDisabledColour(const PaintedText& t)
 }
 
 // The same text drawn again a pixel or two away by the same widget: the style's embossed look
-// of disabled text, one text to the eye.
+// of disabled text, whose first draw is a shadow under the second.
 bool embossed(const PaintedText& a, const PaintedText& b)
 {
     const QPointF d = a.baseline - b.baseline;
@@ -295,10 +295,13 @@ QList<LayoutProblem> layoutProblems(QWidget& root, const QImage& picture)
         QPolygonF turnedInk;
     };
     QList<Seen> seen;
-    for (const PaintedText& t : painted) {
+    for (qsizetype i = 0; i < painted.size(); ++i) {
+        const PaintedText& t = painted[i];
         const int index = nodeOf.value(t.widget, -1);
         if (index < 0 || nodes[index].visible.isEmpty() || t.color.alpha() == 0)
             continue;
+        if (i + 1 < painted.size() && embossed(t, painted[i + 1]))
+            continue; // the shadow under the text drawn next
         const QRectF ink = t.ink.boundingRect() & t.shown;
         if (ink.width() < 1 || ink.height() < 1)
             continue;
@@ -356,8 +359,6 @@ QList<LayoutProblem> layoutProblems(QWidget& root, const QImage& picture)
                 continue;
             // Runs of one line touch where they meet.
             if (a.t->widget == b.t->widget && std::abs(a.t->baseline.y() - b.t->baseline.y()) < 0.5 && a.t->upright && b.t->upright)
-                continue;
-            if (embossed(*a.t, *b.t))
                 continue;
             if (!a.t->upright || !b.t->upright) {
                 const QPolygonF pa = a.t->upright ? QPolygonF(a.ink) : a.turnedInk;
