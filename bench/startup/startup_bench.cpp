@@ -180,7 +180,7 @@ int main(int argc, char** argv)
         std::printf("\nclient over baseline: %+.1f ms, %+.1f MiB; ratios %.2f (time), %.2f (memory) (medians)\n",
                     bench::median(rows[0].frame) - bench::median(rows[1].frame), bench::median(rows[0].rss) - bench::median(rows[1].rss),
                     timeRatio, memoryRatio);
-        std::printf("CPU time of all threads to that frame: ratio %.2f (medians; not a goal, the machine's load hardly moves it)\n",
+        std::printf("CPU time of all threads to that frame: ratio %.2f (medians; not a goal, and less moved by the machine's load than the time)\n",
                     bench::median(rows[0].cpu) / bench::median(rows[1].cpu));
         verdict("start to the home screen's first frame, at most 1.5x the empty window", timeRatio, 1.5);
         verdict("peak memory, at most 2.5x the empty window", memoryRatio, 2.5);

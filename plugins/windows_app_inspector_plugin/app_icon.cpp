@@ -44,16 +44,14 @@ QString IconEncoder::base64(const QString& executablePath)
 
 QString IconEncoder::encode(const QIcon& icon)
 {
-    if (!icon.isNull()) {
-        if (const auto it = byIcon_.constFind(icon.cacheKey()); it != byIcon_.constEnd())
-            return *it;
-        const QImage image = icon.pixmap(kIconSize, kIconSize).toImage();
-        if (!image.isNull())
-            return *byIcon_.insert(icon.cacheKey(), QString::fromLatin1(png(image).toBase64()));
-    }
-    if (generic_.isEmpty())
-        generic_ = QString::fromLatin1(png(genericIcon()).toBase64());
-    return generic_;
+    QImage image = icon.isNull() ? QImage() : icon.pixmap(kIconSize, kIconSize).toImage();
+    if (image.isNull())
+        image = genericIcon();
+    // The same picture drawn for another executable is encoded once.
+    const QByteArray pixels(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
+    if (const auto it = byPixels_.constFind(pixels); it != byPixels_.constEnd())
+        return *it;
+    return *byPixels_.insert(pixels, QString::fromLatin1(png(image).toBase64()));
 }
 
 } // namespace app_inspector
