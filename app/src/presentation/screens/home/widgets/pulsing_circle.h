@@ -7,12 +7,15 @@
 // alpha 120 all round otherwise. Ring: 8 wide, round caps, red while idle and disconnected, the
 // theme's disabled colour otherwise.
 //
-// Cost: the blurred glow's coverage and the ring stroke are rendered once per (size, look,
-// theme); a frame only recolours the glow's pixels for the turn and repaints the ring's band,
-// never the button's content inside it, at kFramesPerTurn frames per period (at most one per
-// 16 ms). The turn advances only while the ring is on screen: hidden, in a hidden or minimised
-// window or one that is not exposed it pauses (the animation keeps running as a state) and it
-// resumes where it stood.
+// Cost: the ring is opaque: it paints its square over a copy of what its ancestors paint under
+// it, taken once per (size, place, look, theme), so a frame repaints no parent. The blurred
+// glow's coverage and the ring stroke are rendered once per look as well, and each frame's
+// colours once, the first time it shows (the sweep repeats every half turn, so half of
+// kFramesPerTurn frames); a frame after that copies its pixels into the square and repaints the
+// ring's band, never the button's content inside it, at kFramesPerTurn frames per period (at
+// most one per 16 ms). The turn advances only while the ring is on screen: hidden, in a hidden
+// or minimised window or one that is not exposed it pauses (the animation keeps running as a
+// state) and it resumes where it stood.
 
 #include <QImage>
 #include <QPointer>
@@ -58,25 +61,30 @@ protected:
 
 private:
     // One pixel of the glow's band: where it lies in the frame, its angle on the sweep (a step
-    // of kSweepSteps from 3 o'clock, clockwise), the glow's coverage and the ring stroke over it.
+    // of kSweepSteps from 3 o'clock, clockwise), the glow's coverage, the ring stroke over it and
+    // the background under it.
     struct BandPixel {
         quint32 offset;
         quint16 angle;
         quint8 coverage;
         QRgb ring;
+        QRgb background;
     };
     static constexpr int kSweepSteps = 4096;
+    // The frames that differ: the sweep's colours repeat every half turn.
+    static constexpr int kDistinctFrames = kFramesPerTurn / 2;
 
     void refreshTurning();
     void watchWindow();
     bool onScreen() const;
     void prepare(int side);
-    void colourFrame(int step);
+    QImage background(QSize pixels, qreal dpr) const;
+    void showFrame(int step);
 
     Inputs inputs_;
     QTimeLine* timeline_;
     int step_ = 0;
-    int drawnStep_ = -1;
+    int drawnFrame_ = -1;
     QPointer<QWidget> watchedWindow_;
     QPointer<QWindow> watchedHandle_;
 
@@ -84,5 +92,7 @@ private:
     QImage frame_;
     std::vector<BandPixel> band_;
     std::vector<QRgb> sweep_;
+    // The band's colours of each distinct frame, made the first time the frame shows.
+    std::vector<std::vector<QRgb>> frames_;
     QRegion region_;
 };
