@@ -137,6 +137,26 @@ private:
     QObject* watched_;
 };
 
+// Counts the layout requests of a widget and of everything inside it.
+class LayoutCounter : public QObject {
+public:
+    explicit LayoutCounter(QWidget* widget) : widget_(widget) { qApp->installEventFilter(this); }
+    ~LayoutCounter() override { qApp->removeEventFilter(this); }
+    int requests = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest && watched->isWidgetType() &&
+            (watched == widget_ || widget_->isAncestorOf(static_cast<QWidget*>(watched))))
+            ++requests;
+        return false;
+    }
+
+private:
+    QWidget* widget_;
+};
+
 class HomeIdleCostTest : public KitTest {
 protected:
     void SetUp() override
@@ -220,12 +240,16 @@ TEST_F(HomeIdleCostTest, WhileItsWindowIsHiddenOrMinimisedNothingOfHomeRepaintsA
             controller.hide();
         }
         ASSERT_TRUE(runQueuedWork());
+        fakes.vpn->emit(fakes.vpn->state().copyWith({.sessionDuration = std::chrono::seconds(1)}));
+        ASSERT_TRUE(runQueuedWork());
         PaintCounter paints;
+        LayoutCounter layouts(button);
         // The session's seconds go on and several of the ring's frames fall due.
-        for (int second = 1; second <= 3; ++second)
+        for (int second = 2; second <= 4; ++second)
             fakes.vpn->emit(fakes.vpn->state().copyWith({.sessionDuration = std::chrono::seconds(second)}));
         ASSERT_TRUE(runTimersDueWithin(frameMs * 4));
         EXPECT_EQ(paints.paints, 0);
+        EXPECT_EQ(layouts.requests, 0) << "a second of the session lays nothing out again";
         EXPECT_EQ(live.count().runningAnimations, 0);
 
         PaintCounter ringPaints(ring);

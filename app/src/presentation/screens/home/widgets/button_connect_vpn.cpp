@@ -193,6 +193,9 @@ ConnectionStatusIndicator::ConnectionStatusIndicator(QWidget* parent) : QWidget(
 
 void ConnectionStatusIndicator::setLook(const QString& label, bool red, bool visible)
 {
+    // The button re-renders every second of a session: an unchanged look lays nothing out again.
+    if (label == label_ && red == red_ && visible == visible_)
+        return;
     label_ = label;
     red_ = red;
     visible_ = visible;
