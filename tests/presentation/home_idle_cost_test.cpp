@@ -1,5 +1,5 @@
 // What the home screen costs while the user only looks at it: the connect ring's frames repaint
-// only its band and nothing under it, the ring stands still off screen and nothing of home
+// only its band, the ring stands still off screen and nothing of home
 // repaints while its window is hidden or minimised, rebuilding the home parts leaves no timer or
 // animation behind, a long server list makes its rows as it scrolls; and the connect circle's
 // keyboard-focus fill in every theme and language.
@@ -22,6 +22,7 @@
 #include <QAbstractAnimation>
 #include <QHBoxLayout>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
@@ -203,19 +204,27 @@ TEST_F(HomeIdleCostTest, TheRingsFramesRepaintOnlyItsBandNeverTheButtonsContent)
 
     QCoreApplication::processEvents();
     PaintCounter ringPaints(ring), captionPaints(button->actionText()), pillPaints(button->statusIndicator());
-    PaintCounter buttonPaints(button), windowPaints(window());
     ASSERT_TRUE(waitUntil([&] { return ringPaints.paints >= 5; }, 10000));
     EXPECT_EQ(captionPaints.paints, 0);
     EXPECT_EQ(pillPaints.paints, 0);
-    // The ring is opaque over a copy of what lies under it: its frames repaint no parent, and
-    // only the band of its own square.
-    EXPECT_TRUE(ring->testAttribute(Qt::WA_OpaquePaintEvent));
-    EXPECT_EQ(buttonPaints.paints, 0);
-    EXPECT_EQ(windowPaints.paints, 0);
+    // The frames repaint only the band of the ring's square.
     EXPECT_EQ(ringPaints.painted - band, QRegion());
     const QImage picture = ring->grab().toImage();
     EXPECT_EQ(picture.pixelColor(2, 2), window()->palette().window().color());
     EXPECT_EQ(picture.pixelColor(picture.width() / 2, picture.height() / 2), window()->palette().window().color());
+
+    // Around the band, what the ring's ancestors paint shows through.
+    struct Painted : QWidget {
+        void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::darkCyan); }
+    };
+    Painted stage;
+    (new QVBoxLayout(&stage))->addWidget(new ButtonConnectVpn(fakes.holders(), std::make_shared<RecordingButtonPort>()));
+    stage.resize(800, 652);
+    stage.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&stage));
+    const QImage whole = stage.grab().toImage();
+    const QWidget* second = stage.findChild<PulsingCircle*>();
+    EXPECT_EQ(whole.pixelColor(second->mapTo(&stage, QPoint(2, 2))), QColor(Qt::darkCyan));
 }
 
 TEST_F(HomeIdleCostTest, WhileItsWindowIsHiddenOrMinimisedNothingOfHomeRepaintsAndNoAnimationRuns)

@@ -83,7 +83,6 @@ std::vector<QRgb> sweepColours(int steps, bool active, const ThemeData& theme)
 PulsingCircle::PulsingCircle(QWidget* parent) : QWidget(parent), timeline_(new QTimeLine(1000, this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_OpaquePaintEvent);
     timeline_->setLoopCount(0);
     timeline_->setEasingCurve(QEasingCurve::Linear);
     QObject::connect(timeline_, &QTimeLine::valueChanged, this, [this](qreal turn) {
@@ -194,26 +193,6 @@ void PulsingCircle::hideEvent(QHideEvent* event)
     refreshTurning();
 }
 
-QImage PulsingCircle::background(QSize pixels, qreal dpr) const
-{
-    QImage image(pixels, QImage::Format_RGB32);
-    image.setDevicePixelRatio(dpr);
-    image.fill(Qt::black);
-    // What each ancestor paints itself under the ring, from the window down; the ring and the
-    // button over it are their children and are left out.
-    std::vector<QWidget*> ancestors;
-    for (QWidget* w = parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
-        ancestors.push_back(w);
-    QPainter painter(&image);
-    for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) {
-        const QPoint at = mapTo(*it, QPoint(0, 0));
-        const QRect source = QRect(at, size()) & (*it)->rect();
-        if (!source.isEmpty())
-            (*it)->render(&painter, source.topLeft() - at, QRegion(source), QWidget::DrawWindowBackground);
-    }
-    return image;
-}
-
 void PulsingCircle::prepare(int side)
 {
     const ThemeData& theme = CurrentTheme::data();
@@ -221,18 +200,13 @@ void PulsingCircle::prepare(int side)
     const bool idle = !active;
     const QColor ringColour = idle ? KitColors::accentRed() : theme.disabledColor;
     const qreal dpr = devicePixelRatioF();
-    const QPoint place = mapTo(window(), QPoint(0, 0));
-    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8,%9|%10")
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
                             .arg(side)
                             .arg(dpr)
                             .arg(active)
                             .arg(inputs_.connected)
                             .arg(theme.disabledColor.rgba())
-                            .arg(ringColour.rgba())
-                            .arg(CurrentTheme::info().name)
-                            .arg(place.x())
-                            .arg(place.y())
-                            .arg(theme.scaffoldBackgroundColor.rgba());
+                            .arg(ringColour.rgba());
     if (key == key_)
         return;
     key_ = key;
@@ -266,12 +240,13 @@ void PulsingCircle::prepare(int side)
     ringPen.setCapStyle(Qt::RoundCap);
     const QImage ring = stroked(ringPen);
 
-    frame_ = background(pixels, dpr);
+    frame_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    frame_.setDevicePixelRatio(dpr);
+    frame_.fill(Qt::transparent);
     band_.clear();
     region_ = QRegion();
     const int w = square.width(), h = square.height();
     const qreal cx = w / 2.0, cy = h / 2.0;
-    const auto* under = reinterpret_cast<const QRgb*>(frame_.constBits());
     const int stride = frame_.bytesPerLine() / int(sizeof(QRgb));
     // The band's extent per strip of rows, left and right of the centre, for the repaint region.
     const int strip = std::max(1, int(std::lround(8 * dpr)));
@@ -287,7 +262,7 @@ void PulsingCircle::prepare(int side)
                 if (angle < 0)
                     angle += 1;
                 const quint32 offset = quint32((squareAt.y() + y) * stride + squareAt.x() + x);
-                band_.push_back({offset, quint16(int(angle * kSweepSteps) % kSweepSteps), quint8(qAlpha(glow[x])), stroke[x], under[offset]});
+                band_.push_back({offset, quint16(int(angle * kSweepSteps) % kSweepSteps), quint8(qAlpha(glow[x])), stroke[x]});
                 int* side = extent[x < cx ? 0 : 1];
                 side[0] = std::min(side[0], x);
                 side[1] = std::max(side[1], x);
@@ -311,19 +286,15 @@ void PulsingCircle::showFrame(int step)
     if (colours.empty()) {
         colours.reserve(band_.size());
         const int shift = step * kSweepSteps / kFramesPerTurn;
-        const auto over = [](int top, int topAlpha, int bottom) { return top + (bottom * (255 - topAlpha) + 127) / 255; };
         for (const BandPixel& p : band_) {
-            // The frame turned clockwise by the step shows the sweep's colour from that far back;
-            // the glow lies under the ring stroke, both over the background.
+            // The frame turned clockwise by the step shows the sweep's colour from that far back,
+            // the glow under the ring stroke (premultiplied).
             const QRgb c = sweep_[(p.angle - shift + kSweepSteps) % kSweepSteps];
             const int a = (qAlpha(c) * p.coverage + 127) / 255;
-            const int glowAlpha = qAlpha(p.ring) + (a * (255 - qAlpha(p.ring)) + 127) / 255;
-            const auto channel = [&](int glow, int ring, int under) {
-                return over(over(ring, qAlpha(p.ring), (glow * a + 127) / 255), glowAlpha, under);
-            };
-            colours.push_back(qRgb(channel(qRed(c), qRed(p.ring), qRed(p.background)),
-                                   channel(qGreen(c), qGreen(p.ring), qGreen(p.background)),
-                                   channel(qBlue(c), qBlue(p.ring), qBlue(p.background))));
+            const int keep = 255 - qAlpha(p.ring);
+            const auto over = [&](int glow, int ring) { return ring + ((glow * a + 127) / 255 * keep + 127) / 255; };
+            colours.push_back(qRgba(over(qRed(c), qRed(p.ring)), over(qGreen(c), qGreen(p.ring)), over(qBlue(c), qBlue(p.ring)),
+                                    qAlpha(p.ring) + (a * keep + 127) / 255));
         }
     }
     auto* pixels = reinterpret_cast<QRgb*>(frame_.bits());
@@ -349,8 +320,8 @@ void PulsingCircle::paintEvent(QPaintEvent* event)
     prepare(side);
     showFrame(step_);
     QPainter painter(this);
-    // One plain copy of opaque pixels per rectangle: a rectangular clip takes the raster
-    // engine's direct copy instead of span-wise fills.
+    // One plain blend per rectangle: a rectangular clip takes the raster engine's direct blend
+    // instead of span-wise fills.
     const qreal dpr = frame_.devicePixelRatio();
     for (const QRect& r : event->region()) {
         painter.setClipRect(r);

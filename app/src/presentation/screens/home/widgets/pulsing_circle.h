@@ -7,10 +7,8 @@
 // alpha 120 all round otherwise. Ring: 8 wide, round caps, red while idle and disconnected, the
 // theme's disabled colour otherwise.
 //
-// Cost: the ring is opaque: it paints its square over a copy of what its ancestors paint under
-// it, taken once per (size, place, look, theme), so a frame repaints no parent. The blurred
-// glow's coverage and the ring stroke are rendered once per look as well, and each frame's
-// colours once, the first time it shows (the sweep repeats every half turn, so half of
+// Cost: the blurred glow's coverage and the ring stroke are rendered once per (size, look,
+// theme), and each frame's colours once, the first time it shows (the sweep repeats every half turn, so half of
 // kFramesPerTurn frames); a frame after that copies its pixels into the square and repaints the
 // ring's band, never the button's content inside it, at kFramesPerTurn frames per period (at
 // most one per 16 ms). The turn advances only while the ring is on screen: hidden, in a hidden
@@ -61,14 +59,12 @@ protected:
 
 private:
     // One pixel of the glow's band: where it lies in the frame, its angle on the sweep (a step
-    // of kSweepSteps from 3 o'clock, clockwise), the glow's coverage, the ring stroke over it and
-    // the background under it.
+    // of kSweepSteps from 3 o'clock, clockwise), the glow's coverage and the ring stroke over it.
     struct BandPixel {
         quint32 offset;
         quint16 angle;
         quint8 coverage;
         QRgb ring;
-        QRgb background;
     };
     static constexpr int kSweepSteps = 4096;
     // The frames that differ: the sweep's colours repeat every half turn.
@@ -78,7 +74,6 @@ private:
     void watchWindow();
     bool onScreen() const;
     void prepare(int side);
-    QImage background(QSize pixels, qreal dpr) const;
     void showFrame(int step);
 
     Inputs inputs_;
