@@ -7,8 +7,8 @@
 // It closes the update popup from the keyboard, then measures the process's CPU time (all
 // threads, from /proc/<pid>/stat) over a fixed window (20 s by default, after 3 s of settling)
 // in each state: on home disconnected; connected with the window shown (the ring animating);
-// connected after 5 reconnects and a visit to every tab, back on home; minimised; and closed
-// to the tray (hidden). Prints one row per state and one verdict line per goal.
+// connected after 5 reconnects and a visit to every tab, back on home; minimised; and, brought
+// forward again by a second start, closed to the tray (hidden). Prints one row per state and one verdict line per goal.
 
 #include "../support/standin_program.h"
 #include "x_window.h"
@@ -190,7 +190,12 @@ int main(int argc, char** argv)
         if (wantConnected)
             sinceConnectPress.start();
         window.press(kReturn);
-        return waitFor([&] { return connected() == wantConnected; }, 30000);
+        const bool done = waitFor([&] { return connected() == wantConnected; }, 30000);
+        // The disconnect's clean-up of the core still runs when the session's key is gone; a
+        // connect pressed at once may lose its new core to it (left to the connect path).
+        if (done && !wantConnected)
+            pause(1500);
+        return done;
     };
 
     const long ticksPerSecond = sysconf(_SC_CLK_TCK);
@@ -242,7 +247,26 @@ int main(int argc, char** argv)
 
     window.click(730, 18);
     readings.push_back(sample("connected, minimised"));
-    window.click(762, 18);
+    // Without a window manager nothing unmaps the minimised window and a click still reaches it;
+    // a user restores the window before closing it: here by starting the program again, which
+    // brings the running one forward.
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.setWorkingDirectory(home);
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.setStandardOutputFile(QProcess::nullDevice());
+    second.start(programFolder + QStringLiteral("/zanto_vpn_desktop"), {});
+    if (!second.waitForFinished(30000))
+        return fail("a second start did not hand over to the running program", out);
+    pause(1000);
+    // A popup that opened meanwhile (the rating request comes after a while connected) takes the
+    // first click.
+    for (int click = 0; click < 3 && window.isMapped(); ++click) {
+        window.click(762, 18);
+        waitFor([&] { return !window.isMapped(); }, 5000);
+    }
+    if (window.isMapped())
+        return fail("the window did not close to the tray", out);
     readings.push_back(sample("connected, closed to the tray (hidden)"));
 
     std::printf("\n%-58s %10s %12s %8s\n", "state", "CPU %", "main thr. %", "threads");

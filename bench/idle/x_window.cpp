@@ -108,3 +108,9 @@ void XWindow::click(int x, int y)
         d_->send(event, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask);
     }
 }
+
+bool XWindow::isMapped() const
+{
+    XWindowAttributes attributes;
+    return d_->window && XGetWindowAttributes(d_->display, d_->window, &attributes) && attributes.map_state != IsUnmapped;
+}

@@ -21,6 +21,9 @@ public:
     void press(std::uint32_t keysym);
     // A move to the point of the window, a press and a release of the first button there.
     void click(int x, int y);
+    // Whether the window found is mapped (shown, minimised or not: without a window manager a
+    // minimised window stays mapped).
+    bool isMapped() const;
 
 private:
     struct Impl;

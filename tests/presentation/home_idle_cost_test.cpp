@@ -1,5 +1,6 @@
 // What the home screen costs while the user only looks at it: the connect ring's frames repaint
-// only its band, the ring stands still off screen, rebuilding the home parts leaves no timer or
+// only its band, the ring stands still off screen and nothing of home
+// repaints while its window is hidden or minimised, rebuilding the home parts leaves no timer or
 // animation behind, a long server list makes its rows as it scrolls; and the connect circle's
 // keyboard-focus fill in every theme and language.
 
@@ -7,6 +8,7 @@
 #include "core/config/localizations/current_language.h"
 #include "core/config/theme/current_theme.h"
 #include "core/config/theme/theme_app.h"
+#include "core/config/window/window_controller.h"
 #include "presentation/screens/home/widgets/button_connect_vpn.h"
 #include "presentation/screens/home/widgets/home_banners.h"
 #include "presentation/screens/home/widgets/pulsing_circle.h"
@@ -19,6 +21,8 @@
 
 #include <QAbstractAnimation>
 #include <QHBoxLayout>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
@@ -111,18 +115,47 @@ void PrintTo(const LiveObjects::Count& c, std::ostream* os)
         << " running)";
 }
 
-// Counts the paint events a widget receives.
+// Counts the paint events a widget receives (every widget of the application without one) and
+// what they repaint.
 class PaintCounter : public QObject {
 public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    explicit PaintCounter(QObject* watched = qApp) : watched_(watched) { watched->installEventFilter(this); }
+    ~PaintCounter() override { watched_->removeEventFilter(this); }
     int paints = 0;
+    QRegion painted;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        paints += event->type() == QEvent::Paint;
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            painted += static_cast<QPaintEvent*>(event)->region();
+        }
         return false;
     }
+
+private:
+    QObject* watched_;
+};
+
+// Counts the layout requests of a widget and of everything inside it.
+class LayoutCounter : public QObject {
+public:
+    explicit LayoutCounter(QWidget* widget) : widget_(widget) { qApp->installEventFilter(this); }
+    ~LayoutCounter() override { qApp->removeEventFilter(this); }
+    int requests = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest && watched->isWidgetType() &&
+            (watched == widget_ || widget_->isAncestorOf(static_cast<QWidget*>(watched))))
+            ++requests;
+        return false;
+    }
+
+private:
+    QWidget* widget_;
 };
 
 class HomeIdleCostTest : public KitTest {
@@ -174,6 +207,66 @@ TEST_F(HomeIdleCostTest, TheRingsFramesRepaintOnlyItsBandNeverTheButtonsContent)
     ASSERT_TRUE(waitUntil([&] { return ringPaints.paints >= 5; }, 10000));
     EXPECT_EQ(captionPaints.paints, 0);
     EXPECT_EQ(pillPaints.paints, 0);
+    // The frames repaint only the band of the ring's square.
+    EXPECT_EQ(ringPaints.painted - band, QRegion());
+    const QImage picture = ring->grab().toImage();
+    EXPECT_EQ(picture.pixelColor(2, 2), window()->palette().window().color());
+    EXPECT_EQ(picture.pixelColor(picture.width() / 2, picture.height() / 2), window()->palette().window().color());
+
+    // Around the band, what the ring's ancestors paint shows through.
+    struct Painted : QWidget {
+        void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::darkCyan); }
+    };
+    Painted stage;
+    (new QVBoxLayout(&stage))->addWidget(new ButtonConnectVpn(fakes.holders(), std::make_shared<RecordingButtonPort>()));
+    stage.resize(800, 652);
+    stage.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&stage));
+    const QImage whole = stage.grab().toImage();
+    const QWidget* second = stage.findChild<PulsingCircle*>();
+    EXPECT_EQ(whole.pixelColor(second->mapTo(&stage, QPoint(2, 2))), QColor(Qt::darkCyan));
+}
+
+TEST_F(HomeIdleCostTest, WhileItsWindowIsHiddenOrMinimisedNothingOfHomeRepaintsAndNoAnimationRuns)
+{
+    LiveObjects live;
+    auto* button = new ButtonConnectVpn(fakes.holders(), std::make_shared<RecordingButtonPort>());
+    show({button, new BannerBelowMainButton(fakes.holders()), new SelectedServerTile(fakes.holders(), std::make_shared<RecordingTilePort>()),
+          new ServerListContainer(fakes.holders(), std::make_shared<RecordingTilePort>())},
+         {800, 652});
+    fakes.setStatus(VpnStatus::connected);
+    PulsingCircle* ring = button->ring();
+    ASSERT_TRUE(ring->isTurning());
+    const int frameMs = ring->animationPeriodMs() / PulsingCircle::kFramesPerTurn;
+    QtWindowController controller(window());
+
+    for (const bool minimise : {false, true}) {
+        SCOPED_TRACE(minimise ? "minimised" : "hidden");
+        if (minimise) {
+            controller.minimize();
+            ASSERT_TRUE(waitUntil([&] { return window()->isMinimized(); }));
+        } else {
+            controller.hide();
+        }
+        ASSERT_TRUE(runQueuedWork());
+        fakes.vpn->emit(fakes.vpn->state().copyWith({.sessionDuration = std::chrono::seconds(1)}));
+        ASSERT_TRUE(runQueuedWork());
+        PaintCounter paints;
+        LayoutCounter layouts(button);
+        // The session's seconds go on and several of the ring's frames fall due.
+        for (int second = 2; second <= 4; ++second)
+            fakes.vpn->emit(fakes.vpn->state().copyWith({.sessionDuration = std::chrono::seconds(second)}));
+        ASSERT_TRUE(runTimersDueWithin(frameMs * 4));
+        EXPECT_EQ(paints.paints, 0);
+        EXPECT_EQ(layouts.requests, 0) << "a second of the session lays nothing out again";
+        EXPECT_EQ(live.count().runningAnimations, 0);
+
+        PaintCounter ringPaints(ring);
+        controller.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
+        ASSERT_TRUE(waitUntil([&] { return ring->isTurning() && ringPaints.paints > 0; }));
+        EXPECT_GT(live.count().runningAnimations, 0);
+    }
 }
 
 TEST_F(HomeIdleCostTest, TheRingStandsStillWhileItsWindowIsHiddenOrMinimised)

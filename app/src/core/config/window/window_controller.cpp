@@ -70,6 +70,10 @@ void QtWindowController::destroy()
 
 bool QtWindowController::eventFilter(QObject* watched, QEvent* event)
 {
+    // Nothing of a minimised window is repainted (a window manager may keep it mapped, or none
+    // may be there to unmap it); restored, it repaints once, whole.
+    if (watched == window_ && event->type() == QEvent::WindowStateChange)
+        window_->setUpdatesEnabled(!window_->isMinimized());
     if (watched == window_ && event->type() == QEvent::Close && preventClose_ && !destroying_) {
         event->ignore();
         Q_EMIT closeRequested();

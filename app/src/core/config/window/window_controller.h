@@ -6,7 +6,7 @@
 //   setUp(size, title)   fixed size (minimum = maximum = size, so it cannot be resized),
 //                        frameless, centred on the available area of its screen, titled
 //   show() / focus()     show the window / raise it and make it the active window
-//   hide() / minimize()
+//   hide() / minimize()  while minimised, nothing of the window repaints
 //   setSkipTaskbar(b)    whether the window is left out of the taskbar; a hidden Qt top-level
 //                        has no taskbar button anyway, so the Qt side only records it
 //   setPreventClose(b)   while on, a close request from the system (the taskbar's close,

@@ -24,6 +24,7 @@
 #include "presentation/screens/home/widgets/subscription_info.h"
 
 #include <QFocusEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
@@ -85,7 +86,7 @@ public:
     bool isFocusFilled() const { return hasFocus() && keyboardLook_; }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
         if (!isFocusFilled())
             return;
@@ -103,7 +104,12 @@ protected:
             p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
             fillColour_ = colour;
         }
-        QPainter(this).drawPixmap(0, 0, fill_);
+        // The ring's frames repaint a band of rectangles: one plain copy each.
+        QPainter painter(this);
+        for (const QRect& r : event->region()) {
+            painter.setClipRect(r);
+            painter.drawPixmap(QRectF(r), fill_, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
+        }
     }
     bool hitButton(const QPoint& pos) const override
     {
@@ -187,6 +193,9 @@ ConnectionStatusIndicator::ConnectionStatusIndicator(QWidget* parent) : QWidget(
 
 void ConnectionStatusIndicator::setLook(const QString& label, bool red, bool visible)
 {
+    // The button re-renders every second of a session: an unchanged look lays nothing out again.
+    if (label == label_ && red == red_ && visible == visible_)
+        return;
     label_ = label;
     red_ = red;
     visible_ = visible;

@@ -210,12 +210,15 @@ void PulsingCircle::prepare(int side)
     if (key == key_)
         return;
     key_ = key;
-    drawnStep_ = -1;
-    const QSize pixels = QSize(side, side) * dpr;
+    drawnFrame_ = -1;
+    frames_.assign(kDistinctFrames, {});
+    const QSize pixels = size() * dpr;
+    const QSize square = QSize(side, side) * dpr;
+    const QPoint squareAt = QPoint((width() - side) / 2, (height() - side) / 2) * dpr;
     const QPointF centre(side / 2.0, side / 2.0);
     const qreal radius = side / 2.0 - kStroke * 2.5;
     const auto stroked = [&](const QPen& pen) {
-        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        QImage image(square, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(dpr);
         image.fill(Qt::transparent);
         QPainter p(&image);
@@ -242,8 +245,9 @@ void PulsingCircle::prepare(int side)
     frame_.fill(Qt::transparent);
     band_.clear();
     region_ = QRegion();
-    const int w = pixels.width(), h = pixels.height();
+    const int w = square.width(), h = square.height();
     const qreal cx = w / 2.0, cy = h / 2.0;
+    const int stride = frame_.bytesPerLine() / int(sizeof(QRgb));
     // The band's extent per strip of rows, left and right of the centre, for the repaint region.
     const int strip = std::max(1, int(std::lround(8 * dpr)));
     for (int top = 0; top < h; top += strip) {
@@ -257,7 +261,8 @@ void PulsingCircle::prepare(int side)
                 qreal angle = std::atan2(y + 0.5 - cy, x + 0.5 - cx) / (2 * M_PI);
                 if (angle < 0)
                     angle += 1;
-                band_.push_back({quint32(y * w + x), quint16(int(angle * kSweepSteps) % kSweepSteps), quint8(qAlpha(glow[x])), stroke[x]});
+                const quint32 offset = quint32((squareAt.y() + y) * stride + squareAt.x() + x);
+                band_.push_back({offset, quint16(int(angle * kSweepSteps) % kSweepSteps), quint8(qAlpha(glow[x])), stroke[x]});
                 int* side = extent[x < cx ? 0 : 1];
                 side[0] = std::min(side[0], x);
                 side[1] = std::max(side[1], x);
@@ -268,23 +273,34 @@ void PulsingCircle::prepare(int side)
                 region_ += QRect(QPoint(int(std::floor(from / dpr)), int(std::floor(top / dpr))),
                                  QPoint(int(std::ceil((to + 1) / dpr)) - 1, int(std::ceil(std::min(h, top + strip) / dpr)) - 1));
     }
+    region_.translate((width() - side) / 2, (height() - side) / 2);
     sweep_ = sweepColours(kSweepSteps, active, theme);
 }
 
-void PulsingCircle::colourFrame(int step)
+void PulsingCircle::showFrame(int step)
 {
-    auto* pixels = reinterpret_cast<QRgb*>(frame_.bits());
-    const int shift = step * kSweepSteps / kFramesPerTurn;
-    for (const BandPixel& p : band_) {
-        // The frame turned clockwise by the step shows the sweep's colour from that far back.
-        const QRgb c = sweep_[(p.angle - shift + kSweepSteps) % kSweepSteps];
-        const int a = (qAlpha(c) * p.coverage + 127) / 255;
-        const int keep = 255 - qAlpha(p.ring);
-        const auto over = [&](int glow, int ring) { return ring + ((glow * a + 127) / 255 * keep + 127) / 255; };
-        pixels[p.offset] = qRgba(over(qRed(c), qRed(p.ring)), over(qGreen(c), qGreen(p.ring)), over(qBlue(c), qBlue(p.ring)),
-                                 qAlpha(p.ring) + (a * keep + 127) / 255);
+    const int index = step % kDistinctFrames;
+    if (index == drawnFrame_)
+        return;
+    std::vector<QRgb>& colours = frames_[index];
+    if (colours.empty()) {
+        colours.reserve(band_.size());
+        const int shift = step * kSweepSteps / kFramesPerTurn;
+        for (const BandPixel& p : band_) {
+            // The frame turned clockwise by the step shows the sweep's colour from that far back,
+            // the glow under the ring stroke (premultiplied).
+            const QRgb c = sweep_[(p.angle - shift + kSweepSteps) % kSweepSteps];
+            const int a = (qAlpha(c) * p.coverage + 127) / 255;
+            const int keep = 255 - qAlpha(p.ring);
+            const auto over = [&](int glow, int ring) { return ring + ((glow * a + 127) / 255 * keep + 127) / 255; };
+            colours.push_back(qRgba(over(qRed(c), qRed(p.ring)), over(qGreen(c), qGreen(p.ring)), over(qBlue(c), qBlue(p.ring)),
+                                    qAlpha(p.ring) + (a * keep + 127) / 255));
+        }
     }
-    drawnStep_ = step;
+    auto* pixels = reinterpret_cast<QRgb*>(frame_.bits());
+    for (std::size_t i = 0; i < band_.size(); ++i)
+        pixels[band_[i].offset] = colours[i];
+    drawnFrame_ = index;
 }
 
 QRegion PulsingCircle::frameRegion()
@@ -293,7 +309,7 @@ QRegion PulsingCircle::frameRegion()
     if (side <= 0)
         return {};
     prepare(side);
-    return region_.translated((width() - side) / 2, (height() - side) / 2);
+    return region_;
 }
 
 void PulsingCircle::paintEvent(QPaintEvent* event)
@@ -302,16 +318,13 @@ void PulsingCircle::paintEvent(QPaintEvent* event)
     if (side <= 0)
         return;
     prepare(side);
-    if (drawnStep_ != step_)
-        colourFrame(step_);
+    showFrame(step_);
     QPainter painter(this);
-    const QPoint origin((width() - side) / 2, (height() - side) / 2);
-    // One plain copy per rectangle of the band: a rectangular clip takes the raster engine's
-    // direct blend instead of span-wise fills spread over Qt's thread pool.
+    // One plain blend per rectangle: a rectangular clip takes the raster engine's direct blend
+    // instead of span-wise fills.
     const qreal dpr = frame_.devicePixelRatio();
     for (const QRect& r : event->region()) {
         painter.setClipRect(r);
-        const QRect source = r.translated(-origin);
-        painter.drawImage(QRectF(r), frame_, QRectF(source.topLeft() * dpr, source.size() * dpr));
+        painter.drawImage(QRectF(r), frame_, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
     }
 }

@@ -8,11 +8,12 @@
 // theme's disabled colour otherwise.
 //
 // Cost: the blurred glow's coverage and the ring stroke are rendered once per (size, look,
-// theme); a frame only recolours the glow's pixels for the turn and repaints the ring's band,
-// never the button's content inside it, at kFramesPerTurn frames per period (at most one per
-// 16 ms). The turn advances only while the ring is on screen: hidden, in a hidden or minimised
-// window or one that is not exposed it pauses (the animation keeps running as a state) and it
-// resumes where it stood.
+// theme), and each frame's colours once, the first time it shows (the sweep repeats every half turn, so half of
+// kFramesPerTurn frames); a frame after that copies its pixels into the square and repaints the
+// ring's band, never the button's content inside it, at kFramesPerTurn frames per period (at
+// most one per 16 ms). The turn advances only while the ring is on screen: hidden, in a hidden
+// or minimised window or one that is not exposed it pauses (the animation keeps running as a
+// state) and it resumes where it stood.
 
 #include <QImage>
 #include <QPointer>
@@ -66,17 +67,19 @@ private:
         QRgb ring;
     };
     static constexpr int kSweepSteps = 4096;
+    // The frames that differ: the sweep's colours repeat every half turn.
+    static constexpr int kDistinctFrames = kFramesPerTurn / 2;
 
     void refreshTurning();
     void watchWindow();
     bool onScreen() const;
     void prepare(int side);
-    void colourFrame(int step);
+    void showFrame(int step);
 
     Inputs inputs_;
     QTimeLine* timeline_;
     int step_ = 0;
-    int drawnStep_ = -1;
+    int drawnFrame_ = -1;
     QPointer<QWidget> watchedWindow_;
     QPointer<QWindow> watchedHandle_;
 
@@ -84,5 +87,7 @@ private:
     QImage frame_;
     std::vector<BandPixel> band_;
     std::vector<QRgb> sweep_;
+    // The band's colours of each distinct frame, made the first time the frame shows.
+    std::vector<std::vector<QRgb>> frames_;
     QRegion region_;
 };
