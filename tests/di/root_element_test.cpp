@@ -13,6 +13,11 @@
 #include "foundation/router/router.h"
 #include "di/zanto_vpn.h"
 #include "presentation/common_widgets/button_main.h"
+#include "core/config/focus_navigation/focusable.h"
+#include "presentation/common_widgets/text_app.h"
+#include "presentation/window_holders.h"
+#include "presentation/screens/settings/settings_panes.h"
+#include "core/config/localizations/app_localizations.h"
 
 #include "core/config/focus_navigation/focus_service.h"
 #include "core/config/window/window_controller.h"
@@ -27,6 +32,7 @@
 #include "log_capture.h"
 #include "screenshot.h"
 #include "temp_folders.h"
+#include "view_geometry.h"
 
 #include <QAbstractAnimation>
 #include <QFile>
@@ -34,6 +40,7 @@
 #include <QTest>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <gtest/gtest.h>
 
 namespace {
@@ -278,4 +285,63 @@ TEST_F(RealWindow, DISABLED_ScreenshotsOfTheSplashAndEveryTabInBothThemesAndLang
         }
     }
 }
+
+// The speed-test pane of the settings in the window as the user meets it, Russian texts the
+// longest: its form scrolls when it does not fit, and its last line, the logs' description, can
+// be scrolled into view whole and is not covered by the send button.
+TEST_F(RealWindow, TheSpeedTestPaneScrollsToItsLastLineUncovered)
+{
+    for (const ThemeInfo& entry : ThemeApp::items())
+        for (int code : {0, 1}) {
+            // A new window for each, so the pane is built in the language and theme chosen.
+            root = std::make_unique<ZantoVpn>(QStringList{});
+            root->resize(800, 652);
+            root->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
+            settle();
+            runTask(readHolder<ThemeCubit>()->selectTheme(entry));
+            ASSERT_TRUE(waitUntil([&] { return RootFixture::themeTransitionEnded(*root); }));
+            runTask(readHolder<LanguageCubit>()->setLanguage(code));
+            const QString suffix = "_" + entry.name + (code == 0 ? "_en" : "_ru");
+            SCOPED_TRACE(suffix.toStdString());
+            root->router().go("/settings");
+            settle();
+            setSettingsPane(SettingsPaneKind::speedtestFeedbackPopup);
+            settle();
+            QWidget* pane = nullptr;
+            for (QWidget* w : root->findChildren<QWidget*>("speedtest_feedback_popup"))
+                if (w->isVisibleTo(root.get()))
+                    pane = w;
+            ASSERT_NE(pane, nullptr);
+            TextApp* last = nullptr;
+            ButtonMain* send = nullptr;
+            for (TextApp* text : pane->findChildren<TextApp*>())
+                if (text->text() == AppLocalizations::of().add_logs_description())
+                    last = text;
+            for (ButtonMain* button : pane->findChildren<ButtonMain*>())
+                if (button->focusable() && button->focusable()->focusNodeId() == "settings_speedtest_send")
+                    send = button;
+            ASSERT_NE(last, nullptr);
+            ASSERT_NE(send, nullptr);
+            auto* scroll = pane->findChild<QScrollArea*>();
+            ASSERT_NE(scroll, nullptr);
+            scroll->ensureWidgetVisible(last, 0, 0);
+            settle();
+            EXPECT_TRUE(wholeInView(*root, *last)) << "the last line cannot be reached";
+            const QRect lineRect(last->mapTo(root.get(), QPoint(0, 0)), last->size());
+            const QRect buttonRect(send->mapTo(root.get(), QPoint(0, 0)), send->size());
+            EXPECT_FALSE(lineRect.intersects(buttonRect)) << "the button covers the last line";
+            EXPECT_FALSE(saveScreenshot(*pane, "root_settings_speedtest_pane" + suffix).isEmpty());
+            scroll->ensureWidgetVisible(send, 0, 0);
+            settle();
+            EXPECT_TRUE(wholeInView(*root, *send));
+            resetSettingsPane();
+            settle();
+            // The pages' requests end before the window goes.
+            waitUntil([&] { return answers->count >= backend.requests().size(); });
+            root.reset();
+            settle();
+        }
+}
+
 } // namespace
