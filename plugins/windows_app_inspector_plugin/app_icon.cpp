@@ -35,15 +35,25 @@ QByteArray png(const QImage& image)
 
 } // namespace
 
-QString iconBase64(const QString& executablePath)
+QString IconEncoder::base64(const QString& executablePath)
 {
-    QImage image;
-    const QIcon icon = QFileIconProvider().icon(QFileInfo(executablePath));
-    if (!icon.isNull())
-        image = icon.pixmap(kIconSize, kIconSize).toImage();
-    if (image.isNull())
-        image = genericIcon();
-    return QString::fromLatin1(png(image).toBase64());
+    if (const auto it = byPath_.constFind(executablePath); it != byPath_.constEnd())
+        return *it;
+    return *byPath_.insert(executablePath, encode(provider_.icon(QFileInfo(executablePath))));
+}
+
+QString IconEncoder::encode(const QIcon& icon)
+{
+    if (!icon.isNull()) {
+        if (const auto it = byIcon_.constFind(icon.cacheKey()); it != byIcon_.constEnd())
+            return *it;
+        const QImage image = icon.pixmap(kIconSize, kIconSize).toImage();
+        if (!image.isNull())
+            return *byIcon_.insert(icon.cacheKey(), QString::fromLatin1(png(image).toBase64()));
+    }
+    if (generic_.isEmpty())
+        generic_ = QString::fromLatin1(png(genericIcon()).toBase64());
+    return generic_;
 }
 
 } // namespace app_inspector
