@@ -17,6 +17,10 @@
 #include "presentation/common_widgets/text_app.h"
 #include "presentation/window_holders.h"
 #include "presentation/screens/settings/settings_panes.h"
+#include "presentation/bloc/auth/auth_cubit.h"
+#include "presentation/screens/auth/screen_auth.h"
+#include "presentation/screens/auth/widgets/auth_email_enter_screen.h"
+#include "presentation/screens/auth/widgets/auth_token_enter_screen.h"
 #include "core/config/localizations/app_localizations.h"
 
 #include "core/config/focus_navigation/focus_service.h"
@@ -35,6 +39,7 @@
 #include "view_geometry.h"
 
 #include <QAbstractAnimation>
+#include <QApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QTest>
@@ -336,6 +341,69 @@ TEST_F(RealWindow, TheSpeedTestPaneScrollsToItsLastLineUncovered)
             settle();
             EXPECT_TRUE(wholeInView(*root, *send));
             resetSettingsPane();
+            settle();
+            // The pages' requests end before the window goes.
+            waitUntil([&] { return answers->count >= backend.requests().size(); });
+            root.reset();
+            settle();
+        }
+}
+
+// The shown widget of that object name in window (the screens carry no meta-object of their own).
+template <typename T>
+T* shownPage(const QWidget& window, const char* name)
+{
+    for (auto* w : window.findChildren<QWidget*>(QString::fromLatin1(name)))
+        if (w->isVisibleTo(&window))
+            return static_cast<T*>(w);
+    return nullptr;
+}
+
+// The sign-in page in the window as the user meets it: its buttons at the bottom of the form
+// show without scrolling, on the e-mail page in both modes and on the code page.
+TEST_F(RealWindow, TheSignInPagesButtonsShowWithoutScrollingInTheWindow)
+{
+    for (int themeIndex : {0, 1})
+        for (int code : {0, 1}) {
+            // A new window for each, so the page is built in the language and theme chosen.
+            root = std::make_unique<ZantoVpn>(QStringList{});
+            root->resize(800, 652);
+            root->show();
+            QApplication::setActiveWindow(root.get());
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
+            settle();
+            const ThemeInfo entry = ThemeApp::items().at(themeIndex);
+            runTask(readHolder<ThemeCubit>()->selectTheme(entry));
+            ASSERT_TRUE(waitUntil([&] { return RootFixture::themeTransitionEnded(*root); }));
+            runTask(readHolder<LanguageCubit>()->setLanguage(code));
+            const QString suffix = "_" + entry.name + (code == 0 ? "_en" : "_ru");
+            SCOPED_TRACE(suffix.toStdString());
+            const auto auth = readHolder<AuthCubit>();
+            for (const AuthScreenMode mode : {AuthScreenMode::onboarding, AuthScreenMode::base}) {
+                root->router().go(QStringLiteral("/home"));
+                settle();
+                auth->setAuthScreenMode(mode);
+                root->router().go(QStringLiteral("/auth"));
+                ASSERT_TRUE(waitUntil([&] { settle(); return shownPage<AuthScreen>(*root, "auth_screen") != nullptr; }));
+                AuthScreen* page = shownPage<AuthScreen>(*root, "auth_screen");
+                ASSERT_EQ(page->shownBody(), page->emailPage());
+                EXPECT_TRUE(wholeInView(*root, *page->emailPage()->continueButton()));
+                EXPECT_TRUE(wholeInView(*root, *page->emailPage()->additionalButton()))
+                    << page->emailPage()->additionalButton()->shownText().toStdString();
+                if (mode == AuthScreenMode::onboarding)
+                    EXPECT_FALSE(saveScreenshot(*page, "auth_window_email_page" + suffix).isEmpty());
+            }
+            AuthState sent = auth->state();
+            sent.status = AuthStatus::codeSent;
+            sent.email = QStringLiteral("someone.with.a.long.address@zanto.example");
+            auth->emit(sent);
+            settle();
+            AuthScreen* page = shownPage<AuthScreen>(*root, "auth_screen");
+            ASSERT_EQ(page->shownBody(), page->codePage());
+            EXPECT_TRUE(wholeInView(*root, *page->codePage()->backButton()));
+            EXPECT_FALSE(saveScreenshot(*page, "auth_window_code_page" + suffix).isEmpty());
+            auth->resetState();
+            root->router().go(QStringLiteral("/home"));
             settle();
             // The pages' requests end before the window goes.
             waitUntil([&] { return answers->count >= backend.requests().size(); });

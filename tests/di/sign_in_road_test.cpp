@@ -29,16 +29,10 @@
 #include "presentation/screens/auth/widgets/auth_token_field_block.h"
 #include "presentation/screens/auth/widgets/captcha_geometry.h"
 #include "presentation/screens/onboarding/screen_onboarding.h"
-#include "core/config/theme/theme_app.h"
-#include "presentation/bloc/language/language_cubit.h"
-#include "presentation/bloc/theme/theme_cubit.h"
-#include "presentation/window_holders.h"
 
 #include "async_test.h"
 #include "fake_backend.h"
 #include "log_capture.h"
-#include "screenshot.h"
-#include "view_geometry.h"
 #include "standin_routes.h"
 #include "standin_sign_in.h"
 #include "temp_folders.h"
@@ -46,7 +40,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QJsonDocument>
-#include <QAbstractAnimation>
 #include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -122,13 +115,6 @@ struct SignInRoad : ::testing::Test {
         QCoreApplication::sendEvent(target, &move);
         QTest::mouseRelease(target, Qt::LeftButton, {}, to.toPoint());
     }
-    bool themeFadeEnded() const
-    {
-        for (const QWidget* old : root->findChildren<QWidget*>("theme_transition"))
-            if (const auto* fade = old->findChild<QAbstractAnimation*>(); fade && fade->state() != QAbstractAnimation::Stopped)
-                return false;
-        return true;
-    }
 };
 
 TEST_F(SignInRoad, FromTheOnboardingSlidesToASignedInDevice)
@@ -190,57 +176,6 @@ TEST_F(SignInRoad, FromTheOnboardingSlidesToASignedInDevice)
     settle();
     EXPECT_EQ(root->router().location(), "/home");
     EXPECT_EQ(shown<AuthScreen>("auth_screen"), nullptr);
-}
-
-// The sign-in page in the window as the user meets it: its buttons at the bottom of the form
-// show without scrolling, on the e-mail page in both modes and on the code page.
-TEST_F(SignInRoad, TheSignInPagesButtonsShowWithoutScrollingInTheWindow)
-{
-    for (int themeIndex : {0, 1})
-        for (int code : {0, 1}) {
-            // A new window for each, so the page is built in the language and theme chosen.
-            root = std::make_unique<ZantoVpn>(QStringList{});
-            root->resize(800, 652);
-            root->show();
-            QApplication::setActiveWindow(root.get());
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
-            settle();
-            const ThemeInfo entry = ThemeApp::items().at(themeIndex);
-            runTask(readHolder<ThemeCubit>()->selectTheme(entry));
-            ASSERT_TRUE(waitUntil([&] { return themeFadeEnded(); }));
-            runTask(readHolder<LanguageCubit>()->setLanguage(code));
-            const QString suffix = "_" + entry.name + (code == 0 ? "_en" : "_ru");
-            SCOPED_TRACE(suffix.toStdString());
-            const auto auth = readHolder<AuthCubit>();
-            for (const AuthScreenMode mode : {AuthScreenMode::onboarding, AuthScreenMode::base}) {
-                root->router().go(QStringLiteral("/home"));
-                settle();
-                auth->setAuthScreenMode(mode);
-                root->router().go(QStringLiteral("/auth"));
-                ASSERT_TRUE(waitUntil([&] { settle(); return shown<AuthScreen>("auth_screen") != nullptr; }));
-                AuthScreen* page = shown<AuthScreen>("auth_screen");
-                ASSERT_EQ(page->shownBody(), page->emailPage());
-                EXPECT_TRUE(wholeInView(*root, *page->emailPage()->continueButton()));
-                EXPECT_TRUE(wholeInView(*root, *page->emailPage()->additionalButton()))
-                    << page->emailPage()->additionalButton()->shownText().toStdString();
-                if (mode == AuthScreenMode::onboarding)
-                    EXPECT_FALSE(saveScreenshot(*page, "auth_window_email_page" + suffix).isEmpty());
-            }
-            AuthState sent = auth->state();
-            sent.status = AuthStatus::codeSent;
-            sent.email = QStringLiteral("someone.with.a.long.address@zanto.example");
-            auth->emit(sent);
-            settle();
-            AuthScreen* page = shown<AuthScreen>("auth_screen");
-            ASSERT_EQ(page->shownBody(), page->codePage());
-            EXPECT_TRUE(wholeInView(*root, *page->codePage()->backButton()));
-            EXPECT_FALSE(saveScreenshot(*page, "auth_window_code_page" + suffix).isEmpty());
-            auth->resetState();
-            root->router().go(QStringLiteral("/home"));
-            settle();
-            root.reset();
-            settle();
-        }
 }
 
 } // namespace
