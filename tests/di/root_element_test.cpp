@@ -291,6 +291,16 @@ TEST_F(RealWindow, DISABLED_ScreenshotsOfTheSplashAndEveryTabInBothThemesAndLang
     }
 }
 
+// The shown widget of that object name in window (the screens carry no meta-object of their own).
+template <typename T>
+T* shownPage(const QWidget& window, const char* name)
+{
+    for (auto* w : window.findChildren<QWidget*>(QString::fromLatin1(name)))
+        if (w->isVisibleTo(&window))
+            return static_cast<T*>(w);
+    return nullptr;
+}
+
 // The speed-test pane of the settings in the window as the user meets it, Russian texts the
 // longest: its form scrolls when it does not fit, and its last line, the logs' description, can
 // be scrolled into view whole and is not covered by the send button.
@@ -311,13 +321,16 @@ TEST_F(RealWindow, TheSpeedTestPaneScrollsToItsLastLineUncovered)
             SCOPED_TRACE(suffix.toStdString());
             root->router().go("/settings");
             settle();
-            setSettingsPane(SettingsPaneKind::speedtestFeedbackPopup);
-            settle();
+            // The page sets its default pane after its first frame; the speed-test pane then.
             QWidget* pane = nullptr;
-            for (QWidget* w : root->findChildren<QWidget*>("speedtest_feedback_popup"))
-                if (w->isVisibleTo(root.get()))
-                    pane = w;
-            ASSERT_NE(pane, nullptr);
+            ASSERT_TRUE(waitUntil([&] {
+                if (root->router().location() != "/settings")
+                    root->router().go("/settings"); // the start-up steps may still lead elsewhere
+                setSettingsPane(SettingsPaneKind::speedtestFeedbackPopup);
+                settle();
+                pane = shownPage<QWidget>(*root, "speedtest_feedback_popup");
+                return pane != nullptr;
+            }));
             TextApp* last = nullptr;
             ButtonMain* send = nullptr;
             for (TextApp* text : pane->findChildren<TextApp*>())
@@ -347,16 +360,6 @@ TEST_F(RealWindow, TheSpeedTestPaneScrollsToItsLastLineUncovered)
             root.reset();
             settle();
         }
-}
-
-// The shown widget of that object name in window (the screens carry no meta-object of their own).
-template <typename T>
-T* shownPage(const QWidget& window, const char* name)
-{
-    for (auto* w : window.findChildren<QWidget*>(QString::fromLatin1(name)))
-        if (w->isVisibleTo(&window))
-            return static_cast<T*>(w);
-    return nullptr;
 }
 
 // The sign-in page in the window as the user meets it: its buttons at the bottom of the form
