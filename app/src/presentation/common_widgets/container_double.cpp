@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr qreal kOuterRadius = 16;
+constexpr qreal kOuterRadius = 12; // the dialog's corners: in a dialog the frame is its edge
 constexpr qreal kGap = 4;
 constexpr int kInnerPadding = 16;
 } // namespace
