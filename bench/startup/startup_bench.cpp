@@ -7,8 +7,10 @@
 // backend serving the demo data with a list of --servers servers (2,000 by default), and not on
 // its first run, so it goes from the splash to the home screen. For each run it measures the
 // time from just before the process is started to the console line "...  home first frame"
-// (the baseline's "...  first frame"), and the process's peak resident memory (VmHWM from /proc
-// just before it is killed). Prints one row per program and the client's ratios to the baseline.
+// (the baseline's "...  first frame"), the process's peak resident memory (VmHWM from /proc just
+// before it is killed) and the CPU time of all its threads until then. Prints one row per
+// program, the client's ratios to the baseline and a verdict line per goal (time at most 1.5x,
+// peak memory at most 2.5x the baseline's medians).
 
 #include "../support/standin_program.h"
 
@@ -32,7 +34,25 @@ namespace {
 struct Sample {
     double firstFrameMs;
     double peakRssMiB;
+    double cpuMs;
 };
+
+// The CPU time of all of the process's threads so far, from /proc/<pid>/task/*/schedstat (ns);
+// on a busy machine it shows the program's own cost where the wall time mostly shows the wait.
+std::optional<double> cpuMs(qint64 pid)
+{
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    double ns = 0;
+    bool read = false;
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks + QLatin1Char('/') + task + QStringLiteral("/schedstat"));
+        if (stat.open(QIODevice::ReadOnly)) {
+            ns += stat.readAll().split(' ').value(0).toDouble();
+            read = true;
+        }
+    }
+    return read ? std::optional<double>(ns / 1e6) : std::nullopt;
+}
 
 std::optional<Sample> runOnce(const QString& program, const QByteArray& marker, int timeoutMs)
 {
@@ -63,11 +83,20 @@ std::optional<Sample> runOnce(const QString& program, const QByteArray& marker, 
             firstFrame = double(clock.nsecsElapsed()) / 1e6;
     }
     const std::optional<double> rss = firstFrame ? bench::statusMiB(process.processId(), "VmHWM:") : std::nullopt;
+    const std::optional<double> cpu = firstFrame ? cpuMs(process.processId()) : std::nullopt;
     process.kill();
     process.waitForFinished();
-    if (!firstFrame || !rss)
+    if (!firstFrame || !rss || !cpu)
         return std::nullopt;
-    return Sample{*firstFrame, *rss};
+    return Sample{*firstFrame, *rss, *cpu};
+}
+
+void verdict(const char* goal, double ratio, double limit)
+{
+    if (ratio <= limit)
+        std::printf("%-72s met (%.2fx)\n", goal, ratio);
+    else
+        std::printf("%-72s MISSED by %.2fx (%.2fx)\n", goal, ratio - limit, ratio);
 }
 
 } // namespace
@@ -112,6 +141,7 @@ int main(int argc, char** argv)
         QByteArray marker;
         std::vector<double> frame;
         std::vector<double> rss;
+        std::vector<double> cpu;
         int failed = 0;
     };
     std::vector<Row> rows{{QStringLiteral("zanto_vpn_desktop"), program, QByteArray("  home first frame\n"), {}, {}},
@@ -125,6 +155,7 @@ int main(int argc, char** argv)
             if (const auto s = runOnce(row.path, row.marker, 60000)) {
                 row.frame.push_back(s->firstFrameMs);
                 row.rss.push_back(s->peakRssMiB);
+                row.cpu.push_back(s->cpuMs);
             } else {
                 ++row.failed;
             }
@@ -133,19 +164,27 @@ int main(int argc, char** argv)
 
     std::printf("start-up: process start to the home screen's first frame (%d servers) or the empty window's, peak resident "
                 "memory (%d runs each)\n\n", serverCount, runs);
-    std::printf("%-20s %10s %10s %10s %12s %12s %7s\n", "program", "median ms", "min ms", "max ms", "median MiB", "max MiB", "failed");
+    std::printf("%-20s %10s %10s %10s %12s %12s %12s %7s\n", "program", "median ms", "min ms", "max ms", "median MiB", "max MiB",
+                "median CPU ms", "failed");
     for (const Row& row : rows) {
         const auto [minF, maxF] = row.frame.empty() ? std::pair{0.0, 0.0}
                                                     : std::pair{*std::min_element(row.frame.begin(), row.frame.end()),
                                                                 *std::max_element(row.frame.begin(), row.frame.end())};
         const double maxR = row.rss.empty() ? 0.0 : *std::max_element(row.rss.begin(), row.rss.end());
-        std::printf("%-20s %10.1f %10.1f %10.1f %12.1f %12.1f %7d\n", qPrintable(row.name), bench::median(row.frame), minF, maxF,
-                    bench::median(row.rss), maxR, row.failed);
+        std::printf("%-20s %10.1f %10.1f %10.1f %12.1f %12.1f %12.1f %7d\n", qPrintable(row.name), bench::median(row.frame), minF, maxF,
+                    bench::median(row.rss), maxR, bench::median(row.cpu), row.failed);
     }
-    if (rows.size() == 2 && !rows[0].frame.empty() && !rows[1].frame.empty())
+    if (rows.size() == 2 && !rows[0].frame.empty() && !rows[1].frame.empty()) {
+        const double timeRatio = bench::median(rows[0].frame) / bench::median(rows[1].frame);
+        const double memoryRatio = bench::median(rows[0].rss) / bench::median(rows[1].rss);
         std::printf("\nclient over baseline: %+.1f ms, %+.1f MiB; ratios %.2f (time), %.2f (memory) (medians)\n",
                     bench::median(rows[0].frame) - bench::median(rows[1].frame), bench::median(rows[0].rss) - bench::median(rows[1].rss),
-                    bench::median(rows[0].frame) / bench::median(rows[1].frame), bench::median(rows[0].rss) / bench::median(rows[1].rss));
+                    timeRatio, memoryRatio);
+        std::printf("CPU time of all threads to that frame: ratio %.2f (medians; not a goal, and less moved by the machine's load than the time)\n",
+                    bench::median(rows[0].cpu) / bench::median(rows[1].cpu));
+        verdict("start to the home screen's first frame, at most 1.5x the empty window", timeRatio, 1.5);
+        verdict("peak memory, at most 2.5x the empty window", memoryRatio, 2.5);
+    }
     backend.kill();
     backend.waitForFinished();
     const bool allFailed = std::all_of(rows.begin(), rows.end(), [](const Row& r) { return r.frame.empty(); });

@@ -35,15 +35,23 @@ QByteArray png(const QImage& image)
 
 } // namespace
 
-QString iconBase64(const QString& executablePath)
+QString IconEncoder::base64(const QString& executablePath)
 {
-    QImage image;
-    const QIcon icon = QFileIconProvider().icon(QFileInfo(executablePath));
-    if (!icon.isNull())
-        image = icon.pixmap(kIconSize, kIconSize).toImage();
+    if (const auto it = byPath_.constFind(executablePath); it != byPath_.constEnd())
+        return *it;
+    return *byPath_.insert(executablePath, encode(provider_.icon(QFileInfo(executablePath))));
+}
+
+QString IconEncoder::encode(const QIcon& icon)
+{
+    QImage image = icon.isNull() ? QImage() : icon.pixmap(kIconSize, kIconSize).toImage();
     if (image.isNull())
         image = genericIcon();
-    return QString::fromLatin1(png(image).toBase64());
+    // The same picture drawn for another executable is encoded once.
+    const QByteArray pixels(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
+    if (const auto it = byPixels_.constFind(pixels); it != byPixels_.constEnd())
+        return *it;
+    return *byPixels_.insert(pixels, QString::fromLatin1(png(image).toBase64()));
 }
 
 } // namespace app_inspector

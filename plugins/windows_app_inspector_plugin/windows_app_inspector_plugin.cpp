@@ -21,12 +21,12 @@ namespace {
 
 const QString kChannel = QStringLiteral("windows_app_inspector");
 
-QVariantMap toMap(const ProcessInfo& info)
+QVariantMap toMap(const ProcessInfo& info, IconEncoder& icons)
 {
     return QVariantMap{
         {QStringLiteral("exe"), info.exe},
         {QStringLiteral("name"), info.name},
-        {QStringLiteral("icon"), iconBase64(info.path)},
+        {QStringLiteral("icon"), icons.base64(info.path)},
     };
 }
 
@@ -37,8 +37,9 @@ QCoro::Task<QVariant> runningProcesses()
         return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
     });
     QVariantList out;
+    IconEncoder icons;
     for (const ProcessInfo& info : processes)
-        out << toMap(info);
+        out << toMap(info, icons);
     co_return out;
 }
 
@@ -56,7 +57,8 @@ QVariantMap executableData(const QString& path)
 {
     if (!QFileInfo(path).isFile())
         throw PlatformError(QStringLiteral("not_found"), QStringLiteral("No such file: %1").arg(path));
-    return toMap(describeExecutable(path));
+    IconEncoder icons;
+    return toMap(describeExecutable(path), icons);
 }
 
 FilePicker dialogFilePicker(PluginRegistrar* registrar)

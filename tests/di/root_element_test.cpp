@@ -1,7 +1,9 @@
 #include "core/config/localizations/current_language.h"
 #include "presentation/bloc/language/language_cubit.h"
 #include "di/app_router.h"
+#include "core/config/theme/app_fonts.h"
 #include "core/config/theme/current_theme.h"
+#include "core/config/theme/text_style_app.h"
 #include "core/config/theme/theme_app.h"
 #include "presentation/bloc/theme/theme_cubit.h"
 #include "data/datasource/local/prefs/language_storage.h"
@@ -30,6 +32,8 @@
 
 #include <QAbstractAnimation>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QJsonDocument>
 #include <QTest>
 #include <QPainter>
@@ -80,6 +84,24 @@ TEST(ServiceLocator, WindowHoldersAreOneInstanceForEveryScreenWithTheAfterCreati
     EXPECT_EQ(windowHolders(), nullptr);
     EXPECT_THROW(readHolder<Holder<9>>(), Exception);
     EXPECT_EQ(findHolder<Holder<9>>(), nullptr);
+}
+
+// The first page, the splash, draws no text, so building the root element registers none of the
+// bundled faces (the start-up does after the first frame); a text style asked for its font
+// before then registers them itself.
+TEST(RootElement, TheBundledFacesWaitForTheFirstTextThatUsesThem)
+{
+    const QString alumniSans = AppFonts::qtFamily(AppFonts::alumniSans);
+    // Run in a process of its own, as the suite runs every test, nothing has registered them yet.
+    const bool registeredBefore = QFontDatabase::families().contains(alumniSans);
+    Router router(RouterConfig{.initialLocation = "/", .routes = {PageRoute{"/", [](const RouteState&) { return new QWidget; }}}});
+    ZantoVpn root({}, std::make_unique<ServiceLocator>(QStringLiteral("the window")), router);
+    if (!registeredBefore)
+        EXPECT_FALSE(QFontDatabase::families().contains(alumniSans));
+
+    const QFont body = TextStyleApp::getTextStyle(TextNumberStyle::body).font();
+    EXPECT_EQ(QFontInfo(body).family(), alumniSans);
+    EXPECT_TRUE(QFontDatabase::families().contains(AppFonts::qtFamily(AppFonts::kellySlab)));
 }
 
 TEST(ServiceLocator, WindowHoldersForTheFirstBuildAreMadeInListOrder)

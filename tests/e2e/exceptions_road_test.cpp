@@ -39,8 +39,7 @@ QList<TextLine> textLines(const QImage& picture, const QRect& area)
 
 } // namespace
 
-// Off until the road is walked again on the exceptions page's new layout.
-TEST(ExceptionsRoad, DISABLED_TwelveWebsitesAddedAndTheListScrolledToTheLast)
+TEST(ExceptionsRoad, TwelveWebsitesAddedAndTheListScrolledToTheLast)
 {
     RoadOnHome road;
     ASSERT_NO_FATAL_FAILURE(startOnHome(road));
@@ -91,13 +90,14 @@ TEST(ExceptionsRoad, DISABLED_TwelveWebsitesAddedAndTheListScrolledToTheLast)
     for (const TextLine& line : topLines)
         widestAtTop = std::max(widestAtTop, line.width());
 
-    // The list's scroll bar thumb dragged down past the list's end, to the window's bottom edge
-    // (Qt's VNC platform has no mouse wheel): the list ends with the last domain, its line whole (not cut by the list's
-    // edges) and as tall as the first line's.
+    // The list's scroll bar thumb dragged down to the bar's lower end (Qt's VNC platform has no
+    // mouse wheel; a drag that strays far beyond the bar snaps back, as on every desktop): the
+    // list ends with the last domain, its line whole (not cut by the list's edges) and as tall as
+    // the first line's.
     const QRect scrollBar(list.right() + 1, list.top(), 40, list.height());
     const std::optional<QPoint> thumb = scrollThumb(top, scrollBar);
     ASSERT_TRUE(thumb) << "the list shows a scroll bar";
-    vnc.drag(*thumb, QPoint(thumb->x(), 648));
+    vnc.drag(*thumb, QPoint(thumb->x(), scrollBar.bottom()));
     const QImage end = settledPicture(vnc);
     saveRoadPicture(end, QStringLiteral("exceptions_fifteen_websites_end"));
     EXPECT_TRUE(end.copy(list) != top.copy(list)) << "dragging the thumb scrolls the list";
@@ -110,7 +110,7 @@ TEST(ExceptionsRoad, DISABLED_TwelveWebsitesAddedAndTheListScrolledToTheLast)
     EXPECT_GE(last.bottom - last.top, topLines.first().bottom - topLines.first().top) << "the last row is not squashed";
     // Dragging on shows nothing more: the list is at its end.
     if (const std::optional<QPoint> moved = scrollThumb(end, scrollBar)) {
-        vnc.drag(*moved, QPoint(moved->x(), 648));
+        vnc.drag(*moved, QPoint(moved->x(), scrollBar.bottom()));
         EXPECT_TRUE(settledPicture(vnc).copy(list) == end.copy(list)) << "the list was at its end";
     }
 

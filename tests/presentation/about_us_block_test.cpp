@@ -221,10 +221,9 @@ TEST_F(AboutUsBlockTest, ScreenshotsOfTheAboutBlockInBothThemesAndLanguages)
             auto* layout = new QVBoxLayout(&page);
             layout->setContentsMargins(24, 24, 24, 24);
             auto* about = block();
-            layout->addWidget(about);
+            layout->addWidget(about, 1);
             auto* toggle = new AddLogsToggle({.focusId = "", .onToggle = [] {}, .value = true});
             layout->addWidget(toggle);
-            layout->addStretch();
             page.resize(480, 760); // room for the whole block: it scrolls only in a shorter pane
             page.show();
             ASSERT_TRUE(waitUntil([&] { return about->versionText()->text().endsWith("2.3.4"); }));

@@ -7,6 +7,10 @@
 #include "kit_fixture.h"
 #include "layout_check.h"
 
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -40,6 +44,27 @@ QWidget* box(QWidget* parent, QRect geometry, QColor fill)
     w->setGeometry(geometry);
     return w;
 }
+
+// A widget that paints its own texts, as the server tiles, the wheel or the connect button do.
+class Painted : public QWidget {
+public:
+    using Paint = std::function<void(QPainter&, const QWidget&)>;
+    Painted(QWidget* parent, QRect geometry, Paint paint) : QWidget(parent), paint_(std::move(paint)) { setGeometry(geometry); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QFont f = font();
+        f.setPixelSize(14);
+        p.setFont(f);
+        p.setPen(Qt::black);
+        paint_(p, *this);
+    }
+
+private:
+    Paint paint_;
+};
 
 const QString kLong = QStringLiteral("Secure connection for every device at home");
 
@@ -129,9 +154,137 @@ const Case kCases[] = {
          box(card, {60, 20, 80, 20}, Qt::white);
      },
      {}},
+    {"PaintedTextThatFitsPasses",
+     [](QWidget* root) {
+         new Painted(root, {10, 10, 200, 40}, [](QPainter& p, const QWidget& w) { p.drawText(w.rect(), Qt::AlignCenter, "Germany"); });
+         new Painted(root, {10, 60, 120, 100}, [](QPainter& p, const QWidget& w) { p.drawText(w.rect(), Qt::TextWordWrap, kLong); });
+     },
+     {}},
+    {"PaintedTextBelowItsWidgetIsClipped",
+     [](QWidget* root) { new Painted(root, {10, 10, 200, 16}, [](QPainter& p, const QWidget&) { p.drawText(QPointF(4, 20), "Netherlands"); }); },
+     {"clipped"}},
+    {"PaintedTextCutByItsClipIsClipped",
+     [](QWidget* root) {
+         new Painted(root, {10, 10, 200, 40}, [](QPainter& p, const QWidget&) {
+             p.setClipRect(0, 0, 40, 40);
+             p.drawText(QPointF(4, 24), "Netherlands");
+         });
+     },
+     {"clipped"}},
+    {"PaintedTextShortenedIsElided",
+     [](QWidget* root) {
+         new Painted(root, {10, 10, 80, 40}, [](QPainter& p, const QWidget& w) {
+             p.drawText(w.rect(), Qt::AlignVCenter, p.fontMetrics().elidedText(kLong, Qt::ElideRight, w.width()));
+         });
+     },
+     {"elided"}},
+    {"PaintedWordWiderThanItsBoxIsBroken",
+     [](QWidget* root) {
+         new Painted(root, {10, 10, 60, 120}, [](QPainter& p, const QWidget& w) { 
+             QTextOption wrap(Qt::AlignLeft);
+             wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+             p.drawText(QRectF(w.rect()), "Supercalifragilistic", wrap); });
+     },
+     {"broken"}},
+    {"PaintedTextsOverEachOtherOverlap",
+     [](QWidget* root) {
+         new Painted(root, {10, 10, 200, 40}, [](QPainter& p, const QWidget&) {
+             p.drawText(QPointF(4, 24), "DISCOUNT");
+             p.drawText(QPointF(30, 28), "PREMIUM");
+         });
+     },
+     {"overlap"}},
+    {"PaintedGreyOnGreyIsLowContrast",
+     [](QWidget* root) {
+         new Painted(root, {10, 10, 200, 40}, [](QPainter& p, const QWidget& w) {
+             p.fillRect(w.rect(), QColor(0x88, 0x88, 0x88));
+             p.setPen(QColor(0x6A, 0x6A, 0x6A));
+             p.drawText(w.rect(), Qt::AlignCenter, "Not readable");
+         });
+     },
+     {"contrast"}},
+    {"FieldsScrollTheirTextButHoldALine",
+     [](QWidget* root) {
+         auto* field = new QLineEdit(kLong, root);
+         field->setGeometry(10, 10, 100, 30);
+         auto* low = new QLineEdit(QStringLiteral("example.com"), root);
+         low->setGeometry(10, 60, 200, 12);
+         low->setFrame(false);
+         auto* notes = new QPlainTextEdit(QStringList(8, kLong).join('\n'), root);
+         notes->setGeometry(10, 90, 200, 60);
+     },
+     {"clipped"}},
+    {"TurnedTextsApartPass",
+     // The prize wheel's tiles: texts turned about one centre, each in its own sector.
+     [](QWidget* root) {
+         new Painted(root, {0, 0, 300, 200}, [](QPainter& p, const QWidget&) {
+             for (int i = 0; i < 4; ++i) {
+                 p.save();
+                 p.translate(150, 100);
+                 p.rotate(45 + 90 * i);
+                 p.drawText(QPointF(30, 5), "PRIZE");
+                 p.restore();
+             }
+         });
+     },
+     {}},
+    {"TurnedTextsOverEachOtherOverlap",
+     [](QWidget* root) {
+         new Painted(root, {0, 0, 300, 200}, [](QPainter& p, const QWidget&) {
+             for (int angle : {0, 20}) {
+                 p.save();
+                 p.translate(150, 100);
+                 p.rotate(angle);
+                 p.drawText(QPointF(20, 5), "DISCOUNT");
+                 p.restore();
+             }
+         });
+     },
+     {"overlap"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, LayoutCheck, ::testing::ValuesIn(kCases), [](const auto& info) { return std::string(info.param.name); });
+
+// A menu is its own window: its picture is checked with the menu as the root.
+TEST_F(KitTest, LayoutCheckSeesTheItemsOfAMenu)
+{
+    struct Row {
+        const char* name;
+        QColor text;
+        bool connectOff; // drawn in the menu's disabled grey
+        QStringList kinds;
+    };
+    const Row rows[] = {
+        {"readable", QColor(Qt::black), false, {}},
+        {"grey on grey", QColor(0xB0, 0xB0, 0xB0), false, {"contrast", "contrast"}},
+        {"a greyed entry is off, not unreadable", QColor(Qt::black), true, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QMenu menu;
+        QPalette palette = menu.palette();
+        for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
+            palette.setColor(QPalette::Active, role, row.text);
+            palette.setColor(QPalette::Inactive, role, row.text);
+            palette.setColor(QPalette::Disabled, role, QColor(0xB0, 0xB0, 0xB0));
+        }
+        palette.setColor(QPalette::Disabled, QPalette::Light, Qt::transparent);
+        menu.setPalette(palette);
+        menu.setStyleSheet(QStringLiteral("QMenu { background: #C8C8C8; }"));
+        menu.addAction(QStringLiteral("Connect"))->setEnabled(!row.connectOff);
+        menu.addSeparator();
+        menu.addAction(QStringLiteral("Quit"));
+        menu.popup(QPoint(0, 0));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+        QStringList kinds, lines;
+        for (const LayoutProblem& p : layoutProblems(menu)) {
+            kinds << p.kind;
+            lines << p.toString();
+        }
+        EXPECT_EQ(kinds.join(QStringLiteral(", ")).toStdString(), row.kinds.join(QStringLiteral(", ")).toStdString()) << lines.join('\n').toStdString();
+        menu.close();
+    }
+}
 
 TEST(LayoutCheckContrast, FollowsTheWcagFormula)
 {

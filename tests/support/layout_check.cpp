@@ -1,21 +1,15 @@
 #include "layout_check.h"
 
-#include "presentation/common_widgets/text_app.h"
+#include "painted_text.h"
 
-#include <QAbstractButton>
 #include <QAbstractScrollArea>
-#include <QAbstractTextDocumentLayout>
-#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHash>
-#include <QLabel>
+#include <QSet>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextLayout>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -23,16 +17,7 @@ namespace {
 // Rounding of layout and font metrics: less than this is not a visible fault.
 constexpr qreal kSlack = 1.0;
 
-// A text as the widget draws it.
-struct DrawnText {
-    const QWidget* widget = nullptr;
-    QString text;
-    QColor color;
-    qreal pixelSize = 0;
-    QList<QRectF> lines;       // in widget coordinates
-    QList<LayoutProblem> own;  // clipped, elided, broken
-    QRectF visible;            // the drawn text's visible part, in root coordinates
-};
+constexpr QChar kEllipsis(0x2026);
 
 QString shortText(QString text)
 {
@@ -57,234 +42,125 @@ bool allows(const QWidget* w, const QString& kind)
     return false;
 }
 
-// The words on both sides of every line break that falls between two letters or digits.
-QStringList brokenWords(const QString& text, const QList<int>& lineStarts)
-{
-    QStringList out;
-    for (int start : lineStarts) {
-        if (start <= 0 || start >= text.size() || !text[start - 1].isLetterOrNumber() || !text[start].isLetterOrNumber())
-            continue;
-        int from = start - 1;
-        while (from > 0 && text[from - 1].isLetterOrNumber())
-            --from;
-        int to = start;
-        while (to < text.size() && text[to].isLetterOrNumber())
-            ++to;
-        out << text.mid(from, start - from) + QLatin1Char('/') + text.mid(start, to - start);
-    }
-    return out;
-}
-
-// Lays out plain text the way a wrapping widget does and returns the line rectangles (stacked
-// from the top, `pitch` apart) and the start of each line.
-QList<QRectF> wrapLines(const QString& text, const QFont& font, qreal width, Qt::Alignment align,
-                        QTextOption::WrapMode wrap, qreal pitch, QList<int>* starts)
-{
-    QString shown = text;
-    shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(shown, font);
-    QTextOption option;
-    option.setAlignment(align & Qt::AlignHorizontal_Mask ? align & Qt::AlignHorizontal_Mask : Qt::AlignLeft);
-    option.setWrapMode(wrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QList<QRectF> lines;
-    qreal y = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, y));
-        const QRectF r = line.naturalTextRect();
-        lines << QRectF(r.x(), y, r.width(), pitch);
-        if (starts)
-            *starts << line.textStart();
-        y += pitch;
-    }
-    layout.endLayout();
-    return lines;
-}
-
-void addOwn(DrawnText& t, const QString& kind, const QString& detail)
-{
-    if (!allows(t.widget, kind))
-        t.own << LayoutProblem{kind, describe(t.widget), shortText(t.text), detail};
-}
-
 QString sizeText(qreal w, qreal h)
 {
     return QStringLiteral("%1x%2").arg(std::ceil(w)).arg(std::ceil(h));
 }
 
-void measureTextApp(const TextApp* t, DrawnText& out)
+QString rectText(const QRectF& r)
 {
-    const TextStyle style = t->resolvedStyle();
-    const QFont font = style.font();
-    out.text = t->text();
-    out.color = style.color;
-    out.pixelSize = style.fontSize > 0 ? style.fontSize : QFontInfo(font).pixelSize();
-    const QSize has = t->size();
-
-    if (const QTextDocument* doc = t->document()) {
-        // HTML: the document as painted at the widget's width.
-        QList<int> breaks;
-        QString all;
-        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-            const QRectF box = doc->documentLayout()->blockBoundingRect(block);
-            const QTextLayout* layout = block.layout();
-            for (int i = 0; layout && i < layout->lineCount(); ++i) {
-                const QTextLine line = layout->lineAt(i);
-                out.lines << line.naturalTextRect().translated(box.topLeft());
-                if (i > 0)
-                    breaks << int(all.size()) + line.textStart();
-            }
-            all += block.text() + QChar::LineSeparator;
-        }
-        out.text = doc->toPlainText();
-        const qreal needed = doc->size().height();
-        if (needed > has.height() + kSlack)
-            addOwn(out, QStringLiteral("clipped"), QStringLiteral("needs %1 px of height, has %2").arg(std::ceil(needed)).arg(has.height()));
-        for (const QString& word : brokenWords(all, breaks))
-            addOwn(out, QStringLiteral("broken"), QStringLiteral("breaks \"%1\"").arg(word));
-        return;
-    }
-
-    if (out.text.isEmpty())
-        return;
-    // The kit stacks lines `pitch` apart from the top, each line box sharing ascent and descent
-    // in the font's proportion, with room kept above for glyphs that rise over the first box.
-    const QFontMetricsF fm(font);
-    const qreal pitch = style.fontSize > 0 ? style.fontSize * style.height : fm.height();
-    const qreal ascent = fm.ascent() + fm.descent() > 0 ? pitch * fm.ascent() / (fm.ascent() + fm.descent()) : pitch;
-    const qreal firstBaseline = std::max<qreal>(0, fm.ascent() - ascent) + ascent;
-
-    QStringList lineTexts;
-    QList<int> starts;
-    const QString shown = QString(out.text).replace(QLatin1Char('\n'), QChar::LineSeparator);
-    if (!t->hasHeightForWidth()) {
-        // One line, elided or cut at the widget's end.
-        lineTexts << out.text.split(QLatin1Char('\n')).value(0);
-        const qreal natural = fm.horizontalAdvance(lineTexts.first());
-        if (natural > has.width() + kSlack)
-            addOwn(out, QStringLiteral("elided"), QStringLiteral("needs %1 px of width, has %2").arg(std::ceil(natural)).arg(has.width()));
-    } else {
-        const qsizetype count = wrapLines(out.text, font, has.width(), Qt::AlignLeft, QTextOption::WrapAtWordBoundaryOrAnywhere, 1, &starts).size();
-        for (qsizetype i = 0; i < count; ++i) {
-            const int from = starts[i];
-            const int to = i + 1 < count ? starts[i + 1] : int(shown.size());
-            lineTexts << shown.mid(from, to - from).trimmed();
-        }
-        for (const QString& word : brokenWords(shown, starts))
-            addOwn(out, QStringLiteral("broken"), QStringLiteral("breaks \"%1\"").arg(word));
-    }
-    // The glyphs' own extent on each line: what a cut would take away.
-    qreal inkTop = 0, inkBottom = 0;
-    for (qsizetype i = 0; i < lineTexts.size(); ++i) {
-        const qreal baseline = firstBaseline + i * pitch;
-        const QRectF ink = fm.tightBoundingRect(lineTexts[i]);
-        if (ink.isEmpty())
-            continue;
-        inkTop = i == 0 ? baseline + ink.top() : std::min(inkTop, baseline + ink.top());
-        inkBottom = std::max(inkBottom, baseline + ink.bottom());
-        out.lines << QRectF(0, baseline + ink.top(), has.width(), ink.height());
-    }
-    if (inkBottom > has.height() + kSlack || inkTop < -kSlack)
-        addOwn(out, QStringLiteral("clipped"), QStringLiteral("its %1 line(s) reach %2 px down, it is %3 px high at width %4")
-                                                   .arg(lineTexts.size()).arg(std::ceil(inkBottom)).arg(has.height()).arg(has.width()));
+    return QStringLiteral("%1,%2 %3x%4").arg(std::floor(r.x())).arg(std::floor(r.y())).arg(std::ceil(r.width())).arg(std::ceil(r.height()));
 }
 
-void measureLabel(const QLabel* l, DrawnText& out)
+// An ellipsis the painter drew that the widget's own text does not have: the text was shortened.
+bool shortened(const PaintedText& t)
 {
-    out.text = l->text();
-    if (out.text.isEmpty())
-        return;
-    out.color = l->palette().color(l->foregroundRole());
-    out.pixelSize = QFontInfo(l->font()).pixelSize();
-    const QRect cr = l->contentsRect().marginsRemoved(QMargins(l->margin(), l->margin(), l->margin(), l->margin()));
-    const QFontMetricsF fm(l->font());
-    const int flags = int(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0);
-    out.lines << fm.boundingRect(QRectF(cr), flags, out.text).intersected(QRectF(cr));
-    // The label's own measure: its height for its width when it wraps, else its natural size.
-    const QSize needed = l->wordWrap() ? QSize(l->width(), l->heightForWidth(l->width())) : l->sizeHint();
-    if (needed.width() > l->width() + kSlack || needed.height() > l->height() + kSlack)
-        addOwn(out, QStringLiteral("clipped"), QStringLiteral("needs %1, has %2").arg(sizeText(needed.width(), needed.height()), sizeText(l->width(), l->height())));
-    if (l->wordWrap()) {
-        QList<int> starts;
-        wrapLines(out.text, l->font(), cr.width(), l->alignment(), QTextOption::WrapAtWordBoundaryOrAnywhere, 1, &starts);
-        for (const QString& word : brokenWords(out.text, starts))
-            addOwn(out, QStringLiteral("broken"), QStringLiteral("breaks \"%1\"").arg(word));
-    }
-}
-
-void measureButton(const QAbstractButton* b, DrawnText& out)
-{
-    out.text = b->text();
-    if (out.text.isEmpty())
-        return;
-    out.color = b->palette().color(QPalette::ButtonText);
-    out.pixelSize = QFontInfo(b->font()).pixelSize();
-    const QFontMetricsF fm(b->font());
-    const qreal natural = fm.horizontalAdvance(out.text);
-    const QRectF r(b->rect());
-    out.lines << QRectF(r.center().x() - std::min(natural, r.width()) / 2, r.center().y() - fm.height() / 2, std::min(natural, r.width()), fm.height()).intersected(r);
-    if (natural > r.width() + kSlack || fm.height() > r.height() + kSlack)
-        addOwn(out, QStringLiteral("clipped"), QStringLiteral("needs %1, has %2").arg(sizeText(natural, fm.height()), sizeText(r.width(), r.height())));
-}
-
-void measureLineEdit(const QLineEdit* e, DrawnText& out)
-{
-    const bool placeholder = e->text().isEmpty();
-    out.text = placeholder ? e->placeholderText() : e->displayText();
-    if (out.text.isEmpty())
-        return;
-    out.color = e->palette().color(placeholder ? QPalette::PlaceholderText : QPalette::Text);
-    out.pixelSize = QFontInfo(e->font()).pixelSize();
-    const QMargins m = e->textMargins();
-    const QRectF cr = QRectF(e->contentsRect().marginsRemoved(m));
-    const QFontMetricsF fm(e->font());
-    const qreal glyphs = fm.ascent() + fm.descent();
-    const qreal w = std::min(fm.horizontalAdvance(out.text), cr.width());
-    qreal x = cr.left();
-    if (e->alignment() & Qt::AlignHCenter)
-        x = cr.center().x() - w / 2;
-    else if (e->alignment() & Qt::AlignRight)
-        x = cr.right() - w;
-    out.lines << QRectF(x, cr.center().y() - glyphs / 2, w, glyphs).intersected(cr);
-    if (glyphs > cr.height() + kSlack)
-        addOwn(out, QStringLiteral("clipped"), QStringLiteral("the field's text needs %1 px of height, has %2").arg(std::ceil(glyphs)).arg(cr.height()));
-}
-
-void measurePlainEdit(const QPlainTextEdit* e, DrawnText& out)
-{
-    const bool placeholder = e->toPlainText().isEmpty();
-    out.text = placeholder ? e->placeholderText() : e->toPlainText();
-    if (out.text.isEmpty())
-        return;
-    out.color = e->palette().color(placeholder ? QPalette::PlaceholderText : QPalette::Text);
-    out.pixelSize = QFontInfo(e->font()).pixelSize();
-    const QRect vr = e->viewport()->geometry();
-    const QFontMetricsF fm(e->font());
-    const qreal glyphs = fm.ascent() + fm.descent();
-    // One text line at the top of the viewport stands for the text (it scrolls).
-    out.lines << QRectF(vr.left() + 4, vr.top() + 4, std::min<qreal>(fm.horizontalAdvance(out.text.split('\n').value(0)), vr.width() - 8), glyphs).intersected(QRectF(vr));
-    if (glyphs > vr.height() + kSlack)
-        addOwn(out, QStringLiteral("clipped"), QStringLiteral("the field's text needs %1 px of height, has %2").arg(std::ceil(glyphs)).arg(vr.height()));
-}
-
-bool measure(const QWidget* w, DrawnText& out)
-{
-    out.widget = w;
-    if (const auto* t = qobject_cast<const TextApp*>(w))
-        measureTextApp(t, out);
-    else if (const auto* l = qobject_cast<const QLabel*>(w))
-        measureLabel(l, out);
-    else if (const auto* e = qobject_cast<const QLineEdit*>(w))
-        measureLineEdit(e, out);
-    else if (const auto* p = qobject_cast<const QPlainTextEdit*>(w))
-        measurePlainEdit(p, out);
-    else if (const auto* b = qobject_cast<const QAbstractButton*>(w))
-        measureButton(b, out);
-    else
+    if (!t.text.contains(kEllipsis))
         return false;
-    return !out.text.trimmed().isEmpty();
+    for (const char* name : {"text", "placeholderText"})
+        if (t.widget->property(name).toString().contains(kEllipsis))
+            return false;
+    return true;
+}
+
+// The sides where the text reaches out of the area its widget may draw in: across by its advance
+// (what the layout gives each glyph; the glyph boxes carry a pixel of smoothing), up and down
+// by its glyphs.
+QStringList cutSides(const PaintedText& t)
+{
+    QStringList sides;
+    const QRectF advance = t.line.boundingRect();
+    const QRectF ink = t.ink.boundingRect();
+    // A scroll area's content moves under its viewport, which must still hold one line of it; a
+    // field moves its line sideways.
+    if (t.inViewport) {
+        if (ink.height() > t.allowed.height() + kSlack)
+            sides << QStringLiteral("top") << QStringLiteral("bottom");
+        return sides;
+    }
+    const bool sideways = !qobject_cast<const QLineEdit*>(t.widget);
+    if (sideways && t.allowed.left() - advance.left() > kSlack)
+        sides << QStringLiteral("left");
+    if (sideways && advance.right() - t.allowed.right() > kSlack)
+        sides << QStringLiteral("right");
+    if (t.allowed.top() - ink.top() > kSlack)
+        sides << QStringLiteral("top");
+    if (ink.bottom() - t.allowed.bottom() > kSlack)
+        sides << QStringLiteral("bottom");
+    return sides;
+}
+
+// Text in the widget's disabled colour belongs to a control that is off (a greyed menu entry);
+// its contrast is not asked for.
+bool inDisabledColour(const PaintedText& t)
+{
+    const QPalette& palette = t.widget->palette();
+    for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
+        const QColor off = palette.color(QPalette::Disabled, role);
+        if (off.rgb() == t.color.rgb() && off != palette.color(QPalette::Active, role))
+            return true;
+    }
+    return false;
+}
+
+// The same text drawn again a pixel or two away by the same widget: the style's embossed look
+// of disabled text, whose first draw is a shadow under the second.
+bool embossed(const PaintedText& a, const PaintedText& b)
+{
+    const QPointF d = a.baseline - b.baseline;
+    return a.widget == b.widget && a.text == b.text && std::abs(d.x()) <= 2 && std::abs(d.y()) <= 2;
+}
+
+// The last word of `before` and the first of `after`, when a line break falls between two
+// letters or digits.
+QString brokenWord(const QString& before, const QString& after)
+{
+    if (before.isEmpty() || after.isEmpty() || !before.back().isLetterOrNumber() || !after.front().isLetterOrNumber())
+        return {};
+    qsizetype from = before.size() - 1;
+    while (from > 0 && before[from - 1].isLetterOrNumber())
+        --from;
+    qsizetype to = 0;
+    while (to < after.size() && after[to].isLetterOrNumber())
+        ++to;
+    return before.mid(from) + QLatin1Char('/') + after.left(to);
+}
+
+// One painted line: the runs of one widget on one baseline.
+struct Line {
+    const PaintedText* first = nullptr;
+    QString text;
+    qreal left = 0, right = 0;
+};
+
+// Whether `t` goes on `line` (the next run of the same line, where the last one ended).
+bool sameLine(const Line& line, const PaintedText& t)
+{
+    return line.first && line.first->widget == t.widget && t.upright && line.first->upright && line.first->font == t.font
+        && std::abs(line.first->baseline.y() - t.baseline.y()) < 0.5 && std::abs(t.line.boundingRect().left() - line.right) < kSlack;
+}
+
+// Wrapping breaks inside a word only where a line holds nothing but that word and the word does
+// not fit: the line has no space, and the next line's first letter would not have fitted after it.
+// (A painted run carries no trailing space, so this tells a word cut apart from two words.)
+bool wrappedInsideAWord(const Line& line, const PaintedText& next)
+{
+    if (std::any_of(line.text.cbegin(), line.text.cend(), [](QChar c) { return c.isSpace(); }))
+        return false;
+    const qreal letter = QFontMetricsF(next.font).horizontalAdvance(next.text.front());
+    return line.right + letter > line.first->allowed.right() - kSlack;
+}
+
+// Whether `t` starts the line below `line` in the same column and font (the next line of a
+// wrapped text).
+bool nextLine(const Line& line, const PaintedText& t)
+{
+    if (!line.first || line.first->widget != t.widget || !t.upright || !line.first->upright || line.first->font != t.font)
+        return false;
+    const qreal pitch = t.baseline.y() - line.first->baseline.y();
+    const qreal height = QFontMetricsF(t.font).height();
+    const QRectF box = t.line.boundingRect();
+    return pitch > 0.6 * height && pitch < 2 * height && box.left() < line.right && box.right() > line.left;
 }
 
 bool isScrollContent(const QWidget* w)
@@ -318,18 +194,12 @@ void collect(const QWidget* root, const QWidget* w, QRect clip, QList<Node>& nod
     nodes[index].end = int(nodes.size());
 }
 
-QString firstText(const QWidget* w)
+// The first text painted inside `w` (for naming a widget that has none of its own).
+QString firstText(const QWidget* w, const QList<PaintedText>& texts)
 {
-    QList<const QWidget*> queue{w};
-    while (!queue.isEmpty()) {
-        const QWidget* cur = queue.takeFirst();
-        DrawnText t;
-        if (measure(cur, t))
+    for (const PaintedText& t : texts)
+        if (t.widget == w || w->isAncestorOf(t.widget))
             return shortText(t.text);
-        for (QObject* o : cur->children())
-            if (auto* c = qobject_cast<QWidget*>(o); c && !c->isWindow() && c->isVisibleTo(cur))
-                queue << c;
-    }
     return {};
 }
 
@@ -386,11 +256,22 @@ double contrastRatio(const QColor& a, const QColor& b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-QList<LayoutProblem> layoutProblems(const QWidget& root, const QImage& picture)
+QList<LayoutProblem> layoutProblems(QWidget& root, const QImage& picture)
 {
     QList<Node> nodes;
     collect(&root, &root, root.rect(), nodes);
+    QHash<const QWidget*, int> nodeOf;
+    for (int i = 0; i < nodes.size(); ++i)
+        nodeOf.insert(nodes[i].widget, i);
+    const QList<PaintedText> painted = paintedTexts(root);
     QList<LayoutProblem> problems;
+    const auto add = [&problems](const QWidget* w, const QString& kind, const QString& text, const QString& detail) {
+        if (allows(w, kind))
+            return;
+        const LayoutProblem p{kind, describe(w), shortText(text), detail};
+        if (!problems.contains(p))
+            problems << p;
+    };
     const qreal dpr = picture.isNull() || root.width() <= 0 ? 1.0 : qreal(picture.width()) / root.width();
     const QColor base = root.palette().color(QPalette::Window);
 
@@ -398,66 +279,96 @@ QList<LayoutProblem> layoutProblems(const QWidget& root, const QImage& picture)
     for (const Node& n : nodes) {
         const QWidget* w = n.widget;
         const QWidget* parent = w->parentWidget();
-        if (w == &root || !parent || isScrollContent(w) || allows(w, QStringLiteral("outside")) || allows(parent, QStringLiteral("outside")))
+        if (w == &root || !parent || isScrollContent(w) || allows(parent, QStringLiteral("outside")))
             continue;
         const QRect g = w->geometry();
-        if (g.isEmpty())
-            continue;
-        if (!parent->rect().adjusted(-1, -1, 1, 1).contains(g))
-            problems << LayoutProblem{QStringLiteral("outside"), describe(w), firstText(w),
-                                      QStringLiteral("at %1,%2 %3x%4 in %5 of %6x%7")
-                                          .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
-                                          .arg(describe(parent)).arg(parent->width()).arg(parent->height())};
+        if (!g.isEmpty() && !parent->rect().adjusted(-1, -1, 1, 1).contains(g))
+            add(w, QStringLiteral("outside"), firstText(w, painted),
+                QStringLiteral("at %1 in %2 of %3x%4").arg(rectText(g), describe(parent)).arg(parent->width()).arg(parent->height()));
     }
 
-    // The texts, with the part of each that a user sees.
-    QList<DrawnText> texts;
-    for (int i = 0; i < nodes.size(); ++i) {
-        const Node& n = nodes[i];
-        if (n.visible.isEmpty())
+    // The texts a user sees: inside every ancestor and not under a widget painted later that is
+    // not inside their own (a popup over a page).
+    struct Seen {
+        const PaintedText* t;
+        QRectF ink;  // the glyphs' box, cut to what is shown
+        QPolygonF turnedInk;
+    };
+    QList<Seen> seen;
+    for (qsizetype i = 0; i < painted.size(); ++i) {
+        const PaintedText& t = painted[i];
+        const int index = nodeOf.value(t.widget, -1);
+        if (index < 0 || nodes[index].visible.isEmpty() || t.color.alpha() == 0)
             continue;
-        DrawnText t;
-        if (!measure(n.widget, t))
+        if (i + 1 < painted.size() && embossed(t, painted[i + 1]))
+            continue; // the shadow under the text drawn next
+        const QRectF ink = t.ink.boundingRect() & t.shown;
+        if (ink.width() < 1 || ink.height() < 1)
             continue;
-        problems << t.own;
-        QRectF drawn;
-        for (const QRectF& line : t.lines)
-            drawn |= line;
-        const QPointF origin = n.widget == &root ? QPointF() : QPointF(n.widget->mapTo(&root, QPoint(0, 0)));
-        t.visible = drawn.translated(origin).intersected(QRectF(n.visible));
-        if (t.visible.width() < 1 || t.visible.height() < 1)
-            continue;
-        // Covered by a widget painted later that is not inside this one (a popup over a page).
         bool covered = false;
-        for (int j = n.end; j < nodes.size() && !covered; ++j)
-            covered = QRectF(nodes[j].visible).contains(t.visible);
+        for (int j = nodes[index].end; j < nodes.size() && !covered; ++j)
+            covered = QRectF(nodes[j].visible).contains(ink);
         if (!covered)
-            texts << t;
+            seen << Seen{&t, ink, t.upright ? QPolygonF() : t.ink.intersected(QPolygonF(t.shown))};
     }
 
-    for (const DrawnText& t : texts) {
-        if (allows(t.widget, QStringLiteral("contrast")) || !t.widget->isEnabled())
+    Line line;
+    QSet<const QWidget*> broken; // one word broken apart is enough to name a widget
+    for (const Seen& s : seen) {
+        const PaintedText& t = *s.t;
+        if (shortened(t))
+            add(t.widget, QStringLiteral("elided"), t.text, QStringLiteral("the painted text is shortened with an ellipsis"));
+        if (const QStringList sides = cutSides(t); !sides.isEmpty())
+            add(t.widget, QStringLiteral("clipped"), t.text,
+                QStringLiteral("its glyphs at %1 are cut at the %2 by %3").arg(rectText(t.ink.boundingRect()), sides.join(QLatin1Char('/')), rectText(t.allowed)));
+
+        if (sameLine(line, t)) {
+            line.text += t.text;
+            line.right = std::max(line.right, t.line.boundingRect().right());
             continue;
-        const QColor background = backgroundUnder(picture, t.visible, dpr, base);
+        }
+        if (!broken.contains(t.widget) && nextLine(line, t) && wrappedInsideAWord(line, t))
+            if (const QString word = brokenWord(line.text, t.text); !word.isEmpty() && !allows(t.widget, QStringLiteral("broken"))) {
+                broken.insert(t.widget);
+                add(t.widget, QStringLiteral("broken"), line.text + QLatin1Char(' ') + t.text, QStringLiteral("breaks \"%1\"").arg(word));
+            }
+        line = Line{&t, t.text, t.line.boundingRect().left(), t.line.boundingRect().right()};
+    }
+
+    for (const Seen& s : seen) {
+        const PaintedText& t = *s.t;
+        if (allows(t.widget, QStringLiteral("contrast")) || !t.widget->isEnabled() || inDisabledColour(t))
+            continue;
+        const QColor background = backgroundUnder(picture, t.line.boundingRect() & t.shown, dpr, base);
         const QColor text = over(t.color, background);
         const double ratio = contrastRatio(text, background);
         const double needed = t.pixelSize >= 18 ? 3.0 : 4.5;
         if (ratio < needed)
-            problems << LayoutProblem{QStringLiteral("contrast"), describe(t.widget), shortText(t.text),
-                                      QStringLiteral("%1 on %2 is %3:1, needs %4:1 at %5 px")
-                                          .arg(text.name(), background.name()).arg(ratio, 0, 'f', 2).arg(needed).arg(t.pixelSize)};
+            add(t.widget, QStringLiteral("contrast"), t.text,
+                QStringLiteral("%1 on %2 is %3:1, needs %4:1 at %5 px").arg(text.name(), background.name()).arg(ratio, 0, 'f', 2).arg(needed).arg(t.pixelSize));
     }
 
-    for (int i = 0; i < texts.size(); ++i) {
-        for (int j = i + 1; j < texts.size(); ++j) {
-            const DrawnText& a = texts[i];
-            const DrawnText& b = texts[j];
-            if (allows(a.widget, QStringLiteral("overlap")) || allows(b.widget, QStringLiteral("overlap")))
+    for (qsizetype i = 0; i < seen.size(); ++i) {
+        const Seen& a = seen[i];
+        if (allows(a.t->widget, QStringLiteral("overlap")))
+            continue;
+        for (qsizetype j = i + 1; j < seen.size(); ++j) {
+            const Seen& b = seen[j];
+            QRectF both = a.ink & b.ink;
+            if (both.width() <= kSlack || both.height() <= kSlack || allows(b.t->widget, QStringLiteral("overlap")))
                 continue;
-            const QRectF both = a.visible.intersected(b.visible);
-            if (both.width() > kSlack && both.height() > kSlack)
-                problems << LayoutProblem{QStringLiteral("overlap"), describe(a.widget), shortText(a.text),
-                                          QStringLiteral("overlaps %1 \"%2\" by %3").arg(describe(b.widget), shortText(b.text), sizeText(both.width(), both.height()))};
+            // Runs of one line touch where they meet.
+            if (a.t->widget == b.t->widget && std::abs(a.t->baseline.y() - b.t->baseline.y()) < 0.5 && a.t->upright && b.t->upright)
+                continue;
+            if (!a.t->upright || !b.t->upright) {
+                const QPolygonF pa = a.t->upright ? QPolygonF(a.ink) : a.turnedInk;
+                const QPolygonF pb = b.t->upright ? QPolygonF(b.ink) : b.turnedInk;
+                both = pa.intersected(pb).boundingRect();
+                if (both.width() <= kSlack || both.height() <= kSlack)
+                    continue;
+            }
+            add(a.t->widget, QStringLiteral("overlap"), a.t->text,
+                QStringLiteral("overlaps %1 \"%2\" by %3").arg(describe(b.t->widget), shortText(b.t->text), sizeText(both.width(), both.height())));
         }
     }
     return problems;

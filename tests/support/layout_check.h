@@ -1,23 +1,23 @@
 #pragma once
-// The layout check every screenshot runs (saveScreenshot): it walks the widget tree a picture
-// shows and lists what a user would see as broken. Each problem names its kind, the widget
-// (class and objectName) and its text:
+// The layout check every screenshot runs (saveScreenshot): it renders the widget tree a picture
+// shows into a recording device (painted_text.h), so that it sees every text as painted, by a
+// label, a button, a field, a menu, the style or a widget that paints itself, and lists what a
+// user would see as broken. Each problem names its kind, the widget (class and objectName) and
+// its text:
 //
-//   clipped   a text needs more room than its widget gives it (measured with the font, text and
-//             wrapping it is painted with); a field too low for its text
-//   elided    a one-line text (the kit's ellipsis or fade overflow) is longer than its widget
-//   broken    a line break falls inside a word
+//   clipped   the glyphs reach out of their widget or out of the clip the painter set
+//   elided    the painted text was shortened with an ellipsis the widget's own text lacks
+//   broken    a line break falls inside a word (the next line of a run in the same font and
+//             column starts where the line above ended between two letters or digits)
 //   outside   a visible child reaches out of its parent or the picture
-//   overlap   two visible texts are drawn over each other
-//   contrast  text against the background it is drawn on is below 4.5:1 (3:1 from 18 px); the
-//             background is read from the picture under the text, the text colour from the
-//             widget as it paints (the kit's theme colours at paint time)
+//   overlap   the glyphs of two visible texts are drawn over each other
+//   contrast  the pen against the background it is drawn on is below 4.5:1 (3:1 from 18 px);
+//             the background is read from the picture under the text's line
 //
-// What is checked: the kit's TextApp (plain and HTML), QLabel, the text of other buttons, and
-// QLineEdit / QPlainTextEdit (text or placeholder). Texts a widget paints itself with drawText
-// are not seen. Widgets off screen (hidden, scrolled out of view, covered by a widget that lies
+// Texts off screen (in hidden widgets, scrolled out of view, covered by a widget that lies
 // above them in the stacking order, such as a popup over a page) are skipped, as is the
-// contrast of disabled widgets. A scroll area's content may be larger than its viewport.
+// contrast of disabled widgets. A scroll area's content may be larger than its viewport, and a
+// field's line may be longer than the field.
 //
 // Allowing a look the design asks for: set the dynamic property "layoutCheckAllowed" on that
 // one widget to "<kinds>: <reason>", kinds separated by commas, with a comment at the call:
@@ -43,10 +43,11 @@ struct LayoutProblem {
     QString detail; // what was measured
 
     QString toString() const;
+    bool operator==(const LayoutProblem&) const = default;
 };
 
 // The problems of `root` as shown in `picture` (root's own grab, any device pixel ratio).
-QList<LayoutProblem> layoutProblems(const QWidget& root, const QImage& picture);
+QList<LayoutProblem> layoutProblems(QWidget& root, const QImage& picture);
 // The same over a fresh grab of `root`.
 QList<LayoutProblem> layoutProblems(QWidget& root);
 

@@ -1,6 +1,7 @@
 #include "di/app_main.h"
 
 #include "di/locator.h"
+#include "core/config/theme/app_fonts.h"
 #include "core/config/window/window_app.h"
 #include "core/utils/constant/api_constant.h"
 #include "core/utils/logging/my_colored_logger_formatter.h"
@@ -79,6 +80,10 @@ void runRootElement(LogHub& log, QStringList args)
     engine->setRootWidget(new ContextMenuApp(new ZantoVpn(std::move(args)), std::move(menus)));
     // One line when the first frame with the root element is on screen (start-up benchmark).
     engine->addNextFrameCallback([&log] { log.debug(QStringLiteral("first frame")); });
+    // The splash page draws no text, so the bundled faces are registered after its first frame,
+    // while the domain race waits for its answers. A text style that is asked for its font
+    // before then registers them itself.
+    engine->addNextFrameCallback([] { AppFonts::load(); });
 }
 } // namespace
 

@@ -3,7 +3,6 @@
 #include "core/config/localizations/current_language.h"
 #include "presentation/bloc/language/language_cubit.h"
 #include "di/app_router.h"
-#include "core/config/theme/app_fonts.h"
 #include "core/config/theme/current_theme.h"
 #include "core/config/theme/theme_app.h"
 #include "presentation/bloc/theme/theme_cubit.h"
@@ -31,7 +30,6 @@ ZantoVpn::ZantoVpn(QStringList args, std::unique_ptr<ServiceLocator> holders, Ro
     setObjectName(QStringLiteral("zanto_vpn"));
     setWindowTitle(kTitle);
     setAutoFillBackground(true);
-    AppFonts::load();
     setWindowHolders(holders_.get());
     holders_->createEager();
 

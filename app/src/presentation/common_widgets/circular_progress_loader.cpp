@@ -16,6 +16,9 @@ CircularProgressLoader::CircularProgressLoader(Params params, QWidget* parent)
 {
     const int side = scaledPx(sideFor(params_));
     setFixedSize(side, side);
+    // The red percentage is the accent red the design gives it, on light pages too.
+    if (params_.redPercentage)
+        setProperty("layoutCheckAllowed", QStringLiteral("contrast: the red percentage is the design's accent red"));
     if (params_.spinning) {
         animation_ = new QVariantAnimation(this);
         animation_->setStartValue(0.0);

@@ -2,6 +2,7 @@
 
 #include "core/config/focus_navigation/focusable.h"
 #include "core/config/theme/current_theme.h"
+#include "core/utils/input/event_target.h"
 #include "foundation/core/timings.h"
 #include "presentation/common_widgets/border_radius_app.h"
 #include "presentation/common_widgets/error_text.h"
@@ -320,7 +321,7 @@ bool TextFieldApp::pressIsInside(const QPoint& globalPos) const
 
 bool TextFieldApp::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watchingApp_ && event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+    if (watchingApp_ && event->type() == QEvent::MouseButtonPress && widgetTarget(watched)) {
         const auto* press = static_cast<QMouseEvent*>(event);
         if (!pressIsInside(press->globalPosition().toPoint()))
             unfocusTimer_.start(timings().tapOutsideUnfocus);

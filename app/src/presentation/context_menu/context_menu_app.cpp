@@ -5,6 +5,7 @@
 #include "core/config/routing/route_paths.h"
 #include "core/config/theme/current_theme.h"
 #include "core/config/theme/theme_app.h"
+#include "core/utils/input/event_target.h"
 #include "core/config/window/window_controller.h"
 #include "foundation/core/async.h"
 #include "presentation/context_menu/context_menu_ports.h"
@@ -194,9 +195,11 @@ QCoro::Task<> ContextMenuApp::traySubscription()
 
 bool ContextMenuApp::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType())
+    if (event->type() != QEvent::MouseButtonPress)
         return false;
-    auto* target = static_cast<QWidget*>(watched);
+    QWidget* target = widgetTarget(watched);
+    if (!target)
+        return false;
     if (target->window() != window() || (contextMenu_ && target->window() == contextMenu_))
         return false;
     auto* press = static_cast<QMouseEvent*>(event);

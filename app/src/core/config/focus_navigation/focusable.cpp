@@ -1,6 +1,7 @@
 #include "core/config/focus_navigation/focusable.h"
 
 #include "core/config/focus_navigation/focus_service.h"
+#include "core/utils/input/event_target.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -54,13 +55,12 @@ public:
     bool arrivesFromHiddenControl() const { return fromHidden_; }
 
 protected:
-    // An application-wide filter: it also sees the web engine's widgets, whose type information
-    // the sanitizer's vptr check cannot match with ours.
-    __attribute__((no_sanitize("vptr"))) bool eventFilter(QObject* watched, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
         // Application filters see an event before the node's own filter does.
-        if (event->type() == QEvent::FocusOut && watched->isWidgetType()) {
-            lostByHidden_ = !static_cast<QWidget*>(watched)->isVisible();
+        if (event->type() == QEvent::FocusOut) {
+            if (QWidget* widget = widgetTarget(watched))
+                lostByHidden_ = !widget->isVisible();
         } else if (event->type() == QEvent::FocusIn) {
             fromHidden_ = lostByHidden_;
             lostByHidden_ = false;

@@ -189,7 +189,8 @@ void QuestsDaysRow::paintEvent(QPaintEvent*)
         if (day == kSeriesDays)
             SvgIconApp::paint(p, QRectF(cell.center() - QPointF(gift / 2, gift / 2), QSizeF(gift, gift)),
                               QStringLiteral("assets/images/svg/gift_second.svg"), std::nullopt);
-        p.setPen(day == kSeriesDays ? QColor(0xFD, 0xFD, 0xFD) : style.color);
+        // The 7 stands on the gift's yellow ribbon: dark, to be read there in both themes.
+        p.setPen(day == kSeriesDays ? QColor(0x1E, 0x20, 0x25) : style.color);
         p.drawText(cell, Qt::AlignCenter, QString::number(day));
     }
 }

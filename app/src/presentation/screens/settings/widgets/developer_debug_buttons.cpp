@@ -82,7 +82,7 @@ void applyTheme(QCalendarWidget* calendar)
                        "QCalendarWidget QToolButton::menu-indicator { image: none; width: 0; }"
                        "QCalendarWidget QMenu { background: %1; color: %2; }"
                        "QCalendarWidget QSpinBox { background: %1; color: %2; border: 1px solid %2; border-radius: 4px; }"
-                       "QCalendarWidget QAbstractItemView { background: %1; color: %2; selection-background-color: %3; selection-color: #FFFDFDFD; outline: 0; }"
+                       "QCalendarWidget QAbstractItemView { background: %1; alternate-background-color: %1; color: %2; selection-background-color: %3; selection-color: #FFFDFDFD; outline: 0; }"
                        "QCalendarWidget QAbstractItemView:disabled { color: %4; }")
             .arg(rgba(theme.primaryColor), rgba(theme.hintColor), rgba(theme.primaryColorLight), rgba(off)));
     QTextCharFormat plain;
@@ -94,10 +94,6 @@ void applyTheme(QCalendarWidget* calendar)
         calendar->setWeekdayTextFormat(day, plain);
     for (Qt::DayOfWeek day : {Qt::Saturday, Qt::Sunday})
         calendar->setWeekdayTextFormat(day, weekend);
-    // The navigation bar's buttons are coloured by the style sheet above, which their palette
-    // does not carry.
-    for (QToolButton* button : calendar->findChildren<QToolButton*>())
-        button->setProperty("layoutCheckAllowed", QStringLiteral("contrast: drawn in the style sheet's foreground colour"));
     // The style's month arrows are green pictures: text arrows in the foreground colour instead.
     const std::pair<const char*, QString> arrows[] = {{"qt_calendar_prevmonth", QStringLiteral("\u2039")}, {"qt_calendar_nextmonth", QStringLiteral("\u203A")}};
     for (const auto& [name, text] : arrows)
