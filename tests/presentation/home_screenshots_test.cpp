@@ -77,6 +77,7 @@ protected:
     }
     void TearDown() override
     {
+        endStartedWork();
         sl.reset();
         router.reset();
         CurrentLanguage::set(QLocale(QStringLiteral("en")));

@@ -49,9 +49,20 @@ struct RepositoryFixture : ::testing::Test {
     }
     void TearDown() override
     {
+        endStartedWork();
         runTask(store->flush());
         PreferenceStore::setShared(nullptr);
         ApiConstant::resetForTests();
+    }
+
+    // Ends the work a test started before what it uses goes: every request still on the wire
+    // ends as a cancel and every database job issued so far has run, their callers resumed while
+    // the test's objects and its log still stand.
+    void endStartedWork()
+    {
+        HttpClient::endAllTransfers();
+        runTask(SqliteConnection::shared(DatabaseApp::databasePath(program))->run([](SqliteDatabase&) {}));
+        runQueuedWork();
     }
 
     template <typename Table, typename Create>
