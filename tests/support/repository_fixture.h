@@ -61,7 +61,9 @@ struct RepositoryFixture : ::testing::Test {
     void endStartedWork()
     {
         HttpClient::endAllTransfers();
-        runTask(SqliteConnection::shared(DatabaseApp::databasePath(program))->run([](SqliteDatabase&) {}));
+        const QString database = DatabaseApp::databasePath(program);
+        if (QFile::exists(database))
+            runTask(SqliteConnection::shared(database)->run([](SqliteDatabase&) {}));
         runQueuedWork();
     }
 
