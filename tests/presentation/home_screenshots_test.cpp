@@ -82,6 +82,7 @@ protected:
     }
     void TearDown() override
     {
+        endStartedWork();
         sl.reset();
         router.reset();
         CurrentLanguage::set(QLocale(QStringLiteral("en")));
