@@ -275,13 +275,34 @@ struct RealWindow : ::testing::Test {
         runQueuedWork();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // Settles, then lets the window's layouts run until no widget moves or resizes any more: a
+    // text that learns its width asks for a second pass, and a picture taken between the two
+    // shows the first pass's heights.
+    static void settleLayouts(QWidget& window)
+    {
+        const auto geometries = [&window] {
+            QList<QRect> all;
+            for (const QWidget* w : window.findChildren<QWidget*>())
+                all << (w->isVisible() ? w->geometry() : QRect());
+            return all;
+        };
+        settle();
+        QList<QRect> before = geometries();
+        for (int round = 0; round < 20; ++round) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            settle();
+            QList<QRect> after = geometries();
+            if (after == before)
+                return;
+            before = std::move(after);
+        }
+        ADD_FAILURE() << "the window's layout did not settle";
+    }
 };
 
 // For review (build/screenshots): the splash screen and the desktop frame on each tab with its
 // real page, at the window's size, in both themes and both languages.
-// Off until the wrapped texts of the settings' speed-test item and of the subscription tab's LOG IN
-// keep their lines' height on every build: the sanitizer build still pictures them squeezed.
-TEST_F(RealWindow, DISABLED_ScreenshotsOfTheSplashAndEveryTabInBothThemesAndLanguages)
+TEST_F(RealWindow, ScreenshotsOfTheSplashAndEveryTabInBothThemesAndLanguages)
 {
     root = std::make_unique<ZantoVpn>(QStringList{});
     root->resize(800, 652);
@@ -299,11 +320,11 @@ TEST_F(RealWindow, DISABLED_ScreenshotsOfTheSplashAndEveryTabInBothThemesAndLang
             const QString suffix = "_" + entry.name + (code == 0 ? "_en" : "_ru");
             SCOPED_TRACE(suffix.toStdString());
             root->router().go("/splash");
-            settle();
+            settleLayouts(*root);
             EXPECT_FALSE(saveScreenshot(*root, "root_splash" + suffix).isEmpty());
             for (const QString& tab : tabs) {
                 root->router().go(tab);
-                settle();
+                settleLayouts(*root);
                 for (const QWidget* page : root->findChildren<QWidget*>())
                     EXPECT_FALSE(page->isVisibleTo(root.get()) && page->objectName().startsWith("placeholder:"))
                         << tab.toStdString() << " shows " << page->objectName().toStdString();

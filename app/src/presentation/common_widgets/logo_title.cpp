@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -53,7 +54,14 @@ void LogoTitle::paintEvent(QPaintEvent*)
     const QSizeF w = wordBox();
     const QSizeF v = vpnBox();
     const qreal total = w.width() + scaled(kLogoGap) + v.width();
-    const qreal x0 = (width() - total) / 2;
+    // A row with less room than the hint asks for (the Russian header) gets the mark scaled down
+    // whole, never cut at its ends.
+    if (total > width()) {
+        const qreal k = width() / total;
+        p.translate(0, height() * (1 - k) / 2);
+        p.scale(k, k);
+    }
+    const qreal x0 = std::max<qreal>(0, (width() - total) / 2);
 
     p.setFont(ws.font());
     p.setPen(ws.color);
