@@ -28,6 +28,9 @@ if [ "$sanitize" -eq 1 ]; then
   # drown real reports, and object lifetimes are what this run is for.
   export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=1:strict_init_order=1"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  # A report names its frames only through a symbolizer the runtime can find.
+  symbolizer=$(command -v llvm-symbolizer-16 || command -v llvm-symbolizer || true)
+  [ -z "$symbolizer" ] || export ASAN_SYMBOLIZER_PATH="$symbolizer"
 else
   "$root/scripts/build.sh"
 fi

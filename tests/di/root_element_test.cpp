@@ -15,6 +15,15 @@
 #include "foundation/router/router.h"
 #include "di/zanto_vpn.h"
 #include "presentation/common_widgets/button_main.h"
+#include "core/config/focus_navigation/focusable.h"
+#include "presentation/common_widgets/text_app.h"
+#include "presentation/window_holders.h"
+#include "presentation/screens/settings/settings_panes.h"
+#include "presentation/bloc/auth/auth_cubit.h"
+#include "presentation/screens/auth/screen_auth.h"
+#include "presentation/screens/auth/widgets/auth_email_enter_screen.h"
+#include "presentation/screens/auth/widgets/auth_token_enter_screen.h"
+#include "core/config/localizations/app_localizations.h"
 
 #include "core/config/focus_navigation/focus_service.h"
 #include "core/config/window/window_controller.h"
@@ -29,8 +38,10 @@
 #include "log_capture.h"
 #include "screenshot.h"
 #include "temp_folders.h"
+#include "view_geometry.h"
 
 #include <QAbstractAnimation>
+#include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -38,6 +49,7 @@
 #include <QTest>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <gtest/gtest.h>
 
 namespace {
@@ -300,4 +312,129 @@ TEST_F(RealWindow, DISABLED_ScreenshotsOfTheSplashAndEveryTabInBothThemesAndLang
         }
     }
 }
+
+// The shown widget of that object name in window (the screens carry no meta-object of their own).
+template <typename T>
+T* shownPage(const QWidget& window, const char* name)
+{
+    for (auto* w : window.findChildren<QWidget*>(QString::fromLatin1(name)))
+        if (w->isVisibleTo(&window))
+            return static_cast<T*>(w);
+    return nullptr;
+}
+
+// The speed-test pane of the settings in the window as the user meets it, Russian texts the
+// longest: its form scrolls when it does not fit, and its last line, the logs' description, can
+// be scrolled into view whole and is not covered by the send button.
+TEST_F(RealWindow, TheSpeedTestPaneScrollsToItsLastLineUncovered)
+{
+    for (const ThemeInfo& entry : ThemeApp::items())
+        for (int code : {0, 1}) {
+            // A new window for each, so the pane is built in the language and theme chosen.
+            root = std::make_unique<ZantoVpn>(QStringList{});
+            root->resize(800, 652);
+            root->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
+            settle();
+            runTask(readHolder<ThemeCubit>()->selectTheme(entry));
+            ASSERT_TRUE(waitUntil([&] { return RootFixture::themeTransitionEnded(*root); }));
+            runTask(readHolder<LanguageCubit>()->setLanguage(code));
+            const QString suffix = "_" + entry.name + (code == 0 ? "_en" : "_ru");
+            SCOPED_TRACE(suffix.toStdString());
+            root->router().go("/settings");
+            settle();
+            // The page sets its default pane after its first frame; the speed-test pane then.
+            QWidget* pane = nullptr;
+            ASSERT_TRUE(waitUntil([&] {
+                if (root->router().location() != "/settings")
+                    root->router().go("/settings"); // the start-up steps may still lead elsewhere
+                setSettingsPane(SettingsPaneKind::speedtestFeedbackPopup);
+                settle();
+                pane = shownPage<QWidget>(*root, "speedtest_feedback_popup");
+                return pane != nullptr;
+            }));
+            TextApp* last = nullptr;
+            ButtonMain* send = nullptr;
+            for (TextApp* text : pane->findChildren<TextApp*>())
+                if (text->text() == AppLocalizations::of().add_logs_description())
+                    last = text;
+            for (ButtonMain* button : pane->findChildren<ButtonMain*>())
+                if (button->focusable() && button->focusable()->focusNodeId() == "settings_speedtest_send")
+                    send = button;
+            ASSERT_NE(last, nullptr);
+            ASSERT_NE(send, nullptr);
+            auto* scroll = pane->findChild<QScrollArea*>();
+            ASSERT_NE(scroll, nullptr);
+            scroll->ensureWidgetVisible(last, 0, 0);
+            settle();
+            EXPECT_TRUE(wholeInView(*root, *last)) << "the last line cannot be reached";
+            const QRect lineRect(last->mapTo(root.get(), QPoint(0, 0)), last->size());
+            const QRect buttonRect(send->mapTo(root.get(), QPoint(0, 0)), send->size());
+            EXPECT_FALSE(lineRect.intersects(buttonRect)) << "the button covers the last line";
+            EXPECT_FALSE(saveScreenshot(*pane, "root_settings_speedtest_pane" + suffix).isEmpty());
+            scroll->ensureWidgetVisible(send, 0, 0);
+            settle();
+            EXPECT_TRUE(wholeInView(*root, *send));
+            resetSettingsPane();
+            settle();
+            // The pages' requests end before the window goes.
+            waitUntil([&] { return answers->count >= backend.requests().size(); });
+            root.reset();
+            settle();
+        }
+}
+
+// The sign-in page in the window as the user meets it: its buttons at the bottom of the form
+// show without scrolling, on the e-mail page in both modes and on the code page.
+TEST_F(RealWindow, TheSignInPagesButtonsShowWithoutScrollingInTheWindow)
+{
+    for (int themeIndex : {0, 1})
+        for (int code : {0, 1}) {
+            // A new window for each, so the page is built in the language and theme chosen.
+            root = std::make_unique<ZantoVpn>(QStringList{});
+            root->resize(800, 652);
+            root->show();
+            QApplication::setActiveWindow(root.get());
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
+            settle();
+            const ThemeInfo entry = ThemeApp::items().at(themeIndex);
+            runTask(readHolder<ThemeCubit>()->selectTheme(entry));
+            ASSERT_TRUE(waitUntil([&] { return RootFixture::themeTransitionEnded(*root); }));
+            runTask(readHolder<LanguageCubit>()->setLanguage(code));
+            const QString suffix = "_" + entry.name + (code == 0 ? "_en" : "_ru");
+            SCOPED_TRACE(suffix.toStdString());
+            const auto auth = readHolder<AuthCubit>();
+            for (const AuthScreenMode mode : {AuthScreenMode::onboarding, AuthScreenMode::base}) {
+                root->router().go(QStringLiteral("/home"));
+                settle();
+                auth->setAuthScreenMode(mode);
+                root->router().go(QStringLiteral("/auth"));
+                ASSERT_TRUE(waitUntil([&] { settle(); return shownPage<AuthScreen>(*root, "auth_screen") != nullptr; }));
+                AuthScreen* page = shownPage<AuthScreen>(*root, "auth_screen");
+                ASSERT_EQ(page->shownBody(), page->emailPage());
+                EXPECT_TRUE(wholeInView(*root, *page->emailPage()->continueButton()));
+                EXPECT_TRUE(wholeInView(*root, *page->emailPage()->additionalButton()))
+                    << page->emailPage()->additionalButton()->shownText().toStdString();
+                if (mode == AuthScreenMode::onboarding)
+                    EXPECT_FALSE(saveScreenshot(*page, "auth_window_email_page" + suffix).isEmpty());
+            }
+            AuthState sent = auth->state();
+            sent.status = AuthStatus::codeSent;
+            sent.email = QStringLiteral("someone.with.a.long.address@zanto.example");
+            auth->emit(sent);
+            settle();
+            AuthScreen* page = shownPage<AuthScreen>(*root, "auth_screen");
+            ASSERT_EQ(page->shownBody(), page->codePage());
+            EXPECT_TRUE(wholeInView(*root, *page->codePage()->backButton()));
+            EXPECT_FALSE(saveScreenshot(*page, "auth_window_code_page" + suffix).isEmpty());
+            auth->resetState();
+            root->router().go(QStringLiteral("/home"));
+            settle();
+            // The pages' requests end before the window goes.
+            waitUntil([&] { return answers->count >= backend.requests().size(); });
+            root.reset();
+            settle();
+        }
+}
+
 } // namespace

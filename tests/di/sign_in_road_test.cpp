@@ -11,6 +11,7 @@
 #include "core/utils/platform/platform_service.h"
 #include "data/repositories/auth_repository.h"
 #include "foundation/core/timings.h"
+#include "foundation/http/http_client.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/prefs/preference_store.h"
 #include "foundation/router/router.h"
@@ -80,6 +81,8 @@ struct SignInRoad : ::testing::Test {
     }
     void TearDown() override
     {
+        // As at the program's quit: requests end while the window and its holders still stand.
+        HttpClient::endAllTransfers();
         root.reset();
         runQueuedWork();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

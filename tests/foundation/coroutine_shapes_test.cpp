@@ -16,75 +16,75 @@ namespace {
 
 int live = 0;
 
-struct Counted {
+struct CountedValue {
     int value = 0;
-    explicit Counted(int v = 0) : value(v) { ++live; }
-    Counted(const Counted& o) : value(o.value) { ++live; }
-    Counted(Counted&& o) noexcept : value(o.value) { ++live; }
-    Counted& operator=(const Counted&) = default;
-    Counted& operator=(Counted&&) = default;
-    ~Counted() { --live; }
+    explicit CountedValue(int v = 0) : value(v) { ++live; }
+    CountedValue(const CountedValue& o) : value(o.value) { ++live; }
+    CountedValue(CountedValue&& o) noexcept : value(o.value) { ++live; }
+    CountedValue& operator=(const CountedValue&) = default;
+    CountedValue& operator=(CountedValue&&) = default;
+    ~CountedValue() { --live; }
 };
 
 // Suspends for one turn of the event loop, then resumes with the held value.
 struct TurnAwaiter {
-    Counted held;
+    CountedValue held;
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> h) const { QTimer::singleShot(0, [h] { h.resume(); }); }
     int await_resume() const noexcept { return held.value; }
 };
 
-QCoro::Task<int> valueLater(Counted c)
+QCoro::Task<int> valueLater(CountedValue c)
 {
-    co_await TurnAwaiter{Counted(0)};
+    co_await TurnAwaiter{CountedValue(0)};
     co_return c.value;
 }
 
 template <typename F>
 QCoro::Task<int> callLater(F f)
 {
-    co_await TurnAwaiter{Counted(0)};
+    co_await TurnAwaiter{CountedValue(0)};
     co_return f();
 }
 
 struct Item {
-    Counted tag;
+    CountedValue tag;
     int number = 0;
 };
 
 QCoro::Task<int> braceInitialisedAwaiter()
 {
-    co_return co_await TurnAwaiter{Counted(7)};
+    co_return co_await TurnAwaiter{CountedValue(7)};
 }
 
 QCoro::Task<int> lambdaTemporaryInsideCoAwait()
 {
-    const int v = co_await callLater([c = Counted(7)] { return c.value; });
+    const int v = co_await callLater([c = CountedValue(7)] { return c.value; });
     co_return v;
 }
 
 QCoro::Task<int> conditionalOperator(bool left)
 {
-    const int v = left ? co_await valueLater(Counted(7)) : co_await valueLater(Counted(8));
+    const int v = left ? co_await valueLater(CountedValue(7)) : co_await valueLater(CountedValue(8));
     co_return v;
 }
 
 QCoro::Task<int> braceInitialisedAwaiterInConditional(bool left)
 {
-    const int v = left ? co_await TurnAwaiter{Counted(7)} : 0;
+    const int v = left ? co_await TurnAwaiter{CountedValue(7)} : 0;
     co_return v;
 }
 
 QCoro::Task<int> braceListWithCoAwait()
 {
     std::vector<Item> items;
-    items.push_back({Counted(1), co_await valueLater(Counted(6))});
+    items.push_back({CountedValue(1), co_await valueLater(CountedValue(6))});
     co_return items.front().number + items.front().tag.value;
 }
 
 QCoro::Task<int> logicalAnd(bool first)
 {
-    const bool both = first && co_await valueLater(Counted(1)) == 1;
+    const bool both = first && co_await valueLater(CountedValue(1)) == 1;
     co_return both ? 7 : 0;
 }
 

@@ -24,7 +24,7 @@
 
 namespace {
 
-ServerModel server(const QString& name)
+ServerModel menuServer(const QString& name)
 {
     ServerModel s;
     s.name = name;
@@ -217,11 +217,11 @@ TEST_F(ContextMenuTest, EntriesFollowTheStatusAndTheCatalogue)
         CurrentLanguage::set(QLocale(QLatin1String(row.language)));
         MenuServerFacts facts;
         for (const QString& n : row.servers)
-            facts.servers << server(n);
+            facts.servers << menuServer(n);
         if (row.selected)
-            facts.selectedServer = server(*row.selected);
+            facts.selectedServer = menuServer(*row.selected);
         if (row.best)
-            facts.bestServer = server(*row.best);
+            facts.bestServer = menuServer(*row.best);
         const QList<MenuEntry> e = contextMenuEntries(row.status, facts, AppLocalizations::of(), {});
         ASSERT_EQ(e.size(), 13);
         EXPECT_EQ(at(e, 1).label, row.quickLabel);
@@ -248,7 +248,7 @@ TEST_F(ContextMenuTest, EntriesFollowTheStatusAndTheCatalogue)
 
 TEST_F(ContextMenuTest, TheTrayMenuIsRebuiltOnlyOnItsEvents)
 {
-    catalogue->current.servers = {server("Germany"), server("France")};
+    catalogue->current.servers = {menuServer("Germany"), menuServer("France")};
     make();
     EXPECT_EQ(events.first(), QStringLiteral("tray icon assets/app_icon/app_icon_disconnected.ico"));
     ASSERT_EQ(app->trayMenuBuilds(), 1) << "built at start";
@@ -263,12 +263,12 @@ TEST_F(ContextMenuTest, TheTrayMenuIsRebuiltOnlyOnItsEvents)
         {"another state with the same status", [&] { connection->set(VpnStatus::connecting); }, 0},
         {"the same first server, the rest changed", [&] {
              auto f = catalogue->current;
-             f.servers = {server("Germany")};
+             f.servers = {menuServer("Germany")};
              catalogue->set(f);
          }, 0},
         {"a different first server", [&] {
              auto f = catalogue->current;
-             f.servers = {server("France"), server("Germany")};
+             f.servers = {menuServer("France"), menuServer("Germany")};
              catalogue->set(f);
          }, 1},
         {"the quick-connect flag", [&] {
@@ -299,7 +299,7 @@ TEST_F(ContextMenuTest, TheTrayMenuIsRebuiltOnlyOnItsEvents)
 
 TEST_F(ContextMenuTest, ActionsRunInTheirOrderAndTheTrayVariantsShowTheWindow)
 {
-    catalogue->current.servers = {server("Germany")};
+    catalogue->current.servers = {menuServer("Germany")};
     make();
     struct Row {
         const char* name;
@@ -410,8 +410,8 @@ TEST_F(ContextMenuTest, TheSeparatorsStandOutFromTheMenuInBothThemes)
 
 TEST_F(ContextMenuTest, ScreenshotsOfTheMenuInEachThemeAndLanguage)
 {
-    catalogue->current.servers = {server("Germany"), server("Netherlands"), server("France")};
-    catalogue->current.selectedServer = catalogue->current.bestServer = server("Germany");
+    catalogue->current.servers = {menuServer("Germany"), menuServer("Netherlands"), menuServer("France")};
+    catalogue->current.selectedServer = catalogue->current.bestServer = menuServer("Germany");
     connection->current = VpnStatus::connected;
     make();
     for (int theme : {0, 1}) {

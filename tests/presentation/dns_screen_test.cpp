@@ -16,10 +16,18 @@
 #include "presentation/bloc/dns/dns_cubit.h"
 #include "presentation/common_widgets/button_main.h"
 #include "presentation/common_widgets/error_text.h"
+#include "presentation/common_widgets/text_app.h"
 #include "presentation/common_widgets/text_editing_controller.h"
 #include "presentation/common_widgets/text_field_app.h"
 #include "presentation/screens/dns/dns_screen.h"
 #include "presentation/screens/dns/dns_screen_rules.h"
+#include "core/config/theme/theme_app.h"
+#include "core/utils/platform/platform_service.h"
+#include "foundation/core/async.h"
+#include "foundation/locator/service_locator.h"
+#include "foundation/router/navigator_view.h"
+#include "foundation/router/popup_host.h"
+#include "foundation/router/router.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -207,6 +215,57 @@ TEST_F(DnsScreenTest, TheAddDialogIsWideEnoughForItsHint)
         EXPECT_GE(editor->contentsRect().width() - text.left() - text.right(), editor->fontMetrics().horizontalAdvance(editor->placeholderText()))
             << "the hint shows whole: " << editor->placeholderText().toStdString();
     }
+}
+
+// In the window's dialog host the form keeps its size and place when its error lines appear:
+// nothing above them moves.
+TEST_F(DnsScreenTest, TheAddDialogKeepsItsPlaceWhenItsErrorsShow)
+{
+    runTask(cubit->initDnsValue(true));
+    RouterConfig config;
+    config.initialLocation = "/settings";
+    config.routes.push_back(PageRoute{"/settings", [](const RouteState&) { return new QWidget; }});
+    Router router(std::move(config));
+    std::unique_ptr<QWidget> view(router.createView());
+    sl.replace<PopupHost>(std::shared_ptr<PopupHost>(&router, [](PopupHost*) {}));
+    view->resize(800, 652);
+    view->show();
+    QApplication::setActiveWindow(view.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    const auto place = [&](const QWidget* w) { return QRect(w->mapTo(view.get(), QPoint(0, 0)), w->size()); };
+    for (const int theme : {0, 1})
+        for (const char* language : {"en", "ru"}) {
+            CurrentTheme::set(ThemeApp::items().at(theme));
+            CurrentLanguage::set(QLocale(QString::fromLatin1(language)));
+            const QString suffix = QStringLiteral("%1_%2").arg(theme).arg(language);
+            SCOPED_TRACE(suffix.toStdString());
+            auto* add = new AddDnsServerPopup(*cubit);
+            runDetached(PlatformService::openPopup(add));
+            runQueuedWork();
+            QCoreApplication::processEvents();
+            const QWidget* dialog = view->findChildren<PopupOverlay*>().last()->frame();
+            const QRect dialogBefore = place(dialog);
+            const QRect nameBefore = place(add->nameField()->editor());
+            const QRect addressBefore = place(add->addressField()->editor());
+
+            cubit->addressController().setText("not an address");
+            QTest::mouseClick(add->addButton(), Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return !add->addButton()->isLoading(); }));
+            runQueuedWork();
+            ASSERT_TRUE(add->nameField()->errorText()->isVisible());
+            ASSERT_TRUE(add->addressField()->errorText()->isVisible());
+            // Once the shown lines are laid out.
+            EXPECT_TRUE(waitUntil([&] {
+                return place(dialog) == dialogBefore && place(add->nameField()->editor()) == nameBefore &&
+                       place(add->addressField()->editor()) == addressBefore;
+            })) << "the dialog moved";
+            EXPECT_FALSE(saveScreenshot(*view, "dns_add_dialog_errors_" + suffix).isEmpty());
+            router.pop({});
+            runQueuedWork();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    view.reset();
+    sl.replace<PopupHost>(nullptr);
 }
 
 TEST_F(DnsScreenTest, ScreenshotsDnsScreenAndPopups)

@@ -1,7 +1,9 @@
 #pragma once
 // The split-tunnelling holder on the fake backend (user "dev": one direct domain, one direct
 // service, a catalogue of three), the real application tables and the inspector channel
-// answered by a scripted handler (three running processes, a scripted file pick).
+// answered by a scripted handler (three running processes, a scripted file pick). Applications
+// carry small real PNG pictures (fixture_icons.h); iconServer serves the same kind of picture for
+// each service over https (the test certificate is trusted), as "/icons/<service>.png".
 
 #include "presentation/bloc/exceptions/exceptions_cubit.h"
 
@@ -9,18 +11,19 @@
 #include "engine/engine.h"
 #include "windows_app_inspector/windows_app_inspector.h"
 
+#include "fixture_icons.h"
 #include "repository_fixture.h"
 
 #include <QVariantMap>
 
 inline QVariantMap process(const QString& exe, const QString& name)
 {
-    return QVariantMap{{"exe", exe}, {"name", name}, {"icon", "AAEC"}};
+    return QVariantMap{{"exe", exe}, {"name", name}, {"icon", QString::fromLatin1(fixtureIconPng(name).toBase64())}};
 }
 
 inline AppExceptionModel app(const QString& exe, const QString& name, ExceptionOutboundType kind = ExceptionOutboundType::direct)
 {
-    return AppExceptionModel(name, exe, kind, QByteArray::fromBase64("AAEC"));
+    return AppExceptionModel(name, exe, kind, fixtureIconPng(name));
 }
 
 template <typename T>
@@ -33,6 +36,7 @@ QStringList names(const QList<T>& items)
 }
 
 struct ExceptionsFixture : RepositoryFixture {
+    FakeBackend iconServer{{.tls = FakeTls::trusted}};
     std::shared_ptr<AppExceptionsDatabase> appsDb = table<AppExceptionsDatabase>(&AppExceptionsDatabase::createAppExceptionsTable);
     BinaryMessenger messenger;
     std::shared_ptr<WindowsAppInspector> inspector = std::make_shared<WindowsAppInspector>(&messenger);
@@ -46,8 +50,14 @@ struct ExceptionsFixture : RepositoryFixture {
     {
         RepositoryFixture::SetUp();
         runTask(deviceInfo->saveDeviceId("dev"));
+        iconServer.on("GET", "/icons/*", [](const FakeRequest& r) {
+            return FakeAnswer{200, "image/png", fixtureIconPng(r.path.section(QLatin1Char('/'), -1))};
+        });
         backend.on("GET", "/app/routing/available-services",
-                   FakeAnswer::json(R"([{"service":"YouTube","domain":["youtube.com"]},{"service":"Netflix"},{"service":"Spotify"}])"));
+                   FakeAnswer::json(QStringLiteral(R"([{"service":"YouTube","domain":["youtube.com"],"icon":"%1/icons/youtube.png"},)"
+                                                   R"({"service":"Netflix","icon":"%1/icons/netflix.png"},{"service":"Spotify","icon":"%1/icons/spotify.png"}])")
+                                        .arg(iconServer.origin())
+                                        .toUtf8()));
         backend.on("GET", "/app/routing/services/dev/direct", FakeAnswer::json(R"([{"service":"youtube","id":3}])"));
         backend.on("GET", "/app/routing/services/dev/proxy", FakeAnswer::json("[]"));
         backend.on("GET", "/app/routing/domains/dev/direct", FakeAnswer::json(R"([{"domain":"a.com","id":1,"outbound":"direct"}])"));

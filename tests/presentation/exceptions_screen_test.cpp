@@ -16,6 +16,7 @@
 #include "foundation/router/router.h"
 #include "presentation/common_widgets/button_main.h"
 #include "presentation/common_widgets/error_text.h"
+#include "presentation/common_widgets/images_svg_app.h"
 #include "presentation/common_widgets/list_tiles.h"
 #include "presentation/common_widgets/text_app.h"
 #include "presentation/common_widgets/text_editing_controller.h"
@@ -29,6 +30,7 @@
 
 #include <QApplication>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTest>
@@ -365,16 +367,44 @@ TEST_F(ExceptionsScreenTest, ServicesPopupRowsAndButtonsRegisterTheirFocusIds)
     EXPECT_EQ(neighbour("exceptions_add_confirm", DPadDirection::left), "exceptions_add_cancel");
 }
 
+// Every item row in `root` shows its own picture: the application's from its bytes, the
+// service's loaded from its address; none shows the stand-in for a picture that cannot be shown.
+void expectOwnPictures(const QWidget& root)
+{
+    int rows = 0;
+    for (const QWidget* row : root.findChildren<QWidget*>()) {
+        if (!row->isVisibleTo(&root) || !(row->objectName().startsWith("exceptions_service_item_") ||
+                                          row->objectName().startsWith("exceptions_add_service_item_")))
+            continue;
+        ++rows;
+        SCOPED_TRACE(row->objectName().toStdString());
+        for (const SvgPictureApp* svg : widgetsOf<SvgPictureApp>(row))
+            EXPECT_NE(svg->asset(), ImagesSvgApp::pictureIconAsset());
+        for (const NetworkPictureWidget* picture : row->findChildren<NetworkPictureWidget*>())
+            EXPECT_EQ(picture->status(), NetworkPictureWidget::Status::shown);
+        const auto labels = row->findChildren<QLabel*>();
+        const auto networkPictures = row->findChildren<NetworkPictureWidget*>();
+        EXPECT_TRUE(!networkPictures.isEmpty() ||
+                    std::any_of(labels.begin(), labels.end(), [](const QLabel* l) { return !l->pixmap().isNull(); }));
+    }
+    EXPECT_GT(rows, 0);
+}
+
+bool picturesLoaded(const QWidget& root)
+{
+    const auto icons = root.findChildren<NetworkPictureWidget*>();
+    return !icons.isEmpty() && std::none_of(icons.begin(), icons.end(), [](auto* i) { return i->status() == NetworkPictureWidget::Status::loading; });
+}
+
 TEST_F(ExceptionsScreenTest, ScreenshotsExceptionsScreenAndPopups)
 {
-    // Service pictures from https addresses (the test certificate is trusted).
-    FakeBackend pictures({.tls = FakeTls::trusted});
-    pictures.on("GET", "/youtube.svg",
-                FakeAnswer{200, "image/svg+xml", R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24"><rect x="2" y="5" width="20" height="14" rx="4" fill="#ff0000"/><path d="M10 9l5 3-5 3z" fill="#ffffff"/></svg>)"});
+    // Service pictures from https addresses (the test certificate is trusted): an SVG and a PNG.
+    iconServer.on("GET", "/youtube.svg",
+                  FakeAnswer{200, "image/svg+xml", R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24"><rect x="2" y="5" width="20" height="14" rx="4" fill="#ff0000"/><path d="M10 9l5 3-5 3z" fill="#ffffff"/></svg>)"});
     sl.replace<NetworkSvgLoader>(std::make_shared<NetworkSvgLoader>());
     backend.on("GET", "/app/routing/services/dev/direct",
-               FakeAnswer::json(QStringLiteral(R"([{"service":"youtube","id":3,"icon":"%1/youtube.svg"},{"service":"netflix","id":4,"icon":"http://plain.example/n.png"}])")
-                                    .arg(pictures.origin()).toUtf8()));
+               FakeAnswer::json(QStringLiteral(R"([{"service":"youtube","id":3,"icon":"%1/youtube.svg"},{"service":"netflix","id":4,"icon":"%1/icons/netflix.png"}])")
+                                    .arg(iconServer.origin()).toUtf8()));
     runTask(appsDb->saveAppException(app("zed.exe", "Zed"), ExceptionOutboundType::direct));
     runTask(cubit->loadData());
     for (const int theme : {0, 1})
@@ -384,10 +414,8 @@ TEST_F(ExceptionsScreenTest, ScreenshotsExceptionsScreenAndPopups)
             const QString suffix = QStringLiteral("%1_%2").arg(theme).arg(language);
             auto* screen = showScreen();
             screen->banner()->setShown(true);
-            EXPECT_TRUE(waitUntil([&] {
-                const auto icons = window->findChildren<NetworkPictureWidget*>();
-                return !icons.isEmpty() && std::none_of(icons.begin(), icons.end(), [](auto* i) { return i->status() == NetworkPictureWidget::Status::loading; });
-            }));
+            EXPECT_TRUE(waitUntil([&] { return picturesLoaded(*window); }));
+            expectOwnPictures(*window);
             EXPECT_FALSE(saveScreenshot(*window, "exceptions_screen_" + suffix).isEmpty());
 
             backend.on("POST", "/app/routing/domains/dev", FakeAnswer::json(R"({"detail":"Invalid domain"})", 400));
@@ -396,8 +424,25 @@ TEST_F(ExceptionsScreenTest, ScreenshotsExceptionsScreenAndPopups)
             waitUntil([&] { return !add->addButton()->isLoading(); });
             EXPECT_FALSE(saveScreenshot(*window, "exceptions_add_domain_popup_" + suffix).isEmpty());
 
-            show(new AddServiceExceptionsPopup(*cubit), {520, 640});
-            EXPECT_FALSE(saveScreenshot(*window, "exceptions_add_service_popup_" + suffix).isEmpty());
+            // The services popup as the page opens it: a dialog in the window.
+            window.reset();
+            auto* services = openPopup(new AddServiceExceptionsPopup(*cubit));
+            EXPECT_TRUE(waitUntil([&] { return picturesLoaded(*services); }));
+            expectOwnPictures(*services);
+            {
+                // The list takes its room, 35 % of the window's height, and the dialog is as tall
+                // as its content: nothing empty under the buttons.
+                const auto* list = services->findChild<QScrollArea*>();
+                ASSERT_NE(list, nullptr);
+                EXPECT_EQ(list->height(), int(routerView->height() * 0.35));
+                const QWidget* dialog = routerView->findChildren<PopupOverlay*>().last()->frame();
+                const QWidget* confirm = services->addButton();
+                const int under = dialog->mapTo(routerView.get(), QPoint(0, dialog->height())).y() -
+                                  confirm->mapTo(routerView.get(), QPoint(0, confirm->height())).y();
+                EXPECT_LE(under, 24) << "empty room under the buttons";
+            }
+            EXPECT_FALSE(saveScreenshot(*routerView, "exceptions_add_service_popup_" + suffix).isEmpty());
+            closePopups();
 
             show(new DeleteExceptionPopup(*cubit, DeleteExceptionPopupType::deleteException,
                                           std::make_shared<DomainExceptionModel>(1, "a.com", ExceptionOutboundType::direct)),

@@ -58,6 +58,7 @@ struct HolderFixture : RepositoryFixture {
     }
     void TearDown() override
     {
+        endStartedWork();
         repos.reset();
         RepositoryFixture::TearDown();
     }

@@ -23,15 +23,13 @@
 #include "fake_popup_host.h"
 #include "home_fakes.h"
 #include "kit_fixture.h"
+#include "languages.h"
 
 #include <QTest>
 
 namespace {
 
 using namespace std::chrono_literals;
-
-const AppLocalizations& en() { return lookupAppLocalizations(QLocale(QStringLiteral("en"))); }
-const AppLocalizations& ru() { return lookupAppLocalizations(QLocale(QStringLiteral("ru"))); }
 
 TEST(ConnectButtonRules, LookForEveryState)
 {

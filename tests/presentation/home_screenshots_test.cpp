@@ -20,6 +20,11 @@
 #include "presentation/screens/home/widgets/button_connect_vpn.h"
 #include "presentation/screens/home/widgets/home_banners.h"
 #include "presentation/screens/home/widgets/server_extended_list_popup.h"
+#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/svg_icon_app.h"
+#include "presentation/common_widgets/text_app.h"
+#include "view_geometry.h"
+#include "view_helpers.h"
 #include "presentation/screens/home/widgets/server_list/server_list_container.h"
 #include "presentation/screens/home/widgets/white_list_traffic_limit_reached_popup.h"
 
@@ -77,6 +82,7 @@ protected:
     }
     void TearDown() override
     {
+        endStartedWork();
         sl.reset();
         router.reset();
         CurrentLanguage::set(QLocale(QStringLiteral("en")));
@@ -144,7 +150,9 @@ protected:
         });
     }
 
-    void shootPopup(const QString& name, const std::function<QWidget*()>& make)
+    // check, when given, looks at the shown popup in the window before it is pictured.
+    void shootPopup(const QString& name, const std::function<QWidget*()>& make,
+                    const std::function<void(const QWidget& view, QWidget& popup)>& check = {})
     {
         eachThemeAndLanguage([&](const QString& suffix) {
             std::unique_ptr<QWidget> view(router->createView());
@@ -155,6 +163,10 @@ protected:
             runDetached(openSubscriptionPopup(popup));
             QCoreApplication::processEvents();
             QCoreApplication::processEvents();
+            if (check) {
+                SCOPED_TRACE(suffix.toStdString());
+                check(*view, *popup);
+            }
             EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("popup_%1_%2").arg(name, suffix)).isEmpty());
             router->pop();
             ASSERT_TRUE(runQueuedWork());
@@ -237,8 +249,31 @@ TEST_F(HomeScreenshots, ScreenshotsOfTheSubscriptionPopupsAndPanes)
     const SubscriptionInfoState s = subscription->state();
     const QString flag = servers->state().servers.isEmpty() ? QString() : servers->state().servers.first().icon;
 
-    shootPopup(QStringLiteral("server_extended_list_premium"), [flag] { return new ServerExtendedListPopup(PlanCallbackType::premium, flag); });
-    shootPopup(QStringLiteral("server_extended_list_legend"), [flag] { return new ServerExtendedListPopup(PlanCallbackType::legend, flag); });
+    // Each advantage's icon stands beside its label, centred on it, and the whole popup shows in
+    // the window without scrolling: no icon and not the button cut at the bottom.
+    const auto advantagesBesideTheirLabels = [](const QWidget& view, QWidget& popup) {
+        QList<SvgIconApp*> icons;
+        for (SvgIconApp* icon : widgetsOf<SvgIconApp>(&popup))
+            if (icon->width() == 40)
+                icons << icon;
+        ASSERT_EQ(icons.size(), 5);
+        const QList<TextApp*> labels = icons.first()->parentWidget()->findChildren<TextApp*>(Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(labels.size(), 5);
+        const auto place = [&](const QWidget* w) { return QRect(w->mapTo(&view, QPoint(0, 0)), w->size()); };
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(labels[i]->text().toStdString());
+            EXPECT_LE(std::abs(place(icons[i]).center().y() - place(labels[i]).center().y()), 1);
+            EXPECT_GT(place(labels[i]).left(), place(icons[i]).right());
+            EXPECT_TRUE(wholeInView(view, *icons[i]));
+        }
+        const QList<ButtonMain*> buttons = popup.findChildren<ButtonMain*>();
+        ASSERT_FALSE(buttons.isEmpty());
+        EXPECT_TRUE(wholeInView(view, *buttons.last())) << "the button is cut";
+    };
+    shootPopup(QStringLiteral("server_extended_list_premium"), [flag] { return new ServerExtendedListPopup(PlanCallbackType::premium, flag); },
+               advantagesBesideTheirLabels);
+    shootPopup(QStringLiteral("server_extended_list_legend"), [flag] { return new ServerExtendedListPopup(PlanCallbackType::legend, flag); },
+               advantagesBesideTheirLabels);
     shootPopup(QStringLiteral("start_demo"), [] { return new StartDemoPopup; });
     shootPopup(QStringLiteral("reach_traffic_limit"), [s] { return new ReachTrafficLimitPopup(s); });
     shootPopup(QStringLiteral("end_subscription"), [s] { return new EndSubscriptionPopup(s); });

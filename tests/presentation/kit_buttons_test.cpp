@@ -27,7 +27,7 @@ public:
     }
 };
 
-class FakePopupHost : public PopupHost {
+class CountingPopupHost : public PopupHost {
 public:
     int opened = 0;
     QCoro::Task<QVariant> open(PopupRequest request) override
@@ -180,7 +180,7 @@ TEST_F(ButtonsTest, IconButtonWithoutFocusIdPressesButNeverRegisters)
 TEST_F(ButtonsTest, RedirectRunsTheFirstGivenStep)
 {
     auto launcher = std::make_shared<FakeLauncher>();
-    auto host = std::make_shared<FakePopupHost>();
+    auto host = std::make_shared<CountingPopupHost>();
     sl.replace<UrlLauncher>(launcher);
     sl.replace<PopupHost>(host);
     struct Case {

@@ -1,13 +1,9 @@
 #include "core/config/localizations/app_localizations.h"
 #include "core/config/localizations/current_language.h"
 #include "foundation/core/app_error.h"
+#include "languages.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-const AppLocalizations& en() { return lookupAppLocalizations(QLocale(QStringLiteral("en"))); }
-const AppLocalizations& ru() { return lookupAppLocalizations(QLocale(QStringLiteral("ru"))); }
-} // namespace
 
 TEST(AppLocalizations, EveryMessageHasReadableTextsInBothLanguages)
 {

@@ -12,6 +12,7 @@
 #include "foundation/logging/log_hub.h"
 #include "foundation/router/navigator_view.h"
 #include "foundation/router/router.h"
+#include "presentation/common_widgets/container_double.h"
 #include "presentation/common_widgets/icon_button_app.h"
 #include "presentation/common_widgets/images_svg_app.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
@@ -28,6 +29,7 @@
 #include "popup_router_fixture.h"
 #include "log_capture.h"
 #include "screenshot.h"
+#include "view_helpers.h"
 
 #include <QLabel>
 #include <QTest>
@@ -327,6 +329,7 @@ TEST_F(PopupsTest, ScreenshotsOfEveryPopupInEachThemeAndLanguage)
                                     .additionalAction = [] {}, .additionalText = t.later()});
          }, true},
     };
+    int framedDialogs = 0;
     inEachThemeAndLanguage([&](const QString& suffix) {
         for (const Shot& shot : shots) {
             SCOPED_TRACE(shot.name);
@@ -336,10 +339,18 @@ TEST_F(PopupsTest, ScreenshotsOfEveryPopupInEachThemeAndLanguage)
                 const auto texts = view->findChildren<TextApp*>();
                 EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](TextApp* t) { return t->isVisible() && t->text() == shot.body(); }));
             }
+            const QList<PopupOverlay*> overlays = view->findChildren<PopupOverlay*>();
+            if (const auto* frame = overlays.isEmpty() ? nullptr : widgetOf<ContainerDouble>(overlays.last()->content()); frame && !shot.fullScreen) {
+                // One frame: the kit's popup frame is the dialog's own edge, not a frame inside it.
+                const QWidget* dialog = overlays.last()->frame();
+                ++framedDialogs;
+                EXPECT_EQ(QRect(frame->mapTo(view.get(), QPoint(0, 0)), frame->size()), QRect(dialog->mapTo(view.get(), QPoint(0, 0)), dialog->size()));
+            }
             EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("popup_%1_%2").arg(shot.name, suffix)).isEmpty());
             popAndSettle();
         }
     });
+    EXPECT_GT(framedDialogs, 0);
 }
 
 } // namespace

@@ -15,13 +15,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-QJsonObject planJson(const QString& callback, int period, int price, const QString& name = {})
+QJsonObject barePlanJson(const QString& callback, int period, int price, const QString& name = {})
 {
     return QJsonObject{{"id", price}, {"name", QJsonObject{{"en", name.isEmpty() ? callback : name}}},
                        {"callback", callback}, {"period", period}, {"price", price}};
 }
 
-QJsonObject packetJson(int id, const QString& callback, int gb, int price)
+QJsonObject barePacketJson(int id, const QString& callback, int gb, int price)
 {
     return QJsonObject{{"id", id},           {"name", QJsonObject{{"en", callback}}}, {"callback", callback},
                        {"traffic_gb", gb},   {"traffic_bytes", qint64(gb) << 30},      {"price", price}};
@@ -72,7 +72,7 @@ struct PurchaseCubitTest : HolderFixture {
     }
     SubscriptionPlanModel plan(const QString& callback, int period, int price)
     {
-        return SubscriptionPlanModel::fromJson(planJson(callback, period, price));
+        return SubscriptionPlanModel::fromJson(barePlanJson(callback, period, price));
     }
     // A link for a recorded plan, as the payment popup asks for it.
     void linkFor(const QString& paymentId)
@@ -105,10 +105,10 @@ TEST_F(PurchaseCubitTest, PlansAreGroupedByFirstAppearanceAndSortedByPriceWithTh
         std::optional<QString> current;
         QString selected;
     };
-    const QJsonArray plans{planJson("premium30days", 30, 200), planJson("legend365days", 365, 900),
-                           planJson("simple30days", 30, 100),  planJson("legend30days", 30, 300),
-                           planJson("premium365days", 365, 700), planJson("simple7days", 7, 50),
-                           planJson("other30days", 30, 200)};
+    const QJsonArray plans{barePlanJson("premium30days", 30, 200), barePlanJson("legend365days", 365, 900),
+                           barePlanJson("simple30days", 30, 100),  barePlanJson("legend30days", 30, 300),
+                           barePlanJson("premium365days", 365, 700), barePlanJson("simple7days", 7, 50),
+                           barePlanJson("other30days", 30, 200)};
     const std::vector<Row> rows{
         {"account plan found", QStringLiteral("simple30days"), QStringLiteral("simple30days"), "simple30days"},
         {"trial counts as the yearly premium", QStringLiteral("demo"), QStringLiteral("premium365days"), "premium365days"},
@@ -139,7 +139,7 @@ TEST_F(PurchaseCubitTest, PlansAreGroupedByFirstAppearanceAndSortedByPriceWithTh
 
 TEST_F(PurchaseCubitTest, AnEmptyOrFailedPlanListIsLoggedAndChangesNothing)
 {
-    loadPlans({planJson("premium30days", 30, 200)}, QStringLiteral("premium30days"));
+    loadPlans({barePlanJson("premium30days", 30, 200)}, QStringLiteral("premium30days"));
     const PurchaseState loaded = cubit->state();
     emitted.clear();
 
@@ -155,7 +155,7 @@ TEST_F(PurchaseCubitTest, AnEmptyOrFailedPlanListIsLoggedAndChangesNothing)
 
 TEST_F(PurchaseCubitTest, APeriodButtonSelectsItsSecondPlanOrItsOnlyOne)
 {
-    loadPlans({planJson("a30", 30, 300), planJson("b30", 30, 100), planJson("c30", 30, 200), planJson("only7", 7, 50)},
+    loadPlans({barePlanJson("a30", 30, 300), barePlanJson("b30", 30, 100), barePlanJson("c30", 30, 200), barePlanJson("only7", 7, 50)},
               QStringLiteral("a30"));
     struct Row {
         int period;
@@ -173,13 +173,13 @@ TEST_F(PurchaseCubitTest, APeriodButtonSelectsItsSecondPlanOrItsOnlyOne)
 
 TEST_F(PurchaseCubitTest, ResetStatePutsTheSelectionBackInTheFirstPeriod)
 {
-    answerPackets({packetJson(1, "wl-10", 10, 100), packetJson(2, "wl-50", 50, 300)});
+    answerPackets({barePacketJson(1, "wl-10", 10, 100), barePacketJson(2, "wl-50", 50, 300)});
     runTask(cubit->loadWhiteListPackages());
     ASSERT_EQ(cubit->state().packages.size(), 2);
     EXPECT_EQ(cubit->state().packages.first().id, 2); // read in reverse
     EXPECT_EQ(cubit->state().selectedPackage->id, 2);
 
-    const QJsonArray plans{planJson("a30", 30, 300), planJson("b30", 30, 100), planJson("y365", 365, 900)};
+    const QJsonArray plans{barePlanJson("a30", 30, 300), barePlanJson("b30", 30, 100), barePlanJson("y365", 365, 900)};
     struct Row {
         const char* name;
         std::optional<QString> accountPlan;
@@ -237,7 +237,7 @@ TEST_F(PurchaseCubitTest, EachServiceAndProductAsksForItsLink)
         SCOPED_TRACE(row.target.toStdString());
         backend.clearRequests();
         if (row.packet)
-            cubit->setPurchasedProduct(WhitelistPackageModel::fromJson(packetJson(3, "wl-x", 10, 100)));
+            cubit->setPurchasedProduct(WhitelistPackageModel::fromJson(barePacketJson(3, "wl-x", 10, 100)));
         else
             cubit->setPurchasedProduct(plan("premium30days", 30, 100));
         EXPECT_FALSE(cubit->state().paymentUrl); // the new product's emit cleared the last link
@@ -335,7 +335,7 @@ TEST_F(PurchaseCubitTest, PollCanceledOrGivenUpClearsTheLink)
 
 TEST_F(PurchaseCubitTest, OtherStateChangesDuringThePollDoNotEndIt)
 {
-    loadPlans({planJson("a30", 30, 300), planJson("b30", 30, 100)}, QStringLiteral("a30"));
+    loadPlans({barePlanJson("a30", 30, 300), barePlanJson("b30", 30, 100)}, QStringLiteral("a30"));
     linkFor("p1");
     answerStatus("p1", "pending");
     cubit->startCheckPaymentTimer();

@@ -134,7 +134,8 @@ TEST_F(PurchaseWidgetsTest, TheTrafficPageShowsAFailedPacketsRequestAndRetryLoad
     QStringList texts;
     for (TextApp* t : list->findChildren<TextApp*>())
         texts << t->text();
-    EXPECT_TRUE(texts.contains("Something went wrong. Please try again.")) << texts.join(" | ").toStdString();
+    // The client's general text for a request that found no answer, not another screen's message.
+    EXPECT_TRUE(texts.contains("Please check your internet connection")) << texts.join(" | ").toStdString();
 
     backend.on("GET", "/payment/whitelist-packets",
                FakeAnswer::json(QJsonDocument(QJsonArray{packetJson(1, "wl-10", 10, 150), packetJson(2, "wl-50", 50, 400)}).toJson()));

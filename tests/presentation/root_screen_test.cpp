@@ -40,7 +40,7 @@ public:
     QCoro::Task<> imitateConnectionError() override { co_return; }
 };
 
-class FakeWindow : public WindowController {
+class FakeRootWindow : public WindowController {
 public:
     bool focused = false;
     QStringList calls;
@@ -60,7 +60,7 @@ struct RootScreenTest : KitTest {
     LogCapture logs;
     std::shared_ptr<FakeVpn> vpn = makeCubit<FakeVpn>(logs.log);
     std::shared_ptr<AdaptiveScreenCubit> panes = makeCubit<AdaptiveScreenCubit>();
-    std::shared_ptr<FakeWindow> window = std::make_shared<FakeWindow>();
+    std::shared_ptr<FakeRootWindow> window = std::make_shared<FakeRootWindow>();
     std::shared_ptr<FakePopupHost> popups = std::make_shared<FakePopupHost>();
     QStringList notifications;
     std::unique_ptr<Router> router;

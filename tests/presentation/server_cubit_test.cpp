@@ -11,7 +11,7 @@
 
 namespace {
 
-ServerModel server(const QString& name, qint64 speed, bool available = true)
+ServerModel rankedServer(const QString& name, qint64 speed, bool available = true)
 {
     ServerModel s;
     s.name = name;
@@ -38,13 +38,13 @@ TEST(ServerOrder, SpeedOrderBestServerAndFullList)
         std::optional<QString> best;
         QStringList full;
     };
-    const QList<ServerModel> mixed{server("b", 5), server("a", 5), server("fast", 9, false), server("slow", 1)};
+    const QList<ServerModel> mixed{rankedServer("b", 5), rankedServer("a", 5), rankedServer("fast", 9, false), rankedServer("slow", 1)};
     const std::vector<Row> rows{
         {"speed tie by name, first available is best", mixed, std::nullopt, {"fast", "a", "b", "slow"}, "a", {"fast", "a", "b", "slow"}},
         {"choosing the first changes nothing", mixed, "fast", {"fast", "a", "b", "slow"}, "a", {"fast", "a", "b", "slow"}},
         {"choosing another moves it first", mixed, "slow", {"fast", "a", "b", "slow"}, "a", {"slow", "fast", "a", "b"}},
-        {"all unavailable: the fastest", {server("x", 1, false), server("y", 2, false)}, "x", {"y", "x"}, "y", {"x", "y"}},
-        {"upper case sorts before lower case", {server("b", 1), server("B", 1)}, std::nullopt, {"B", "b"}, "B", {"B", "b"}},
+        {"all unavailable: the fastest", {rankedServer("x", 1, false), rankedServer("y", 2, false)}, "x", {"y", "x"}, "y", {"x", "y"}},
+        {"upper case sorts before lower case", {rankedServer("b", 1), rankedServer("B", 1)}, std::nullopt, {"B", "b"}, "B", {"B", "b"}},
         {"empty", {}, "x", {}, std::nullopt, {}},
     };
     for (const Row& row : rows) {
@@ -52,7 +52,7 @@ TEST(ServerOrder, SpeedOrderBestServerAndFullList)
         EXPECT_EQ(names(sortedBySpeed(row.servers)), row.order);
         const std::optional<ServerModel> best = bestServer(row.servers);
         EXPECT_EQ(best ? std::optional(best->name) : std::nullopt, row.best);
-        const std::optional<ServerModel> chosen = row.chosen ? std::optional(server(*row.chosen, 0)) : std::nullopt;
+        const std::optional<ServerModel> chosen = row.chosen ? std::optional(rankedServer(*row.chosen, 0)) : std::nullopt;
         EXPECT_EQ(names(fullSortedList(chosen, row.servers)), row.full);
     }
 }

@@ -42,7 +42,7 @@
 
 namespace {
 
-const QByteArray kDnsAnswer = R"({"default":["10.0.0.1","10.0.0.2"],"ad_free":["10.0.1.1"]})";
+const QByteArray kDnsListAnswer = R"({"default":["10.0.0.1","10.0.0.2"],"ad_free":["10.0.1.1"]})";
 
 QScrollArea* scrollAreaAround(QWidget* w)
 {
@@ -95,7 +95,7 @@ protected:
         holders.replace<ThemeCubit>(theme);
         registerSettingsPanes();
         SettingsFixture::SetUp();
-        backend.on("GET", "/app/get-dns", FakeAnswer::json(kDnsAnswer));
+        backend.on("GET", "/app/get-dns", FakeAnswer::json(kDnsListAnswer));
         runTask(dns->initDnsValue(true));
         SubscriptionNavigation::setRoute([this](std::optional<SubscriptionPlanModel>) -> QCoro::Task<> {
             events << QStringLiteral("goToSubscription");

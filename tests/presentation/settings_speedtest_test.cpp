@@ -21,23 +21,14 @@
 #include "core/config/theme/current_theme.h"
 #include "core/config/theme/theme_app.h"
 #include "screenshot.h"
+#include "languages.h"
+#include "speedtest_configs.h"
 
 #include <QVBoxLayout>
 
 #include <cmath>
 
 namespace {
-
-ConfigModel testConfig(const QString& name)
-{
-    ConfigModel c;
-    c.testName = name;
-    c.lbLocation = QStringLiteral("lb-") + name;
-    c.protocol = QStringLiteral("vless");
-    c.sni = name + QStringLiteral(".example");
-    c.port = 443;
-    return c;
-}
 
 QStringList textsOf(const QWidget& w)
 {
@@ -46,9 +37,6 @@ QStringList textsOf(const QWidget& w)
         out << t->text();
     return out;
 }
-
-const AppLocalizations& en() { return lookupAppLocalizations(QLocale(QStringLiteral("en"))); }
-const AppLocalizations& ru() { return lookupAppLocalizations(QLocale(QStringLiteral("ru"))); }
 
 TEST(ConfigCheckTexts, MinutesAndConfigurationsInBothLanguages)
 {

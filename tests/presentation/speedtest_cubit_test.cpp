@@ -13,6 +13,7 @@
 #include "foundation/core/event_channel.h"
 
 #include "fake_backend.h"
+#include "speedtest_configs.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -21,17 +22,6 @@
 #include <vector>
 
 namespace {
-
-ConfigModel testConfig(const QString& name)
-{
-    ConfigModel c;
-    c.testName = name;
-    c.lbLocation = QStringLiteral("lb-") + name;
-    c.protocol = QStringLiteral("vless");
-    c.sni = name + QStringLiteral(".example");
-    c.port = 443;
-    return c;
-}
 
 // One planned download per call, in order: a final speed, a failure, or a download that never
 // ends by itself.

@@ -20,11 +20,9 @@
 #include "fake_popup_host.h"
 #include "home_fakes.h"
 #include "kit_fixture.h"
+#include "languages.h"
 
 namespace {
-
-const AppLocalizations& en() { return lookupAppLocalizations(QLocale(QStringLiteral("en"))); }
-const AppLocalizations& ru() { return lookupAppLocalizations(QLocale(QStringLiteral("ru"))); }
 
 TrafficInfoModel counters(const QString& limit, const QString& strategy, std::optional<QString> reset = std::nullopt)
 {

@@ -49,9 +49,22 @@ struct RepositoryFixture : ::testing::Test {
     }
     void TearDown() override
     {
+        endStartedWork();
         runTask(store->flush());
         PreferenceStore::setShared(nullptr);
         ApiConstant::resetForTests();
+    }
+
+    // Ends the work a test started before what it uses goes: every request still on the wire
+    // ends as a cancel and every database job issued so far has run, their callers resumed while
+    // the test's objects and its log still stand.
+    void endStartedWork()
+    {
+        HttpClient::endAllTransfers();
+        const QString database = DatabaseApp::databasePath(program);
+        if (QFile::exists(database))
+            runTask(SqliteConnection::shared(database)->run([](SqliteDatabase&) {}));
+        runQueuedWork();
     }
 
     template <typename Table, typename Create>

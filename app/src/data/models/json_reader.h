@@ -265,6 +265,13 @@ inline QString listText(const QStringList& list)
 
 inline QString boolText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
 
+// A value that may be missing, as JSON: the value, or null when there is none.
+template <typename T>
+QJsonValue orNull(const std::optional<T>& v)
+{
+    return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
+}
+
 template <typename T>
 QString optText(const std::optional<T>& v)
 {

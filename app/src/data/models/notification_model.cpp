@@ -45,23 +45,19 @@ NotificationModel NotificationModel::fromJson(const QJsonObject& json)
     return n;
 }
 
-namespace {
-QJsonValue orNull(const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
-} // namespace
-
 QJsonObject NotificationModel::toJson() const
 {
     return QJsonObject{
         {QStringLiteral("id"), id},
         {QStringLiteral("message_ru"), messageRu},
         {QStringLiteral("message_en"), messageEn},
-        {QStringLiteral("image_url"), orNull(imageUrl)},
+        {QStringLiteral("image_url"), json::orNull(imageUrl)},
         {QStringLiteral("type"), type},
         {QStringLiteral("is_read"), isRead},
         {QStringLiteral("created"), created},
         {QStringLiteral("button_text_ru"), buttonTextRu},
         {QStringLiteral("button_text_en"), buttonTextEn},
-        {QStringLiteral("button_url"), orNull(buttonUrl)},
+        {QStringLiteral("button_url"), json::orNull(buttonUrl)},
         {QStringLiteral("is_click_mandatory"), isClickMandatory},
     };
 }

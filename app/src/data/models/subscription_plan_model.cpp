@@ -2,10 +2,6 @@
 
 #include "data/models/json_reader.h"
 
-namespace {
-QJsonValue orNull(const std::optional<int>& v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
-} // namespace
-
 SubscriptionPlanModel SubscriptionPlanModel::fromJson(const QJsonObject& json)
 {
     SubscriptionPlanModel p;
@@ -37,9 +33,9 @@ QJsonObject SubscriptionPlanModel::toJson() const
         {QStringLiteral("discounted_price"), discountedPrice},
         {QStringLiteral("discount_amount"), discountAmount},
         {QStringLiteral("best_choice"), isBestChoice},
-        {QStringLiteral("yearly_price"), orNull(yearlyPrice)},
-        {QStringLiteral("monthly_price"), orNull(monthlyPrice)},
-        {QStringLiteral("weekly_price"), orNull(weeklyPrice)},
+        {QStringLiteral("yearly_price"), json::orNull(yearlyPrice)},
+        {QStringLiteral("monthly_price"), json::orNull(monthlyPrice)},
+        {QStringLiteral("weekly_price"), json::orNull(weeklyPrice)},
     };
 }
 

@@ -21,7 +21,7 @@ namespace {
 constexpr qreal kArrowBoxWidth = 56;
 constexpr qreal kArrowBoxHeight = 36;
 constexpr qreal kArrowSize = 14;
-constexpr qreal kGap = 16;
+constexpr qreal kRedirectGap = 16;
 const QString kArrowAsset = QStringLiteral("assets/icons/arrow_forward.svg");
 } // namespace
 
@@ -33,8 +33,8 @@ ButtonRedirect::ButtonRedirect(Params params, QWidget* parent) : QAbstractButton
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, params_.disabled ? 0 : scaledPx(kArrowBoxWidth + kGap), 0);
-    row->setSpacing(scaledPx(kGap));
+    row->setContentsMargins(0, 0, params_.disabled ? 0 : scaledPx(kArrowBoxWidth + kRedirectGap), 0);
+    row->setSpacing(scaledPx(kRedirectGap));
     if (!params_.leadingIcon.isEmpty()) {
         auto* icon = new SvgIconApp({.asset = params_.leadingIcon, .size = 24});
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr qreal kOuterRadius = 16;
-constexpr qreal kGap = 4;
+constexpr qreal kOuterRadius = 12; // the dialog's corners: in a dialog the frame is its edge
+constexpr qreal kDoubleGap = 4;
 constexpr int kInnerPadding = 16;
 } // namespace
 
@@ -16,7 +16,7 @@ ContainerDouble::ContainerDouble(QWidget* child, QWidget* parent) : QWidget(pare
 {
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(0);
-    const int m = scaledPx(kGap + 1 + kInnerPadding);
+    const int m = scaledPx(kDoubleGap + 1 + kInnerPadding);
     layout->setContentsMargins(m, m, m, m);
     if (child_)
         layout->addWidget(child_);
@@ -35,6 +35,6 @@ void ContainerDouble::paintEvent(QPaintEvent*)
     QColor faint = theme.hintColor;
     faint.setAlphaF(0.3);
     p.setPen(QPen(faint, 1));
-    const qreal g = scaled(kGap);
-    p.drawPath(roundedPath(outer.adjusted(g, g, -g, -g), BorderRadiusApp::circular(kOuterRadius - kGap)));
+    const qreal g = scaled(kDoubleGap);
+    p.drawPath(roundedPath(outer.adjusted(g, g, -g, -g), BorderRadiusApp::circular(kOuterRadius - kDoubleGap)));
 }

@@ -13,9 +13,9 @@ namespace {
 
 QString twoDigits(qint64 value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
 
-constexpr qreal kGap = 4;      // between groups and colons
+constexpr qreal kTimerGap = 4;      // between groups and colons
 constexpr qreal kDigitGap = 2; // between the two digits of a group
-constexpr qreal kRadius = 6;
+constexpr qreal kTimerRadius = 6;
 
 } // namespace
 
@@ -70,7 +70,7 @@ CountdownTimerRow::Metrics CountdownTimerRow::metrics() const
     m.boxHeight = params_.isCompact ? 28 : 40;
     m.boxWidth = digits.horizontalAdvance(QStringLiteral("0")) + (params_.isCompact ? 10 : 16);
     m.colonWidth = digits.horizontalAdvance(QStringLiteral(":"));
-    m.captionHeight = captions().isEmpty() ? 0 : QFontMetricsF(m.captionStyle.font()).height() + kGap;
+    m.captionHeight = captions().isEmpty() ? 0 : QFontMetricsF(m.captionStyle.font()).height() + kTimerGap;
     return m;
 }
 
@@ -82,7 +82,7 @@ QSize CountdownTimerRow::sizeHint() const
         return QSizeF(digits.horizontalAdvance(QStringLiteral("00:00:00")), digits.height()).toSize() + QSize(1, 1);
     }
     const qreal group = 2 * m.boxWidth + kDigitGap;
-    const qreal width = 3 * group + 2 * m.colonWidth + 4 * kGap;
+    const qreal width = 3 * group + 2 * m.colonWidth + 4 * kTimerGap;
     return QSizeF(width, m.boxHeight + m.captionHeight).toSize() + QSize(1, 1);
 }
 
@@ -111,7 +111,7 @@ void CountdownTimerRow::paintEvent(QPaintEvent*)
         for (int d = 0; d < 2; ++d) {
             const QRectF box(x, 0, m.boxWidth, m.boxHeight);
             QPainterPath shape;
-            shape.addRoundedRect(box, kRadius, kRadius);
+            shape.addRoundedRect(box, kTimerRadius, kTimerRadius);
             painter.fillPath(shape, fill);
             painter.setPen(digitColor);
             painter.drawText(box, Qt::AlignCenter, groups[g].mid(d, 1));
@@ -121,15 +121,15 @@ void CountdownTimerRow::paintEvent(QPaintEvent*)
             painter.save();
             painter.setFont(m.captionStyle.font());
             painter.setPen(theme.hintColor);
-            painter.drawText(QRectF(groupLeft - kGap, m.boxHeight + kGap, x - groupLeft + 2 * kGap, m.captionHeight),
+            painter.drawText(QRectF(groupLeft - kTimerGap, m.boxHeight + kTimerGap, x - groupLeft + 2 * kTimerGap, m.captionHeight),
                              Qt::AlignHCenter | Qt::AlignTop, caps.at(g));
             painter.restore();
         }
         if (g < 2) {
-            x += kGap;
+            x += kTimerGap;
             painter.setPen(theme.hintColor);
             painter.drawText(QRectF(x, 0, m.colonWidth, m.boxHeight), Qt::AlignCenter, QStringLiteral(":"));
-            x += m.colonWidth + kGap;
+            x += m.colonWidth + kTimerGap;
         }
     }
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr qreal kRadius = 8;
+constexpr qreal kTileRadius = 8;
 constexpr qreal kBorder = 2;
 constexpr qreal kZoom = 1.04;
 constexpr int kPadding = 16;
@@ -193,7 +193,7 @@ void ExpansionTileApp::paintEvent(QPaintEvent*)
         card = card.marginsAdded(QMarginsF(std::min<qreal>(dx, room_.left()), std::min<qreal>(dy, room_.top()),
                                            std::min<qreal>(dx, room_.right()), std::min<qreal>(dy, room_.bottom())));
     }
-    const qreal r = scaled(kRadius) * (focused ? kZoom : 1);
+    const qreal r = scaled(kTileRadius) * (focused ? kZoom : 1);
     const BorderRadiusApp radius = BorderRadiusApp::circular(r);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

@@ -17,7 +17,7 @@
 #include <QVariantAnimation>
 
 namespace {
-constexpr qreal kGap = 16;
+constexpr qreal kTileGap = 16;
 constexpr qreal kMinHeight = 48;
 constexpr qreal kFocusRadius = 8;
 
@@ -159,7 +159,7 @@ ListTileRow::ListTileRow(Layout layout, std::function<void()> tap, QWidget* pare
 
     row_ = new QHBoxLayout(this);
     row_->setContentsMargins(0, 0, scaledPx(layout.rightMargin), 0);
-    row_->setSpacing(scaledPx(kGap));
+    row_->setSpacing(scaledPx(kTileGap));
     if (layout.leading) {
         passMouseThrough(layout.leading);
         row_->addWidget(layout.leading, 0, Qt::AlignVCenter);
@@ -289,7 +289,7 @@ ListTileCheckbox::ListTileCheckbox(Params params, QWidget* parent)
         auto* group = new QWidget;
         auto* layout = new QHBoxLayout(group);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(scaledPx(kGap));
+        layout->setSpacing(scaledPx(kTileGap));
         layout->addWidget(params.iconButton);
         layout->addWidget(box_);
         addTrailing(group);

@@ -12,7 +12,7 @@ namespace {
 
 const QString kWord = QStringLiteral("ZANTO");
 const QString kVpn = QStringLiteral("VPN");
-constexpr qreal kGap = 2;
+constexpr qreal kLogoGap = 2;
 
 TextStyle wordStyle() { return TextStyleApp::getTextStyle(TextNumberStyle::h1, {.isPrimary = false, .isSecondary = false}); }
 TextStyle vpnStyle() { return TextStyleApp::getTextStyle(TextNumberStyle::logo, {.isPrimary = false, .isSecondary = false}); }
@@ -41,7 +41,7 @@ QSize LogoTitle::sizeHint() const
 {
     const QSizeF w = wordBox();
     const QSizeF v = vpnBox();
-    return QSize(int(std::ceil(w.width() + scaled(kGap) + v.width())), int(std::ceil(std::max(w.height(), v.height()))));
+    return QSize(int(std::ceil(w.width() + scaled(kLogoGap) + v.width())), int(std::ceil(std::max(w.height(), v.height()))));
 }
 
 void LogoTitle::paintEvent(QPaintEvent*)
@@ -52,7 +52,7 @@ void LogoTitle::paintEvent(QPaintEvent*)
     const TextStyle vs = vpnStyle();
     const QSizeF w = wordBox();
     const QSizeF v = vpnBox();
-    const qreal total = w.width() + scaled(kGap) + v.width();
+    const qreal total = w.width() + scaled(kLogoGap) + v.width();
     const qreal x0 = (width() - total) / 2;
 
     p.setFont(ws.font());
@@ -65,7 +65,7 @@ void LogoTitle::paintEvent(QPaintEvent*)
     p.setPen(vs.color);
     const QFontMetricsF vfm(vs.font());
     // Turn counter-clockwise about the turned box's bottom-left corner.
-    const QPointF corner(x0 + w.width() + scaled(kGap), (height() + v.height()) / 2);
+    const QPointF corner(x0 + w.width() + scaled(kLogoGap), (height() + v.height()) / 2);
     p.translate(corner);
     p.rotate(-90);
     p.drawText(QPointF(0, vfm.ascent()), kVpn);

@@ -8,14 +8,14 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kCloseIcon = QStringLiteral("assets/icons/close.svg");
+const QString kHeaderCloseIcon = QStringLiteral("assets/icons/close.svg");
 constexpr qreal kCloseSide = 48;
 } // namespace
 
 ScreenHeader::ScreenHeader(Params params, QWidget* parent) : QWidget(parent), params_(std::move(params))
 {
     const auto makeClose = [this](FocusNeighbours neighbours) {
-        return new IconButtonApp({.icon = kCloseIcon,
+        return new IconButtonApp({.icon = kHeaderCloseIcon,
                                   .action = params_.onClose,
                                   .focusId = params_.closeFocusId,
                                   .neighbours = std::move(neighbours),

@@ -6,9 +6,9 @@
 #include <QPainter>
 
 namespace {
-constexpr qreal kGap = 4;
+constexpr qreal kDotGap = 4;
 constexpr qreal kHeight = 8;
-constexpr qreal kRadius = 8;
+constexpr qreal kBarRadius = 8;
 } // namespace
 
 SlidesPagination::SlidesPagination(Params params, QWidget* parent) : QWidget(parent), params_(params)
@@ -36,7 +36,7 @@ QSize SlidesPagination::sizeHint() const
     for (qreal d : dotWidths(params_))
         w += d;
     if (params_.count > 1)
-        w += scaled(kGap) * (params_.count - 1);
+        w += scaled(kDotGap) * (params_.count - 1);
     return QSize(int(std::ceil(w)), scaledPx(kHeight));
 }
 
@@ -49,7 +49,7 @@ void SlidesPagination::paintEvent(QPaintEvent*)
     qreal x = (width() - hint.width()) / 2.0;
     const qreal y = (height() - scaled(kHeight)) / 2.0;
     for (qreal w : dotWidths(params_)) {
-        p.fillPath(roundedPath(QRectF(x, y, w, scaled(kHeight)), BorderRadiusApp::circular(kRadius)), color);
-        x += w + scaled(kGap);
+        p.fillPath(roundedPath(QRectF(x, y, w, scaled(kHeight)), BorderRadiusApp::circular(kBarRadius)), color);
+        x += w + scaled(kDotGap);
     }
 }

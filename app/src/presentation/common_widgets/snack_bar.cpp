@@ -14,7 +14,7 @@
 namespace {
 constexpr qreal kMargin = 16;
 constexpr qreal kMaxWidth = 560;
-constexpr qreal kRadius = 8;
+constexpr qreal kSnackRadius = 8;
 } // namespace
 
 SnackBarHost& SnackBarHost::current()
@@ -69,5 +69,5 @@ void SnackBarApp::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(roundedPath(QRectF(rect()), BorderRadiusApp::circular(kRadius)), CurrentTheme::data().hintColor);
+    p.fillPath(roundedPath(QRectF(rect()), BorderRadiusApp::circular(kSnackRadius)), CurrentTheme::data().hintColor);
 }

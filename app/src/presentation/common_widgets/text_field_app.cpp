@@ -24,8 +24,8 @@
 
 namespace {
 
-constexpr qreal kRadius = 8;
-const QString kCloseIcon = QStringLiteral("assets/icons/close.svg");
+constexpr qreal kFieldRadius = 8;
+const QString kClearIcon = QStringLiteral("assets/icons/close.svg");
 
 // The field's box: primary fill inside a hint-colour outline, in every state.
 class FieldFrame : public QWidget {
@@ -40,7 +40,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        const QPainterPath path = roundedPath(box, BorderRadiusApp::circular(kRadius));
+        const QPainterPath path = roundedPath(box, BorderRadiusApp::circular(kFieldRadius));
         p.fillPath(path, theme.primaryColor);
         p.setPen(QPen(theme.hintColor, 1));
         p.drawPath(path);
@@ -102,7 +102,7 @@ TextFieldApp::TextFieldApp(Params params, QWidget* parent) : QWidget(parent), pa
     if (params_.suffix)
         suffixButton_ = params_.suffix();
     if (!suffixButton_ && params_.clearIcon) {
-        clearButton_ = new IconButtonApp({.icon = kCloseIcon, .action = [this] {
+        clearButton_ = new IconButtonApp({.icon = kClearIcon, .action = [this] {
                                               if (controller_)
                                                   controller_->setText(QString());
                                           }});

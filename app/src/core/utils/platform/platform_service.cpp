@@ -23,8 +23,10 @@ QCoro::Task<QVariant> PlatformService::openPopup(QWidget* content, PopupOptions 
     PopupRequest request;
     request.content = content;
     request.customPadding = options.customPadding;
-    if (!options.isFullScreen && !request.customPadding)
-        request.customPadding = QMargins(kDefaultPadding, kDefaultPadding, kDefaultPadding, kDefaultPadding);
+    if (!options.isFullScreen && !request.customPadding) {
+        const int d = content->property(kOwnFrameProperty).toBool() ? 0 : kDefaultPadding;
+        request.customPadding = QMargins(d, d, d, d);
+    }
     request.isDismissible = options.isDismissible;
     request.isFullScreen = options.isFullScreen;
     request.maxWidth = options.maxWidth;

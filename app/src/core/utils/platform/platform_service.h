@@ -17,13 +17,17 @@
 #include <optional>
 
 struct PopupOptions {
-    // The content's padding inside a dialog; 24 on every side when not given.
+    // The content's padding inside a dialog; when not given, 24 on every side, or none for a
+    // content that draws its own frame (kOwnFrameProperty), so a dialog shows one frame.
     std::optional<QMargins> customPadding;
     bool isDismissible = true;
     // Shown as a full-window page; openPopup then completes at once.
     bool isFullScreen = false;
     std::optional<int> maxWidth;
 };
+
+// Set to true on a popup content that draws its own frame (the kit's popup body).
+inline constexpr char kOwnFrameProperty[] = "popupDrawsOwnFrame";
 
 // What the share-target popup is opened with.
 struct ShareRequest {

@@ -6,10 +6,6 @@
 
 #include <QRegularExpression>
 
-namespace {
-QJsonValue orNull(const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
-} // namespace
-
 qint64 AuthApi::parseCode(const QString& code)
 {
     static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
@@ -25,8 +21,8 @@ qint64 AuthApi::parseCode(const QString& code)
 QCoro::Task<> AuthApi::registerUser(std::optional<QString> email, std::optional<QString> deviceId,
     std::optional<QString> deviceName, std::optional<QString> captchaId)
 {
-    const QJsonObject body{{QStringLiteral("email"), orNull(email)}, {QStringLiteral("device_id"), orNull(deviceId)},
-        {QStringLiteral("device_name"), orNull(deviceName)}, {QStringLiteral("captcha_id"), orNull(captchaId)}};
+    const QJsonObject body{{QStringLiteral("email"), json::orNull(email)}, {QStringLiteral("device_id"), json::orNull(deviceId)},
+        {QStringLiteral("device_name"), json::orNull(deviceName)}, {QStringLiteral("captcha_id"), json::orNull(captchaId)}};
     HttpRequest request = HttpRequest::post(apiUrl({QStringLiteral("auth")})).withJson(body);
     co_await dio_->request(*client_, std::move(request), QStringLiteral("auth_api registerUser"),
         withStatus(QStringLiteral("Auth Unexpected error: ")));

@@ -5,13 +5,13 @@
 
 namespace {
 
-constexpr qint64 kDaySeconds = 24 * 60 * 60;
+constexpr qint64 kSecondsPerDay = 24 * 60 * 60;
 
 std::optional<qint64> daysSince(std::optional<qint64> stored, qint64 now)
 {
     if (!stored)
         return std::nullopt;
-    return (now - *stored) / kDaySeconds;
+    return (now - *stored) / kSecondsPerDay;
 }
 
 enum class Pick { none, other, recommend };

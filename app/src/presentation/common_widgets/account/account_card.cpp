@@ -28,7 +28,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kTag = QStringLiteral("account_card ");
+const QString kAccountCardTag = QStringLiteral("account_card ");
 
 // The light buttons of the card: light fill, dark text.
 const QColor kLightFill = QColor::fromRgba(0xFFFDFDFD);
@@ -155,7 +155,7 @@ void DevicesInfo::openAccount()
     if (holders_.auth)
         holders_.auth->setAuthScreenMode(AuthScreenMode::base);
     if (Router* router = NavigatorKey::root().router())
-        runDetached(router->push(RoutePaths::auth), kTag + QStringLiteral("openAuth"));
+        runDetached(router->push(RoutePaths::auth), kAccountCardTag + QStringLiteral("openAuth"));
 }
 
 // ---- card -----------------------------------------------------------------------------------
@@ -208,7 +208,7 @@ void AccountCard::renderButtons(const SubscriptionInfoState& s)
         unsubscribe_ = new UnSubscriptionButton;
         buttons_->addWidget(unsubscribe_);
     }
-    ButtonMain::Params params{.action = [] { runDetached(SubscriptionNavigation::goToSubscription(), kTag + QStringLiteral("goToSubscription")); },
+    ButtonMain::Params params{.action = [] { runDetached(SubscriptionNavigation::goToSubscription(), kAccountCardTag + QStringLiteral("goToSubscription")); },
                               .text = look.label,
                               .style = look.accent ? ButtonStyleType::accent : ButtonStyleType::customColor,
                               .textRole = look.h3Text ? TextNumberStyle::h3 : TextNumberStyle::button,

@@ -25,7 +25,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kTag = QStringLiteral("personal_account_popup ");
+const QString kPersonalAccountTag = QStringLiteral("personal_account_popup ");
 
 QCoro::Task<> nothing() { co_return; }
 } // namespace
@@ -86,7 +86,7 @@ void AccountExitPopup::confirm()
 {
     if (busy_)
         return;
-    runDetached(runRoad(), kTag + QStringLiteral("logout"));
+    runDetached(runRoad(), kPersonalAccountTag + QStringLiteral("logout"));
 }
 
 QCoro::Task<> AccountExitPopup::runRoad()
@@ -146,7 +146,7 @@ PersonalAccountPopup::PersonalAccountPopup(SubscriptionInfoCubit* subscription, 
                                         .onChanged = [this](bool value) { distribution_->setValue(value); }});
     exit_ = new ButtonMain({.action = [] {
                                 runDetached(PlatformService::openPopup(new AccountExitPopup(LogoutRoad::standard())),
-                                            kTag + QStringLiteral("openExit"));
+                                            kPersonalAccountTag + QStringLiteral("openExit"));
                             },
                             .text = t.account_exit(),
                             .style = ButtonStyleType::transparent,

@@ -21,7 +21,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kTag = QStringLiteral("referral_info ");
+const QString kReferralInfoTag = QStringLiteral("referral_info ");
 
 QWidget* step(int number, std::function<QString(const AppLocalizations&)> text)
 {
@@ -82,7 +82,7 @@ void ReferralCodeInfo::share()
     const AppLocalizations& t = AppLocalizations::of();
     runDetached(PlatformService::share({.customText = referralInvitationText(code_, ApiConstant::webUrl(), t),
                                         .mailSubject = t.referral_share_subject()}),
-                kTag + QStringLiteral("share"));
+                kReferralInfoTag + QStringLiteral("share"));
 }
 
 ReferralInfo::ReferralInfo(SubscriptionInfoCubit* subscription, AdaptiveScreenCubit* panes, QWidget* parent) : QWidget(parent)

@@ -21,7 +21,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kTag = QStringLiteral("unsubscription_popups ");
+const QString kUnsubscriptionTag = QStringLiteral("unsubscription_popups ");
 
 QCoro::Task<> openDialog(QWidget* popup) { co_await PlatformService::openPopup(popup); }
 
@@ -121,7 +121,7 @@ void UnsubscriptionPopup::confirm()
 {
     if (busy_)
         return;
-    runDetached(runCancellation(), kTag + QStringLiteral("cancelSubscription"));
+    runDetached(runCancellation(), kUnsubscriptionTag + QStringLiteral("cancelSubscription"));
 }
 
 QCoro::Task<> UnsubscriptionPopup::runCancellation()
@@ -262,7 +262,7 @@ void UnSubscriptionReasonsPopup::confirm()
     }
     if (sending_)
         return;
-    runDetached(send(), kTag + QStringLiteral("sendFeedBack"));
+    runDetached(send(), kUnsubscriptionTag + QStringLiteral("sendFeedBack"));
 }
 
 QCoro::Task<> UnSubscriptionReasonsPopup::send()
@@ -289,7 +289,7 @@ QCoro::Task<> UnSubscriptionReasonsPopup::send()
 UnSubscriptionButton::UnSubscriptionButton(QWidget* parent)
     : ButtonMain({.action = [] {
                       runDetached(PlatformService::openPopup(new UnSubscriptionReasonsPopup(UnsubscribeRoad::standard())),
-                                  kTag + QStringLiteral("open"));
+                                  kUnsubscriptionTag + QStringLiteral("open"));
                   },
                   .text = AppLocalizations::of().unsubscribe_action(),
                   .style = ButtonStyleType::outlined,

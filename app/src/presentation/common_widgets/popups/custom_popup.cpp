@@ -1,5 +1,6 @@
 #include "presentation/common_widgets/popups/custom_popup.h"
 
+#include "core/utils/platform/platform_service.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/router/popup_host.h"
 #include "presentation/common_widgets/container_double.h"
@@ -20,6 +21,7 @@ void setPopupBody(QWidget* popup, QWidget* body)
     auto* layout = new QVBoxLayout(popup);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(body);
+    popup->setProperty(kOwnFrameProperty, body->property(kOwnFrameProperty));
 }
 
 namespace {
@@ -72,6 +74,7 @@ PopupHeader::PopupHeader(Params params, QWidget* parent) : QWidget(parent)
 
 CustomPopup::CustomPopup(Params params, QWidget* parent) : QWidget(parent)
 {
+    setProperty(kOwnFrameProperty, true);
     const qreal spacing = params.spacing.value_or(kDefaultSpacing);
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);

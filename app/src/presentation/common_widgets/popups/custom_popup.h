@@ -8,7 +8,8 @@
 //   then the children in a column of the smallest height, spaced by `spacing` (16 when not
 //   given), also between header and content. Scrollable content scrolls (a plain scroll) and
 //   keeps a right margin of 32 for the bar; otherwise it never scrolls and has no right margin.
-//   The whole stands in a ContainerDouble.
+//   The whole stands in a ContainerDouble, which is the popup's one frame: in a dialog the body
+//   sits without the dialog's padding (kOwnFrameProperty).
 
 #include "core/config/focus_navigation/dpad_direction.h"
 #include "presentation/common_widgets/flex_app.h"
@@ -29,7 +30,8 @@ void closeTopPopup(const QVariant& result = {});
 // Whether a popup is still open: alive and not hidden within its window (the router hides a
 // popup as it closes it and deletes it later).
 bool isPopupShown(const QWidget* popup);
-// Makes body the whole content of popup (a ready popup's widget around its CustomPopup).
+// Makes body the whole content of popup (a ready popup's widget around its CustomPopup); the
+// popup draws its own frame when the body does.
 void setPopupBody(QWidget* popup, QWidget* body);
 
 class PopupHeader : public QWidget {

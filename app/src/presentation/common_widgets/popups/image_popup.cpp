@@ -12,7 +12,7 @@
 
 namespace {
 using D = DPadDirection;
-const QString kCloseIcon = QStringLiteral("assets/icons/close.svg");
+const QString kImageCloseIcon = QStringLiteral("assets/icons/close.svg");
 constexpr qreal kMinImageShare = 0.20;
 constexpr qreal kMaxImageShare = 0.35;
 
@@ -130,7 +130,7 @@ ImagePopup::ImagePopup(Params params, QWidget* parent) : QWidget(parent)
     }
 
     if (hasClose) {
-        close_ = new IconButtonApp({.icon = kCloseIcon, .action = params.onClose, .focusId = kCloseId, .neighbours = n.close});
+        close_ = new IconButtonApp({.icon = kImageCloseIcon, .action = params.onClose, .focusId = kCloseId, .neighbours = n.close});
         close_->setParent(this);
         close_->raise();
     }

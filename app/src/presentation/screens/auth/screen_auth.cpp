@@ -52,7 +52,7 @@ AuthScreen::AuthScreen(Deps deps, QWidget* parent) : QWidget(parent), deps_(std:
     auto* form = new QWidget;
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    column->setSpacing(4);
     column->addWidget(new ScreenHeader({.title = AppLocalizations::of().authorization(), .textRole = TextNumberStyle::h2}));
     body_ = new QStackedWidget;
     email_ = new EmailEnterScreen(*deps_.auth, *deps_.log, [this] { onAdditional(); }, [devices = deps_.devices, subscription = deps_.subscription] {

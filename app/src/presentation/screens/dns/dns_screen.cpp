@@ -10,6 +10,7 @@
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/dns/dns_cubit.h"
 #include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/error_text.h"
 #include "presentation/common_widgets/flex_app.h"
 #include "presentation/common_widgets/icon_button_app.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
@@ -146,6 +147,13 @@ AddDnsServerPopup::AddDnsServerPopup(DnsCubit& cubit, QWidget* parent) : QWidget
                                  .onSubmitted = [](const QString&) { FocusService::requestFocus(QStringLiteral("dns_add_confirm")); },
                                  .focusId = QStringLiteral("dns_address_field"),
                                  .keyboardType = TextInputType::url});
+    // The error lines keep their room while hidden (render() leaves their texts in them), so the
+    // dialog neither grows nor moves (the dialog host centres it) when they appear.
+    for (TextFieldApp* field : {name_, address_}) {
+        QSizePolicy policy = field->errorText()->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        field->errorText()->setSizePolicy(policy);
+    }
     later_ = new ButtonMain({.action = [this] {
                                  if (add_->isLoading())
                                      return;
@@ -174,6 +182,8 @@ void AddDnsServerPopup::render()
     const AppLocalizations& t = AppLocalizations::of();
     name_->setError(cubit_.state().isNameError ? t.dns_enter_name() : QString());
     address_->setError(cubit_.state().isAddressError ? t.dns_invalid_address() : QString());
+    name_->errorText()->setText(t.dns_enter_name());
+    address_->errorText()->setText(t.dns_invalid_address());
 }
 
 void AddDnsServerPopup::add()

@@ -37,10 +37,10 @@ namespace {
 const QString kServiceRowId = QStringLiteral("exceptions_add_service_item_");
 const QString kProcessRowId = QStringLiteral("exceptions_add_process_item_");
 
-const QString kTrash = QStringLiteral("assets/icons/trash.svg");
+const QString kExceptionTrash = QStringLiteral("assets/icons/trash.svg");
 const QColor kBannerRed(0xFF, 0x06, 0x33);
 
-void open(QWidget* popup, const char* where)
+void openPopup(QWidget* popup, const char* where)
 {
     runDetached(PlatformService::openPopup(popup), QStringLiteral("exceptions_screen ") + QLatin1String(where));
 }
@@ -77,7 +77,7 @@ QWidget* iconOf(const ExceptionModel& item)
 // Icon, name and trash; a tap opens the delete popup (none for the copy inside that popup).
 QWidget* itemRow(const ExceptionModel& item, const QString& focusId, const FocusNeighbours& neighbours, std::function<void()> onTap)
 {
-    auto* row = new ListTileIcon({.title = item.name(), .icon = kTrash, .action = std::move(onTap), .focusId = focusId,
+    auto* row = new ListTileIcon({.title = item.name(), .icon = kExceptionTrash, .action = std::move(onTap), .focusId = focusId,
                                   .leading = iconOf(item), .neighbours = neighbours});
     row->setObjectName(focusId);
     // A long domain is one word that cannot wrap.
@@ -96,7 +96,7 @@ QWidget* tickRow(const ExceptionModel& item, bool ticked, const QString& focusId
     return row;
 }
 
-QWidget* heading(const QString& text)
+QWidget* sectionHeading(const QString& text)
 {
     auto* t = new TextApp({.text = text.toUpper(), .role = TextNumberStyle::body, .isSecondary = true});
     t->setContentsMargins(0, 8, 0, 0);
@@ -140,8 +140,8 @@ ExceptionTypeSection::ExceptionTypeSection(ExceptionsCubit& cubit, bool websites
     column->setSpacing(12);
     const auto type = websites ? DeleteExceptionPopupType::deleteAllDomains : DeleteExceptionPopupType::deleteAllServicesAndApps;
     ExceptionsCubit* holder = &cubit_;
-    deleteAll_ = new IconButtonApp({.icon = kTrash,
-                                    .action = [holder, type] { open(new DeleteExceptionPopup(*holder, type), "openDeleteAll"); },
+    deleteAll_ = new IconButtonApp({.icon = kExceptionTrash,
+                                    .action = [holder, type] { openPopup(new DeleteExceptionPopup(*holder, type), "openDeleteAll"); },
                                     .focusId = websites ? QStringLiteral("exceptions_delete_all_domains")
                                                         : QStringLiteral("exceptions_delete_all_services")});
     column->addWidget(new RowApp({.children = {expanded(new TextApp(websites ? t.exceptions_websites() : t.exceptions_services(), TextNumberStyle::h3)),
@@ -162,11 +162,11 @@ ExceptionTypeSection::ExceptionTypeSection(ExceptionsCubit& cubit, bool websites
     column->addWidget(scroll, 1);
     column->addWidget(new ButtonMain({.action = [holder, websites] {
                                           if (websites)
-                                              open(new AddDomainExceptionPopup(*holder), "openAddDomain");
+                                              openPopup(new AddDomainExceptionPopup(*holder), "openAddDomain");
                                           else if (holder->hasAvailableItemsToAdd())
-                                              open(new AddServiceExceptionsPopup(*holder), "openAddServices");
+                                              openPopup(new AddServiceExceptionsPopup(*holder), "openAddServices");
                                           else
-                                              open(new NoServiceToAddPopup, "openNoService");
+                                              openPopup(new NoServiceToAddPopup, "openNoService");
                                       },
                                       .text = websites ? t.exceptions_add_website() : t.exceptions_add_service(),
                                       .style = ButtonStyleType::outlined,
@@ -214,7 +214,7 @@ void ExceptionTypeSection::render()
             n[DPadDirection::left] = QStringLiteral("exceptions_delete_all_domains");
         const auto item = shown[i];
         list_->addWidget(itemRow(*item, prefix + QString::number(i), n, [holder, item] {
-            open(new DeleteExceptionPopup(*holder, DeleteExceptionPopupType::deleteException, item), "openDelete");
+            openPopup(new DeleteExceptionPopup(*holder, DeleteExceptionPopupType::deleteException, item), "openDelete");
         }));
         shown_ << item->name();
     }
@@ -399,7 +399,7 @@ void AddServiceExceptionsPopup::renderLists()
         lists_->addWidget(tickRow(item, ticked, prefix + QString::number(i), n, std::move(toggle)));
     };
     const QList<ServiceExceptionModel> services = cubit_->getFilteredServices();
-    lists_->addWidget(heading(t.exceptions_services()));
+    lists_->addWidget(sectionHeading(t.exceptions_services()));
     for (int i = 0; i < services.size(); ++i) {
         const ServiceExceptionModel item = services[i];
         const bool ticked = std::any_of(s.addedServices.begin(), s.addedServices.end(), [&](const auto& a) { return a.name() == item.name(); });
@@ -410,7 +410,7 @@ void AddServiceExceptionsPopup::renderLists()
     for (ButtonMain* button : {choose_, add_})
         button->focusable()->setNeighbours({{DPadDirection::up, lastService}});
     const QList<AppExceptionModel> apps = cubit_->getFilteredApps();
-    lists_->addWidget(heading(t.exceptions_processes()));
+    lists_->addWidget(sectionHeading(t.exceptions_processes()));
     for (int i = 0; i < apps.size(); ++i) {
         const AppExceptionModel item = apps[i];
         const bool ticked = std::any_of(s.addedApps.begin(), s.addedApps.end(),

@@ -28,7 +28,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kTag = QStringLiteral("platforms_screen ");
+const QString kPlatformsTag = QStringLiteral("platforms_screen ");
 
 // A press area around its content: a left click inside runs the action.
 class PressArea : public QWidget {
@@ -93,7 +93,7 @@ PlatformsScreen::PlatformsScreen(Deps deps, QWidget* parent) : QWidget(parent), 
         deps_.panes = findHolder<AdaptiveScreenCubit>().get();
     if (!deps_.openLink)
         deps_.openLink = [](const QString& link) {
-            runDetached(LinkService::openLink(link), OnFailure::logged(sl.find<LogHub>().get(), kTag + QStringLiteral("openLink")));
+            runDetached(LinkService::openLink(link), OnFailure::logged(sl.find<LogHub>().get(), kPlatformsTag + QStringLiteral("openLink")));
         };
     const AppLocalizations& t = AppLocalizations::of();
     QPointer<AdaptiveScreenCubit> panes(deps_.panes);
@@ -137,7 +137,7 @@ PlatformsScreen::PlatformsScreen(Deps deps, QWidget* parent) : QWidget(parent), 
     actions->addWidget(linkArea);
     copy_ = new ButtonMain({.action = [this] { copyLink(); }, .text = t.platforms_copy(), .style = ButtonStyleType::outlined, .keepCase = true});
     share_ = new ButtonMain({.action = [] {
-                                 runDetached(PlatformService::share({.customText = ApiConstant::webUrl()}), kTag + QStringLiteral("share"));
+                                 runDetached(PlatformService::share({.customText = ApiConstant::webUrl()}), kPlatformsTag + QStringLiteral("share"));
                              },
                              .text = t.share(),
                              .style = ButtonStyleType::color,

@@ -38,9 +38,9 @@
 #include <cmath>
 
 namespace {
-const QColor kAccent(0xFF, 0x06, 0x33);
-const QString kNothing = QStringLiteral("nothing");
-constexpr int kGrowMs = 2300;
+const QColor kWheelAccent(0xFF, 0x06, 0x33);
+const QString kNothingCallback = QStringLiteral("nothing");
+constexpr int kWheelGrowMs = 2300;
 constexpr std::chrono::milliseconds kButtonFade{300};
 
 // An animation that hands each frame's elapsed time to a function.
@@ -133,7 +133,7 @@ QuestsStrip::QuestsStrip(QWidget* parent) : QWidget(parent), grow_(new QVariantA
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     grow_->setStartValue(1.0);
     grow_->setEndValue(1.2);
-    grow_->setDuration(kGrowMs);
+    grow_->setDuration(kWheelGrowMs);
     grow_->setEasingCurve(fastOutSlowIn());
     QObject::connect(grow_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         highlightScale_ = v.toReal();
@@ -219,13 +219,13 @@ void QuestsStrip::paintTile(QPainter& p, const QuestsItemModel& item, const QRec
 void QuestsStrip::paintMarker(QPainter& p) const
 {
     const qreal centre = width() / 2.0;
-    p.setPen(QPen(kAccent, 2));
+    p.setPen(QPen(kWheelAccent, 2));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(QRectF(centre - wheel::kTileWidth / 2 + 1, 1, wheel::kTileWidth - 2, wheel::kStripHeight - 2), 8, 8);
     constexpr qreal w = 24;
     constexpr qreal h = 32;
     p.setPen(Qt::NoPen);
-    p.setBrush(kAccent);
+    p.setBrush(kWheelAccent);
     p.drawPath(wheelPointerPath(w, h).translated(centre - w / 2, wheel::kStripHeight - h));
 }
 

@@ -38,7 +38,7 @@
 namespace {
 const QColor kSelectedIcon(0xFFFF0633u);
 
-QString pathOf(const QString& location) { return QUrl(location).path(); }
+QString pathOfUrl(const QString& location) { return QUrl(location).path(); }
 
 bool hasLink(const PurchaseState& s) { return s.paymentUrl && !s.paymentUrl->isEmpty(); }
 
@@ -211,7 +211,7 @@ void RootScreen::render()
     questsEntry_->setStyleType(questsShown ? ButtonStyleType::color : ButtonStyleType::transparent);
     questsEntry_->setIconColor(questsShown ? kSelectedIcon : CurrentTheme::data().hintColor);
     // The logo and the tabs cannot be used during sign-in.
-    header_->setAttribute(Qt::WA_TransparentForMouseEvents, pathOf(shell_.currentLocation()) == RoutePaths::auth);
+    header_->setAttribute(Qt::WA_TransparentForMouseEvents, pathOfUrl(shell_.currentLocation()) == RoutePaths::auth);
     update();
 }
 

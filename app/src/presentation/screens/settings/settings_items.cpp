@@ -39,7 +39,7 @@ namespace {
 const QString kAdsBlockId = QStringLiteral("settings_ads_block");
 
 template <typename C>
-C* holder()
+C* settingsHolder()
 {
     return findHolder<C>().get();
 }
@@ -79,7 +79,7 @@ bool RebuildingItem::needsBuild(const QString& key)
 
 KillSwitchToggle::KillSwitchToggle(QWidget* parent) : RebuildingItem(parent)
 {
-    auto* killSwitch = holder<KillSwitchCubit>();
+    auto* killSwitch = settingsHolder<KillSwitchCubit>();
     QPointer<KillSwitchCubit> k = killSwitch;
     auto* tile = new ListTileSwitch({.title = AppLocalizations::of().kill_switch(),
                                      .subtitle = AppLocalizations::of().kill_switch_subtitle(),
@@ -99,8 +99,8 @@ KillSwitchToggle::KillSwitchToggle(QWidget* parent) : RebuildingItem(parent)
 
 AdsBlockButton::AdsBlockButton(QWidget* parent) : RebuildingItem(parent)
 {
-    auto* dns = holder<DnsCubit>();
-    auto* subscription = holder<SubscriptionInfoCubit>();
+    auto* dns = settingsHolder<DnsCubit>();
+    auto* subscription = settingsHolder<SubscriptionInfoCubit>();
     QPointer<DnsCubit> d = dns;
     QPointer<SubscriptionInfoCubit> s = subscription;
     renderOnChanges(this, [this, d, s] {
@@ -144,12 +144,12 @@ AdsBlockButton::AdsBlockButton(QWidget* parent) : RebuildingItem(parent)
                                            .focusId = kAdsBlockId,
                                            .neighbours = neighbours}));
         }
-    }, dns, subscription, holder<AdaptiveScreenCubit>(), holder<SpeedtestCubit>());
+    }, dns, subscription, settingsHolder<AdaptiveScreenCubit>(), settingsHolder<SpeedtestCubit>());
 }
 
 DnsServerButton::DnsServerButton(QWidget* parent) : RebuildingItem(parent)
 {
-    auto* dns = holder<DnsCubit>();
+    auto* dns = settingsHolder<DnsCubit>();
     QPointer<DnsCubit> d = dns;
     renderOnChanges(this, [this, d] {
         const AppLocalizations& t = AppLocalizations::of();
@@ -175,12 +175,12 @@ DnsServerButton::DnsServerButton(QWidget* parent) : RebuildingItem(parent)
         if (button_->focusable())
             button_->focusable()->setNeighbours(neighbours);
         frame_->setSelected(settingsPaneKind() == SettingsPaneKind::dnsScreen);
-    }, dns, holder<AdaptiveScreenCubit>(), holder<SubscriptionInfoCubit>(), holder<SpeedtestCubit>());
+    }, dns, settingsHolder<AdaptiveScreenCubit>(), settingsHolder<SubscriptionInfoCubit>(), settingsHolder<SpeedtestCubit>());
 }
 
 DesktopAutostartSwitch::DesktopAutostartSwitch(QWidget* parent) : RebuildingItem(parent)
 {
-    auto* autostart = holder<AutostartCubit>();
+    auto* autostart = settingsHolder<AutostartCubit>();
     QPointer<AutostartCubit> a = autostart;
     auto* tile = new ListTileSwitch({.title = AppLocalizations::of().app_startup(),
                                      .subtitle = AppLocalizations::of().app_startup_subtitle(),
@@ -226,7 +226,7 @@ PaneRedirectItem::PaneRedirectItem(Params params, QWidget* parent) : RebuildingI
         if (params.neighbours && button_->focusable())
             button_->focusable()->setNeighbours(params.neighbours());
         frame_->setSelected(settingsPaneKind() == params.paneKind);
-    }, holder<AdaptiveScreenCubit>(), holder<SubscriptionInfoCubit>());
+    }, settingsHolder<AdaptiveScreenCubit>(), settingsHolder<SubscriptionInfoCubit>());
 }
 
 bool PaneRedirectItem::isSelected() const { return frame_ && frame_->isSelected(); }
@@ -269,7 +269,7 @@ UnreadMessagedBadge* chatUnreadBadge(bool small, bool highlighted, QWidget* pare
 {
     auto* badge = new UnreadMessagedBadge(small, highlighted, parent);
     badge->setAttribute(Qt::WA_TransparentForMouseEvents); // a press on it is a press on its tile or tab
-    if (auto* chat = holder<ChatCubit>())
+    if (auto* chat = settingsHolder<ChatCubit>())
         watch(chat, badge, [badge](const ChatState& s) {
             if (badge->count() != s.unreadMessagesCount)
                 badge->setCount(s.unreadMessagesCount);
@@ -290,7 +290,7 @@ SupportButton::SupportButton(QWidget* parent) : RebuildingItem(parent)
         tile->setTitle(AppLocalizations::of().support_24_7());
         tile->setSubtitle(AppLocalizations::of().online_chat());
         frame->setSelected(settingsPaneKind() == SettingsPaneKind::supportChatScreen);
-    }, holder<AdaptiveScreenCubit>());
+    }, settingsHolder<AdaptiveScreenCubit>());
 }
 
 // ---- panes ----------------------------------------------------------------------------------
@@ -344,7 +344,7 @@ FocusNeighbours listNeighbours(const QString& prefix, int i, int count, const QS
 ChooseLanguageSection::ChooseLanguageSection(QWidget* parent) : RebuildingItem(parent)
 {
     setObjectName(QStringLiteral("choose_language_section"));
-    auto* language = holder<LanguageCubit>();
+    auto* language = settingsHolder<LanguageCubit>();
     QPointer<LanguageCubit> l = language;
     renderOnChanges(this, [this, l] {
         const QStringList locales = AppLocalizations::supportedLocales();
@@ -372,7 +372,7 @@ ChooseLanguageSection::ChooseLanguageSection(QWidget* parent) : RebuildingItem(p
 ThemeSelectionPopup::ThemeSelectionPopup(QWidget* parent) : RebuildingItem(parent)
 {
     setObjectName(QStringLiteral("theme_selection_popup"));
-    auto* theme = holder<ThemeCubit>();
+    auto* theme = settingsHolder<ThemeCubit>();
     QPointer<ThemeCubit> th = theme;
     renderOnChanges(this, [this, th] {
         const AppLocalizations& t = AppLocalizations::of();

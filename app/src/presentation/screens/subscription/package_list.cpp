@@ -79,7 +79,7 @@ void PackageList::render()
         column->setSpacing(16);
         if (retry_) {
             const AppLocalizations& t = AppLocalizations::of();
-            column->addWidget(new TextApp({.text = t.exceptions_action_failed(), .role = TextNumberStyle::title,
+            column->addWidget(new TextApp({.text = t.check_internet_connection(), .role = TextNumberStyle::title,
                                            .alignment = Qt::AlignHCenter}));
             retryButton_ = new ButtonMain({.action = [this] {
                                                // Queued: the press rebuilds the list, this button among it.

@@ -22,11 +22,12 @@ EmailEnterScreen::EmailEnterScreen(AuthCubit& cubit, LogHub& log, std::function<
     const AppLocalizations& t = AppLocalizations::of();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    // Spaced so that the page, its two buttons included, fits the window's side pane unscrolled.
+    column->setSpacing(6);
     column->addWidget(new TextApp(t.register_email_title(), TextNumberStyle::title));
 
     auto* fieldColumn = new QVBoxLayout;
-    fieldColumn->setSpacing(6);
+    fieldColumn->setSpacing(4);
     field_ = new TextFieldApp({.label = t.email_address(),
                                .hint = QStringLiteral("name@example.com"),
                                .controller = &cubit_.emailController(),
@@ -46,11 +47,13 @@ EmailEnterScreen::EmailEnterScreen(AuthCubit& cubit, LogHub& log, std::function<
     column->addWidget(captcha_);
     column->addWidget(new TextApp(t.email_single_key(), TextNumberStyle::body));
     column->addStretch();
-    continue_ = new ButtonMain({.action = [this] { register_(); }, .text = t.continue_caps(), .focusId = QStringLiteral("auth_continue")});
+    continue_ = new ButtonMain({.action = [this] { register_(); }, .text = t.continue_caps(), .verticalMargin = 10,
+                                .focusId = QStringLiteral("auth_continue")});
     column->addWidget(continue_);
     additional_ = new ButtonMain({.action = std::move(onAdditional),
                                   .text = cubit_.state().screenMode == AuthScreenMode::onboarding ? t.skip_caps() : t.cancel_caps(),
                                   .style = ButtonStyleType::transparent,
+                                  .verticalMargin = 6, // a text without a fill: its height is only room to press
                                   .focusId = QStringLiteral("auth_cancel")});
     column->addWidget(additional_);
 

@@ -25,6 +25,7 @@ TokenEnterScreen::TokenEnterScreen(AuthCubit& cubit, QWidget* parent) : QWidget(
     back_ = new ButtonMain({.action = [this] { cubit_.resetState(); },
                             .text = t.back_caps(),
                             .style = ButtonStyleType::transparent,
+                            .verticalMargin = 6,
                             .focusId = QStringLiteral("auth_continue")});
     column->addWidget(back_);
     watch(&cubit_, this, [this](const AuthState& s) { title_->setText(AppLocalizations::of().enter_code_sent_to() + s.email); });

@@ -124,19 +124,18 @@ ServerExtendedListPopup::ServerExtendedListPopup(PlanCallbackType type, QString 
             rows->addWidget(separator());
         auto* row = new QHBoxLayout;
         row->setSpacing(16);
-        row->addWidget(new SvgIconApp({.asset = advantages.at(i).icon, .size = 40, .accent = true}));
-        row->addWidget(new TextApp({.text = advantages.at(i).text, .role = TextNumberStyle::title}), 1);
+        // The icon beside its label, both centred on the row.
+        row->addWidget(new SvgIconApp({.asset = advantages.at(i).icon, .size = 40, .accent = true}), 0, Qt::AlignVCenter);
+        row->addWidget(new TextApp({.text = advantages.at(i).text, .role = TextNumberStyle::title}), 1, Qt::AlignVCenter);
         rows->addLayout(row);
     }
     auto* framed = new ContainerApp({.child = list, .padding = PaddingApp::all(16), .primaryFill = true, .border = true, .radius = 12});
 
     auto* select = new ButtonMain({.action = [this] { selectTariff(); }, .text = t.select_tariff()});
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
     // Scrolls in a window too low for it rather than squeezing the advantages' rows.
-    layout->addWidget(new CustomPopup({.children = {header, framed, select}, .scrollable = true,
-                                       .crossAxisAlignment = CrossAxisAlignment::stretch, .spacing = 24}));
+    setPopupBody(this, new CustomPopup({.children = {header, framed, select}, .scrollable = true,
+                                        .crossAxisAlignment = CrossAxisAlignment::stretch, .spacing = 24}));
 }
 
 void ServerExtendedListPopup::selectTariff()

@@ -40,7 +40,7 @@ using namespace std::chrono_literals;
 
 namespace {
 const QString kRestartNeeded = QStringLiteral("Необходим перезапуск приложения");
-const QColor kRed(0xFF, 0x06, 0x33);
+const QColor kDebugRed(0xFF, 0x06, 0x33);
 
 QFrame* divider()
 {
@@ -319,7 +319,7 @@ SelectDomainPopup::SelectDomainPopup(QWidget* parent) : QWidget(parent)
     list_->layout()->setContentsMargins(0, 0, 0, 0);
     auto* warning = new TextApp({.text = QStringLiteral("Чтобы настройки вступили в силу необходимо перезапустить приложение. Закрыть приложение?"),
                                  .role = TextNumberStyle::h3,
-                                 .color = kRed});
+                                 .color = kDebugRed});
     auto* apply = new ButtonMain({.action = [d] {
                                       if (d)
                                           runDetached(d->saveTestDomain(), QStringLiteral("select_domain_popup saveTestDomain"));
