@@ -224,6 +224,10 @@ QCoro::Task<> V2rayDesktop::stopOnErrorFor(std::shared_ptr<CoreRun> run)
         if (!self)
             co_return;
     }
+    // A core started while this end was handled has its own stop flag and status: the end of an
+    // older core reports nothing on it.
+    if (run && run->generation != generation_)
+        co_return;
     isStoppedByUser_ = false;
     reportStatus(std::nullopt);
 }

@@ -27,7 +27,8 @@
 //   status(pid)   a core has started (its pid), or the core has ended (none). One start gives one
 //                 pid report; one stop of a core gives one "none" report, however many triggers
 //                 (a fatal line, then the exit) saw it end. The exit of a core that a newer core
-//                 has replaced is logged and otherwise ignored.
+//                 has replaced is logged and otherwise ignored; an end whose handling (the
+//                 kill-switch arming) outlasts the start of a newer core reports no "none".
 //   log(text)     a line for the application log ("[sing-box] ..." for core output)
 //   error(text)   a failure of the engine's own steps
 //   killSwitch(b) the kill switch was armed (true) or lifted (false)

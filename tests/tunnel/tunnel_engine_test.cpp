@@ -11,13 +11,34 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QProcess>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <qcoro/qcorosignal.h>
 
 #include <csignal>
 
 namespace {
 
 const QString kExitLine = QStringLiteral("log:[sing-box] Процесс завершён с кодом: ");
+
+// Arms only once the test opens the gate, so that the test can act while an arming is under way.
+class GatedKillSwitch : public RecordingKillSwitch {
+public:
+    [[nodiscard]] QCoro::Task<KillSwitchResult> block(QString prefix) override
+    {
+        calls << QStringLiteral("block ") + prefix;
+        if (!isOpen)
+            co_await qCoro(&gate, &QTimer::timeout);
+        co_return KillSwitchResult{.outgoingBlocked = true};
+    }
+    void open()
+    {
+        isOpen = true;
+        gate.start(0);
+    }
+    QTimer gate;
+    bool isOpen = false;
+};
 
 class TunnelEngineTest : public ::testing::Test {
 protected:
@@ -410,6 +431,48 @@ TEST_F(TunnelEngineTest, NoAdapterIsRemovedWhileACoreOfOursRuns)
     }
     runTask(engine->stopV2Ray());
     ASSERT_TRUE(waitForExitSeen());
+}
+
+TEST_F(TunnelEngineTest, AConnectRightAfterADisconnectKeepsItsNewCore)
+{
+    const qint64 first = start("hang\n");
+    runTask(engine->stopV2Ray());
+    ASSERT_TRUE(waitUntil([&] { return ev.has(QStringLiteral("status:none")); }));
+    const qint64 second = start("hang\n");
+    ASSERT_TRUE(runQueuedWork());
+
+    EXPECT_NE(first, second);
+    EXPECT_EQ(engine->corePid(), second);
+    EXPECT_EQ(ev.count(kExitLine), 1);
+    EXPECT_TRUE(QFile::exists(QStringLiteral("/proc/%1/exe").arg(second)));
+    EXPECT_EQ(ev.events.last(), QStringLiteral("status:%1").arg(second));
+}
+
+TEST_F(TunnelEngineTest, ACoreStartedWhileAnOlderEndArmsTheKillSwitchStaysConnected)
+{
+    auto gated = std::make_shared<GatedKillSwitch>();
+    killSwitch = gated;
+    makeEngine();
+    const qint64 first = start("hang\n", true);
+    engine->imitateConnectionError(); // an unexpected end: the kill switch is armed
+    ASSERT_TRUE(waitUntil([&] { return !gated->calls.isEmpty(); }));
+    const qint64 second = start("hang\n", true); // the user connects again meanwhile
+    gated->open();
+    ASSERT_TRUE(waitUntil([&] { return ev.has(QStringLiteral("killSwitch:true")); }));
+    ASSERT_TRUE(runQueuedWork());
+
+    EXPECT_NE(first, second);
+    EXPECT_EQ(engine->corePid(), second);
+    EXPECT_TRUE(QFile::exists(QStringLiteral("/proc/%1/exe").arg(second)));
+    EXPECT_FALSE(ev.has(QStringLiteral("status:none")));
+    EXPECT_EQ(ev.events.last(), QStringLiteral("killSwitch:true"));
+
+    // The new core's own end is reported once and arms the kill switch again.
+    engine->imitateConnectionError();
+    ASSERT_TRUE(waitUntil([&] { return ev.has(QStringLiteral("status:none")); }));
+    ASSERT_TRUE(runQueuedWork());
+    EXPECT_EQ(ev.count(QStringLiteral("status:none")), 1);
+    EXPECT_EQ(gated->calls.size(), 2);
 }
 
 } // namespace
