@@ -218,12 +218,14 @@ TEST_F(HomeIdleCostTest, TheRingsFramesRepaintOnlyItsBandNeverTheButtonsContent)
         void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::darkCyan); }
     };
     Painted stage;
-    (new QVBoxLayout(&stage))->addWidget(new ButtonConnectVpn(fakes.holders(), std::make_shared<RecordingButtonPort>()));
+    auto* inStage = new ButtonConnectVpn(fakes.holders(), std::make_shared<RecordingButtonPort>());
+    (new QVBoxLayout(&stage))->addWidget(inStage);
     stage.resize(800, 652);
     stage.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&stage));
     const QImage whole = stage.grab().toImage();
-    const QWidget* second = stage.findChild<PulsingCircle*>();
+    // The ring has no meta-object of its own, so findChild could not tell it from other widgets.
+    const QWidget* second = inStage->ring();
     EXPECT_EQ(whole.pixelColor(second->mapTo(&stage, QPoint(2, 2))), QColor(Qt::darkCyan));
 }
 
