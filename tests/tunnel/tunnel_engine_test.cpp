@@ -11,7 +11,8 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QProcess>
-#include <QTimer>
+#include <QPromise>
+#include <qcoro/qcorofuture.h>
 #include <gtest/gtest.h>
 #include <qcoro/qcorosignal.h>
 
@@ -24,20 +25,15 @@ const QString kExitLine = QStringLiteral("log:[sing-box] Процесс заве
 // Arms only once the test opens the gate, so that the test can act while an arming is under way.
 class GatedKillSwitch : public RecordingKillSwitch {
 public:
+    GatedKillSwitch() { gate.start(); }
     [[nodiscard]] QCoro::Task<KillSwitchResult> block(QString prefix) override
     {
         calls << QStringLiteral("block ") + prefix;
-        if (!isOpen)
-            co_await qCoro(&gate, &QTimer::timeout);
+        co_await gate.future();
         co_return KillSwitchResult{.outgoingBlocked = true};
     }
-    void open()
-    {
-        isOpen = true;
-        gate.start(0);
-    }
-    QTimer gate;
-    bool isOpen = false;
+    void open() { gate.finish(); }
+    QPromise<void> gate;
 };
 
 class TunnelEngineTest : public ::testing::Test {
