@@ -34,6 +34,7 @@
 #include "async_test.h"
 #include "fake_backend.h"
 #include "settled_requests.h"
+#include "standin_window_fixture.h"
 #include "standin_routes.h"
 #include "log_capture.h"
 #include "screenshot.h"
@@ -227,53 +228,21 @@ TEST_F(RootFixture, StartsOnSplashAndALanguageSwitchReTextsThePageInPlace)
 
 // The client's own window against the stand-in backend's answers (the locator's table, the
 // window's holders, the route table and the real screens), as a user sees it.
-struct RealWindow : ::testing::Test {
-    TempFolders dirs;
-    LogCapture logs;
-    FakeBackend backend;
-    std::shared_ptr<PreferenceStore> store = PreferenceStore::open(dirs.prefs() + QStringLiteral("/preferences.json"));
-    QWidget windowStandIn;
+struct RealWindow : StandinWindowFixture {
     std::shared_ptr<AnswersSeen> answers = std::make_shared<AnswersSeen>();
-    std::unique_ptr<ZantoVpn> root;
 
     void SetUp() override
     {
-        QFile data(QStringLiteral(ZANTO_DEMO_DATA));
-        ASSERT_TRUE(data.open(QIODevice::ReadOnly));
-        loadStandinRoutes(backend, QJsonDocument::fromJson(data.readAll()).object());
-        QFile config(QStringLiteral(ZANTO_TEST_BUILD_CONFIG));
-        ASSERT_TRUE(config.open(QIODevice::ReadOnly));
-        ApiConstant::initSecrets(config.readAll().replace("http://127.0.0.1:9", backend.origin().toUtf8()));
-        PreferenceStore::setShared(store);
-        PlatformService::setAppDirectoryOverride(dirs.program());
-        timings().themeChangeAnimation = std::chrono::milliseconds(0);
-        runTask(Locator::init(logs.log));
-        // The real start hands the controller the engine's window; this test has no engine.
-        sl.replace<WindowController>(std::make_shared<QtWindowController>(&windowStandIn));
+        StandinWindowFixture::SetUp();
         sl.get<HttpClient>()->addInterceptor(answers);
-        ApiConstant::setBaseApiUrl(backend.origin());
-        FocusService::reset();
     }
     void TearDown() override
     {
         // The pages' requests end here, not in a later test after this one's log is gone.
         waitUntil([&] { return answers->count >= backend.requests().size(); });
-        root.reset();
-        settle();
-        sl.reset();
-        runTask(store->flush());
-        PreferenceStore::setShared(nullptr);
-        PlatformService::setAppDirectoryOverride(std::nullopt);
-        ApiConstant::resetForTests();
-        FocusService::reset();
-        Timings::reset();
+        StandinWindowFixture::TearDown();
         CurrentTheme::set(ThemeApp::items()[0]);
         CurrentLanguage::set(QLocale("en"));
-    }
-    static void settle()
-    {
-        runQueuedWork();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // Settles, then lets the window's layouts run until no widget moves or resizes any more: a
     // text that learns its width asks for a second pass, and a picture taken between the two

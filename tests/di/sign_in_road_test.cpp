@@ -36,6 +36,7 @@
 #include "log_capture.h"
 #include "standin_routes.h"
 #include "standin_sign_in.h"
+#include "standin_window_fixture.h"
 #include "temp_folders.h"
 
 #include <QApplication>
@@ -47,55 +48,14 @@
 
 namespace {
 
-struct SignInRoad : ::testing::Test {
-    TempFolders dirs;
-    LogCapture logs;
-    FakeBackend backend;
+struct SignInRoad : StandinWindowFixture {
     StandinSignIn signIn;
-    QJsonObject demo;
-    std::shared_ptr<PreferenceStore> store = PreferenceStore::open(dirs.prefs() + QStringLiteral("/preferences.json"));
-    std::unique_ptr<ZantoVpn> root;
 
-    void SetUp() override
+    void prepare() override
     {
-        QFile data(QStringLiteral(ZANTO_DEMO_DATA));
-        ASSERT_TRUE(data.open(QIODevice::ReadOnly));
-        demo = QJsonDocument::fromJson(data.readAll()).object();
-        loadStandinRoutes(backend, demo);
         signIn.install(backend, demo);
-
-        QFile config(QStringLiteral(ZANTO_TEST_BUILD_CONFIG));
-        ASSERT_TRUE(config.open(QIODevice::ReadOnly));
-        // Every backend address is the fake backend: the splash screen's domain race, which runs
-        // when the window opens, then settles on it as the running client settles on the stand-in.
-        ApiConstant::initSecrets(config.readAll().replace("http://127.0.0.1:9", backend.origin().toUtf8()));
-        PreferenceStore::setShared(store);
-        PlatformService::setAppDirectoryOverride(dirs.program());
         timings().signInCodePause = std::chrono::milliseconds(0);
-        timings().themeChangeAnimation = std::chrono::milliseconds(0);
-        runTask(Locator::init(logs.log));
-        // The real start hands the controller the engine's window; this test has no engine.
-        sl.replace<WindowController>(std::make_shared<QtWindowController>(&windowStandIn));
-        ApiConstant::setBaseApiUrl(backend.origin());
-        FocusService::reset();
     }
-    void TearDown() override
-    {
-        // As at the program's quit: requests end while the window and its holders still stand.
-        HttpClient::endAllTransfers();
-        root.reset();
-        runQueuedWork();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        sl.reset();
-        runTask(store->flush());
-        PreferenceStore::setShared(nullptr);
-        PlatformService::setAppDirectoryOverride(std::nullopt);
-        ApiConstant::resetForTests();
-        FocusService::reset();
-        Timings::reset();
-    }
-
-    QWidget windowStandIn;
 
     template <typename T>
     T* shown(const char* name) const
@@ -104,11 +64,6 @@ struct SignInRoad : ::testing::Test {
             if (w->isVisibleTo(root.get()))
                 return static_cast<T*>(w);
         return nullptr;
-    }
-    void settle() const
-    {
-        runQueuedWork();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     void drag(QWidget* target, QPoint from, int dx) const
     {

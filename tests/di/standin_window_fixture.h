@@ -1,0 +1,82 @@
+#pragma once
+// The client's own window against the stand-in backend: the demo account's answers on a fake
+// backend, every backend address pointed at it, the real locator, and a store in a temp folder.
+// A test makes `root` itself; the tear-down ends what the window started, as the program's quit
+// does, before the window, the holders and the log go.
+
+#include "di/locator.h"
+#include "di/zanto_vpn.h"
+#include "core/config/focus_navigation/focus_service.h"
+#include "core/config/window/window_controller.h"
+#include "core/utils/constant/api_constant.h"
+#include "core/utils/platform/platform_service.h"
+#include "foundation/core/timings.h"
+#include "foundation/http/http_client.h"
+#include "foundation/locator/service_locator.h"
+#include "foundation/prefs/preference_store.h"
+
+#include "async_test.h"
+#include "fake_backend.h"
+#include "log_capture.h"
+#include "standin_routes.h"
+#include "temp_folders.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+struct StandinWindowFixture : ::testing::Test {
+    TempFolders dirs;
+    LogCapture logs;
+    FakeBackend backend;
+    QJsonObject demo;
+    std::shared_ptr<PreferenceStore> store = PreferenceStore::open(dirs.prefs() + QStringLiteral("/preferences.json"));
+    QWidget windowStandIn;
+    std::unique_ptr<ZantoVpn> root;
+
+    // Runs between loading the demo answers and starting the locator.
+    virtual void prepare() {}
+
+    void SetUp() override
+    {
+        QFile data(QStringLiteral(ZANTO_DEMO_DATA));
+        ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+        demo = QJsonDocument::fromJson(data.readAll()).object();
+        loadStandinRoutes(backend, demo);
+        QFile config(QStringLiteral(ZANTO_TEST_BUILD_CONFIG));
+        ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+        // Every backend address is the fake backend: the splash screen's domain race, which runs
+        // when the window opens, then settles on it as the running client settles on the stand-in.
+        ApiConstant::initSecrets(config.readAll().replace("http://127.0.0.1:9", backend.origin().toUtf8()));
+        PreferenceStore::setShared(store);
+        PlatformService::setAppDirectoryOverride(dirs.program());
+        timings().themeChangeAnimation = std::chrono::milliseconds(0);
+        prepare();
+        runTask(Locator::init(logs.log));
+        // The real start hands the controller the engine's window; this test has no engine.
+        sl.replace<WindowController>(std::make_shared<QtWindowController>(&windowStandIn));
+        ApiConstant::setBaseApiUrl(backend.origin());
+        FocusService::reset();
+    }
+    void TearDown() override
+    {
+        // As at the program's quit: requests end while the window and its holders still stand.
+        HttpClient::endAllTransfers();
+        root.reset();
+        settle();
+        sl.reset();
+        runTask(store->flush());
+        PreferenceStore::setShared(nullptr);
+        PlatformService::setAppDirectoryOverride(std::nullopt);
+        ApiConstant::resetForTests();
+        FocusService::reset();
+        Timings::reset();
+    }
+    static void settle()
+    {
+        runQueuedWork();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
