@@ -25,6 +25,8 @@ HttpClient::~HttpClient() = default;
 
 void HttpClient::endAllTransfers() { HttpTransfer::endAll(); }
 
+qsizetype HttpClient::transfersRunning() { return HttpTransfer::running(); }
+
 void HttpClient::addInterceptor(std::shared_ptr<HttpInterceptor> interceptor) { interceptors_.push_back(std::move(interceptor)); }
 
 QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)

@@ -60,6 +60,8 @@ public:
     // still on the wire ends as a cancel (HttpError [cancel]), its caller resumed before this
     // returns; requests those callers start meanwhile end the same way.
     static void endAllTransfers();
+    // The requests of every client whose callers have not had their result yet.
+    static qsizetype transfersRunning();
 
 private:
     [[nodiscard]] QCoro::Task<HttpResponse> runErrorChain(HttpError error);

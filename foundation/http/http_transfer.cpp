@@ -101,6 +101,8 @@ QCoro::Task<HttpResponse> HttpTransfer::run(QNetworkAccessManager& network, Http
     co_return std::move(*transfer->response_);
 }
 
+qsizetype HttpTransfer::running() { return unresumed().size(); }
+
 void HttpTransfer::endAll()
 {
     // A resumed caller may start another request before it is done; that one is ended in the

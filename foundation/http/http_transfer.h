@@ -40,6 +40,8 @@ public:
     // running ends as cancelled, also those its resumed callers start meanwhile; the callers are
     // resumed before this returns, so nothing of theirs is left to reach the application later.
     static void endAll();
+    // The transfers whose callers have not been resumed yet.
+    static qsizetype running();
 
 Q_SIGNALS:
     void done();

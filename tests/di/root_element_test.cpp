@@ -244,9 +244,10 @@ struct RealWindow : StandinWindowFixture {
         CurrentTheme::set(ThemeApp::items()[0]);
         CurrentLanguage::set(QLocale("en"));
     }
-    // Settles, then lets the window's layouts run until no widget moves or resizes any more: a
-    // text that learns its width asks for a second pass, and a picture taken between the two
-    // shows the first pass's heights.
+    // Settles, then lets the window's layouts run until every request the pages sent has its
+    // result and no widget moves or resizes any more: a text that learns its width asks for a
+    // second pass, and a picture taken between the two shows the first pass's heights. An answer
+    // that arrives later changes a page, and its first pass would be in the picture.
     static void settleLayouts(QWidget& window)
     {
         const auto geometries = [&window] {
@@ -258,6 +259,7 @@ struct RealWindow : StandinWindowFixture {
         settle();
         QList<QRect> before = geometries();
         for (int round = 0; round < 20; ++round) {
+            EXPECT_TRUE(waitUntil([] { return HttpClient::transfersRunning() == 0; }));
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             settle();
             QList<QRect> after = geometries();
@@ -271,10 +273,7 @@ struct RealWindow : StandinWindowFixture {
 
 // For review (build/screenshots): the splash screen and the desktop frame on each tab with its
 // real page, at the window's size, in both themes and both languages.
-// Off until the settings column's wrapped descriptions keep their height when the column's scroll
-// bar narrows them: in some runs the Russian settings tab still pictures their second lines cut
-// by a few pixels after the layouts have settled.
-TEST_F(RealWindow, DISABLED_ScreenshotsOfTheSplashAndEveryTabInBothThemesAndLanguages)
+TEST_F(RealWindow, ScreenshotsOfTheSplashAndEveryTabInBothThemesAndLanguages)
 {
     root = std::make_unique<ZantoVpn>(QStringList{});
     root->resize(800, 652);
