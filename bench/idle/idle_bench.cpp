@@ -1,4 +1,4 @@
-// idle_bench [--window SECONDS] [--servers N]
+// idle_bench [--window SECONDS] [--servers N] [--session MINUTES]
 //
 // Idle cost of the running program: the program folder's host with the application built for
 // the stand-in backend, the stand-in core as `xray`, on a virtual X server of its own (Xvfb,
@@ -8,7 +8,10 @@
 // threads, from /proc/<pid>/stat) over a fixed window (20 s by default, after 3 s of settling)
 // in each state: on home disconnected; connected with the window shown (the ring animating);
 // connected after 5 reconnects and a visit to every tab, back on home; minimised; and, brought
-// forward again by a second start, closed to the tray (hidden). Prints one row per state and one verdict line per goal.
+// forward again by a second start, closed to the tray (hidden). Prints one row per state and one
+// verdict line per goal; a state whose window's pixels changed over the sample is marked
+// repainted. With --session, after the reconnects it goes on for that many minutes in rounds of a
+// reconnect, a visit to every tab and a sample on home, and says whether the figure stays flat.
 
 #include "../support/standin_program.h"
 #include "x_window.h"
@@ -36,6 +39,9 @@ constexpr std::uint32_t kReturn = 0xff0d;
 // stray wake-up.
 constexpr double kNearZero = 0.2;
 constexpr double kConnectedGoal = 2.0;
+// What one sample's figure varies by on an unchanged program (a few 10 ms ticks over 20 s and
+// the machine's other load).
+constexpr double kFlatNoise = 0.3;
 
 bool waitFor(const std::function<bool()>& done, int timeoutMs)
 {
@@ -73,6 +79,8 @@ struct Reading {
     double percent = -1;
     double mainPercent = -1;
     int threads = 0;
+    // Whether the window's pixels changed over the sample: -1 unknown (not mapped), 0 no, 1 yes.
+    int repainted = -1;
 };
 
 // A virtual X server on a free display of its own.
@@ -112,12 +120,15 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     int windowSeconds = 20;
     int serverCount = -1;
+    int sessionMinutes = 0;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--window"))
             windowSeconds = std::max(1, args[i + 1].toInt());
         else if (args[i] == QLatin1String("--servers"))
             serverCount = std::max(0, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--session"))
+            sessionMinutes = std::max(0, args[i + 1].toInt());
     }
     const auto fail = [](const char* what, const QByteArray& out = {}) {
         std::printf("idle_bench: %s\n%s\n", what, out.right(4000).constData());
@@ -144,9 +155,14 @@ int main(int argc, char** argv)
     const QString home = work.filePath(QStringLiteral("home"));
     QDir().mkpath(home);
     const qint64 now = QDateTime::currentSecsSinceEpoch();
+    // The rating prompt, due after a few connects, would open in the middle of a measurement
+    // and take the minimise click: shown today.
+    const QString today = QDateTime::currentDateTime().toString(Qt::ISODate);
     bench::writePreferences(home, {{QStringLiteral("is_first_run"), false},
                                    {QStringLiteral("auth_popup_shown_date"), now},
-                                   {QStringLiteral("recommend_popup_shown_date"), now}});
+                                   {QStringLiteral("recommend_popup_shown_date"), now},
+                                   {QStringLiteral("is_first_date"), today},
+                                   {QStringLiteral("rating_popup_shown_date"), today}});
     QProcessEnvironment env = bench::programEnvironment(home);
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -204,11 +220,17 @@ int main(int argc, char** argv)
         Reading r{state};
         const QString all = QStringLiteral("/proc/%1/stat").arg(pid);
         const QString main = QStringLiteral("/proc/%1/task/%1/stat").arg(pid);
+        // For a profiler attached from outside: the sample starts now.
+        std::fprintf(stderr, "idle_bench: measuring pid %lld: %s\n", pid, state);
+        const std::uint64_t pixels0 = window.pixels();
         const qint64 all0 = cpuTicks(all), main0 = cpuTicks(main);
         QElapsedTimer clock;
         clock.start();
         pause(windowSeconds * 1000);
         const qint64 all1 = cpuTicks(all), main1 = cpuTicks(main);
+        const std::uint64_t pixels1 = window.pixels();
+        if (pixels0 && pixels1)
+            r.repainted = pixels0 != pixels1;
         const double seconds = clock.nsecsElapsed() / 1e9;
         if (all0 >= 0 && all1 >= 0) {
             r.percent = 100.0 * double(all1 - all0) / double(ticksPerSecond) / seconds;
@@ -227,23 +249,42 @@ int main(int argc, char** argv)
         return fail("the first connect did not complete", out);
     readings.push_back(sample("home, connected, window shown"));
 
-    for (int i = 0; i < 5; ++i)
-        if (!toggle(false) || !toggle(true))
-            return fail("a reconnect did not complete", out);
-    const std::pair<QByteArray, std::pair<int, int>> tabs[] = {{"-> /exceptions\n", {396, 78}},
-                                                              {"-> /settings\n", {515, 77}},
-                                                              {"-> /subscription_desktop\n", {640, 78}},
-                                                              {"-> /home\n", {288, 78}}};
-    for (const auto& [route, point] : tabs) {
-        at = out.size();
-        window.click(point.first, point.second);
-        if (!saysAfter(at, route))
-            return fail("a tab did not open", out);
-        pause(1000);
-    }
-    if (!connected())
-        return fail("not connected after the tabs", out);
+    // Reconnects, then a visit to every tab and back to home; an empty text when all went well.
+    const auto reconnectsAndTabs = [&](int reconnects) -> const char* {
+        for (int i = 0; i < reconnects; ++i)
+            if (!toggle(false) || !toggle(true))
+                return "a reconnect did not complete";
+        const std::pair<QByteArray, std::pair<int, int>> tabs[] = {{"-> /exceptions\n", {396, 78}},
+                                                                  {"-> /settings\n", {515, 77}},
+                                                                  {"-> /subscription_desktop\n", {640, 78}},
+                                                                  {"-> /home\n", {288, 78}}};
+        for (const auto& [route, point] : tabs) {
+            const qsizetype from = out.size();
+            window.click(point.first, point.second);
+            if (!saysAfter(from, route))
+                return "a tab did not open";
+            pause(1000);
+        }
+        return connected() ? "" : "not connected after the tabs";
+    };
+    if (const char* failure = reconnectsAndTabs(5); *failure)
+        return fail(failure, out);
     readings.push_back(sample("home, connected, after 5 reconnects and every tab"));
+
+    // The long form: a session of reconnects and page changes, one sample after each round.
+    std::vector<std::pair<double, double>> session; // (minutes since it began, CPU %)
+    if (sessionMinutes > 0) {
+        std::printf("session of %d minutes: a reconnect and every tab, then a sample on home, per round\n", sessionMinutes);
+        QElapsedTimer since;
+        since.start();
+        while (since.elapsed() < qint64(sessionMinutes) * 60000) {
+            if (const char* failure = reconnectsAndTabs(1); *failure)
+                return fail(failure, out);
+            const double minute = since.elapsed() / 60000.0;
+            const Reading r = sample(qPrintable(QStringLiteral("  round at minute %1").arg(minute, 0, 'f', 1)));
+            session.emplace_back(minute, r.percent);
+        }
+    }
 
     window.click(730, 18);
     readings.push_back(sample("connected, minimised"));
@@ -269,9 +310,10 @@ int main(int argc, char** argv)
         return fail("the window did not close to the tray", out);
     readings.push_back(sample("connected, closed to the tray (hidden)"));
 
-    std::printf("\n%-58s %10s %12s %8s\n", "state", "CPU %", "main thr. %", "threads");
+    std::printf("\n%-58s %10s %12s %8s %10s\n", "state", "CPU %", "main thr. %", "threads", "repainted");
     for (const Reading& r : readings)
-        std::printf("%-58s %10.2f %12.2f %8d\n", r.state, r.percent, r.mainPercent, r.threads);
+        std::printf("%-58s %10.2f %12.2f %8d %10s\n", r.state, r.percent, r.mainPercent, r.threads,
+                    r.repainted < 0 ? "-" : r.repainted ? "yes" : "no");
     std::printf("\n");
     const auto verdict = [](const char* goal, double value, double limit, bool below) {
         const bool met = below ? value < limit : value <= limit;
@@ -283,8 +325,25 @@ int main(int argc, char** argv)
     verdict("goal: disconnected on home, about 0 % (at most 0.2 %):", readings[0].percent, kNearZero, false);
     verdict("goal: connected, window shown, ring animating, under 2 %:", readings[1].percent, kConnectedGoal, true);
     verdict("goal: connected after reconnects and every tab, under 2 %:", readings[2].percent, kConnectedGoal, true);
-    verdict("goal: minimised, about 0 % (at most 0.2 %):", readings[3].percent, kNearZero, false);
+    if (readings[3].repainted == 1)
+        std::printf("%-62s MISSED: the window repainted (%.2f %%)\n", "goal: minimised, no repaint, about 0 % (at most 0.2 %):", readings[3].percent);
+    else
+        verdict("goal: minimised, no repaint, about 0 % (at most 0.2 %):", readings[3].percent, kNearZero, false);
     verdict("goal: hidden, about 0 % (at most 0.2 %):", readings[4].percent, kNearZero, false);
+    if (!session.empty()) {
+        // Flat: the last third of the rounds costs no more than the first third, within the
+        // noise of one sample, and every round stays under the goal.
+        const std::size_t third = std::max<std::size_t>(1, session.size() / 3);
+        double first = 0, last = 0, worst = 0;
+        for (std::size_t i = 0; i < third; ++i) {
+            first += session[i].second / third;
+            last += session[session.size() - 1 - i].second / third;
+        }
+        for (const auto& round : session)
+            worst = std::max(worst, round.second);
+        std::printf("%-62s first third %.2f %%, last third %.2f %%, highest %.2f %%: %s\n", "session: connected over the rounds,", first,
+                    last, worst, last - first <= kFlatNoise && worst < kConnectedGoal ? "flat, met" : "MISSED");
+    }
 
     client.terminate();
     if (!client.waitForFinished(10000)) {

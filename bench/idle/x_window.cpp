@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cstddef>
 #include <cstring>
 
 struct XWindow::Impl {
@@ -113,4 +114,24 @@ bool XWindow::isMapped() const
 {
     XWindowAttributes attributes;
     return d_->window && XGetWindowAttributes(d_->display, d_->window, &attributes) && attributes.map_state != IsUnmapped;
+}
+
+std::uint64_t XWindow::pixels() const
+{
+    XWindowAttributes attributes;
+    if (!d_->window || !XGetWindowAttributes(d_->display, d_->window, &attributes) || attributes.map_state != IsViewable)
+        return 0;
+    XImage* image = XGetImage(d_->display, d_->window, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
+    if (!image)
+        return 0;
+    // FNV-1a over the rows (a row may carry padding past its pixels).
+    std::uint64_t hash = 1469598103934665603ull;
+    const int rowBytes = image->width * image->bits_per_pixel / 8;
+    for (int y = 0; y < image->height; ++y) {
+        const auto* row = reinterpret_cast<const unsigned char*>(image->data + std::ptrdiff_t(y) * image->bytes_per_line);
+        for (int x = 0; x < rowBytes; ++x)
+            hash = (hash ^ row[x]) * 1099511628211ull;
+    }
+    XDestroyImage(image);
+    return hash;
 }

@@ -24,6 +24,9 @@ public:
     // Whether the window found is mapped (shown, minimised or not: without a window manager a
     // minimised window stays mapped).
     bool isMapped() const;
+    // A fingerprint of the window's pixels as the X server holds them (0 when it cannot be
+    // read): equal fingerprints over a span mean nothing of the window was repainted visibly.
+    std::uint64_t pixels() const;
 
 private:
     struct Impl;
