@@ -18,8 +18,8 @@
 #include "async_test.h"
 #include "home_fakes.h"
 #include "kit_fixture.h"
+#include "live_objects.h"
 
-#include <QAbstractAnimation>
 #include <QHBoxLayout>
 #include <QPaintEvent>
 #include <QPainter>
@@ -27,93 +27,10 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTest>
-#include <QTimeLine>
 #include <QTimer>
 
-#include <mutex>
-#include <set>
-
-// Qt's object hooks (the table debuggers and inspectors use): called from every QObject's
-// constructor and destructor.
-extern "C" Q_DECL_IMPORT quintptr qtHookData[];
 
 namespace {
-
-// Every QObject alive while it is installed, also those without a parent.
-class LiveObjects {
-public:
-    LiveObjects()
-    {
-        const std::lock_guard lock(mutex_);
-        current = this;
-        previousAdd_ = qtHookData[kAddQObject];
-        previousRemove_ = qtHookData[kRemoveQObject];
-        qtHookData[kAddQObject] = reinterpret_cast<quintptr>(&added);
-        qtHookData[kRemoveQObject] = reinterpret_cast<quintptr>(&removed);
-    }
-    ~LiveObjects()
-    {
-        const std::lock_guard lock(mutex_);
-        qtHookData[kAddQObject] = previousAdd_;
-        qtHookData[kRemoveQObject] = previousRemove_;
-        current = nullptr;
-    }
-
-    struct Count {
-        int timers = 0;        // QTimer objects
-        int activeTimers = 0;  // of them running
-        int animations = 0;    // QAbstractAnimation and QTimeLine objects
-        int runningAnimations = 0;
-        bool operator==(const Count&) const = default;
-    };
-    Count count() const
-    {
-        Count c;
-        const std::lock_guard lock(mutex_);
-        for (QObject* o : objects_) {
-            if (auto* t = qobject_cast<QTimer*>(o)) {
-                ++c.timers;
-                c.activeTimers += t->isActive();
-            } else if (auto* a = qobject_cast<QAbstractAnimation*>(o)) {
-                ++c.animations;
-                c.runningAnimations += a->state() == QAbstractAnimation::Running;
-            } else if (auto* l = qobject_cast<QTimeLine*>(o)) {
-                ++c.animations;
-                c.runningAnimations += l->state() == QTimeLine::Running;
-            }
-        }
-        return c;
-    }
-
-private:
-    static constexpr int kAddQObject = 3;
-    static constexpr int kRemoveQObject = 4;
-    static inline LiveObjects* current = nullptr;
-    // Objects are made and destroyed on other threads too (the thread pool, the database's).
-    static void added(QObject* o)
-    {
-        const std::lock_guard lock(mutex_);
-        if (current)
-            current->objects_.insert(o);
-    }
-    static void removed(QObject* o)
-    {
-        const std::lock_guard lock(mutex_);
-        if (current)
-            current->objects_.erase(o);
-    }
-
-    static inline std::mutex mutex_;
-    std::set<QObject*> objects_;
-    quintptr previousAdd_;
-    quintptr previousRemove_;
-};
-
-void PrintTo(const LiveObjects::Count& c, std::ostream* os)
-{
-    *os << c.timers << " timers (" << c.activeTimers << " active), " << c.animations << " animations (" << c.runningAnimations
-        << " running)";
-}
 
 // Counts the paint events a widget receives (every widget of the application without one) and
 // what they repaint.
