@@ -237,7 +237,10 @@ int main(int argc, char** argv)
             r.mainPercent = 100.0 * double(main1 - main0) / double(ticksPerSecond) / seconds;
         }
         r.threads = threadCount(pid);
-        std::printf("  %-58s %6.2f %%\n", state, r.percent);
+        // The machine's own load beside each figure: other work on it moves the figures.
+        QFile loadavg(QStringLiteral("/proc/loadavg"));
+        const QByteArray load = loadavg.open(QIODevice::ReadOnly) ? loadavg.readAll().split(' ').value(0) : QByteArray("?");
+        std::printf("  %-58s %6.2f %%   (load %s)\n", state, r.percent, load.constData());
         std::fflush(stdout);
         return r;
     };

@@ -1,6 +1,8 @@
 // The client's whole window over a long session: connecting and disconnecting again and again
-// while the user goes from tab to tab leaves no timer, animation, object or state listener behind.
+// while the user goes from tab to tab leaves no timer, animation, object or state listener
+// behind; minimised while connected, nothing wakes it more often than the session's second.
 
+#include "core/config/window/window_controller.h"
 #include "di/zanto_vpn.h"
 #include "foundation/router/router.h"
 #include "foundation/state/cubit.h"
@@ -20,6 +22,8 @@ namespace {
 struct WindowIdleCost : StandinWindowFixture {
     void prepare() override
     {
+        // Not the first run: the splash screen goes on to home.
+        runTask(store->setBool(QStringLiteral("is_first_run"), false));
         // The rating prompt, due after a few connects, stays shut: it is shown today.
         const QString today = QDateTime::currentDateTime().toString(Qt::ISODate);
         runTask(store->setString(QStringLiteral("is_first_date"), today));
@@ -27,13 +31,19 @@ struct WindowIdleCost : StandinWindowFixture {
         // What the connection's reactions start comes due within a round.
         timings().ratingCheckAfterConnect = std::chrono::milliseconds(1);
     }
-    // Waits until the window's requests have their answers, then runs what they queued.
+    // Waits until the window's requests have their answers and what they and the timers due now
+    // queued has run, and no new request went out meanwhile.
     void settleAll()
     {
-        EXPECT_TRUE(waitUntil([] { return HttpClient::transfersRunning() == 0; }));
-        settle();
-        EXPECT_TRUE(runTimersDueWithin(50));
-        settle();
+        for (int round = 0; round < 10; ++round) {
+            EXPECT_TRUE(waitUntil([] { return HttpClient::transfersRunning() == 0; }));
+            settle();
+            EXPECT_TRUE(runTimersDueWithin(50));
+            settle();
+            if (HttpClient::transfersRunning() == 0)
+                return;
+        }
+        ADD_FAILURE() << "the window's requests did not come to rest";
     }
 };
 
@@ -83,8 +93,9 @@ TEST_F(WindowIdleCost, TwentyReconnectsAndTabVisitsLeaveNothingRunningOrListenin
     root->router().go(QStringLiteral("/home"));
     settleAll();
     const auto snapshot = [&] {
-        return Snapshot{.count = live.count(),
-                        .objects = live.objectCount(),
+        // The network's and the database's threads end their objects in their own time.
+        return Snapshot{.count = live.count(qApp->thread()),
+                        .objects = live.objectCount(qApp->thread()),
                         .vpnListeners = ReceiverCount::of(vpn.get(), &CubitBase::stateChanged),
                         .serverListeners = ReceiverCount::of(servers.get(), &CubitBase::stateChanged),
                         .subscriptionListeners = ReceiverCount::of(subscription.get(), &CubitBase::stateChanged)};
@@ -97,7 +108,7 @@ TEST_F(WindowIdleCost, TwentyReconnectsAndTabVisitsLeaveNothingRunningOrListenin
         vpn->emit(vpn->state().copyWith({.status = VpnStatus::connected}));
         settleAll();
         if (i % 4 == 0)
-            connectedOnHome.push_back(live.count());
+            connectedOnHome.push_back(live.count(qApp->thread()));
         root->router().go(tabs[i % 4]);
         settleAll();
         vpn->emit(vpn->state().copyWith({.status = VpnStatus::disconnected}));
@@ -121,4 +132,39 @@ TEST_F(WindowIdleCost, TwentyReconnectsAndTabVisitsLeaveNothingRunningOrListenin
     ASSERT_EQ(connectedOnHome.size(), 5u);
     EXPECT_GT(connectedOnHome.front().runningAnimations, 0) << "the ring turns while connected on home";
     EXPECT_EQ(connectedOnHome.back(), connectedOnHome.front()) << "what runs while connected on home";
+}
+
+TEST_F(WindowIdleCost, MinimisedWhileConnectedNothingRunsMoreOftenThanTheSessionsSecond)
+{
+    LiveObjects live;
+    root = std::make_unique<ZantoVpn>(QStringList{});
+    root->resize(800, 652);
+    QtWindowController controller(root.get());
+    controller.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
+    auto vpn = readHolder<VpnCubit>();
+    // Past the splash screen's domain race, on home.
+    ASSERT_TRUE(waitUntil([&] {
+        settle();
+        return root->router().location() != QStringLiteral("/splash");
+    }));
+    settleAll();
+    root->router().go(QStringLiteral("/home"));
+    settleAll();
+    vpn->emit(vpn->state().copyWith({.status = VpnStatus::connected}));
+    settleAll();
+    ASSERT_GT(live.count(qApp->thread()).runningAnimations, 0) << "the ring turns";
+    ASSERT_TRUE(vpn->isSessionTimerRunning());
+
+    controller.minimize();
+    ASSERT_TRUE(waitUntil([&] { return root->isMinimized(); }));
+    settleAll();
+    EXPECT_EQ(live.count(qApp->thread()).runningAnimations, 0);
+    for (QObject* o : live.objects())
+        if (auto* timer = qobject_cast<QTimer*>(o); timer && timer->isActive() && timer->thread() == root->thread())
+            EXPECT_GE(timer->interval(), int(timings().sessionTick.count()))
+                << (timer->parent() ? timer->parent()->metaObject()->className() : "no parent");
+
+    controller.show();
+    ASSERT_TRUE(waitUntil([&] { return live.count(qApp->thread()).runningAnimations > 0; })) << "the ring turns again";
 }

@@ -29,7 +29,6 @@
 #include <QTest>
 #include <QTimer>
 
-
 namespace {
 
 // Counts the paint events a widget receives (every widget of the application without one) and

@@ -7,9 +7,11 @@
 #include <QAbstractAnimation>
 #include <QMetaMethod>
 #include <QObject>
+#include <QThread>
 #include <QTimeLine>
 #include <QTimer>
 
+#include <algorithm>
 #include <mutex>
 #include <ostream>
 #include <set>
@@ -45,11 +47,14 @@ public:
         int runningAnimations = 0;
         bool operator==(const Count&) const = default;
     };
-    Count count() const
+    // Of the objects of one thread when it is given (their time is that thread's own).
+    Count count(const QThread* thread = nullptr) const
     {
         Count c;
         const std::lock_guard lock(mutex_);
         for (QObject* o : objects_) {
+            if (thread && o->thread() != thread)
+                continue;
             if (auto* t = qobject_cast<QTimer*>(o)) {
                 ++c.timers;
                 c.activeTimers += t->isActive();
@@ -68,10 +73,10 @@ public:
         const std::lock_guard lock(mutex_);
         return objects_;
     }
-    int objectCount() const
+    int objectCount(const QThread* thread = nullptr) const
     {
         const std::lock_guard lock(mutex_);
-        return int(objects_.size());
+        return int(std::count_if(objects_.begin(), objects_.end(), [thread](QObject* o) { return !thread || o->thread() == thread; }));
     }
 
 private:
