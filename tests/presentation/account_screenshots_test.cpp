@@ -3,6 +3,8 @@
 // platforms, product and story pages, in both themes and languages. For a person to look at.
 
 #include "account_fixture.h"
+#include "view_geometry.h"
+#include <QScrollArea>
 
 #include "presentation/common_widgets/account/account_card.h"
 #include "presentation/common_widgets/account/device_list_expand_block.h"
@@ -86,23 +88,25 @@ TEST_F(AccountScreenshots, ScreenshotsOfTheAccountCardAndItsPanesForEachProfile)
 
 TEST_F(AccountScreenshots, ScreenshotsOfTheAccountPopups)
 {
-    answerDevices({{"Demo phone", "demo-phone-1"}, {"Work laptop", "work-1"}});
+    // Two devices, which the device-limit popup's list shows without scrolling.
+    answerDevices({{"Demo phone", "demo-phone-1"}});
     loadProfile([](QJsonObject& a) { a.insert("recurring", true); });
     const DeviceModel phone{.deviceName = "Demo phone", .mac = "demo-phone-1"};
 
     shootPopup("delete_device", [&] { return new DeleteDeviceConfirmationPopup(*devices, phone, {}); });
     shootPopup("device_limit", [&] { return new DeviceLimitExceededPopup(*devices, *subscription); },
-               [](QWidget* popup) {
+               [&](QWidget* popup) {
                    auto* block = widgetOf<DeviceListExpandBlock>(popup);
                    if (!block->isExpanded())
                        block->toggle();
-                   // The popup takes its new height once the opened list has laid itself out.
+                   // The popup takes its new height once the opened list has laid itself out:
+                   // the list's view as tall as the list, and every device row shows whole.
+                   auto* scroll = block->findChild<QScrollArea*>();
                    EXPECT_TRUE(waitUntil([&] {
                        settle();
                        const QList<QWidget*> rows = block->deviceRows();
-                       return !rows.isEmpty() && std::all_of(rows.begin(), rows.end(), [](QWidget* row) {
-                           return row->isVisible() && row->height() >= row->minimumSizeHint().height();
-                       });
+                       return rows.size() == 2 && scroll->height() == scroll->sizeHint().height() &&
+                              std::all_of(rows.begin(), rows.end(), [&](QWidget* row) { return wholeInView(*view, *row); });
                    }));
                });
     UnsubscribeRoad road = UnsubscribeRoad::standard();
