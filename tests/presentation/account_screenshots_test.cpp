@@ -13,6 +13,7 @@
 #include "presentation/common_widgets/account/unsubscription_popups.h"
 #include "presentation/common_widgets/about_us_block.h"
 #include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/scroll_app.h"
 #include "presentation/screens/auth/widgets/auth_device_limit_exceeded_popup.h"
 #include "presentation/screens/platforms/platforms_screen.h"
 #include "presentation/screens/product_details/product_detail_screen.h"
@@ -28,14 +29,19 @@ struct AccountScreenshots : AccountFixture {
     void shootCard(const QString& name, const std::function<QWidget*()>& pane, bool expanded = false)
     {
         inEachThemeAndLanguage([&](const QString& suffix) {
+            // The card in the tab's scrolling column, so an opened device list scrolls it
+            // instead of growing the window.
             auto* card = new AccountCard;
-            AccountStage stage({card, pane()});
+            QScrollArea* column = verticalScroll(card);
+            themeScrollBar(column);
+            AccountStage stage({column, pane()});
             stage.resize(800, 652);
             stage.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&stage));
             if (auto* block = widgetOf<DeviceListExpandBlock>(card); block->isExpanded() != expanded)
                 block->toggle();
             settle();
+            EXPECT_EQ(stage.size(), QSize(800, 652)) << "the window's size";
             EXPECT_FALSE(saveScreenshot(stage, "account_" + name + "_" + suffix).isEmpty());
         });
     }
