@@ -22,7 +22,7 @@ namespace {
 struct WindowIdleCost : StandinWindowFixture {
     void prepare() override
     {
-        // Not the first run: the splash screen goes on to home.
+        // Not the first run: no onboarding.
         runTask(store->setBool(QStringLiteral("is_first_run"), false));
         // The rating prompt, due after a few connects, stays shut: it is shown today.
         const QString today = QDateTime::currentDateTime().toString(Qt::ISODate);
@@ -68,7 +68,7 @@ std::string madeSince(const LiveObjects& live, const std::set<QObject*>& first)
 {
     std::string text;
     int listed = 0;
-    for (QObject* o : live.objects()) {
+    for (QObject* o : live.objects(qApp->thread())) {
         if (first.count(o) || ++listed > 20)
             continue;
         text += "\n  made:";
@@ -120,7 +120,7 @@ TEST_F(WindowIdleCost, TwentyReconnectsAndTabVisitsLeaveNothingRunningOrListenin
     root->router().go(QStringLiteral("/home"));
     settleAll();
     const Snapshot before = snapshot();
-    const std::set<QObject*> first = live.objects();
+    const std::set<QObject*> first = live.objects(qApp->thread());
     EXPECT_GT(before.vpnListeners, 0);
     connectedOnHome.clear();
     for (int i = 0; i < 20; ++i)
@@ -160,8 +160,8 @@ TEST_F(WindowIdleCost, MinimisedWhileConnectedNothingRunsMoreOftenThanTheSession
     ASSERT_TRUE(waitUntil([&] { return root->isMinimized(); }));
     settleAll();
     EXPECT_EQ(live.count(qApp->thread()).runningAnimations, 0);
-    for (QObject* o : live.objects())
-        if (auto* timer = qobject_cast<QTimer*>(o); timer && timer->isActive() && timer->thread() == root->thread())
+    for (QObject* o : live.objects(qApp->thread()))
+        if (auto* timer = qobject_cast<QTimer*>(o); timer && timer->isActive())
             EXPECT_GE(timer->interval(), int(timings().sessionTick.count()))
                 << (timer->parent() ? timer->parent()->metaObject()->className() : "no parent");
 

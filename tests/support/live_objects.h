@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <iterator>
 #include <mutex>
 #include <ostream>
 #include <set>
@@ -68,10 +69,14 @@ public:
         }
         return c;
     }
-    std::set<QObject*> objects() const
+    // The objects of one thread: only that thread may use them afterwards, as another thread
+    // may destroy its own at any time.
+    std::set<QObject*> objects(const QThread* thread) const
     {
         const std::lock_guard lock(mutex_);
-        return objects_;
+        std::set<QObject*> out;
+        std::copy_if(objects_.begin(), objects_.end(), std::inserter(out, out.end()), [thread](QObject* o) { return o->thread() == thread; });
+        return out;
     }
     int objectCount(const QThread* thread = nullptr) const
     {
