@@ -15,6 +15,7 @@
 #include "foundation/router/router.h"
 #include "di/zanto_vpn.h"
 #include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/scroll_app.h"
 #include "core/config/focus_navigation/focusable.h"
 #include "presentation/common_widgets/text_app.h"
 #include "presentation/window_holders.h"
@@ -50,7 +51,11 @@
 #include <QTest>
 #include <QPainter>
 #include <QPushButton>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -192,6 +197,63 @@ TEST_F(RootFixture, ThemeSwitchRepaintsTheWindowWithoutMovingTheRouter)
     EXPECT_EQ(root.palette().color(QPalette::WindowText), QColor::fromRgba(0xFF1E2025));
     EXPECT_EQ(router.location(), "/page");
     EXPECT_EQ(store->getInt("current_theme"), 1);
+}
+
+// A page with a column that scrolls and a text box, whose scroll bars the root element themes.
+struct ScrollingPage : QWidget {
+    ScrollingPage()
+    {
+        auto* layout = new QVBoxLayout(this);
+        auto* column = new QWidget;
+        column->setMinimumHeight(2000);
+        layout->addWidget(new QLabel(QStringLiteral("caption")));
+        layout->addWidget(verticalScroll(column));
+        auto* text = new QPlainTextEdit(QString(QStringLiteral("line\n")).repeated(200));
+        text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        layout->addWidget(text);
+    }
+};
+
+// The theme's scroll-bar look sits on every scroll bar (the page's, a text box's, one in a window
+// of its own made later) and follows a theme switch, while the window carries no style sheet, so
+// its other widgets keep the application's style instead of polishing through the style-sheet one.
+TEST_F(RootFixture, EveryScrollBarTakesTheThemesLookWithoutAStyleSheetOnTheWindow)
+{
+    Router router(RouterConfig{.initialLocation = "/page", .routes = {PageRoute{"/page", [](const RouteState&) { return new ScrollingPage; }}}});
+    ZantoVpn root({}, holders(), router);
+    root.resize(400, 300);
+    root.show();
+    ASSERT_TRUE(runQueuedWork());
+    QWidget apart;
+    auto* apartText = new QPlainTextEdit(QString(QStringLiteral("line\n")).repeated(200), &apart);
+    apart.resize(200, 100);
+    apartText->resize(200, 100);
+    apart.show();
+
+    const auto bars = [&] {
+        QList<QScrollBar*> all = root.findChildren<QScrollBar*>();
+        all << apart.findChildren<QScrollBar*>();
+        return all;
+    };
+    const auto expectLook = [&](const ThemeInfo& theme) {
+        SCOPED_TRACE(theme.name.toStdString());
+        const QList<QScrollBar*> all = bars();
+        ASSERT_GE(all.size(), 5);
+        for (QScrollBar* bar : all) {
+            EXPECT_EQ(bar->styleSheet(), ThemeApp::styleSheet(*theme.data));
+            const QSize hint = bar->sizeHint();
+            EXPECT_EQ(bar->orientation() == Qt::Vertical ? hint.width() : hint.height(), theme.data->scrollbarThickness);
+        }
+    };
+    expectLook(ThemeApp::items()[0]);
+    EXPECT_TRUE(root.styleSheet().isEmpty());
+    const QLabel* caption = root.findChild<QLabel*>();
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->style(), QApplication::style());
+
+    runTask(theme->selectTheme(ThemeApp::items()[1]));
+    ASSERT_TRUE(waitUntil([&] { return themeTransitionEnded(root); }));
+    expectLook(ThemeApp::items()[1]);
 }
 
 TEST_F(RootFixture, StartsOnSplashAndALanguageSwitchReTextsThePageInPlace)
