@@ -1,7 +1,6 @@
 // The application library's one exported entry point, called by the engine with the
 // command-line arguments (without the program path) as UTF-8 texts.
 
-#include "core/config/theme/app_fonts.h"
 #include "di/app_main.h"
 #include "engine/engine_export.h"
 #include "foundation/core/async.h"
@@ -18,8 +17,6 @@ ZANTO_C_EXPORT int ZantoAppMain(int argc, const char* const* argv)
             std::fprintf(stderr, "Zanto VPN could not start: no application object\n");
             return 1;
         }
-        // Read while the start-up steps run: the splash page's first frame is followed by the fonts.
-        AppFonts::prepare();
         QStringList args;
         for (int i = 0; i < argc; ++i)
             args << QString::fromUtf8(argv[i]);

@@ -19,7 +19,7 @@ public:
 
     // Starts reading the system's font configuration on a thread of its own, so that the first
     // load() on the UI thread finds it read (where the platform has such a configuration);
-    // load() waits for that read. The entry point calls it once, before the start-up steps.
+    // load() waits for that read. The start-up calls it once, before its steps.
     static void prepare();
 
     static QString qtFamily(const QString& roleFamily);
