@@ -90,6 +90,7 @@ int main(int argc, char** argv)
         loadStandinRoutes(backend, data);
         addStandinHelpDesk(backend);
         addStandinNotifications(backend, doc.object());
+        addStandinFaq(backend, doc.object());
         addStandinRouting(backend);
         signIn.install(backend, data);
         quests.install(backend);
