@@ -330,9 +330,16 @@ QCoro::Task<> V2rayDesktop::_triggerKillSwitch()
     }
     // From the first add on, a rule may be in place, whatever the commands report.
     killSwitchArmed_ = true;
+    const quint64 endedGeneration = generation_;
     const KillSwitchResult result = co_await ports_.killSwitch->block(kRuleNamePrefix);
     if (!self)
         co_return;
+    // The user connected again while the rules went in: the lift of that connect may have run
+    // before the last rule was added, and the new core's traffic must flow.
+    if (generation_ != endedGeneration && current_ && !current_->stopReported) {
+        co_await resetKillSwitch();
+        co_return;
+    }
     if (result.failures.isEmpty())
         reportLog(QStringLiteral("[killswitch] Активен"));
     if (result.outgoingBlocked && callbacks_.killSwitch)

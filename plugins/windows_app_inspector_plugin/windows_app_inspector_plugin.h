@@ -15,10 +15,12 @@
 #include <functional>
 #include <optional>
 
-#if defined(_WIN32)
-#  define WINDOWS_APP_INSPECTOR_PLUGIN_API __declspec(dllexport)
+#if !defined(_WIN32)
+#  define WINDOWS_APP_INSPECTOR_PLUGIN_CXX_API __attribute__((visibility("default")))
+#elif defined(WINDOWS_APP_INSPECTOR_PLUGIN_BUILD)
+#  define WINDOWS_APP_INSPECTOR_PLUGIN_CXX_API __declspec(dllexport)
 #else
-#  define WINDOWS_APP_INSPECTOR_PLUGIN_API __attribute__((visibility("default")))
+#  define WINDOWS_APP_INSPECTOR_PLUGIN_CXX_API __declspec(dllimport)
 #endif
 
 class PluginRegistrar;
@@ -32,9 +34,9 @@ using FilePicker = std::function<QCoro::Task<std::optional<QString>>()>;
 FilePicker dialogFilePicker(PluginRegistrar* registrar);
 
 // Registers the channel handler with the given picker (tests pass their own).
-WINDOWS_APP_INSPECTOR_PLUGIN_API void registerPlugin(PluginRegistrar* registrar, FilePicker picker);
+WINDOWS_APP_INSPECTOR_PLUGIN_CXX_API void registerPlugin(PluginRegistrar* registrar, FilePicker picker);
 
 // The map of one executable file: {exe, name, icon}. Throws when the file does not exist.
-WINDOWS_APP_INSPECTOR_PLUGIN_API QVariantMap executableData(const QString& path);
+WINDOWS_APP_INSPECTOR_PLUGIN_CXX_API QVariantMap executableData(const QString& path);
 
 } // namespace app_inspector

@@ -43,7 +43,6 @@ TEST(ExceptionsRoad, TwelveWebsitesAddedAndTheListScrolledToTheLast)
 {
     RoadOnHome road;
     ASSERT_NO_FATAL_FAILURE(startOnHome(road));
-    TempFolders& temp = road.temp;
     Child& client = road.client;
     VncClient& vnc = road.vnc;
     Child& backend = road.backend;

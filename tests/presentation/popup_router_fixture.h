@@ -12,6 +12,7 @@
 #include "foundation/logging/log_hub.h"
 #include "foundation/router/navigator_view.h"
 #include "foundation/router/router.h"
+#include "presentation/common_widgets/container_double.h"
 #include "presentation/window_holders.h"
 
 #include "async_test.h"
@@ -104,11 +105,30 @@ protected:
             }
         }
     }
+    // Whether the top popup is a dialog framed by the kit's popup frame; then that frame is the
+    // dialog's own edge, not a frame inside the dialog's.
+    bool expectOneFrame() const
+    {
+        const QList<PopupOverlay*> overlays = view->findChildren<PopupOverlay*>();
+        if (overlays.isEmpty())
+            return false;
+        const QList<ContainerDouble*> frames = widgetsOf<ContainerDouble>(overlays.last()->content());
+        const auto shown = std::find_if(frames.begin(), frames.end(), [&](const ContainerDouble* f) { return f->isVisibleTo(view.get()); });
+        if (shown == frames.end())
+            return false;
+        const QWidget* dialog = overlays.last()->frame();
+        EXPECT_EQ(QRect((*shown)->mapTo(view.get(), QPoint(0, 0)), (*shown)->size()), QRect(dialog->mapTo(view.get(), QPoint(0, 0)), dialog->size()))
+            << "a frame inside the dialog's frame";
+        return true;
+    }
+
     // Opens each popup made by make() and saves the view as "<name>_<suffix>".
     void shootPopup(const QString& name, const std::function<QWidget*()>& make, PopupOptions options = {})
     {
         inEachThemeAndLanguage([&](const QString& suffix) {
             open(make(), options);
+            if (!options.isFullScreen)
+                expectOneFrame();
             EXPECT_FALSE(saveScreenshot(*view, name + QLatin1Char('_') + suffix).isEmpty());
             popAndSettle();
         });

@@ -458,10 +458,10 @@ TEST_F(SpeedtestPopupsTest, ScreenshotsOfTheCheckAndSpeedTestViews)
                 frame.setPalette(ThemeApp::palette(CurrentTheme::data()));
                 auto* layout = new QVBoxLayout(&frame);
                 layout->setContentsMargins(24, 24, 24, 24);
+                // The side pane's room in the window: a form scrolls in it, as it does there.
                 QWidget* view = shot.make();
-                layout->addWidget(view);
-                layout->addStretch();
-                frame.resize(560, 720);
+                layout->addWidget(view, 1);
+                frame.resize(412, 531);
                 frame.show();
                 runQueuedWork();
                 setSpeedtest([&](SpeedtestState& s) {

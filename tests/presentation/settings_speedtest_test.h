@@ -62,6 +62,8 @@ protected:
     }
     void TearDown() override
     {
+        // Requests the page started end while the holders and the log they report to stand.
+        HttpClient::endAllTransfers();
         view.reset();
         runQueuedWork();
         setWindowHolders(nullptr);

@@ -6,6 +6,7 @@
 
 #include "holder_fixture.h"
 #include "kit_fixture.h"
+#include "painted_text.h"
 #include "screenshot.h"
 
 #include "core/config/localizations/current_language.h"
@@ -427,6 +428,50 @@ TEST_F(AuthScreenTest, AfterARejectedCodeTheUserTypesAgainFromTheFirstBox)
     }));
     for (int i = 0; i < AuthCubit::kCodeLength; ++i)
         EXPECT_TRUE(page->codePage()->codePanel()->box(i)->text().trimmed().isEmpty()) << i;
+}
+
+// What a page paints, as a sorted list of its texts.
+QStringList paintedWords(QWidget& page)
+{
+    QStringList words;
+    for (const PaintedText& text : paintedTexts(page))
+        words << text.text;
+    words.sort();
+    return words;
+}
+
+// A sign-in page kept open while the language changes shows what a page built in the new
+// language shows, on its e-mail page and on its code page.
+TEST_F(AuthScreenTest, ALanguageSwitchReTextsAnOpenPage)
+{
+    AuthScreen* page = openPage();
+    const auto builtInRussian = [&] {
+        std::unique_ptr<AuthScreen> fresh(makeScreen());
+        fresh->resize(page->size());
+        fresh->show();
+        // Only its layout: its first-frame work would start the sign-in afresh.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return paintedWords(*fresh);
+    };
+    const QStringList english = paintedWords(*page);
+    CurrentLanguage::set(QLocale(QStringLiteral("ru")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_NE(paintedWords(*page), english);
+    EXPECT_EQ(paintedWords(*page), builtInRussian());
+
+    CurrentLanguage::set(QLocale(QStringLiteral("en")));
+    backend.on("POST", "/auth", FakeAnswer::json("{}"));
+    backend.on("POST", "/captcha/generate", FakeAnswer::json(R"({"captcha_id":"c","background":"aGk=","piece":"aGk=","piece_y":1})"));
+    backend.on("POST", "/captcha/verify", FakeAnswer::json("{}"));
+    auth->emailController().setText("someone@mail.ru");
+    runTask(auth->getCaptchaData());
+    runTask(auth->sendCaptchaPuzzlePartPosition(10));
+    runTask(auth->registerUser());
+    settle();
+    ASSERT_EQ(page->shownBody(), page->codePage());
+    CurrentLanguage::set(QLocale(QStringLiteral("ru")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(paintedWords(*page), builtInRussian());
 }
 
 TEST_F(AuthScreenTest, TheCaptchaCardOpensThePopupAndIgnoresTapsOnceSolved)

@@ -14,6 +14,7 @@
 #include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
 #include "foundation/prefs/preference_store.h"
+#include "foundation/http/http_client.h"
 #include "foundation/process/system_tools.h"
 
 #include "async_test.h"
@@ -168,6 +169,7 @@ protected:
 
     void TearDown() override
     {
+        HttpClient::endAllTransfers();
         if (cubit) {
             cubit.reset();
             runQueuedWork();

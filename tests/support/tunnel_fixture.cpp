@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 
 #include <unistd.h>
@@ -107,8 +108,13 @@ QList<qint64> childProcesses()
         const QByteArray text = stat.readAll();
         // "pid (comm) state ppid ...": comm may hold blanks, so read after the last ')'.
         const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && QString::fromLatin1(fields[1]) == self)
-            out << pid;
+        if (fields.size() < 2 || QString::fromLatin1(fields[1]) != self)
+            continue;
+        // The web engine keeps its helper processes for the rest of the process once a page has
+        // shown: they are no work of a test.
+        if (QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(entry))).fileName() == QLatin1String("QtWebEngineProcess"))
+            continue;
+        out << pid;
     }
     return out;
 }

@@ -9,7 +9,8 @@
 //   f.coreRuns()                               // one record per core start
 //   f.setToolAnswer("tasklist", "...", 0);     // scripted output of a tool
 //
-// childProcesses() lists this test process's children; tests check it is empty at the end.
+// childProcesses() lists this test process's children, the web engine's helpers left out; tests
+// check it is empty at the end.
 
 #include "temp_folders.h"
 

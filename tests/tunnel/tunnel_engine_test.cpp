@@ -454,21 +454,27 @@ TEST_F(TunnelEngineTest, ACoreStartedWhileAnOlderEndArmsTheKillSwitchStaysConnec
     ASSERT_TRUE(waitUntil([&] { return !gated->calls.isEmpty(); }));
     const qint64 second = start("hang\n", true); // the user connects again meanwhile
     gated->open();
-    ASSERT_TRUE(waitUntil([&] { return ev.has(QStringLiteral("killSwitch:true")); }));
+    // The old end's block comes down again once its rules are in, and is never shown.
+    ASSERT_TRUE(waitUntil([&] { return gated->calls.size() == 2; }));
     ASSERT_TRUE(runQueuedWork());
 
     EXPECT_NE(first, second);
     EXPECT_EQ(engine->corePid(), second);
     EXPECT_TRUE(QFile::exists(QStringLiteral("/proc/%1/exe").arg(second)));
     EXPECT_FALSE(ev.has(QStringLiteral("status:none")));
-    EXPECT_EQ(ev.events.last(), QStringLiteral("killSwitch:true"));
+    EXPECT_TRUE(gated->calls.last().startsWith(QStringLiteral("unblock ")));
+    EXPECT_FALSE(ev.has(QStringLiteral("killSwitch:true")));
+    EXPECT_FALSE(engine->isKillSwitchArmed());
 
     // The new core's own end is reported once and arms the kill switch again.
     engine->imitateConnectionError();
     ASSERT_TRUE(waitUntil([&] { return ev.has(QStringLiteral("status:none")); }));
     ASSERT_TRUE(runQueuedWork());
     EXPECT_EQ(ev.count(QStringLiteral("status:none")), 1);
-    EXPECT_EQ(gated->calls.size(), 2);
+    EXPECT_EQ(gated->calls.size(), 3);
+    EXPECT_EQ(ev.events.last(), QStringLiteral("status:none"));
+    EXPECT_TRUE(ev.has(QStringLiteral("killSwitch:true")));
+    EXPECT_TRUE(engine->isKillSwitchArmed());
 }
 
 } // namespace

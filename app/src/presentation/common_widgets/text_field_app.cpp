@@ -210,6 +210,13 @@ void TextFieldApp::setError(const QString& error)
     errorText_->setVisible(!error.isEmpty());
 }
 
+void TextFieldApp::setLabel(const QString& label)
+{
+    params_.label = label;
+    if (label_)
+        label_->setText(label);
+}
+
 QString TextFieldApp::editorText() const
 {
     return line_ ? line_->text() : plain_->toPlainText();

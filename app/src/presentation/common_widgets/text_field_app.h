@@ -81,6 +81,8 @@ public:
     Focusable* focusable() const { return focusable_; }
 
     void setError(const QString& error);
+    // The label above a field that was built with one.
+    void setLabel(const QString& label);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,6 +1,7 @@
 #include "presentation/screens/auth/screen_auth.h"
 
 #include "core/config/localizations/app_localizations.h"
+#include "core/config/localizations/current_language.h"
 #include "core/config/theme/current_theme.h"
 #include "core/config/routing/route_paths.h"
 #include "core/utils/platform/platform_service.h"
@@ -53,7 +54,8 @@ AuthScreen::AuthScreen(Deps deps, QWidget* parent) : QWidget(parent), deps_(std:
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->addWidget(new ScreenHeader({.title = AppLocalizations::of().authorization(), .textRole = TextNumberStyle::h2}));
+    auto* header = new ScreenHeader({.textRole = TextNumberStyle::h2});
+    column->addWidget(header);
     body_ = new QStackedWidget;
     email_ = new EmailEnterScreen(*deps_.auth, *deps_.log, [this] { onAdditional(); }, [devices = deps_.devices, subscription = deps_.subscription] {
         return new DeviceLimitExceededPopup(*devices, *subscription);
@@ -72,6 +74,7 @@ AuthScreen::AuthScreen(Deps deps, QWidget* parent) : QWidget(parent), deps_(std:
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AdaptiveScreenContainer({.mainContent = qr_, .scrollable = true, .sideElement = verticalScroll(form)}));
 
+    onLanguageChanged(this, [header] { header->setTitle(AppLocalizations::of().authorization()); });
     watch(deps_.auth.get(), this, [this](const AuthState&) { render(); });
     listen(
         deps_.auth.get(), this,

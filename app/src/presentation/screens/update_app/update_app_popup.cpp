@@ -1,6 +1,7 @@
 #include "presentation/screens/update_app/update_app_popup.h"
 
 #include "core/config/localizations/app_localizations.h"
+#include "core/utils/platform/platform_service.h"
 #include "foundation/core/async.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/update_app/update_app_cubit.h"
@@ -36,6 +37,8 @@ UpdateAppPopup::UpdateAppPopup(std::shared_ptr<UpdateAppCubit> cubit, QWidget* p
     : QWidget(parent), cubit_(std::move(cubit))
 {
     setObjectName(QStringLiteral("update_app_popup"));
+    // Each view is a kit popup with its own frame, which is the dialog's edge.
+    setProperty(kOwnFrameProperty, true);
     const AppLocalizations& t = AppLocalizations::of();
     UpdateAppCubit* holder = cubit_.get();
 

@@ -1,6 +1,7 @@
 #include "presentation/screens/auth/widgets/auth_email_enter_screen.h"
 
 #include "core/config/localizations/app_localizations.h"
+#include "core/config/localizations/current_language.h"
 #include "core/utils/platform/platform_service.h"
 #include "foundation/core/async.h"
 #include "foundation/router/navigator_key.h"
@@ -19,16 +20,16 @@ EmailEnterScreen::EmailEnterScreen(AuthCubit& cubit, LogHub& log, std::function<
                                    std::function<QWidget*()> makeDeviceLimitPopup, QWidget* parent)
     : QWidget(parent), cubit_(cubit)
 {
-    const AppLocalizations& t = AppLocalizations::of();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     // Spaced so that the page, its two buttons included, fits the window's side pane unscrolled.
     column->setSpacing(6);
-    column->addWidget(new TextApp(t.register_email_title(), TextNumberStyle::title));
+    auto* title = new TextApp(QString(), TextNumberStyle::title);
+    column->addWidget(title);
 
     auto* fieldColumn = new QVBoxLayout;
     fieldColumn->setSpacing(4);
-    field_ = new TextFieldApp({.label = t.email_address(),
+    field_ = new TextFieldApp({.label = AppLocalizations::of().email_address(),
                                .hint = QStringLiteral("name@example.com"),
                                .controller = &cubit_.emailController(),
                                .onSubmitted = [this](const QString&) { register_(); },
@@ -38,25 +39,36 @@ EmailEnterScreen::EmailEnterScreen(AuthCubit& cubit, LogHub& log, std::function<
     field_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     fieldColumn->addWidget(field_);
     error_ = new ErrorText(QString(), true);
-    note_ = new ErrorText(t.ru_emails_note(), false);
+    note_ = new ErrorText(QString(), false);
     fieldColumn->addWidget(error_);
     fieldColumn->addWidget(note_);
     column->addLayout(fieldColumn);
 
     captcha_ = new CaptchaButton(cubit_, log);
     column->addWidget(captcha_);
-    column->addWidget(new TextApp(t.email_single_key(), TextNumberStyle::body));
+    auto* singleKey = new TextApp(QString(), TextNumberStyle::body);
+    column->addWidget(singleKey);
     column->addStretch();
-    continue_ = new ButtonMain({.action = [this] { register_(); }, .text = t.continue_caps(), .verticalMargin = 10,
+    // A button shows a caption only when it is built with one; the language's texts follow below.
+    continue_ = new ButtonMain({.action = [this] { register_(); }, .text = AppLocalizations::of().continue_caps(), .verticalMargin = 10,
                                 .focusId = QStringLiteral("auth_continue")});
     column->addWidget(continue_);
     additional_ = new ButtonMain({.action = std::move(onAdditional),
-                                  .text = cubit_.state().screenMode == AuthScreenMode::onboarding ? t.skip_caps() : t.cancel_caps(),
+                                  .text = AppLocalizations::of().cancel_caps(),
                                   .style = ButtonStyleType::transparent,
                                   .verticalMargin = 6, // a text without a fill: its height is only room to press
                                   .focusId = QStringLiteral("auth_cancel")});
     column->addWidget(additional_);
 
+    onLanguageChanged(this, [this, title, singleKey] {
+        const AppLocalizations& t = AppLocalizations::of();
+        title->setText(t.register_email_title());
+        field_->setLabel(t.email_address());
+        note_->setText(t.ru_emails_note());
+        singleKey->setText(t.email_single_key());
+        continue_->setText(t.continue_caps());
+        render();
+    });
     watch(&cubit_, this, [this](const AuthState&) { render(); });
     listen(
         &cubit_, this,

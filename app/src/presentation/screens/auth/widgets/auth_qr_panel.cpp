@@ -1,6 +1,7 @@
 #include "presentation/screens/auth/widgets/auth_qr_panel.h"
 
 #include "core/config/localizations/app_localizations.h"
+#include "core/config/localizations/current_language.h"
 #include "core/utils/constant/api_constant.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
@@ -11,13 +12,18 @@
 
 QrAuthPanel::QrAuthPanel(SubscriptionInfoCubit& subscription, QWidget* parent) : QWidget(parent)
 {
-    const AppLocalizations& t = AppLocalizations::of();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     column->addStretch();
-    column->addWidget(new TextApp({.text = t.use_authorized_device().toUpper(), .role = TextNumberStyle::h3, .alignment = Qt::AlignHCenter}));
-    column->addWidget(new TextApp({.text = t.scan_this_code(), .role = TextNumberStyle::title, .alignment = Qt::AlignHCenter}));
+    auto* heading = new TextApp({.role = TextNumberStyle::h3, .alignment = Qt::AlignHCenter});
+    auto* scan = new TextApp({.role = TextNumberStyle::title, .alignment = Qt::AlignHCenter});
+    column->addWidget(heading);
+    column->addWidget(scan);
+    onLanguageChanged(this, [heading, scan] {
+        heading->setText(AppLocalizations::of().use_authorized_device().toUpper());
+        scan->setText(AppLocalizations::of().scan_this_code());
+    });
     code_ = new QrImageApp(std::nullopt, 280);
     code_->setFixedSize(280, 280);
     column->addWidget(code_, 0, Qt::AlignHCenter);

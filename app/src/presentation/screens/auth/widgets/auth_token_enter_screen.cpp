@@ -1,6 +1,7 @@
 #include "presentation/screens/auth/widgets/auth_token_enter_screen.h"
 
 #include "core/config/localizations/app_localizations.h"
+#include "core/config/localizations/current_language.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/common_widgets/button_main.h"
@@ -12,7 +13,6 @@
 
 TokenEnterScreen::TokenEnterScreen(AuthCubit& cubit, QWidget* parent) : QWidget(parent), cubit_(cubit)
 {
-    const AppLocalizations& t = AppLocalizations::of();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
@@ -20,15 +20,22 @@ TokenEnterScreen::TokenEnterScreen(AuthCubit& cubit, QWidget* parent) : QWidget(
     column->addWidget(title_);
     block_ = new TokenFieldBlock(cubit_);
     column->addWidget(block_);
-    column->addWidget(new TextApp(t.code_spam_hint(), TextNumberStyle::body));
+    auto* spamHint = new TextApp(QString(), TextNumberStyle::body);
+    column->addWidget(spamHint);
     column->addStretch();
     back_ = new ButtonMain({.action = [this] { cubit_.resetState(); },
-                            .text = t.back_caps(),
+                            .text = AppLocalizations::of().back_caps(),
                             .style = ButtonStyleType::transparent,
                             .verticalMargin = 6,
                             .focusId = QStringLiteral("auth_continue")});
     column->addWidget(back_);
-    watch(&cubit_, this, [this](const AuthState& s) { title_->setText(AppLocalizations::of().enter_code_sent_to() + s.email); });
+    const auto retitle = [this] { title_->setText(AppLocalizations::of().enter_code_sent_to() + cubit_.state().email); };
+    onLanguageChanged(this, [this, spamHint, retitle] {
+        spamHint->setText(AppLocalizations::of().code_spam_hint());
+        back_->setText(AppLocalizations::of().back_caps());
+        retitle();
+    });
+    watch(&cubit_, this, [retitle](const AuthState&) { retitle(); });
     // The rejection empties the boxes by replacing them right after this state: the focus goes
     // to the new box 0 once that is done.
     listen(

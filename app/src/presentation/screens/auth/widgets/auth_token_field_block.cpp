@@ -1,6 +1,7 @@
 #include "presentation/screens/auth/widgets/auth_token_field_block.h"
 
 #include "core/config/localizations/app_localizations.h"
+#include "core/config/localizations/current_language.h"
 #include "foundation/core/async.h"
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/common_widgets/button_main.h"
@@ -40,7 +41,8 @@ TokenFieldBlock::TokenFieldBlock(AuthCubit& cubit, QWidget* parent) : QWidget(pa
     column->setSpacing(8);
 
     auto* header = new QHBoxLayout;
-    header->addWidget(new TextApp(AppLocalizations::of().code(), TextNumberStyle::body));
+    auto* codeLabel = new TextApp(QString(), TextNumberStyle::body);
+    header->addWidget(codeLabel);
     header->addStretch();
     countdown_ = new TextApp(QString(), TextNumberStyle::body);
     header->addWidget(countdown_);
@@ -66,7 +68,11 @@ TokenFieldBlock::TokenFieldBlock(AuthCubit& cubit, QWidget* parent) : QWidget(pa
 
     connect(&cubit_, &AuthCubit::codeControllersReplaced, this, [this] { buildBoxes(); });
     connect(&cubit_, &CubitBase::stateChanged, this, [this] { render(); });
-    render();
+    onLanguageChanged(this, [this, codeLabel] {
+        codeLabel->setText(AppLocalizations::of().code());
+        resendButton_->setText(AppLocalizations::of().resend_code());
+        render();
+    });
 }
 
 void TokenFieldBlock::buildBoxes()
