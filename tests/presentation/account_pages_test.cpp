@@ -4,6 +4,8 @@
 // and on the real holders), and the referral invitation.
 
 #include "account_fixture.h"
+#include "painted_text.h"
+#include "view_geometry.h"
 
 #include "presentation/common_widgets/account/account_card.h"
 #include "presentation/common_widgets/account/account_card_rules.h"
@@ -94,11 +96,25 @@ TEST_F(AccountPagesTest, TheDeviceLimitPopupListsTheDevicesAndADeletionClosesBot
     EXPECT_TRUE(devices->state().isExpanded);
     const QList<QWidget*> rows = block->deviceRows();
     ASSERT_EQ(rows.size(), 2);
+    // The popup, opened with the list closed, grows with it: every row shows whole.
+    for (QWidget* row : rows)
+        EXPECT_TRUE(waitUntil([&] { return wholeInView(*view, *row); })) << row->findChild<TextApp*>()->text().toStdString();
     EXPECT_TRUE(rows[0]->findChild<QWidget*>("current_device_label"));
     EXPECT_FALSE(rows[0]->findChild<IconButtonApp*>("device_delete"));
     EXPECT_FALSE(rows[1]->findChild<QWidget*>("current_device_label"));
     ASSERT_TRUE(rows[1]->findChild<IconButtonApp*>("device_delete"));
-
+    // The name stands level with the control beside it.
+    for (QWidget* row : rows) {
+        const QWidget* side = row->findChild<IconButtonApp*>("device_delete");
+        if (!side)
+            side = row->findChild<QWidget*>("current_device_label");
+        const QString name = row->findChild<TextApp*>()->text();
+        int painted = 0;
+        for (const PaintedText& text : paintedTexts(*row))
+            if (text.text == name && ++painted)
+                EXPECT_LE(std::abs(text.line.boundingRect().center().y() - QRectF(side->geometry()).center().y()), 2) << name.toStdString();
+        EXPECT_EQ(painted, 1) << name.toStdString();
+    }
     rows[1]->findChild<IconButtonApp*>("device_delete")->click();
     settle();
     EXPECT_EQ(openPopups(), QStringList({"device_limit_exceeded_popup", "delete_device_popup"}));

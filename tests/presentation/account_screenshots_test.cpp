@@ -3,6 +3,8 @@
 // platforms, product and story pages, in both themes and languages. For a person to look at.
 
 #include "account_fixture.h"
+#include "view_geometry.h"
+#include <QScrollArea>
 
 #include "presentation/common_widgets/account/account_card.h"
 #include "presentation/common_widgets/account/device_list_expand_block.h"
@@ -11,6 +13,7 @@
 #include "presentation/common_widgets/account/unsubscription_popups.h"
 #include "presentation/common_widgets/about_us_block.h"
 #include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/scroll_app.h"
 #include "presentation/screens/auth/widgets/auth_device_limit_exceeded_popup.h"
 #include "presentation/screens/platforms/platforms_screen.h"
 #include "presentation/screens/product_details/product_detail_screen.h"
@@ -26,14 +29,19 @@ struct AccountScreenshots : AccountFixture {
     void shootCard(const QString& name, const std::function<QWidget*()>& pane, bool expanded = false)
     {
         inEachThemeAndLanguage([&](const QString& suffix) {
+            // The card in the tab's scrolling column, so an opened device list scrolls it
+            // instead of growing the window.
             auto* card = new AccountCard;
-            AccountStage stage({card, pane()});
+            QScrollArea* column = verticalScroll(card);
+            themeScrollBar(column);
+            AccountStage stage({column, pane()});
             stage.resize(800, 652);
             stage.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&stage));
             if (auto* block = widgetOf<DeviceListExpandBlock>(card); block->isExpanded() != expanded)
                 block->toggle();
             settle();
+            EXPECT_EQ(stage.size(), QSize(800, 652)) << "the window's size";
             EXPECT_FALSE(saveScreenshot(stage, "account_" + name + "_" + suffix).isEmpty());
         });
     }
@@ -86,23 +94,25 @@ TEST_F(AccountScreenshots, ScreenshotsOfTheAccountCardAndItsPanesForEachProfile)
 
 TEST_F(AccountScreenshots, ScreenshotsOfTheAccountPopups)
 {
-    answerDevices({{"Demo phone", "demo-phone-1"}, {"Work laptop", "work-1"}});
+    // Two devices, which the device-limit popup's list shows without scrolling.
+    answerDevices({{"Demo phone", "demo-phone-1"}});
     loadProfile([](QJsonObject& a) { a.insert("recurring", true); });
     const DeviceModel phone{.deviceName = "Demo phone", .mac = "demo-phone-1"};
 
     shootPopup("delete_device", [&] { return new DeleteDeviceConfirmationPopup(*devices, phone, {}); });
     shootPopup("device_limit", [&] { return new DeviceLimitExceededPopup(*devices, *subscription); },
-               [](QWidget* popup) {
+               [&](QWidget* popup) {
                    auto* block = widgetOf<DeviceListExpandBlock>(popup);
                    if (!block->isExpanded())
                        block->toggle();
-                   // The popup takes its new height once the opened list has laid itself out.
+                   // The popup takes its new height once the opened list has laid itself out:
+                   // the list's view as tall as the list, and every device row shows whole.
+                   auto* scroll = block->findChild<QScrollArea*>();
                    EXPECT_TRUE(waitUntil([&] {
                        settle();
                        const QList<QWidget*> rows = block->deviceRows();
-                       return !rows.isEmpty() && std::all_of(rows.begin(), rows.end(), [](QWidget* row) {
-                           return row->isVisible() && row->height() >= row->minimumSizeHint().height();
-                       });
+                       return rows.size() == 2 && scroll->height() == scroll->sizeHint().height() &&
+                              std::all_of(rows.begin(), rows.end(), [&](QWidget* row) { return wholeInView(*view, *row); });
                    }));
                });
     UnsubscribeRoad road = UnsubscribeRoad::standard();

@@ -41,7 +41,7 @@ inline QByteArray subscriptionAnswer(const SubscriptionAnswerFields& a)
                   {"server_time", a.serverTime}, {"applied_promocode", false}, {"servers", a.servers},
                   {"accepted_tos", a.acceptedTos}, {"discounted_price_available", a.discount}};
     if (a.planCallback)
-        o.insert("plan", QJsonObject{{"name", QJsonObject{{"en", "Plan"}}}, {"callback", *a.planCallback},
+        o.insert("plan", QJsonObject{{"name", QJsonObject{{"en", "Plan"}, {"ru", "План"}}}, {"callback", *a.planCallback},
                                      {"period", a.period}, {"price", 10}});
     if (a.rollTime)
         o.insert("quests", QJsonObject{{"roll_time", *a.rollTime}, {"roll_available", true}});

@@ -156,6 +156,10 @@ protected:
     {
         eachThemeAndLanguage([&](const QString& suffix) {
             std::unique_ptr<QWidget> view(router->createView());
+            // The page under the popup in the picture's theme.
+            view->setAutoFillBackground(true);
+            view->setStyleSheet(ThemeApp::styleSheet(CurrentTheme::data()));
+            view->setPalette(ThemeApp::palette(CurrentTheme::data()));
             view->resize(800, 652);
             view->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));

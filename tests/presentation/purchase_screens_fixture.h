@@ -26,7 +26,6 @@
 #include "screenshot.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QTest>
 
 // The Russian name is the English one unless given.
@@ -112,7 +111,7 @@ struct PurchaseScreensFixture : HolderFixture {
         HolderFixture::TearDown();
     }
 
-    // Pages by path: a label named after the path, or the widget a test hands over.
+    // Pages by path: an empty page named after the path, or the widget a test hands over.
     std::function<QWidget*(const QString&)> pageFor;
 
     void makeRouter()
@@ -127,9 +126,11 @@ struct PurchaseScreensFixture : HolderFixture {
                                                   if (pageFor)
                                                       if (QWidget* w = pageFor(p))
                                                           return w;
-                                                  auto* label = new QLabel(p);
-                                                  label->setObjectName(p);
-                                                  return label;
+                                                  // An empty page: the pictures show no route
+                                                  // name under a popup.
+                                                  auto* page = new QWidget;
+                                                  page->setObjectName(p);
+                                                  return page;
                                               }});
         }
         config.popupStyle.fill = [] { return CurrentTheme::data().primaryColor; };

@@ -95,10 +95,11 @@ TEST_F(QuestsScreenshotsTest, ScreenshotsOfTheQuestsScreenWheelPopupsAndAwardPag
                 runDetached(QuestsWinPopup::open(prize(kind)));
                 shoot(QStringLiteral("win_popup_%1").arg(questsItemTypeText(kind).section('.', 1)), look);
             }
+            // The series' reward over the quests screen, whose series is full.
             fresh(theme, language);
-            auto* series = new QuestsDaysSeries(wheelHolders());
-            showPage(series);
-            series->claimReward();
+            auto* seriesScreen = new QuestsScreen({.holders = wheelHolders()});
+            showPage(seriesScreen);
+            seriesScreen->series()->claimReward();
             shoot("series_reward_popup", look);
 
             for (bool shared : {false, true}) {
@@ -125,10 +126,14 @@ TEST_F(QuestsScreenshotsTest, ScreenshotsOfTheQuestsScreenWheelPopupsAndAwardPag
             runTask(links->send());
             shoot("send_links_popup_sent", look);
 
+            // A failed roll over the quests screen.
             fresh(theme, language);
+            loadQuestsInfo({.roll = true, .days = 3});
             backend.on("GET", "/quests/*/roll", FakeAnswer::json("{}", 503));
-            auto* spinner = new QuestsSpinner(wheelHolders());
-            showPage(spinner);
+            auto* rollScreen = new QuestsScreen({.holders = wheelHolders()});
+            showPage(rollScreen);
+            QuestsSpinner* spinner = rollScreen->wheel()->spinner();
+            ASSERT_TRUE(spinner);
             spinner->spin();
             waitUntil([&] { return clock.pendingSleeps() == 1; });
             runQueuedWork();

@@ -15,6 +15,8 @@
 
 #include "core/config/theme/theme_app.h"
 
+#include "painted_text.h"
+
 #include <QImage>
 #include <QLayout>
 #include <QPainter>
@@ -113,6 +115,36 @@ TEST(QuestsWheelGeometry, SpeedProfile)
     EXPECT_NEAR(wheel::spinSpeed(1), 1000, 1e-6);
     EXPECT_LT(wheel::spinSpeed(1.0 / 6), 1000); // ease-in: slow at first
     EXPECT_NEAR(wheel::spinSpeed(5.0 / 6), 1250, 1e-6); // decelerate: three quarters of the drop by half-way
+}
+
+// At rest the marker frames one whole tile, and its pointer, at the frame's bottom centre,
+// covers none of the tile's texts.
+TEST_F(QuestsWheelTest, AtRestTheMarkerFramesOneTileAndItsPointerCoversNoText)
+{
+    answerItems();
+    for (const char* language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        resetRouter();
+        CurrentLanguage::set(QLocale(QLatin1String(language)));
+        auto* spinner = new QuestsSpinner(wheelHolders());
+        showPage(spinner);
+        QuestsStrip* strip = spinner->strip();
+        ASSERT_TRUE(waitUntil([&] { return strip->isVisible(); }));
+        const qreal centre = strip->width() / 2.0;
+        const QRectF frame(centre - wheel::kTileWidth / 2, 0, wheel::kTileWidth, wheel::kStripHeight);
+        const QRectF pointer(centre - wheel::kPointerWidth / 2, wheel::kStripHeight - wheel::kPointerHeight, wheel::kPointerWidth,
+                             wheel::kPointerHeight);
+        int framed = 0;
+        for (const PaintedText& text : paintedTexts(*strip)) {
+            const QRectF ink = text.ink.boundingRect();
+            EXPECT_FALSE(ink.intersects(pointer)) << text.text.toStdString() << " under the pointer";
+            if (ink.intersects(frame)) {
+                EXPECT_TRUE(frame.contains(ink)) << text.text.toStdString() << " straddles the frame";
+                ++framed;
+            }
+        }
+        EXPECT_EQ(framed, 2) << "the framed tile's title and value";
+    }
 }
 
 TEST_F(QuestsWheelTest, SixteenMillisecondFramesMoveTheStripThroughTheProfile)

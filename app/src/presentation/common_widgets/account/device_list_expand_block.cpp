@@ -121,7 +121,7 @@ QWidget* deviceRow(SubaccountCubit& devices, const DeviceModel& device, bool cur
     auto* name = new TextApp({.text = device.deviceName, .role = TextNumberStyle::title, .overflow = TextOverflow::ellipsis});
     // The layout check of the pictures: a long name is cut with an ellipsis by design.
     name->setProperty("layoutCheckAllowed", "elided: a device name may be longer than its row");
-    layout->addWidget(name, 1);
+    layout->addWidget(name, 1, Qt::AlignVCenter);
     if (current) {
         layout->addWidget(new CurrentDeviceLabel);
     } else {

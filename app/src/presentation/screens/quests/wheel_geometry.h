@@ -27,6 +27,10 @@ inline constexpr qreal kGap = 4;
 inline constexpr qreal kSlot = kTileWidth + kGap;
 inline constexpr qreal kEdge = 16;
 inline constexpr qreal kStripHeight = 220;
+// The marker's pointer stands at the bottom centre of the strip area, its tip up into the frame;
+// a tile keeps its texts above it.
+inline constexpr qreal kPointerWidth = 24;
+inline constexpr qreal kPointerHeight = 32;
 inline constexpr int kCopies = 100;
 inline constexpr int kSpinMs = 4000;
 inline constexpr int kStopMs = 2500;

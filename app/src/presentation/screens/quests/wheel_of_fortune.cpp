@@ -198,20 +198,23 @@ void QuestsStrip::paintTile(QPainter& p, const QuestsItemModel& item, const QRec
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
 
-    const QRectF picture(box.center().x() - 60, box.center().y() - 60, 120, 120);
+    // Title at the top, value just above the marker's pointer, the picture centred between.
+    const TextStyle style = TextStyleApp::getTextStyle(TextNumberStyle::title, {.isPrimary = false, .isSecondary = true});
+    const QFontMetricsF metrics(style.font());
+    const qreal line = std::ceil(metrics.height());
+    const QRectF top(box.left() + 6, box.top() + 8, box.width() - 12, line);
+    const QRectF bottom(box.left() + 6, box.bottom() - wheel::kPointerHeight - 4 - line, box.width() - 12, line);
+    const qreal side = std::min<qreal>(120, bottom.top() - top.bottom());
+    const QRectF picture(box.center().x() - side / 2, (top.bottom() + bottom.top() - side) / 2, side, side);
     if (highlighted) {
-        const qreal side = 120 * highlightScale_;
-        const QRectF shadow(picture.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
+        const qreal grown = side * highlightScale_;
+        const QRectF shadow(picture.center() - QPointF(grown / 2, grown / 2), QSizeF(grown, grown));
         SvgIconApp::paint(p, SvgPictureApp::fittedRect(item.shadowPicture(), shadow), item.shadowPicture(), std::nullopt);
     }
     SvgIconApp::paint(p, SvgPictureApp::fittedRect(item.picture(), picture), item.picture(), std::nullopt);
 
-    const TextStyle style = TextStyleApp::getTextStyle(TextNumberStyle::title, {.isPrimary = false, .isSecondary = true});
     p.setFont(style.font());
     p.setPen(style.color);
-    const QFontMetricsF metrics(style.font());
-    const QRectF top(box.left() + 6, box.top() + 8, box.width() - 12, picture.top() - box.top() - 8);
-    const QRectF bottom(box.left() + 6, picture.bottom(), box.width() - 12, box.bottom() - picture.bottom() - 8);
     p.drawText(top, Qt::AlignCenter, metrics.elidedText(tileTitle(item), Qt::ElideRight, top.width()));
     p.drawText(bottom, Qt::AlignCenter, metrics.elidedText(tileValue(item), Qt::ElideRight, bottom.width()));
 }
@@ -222,11 +225,10 @@ void QuestsStrip::paintMarker(QPainter& p) const
     p.setPen(QPen(kWheelAccent, 2));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(QRectF(centre - wheel::kTileWidth / 2 + 1, 1, wheel::kTileWidth - 2, wheel::kStripHeight - 2), 8, 8);
-    constexpr qreal w = 24;
-    constexpr qreal h = 32;
     p.setPen(Qt::NoPen);
     p.setBrush(kWheelAccent);
-    p.drawPath(wheelPointerPath(w, h).translated(centre - w / 2, wheel::kStripHeight - h));
+    p.drawPath(wheelPointerPath(wheel::kPointerWidth, wheel::kPointerHeight)
+                   .translated(centre - wheel::kPointerWidth / 2, wheel::kStripHeight - wheel::kPointerHeight));
 }
 
 // ---- spinner --------------------------------------------------------------------------------
