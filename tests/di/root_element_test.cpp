@@ -20,6 +20,7 @@
 #include "presentation/common_widgets/text_app.h"
 #include "presentation/window_holders.h"
 #include "presentation/screens/settings/settings_panes.h"
+#include "presentation/screens/root/root_screen.h"
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/screens/auth/screen_auth.h"
 #include "presentation/screens/auth/widgets/auth_email_enter_screen.h"
@@ -42,6 +43,7 @@
 #include "temp_folders.h"
 #include "view_geometry.h"
 
+#include <QFontMetricsF>
 #include <QAbstractAnimation>
 #include <QApplication>
 #include <QFile>
@@ -492,3 +494,40 @@ TEST_F(RealWindow, TheSignInPagesButtonsShowWithoutScrollingInTheWindow)
 }
 
 } // namespace
+
+// The language changed from the settings' language pane while the window shows, as the user
+// does it: the header keeps its height and every tab's title whole on one line.
+TEST_F(RealWindow, ALanguageChangeFromTheSettingsKeepsTheHeaderTitlesWhole)
+{
+    root = std::make_unique<ZantoVpn>(QStringList{});
+    root->resize(800, 652);
+    root->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
+    settle();
+    runTask(readHolder<LanguageCubit>()->setLanguage(0));
+    ASSERT_TRUE(waitUntil([&] {
+        if (root->router().location() != "/settings")
+            root->router().go("/settings"); // the start-up steps may still lead elsewhere
+        setSettingsPane(SettingsPaneKind::chooseLanguageSection);
+        settle();
+        return settingsPaneKind() == SettingsPaneKind::chooseLanguageSection;
+    }));
+    settleLayouts(*root);
+    auto* frame = root->findChild<RootScreen*>();
+    ASSERT_NE(frame, nullptr);
+    QWidget* header = frame->findChild<QWidget*>("root_header");
+    ASSERT_NE(header, nullptr);
+    const int height = header->height();
+
+    runTask(readHolder<LanguageCubit>()->setLanguage(1));
+    settleLayouts(*root);
+    EXPECT_EQ(header->height(), height);
+    for (ButtonMain* tab : frame->tabs()) {
+        SCOPED_TRACE(tab->shownText().toStdString());
+        const QFontMetricsF metrics(tab->label()->resolvedStyle().font());
+        EXPECT_GE(tab->label()->width(), int(std::ceil(metrics.horizontalAdvance(tab->label()->text()))));
+        EXPECT_EQ(tab->label()->height(), tab->label()->sizeHint().height()) << "one line";
+    }
+    EXPECT_FALSE(saveScreenshot(*root, "root_settings_language_switched_ru").isEmpty());
+    waitUntil([&] { return answers->count >= backend.requests().size(); });
+}
