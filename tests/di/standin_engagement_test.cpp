@@ -50,7 +50,7 @@ TEST_F(StandinEngagementTest, TheFaqAnswersInTheAskedLanguage)
     const QJsonObject demo = QJsonDocument::fromJson(data.readAll()).object();
     addStandinFaq(backend, demo);
     AppApi api(client, dio);
-    for (const QString language : {QStringLiteral("en"), QStringLiteral("ru")}) {
+    for (const QString& language : {QStringLiteral("en"), QStringLiteral("ru")}) {
         SCOPED_TRACE(language.toStdString());
         const QJsonArray expected = demo.value("faq").toObject().value(language).toArray();
         const QList<FAQModel> entries = runTask(api.getFAQList(language));
