@@ -13,6 +13,7 @@
 #include <QVariantList>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotimer.h>
 
 #include <algorithm>
 
@@ -38,8 +39,13 @@ QCoro::Task<QVariant> runningProcesses()
     });
     QVariantList out;
     IconEncoder icons;
-    for (const ProcessInfo& info : processes)
+    for (const ProcessInfo& info : processes) {
         out << toMap(info, icons);
+        // The icons are made on the UI thread, one executable between two turns of the event loop,
+        // so a long list never holds back a frame or an input event (the answer of the first
+        // request comes while the window builds its first page).
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    }
     co_return out;
 }
 

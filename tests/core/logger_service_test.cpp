@@ -52,16 +52,20 @@ TEST(MyColoredLoggerFormatter, ConsoleLineIsTimeInTenthsTwoBlanksMessageAndLineB
 {
     struct Row {
         QTime time;
+        QString message;
         QString expected;
     };
     const Row rows[] = {
-        {QTime(13, 4, 5, 678), QStringLiteral("13:04:05.6  msg\n")},
-        {QTime(0, 0, 0, 99), QStringLiteral("00:00:00.0  msg\n")},
-        {QTime(23, 59, 59, 999), QStringLiteral("23:59:59.9  msg\n")},
+        {QTime(13, 4, 5, 678), QStringLiteral("msg"), QStringLiteral("13:04:05.6  msg\n")},
+        {QTime(0, 0, 0, 99), QStringLiteral("msg"), QStringLiteral("00:00:00.0  msg\n")},
+        {QTime(23, 59, 59, 999), QStringLiteral("msg"), QStringLiteral("23:59:59.9  msg\n")},
+        // A request line with its body: both lines carry the time.
+        {QTime(8, 1, 2, 300), QStringLiteral("GET /x 200 OK\n<11 bytes, not logged>"),
+         QStringLiteral("08:01:02.3  GET /x 200 OK\n08:01:02.3  <11 bytes, not logged>\n")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.expected.toStdString());
-        EXPECT_EQ(MyColoredLoggerFormatter::fmt(LogEntry::make(LogKind::debug, QStringLiteral("msg")), QDateTime(QDate(2026, 1, 1), row.time)),
+        EXPECT_EQ(MyColoredLoggerFormatter::fmt(LogEntry::make(LogKind::debug, row.message), QDateTime(QDate(2026, 1, 1), row.time)),
                   row.expected);
     }
 }

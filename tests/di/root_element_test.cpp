@@ -15,10 +15,12 @@
 #include "foundation/router/router.h"
 #include "di/zanto_vpn.h"
 #include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/scroll_app.h"
 #include "core/config/focus_navigation/focusable.h"
 #include "presentation/common_widgets/text_app.h"
 #include "presentation/window_holders.h"
 #include "presentation/screens/settings/settings_panes.h"
+#include "presentation/screens/root/root_screen.h"
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/screens/auth/screen_auth.h"
 #include "presentation/screens/auth/widgets/auth_email_enter_screen.h"
@@ -41,6 +43,7 @@
 #include "temp_folders.h"
 #include "view_geometry.h"
 
+#include <QFontMetricsF>
 #include <QAbstractAnimation>
 #include <QApplication>
 #include <QFile>
@@ -50,7 +53,11 @@
 #include <QTest>
 #include <QPainter>
 #include <QPushButton>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -192,6 +199,63 @@ TEST_F(RootFixture, ThemeSwitchRepaintsTheWindowWithoutMovingTheRouter)
     EXPECT_EQ(root.palette().color(QPalette::WindowText), QColor::fromRgba(0xFF1E2025));
     EXPECT_EQ(router.location(), "/page");
     EXPECT_EQ(store->getInt("current_theme"), 1);
+}
+
+// A page with a column that scrolls and a text box, whose scroll bars the root element themes.
+struct ScrollingPage : QWidget {
+    ScrollingPage()
+    {
+        auto* layout = new QVBoxLayout(this);
+        auto* column = new QWidget;
+        column->setMinimumHeight(2000);
+        layout->addWidget(new QLabel(QStringLiteral("caption")));
+        layout->addWidget(verticalScroll(column));
+        auto* text = new QPlainTextEdit(QString(QStringLiteral("line\n")).repeated(200));
+        text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        layout->addWidget(text);
+    }
+};
+
+// The theme's scroll-bar look sits on every scroll bar (the page's, a text box's, one in a window
+// of its own made later) and follows a theme switch, while the window carries no style sheet, so
+// its other widgets keep the application's style instead of polishing through the style-sheet one.
+TEST_F(RootFixture, EveryScrollBarTakesTheThemesLookWithoutAStyleSheetOnTheWindow)
+{
+    Router router(RouterConfig{.initialLocation = "/page", .routes = {PageRoute{"/page", [](const RouteState&) { return new ScrollingPage; }}}});
+    ZantoVpn root({}, holders(), router);
+    root.resize(400, 300);
+    root.show();
+    ASSERT_TRUE(runQueuedWork());
+    QWidget apart;
+    auto* apartText = new QPlainTextEdit(QString(QStringLiteral("line\n")).repeated(200), &apart);
+    apart.resize(200, 100);
+    apartText->resize(200, 100);
+    apart.show();
+
+    const auto bars = [&] {
+        QList<QScrollBar*> all = root.findChildren<QScrollBar*>();
+        all << apart.findChildren<QScrollBar*>();
+        return all;
+    };
+    const auto expectLook = [&](const ThemeInfo& theme) {
+        SCOPED_TRACE(theme.name.toStdString());
+        const QList<QScrollBar*> all = bars();
+        ASSERT_GE(all.size(), 5);
+        for (QScrollBar* bar : all) {
+            EXPECT_EQ(bar->styleSheet(), ThemeApp::styleSheet(*theme.data));
+            const QSize hint = bar->sizeHint();
+            EXPECT_EQ(bar->orientation() == Qt::Vertical ? hint.width() : hint.height(), theme.data->scrollbarThickness);
+        }
+    };
+    expectLook(ThemeApp::items()[0]);
+    EXPECT_TRUE(root.styleSheet().isEmpty());
+    const QLabel* caption = root.findChild<QLabel*>();
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->style(), QApplication::style());
+
+    runTask(theme->selectTheme(ThemeApp::items()[1]));
+    ASSERT_TRUE(waitUntil([&] { return themeTransitionEnded(root); }));
+    expectLook(ThemeApp::items()[1]);
 }
 
 TEST_F(RootFixture, StartsOnSplashAndALanguageSwitchReTextsThePageInPlace)
@@ -430,3 +494,40 @@ TEST_F(RealWindow, TheSignInPagesButtonsShowWithoutScrollingInTheWindow)
 }
 
 } // namespace
+
+// The language changed from the settings' language pane while the window shows, as the user
+// does it: the header keeps its height and every tab's title whole on one line.
+TEST_F(RealWindow, ALanguageChangeFromTheSettingsKeepsTheHeaderTitlesWhole)
+{
+    root = std::make_unique<ZantoVpn>(QStringList{});
+    root->resize(800, 652);
+    root->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
+    settle();
+    runTask(readHolder<LanguageCubit>()->setLanguage(0));
+    ASSERT_TRUE(waitUntil([&] {
+        if (root->router().location() != "/settings")
+            root->router().go("/settings"); // the start-up steps may still lead elsewhere
+        setSettingsPane(SettingsPaneKind::chooseLanguageSection);
+        settle();
+        return settingsPaneKind() == SettingsPaneKind::chooseLanguageSection;
+    }));
+    settleLayouts(*root);
+    auto* frame = root->findChild<RootScreen*>();
+    ASSERT_NE(frame, nullptr);
+    QWidget* header = frame->findChild<QWidget*>("root_header");
+    ASSERT_NE(header, nullptr);
+    const int height = header->height();
+
+    runTask(readHolder<LanguageCubit>()->setLanguage(1));
+    settleLayouts(*root);
+    EXPECT_EQ(header->height(), height);
+    for (ButtonMain* tab : frame->tabs()) {
+        SCOPED_TRACE(tab->shownText().toStdString());
+        const QFontMetricsF metrics(tab->label()->resolvedStyle().font());
+        EXPECT_GE(tab->label()->width(), int(std::ceil(metrics.horizontalAdvance(tab->label()->text()))));
+        EXPECT_EQ(tab->label()->height(), tab->label()->sizeHint().height()) << "one line";
+    }
+    EXPECT_FALSE(saveScreenshot(*root, "root_settings_language_switched_ru").isEmpty());
+    waitUntil([&] { return answers->count >= backend.requests().size(); });
+}

@@ -16,6 +16,7 @@
 #include "foundation/prefs/preference_store.h"
 #include "foundation/router/router.h"
 #include "presentation/bloc/auth/auth_cubit.h"
+#include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/common_widgets/button_main.h"
 #include "presentation/common_widgets/popups/image_popup.h"
 #include "presentation/common_widgets/popups/popup_auth_success.h"
@@ -30,6 +31,7 @@
 #include "presentation/screens/auth/widgets/auth_token_field_block.h"
 #include "presentation/screens/auth/widgets/captcha_geometry.h"
 #include "presentation/screens/onboarding/screen_onboarding.h"
+#include "presentation/window_holders.h"
 
 #include "async_test.h"
 #include "fake_backend.h"
@@ -134,6 +136,10 @@ TEST_F(SignInRoad, FromTheOnboardingSlidesToASignedInDevice)
     settle();
     EXPECT_EQ(root->router().location(), "/home");
     EXPECT_EQ(shown<AuthScreen>("auth_screen"), nullptr);
+
+    // The account's device list names this device, so the periodic device check keeps it signed in.
+    runTask(readHolder<SubscriptionInfoCubit>()->checkDeviceStatus());
+    EXPECT_EQ(runTask(sl.get<AuthRepository>()->getAccountId()), demo.value("signIn").toObject().value("accountId").toString());
 }
 
 } // namespace

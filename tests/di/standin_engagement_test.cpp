@@ -2,6 +2,7 @@
 // the notification holder on the real repository against the demo data set, and the operator's
 // answer to a rating.
 
+#include "data/datasource/remote/app_api.h"
 #include "data/datasource/remote/notifications_api.h"
 #include "data/repositories/notifications_repository.h"
 #include "presentation/bloc/notification/notification_cubit.h"
@@ -10,6 +11,7 @@
 #include "standin_engagement.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace {
@@ -39,6 +41,23 @@ TEST_F(StandinEngagementTest, DemoNotificationsEndAndAReadOneDoesNotComeAgain)
     runTask(cubit->markNotificationAsRead(101));
     ASSERT_TRUE(waitUntil([&] { return !backend.requestsTo(QStringLiteral("/notifications/demo-device/101")).isEmpty(); }));
     EXPECT_EQ(ids(runTask(cubit->getNotifications(now))), (QList<int>{103}));
+}
+
+TEST_F(StandinEngagementTest, TheFaqAnswersInTheAskedLanguage)
+{
+    QFile data(QStringLiteral(ZANTO_DEMO_DATA));
+    ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+    const QJsonObject demo = QJsonDocument::fromJson(data.readAll()).object();
+    addStandinFaq(backend, demo);
+    AppApi api(client, dio);
+    for (const QString& language : {QStringLiteral("en"), QStringLiteral("ru")}) {
+        SCOPED_TRACE(language.toStdString());
+        const QJsonArray expected = demo.value("faq").toObject().value(language).toArray();
+        const QList<FAQModel> entries = runTask(api.getFAQList(language));
+        ASSERT_EQ(entries.size(), expected.size());
+        ASSERT_FALSE(entries.isEmpty());
+        EXPECT_EQ(entries.first().question, expected.first().toObject().value("question").toString());
+    }
 }
 
 TEST_F(StandinEngagementTest, TheOperatorAnswersRatingsOnly)

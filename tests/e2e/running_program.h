@@ -39,14 +39,15 @@ inline QProcessEnvironment programEnvironment(const TempFolders& temp)
     return env;
 }
 
-// The program and the libraries beside it, without its data/ folder and without the stand-in
-// core (and its marker) that scripts/run_client.sh places beside the built program.
+// The program and the libraries beside it, without its data/ folder and without what
+// scripts/run_client.sh and a run of the program leave beside the built program.
 inline void copyProgram(const QString& folder)
 {
-    const QStringList placedByTheRunCommand{QStringLiteral("xray"), QStringLiteral("xray.standin")};
-    for (const QString& file : QDir(kProgramDir).entryList(QDir::Files))
-        if (!placedByTheRunCommand.contains(file))
-            ASSERT_TRUE(QFile::copy(kProgramDir + QLatin1Char('/') + file, folder + QLatin1Char('/') + file));
+    // Only what the build put there: the run command leaves its stand-in core and a run's own
+    // files (the core's records, its configuration and log, the exported logs) in the folder too.
+    const QStringList built{QStringLiteral("zanto_vpn_desktop"), QStringLiteral("*.so")};
+    for (const QString& file : QDir(kProgramDir).entryList(built, QDir::Files))
+        ASSERT_TRUE(QFile::copy(kProgramDir + QLatin1Char('/') + file, folder + QLatin1Char('/') + file));
 }
 
 // The program with the application built for the stand-in backend and the stand-in core as

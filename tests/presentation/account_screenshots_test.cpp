@@ -31,9 +31,10 @@ struct AccountScreenshots : AccountFixture {
         inEachThemeAndLanguage([&](const QString& suffix) {
             // The card in the tab's scrolling column, so an opened device list scrolls it
             // instead of growing the window.
+            QObject scrollBarLook; // as the window gives it, to every bar made from here on
+            themeEveryScrollBar(&scrollBarLook);
             auto* card = new AccountCard;
             QScrollArea* column = verticalScroll(card);
-            themeScrollBar(column);
             AccountStage stage({column, pane()});
             stage.resize(800, 652);
             stage.show();

@@ -346,7 +346,13 @@ TEST_F(SendFromTheScreen, AfterSendTheCrashReportsSuccessPaneStays)
     ASSERT_TRUE(waitUntil([&] { return pane() == PaneKind::crashreportSendSuccessPopup; }));
     runQueuedWork(); // whatever the send set off has run
     EXPECT_EQ(pane(), PaneKind::crashreportSendSuccessPopup);
-    EXPECT_TRUE(shown<CrashreportSendSuccessPopup>());
+    const auto* success = shown<CrashreportSendSuccessPopup>();
+    ASSERT_TRUE(success);
+    // The focus stays with the page whose pane was replaced, not on the next control in the
+    // window's order, which would then show a focus the user never gave it.
+    const QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    EXPECT_TRUE(dynamic_cast<const AdaptiveScreenContainer*>(focus) || success->isAncestorOf(focus)) << typeid(*focus).name();
 }
 
 TEST_F(SendFromTheScreen, AfterTheSpeedTestsSendTheResultPaneStays)

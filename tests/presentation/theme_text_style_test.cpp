@@ -135,9 +135,11 @@ TEST(TextStyleApp, RoleTable)
     EXPECT_EQ(toString(TextNumberStyle::bodyBold), "TextNumberStyle.bodyBold");
 }
 
-// The families resolve to the bundled files (not a system fallback), in both scripts.
+// The families resolve to the bundled files (not a system fallback), in both scripts, also when
+// the system's font configuration was read ahead on a thread of its own, as at start.
 TEST(AppFonts, BundledFamiliesCoverLatinAndCyrillic)
 {
+    AppFonts::prepare();
     const QStringList loaded = AppFonts::load();
     EXPECT_TRUE(loaded.contains("Alumni Sans")) << loaded.join(", ").toStdString();
     EXPECT_TRUE(loaded.contains("Zanto Slab")) << loaded.join(", ").toStdString();

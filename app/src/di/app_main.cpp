@@ -118,6 +118,8 @@ QCoro::Task<> appMain(QStringList args, StartupSteps steps)
 
 QCoro::Task<> startApplication(QStringList args, StartupSteps steps, std::function<void(const QString&)> onFailure)
 {
+    // Read while the steps run: the fonts are loaded right after the splash page's first frame.
+    AppFonts::prepare();
     try {
         co_await appMain(std::move(args), std::move(steps));
     } catch (...) {

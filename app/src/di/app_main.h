@@ -34,7 +34,8 @@ struct StartupSteps {
 // Steps 3 to 8; throws when a step fails.
 [[nodiscard]] QCoro::Task<> appMain(QStringList args, StartupSteps steps = StartupSteps::standard());
 
-// appMain for the entry point. A failure of any step ends start-up: onFailure receives
+// appMain for the entry point, with the system's font configuration read ahead meanwhile
+// (AppFonts::prepare). A failure of any step ends start-up: onFailure receives
 // "Zanto VPN could not start: <reason>" (the standard one prints it and ends the program with
 // exit code 1; nothing is shown to the user before the window, so the console is where the
 // reason goes).

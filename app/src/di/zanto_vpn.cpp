@@ -10,6 +10,7 @@
 #include "foundation/router/router.h"
 #include "foundation/state/listen.h"
 #include "di/zanto_vpn_providers.h"
+#include "presentation/common_widgets/scroll_app.h"
 
 #include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
@@ -32,6 +33,7 @@ ZantoVpn::ZantoVpn(QStringList args, std::unique_ptr<ServiceLocator> holders, Ro
     setAutoFillBackground(true);
     setWindowHolders(holders_.get());
     holders_->createEager();
+    themeEveryScrollBar(this);
 
     // Text sizes are set in pixels, so the system's text-size setting changes none of them.
     if (auto theme = holders_->find<ThemeCubit>()) {
@@ -69,8 +71,6 @@ void ZantoVpn::applyTheme(const ThemeInfo& theme, bool animate)
     if (animate && isVisible())
         fadeFromCurrentLook();
     CurrentTheme::set(theme);
-    // The style sheet first: re-polishing restores the palette it found, which is then replaced.
-    setStyleSheet(ThemeApp::styleSheet(*theme.data));
     setPalette(ThemeApp::palette(*theme.data));
     // Kit widgets read their colours while painting.
     update();

@@ -13,6 +13,7 @@
 
 #include "fake_backend.h"
 #include "standin_engagement.h"
+#include "standin_speedtest.h"
 #include "standin_help_desk.h"
 #include "standin_payments.h"
 #include "standin_quests.h"
@@ -90,6 +91,8 @@ int main(int argc, char** argv)
         loadStandinRoutes(backend, data);
         addStandinHelpDesk(backend);
         addStandinNotifications(backend, doc.object());
+        addStandinFaq(backend, doc.object());
+        addStandinSpeedtestFiles(backend);
         addStandinRouting(backend);
         signIn.install(backend, data);
         quests.install(backend);

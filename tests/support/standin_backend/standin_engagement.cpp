@@ -50,6 +50,16 @@ void addStandinNotifications(FakeBackend& backend, const QJsonObject& document)
     });
 }
 
+void addStandinFaq(FakeBackend& backend, const QJsonObject& document)
+{
+    const QJsonObject faq = document.value(QStringLiteral("faq")).toObject();
+    backend.on("GET", "/app/faq", [faq](const FakeRequest& r) {
+        const QString language = r.query.queryItemValue(QStringLiteral("language"));
+        const QJsonArray entries = faq.value(faq.contains(language) ? language : QStringLiteral("en")).toArray();
+        return FakeAnswer::json(QJsonDocument(entries).toJson(QJsonDocument::Compact));
+    });
+}
+
 std::optional<QString> standinRatingReply(const QString& content)
 {
     static const QRegularExpression rating(QStringLiteral("^Оценка: (\\d)\\n"));

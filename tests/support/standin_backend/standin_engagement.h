@@ -6,6 +6,9 @@
 // as ISO 8601 UTC text at the moment of the answer); "PUT /notifications/<user id>/<id>" marks
 // one read for that user id, so it comes with "is_read": true from then on.
 //
+// FAQ: "GET /app/faq?language=<code>" answers the data document's "faq" entries of that
+// language, the English ones for any other code.
+//
 // Rating: the operator's answer to a feedback message of the rating prompt ("Оценка: <n>\n..."),
 // none for any other message.
 
@@ -17,4 +20,5 @@
 #include <optional>
 
 void addStandinNotifications(FakeBackend& backend, const QJsonObject& document);
+void addStandinFaq(FakeBackend& backend, const QJsonObject& document);
 std::optional<QString> standinRatingReply(const QString& content);

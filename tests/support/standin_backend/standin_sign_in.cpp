@@ -1,7 +1,9 @@
 #include "standin_sign_in.h"
 
 #include <QBuffer>
+#include <algorithm>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QPainter>
 #include <QPainterPath>
@@ -113,17 +115,45 @@ void StandinSignIn::install(FakeBackend& backend, const QJsonObject& document)
             return FakeAnswer::json("{}");
         return FakeAnswer::json(R"({"detail":"Incorrect position"})", 400);
     });
-    backend.on(QStringLiteral("POST"), QStringLiteral("/auth"), [](const FakeRequest& r) {
+    backend.on(QStringLiteral("POST"), QStringLiteral("/auth"), [this](const FakeRequest& r) {
         static const QRegularExpression email(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[A-Za-z]{2,}$"));
         const QJsonObject body = QJsonDocument::fromJson(r.body).object();
         if (!email.match(body.value(QStringLiteral("email")).toString()).hasMatch())
             return FakeAnswer::json(R"({"detail":"Invalid email"})", 400);
+        pendingDevice_ = body.value(QStringLiteral("device_id")).toString().section(QLatin1Char('_'), 0, 0);
         return FakeAnswer::json("{}");
     });
-    backend.on(QStringLiteral("POST"), QStringLiteral("/auth/verify"), [code, accountId](const FakeRequest& r) {
+    backend.on(QStringLiteral("POST"), QStringLiteral("/auth/verify"), [this, code, accountId](const FakeRequest& r) {
         const QJsonObject body = QJsonDocument::fromJson(r.body).object();
         if (QString::number(body.value(QStringLiteral("token")).toInteger()).rightJustified(6, QLatin1Char('0')) != code)
             return FakeAnswer::json(R"({"detail":"Invalid token"})", 400);
+        if (!pendingDevice_.isEmpty() && !signedInDevices_.contains(pendingDevice_))
+            signedInDevices_.append(pendingDevice_);
         return FakeAnswer::json(QJsonDocument(QJsonObject{{"account_id", accountId}}).toJson(QJsonDocument::Compact));
+    });
+    // The account's device list holds every device signed in here, as the service's does: the
+    // client signs a device out again when the list does not name it.
+    QJsonArray devices;
+    bool listed = false;
+    for (const QJsonValue& entry : document.value(QStringLiteral("routes")).toArray()) {
+        const QJsonObject route = entry.toObject();
+        if (route.value(QStringLiteral("method")).toString() == QLatin1String("GET") &&
+            route.value(QStringLiteral("path")).toString() == QLatin1String("/subaccount/*")) {
+            devices = route.value(QStringLiteral("json")).toArray();
+            listed = true;
+        }
+    }
+    if (!listed)
+        return;
+    backend.on(QStringLiteral("GET"), QStringLiteral("/subaccount/*"), [this, devices](const FakeRequest&) {
+        QJsonArray answer = devices;
+        for (const QString& device : signedInDevices_) {
+            const bool known = std::any_of(answer.begin(), answer.end(), [&](const QJsonValue& d) {
+                return d.toObject().value(QStringLiteral("mac")).toString() == device;
+            });
+            if (!known)
+                answer.append(QJsonObject{{"device_name", QStringLiteral("This computer")}, {"mac", device}});
+        }
+        return FakeAnswer::json(QJsonDocument(answer).toJson(QJsonDocument::Compact));
     });
 }

@@ -12,12 +12,15 @@
 
 #include <QHash>
 #include <QJsonObject>
+#include <QStringList>
 
 class StandinSignIn {
 public:
     static constexpr int kTolerance = 6;
 
-    // Adds the routes to backend; the object must outlive the backend's use of them.
+    // Adds the routes to backend; the object must outlive the backend's use of them. Installed
+    // after the document's routes: the account's device list ("GET /subaccount/*") then also names
+    // each device that signed in with the code.
     void install(FakeBackend& backend, const QJsonObject& document);
 
     // The gap's left of a captcha (captcha units), -1 for an unknown one.
@@ -33,4 +36,6 @@ private:
     QHash<QString, int> gaps_;
     QString lastId_;
     int made_ = 0;
+    QString pendingDevice_;     // the device (its id's first part) that asked for the last code
+    QStringList signedInDevices_;
 };

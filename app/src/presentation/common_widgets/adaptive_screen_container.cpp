@@ -10,6 +10,7 @@
 #include "presentation/common_widgets/side_pane_registry.h"
 #include "presentation/window_holders.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -179,6 +180,10 @@ void AdaptiveScreenContainer::refresh()
         // Released later, not at once: a view often resets its own pane from one of its own
         // buttons, whose click is still being delivered.
         if (builtHolder_) {
+            // The focus stays on this page: hiding the focused control would hand it to the next
+            // one in the window's order, a header tab, which would then show its focus ring.
+            if (builtHolder_->isAncestorOf(QApplication::focusWidget()))
+                setFocus(Qt::OtherFocusReason);
             right_->layout()->removeWidget(builtHolder_);
             builtHolder_->hide();
             builtHolder_->deleteLater();

@@ -26,7 +26,13 @@ void keepOnOneLine(ButtonMain* button)
         return;
     const QFontMetricsF metrics(label->resolvedStyle().font());
     label->setMinimumWidth(int(std::ceil(metrics.horizontalAdvance(label->text()))));
-    button->layout()->invalidate();
+    // Every widget and layout between the label and the button drops its cached sizes at once; a
+    // new caption (a language change) would otherwise be measured with the old one's width.
+    for (QWidget* w = label->parentWidget(); w && w != button; w = w->parentWidget()) {
+        w->updateGeometry();
+        if (w->layout())
+            w->layout()->invalidate();
+    }
     button->setMinimumWidth(button->layout()->totalMinimumSize().width());
 }
 } // namespace

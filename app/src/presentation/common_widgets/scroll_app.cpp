@@ -3,6 +3,7 @@
 #include "core/config/theme/current_theme.h"
 #include "core/config/theme/theme_app.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QLayout>
 #include <QScrollBar>
@@ -64,7 +65,38 @@ QScrollArea* verticalScroll(QWidget* content)
     return scroll;
 }
 
-void themeScrollBar(QScrollArea* scroll)
+namespace {
+
+void giveThemeLook(QScrollBar* bar, const QString& sheet)
 {
-    onThemeChanged(scroll, [scroll] { scroll->verticalScrollBar()->setStyleSheet(ThemeApp::styleSheet(CurrentTheme::data())); });
+    if (bar->styleSheet() != sheet)
+        bar->setStyleSheet(sheet);
 }
+
+class ScrollBarLook : public QObject {
+public:
+    explicit ScrollBarLook(QObject* owner) : QObject(owner)
+    {
+        qApp->installEventFilter(this);
+        // Not at once: bars that exist now have their look or get it when they are polished.
+        QObject::connect(&CurrentTheme::instance(), &CurrentTheme::changed, this, [] {
+            const QString sheet = ThemeApp::styleSheet(CurrentTheme::data());
+            for (QWidget* widget : QApplication::allWidgets())
+                if (auto* bar = qobject_cast<QScrollBar*>(widget))
+                    giveThemeLook(bar, sheet);
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Polish)
+            if (auto* bar = qobject_cast<QScrollBar*>(watched))
+                giveThemeLook(bar, ThemeApp::styleSheet(CurrentTheme::data()));
+        return false;
+    }
+};
+
+} // namespace
+
+void themeEveryScrollBar(QObject* owner) { new ScrollBarLook(owner); }

@@ -11,6 +11,9 @@
 
 QScrollArea* verticalScroll(QWidget* content);
 
-// Keeps the area's vertical scroll bar in the current theme's look (ThemeApp::styleSheet: a thin
-// thumb without arrows), also across theme switches, for areas outside the window's style sheet.
-void themeScrollBar(QScrollArea* scroll);
+// Gives every scroll bar of the application, in the window and in windows of their own, the
+// current theme's look (ThemeApp::styleSheet: a thin thumb without arrows) when it is polished,
+// and again after each theme change, for as long as `owner` lives. The look is a style sheet of
+// each bar's own: one on the window would make every widget in it polish and paint through the
+// style-sheet style.
+void themeEveryScrollBar(QObject* owner);

@@ -13,6 +13,7 @@ QStringList AppFonts::load()
     if (loaded)
         return families;
     loaded = true;
+    awaitPrepared();
     QDirIterator it(QStringLiteral(":/assets/fonts"), {QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files);
     while (it.hasNext()) {
         const QString path = it.next();

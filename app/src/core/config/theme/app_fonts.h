@@ -17,5 +17,14 @@ public:
     // Returns the families that were registered.
     static QStringList load();
 
+    // Starts reading the system's font configuration on a thread of its own, so that the first
+    // load() on the UI thread finds it read (where the platform has such a configuration);
+    // load() waits for that read. The start-up calls it once, before its steps.
+    static void prepare();
+
     static QString qtFamily(const QString& roleFamily);
+
+private:
+    // Returns once the read that prepare() started has ended (at once when none was started).
+    static void awaitPrepared();
 };

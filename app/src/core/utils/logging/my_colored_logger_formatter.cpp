@@ -6,7 +6,12 @@ QString MyColoredLoggerFormatter::fmt(const LogEntry& entry, const QDateTime& no
 {
     const QTime t = now.time();
     const QString time = t.toString(QStringLiteral("HH:mm:ss")) + QLatin1Char('.') + QString::number(t.msec() / 100);
-    return time + QStringLiteral("  ") + entry.formattedMessage() + QLatin1Char('\n');
+    // A message of several lines (a request with its body, a stack trace) gets the time stamp on
+    // each of its lines, so that every console line can be placed in time.
+    QString text;
+    for (const QString& line : entry.formattedMessage().split(QLatin1Char('\n')))
+        text += time + QStringLiteral("  ") + line + QLatin1Char('\n');
+    return text;
 }
 
 LogHub::Formatter MyColoredLoggerFormatter::formatter()

@@ -1,5 +1,6 @@
 #pragma once
-// Console line of the shared log: "HH:mm:ss.S", two blanks, the message, a line break.
+// Console line of the shared log: "HH:mm:ss.S", two blanks, the message, a line break; each line
+// of a message of several lines is written so.
 
 #include "foundation/logging/log_hub.h"
 

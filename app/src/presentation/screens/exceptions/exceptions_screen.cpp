@@ -158,7 +158,6 @@ ExceptionTypeSection::ExceptionTypeSection(ExceptionsCubit& cubit, bool websites
     list_->setContentsMargins(0, 0, 0, 0);
     list_->setSpacing(2);
     QScrollArea* scroll = verticalScroll(listHolder);
-    themeScrollBar(scroll);
     column->addWidget(scroll, 1);
     column->addWidget(new ButtonMain({.action = [holder, websites] {
                                           if (websites)
@@ -358,7 +357,6 @@ AddServiceExceptionsPopup::AddServiceExceptionsPopup(ExceptionsCubit& cubit, QWi
     lists_->setContentsMargins(0, 0, 0, 0);
     lists_->setSpacing(2);
     QScrollArea* scroll = verticalScroll(content);
-    themeScrollBar(scroll);
     const QWidget* top = QApplication::activeWindow();
     scroll->setMaximumHeight(int((top ? top->height() : 652) * 0.35));
     scroll->setMinimumHeight(scroll->maximumHeight());

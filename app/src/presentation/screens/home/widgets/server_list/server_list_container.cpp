@@ -193,7 +193,6 @@ ServerList::ServerList(HomeHolders holders, std::shared_ptr<ServerTilePort> port
     rowsLayout_->setSpacing(16);
     scroll_->setWidget(rows_);
     rows_->setAutoFillBackground(false); // setWidget turned it on
-    themeScrollBar(scroll_);
     layout->addWidget(scroll_);
     QObject::connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { makeRowsNearTheEnd(); });
     QObject::connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { makeRowsNearTheEnd(); });
