@@ -19,6 +19,7 @@
 #include "fake_backend.h"
 #include "log_capture.h"
 #include "standin_routes.h"
+#include "started_work.h"
 #include "temp_folders.h"
 
 #include <QFile>
@@ -62,8 +63,9 @@ struct StandinWindowFixture : ::testing::Test {
     }
     void TearDown() override
     {
-        // As at the program's quit: requests end while the window and its holders still stand.
-        HttpClient::endAllTransfers();
+        // As at the program's quit: requests and database jobs end while the window and its
+        // holders still stand.
+        endStartedWork(dirs.program());
         root.reset();
         settle();
         sl.reset();

@@ -23,6 +23,7 @@
 #include "async_test.h"
 #include "fake_backend.h"
 #include "log_capture.h"
+#include "started_work.h"
 #include "temp_folders.h"
 
 #include <QDir>
@@ -55,17 +56,7 @@ struct RepositoryFixture : ::testing::Test {
         ApiConstant::resetForTests();
     }
 
-    // Ends the work a test started before what it uses goes: every request still on the wire
-    // ends as a cancel and every database job issued so far has run, their callers resumed while
-    // the test's objects and its log still stand.
-    void endStartedWork()
-    {
-        HttpClient::endAllTransfers();
-        const QString database = DatabaseApp::databasePath(program);
-        if (QFile::exists(database))
-            runTask(SqliteConnection::shared(database)->run([](SqliteDatabase&) {}));
-        runQueuedWork();
-    }
+    void endStartedWork() { ::endStartedWork(program); }
 
     template <typename Table, typename Create>
     std::shared_ptr<Table> table(Create create)
