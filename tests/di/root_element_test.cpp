@@ -339,11 +339,7 @@ struct RealWindow : StandinWindowFixture {
 // real page, at the window's size, in both themes and both languages.
 TEST_F(RealWindow, ScreenshotsOfTheSplashAndEveryTabInBothThemesAndLanguages)
 {
-    root = std::make_unique<ZantoVpn>(QStringList{});
-    root->resize(800, 652);
-    root->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(openWindow());
     auto theme = readHolder<ThemeCubit>();
     auto language = readHolder<LanguageCubit>();
     const QString tabs[] = {"/home", "/exceptions", "/settings", "/subscription_desktop"};
@@ -387,11 +383,7 @@ TEST_F(RealWindow, TheSpeedTestPaneScrollsToItsLastLineUncovered)
     for (const ThemeInfo& entry : ThemeApp::items())
         for (int code : {0, 1}) {
             // A new window for each, so the pane is built in the language and theme chosen.
-            root = std::make_unique<ZantoVpn>(QStringList{});
-            root->resize(800, 652);
-            root->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
-            settle();
+            ASSERT_NO_FATAL_FAILURE(openWindow());
             runTask(readHolder<ThemeCubit>()->selectTheme(entry));
             ASSERT_TRUE(waitUntil([&] { return RootFixture::themeTransitionEnded(*root); }));
             runTask(readHolder<LanguageCubit>()->setLanguage(code));
@@ -447,12 +439,8 @@ TEST_F(RealWindow, TheSignInPagesButtonsShowWithoutScrollingInTheWindow)
     for (int themeIndex : {0, 1})
         for (int code : {0, 1}) {
             // A new window for each, so the page is built in the language and theme chosen.
-            root = std::make_unique<ZantoVpn>(QStringList{});
-            root->resize(800, 652);
-            root->show();
+            ASSERT_NO_FATAL_FAILURE(openWindow());
             QApplication::setActiveWindow(root.get());
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
-            settle();
             const ThemeInfo entry = ThemeApp::items().at(themeIndex);
             runTask(readHolder<ThemeCubit>()->selectTheme(entry));
             ASSERT_TRUE(waitUntil([&] { return RootFixture::themeTransitionEnded(*root); }));
@@ -499,11 +487,7 @@ TEST_F(RealWindow, TheSignInPagesButtonsShowWithoutScrollingInTheWindow)
 // does it: the header keeps its height and every tab's title whole on one line.
 TEST_F(RealWindow, ALanguageChangeFromTheSettingsKeepsTheHeaderTitlesWhole)
 {
-    root = std::make_unique<ZantoVpn>(QStringList{});
-    root->resize(800, 652);
-    root->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(openWindow());
     runTask(readHolder<LanguageCubit>()->setLanguage(0));
     ASSERT_TRUE(waitUntil([&] {
         if (root->router().location() != "/settings")

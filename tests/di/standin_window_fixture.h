@@ -24,6 +24,7 @@
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -75,6 +76,15 @@ struct StandinWindowFixture : ::testing::Test {
         ApiConstant::resetForTests();
         FocusService::reset();
         Timings::reset();
+    }
+    // Opens the client's window at its size and lets its first work run.
+    void openWindow()
+    {
+        root = std::make_unique<ZantoVpn>(QStringList{});
+        root->resize(800, 652);
+        root->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
+        settle();
     }
     static void settle()
     {

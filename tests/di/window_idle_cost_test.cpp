@@ -83,10 +83,7 @@ std::string madeSince(const LiveObjects& live, const std::set<QObject*>& first)
 TEST_F(WindowIdleCost, TwentyReconnectsAndTabVisitsLeaveNothingRunningOrListeningBehind)
 {
     LiveObjects live;
-    root = std::make_unique<ZantoVpn>(QStringList{});
-    root->resize(800, 652);
-    root->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
+    ASSERT_NO_FATAL_FAILURE(openWindow());
     auto vpn = readHolder<VpnCubit>();
     auto servers = readHolder<ServerCubit>();
     auto subscription = readHolder<SubscriptionInfoCubit>();

@@ -181,6 +181,18 @@ struct AuthScreenTest : HolderFixture {
     {
         return authPage() && (auth->state().status == AuthStatus::verified || devices->state().hasJoinedParentAccount);
     }
+    // Asks for a code for email as the user does, the captcha solved: the page shows its code body.
+    void requestCode(const QString& email)
+    {
+        backend.on("POST", "/auth", FakeAnswer::json("{}"));
+        backend.on("POST", "/captcha/generate", FakeAnswer::json(R"({"captcha_id":"c","background":"aGk=","piece":"aGk=","piece_y":1})"));
+        backend.on("POST", "/captcha/verify", FakeAnswer::json("{}"));
+        auth->emailController().setText(email);
+        runTask(auth->getCaptchaData());
+        runTask(auth->sendCaptchaPuzzlePartPosition(10));
+        runTask(auth->registerUser());
+        settle();
+    }
     // The sign-in page shown (a closed one may wait hidden for its deletion).
     AuthScreen* authPage() const { return shown<AuthScreen>("auth_screen"); }
     // The shown widget of that object name (the screens carry no meta-object of their own).
@@ -405,15 +417,8 @@ TEST_F(AuthScreenTest, AClipboardCodeAfterATypedOneIsSubmittedOnce)
 TEST_F(AuthScreenTest, AfterARejectedCodeTheUserTypesAgainFromTheFirstBox)
 {
     AuthScreen* page = openPage();
-    backend.on("POST", "/auth", FakeAnswer::json("{}"));
-    backend.on("POST", "/captcha/generate", FakeAnswer::json(R"({"captcha_id":"c","background":"aGk=","piece":"aGk=","piece_y":1})"));
-    backend.on("POST", "/captcha/verify", FakeAnswer::json("{}"));
     backend.on("POST", "/auth/verify", FakeAnswer::json(R"({"detail":"Invalid token"})", 400));
-    auth->emailController().setText("someone@mail.ru");
-    runTask(auth->getCaptchaData());
-    runTask(auth->sendCaptchaPuzzlePartPosition(10));
-    runTask(auth->registerUser());
-    settle();
+    requestCode(QStringLiteral("someone@mail.ru"));
     ASSERT_EQ(page->shownBody(), page->codePage());
     TokenFieldBlock* boxes = page->codePage()->codePanel();
     ASSERT_TRUE(waitUntil([&] { return boxes->box(0)->hasFieldFocus(); }));
@@ -460,14 +465,7 @@ TEST_F(AuthScreenTest, ALanguageSwitchReTextsAnOpenPage)
     EXPECT_EQ(paintedWords(*page), builtInRussian());
 
     CurrentLanguage::set(QLocale(QStringLiteral("en")));
-    backend.on("POST", "/auth", FakeAnswer::json("{}"));
-    backend.on("POST", "/captcha/generate", FakeAnswer::json(R"({"captcha_id":"c","background":"aGk=","piece":"aGk=","piece_y":1})"));
-    backend.on("POST", "/captcha/verify", FakeAnswer::json("{}"));
-    auth->emailController().setText("someone@mail.ru");
-    runTask(auth->getCaptchaData());
-    runTask(auth->sendCaptchaPuzzlePartPosition(10));
-    runTask(auth->registerUser());
-    settle();
+    requestCode(QStringLiteral("someone@mail.ru"));
     ASSERT_EQ(page->shownBody(), page->codePage());
     CurrentLanguage::set(QLocale(QStringLiteral("ru")));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
