@@ -3,7 +3,10 @@
 #include "core/utils/platform/connectivity_checker.h"
 #include "core/utils/platform/link_service.h"
 #include "core/utils/platform/permissions_service.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/app_paths.h"
+#include "core/utils/platform/open_popup.h"
+#include "core/utils/platform/screen_size.h"
+#include "core/utils/platform/share_service.h"
 #include "engine/engine.h"
 #include "engine/link_opener.h"
 #include "foundation/core/app_error.h"
@@ -66,9 +69,7 @@ struct PlatformFixture : ::testing::Test {
     void TearDown() override
     {
         sl.reset();
-        PlatformService::setShareSourcePopup(nullptr);
         CurrentLanguage::set(QLocale(QStringLiteral("en")));
-        PlatformService::setAppDirectoryOverride(std::nullopt);
     }
 };
 
@@ -101,20 +102,19 @@ TEST(PlatformConnectivity, OnlyInterfacesThatAreUpAndRunningCount)
 TEST_F(PlatformFixture, NetworkCheckIsTrueUnlessThePlatformReportsNone)
 {
     auto checker = std::make_shared<FakeChecker>();
-    sl.replace<ConnectivityChecker>(checker);
     checker->answer = {CR::ethernet, CR::vpn};
-    EXPECT_TRUE(runTask(PlatformService::checkHasNetworkConnection()));
+    EXPECT_TRUE(runTask(checkHasNetworkConnection(checker, &capture.log)));
     EXPECT_TRUE(capture.contains(QStringLiteral(
         "checkHasNetworkConnection connectivityResult - [ConnectivityResult.ethernet, ConnectivityResult.vpn]")));
     checker->answer = {CR::none};
-    EXPECT_FALSE(runTask(PlatformService::checkHasNetworkConnection()));
+    EXPECT_FALSE(runTask(checkHasNetworkConnection(checker, &capture.log)));
 }
 
 TEST_F(PlatformFixture, PopupsGoToTheHostWithTheDialogDefaults)
 {
-    EXPECT_EQ(runTask(PlatformService::openPopup(new QLabel, {})), QVariant(QStringLiteral("closed")));
-    runTask(PlatformService::openPopup(new QLabel, {.customPadding = QMargins(1, 2, 3, 4), .isDismissible = false, .maxWidth = 400}));
-    runTask(PlatformService::openPopup(new QLabel, {.isFullScreen = true}));
+    EXPECT_EQ(runTask(openPopup(host, new QLabel, {})), QVariant(QStringLiteral("closed")));
+    runTask(openPopup(host, new QLabel, {.customPadding = QMargins(1, 2, 3, 4), .isDismissible = false, .maxWidth = 400}));
+    runTask(openPopup(host, new QLabel, {.isFullScreen = true}));
     ASSERT_EQ(host->opened.size(), 3);
     EXPECT_EQ(host->opened[0].customPadding, QMargins(24, 24, 24, 24));
     EXPECT_TRUE(host->opened[0].isDismissible);
@@ -129,17 +129,17 @@ TEST_F(PlatformFixture, ShareOpensTheSharePopupWithTheTextInTheCurrentLanguage)
 {
     const QString previousWebUrl = ApiConstant::webUrl();
     ApiConstant::setWebUrl(QStringLiteral("https://zanto.example"));
-    EXPECT_THROW(runTask(PlatformService::share()), Exception) << "no share popup installed";
+    EXPECT_THROW(runTask(ShareService(host, {}).share()), Exception) << "no share popup installed";
 
     QList<ShareRequest> requests;
-    PlatformService::setShareSourcePopup([&](const ShareRequest& r) {
+    const ShareService sharing(host, [&](const ShareRequest& r) {
         requests << r;
         return new QLabel(r.text);
     });
-    runTask(PlatformService::share({.mailSubject = QStringLiteral("Zanto")}));
+    runTask(sharing.share({.mailSubject = QStringLiteral("Zanto")}));
     CurrentLanguage::set(QLocale(QStringLiteral("ru")));
-    runTask(PlatformService::share());
-    runTask(PlatformService::share({.customText = QStringLiteral("mine")}));
+    runTask(sharing.share());
+    runTask(sharing.share({.customText = QStringLiteral("mine")}));
 
     ASSERT_EQ(host->texts.size(), 3);
     EXPECT_TRUE(host->texts[0].startsWith(QStringLiteral("Hello! I want to recommend")));
@@ -154,12 +154,12 @@ TEST_F(PlatformFixture, ShareOpensTheSharePopupWithTheTextInTheCurrentLanguage)
 
 TEST_F(PlatformFixture, ProgramFolderPathsAndTheLargeDesktopBoundary)
 {
-    EXPECT_EQ(runTask(PlatformService::getAppDirectory()), QCoreApplication::applicationDirPath());
-    PlatformService::setAppDirectoryOverride(QStringLiteral("/opt/zanto"));
-    EXPECT_EQ(runTask(PlatformService::getFileSavingPath(QStringLiteral("app_logs.txt"))), QStringLiteral("/opt/zanto/app_logs.txt"));
-    EXPECT_FALSE(PlatformService::isLargeDesktopWidth(1500));
-    EXPECT_TRUE(PlatformService::isLargeDesktopWidth(1500.5));
-    EXPECT_TRUE(PlatformService::isLargeDesktopWidth(1501));
+    EXPECT_EQ(runTask(AppPaths::ofRunningProgram().getAppDirectory()), QCoreApplication::applicationDirPath());
+    const AppPaths paths(QStringLiteral("/opt/zanto"));
+    EXPECT_EQ(runTask(paths.getFileSavingPath(QStringLiteral("app_logs.txt"))), QStringLiteral("/opt/zanto/app_logs.txt"));
+    EXPECT_FALSE(isLargeDesktopWidth(1500));
+    EXPECT_TRUE(isLargeDesktopWidth(1500.5));
+    EXPECT_TRUE(isLargeDesktopWidth(1501));
 }
 
 TEST_F(PlatformFixture, LinksOpenOnlyForTheirOwnSchemesAndFailuresAreOnlyLogged)

@@ -11,7 +11,7 @@
 
 #include "core/utils/constant/api_constant.h"
 #include "core/utils/platform/connectivity_checker.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/app_paths.h"
 #include "foundation/core/timings.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/prefs/preference_store.h"
@@ -55,8 +55,7 @@ struct ConnectionWiring : ::testing::Test {
         config.open(QIODevice::ReadOnly);
         ApiConstant::initSecrets(config.readAll().replace("http://127.0.0.1:9", backend.origin().toUtf8()));
         PreferenceStore::setShared(store);
-        PlatformService::setAppDirectoryOverride(f.program());
-        runTask(Locator::init(logs.log));
+        runTask(Locator::init(logs.log, AppPaths(f.program())));
         // Creating the connection holder started the configuration prefetch; it fails on the
         // backend without routes before the test gives it any.
         EXPECT_TRUE(waitUntil([&] { return logs.contains(QStringLiteral("server_repository getXraySubscription error")); }));
@@ -67,7 +66,6 @@ struct ConnectionWiring : ::testing::Test {
         sl.reset();
         runTask(store->flush());
         PreferenceStore::setShared(nullptr);
-        PlatformService::setAppDirectoryOverride(std::nullopt);
         ApiConstant::resetForTests();
         Timings::reset();
         EXPECT_TRUE(waitForNoChildProcesses()) << "a core outlived its test";

@@ -30,7 +30,7 @@
 #include "core/utils/constant/api_constant.h"
 #include "core/utils/logging/logger_service.h"
 #include "core/utils/platform/connectivity_checker.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/app_paths.h"
 #include "foundation/core/timings.h"
 #include "foundation/http/http_client.h"
 #include "foundation/locator/service_locator.h"
@@ -63,7 +63,6 @@ struct LocatorTable : ::testing::Test {
         config.open(QIODevice::ReadOnly);
         ApiConstant::initSecrets(config.readAll().replace("http://127.0.0.1:9", backend.origin().toUtf8()));
         PreferenceStore::setShared(store);
-        PlatformService::setAppDirectoryOverride(f.program());
     }
     void TearDown() override
     {
@@ -74,14 +73,13 @@ struct LocatorTable : ::testing::Test {
         sl.reset();
         runTask(store->flush());
         PreferenceStore::setShared(nullptr);
-        PlatformService::setAppDirectoryOverride(std::nullopt);
         ApiConstant::resetForTests();
     }
 };
 
 TEST_F(LocatorTable, AfterTheRegistrationsOnlyTheEagerRowsAndWhatTheyNeedExist)
 {
-    Locator::_di(logs.log);
+    Locator::_di(logs.log, AppPaths(f.program()));
     EXPECT_TRUE(sl.isCreated<ApiDomainService>());
     EXPECT_TRUE(sl.isCreated<JobObjectManagerService>());
     EXPECT_TRUE(sl.isCreated<DioService>());
@@ -115,7 +113,7 @@ TEST_F(LocatorTable, AfterTheRegistrationsOnlyTheEagerRowsAndWhatTheyNeedExist)
 
 TEST_F(LocatorTable, SharedHoldersAreOneInstanceAndFactoriesMakeANewOneEachTime)
 {
-    Locator::_di(logs.log);
+    Locator::_di(logs.log, AppPaths(f.program()));
     runTask(Locator::_initDomain(logs.log));
     struct Row {
         const char* name;
@@ -144,7 +142,7 @@ TEST_F(LocatorTable, SharedHoldersAreOneInstanceAndFactoriesMakeANewOneEachTime)
 TEST_F(LocatorTable, ARejectedCodeReloadsTheSubscriptionOfTheDeviceLeftWithoutAnAccount)
 {
     timings().signInCodePause = std::chrono::milliseconds(0);
-    Locator::_di(logs.log);
+    Locator::_di(logs.log, AppPaths(f.program()));
     runTask(Locator::_initDomain(logs.log));
     auto storage = sl.get<DeviceInfoStorage>();
     runTask(storage->saveDeviceId(QStringLiteral("dev-1")));
@@ -165,7 +163,7 @@ TEST_F(LocatorTable, ARejectedCodeReloadsTheSubscriptionOfTheDeviceLeftWithoutAn
 
 TEST_F(LocatorTable, TheConnectionHolderWorksOnTheHoldersTheLocatorHandsOut)
 {
-    runTask(Locator::init(logs.log));
+    runTask(Locator::init(logs.log, AppPaths(f.program())));
     ASSERT_TRUE(sl.isCreated<VpnCubit>());
     // Made with the connection holder, before anyone else asked for them.
     EXPECT_TRUE(sl.isCreated<ServerCubit>());

@@ -9,7 +9,7 @@
 #include "core/config/focus_navigation/focus_service.h"
 #include "core/config/window/window_controller.h"
 #include "core/utils/constant/api_constant.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/app_paths.h"
 #include "foundation/core/timings.h"
 #include "foundation/http/http_client.h"
 #include "foundation/locator/service_locator.h"
@@ -53,10 +53,9 @@ struct StandinWindowFixture : ::testing::Test {
         // when the window opens, then settles on it as the running client settles on the stand-in.
         ApiConstant::initSecrets(config.readAll().replace("http://127.0.0.1:9", backend.origin().toUtf8()));
         PreferenceStore::setShared(store);
-        PlatformService::setAppDirectoryOverride(dirs.program());
         timings().themeChangeAnimation = std::chrono::milliseconds(0);
         prepare();
-        runTask(Locator::init(logs.log));
+        runTask(Locator::init(logs.log, AppPaths(dirs.program())));
         // The real start hands the controller the engine's window; this test has no engine.
         sl.replace<WindowController>(std::make_shared<QtWindowController>(&windowStandIn));
         ApiConstant::setBaseApiUrl(backend.origin());
@@ -72,7 +71,6 @@ struct StandinWindowFixture : ::testing::Test {
         sl.reset();
         runTask(store->flush());
         PreferenceStore::setShared(nullptr);
-        PlatformService::setAppDirectoryOverride(std::nullopt);
         ApiConstant::resetForTests();
         FocusService::reset();
         Timings::reset();

@@ -51,7 +51,7 @@
 #include "presentation/window_holders.h"
 
 #include "core/utils/constant/api_constant.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/app_paths.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/prefs/preference_store.h"
 
@@ -77,8 +77,7 @@ struct WindowProviders : ::testing::Test {
         config.open(QIODevice::ReadOnly);
         ApiConstant::initSecrets(config.readAll().replace("http://127.0.0.1:9", backend.origin().toUtf8()));
         PreferenceStore::setShared(store);
-        PlatformService::setAppDirectoryOverride(f.program());
-        Locator::_di(logs.log);
+        Locator::_di(logs.log, AppPaths(f.program()));
         runTask(Locator::_initDomain(logs.log));
     }
     void TearDown() override
@@ -89,7 +88,6 @@ struct WindowProviders : ::testing::Test {
         sl.reset();
         runTask(store->flush());
         PreferenceStore::setShared(nullptr);
-        PlatformService::setAppDirectoryOverride(std::nullopt);
         ApiConstant::resetForTests();
     }
 };

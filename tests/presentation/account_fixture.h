@@ -15,7 +15,8 @@
 #include "core/config/localizations/current_language.h"
 #include "core/config/theme/theme_app.h"
 #include "core/utils/platform/link_service.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/open_popup.h"
+#include "core/utils/platform/share_service.h"
 #include "data/datasource/remote/app_api.h"
 #include "data/repositories/app_repository.h"
 #include "data/datasource/local/prefs/app_version_storage.h"
@@ -66,6 +67,7 @@ struct AccountFixture : HolderFixture {
     QStringList ratingLinks; // links the rating holder opened
     std::shared_ptr<RatingCubit> rating;
     std::unique_ptr<Router> router;
+    std::shared_ptr<PopupHost> popupHost; // the router
     std::unique_ptr<QWidget> view;
     ServiceLocator holders{QStringLiteral("test window")};
     std::shared_ptr<AccountLauncher> launcher = std::make_shared<AccountLauncher>();
@@ -115,7 +117,11 @@ struct AccountFixture : HolderFixture {
         router = std::make_unique<Router>(std::move(c));
         NavigatorKey::root().attach(router.get());
         sl.replace<LogHub>(std::shared_ptr<LogHub>(&logs.log, [](LogHub*) {}));
-        sl.replace<PopupHost>(std::shared_ptr<PopupHost>(router.get(), [](PopupHost*) {}));
+        popupHost = std::shared_ptr<PopupHost>(router.get(), [](PopupHost*) {});
+        sl.replace<PopupHost>(popupHost);
+        holders.replace<PopupHost>(popupHost);
+        // No share popup: sharing fails as without one.
+        holders.replace<ShareService>(std::make_shared<ShareService>(popupHost, nullptr));
         sl.replace<UrlLauncher>(launcher);
         view.reset(router->createView());
         view->resize(800, 652);
@@ -170,7 +176,7 @@ struct AccountFixture : HolderFixture {
     }
     void open(QWidget* popup, PopupOptions options = {})
     {
-        runDetached(PlatformService::openPopup(popup, options));
+        runDetached(openPopup(popupHost, popup, options));
         settle();
     }
 

@@ -496,12 +496,12 @@ TEST_F(AccountPagesTest, TheCodeButtonSharesTheInvitationAndTheAccountPaneKeepsN
     loadProfile([](QJsonObject& a) { a.insert("id", 123456); });
     ApiConstant::setWebUrl("https://zanto.example");
     QList<ShareRequest> shared;
-    PlatformService::setShareSourcePopup([&](const ShareRequest& r) {
+    holders.replace<ShareService>(std::make_shared<ShareService>(popupHost, [&](const ShareRequest& r) {
         shared << r;
         auto* w = new QWidget;
         w->setObjectName("share_popup");
         return w;
-    });
+    }));
     auto* info = showInWindow(new ReferralInfo);
     auto* code = widgetOf<ReferralCodeInfo>(info);
     EXPECT_EQ(code->button()->shownText(), "123456");
@@ -513,7 +513,7 @@ TEST_F(AccountPagesTest, TheCodeButtonSharesTheInvitationAndTheAccountPaneKeepsN
     EXPECT_EQ(openPopups(), QStringList({"share_popup"}));
     router->pop();
     settle();
-    PlatformService::setShareSourcePopup({});
+    holders.replace<ShareService>(std::make_shared<ShareService>(popupHost, nullptr));
 
     // The e-mail distribution switch only moves: a new pane shows it on again.
     auto* account = static_cast<PersonalAccountPopup*>(showInWindow(new PersonalAccountPopup));

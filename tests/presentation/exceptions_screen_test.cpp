@@ -22,7 +22,7 @@
 #include "presentation/common_widgets/text_editing_controller.h"
 #include "presentation/common_widgets/text_field_app.h"
 #include "presentation/screens/exceptions/exceptions_screen.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/open_popup.h"
 #include "foundation/core/async.h"
 #include "foundation/router/popup_host.h"
 
@@ -76,6 +76,7 @@ TEST(ExceptionsScreenRules, AddWebsiteErrorsAndTheServicesPopupCloseRule)
 struct ExceptionsScreenTest : ExceptionsFixture {
     std::unique_ptr<QWidget> window;
     std::unique_ptr<Router> router;
+    std::shared_ptr<PopupHost> popupHost; // the router
     std::unique_ptr<QWidget> routerView;
 
     void SetUp() override
@@ -86,6 +87,7 @@ struct ExceptionsScreenTest : ExceptionsFixture {
         config.initialLocation = "/exceptions";
         config.routes.push_back(PageRoute{"/exceptions", [](const RouteState&) { return new QWidget; }});
         router = std::make_unique<Router>(std::move(config));
+        popupHost = std::shared_ptr<PopupHost>(router.get(), [](PopupHost*) {});
         routerView.reset(router->createView());
         runTask(cubit->loadData());
     }
@@ -102,7 +104,7 @@ struct ExceptionsScreenTest : ExceptionsFixture {
     }
     template <typename W>
     W* show(W* widget, QSize size, int margin = 24) { return showOnBackground(window, widget, size, margin); }
-    ExceptionsScreen* showScreen() { return show(new ExceptionsScreen({.exceptions = cubit.get(), .router = router.get()}), {800, 560}, 0); }
+    ExceptionsScreen* showScreen() { return show(new ExceptionsScreen({.exceptions = cubit.get(), .router = router.get(), .popups = popupHost}), {800, 560}, 0); }
 
     // Opens the popup on the router's view, as the page opens it, so that closing it shows.
     template <typename W>
@@ -115,7 +117,7 @@ struct ExceptionsScreenTest : ExceptionsFixture {
             QApplication::setActiveWindow(routerView.get());
             EXPECT_TRUE(QTest::qWaitForWindowExposed(routerView.get()));
         }
-        runDetached(PlatformService::openPopup(popup));
+        runDetached(::openPopup(popupHost, popup));
         runQueuedWork();
         return popup;
     }

@@ -423,7 +423,10 @@ TEST_F(ConnectButtonTest, LogInSetsTheBaseModeBeforeTheSignInPageOpens)
     view->show();
     fakes.auth->setAuthScreenMode(AuthScreenMode::onboarding);
 
-    BannerBelowMainButton banner(fakes.holders());
+    auto host = std::make_shared<FakePopupHost>();
+    HomeHolders holders = fakes.holders();
+    holders.popups = host;
+    BannerBelowMainButton banner(holders);
     ASSERT_EQ(banner.shown(), HomeBanner::redirectToAuth);
     static_cast<RedirectToAuthBanner*>(banner.banner())->logInButton()->click();
     ASSERT_TRUE(waitUntil([&] { return modeAtAuth.has_value(); }));
@@ -438,7 +441,6 @@ TEST_F(ConnectButtonTest, LogInSetsTheBaseModeBeforeTheSignInPageOpens)
     EXPECT_EQ(vpnButton.button()->findChild<Focusable*>()->neighbours().at(DPadDirection::down), QStringLiteral("update_app"));
 
     // "Download" opens the update popup, which only its own buttons close.
-    auto host = std::make_shared<FakePopupHost>();
     sl.replace<PopupHost>(host);
     offer.isPopupShown = true;
     fakes.update->emit(offer);

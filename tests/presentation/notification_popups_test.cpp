@@ -11,6 +11,7 @@
 #include "presentation/common_widgets/popups/image_popup.h"
 #include "presentation/common_widgets/popups/notification_popup.h"
 #include "presentation/common_widgets/popups/recommend_popup.h"
+#include "core/utils/platform/share_service.h"
 #include "presentation/common_widgets/text_app.h"
 
 #include "fake_backend.h"
@@ -65,7 +66,7 @@ protected:
         cubit = makeCubit<NotificationsCubit>(
             capture.log, std::make_shared<NotificationsRepository>(std::make_shared<NotificationsApi>(client, dio), deviceInfo));
         holders.registerLazySingleton<NotificationsCubit>([this] { return cubit; });
-        PlatformService::setShareSourcePopup([this](const ShareRequest& r) {
+        sharing = std::make_shared<ShareService>(popupHost, [this](const ShareRequest& r) {
             shared << r.text;
             auto* popup = new QWidget;
             popup->setObjectName(QStringLiteral("share_source_popup"));
@@ -74,7 +75,6 @@ protected:
     }
     void TearDown() override
     {
-        PlatformService::setShareSourcePopup(nullptr);
         PopupRouterTest::TearDown();
         cubit.reset();
         runTask(store->flush());
@@ -100,6 +100,7 @@ protected:
     std::shared_ptr<NotificationsCubit> cubit;
     QList<QUrl> pictureRequests;
     QStringList shared;
+    std::shared_ptr<ShareService> sharing;
 };
 
 TEST_F(NotificationPopupTest, TheButtonMarksItReadOpensOnlyAnHttpsLinkAndCloses)
@@ -161,11 +162,11 @@ TEST_F(NotificationPopupTest, TheBackendsMessageIsDrawnAsPlainTextWithItsMarkupA
 
 TEST_F(NotificationPopupTest, RecommendSharesTheDefaultText)
 {
-    auto* popup = new RecommendPopup;
+    auto* popup = new RecommendPopup(sharing);
     open(popup);
     QTest::mouseClick(popup->body()->mainButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !shared.isEmpty(); }));
-    EXPECT_EQ(shared, QStringList{PlatformService::defaultShareText(QStringLiteral("en"), ApiConstant::webUrl())});
+    EXPECT_EQ(shared, QStringList{defaultShareText(QStringLiteral("en"), ApiConstant::webUrl())});
 }
 
 TEST_F(NotificationPopupTest, ScreenshotsOfTheNotificationAndRecommendationPopups)
@@ -183,7 +184,7 @@ TEST_F(NotificationPopupTest, ScreenshotsOfTheNotificationAndRecommendationPopup
         popAndSettle();
     });
     shootPopup(QStringLiteral("notification_text"), [] { return new NotificationPopup(notification(32)); });
-    shootPopup(QStringLiteral("recommend"), [] { return new RecommendPopup; });
+    shootPopup(QStringLiteral("recommend"), [this] { return new RecommendPopup(sharing); });
 }
 
 } // namespace

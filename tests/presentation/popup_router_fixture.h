@@ -6,7 +6,7 @@
 #include "core/config/localizations/current_language.h"
 #include "core/config/theme/theme_app.h"
 #include "core/utils/platform/link_service.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/open_popup.h"
 #include "foundation/core/async.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
@@ -47,7 +47,9 @@ protected:
         config.popupStyle.fill = [] { return CurrentTheme::data().primaryColor; };
         router = std::make_unique<Router>(std::move(config));
         sl.replace<LogHub>(std::shared_ptr<LogHub>(&capture.log, [](LogHub*) {}));
-        sl.replace<PopupHost>(std::shared_ptr<PopupHost>(router.get(), [](PopupHost*) {}));
+        popupHost = std::shared_ptr<PopupHost>(router.get(), [](PopupHost*) {});
+        sl.replace<PopupHost>(popupHost);
+        holders.replace<PopupHost>(popupHost);
         sl.replace<UrlLauncher>(launcher);
         setWindowHolders(&holders);
         view.reset(router->createView());
@@ -69,7 +71,7 @@ protected:
     // Opens a popup without waiting for it to close.
     void open(QWidget* popup, PopupOptions options = {})
     {
-        runDetached(PlatformService::openPopup(popup, options));
+        runDetached(openPopup(popupHost, popup, options));
         runQueuedWork();
     }
     // Closes the top popup and lets the router delete it (the test's loop is not the program's
@@ -136,6 +138,7 @@ protected:
 
     LogCapture capture;
     std::unique_ptr<Router> router;
+    std::shared_ptr<PopupHost> popupHost; // the router
     ServiceLocator holders{QStringLiteral("test window")};
     std::shared_ptr<RecordingLauncher> launcher = std::make_shared<RecordingLauncher>();
     std::unique_ptr<QWidget> view;

@@ -6,7 +6,7 @@
 #include "core/config/localizations/current_language.h"
 #include "core/config/theme/theme_app.h"
 #include "core/utils/platform/link_service.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/share_service.h"
 #include "foundation/core/async.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
@@ -79,12 +79,7 @@ protected:
             SendLogsResultPopups{.sent = [] { return labelled("sent"); }, .failed = [] { return labelled("failed"); }}));
         holders.replace<SupportChatPort>(chat);
         holders.replace<DefaultConfigRestorer>(restorer);
-        PlatformService::setShareSourcePopup([](const ShareRequest& r) { return new DesktopSelectShareSourcePopup(r); });
-    }
-    void TearDown() override
-    {
-        PlatformService::setShareSourcePopup(nullptr);
-        PopupRouterTest::TearDown();
+        sharing = std::make_shared<ShareService>(popupHost, [](const ShareRequest& r) { return new DesktopSelectShareSourcePopup(r); });
     }
 
     DesktopSelectShareSourcePopup* sharePopup() const
@@ -94,6 +89,7 @@ protected:
 
     std::shared_ptr<FakeChat> chat = std::make_shared<FakeChat>();
     std::shared_ptr<FakeRestorer> restorer = std::make_shared<FakeRestorer>();
+    std::shared_ptr<ShareService> sharing;
 };
 
 TEST_F(PopupsTest, SendLogsSendsOnceAndReplacesThePopupWithTheResult)
@@ -258,7 +254,7 @@ TEST_F(PopupsTest, ShareReportsTheLaunchOrFalseWhenClosedWithoutAChoice)
 {
     QList<bool> reports;
     const auto share = [&] {
-        runDetached(PlatformService::share({.customText = QStringLiteral("hi"), .afterShareAction = [&](bool b) { reports << b; }}));
+        runDetached(sharing->share({.customText = QStringLiteral("hi"), .afterShareAction = [&](bool b) { reports << b; }}));
         runQueuedWork();
     };
     struct Row {
@@ -333,7 +329,7 @@ TEST_F(PopupsTest, ScreenshotsOfEveryPopupInEachThemeAndLanguage)
     inEachThemeAndLanguage([&](const QString& suffix) {
         for (const Shot& shot : shots) {
             SCOPED_TRACE(shot.name);
-            runDetached(PlatformService::openPopup(shot.make(), {.isFullScreen = shot.fullScreen}));
+            runDetached(openPopup(popupHost, shot.make(), {.isFullScreen = shot.fullScreen}));
             runQueuedWork();
             if (shot.body) {
                 const auto texts = view->findChildren<TextApp*>();

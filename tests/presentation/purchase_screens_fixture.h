@@ -9,7 +9,7 @@
 #include "core/config/localizations/current_language.h"
 #include "core/config/theme/current_theme.h"
 #include "core/config/theme/theme_app.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/open_popup.h"
 #include "foundation/core/timings.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/router/navigator_key.h"
@@ -58,6 +58,18 @@ inline SubscriptionPlanModel planModel(const QString& callback, int period, int 
     return SubscriptionPlanModel::fromJson(planJson(callback, period, price));
 }
 
+// The popup host of whichever router the fixture has at the time, so what holds it outlives a
+// router made anew.
+class CurrentRouterHost : public PopupHost {
+public:
+    explicit CurrentRouterHost(const std::unique_ptr<Router>& router) : router_(router) {}
+    QCoro::Task<QVariant> open(PopupRequest request) override { return router_->open(std::move(request)); }
+    bool pop(const QVariant& result = {}) override { return router_->pop(result); }
+
+private:
+    const std::unique_ptr<Router>& router_;
+};
+
 struct PurchaseScreensFixture : HolderFixture {
     std::shared_ptr<PurchaseCubit> purchase;
     std::shared_ptr<SubscriptionInfoCubit> subscription;
@@ -66,6 +78,7 @@ struct PurchaseScreensFixture : HolderFixture {
     std::shared_ptr<AdaptiveScreenCubit> panes;
     ServiceLocator holders{QStringLiteral("the test window")};
     std::unique_ptr<Router> router;
+    std::shared_ptr<PopupHost> popupHost = std::make_shared<CurrentRouterHost>(router);
     std::unique_ptr<QWidget> view;
 
     void SetUp() override
@@ -86,6 +99,7 @@ struct PurchaseScreensFixture : HolderFixture {
         holders.replace<DiscountTimerCubit>(discount);
         holders.replace<AuthCubit>(auth);
         holders.replace<AdaptiveScreenCubit>(panes);
+        holders.replace<PopupHost>(popupHost);
         setWindowHolders(&holders);
         sl.replace<LogHub>(std::shared_ptr<LogHub>(&logs.log, [](LogHub*) {}));
         makeRouter();
@@ -162,7 +176,7 @@ struct PurchaseScreensFixture : HolderFixture {
     }
     void openPopup(QWidget* popup, PopupOptions options = {})
     {
-        runDetached(PlatformService::openPopup(popup, options));
+        runDetached(::openPopup(popupHost, popup, options));
         settle();
     }
     // The visible popup content with an object name ending in "_popup" that was opened last.

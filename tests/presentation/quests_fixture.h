@@ -65,6 +65,7 @@ struct QuestsFixture : PurchaseScreensFixture {
     std::shared_ptr<QuestsRepository> questsRepository;
     std::shared_ptr<ChatRepository> chat;
     std::shared_ptr<QuestsCubit> quests;
+    std::shared_ptr<ShareService> sharing;
     std::shared_ptr<QuestsRecordingLauncher> launcher = std::make_shared<QuestsRecordingLauncher>();
     static inline const QString kContacts = QStringLiteral("/public/api/v1/inboxes/inbox0/contacts");
 
@@ -79,7 +80,8 @@ struct QuestsFixture : PurchaseScreensFixture {
         quests = freshQuests();
         holders.replace<QuestsCubit>(quests);
         sl.replace<UrlLauncher>(launcher);
-        PlatformService::setShareSourcePopup([](const ShareRequest& r) { return new DesktopSelectShareSourcePopup(r); });
+        sharing = std::make_shared<ShareService>(popupHost, [](const ShareRequest& r) { return new DesktopSelectShareSourcePopup(r); });
+        holders.replace<ShareService>(sharing);
         backend.on("GET", "/payment/plans", FakeAnswer::json("[]"));
         answerHelpDesk();
     }
@@ -88,7 +90,6 @@ struct QuestsFixture : PurchaseScreensFixture {
         // Every wait still pending ends, so no coroutine is left suspended.
         clock.advanceMs(24 * 3600 * 1000);
         settle();
-        PlatformService::setShareSourcePopup(nullptr);
         quests->close();
         PurchaseScreensFixture::TearDown();
         quests.reset();
@@ -133,5 +134,5 @@ struct QuestsFixture : PurchaseScreensFixture {
                 out << r;
         return out;
     }
-    WheelHolders wheelHolders() const { return {quests, subscription, purchase, discount}; }
+    WheelHolders wheelHolders() const { return {quests, subscription, purchase, discount, popupHost, sharing}; }
 };

@@ -240,7 +240,7 @@ TEST_F(QuestsScreenTest, ThePrizePopupSaysWhatEachKindWins)
         int closed = 0;
         const QString title = row.kind == QuestsItemType::discount ? "DISCOUNT" : "SUBSCRIPTION";
         const QString value = row.kind == QuestsItemType::discount ? "10%" : "1 day";
-        runDetached(QuestsWinPopup::open({.kind = row.kind, .title = title, .value = value, .closeAction = [&] { ++closed; }}));
+        runDetached(QuestsWinPopup::open({.kind = row.kind, .title = title, .value = value, .closeAction = [&] { ++closed; }, .popups = popupHost, .share = sharing}));
         settle();
         QWidget* popup = topPopup();
         ASSERT_NE(popup, nullptr);
@@ -281,11 +281,11 @@ TEST_F(QuestsScreenTest, TheShareCheckTakesTheShareThatOpenedItAndAskedAgainWait
         SCOPED_TRACE(row.shared);
         resetRouter();
         int closed = 0;
-        runDetached(QuestsWinPopup::open({.kind = QuestsItemType::extension, .closeAction = [&] { ++closed; }}));
+        runDetached(QuestsWinPopup::open({.kind = QuestsItemType::extension, .closeAction = [&] { ++closed; }, .popups = popupHost, .share = sharing}));
         settle();
         auto* prize = dynamic_cast<QuestsWinPopup*>(topPopup());
         ASSERT_NE(prize, nullptr);
-        QPointer<ShareVerificationPopup> check = new ShareVerificationPopup(row.shared, [prize] { prize->complete(); });
+        QPointer<ShareVerificationPopup> check = new ShareVerificationPopup(row.shared, [prize] { prize->complete(); }, sharing);
         openPopup(check, {.isDismissible = false, .isFullScreen = true});
         EXPECT_EQ(check->mode(), ShareVerificationPopup::Mode::processing);
         clock.advanceMs(4999);
@@ -320,7 +320,7 @@ TEST_F(QuestsScreenTest, TheShareCheckTakesTheShareThatOpenedItAndAskedAgainWait
 TEST_F(QuestsScreenTest, TheLinksPopupRefusesShortTextsShowsFailuresAndForgetsOldErrors)
 {
     answerItems();
-    auto* page = new AboutZantoAwardInfoScreen(quests);
+    auto* page = new AboutZantoAwardInfoScreen(quests, popupHost);
     showPage(page);
     page->sendLinksButton()->click();
     settle();
@@ -365,7 +365,7 @@ namespace {
 // of its own fixed size stood beside it, its arc lost on the red dress).
 TEST_F(QuestsScreenTest, TheVerificationLoaderTurnsInsideTheSphere)
 {
-    auto* check = new ShareVerificationPopup(false, [] {});
+    auto* check = new ShareVerificationPopup(false, [] {}, sharing);
     openPopup(check, {.isDismissible = false, .isFullScreen = true});
     settle();
     CircularProgressLoader* loader = nullptr;

@@ -33,7 +33,7 @@ struct QuestsScreenshotsTest : QuestsFixture {
         view->resize(size);
         useLook(theme, language);
     }
-    static QuestsWinPopup::Params prize(QuestsItemType kind)
+    QuestsWinPopup::Params prize(QuestsItemType kind) const
     {
         const QuestsItemModel item = QuestsItemModel::fromJson(questItems().at(kind == QuestsItemType::discount ? 0 : kind == QuestsItemType::extension ? 1 : 2).toObject());
         const QString language = CurrentLanguage::languageCode();
@@ -42,7 +42,9 @@ struct QuestsScreenshotsTest : QuestsFixture {
                 .value = item.getLocalizedValue(language),
                 .picture = item.picture(),
                 .shadowPicture = item.shadowPicture(),
-                .closeAction = [] {}};
+                .closeAction = [] {},
+                .popups = popupHost,
+                .share = sharing};
     }
 };
 
@@ -104,7 +106,7 @@ TEST_F(QuestsScreenshotsTest, ScreenshotsOfTheQuestsScreenWheelPopupsAndAwardPag
 
             for (bool shared : {false, true}) {
                 fresh(theme, language);
-                auto* check = new ShareVerificationPopup(shared, [] {});
+                auto* check = new ShareVerificationPopup(shared, [] {}, sharing);
                 openPopup(check, {.isDismissible = false, .isFullScreen = true});
                 shoot("verification_processing", look);
                 clock.advanceMs(5000);
@@ -112,7 +114,7 @@ TEST_F(QuestsScreenshotsTest, ScreenshotsOfTheQuestsScreenWheelPopupsAndAwardPag
             }
 
             fresh(theme, language);
-            auto* page = new AboutZantoAwardInfoScreen(quests);
+            auto* page = new AboutZantoAwardInfoScreen(quests, popupHost);
             showPage(page);
             shoot("award_page", look);
             view->resize(800, 1300);

@@ -56,6 +56,7 @@ struct PaymentFlow : HolderFixture {
             d.subscription = subscription;
             d.devices = devices;
             d.purchase = purchase;
+            d.popups = popups;
             d.subscriptionSuccessPopup = [] {
                 auto* w = new QLabel;
                 w->setObjectName(QStringLiteral("subscription_success_popup"));

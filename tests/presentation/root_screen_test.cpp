@@ -87,6 +87,7 @@ struct RootScreenTest : KitTest {
         d.panes = panes;
         d.vpn = vpn;
         d.window = window;
+        d.popups = popups;
         d.notify = [this](const QString& title, const QString& body) { notifications << title + QLatin1Char('|') + body; };
         return d;
     }

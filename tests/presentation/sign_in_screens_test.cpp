@@ -35,7 +35,7 @@
 #include "presentation/common_widgets/icon_button_app.h"
 #include "presentation/screens/auth/widgets/auth_device_limit_exceeded_popup.h"
 #include "core/utils/platform/permissions_service.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/open_popup.h"
 #include "presentation/screens/auth/widgets/auth_email_enter_screen.h"
 #include "presentation/screens/auth/widgets/auth_qr_panel.h"
 #include "presentation/screens/auth/widgets/auth_skip_popup.h"
@@ -65,6 +65,7 @@ struct AuthScreenTest : HolderFixture {
     std::shared_ptr<SubaccountCubit> devices;
     std::shared_ptr<ServerCubit> servers;
     std::unique_ptr<Router> router;
+    std::shared_ptr<PopupHost> popupHost; // the router
     std::unique_ptr<QWidget> view;
     std::shared_ptr<OnboardingCubit> onboarding;
     std::shared_ptr<ClipboardCubit> clipboard;
@@ -103,12 +104,14 @@ struct AuthScreenTest : HolderFixture {
             return new OnboardingScreen(onboarding, auth, 652);
         }});
         c.routes.push_back(PageRoute{QStringLiteral("/qr"), [this](const RouteState&) -> QWidget* {
-            return new ScanQrScreen({.devices = devices, .linkBase = kLinkBase, .pickPicture = [this] { return pickedPicture; }});
+            return new ScanQrScreen(
+                {.devices = devices, .linkBase = kLinkBase, .pickPicture = [this] { return pickedPicture; }, .popups = popupHost});
         }});
         c.popupStyle.fill = [] { return CurrentTheme::data().primaryColor; };
         router = std::make_unique<Router>(std::move(c));
         NavigatorKey::root().attach(router.get());
-        sl.replace<PopupHost>(std::shared_ptr<PopupHost>(router.get(), [](PopupHost*) {}));
+        popupHost = std::shared_ptr<PopupHost>(router.get(), [](PopupHost*) {});
+        sl.replace<PopupHost>(popupHost);
         sl.replace<PermissionPort>(std::make_shared<DesktopPermissionPort>());
         view.reset(router->createView());
         view->resize(800, 652);
@@ -155,10 +158,12 @@ struct AuthScreenTest : HolderFixture {
                                .clipboard = clipboard,
                                .log = &logs.log,
                                .startPurchase = [this] { ++purchases; },
-                               .loadCanUsePromocode = [this] {
-                                   ++promoLoads;
-                                   return nothingToLoad();
-                               }});
+                               .loadCanUsePromocode =
+                                   [this] {
+                                       ++promoLoads;
+                                       return nothingToLoad();
+                                   },
+                               .popups = popupHost});
     }
     static void settle()
     {
@@ -666,14 +671,14 @@ TEST_F(AuthScreenTest, ScreenshotsSignInPageAndPopups)
             router->pop();
             settle();
 
-            runDetached(PlatformService::openPopup(new DeviceLimitExceededPopup(*devices, *subscription)));
+            runDetached(openPopup(popupHost, new DeviceLimitExceededPopup(*devices, *subscription)));
             runTask(devices->loadDevices());
             settle();
             EXPECT_FALSE(saveScreenshot(*view, "auth_device_limit_popup" + suffix).isEmpty());
             router->pop();
             settle();
 
-            runDetached(PlatformService::openPopup(new AuthSuccessPopup(*auth, *devices, *subscription), {.isDismissible = false}));
+            runDetached(openPopup(popupHost, new AuthSuccessPopup(*auth, *devices, *subscription), {.isDismissible = false}));
             settle();
             EXPECT_FALSE(saveScreenshot(*view, "auth_success_popup" + suffix).isEmpty());
             router->pop();

@@ -92,7 +92,7 @@ StartupSteps StartupSteps::standard()
     StartupSteps s;
     s.initSecrets = [] { ApiConstant::initSecrets(); };
     s.startLogger = []() -> LogHub& { return ::startLogger(); };
-    s.initLocator = [](LogHub& log) { return Locator::init(log); };
+    s.initLocator = [](LogHub& log) { return Locator::init(log, AppPaths::ofRunningProgram()); };
     s.initializeWindow = [] { return WindowApp::initializeWindow(); };
     s.readDsn = [] { return ApiConstant::glitchDsnDesktop(); };
     s.startCrashReporting = [](LogHub& log, QString dsn, std::function<void()> runner) {

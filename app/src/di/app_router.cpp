@@ -33,6 +33,7 @@
 #include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
 #include "foundation/router/navigator_key.h"
+#include "foundation/router/popup_host.h"
 #include "foundation/router/router.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/auth/auth_cubit.h"
@@ -70,7 +71,7 @@ QWidget* questsAboutZantoScreen(const RouteState& state)
     const auto quests = findHolder<QuestsCubit>();
     if (!quests)
         return placeholder(RoutePaths::questsAboutZanto)(state);
-    return new AboutZantoAwardInfoScreen(quests);
+    return new AboutZantoAwardInfoScreen(quests, findHolder<PopupHost>());
 }
 
 // The shell's branch pages by route. A branch without its page here shows a placeholder
@@ -82,7 +83,8 @@ PageBuilder branchPage(const QString& path)
         {RoutePaths::exceptions, onHolder<ExceptionsCubit>(RoutePaths::exceptions, [] {
              return new ExceptionsScreen({.exceptions = findHolder<ExceptionsCubit>().get(),
                                           .vpn = findHolder<VpnCubit>().get(),
-                                          .auth = findHolder<AuthCubit>().get()});
+                                          .auth = findHolder<AuthCubit>().get(),
+                                          .popups = findHolder<PopupHost>()});
          })},
         {RoutePaths::settings, [](const RouteState&) -> QWidget* { return new SettingsScreen; }},
         {RoutePaths::auth, [](const RouteState&) -> QWidget* { return AuthScreen::make(); }},

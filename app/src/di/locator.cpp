@@ -10,7 +10,9 @@
 #include "core/utils/platform/connectivity_checker.h"
 #include "core/utils/platform/link_service.h"
 #include "core/utils/platform/permissions_service.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/app_paths.h"
+#include "core/utils/platform/open_popup.h"
+#include "core/utils/platform/share_service.h"
 #include "core/utils/platform/process_exit.h"
 #include "data/datasource/local/prefs/app_version_storage.h"
 #include "data/datasource/local/prefs/base_storage.h"
@@ -83,6 +85,7 @@
 #include "foundation/logging/log_hub.h"
 #include "foundation/process/system_tools.h"
 #include "foundation/router/navigator_key.h"
+#include "foundation/router/popup_host.h"
 #include "foundation/router/router.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/auth/auth_cubit.h"
@@ -155,12 +158,17 @@
 
 namespace {
 
+QString programFolder() { return sl.get<AppPaths>()->appDirectory(); }
+
+// True unless the platform reports no connection at all, asked at each call.
+QCoro::Task<bool> hasNetworkConnection() { return checkHasNetworkConnection(sl.get<ConnectivityChecker>(), sl.find<LogHub>().get()); }
+
 // Builds a table object for the database in the program folder and starts its creation without
 // waiting for it; the connection's job order makes the creation run before any later operation.
 template <typename Table, typename Create>
 std::shared_ptr<Table> makeTable(Create create, const char* where)
 {
-    auto table = std::make_shared<Table>(*sl.get<LogHub>(), PlatformService::appDirectory());
+    auto table = std::make_shared<Table>(*sl.get<LogHub>(), programFolder());
     runDetached(((*table).*create)(), QString::fromLatin1(where));
     return table;
 }
@@ -177,7 +185,7 @@ std::shared_ptr<ChatSource> helpDeskChat()
 
 } // namespace
 
-QCoro::Task<> Locator::init(LogHub& log)
+QCoro::Task<> Locator::init(LogHub& log, AppPaths paths)
 {
     static const bool closesAtTheEnd = [] {
         // Transfers end while the window and its holders still stand, so every resumed caller
@@ -187,7 +195,7 @@ QCoro::Task<> Locator::init(LogHub& log)
         return true;
     }();
     Q_UNUSED(closesAtTheEnd);
-    _di(log);                                                      // 1. rows 1 to 103
+    _di(log, paths);                                               // 1. rows 1 to 103
     co_await _initDomain(log);                                     // 2. the HTTP client (row 104), the start domain
     co_await sl.get<DeviceInfoService>()->init();                  // 3. the device details
     co_await sl.get<SubaccountRepository>()->initializeDeviceId(); // 4. the device id, made once
@@ -204,22 +212,23 @@ void Locator::close() { sl.reset(); }
 // lazy singletons are built at their first request and then shared; factories build a new
 // instance at every request. A row whose class is not part of the client yet is one line
 // beginning "MISSING", which that class's own work replaces.
-void Locator::_di(LogHub& log)
+void Locator::_di(LogHub& log, const AppPaths& paths)
 {
     // The API-domain selector reads the developer's pinned domain (row 82) at start; it is built
     // before that row, so both rows hand out this one storage.
     const auto testDomainStorage = std::make_shared<TestDomainStorage>();
 
     /* 1 */ sl.registerLazySingleton<LogHub>([&log] { return std::shared_ptr<LogHub>(&log, [](LogHub*) {}); });
+    sl.registerLazySingleton<AppPaths>([paths] { return std::make_shared<AppPaths>(paths); });
     /* 2 */ sl.registerSingleton<ApiDomainService>(std::make_shared<ApiDomainService>(
-        log, testDomainStorage, [] { return PlatformService::checkHasNetworkConnection(); }));
+        log, testDomainStorage, hasNetworkConnection));
     // 3: creating it creates the kill-on-close job object for the cores of this run.
     /* 3 */ sl.registerSingleton<JobObjectManagerService>(std::make_shared<JobObjectManagerService>(log));
     // 4: the installer it downloads runs only after the signature check against the signer
     // pinned in the build configuration.
     /* 4 */ sl.registerLazySingleton<UpdateAppCubit>([] {
         UpdateWindowsAppCubit::Platform platform;
-        platform.programFolder = PlatformService::appDirectory();
+        platform.programFolder = programFolder();
         platform.tools = sl.get<SystemTools>();
         platform.verifier = systemInstallerVerifier(ApiConstant::str(QStringLiteral("UPDATE_SIGNER_SHA256")));
         platform.exit = exitProcess;
@@ -246,7 +255,7 @@ void Locator::_di(LogHub& log)
                                            [tray = sl.get<SystemTray>()](const QString& asset) { tray->setIcon(asset); });
         deps.jobObject = vpnJobObjectOf(sl.get<JobObjectManagerService>());
         deps.resolver = std::make_shared<SystemHostResolver>();
-        deps.programFolder = PlatformService::appDirectory();
+        deps.programFolder = programFolder();
         deps.developerUi = std::make_shared<DeveloperNotices>();
         V2rayDesktop::Ports ports = V2rayDesktop::desktopPorts(*sl.get<SystemTools>(), deps.programFolder);
         return V2rayDesktopCubit::create(hub, std::move(deps), std::move(ports), [](std::function<void()> fn) {
@@ -298,7 +307,7 @@ void Locator::_di(LogHub& log)
             return router ? router->currentLocations() : QStringList();
         };
         deps.openFullScreen = [](QWidget* popup) -> QCoro::Task<> {
-            co_await PlatformService::openPopup(popup, {.isFullScreen = true});
+            co_await openPopup(sl.get<PopupHost>(), popup, {.isFullScreen = true});
         };
         return makeCubit<DeeplinkCubit>(logger(), std::move(deps));
     });
@@ -321,7 +330,7 @@ void Locator::_di(LogHub& log)
     // 24: shared with the connection holder.
     /* 24 */ sl.registerLazySingleton<NetworkErrorCubit>([] {
         NetworkErrorCubit::Deps deps;
-        deps.checkHasNetworkConnection = [] { return PlatformService::checkHasNetworkConnection(); };
+        deps.checkHasNetworkConnection = hasNetworkConnection;
         deps.currentContext = [] { return NavigatorKey::root().currentContext(); };
         deps.popupHost = []() -> PopupHost* { return NavigatorKey::root().router(); };
         deps.errorPopup = [](const QString& title, const QString& text, const QString& code) -> QWidget* {
@@ -361,7 +370,7 @@ void Locator::_di(LogHub& log)
                              sl.get<ServerRepository>());
         deps.smallFileUrl = ApiConstant::str(QStringLiteral("SPEEDTEST_SMALL_FILE_URL"));
         deps.largeFileUrl = ApiConstant::str(QStringLiteral("SPEEDTEST_LARGE_FILE_URL"));
-        deps.downloadPath = QDir(PlatformService::appDirectory()).filePath(QStringLiteral("speedtest"));
+        deps.downloadPath = QDir(programFolder()).filePath(QStringLiteral("speedtest"));
         deps.speedtestPopup = [] { return new SpeedtestCheckPopup; };
         deps.configCheckPopup = [] { return new ConfigCheckPopup; };
         return makeCubit<SpeedtestCubit>(logger(), std::move(deps));
@@ -447,7 +456,7 @@ void Locator::_di(LogHub& log)
         identity.userId = [] { return sl.get<DeviceInfoStorage>()->getUserId(); };
         identity.telegram = [] { return sl.get<DeviceInfoStorage>()->getUserTelegram(); };
         identity.storedEmail = [] { return sl.get<DeviceInfoStorage>()->getUserEmail(); };
-        return std::make_shared<Logger>(logger(), PlatformService::appDirectory(), std::move(identity), sl.get<CrashReporter>().get());
+        return std::make_shared<Logger>(logger(), programFolder(), std::move(identity), sl.get<CrashReporter>().get());
     });
     /* 69 */ sl.registerLazySingleton<NotificationsApi>([] { return std::make_shared<NotificationsApi>(sl.get<HttpClient>(), sl.get<DioService>()); });
     /* 70 */ sl.registerLazySingleton<PaymentApi>([] { return std::make_shared<PaymentApi>(logger(), sl.get<HttpClient>(), sl.get<DioService>()); });
@@ -468,7 +477,7 @@ void Locator::_di(LogHub& log)
     /* 78 */ sl.registerLazySingleton<BaseStorage>([] { return std::make_shared<BaseStorage>(); });
     /* 79 */ sl.registerLazySingleton<CanUsePromocodeStorage>([] { return std::make_shared<CanUsePromocodeStorage>(); });
     /* 80 */ sl.registerLazySingleton<ChatStorage>([] { return std::make_shared<ChatStorage>(); });
-    /* 81 */ sl.registerLazySingleton<DatabaseApp>([] { return std::make_shared<DatabaseApp>(PlatformService::appDirectory()); });
+    /* 81 */ sl.registerLazySingleton<DatabaseApp>([] { return std::make_shared<DatabaseApp>(programFolder()); });
     /* 82 */ sl.registerLazySingleton<TestDomainStorage>([testDomainStorage] { return testDomainStorage; });
     /* 83 */ sl.registerLazySingleton<DeviceInfoStorage>([] { return std::make_shared<DeviceInfoStorage>(logger()); });
     /* 84 */ sl.registerLazySingleton<DnsStorage>([] { return std::make_shared<DnsStorage>(); });
@@ -530,13 +539,16 @@ void Locator::_di(LogHub& log)
     });
     sl.registerLazySingleton<SystemTray>([] { return std::make_shared<QtSystemTray>(); });
     sl.registerLazySingleton<NotificationService>([] {
-        return std::make_shared<NotificationService>(systemNotifier(sl.get<SystemTray>()), PlatformService::appDirectory());
+        return std::make_shared<NotificationService>(systemNotifier(sl.get<SystemTray>()), programFolder());
     });
     sl.registerLazySingleton<ExitRoutine>([] {
         return std::make_shared<ExitRoutine>(logger(), [] { return exitCleanupOf(sl.find<VpnCubit>()); }, exitProcess);
     });
     Engine::setTerminationHandler([] { sl.get<ExitRoutine>()->start(); });
-    PlatformService::setShareSourcePopup([](const ShareRequest& request) { return new DesktopSelectShareSourcePopup(request); });
+    sl.registerLazySingleton<ShareService>([] {
+        return std::make_shared<ShareService>(sl.get<PopupHost>(),
+                                              [](const ShareRequest& request) { return new DesktopSelectShareSourcePopup(request); });
+    });
     registerAboutUsPane();
     AboutUsBlock::setRatingPopup([] { return new RatingPopup; });
     // The results of "Send logs" in the error popups, and the support views of the side panes.

@@ -14,14 +14,17 @@
 // language repository and its storage); lazy singletons are made at their first request and
 // shared from then on; factories make a new instance at every request.
 
+#include "core/utils/platform/app_paths.h"
+
 #include <qcoro/qcorotask.h>
 
 class LogHub;
 
 class Locator {
 public:
-    // Completes once the connection engine is initialised.
-    [[nodiscard]] static QCoro::Task<> init(LogHub& log);
+    // Completes once the connection engine is initialised. The program folder's paths are those
+    // of paths (the running program's, or a test's folder).
+    [[nodiscard]] static QCoro::Task<> init(LogHub& log, AppPaths paths);
 
     // The program's end. When the event loop ends (init connects it), every request still on the
     // wire ends, its caller resumed while the window and its holders still stand, so it lets go
@@ -30,6 +33,6 @@ public:
     static void close();
 
     // Steps 1 and 2 on their own (tests look at the locator between them).
-    static void _di(LogHub& log);
+    static void _di(LogHub& log, const AppPaths& paths);
     [[nodiscard]] static QCoro::Task<> _initDomain(LogHub& log);
 };

@@ -1,4 +1,6 @@
 #include "di/zanto_vpn_providers.h"
+#include "core/utils/platform/share_service.h"
+#include "foundation/router/popup_host.h"
 
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/app/app_cubit.h"
@@ -108,6 +110,9 @@ std::unique_ptr<ServiceLocator> BlocProviders::getProviderList(const QStringList
     provide<VpnCubit>(h);                                                                                                   // 36
     provide<UpdateAppCubit>(h, {.afterCreate = start(&UpdateAppCubit::checkAppVersion, "update_app_cubit checkAppVersion")}); // 37
 
+    // The platform's popup host and sharing, for the window's screens.
+    provide<PopupHost>(h);
+    provide<ShareService>(h);
     // What the kit's popups need of the window's holders, reached through their own ports.
     h.registerLazySingleton<SupportChatPort>([&h]() -> std::shared_ptr<SupportChatPort> { return h.get<ChatCubit>(); });
     h.registerLazySingleton<DefaultConfigRestorer>(

@@ -1,5 +1,7 @@
 #include "core/utils/platform/connectivity_checker.h"
 
+#include "foundation/logging/log_hub.h"
+
 #include <QStringList>
 
 QString connectivityResultText(ConnectivityResult result)
@@ -63,4 +65,12 @@ QCoro::Task<QList<ConnectivityResult>> InterfaceConnectivityChecker::checkConnec
     for (const QNetworkInterface& i : QNetworkInterface::allInterfaces())
         facts << InterfaceFacts{i.type(), i.flags()};
     co_return connectivityOf(facts);
+}
+
+QCoro::Task<bool> checkHasNetworkConnection(std::shared_ptr<ConnectivityChecker> checker, LogHub* log)
+{
+    const QList<ConnectivityResult> results = co_await checker->checkConnectivity();
+    if (log)
+        log->debug(QStringLiteral("checkHasNetworkConnection connectivityResult - ") + connectivityResultText(results));
+    co_return !results.contains(ConnectivityResult::none);
 }

@@ -7,6 +7,10 @@
 #include <QString>
 #include <qcoro/qcorotask.h>
 
+#include <memory>
+
+class LogHub;
+
 enum class ConnectivityResult { bluetooth, wifi, ethernet, mobile, none, vpn, other };
 
 // "ConnectivityResult.wifi"; a list as "[ConnectivityResult.wifi, ConnectivityResult.vpn]".
@@ -19,6 +23,11 @@ public:
     // Never empty: [none] when there is no connection.
     [[nodiscard]] virtual QCoro::Task<QList<ConnectivityResult>> checkConnectivity() = 0;
 };
+
+// True unless the checker reports no connection at all; logs the reported kinds at debug level
+// as "checkHasNetworkConnection connectivityResult - [...]" (when a log is given). The checker's
+// failure passes to the caller.
+[[nodiscard]] QCoro::Task<bool> checkHasNetworkConnection(std::shared_ptr<ConnectivityChecker> checker, LogHub* log);
 
 // What counts of one network interface.
 struct InterfaceFacts {

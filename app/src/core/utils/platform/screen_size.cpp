@@ -6,3 +6,5 @@ double ScreenSize::getDynamicHeight() const
         return 0;
     return dynamicHeightFor(context_->window()->height());
 }
+
+bool isLargeDesktop(const QWidget* view) { return view && isLargeDesktopWidth(view->width()); }

@@ -1,5 +1,6 @@
 #pragma once
-// A height unit that follows the window: 16 at a window height of 812.
+// Facts about the screen: a height unit that follows the window (16 at a window height of 812),
+// the text scale factor and the large-desktop width.
 
 #include <QPointer>
 #include <QWidget>
@@ -14,3 +15,11 @@ public:
 private:
     QPointer<QWidget> context_;
 };
+
+// The factor applied to all text: always 1.0, so the system's text-size setting has no effect.
+inline double textScaleFactor() { return 1.0; }
+
+// Whether a view of this logical width counts as a large desktop: wider than 1500.
+inline bool isLargeDesktopWidth(double logicalWidth) { return logicalWidth > 1500; }
+// Whether the application's view is a large desktop; false without a view.
+bool isLargeDesktop(const QWidget* view);

@@ -2,7 +2,7 @@
 
 #include "core/config/localizations/current_language.h"
 #include "core/utils/constant/api_constant.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/share_service.h"
 #include "foundation/core/async.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
@@ -42,8 +42,9 @@ QString referralInvitationText(const QString& code, const QString& link, const A
     return texts.referral_invitation().arg(code, link);
 }
 
-ReferralCodeInfo::ReferralCodeInfo(SubscriptionInfoCubit* subscription, QWidget* parent)
-    : QWidget(parent), subscription_(subscription ? subscription : findHolder<SubscriptionInfoCubit>().get())
+ReferralCodeInfo::ReferralCodeInfo(SubscriptionInfoCubit* subscription, std::shared_ptr<ShareService> share, QWidget* parent)
+    : QWidget(parent), subscription_(subscription ? subscription : findHolder<SubscriptionInfoCubit>().get()),
+      share_(share ? std::move(share) : findHolder<ShareService>())
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 16, 0, 16);
@@ -75,17 +76,19 @@ void ReferralCodeInfo::render()
 
 void ReferralCodeInfo::share()
 {
-    if (code_.isEmpty())
+    if (code_.isEmpty() || !share_)
         return;
     if (Router* router = NavigatorKey::root().router(); router && router->canPop())
         router->pop();
     const AppLocalizations& t = AppLocalizations::of();
-    runDetached(PlatformService::share({.customText = referralInvitationText(code_, ApiConstant::webUrl(), t),
+    runDetached(share_->share({.customText = referralInvitationText(code_, ApiConstant::webUrl(), t),
                                         .mailSubject = t.referral_share_subject()}),
                 kReferralInfoTag + QStringLiteral("share"));
 }
 
-ReferralInfo::ReferralInfo(SubscriptionInfoCubit* subscription, AdaptiveScreenCubit* panes, QWidget* parent) : QWidget(parent)
+ReferralInfo::ReferralInfo(SubscriptionInfoCubit* subscription, AdaptiveScreenCubit* panes, std::shared_ptr<ShareService> share,
+                           QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("referral_info"));
     QPointer<AdaptiveScreenCubit> paneHolder(panes ? panes : findHolder<AdaptiveScreenCubit>().get());
@@ -103,7 +106,7 @@ ReferralInfo::ReferralInfo(SubscriptionInfoCubit* subscription, AdaptiveScreenCu
     column->addWidget(new RecommendBox(false, paneHolder.data()));
     column->addSpacing(24);
     column->addWidget(step(1, [](const AppLocalizations& t) { return t.referral_step_1(); }));
-    column->addWidget(new ReferralCodeInfo(subscription));
+    column->addWidget(new ReferralCodeInfo(subscription, std::move(share)));
     column->addWidget(step(2, [](const AppLocalizations& t) { return t.referral_step_2(); }));
     column->addSpacing(24);
     column->addWidget(step(3, [](const AppLocalizations& t) { return t.referral_step_3(); }));

@@ -11,9 +11,12 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class AdaptiveScreenCubit;
 class AppLocalizations;
 class ButtonMain;
+class ShareService;
 class SubscriptionInfoCubit;
 
 // The invitation text in the set's language, with the code and the website link.
@@ -21,7 +24,9 @@ QString referralInvitationText(const QString& code, const QString& link, const A
 
 class ReferralCodeInfo : public QWidget {
 public:
-    explicit ReferralCodeInfo(SubscriptionInfoCubit* subscription = nullptr, QWidget* parent = nullptr);
+    // subscription and share: the window's when not given.
+    explicit ReferralCodeInfo(SubscriptionInfoCubit* subscription = nullptr, std::shared_ptr<ShareService> share = nullptr,
+                              QWidget* parent = nullptr);
 
     ButtonMain* button() const { return button_; }
     void share();
@@ -30,12 +35,15 @@ private:
     void render();
 
     SubscriptionInfoCubit* subscription_;
+    std::shared_ptr<ShareService> share_;
     QString code_;
     ButtonMain* button_ = nullptr;
 };
 
 class ReferralInfo : public QWidget {
 public:
-    // holders: the window's when not given.
-    explicit ReferralInfo(SubscriptionInfoCubit* subscription = nullptr, AdaptiveScreenCubit* panes = nullptr, QWidget* parent = nullptr);
+    // holders and share: the window's when not given.
+    explicit ReferralInfo(SubscriptionInfoCubit* subscription = nullptr, AdaptiveScreenCubit* panes = nullptr,
+                          std::shared_ptr<ShareService> share = nullptr,
+                          QWidget* parent = nullptr);
 };

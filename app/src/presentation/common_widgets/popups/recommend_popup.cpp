@@ -1,7 +1,7 @@
 #include "presentation/common_widgets/popups/recommend_popup.h"
 
 #include "core/config/localizations/app_localizations.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/share_service.h"
 #include "foundation/core/async.h"
 #include "presentation/common_widgets/images_svg_app.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
@@ -33,7 +33,7 @@ QWidget* steps(const QStringList& texts)
 
 } // namespace
 
-RecommendPopup::RecommendPopup(QWidget* parent) : QWidget(parent)
+RecommendPopup::RecommendPopup(std::shared_ptr<ShareService> share, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("recommend_popup"));
     const AppLocalizations& t = AppLocalizations::of();
@@ -41,7 +41,11 @@ RecommendPopup::RecommendPopup(QWidget* parent) : QWidget(parent)
                             .image = new SvgPictureApp({.asset = QStringLiteral("assets/images/svg/promocode_plus_14_days.svg")}),
                             .extraContent = {steps({t.recommend_step_share(), t.recommend_step_activate(), t.recommend_step_reward()})},
                             .onClose = [] { closeTopPopup(); },
-                            .mainAction = [] { runDetached(PlatformService::share(), QStringLiteral("recommend_popup share")); },
+                            .mainAction =
+                                [share = std::move(share)] {
+                                    if (share)
+                                        runDetached(share->share(), QStringLiteral("recommend_popup share"));
+                                },
                             .mainText = t.share(),
                             .mainIcon = QStringLiteral("assets/icons/share.svg")});
     setPopupBody(this, body_);

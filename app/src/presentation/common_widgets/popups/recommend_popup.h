@@ -6,11 +6,14 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class ImagePopup;
+class ShareService;
 
 class RecommendPopup : public QWidget {
 public:
-    explicit RecommendPopup(QWidget* parent = nullptr);
+    explicit RecommendPopup(std::shared_ptr<ShareService> share, QWidget* parent = nullptr);
     ImagePopup* body() const { return body_; }
 
 private:

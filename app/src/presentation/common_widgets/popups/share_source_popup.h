@@ -11,9 +11,9 @@
 // result true, asks the URL launcher to open the link, and reports the launcher's answer to
 // afterShareAction (logging "Не удалось открыть ссылку: <link>" when it is false). Closing it any
 // other way (the close icon, a tap outside, Escape) leaves the popup's result empty, and
-// PlatformService::share then reports false.
+// ShareService::share then reports false.
 
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/share_service.h"
 
 #include <QList>
 #include <QString>

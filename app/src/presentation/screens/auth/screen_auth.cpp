@@ -4,7 +4,8 @@
 #include "core/config/localizations/current_language.h"
 #include "core/config/theme/current_theme.h"
 #include "core/config/routing/route_paths.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/open_popup.h"
+#include "foundation/router/popup_host.h"
 #include "foundation/core/async.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
@@ -57,7 +58,7 @@ AuthScreen::AuthScreen(Deps deps, QWidget* parent) : QWidget(parent), deps_(std:
     auto* header = new ScreenHeader({.textRole = TextNumberStyle::h2});
     column->addWidget(header);
     body_ = new QStackedWidget;
-    email_ = new EmailEnterScreen(*deps_.auth, *deps_.log, [this] { onAdditional(); }, [devices = deps_.devices, subscription = deps_.subscription] {
+    email_ = new EmailEnterScreen(*deps_.auth, *deps_.log, deps_.popups, [this] { onAdditional(); }, [devices = deps_.devices, subscription = deps_.subscription] {
         return new DeviceLimitExceededPopup(*devices, *subscription);
     });
     code_ = new TokenEnterScreen(*deps_.auth);
@@ -113,6 +114,7 @@ AuthScreen* AuthScreen::make()
     deps.loadCanUsePromocode = [allowed = readHolder<CanUsePromocodeCubit>()]() -> QCoro::Task<> {
         co_await allowed->loadCanUsePromocode();
     };
+    deps.popups = readHolder<PopupHost>();
     return new AuthScreen(std::move(deps));
 }
 
@@ -158,7 +160,7 @@ QCoro::Task<> AuthScreen::confirmSkip()
         co_await std::move(loading);
     }
     if (self && isPopupShown(self))
-        runDetached(PlatformService::openPopup(new AuthSkipPopup(RoutePaths::home)), QStringLiteral("screen_auth openPopup"));
+        runDetached(openPopup(deps_.popups, new AuthSkipPopup(RoutePaths::home)), QStringLiteral("screen_auth openPopup"));
 }
 
 QCoro::Task<> AuthScreen::reloadAccount()
@@ -189,7 +191,7 @@ QCoro::Task<> AuthScreen::finishSignIn()
             deps.startPurchase();
         co_return;
     }
-    runDetached(PlatformService::openPopup(new AuthSuccessPopup(*deps.auth, *deps.devices, *deps.subscription), {.isDismissible = false}),
+    runDetached(openPopup(deps.popups, new AuthSuccessPopup(*deps.auth, *deps.devices, *deps.subscription), {.isDismissible = false}),
                 QStringLiteral("screen_auth openPopup"));
 }
 
@@ -204,7 +206,7 @@ QCoro::Task<> AuthScreen::finishJoin()
     if (!self || !isPopupShown(self))
         co_return;
     closeTopPage();
-    runDetached(PlatformService::openPopup(new AuthSuccessPopup(*deps.auth, *deps.devices, *deps.subscription)),
+    runDetached(openPopup(deps.popups, new AuthSuccessPopup(*deps.auth, *deps.devices, *deps.subscription)),
                 QStringLiteral("screen_auth openPopup"));
 }
 

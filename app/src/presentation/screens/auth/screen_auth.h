@@ -30,6 +30,7 @@ class AuthCubit;
 class ClipboardCubit;
 class EmailEnterScreen;
 class LogHub;
+class PopupHost;
 class QStackedWidget;
 class QrAuthPanel;
 class ServerCubit;
@@ -51,6 +52,8 @@ public:
         std::function<void()> startPurchase;
         // Loads whether a promo code may still be used.
         std::function<QCoro::Task<>()> loadCanUsePromocode;
+        // Where the page's popups open.
+        std::shared_ptr<PopupHost> popups;
     };
 
     explicit AuthScreen(Deps deps, QWidget* parent = nullptr);

@@ -4,7 +4,8 @@
 #include "core/config/localizations/app_localizations.h"
 #include "core/config/theme/current_theme.h"
 #include "core/utils/icons/network_picture_widget.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/open_popup.h"
+#include "foundation/router/popup_host.h"
 #include "foundation/core/async.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/auth/auth_cubit.h"
@@ -40,9 +41,9 @@ const QString kProcessRowId = QStringLiteral("exceptions_add_process_item_");
 const QString kExceptionTrash = QStringLiteral("assets/icons/trash.svg");
 const QColor kBannerRed(0xFF, 0x06, 0x33);
 
-void openPopup(QWidget* popup, const char* where)
+void openSectionPopup(const std::shared_ptr<PopupHost>& popups, QWidget* popup, const char* where)
 {
-    runDetached(PlatformService::openPopup(popup), QStringLiteral("exceptions_screen ") + QLatin1String(where));
+    runDetached(openPopup(popups, popup), QStringLiteral("exceptions_screen ") + QLatin1String(where));
 }
 
 void clearLayout(QVBoxLayout* layout)
@@ -129,8 +130,8 @@ void NeedReconnectVpnHint::paintEvent(QPaintEvent*)
     p.drawRoundedRect(QRectF(rect()), 8, 8);
 }
 
-ExceptionTypeSection::ExceptionTypeSection(ExceptionsCubit& cubit, bool websites, QWidget* parent)
-    : QWidget(parent), cubit_(cubit), websites_(websites), searchText_(std::make_unique<TextEditingController>())
+ExceptionTypeSection::ExceptionTypeSection(ExceptionsCubit& cubit, bool websites, std::shared_ptr<PopupHost> popups, QWidget* parent)
+    : QWidget(parent), cubit_(cubit), websites_(websites), popups_(std::move(popups)), searchText_(std::make_unique<TextEditingController>())
 {
     const AppLocalizations& t = AppLocalizations::of();
     // The section takes its half's height; its list scrolls within it.
@@ -141,7 +142,7 @@ ExceptionTypeSection::ExceptionTypeSection(ExceptionsCubit& cubit, bool websites
     const auto type = websites ? DeleteExceptionPopupType::deleteAllDomains : DeleteExceptionPopupType::deleteAllServicesAndApps;
     ExceptionsCubit* holder = &cubit_;
     deleteAll_ = new IconButtonApp({.icon = kExceptionTrash,
-                                    .action = [holder, type] { openPopup(new DeleteExceptionPopup(*holder, type), "openDeleteAll"); },
+                                    .action = [holder, type, popups = popups_] { openSectionPopup(popups, new DeleteExceptionPopup(*holder, type), "openDeleteAll"); },
                                     .focusId = websites ? QStringLiteral("exceptions_delete_all_domains")
                                                         : QStringLiteral("exceptions_delete_all_services")});
     column->addWidget(new RowApp({.children = {expanded(new TextApp(websites ? t.exceptions_websites() : t.exceptions_services(), TextNumberStyle::h3)),
@@ -159,13 +160,13 @@ ExceptionTypeSection::ExceptionTypeSection(ExceptionsCubit& cubit, bool websites
     list_->setSpacing(2);
     QScrollArea* scroll = verticalScroll(listHolder);
     column->addWidget(scroll, 1);
-    column->addWidget(new ButtonMain({.action = [holder, websites] {
+    column->addWidget(new ButtonMain({.action = [holder, websites, popups = popups_] {
                                           if (websites)
-                                              openPopup(new AddDomainExceptionPopup(*holder), "openAddDomain");
+                                              openSectionPopup(popups, new AddDomainExceptionPopup(*holder), "openAddDomain");
                                           else if (holder->hasAvailableItemsToAdd())
-                                              openPopup(new AddServiceExceptionsPopup(*holder), "openAddServices");
+                                              openSectionPopup(popups, new AddServiceExceptionsPopup(*holder), "openAddServices");
                                           else
-                                              openPopup(new NoServiceToAddPopup, "openNoService");
+                                              openSectionPopup(popups, new NoServiceToAddPopup, "openNoService");
                                       },
                                       .text = websites ? t.exceptions_add_website() : t.exceptions_add_service(),
                                       .style = ButtonStyleType::outlined,
@@ -212,8 +213,8 @@ void ExceptionTypeSection::render()
         else
             n[DPadDirection::left] = QStringLiteral("exceptions_delete_all_domains");
         const auto item = shown[i];
-        list_->addWidget(itemRow(*item, prefix + QString::number(i), n, [holder, item] {
-            openPopup(new DeleteExceptionPopup(*holder, DeleteExceptionPopupType::deleteException, item), "openDelete");
+        list_->addWidget(itemRow(*item, prefix + QString::number(i), n, [holder, item, popups = popups_] {
+            openSectionPopup(popups, new DeleteExceptionPopup(*holder, DeleteExceptionPopupType::deleteException, item), "openDelete");
         }));
         shown_ << item->name();
     }
@@ -251,8 +252,8 @@ ExceptionsScreen::ExceptionsScreen(Params params, QWidget* parent) : QWidget(par
                              .focusId = QStringLiteral("exceptions_outbounds_item_proxy")});
     hint_ = new TextApp({.text = {}, .role = TextNumberStyle::body, .alignment = Qt::AlignHCenter});
     banner_ = new NeedReconnectVpnHint;
-    websites_ = new ExceptionTypeSection(cubit_, true);
-    services_ = new ExceptionTypeSection(cubit_, false);
+    websites_ = new ExceptionTypeSection(cubit_, true, params.popups);
+    services_ = new ExceptionTypeSection(cubit_, false, params.popups);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 16, 0, 0);

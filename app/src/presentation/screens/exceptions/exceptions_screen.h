@@ -27,6 +27,7 @@ class AuthCubit;
 class ButtonMain;
 class ErrorText;
 class ExceptionsCubit;
+class PopupHost;
 class QVBoxLayout;
 class Router;
 class TextApp;
@@ -45,7 +46,8 @@ protected:
 
 class ExceptionTypeSection : public QWidget {
 public:
-    ExceptionTypeSection(ExceptionsCubit& cubit, bool websites, QWidget* parent = nullptr);
+    // popups: where the add and delete popups open.
+    ExceptionTypeSection(ExceptionsCubit& cubit, bool websites, std::shared_ptr<PopupHost> popups, QWidget* parent = nullptr);
     ~ExceptionTypeSection() override;
 
     // The names of the rows shown now.
@@ -59,6 +61,7 @@ public:
 private:
     ExceptionsCubit& cubit_;
     bool websites_;
+    std::shared_ptr<PopupHost> popups_;
     std::unique_ptr<TextEditingController> searchText_;
     QWidget* deleteAll_;
     TextFieldApp* search_;
@@ -74,6 +77,7 @@ public:
         VpnCubit* vpn = nullptr;
         AuthCubit* auth = nullptr;
         Router* router = nullptr; // default: the root navigator's router
+        std::shared_ptr<PopupHost> popups; // where the sections' popups open
     };
     explicit ExceptionsScreen(Params params, QWidget* parent = nullptr);
 

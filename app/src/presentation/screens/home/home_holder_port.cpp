@@ -4,7 +4,8 @@
 #include "core/config/routing/route_paths.h"
 #include "core/utils/notifications/notification_service.h"
 #include "core/utils/platform/permissions_service.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/open_popup.h"
+#include "foundation/router/popup_host.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/app/app_cubit.h"
 #include "presentation/bloc/chat/chat_cubit.h"
@@ -285,7 +286,7 @@ QWidget* HolderHomePort::makePopup(const HomePopup& popup) const
                                       QStringLiteral("CONNECTION ERROR"));
     }
     case Kind::recommend:
-        return new RecommendPopup;
+        return new RecommendPopup(holders_.share);
     case Kind::applyPromocodeFriendSubscribed:
         return new ApplyPromocodePopup({.mode = PromocodePopupMode::friendSubscribed, .notification = popup.notification});
     case Kind::applyPromocodeFriendUsedPromocode:
@@ -307,5 +308,5 @@ QCoro::Task<> HolderHomePort::openPopup(HomePopup popup)
     options.isDismissible = options.isDismissible && popup.dismissible;
     if (popup.kind == HomePopup::Kind::notification)
         options.customPadding = QMargins();
-    co_await PlatformService::openPopup(content, options);
+    co_await ::openPopup(holders_.popups, content, options);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The home screen's port on the window's holders (home_holders.h): the loads and reactions call
-// their operations, the popups open through PlatformService::openPopup. A holder the window does
+// their operations, the popups open on its popup host. A holder the window does
 // not provide is skipped (its load completes at once, its read gives the empty state).
 
 #include "presentation/screens/home/home_controller.h"

@@ -6,6 +6,8 @@
 #include "foundation/locator/service_locator.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
+#include "core/utils/platform/share_service.h"
+#include "foundation/router/popup_host.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/app/app_cubit.h"
 #include "presentation/bloc/chat/chat_cubit.h"
@@ -59,6 +61,8 @@ HomeHolders HomeHolders::fromWindow()
     h.rating = holder<RatingCubit>();
     h.backendNotifications = holder<NotificationsCubit>();
     h.promo = holder<PopupCubit>();
+    h.popups = holder<PopupHost>();
+    h.share = holder<ShareService>();
     try {
         h.notifications = sl.find<NotificationService>();
         h.window = sl.find<WindowController>();

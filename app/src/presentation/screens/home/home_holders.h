@@ -20,8 +20,10 @@ class RatingCubit;
 class DnsCubit;
 class NetworkErrorCubit;
 class NotificationService;
+class PopupHost;
 class PurchaseCubit;
 class ServerCubit;
+class ShareService;
 class SpeedtestCubit;
 class SubaccountCubit;
 class SubscriptionInfoCubit;
@@ -51,6 +53,9 @@ struct HomeHolders {
     std::shared_ptr<PopupCubit> promo;
     std::shared_ptr<NotificationService> notifications;
     std::shared_ptr<WindowController> window;
+    // Where the home popups open, and sharing.
+    std::shared_ptr<PopupHost> popups;
+    std::shared_ptr<ShareService> share;
 
     // The window's holders, else the locator's instances.
     static HomeHolders fromWindow();

@@ -3,7 +3,7 @@
 #include "core/config/localizations/current_language.h"
 #include "core/utils/constant/api_constant.h"
 #include "core/utils/platform/link_service.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/share_service.h"
 #include "foundation/core/async.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
@@ -91,6 +91,8 @@ PlatformsScreen::PlatformsScreen(Deps deps, QWidget* parent) : QWidget(parent), 
         deps_.app = findHolder<AppCubit>().get();
     if (!deps_.panes)
         deps_.panes = findHolder<AdaptiveScreenCubit>().get();
+    if (!deps_.share)
+        deps_.share = findHolder<ShareService>();
     if (!deps_.openLink)
         deps_.openLink = [](const QString& link) {
             runDetached(LinkService::openLink(link), OnFailure::logged(sl.find<LogHub>().get(), kPlatformsTag + QStringLiteral("openLink")));
@@ -136,8 +138,9 @@ PlatformsScreen::PlatformsScreen(Deps deps, QWidget* parent) : QWidget(parent), 
     linkLayout->addWidget(link_);
     actions->addWidget(linkArea);
     copy_ = new ButtonMain({.action = [this] { copyLink(); }, .text = t.platforms_copy(), .style = ButtonStyleType::outlined, .keepCase = true});
-    share_ = new ButtonMain({.action = [] {
-                                 runDetached(PlatformService::share({.customText = ApiConstant::webUrl()}), kPlatformsTag + QStringLiteral("share"));
+    share_ = new ButtonMain({.action = [share = deps_.share] {
+                                 if (share)
+                                     runDetached(share->share({.customText = ApiConstant::webUrl()}), kPlatformsTag + QStringLiteral("share"));
                              },
                              .text = t.share(),
                              .style = ButtonStyleType::color,

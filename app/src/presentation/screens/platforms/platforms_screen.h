@@ -15,10 +15,12 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class AdaptiveScreenCubit;
 class AppCubit;
 class ButtonMain;
+class ShareService;
 class TextApp;
 
 struct PlatformEntry {
@@ -33,6 +35,7 @@ public:
         AdaptiveScreenCubit* panes = nullptr;
         // Opens a link; LinkService::openLink when not given.
         std::function<void(const QString&)> openLink;
+        std::shared_ptr<ShareService> share; // the window's when not given
     };
 
     static const QList<PlatformEntry>& platforms();

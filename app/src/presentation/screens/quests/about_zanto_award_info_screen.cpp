@@ -2,7 +2,8 @@
 
 #include "core/config/localizations/app_localizations.h"
 #include "core/config/theme/current_theme.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/open_popup.h"
+#include "foundation/router/popup_host.h"
 #include "foundation/core/async.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
@@ -72,7 +73,7 @@ public:
 
 } // namespace
 
-AboutZantoAwardInfoScreen::AboutZantoAwardInfoScreen(std::shared_ptr<QuestsCubit> quests, QWidget* parent)
+AboutZantoAwardInfoScreen::AboutZantoAwardInfoScreen(std::shared_ptr<QuestsCubit> quests, std::shared_ptr<PopupHost> popups, QWidget* parent)
     : QuestsPage(QMargins(scaledPx(16), scaledPx(20), scaledPx(16), scaledPx(20)), scaledPx(16), parent), quests_(std::move(quests))
 {
     setObjectName(QStringLiteral("about_zanto_award_info_screen"));
@@ -92,8 +93,8 @@ AboutZantoAwardInfoScreen::AboutZantoAwardInfoScreen(std::shared_ptr<QuestsCubit
          bulletText(t.award_suitable_3()), bulletText(t.award_suitable_4()), bulletText(t.award_suitable_5()),
          listHeading(minus, t.award_not_suitable()), bulletText(t.award_not_suitable_1()), bulletText(t.award_not_suitable_2()),
          bulletText(t.award_not_suitable_3())}));
-    sendLinks_ = new ButtonMain({.action = [quests = quests_] {
-                                     runDetached(PlatformService::openPopup(new SendBlogLinksPopup(quests)),
+    sendLinks_ = new ButtonMain({.action = [quests = quests_, popups = std::move(popups)] {
+                                     runDetached(openPopup(popups, new SendBlogLinksPopup(quests)),
                                                  QStringLiteral("about_zanto_award_info_screen openPopup"));
                                  },
                                  .text = t.award_send_links(),

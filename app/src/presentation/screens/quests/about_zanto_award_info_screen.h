@@ -19,6 +19,7 @@
 #include <memory>
 
 class ButtonMain;
+class PopupHost;
 class QuestsCubit;
 class TextApp;
 class TextEditingController;
@@ -26,7 +27,8 @@ class TextFieldApp;
 
 class AboutZantoAwardInfoScreen : public QuestsPage {
 public:
-    explicit AboutZantoAwardInfoScreen(std::shared_ptr<QuestsCubit> quests, QWidget* parent = nullptr);
+    // popups: where the send-links popup opens.
+    AboutZantoAwardInfoScreen(std::shared_ptr<QuestsCubit> quests, std::shared_ptr<PopupHost> popups, QWidget* parent = nullptr);
 
     ButtonMain* sendLinksButton() const { return sendLinks_; }
 

@@ -8,7 +8,8 @@
 #include "core/config/theme/text_style_app.h"
 #include "core/utils/constant/api_constant.h"
 #include "core/utils/platform/link_service.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/open_popup.h"
+#include "foundation/router/popup_host.h"
 #include "foundation/core/async.h"
 #include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
@@ -235,7 +236,9 @@ void QuestsDaysSeries::claimReward()
                                       .closeAction = [subscription] {
                                           if (subscription)
                                               subscription->resetDaysSeries();
-                                      }}),
+                                      },
+                                      .popups = holders_.popups,
+                                      .share = holders_.share}),
                 QStringLiteral("quests_days_series claimReward"));
 }
 
@@ -302,22 +305,22 @@ QuestsScreen::QuestsScreen(Deps deps, QWidget* parent)
                                          if (self)
                                              runDetached(self->claim(QuestChallenge::feedback), QStringLiteral("quests_screen claim"));
                                      });
-                                     runDetached(PlatformService::openPopup(popup), QStringLiteral("quests_screen openPopup"));
+                                     runDetached(openPopup(deps_.holders.popups, popup), QStringLiteral("quests_screen openPopup"));
                                  },
                                  .text = t.quests_review_button(),
                                  .style = ButtonStyleType::color,
                                  .fullWidth = false,
                                  .focusId = QStringLiteral("quests_review")});
     addSection(QuestChallenge::feedback, t.quests_review_title(), t.quests_review_text(), review);
-    addSection(QuestChallenge::share, t.quests_share_title(), t.quests_share_text(), makeButtonShare(false, [this](bool shared) {
+    addSection(QuestChallenge::share, t.quests_share_title(), t.quests_share_text(), makeButtonShare(false, deps_.holders.share, [this](bool shared) {
                    if (!shared)
                        return;
                    QPointer<QuestsScreen> self(this);
                    auto* check = new ShareVerificationPopup(shared, [self] {
                        if (self)
                            runDetached(self->claim(QuestChallenge::share), QStringLiteral("quests_screen claim"));
-                   });
-                   runDetached(PlatformService::openPopup(check, {.isDismissible = false, .isFullScreen = true}),
+                   }, deps_.holders.share);
+                   runDetached(openPopup(deps_.holders.popups, check, {.isDismissible = false, .isFullScreen = true}),
                                QStringLiteral("quests_screen openPopup"));
                }));
     addSection(QuestChallenge::likes, t.quests_like_title(), t.quests_like_text(),

@@ -3,7 +3,10 @@
 #include "core/config/localizations/app_localizations.h"
 #include "core/config/localizations/current_language.h"
 #include "core/utils/constant/api_constant.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/open_popup.h"
+#include "core/utils/platform/share_service.h"
+#include "foundation/core/app_error.h"
+#include "foundation/router/popup_host.h"
 #include "foundation/core/async.h"
 #include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
@@ -105,13 +108,15 @@ void completeOnce(const std::shared_ptr<bool>& completed, const std::function<vo
 }
 } // namespace
 
-ButtonMain* makeButtonShare(bool accent, std::function<void(bool)> onResult)
+ButtonMain* makeButtonShare(bool accent, std::shared_ptr<ShareService> share, std::function<void(bool)> onResult)
 {
-    return new ButtonMain({.action = [onResult] {
+    return new ButtonMain({.action = [share, onResult] {
+                               if (!share)
+                                   return;
                                ShareOptions options;
-                               options.customText = PlatformService::defaultShareText(CurrentLanguage::languageCode(), ApiConstant::webUrl());
+                               options.customText = defaultShareText(CurrentLanguage::languageCode(), ApiConstant::webUrl());
                                options.afterShareAction = onResult;
-                               runDetached(PlatformService::share(std::move(options)), QStringLiteral("button_share share"));
+                               runDetached(share->share(std::move(options)), QStringLiteral("button_share share"));
                            },
                            .text = AppLocalizations::of().share(),
                            .style = accent ? ButtonStyleType::accent : ButtonStyleType::color,
@@ -148,10 +153,10 @@ QuestsWinPopup::QuestsWinPopup(Params params, QWidget* parent) : QWidget(parent)
     const QPointer<QWidget> self(this);
     const auto complete = [completed = completed_, action = params_.closeAction, self] { completeOnce(completed, action, self); };
     if (params_.kind == QuestsItemType::extension) {
-        children << makeButtonShare(true, [complete](bool shared) {
+        children << makeButtonShare(true, params_.share, [complete, popups = params_.popups, share = params_.share](bool shared) {
             if (!shared)
                 return; // the popup stays open
-            runDetached(PlatformService::openPopup(new ShareVerificationPopup(shared, complete), {.isDismissible = false, .isFullScreen = true}),
+            runDetached(openPopup(popups, new ShareVerificationPopup(shared, complete, share), {.isDismissible = false, .isFullScreen = true}),
                         QStringLiteral("quests_win_popup openPopup"));
         });
     } else {
@@ -162,7 +167,8 @@ QuestsWinPopup::QuestsWinPopup(Params params, QWidget* parent) : QWidget(parent)
 
 QCoro::Task<> QuestsWinPopup::open(Params params)
 {
-    co_await PlatformService::openPopup(new QuestsWinPopup(std::move(params)), {.isDismissible = false});
+    const std::shared_ptr<PopupHost> popups = params.popups;
+    co_await openPopup(popups, new QuestsWinPopup(std::move(params)), {.isDismissible = false});
 }
 
 void QuestsWinPopup::complete() { completeOnce(completed_, params_.closeAction, QPointer<QWidget>(this)); }
@@ -194,8 +200,9 @@ bool QuestsWinPopup::eventFilter(QObject* watched, QEvent* event)
 
 // ---- share check ----------------------------------------------------------------------------
 
-ShareVerificationPopup::ShareVerificationPopup(bool shared, std::function<void()> onComplete, QWidget* parent)
-    : QWidget(parent), shared_(shared), onComplete_(std::move(onComplete))
+ShareVerificationPopup::ShareVerificationPopup(bool shared, std::function<void()> onComplete, std::shared_ptr<ShareService> share,
+                                               QWidget* parent)
+    : QWidget(parent), shared_(shared), onComplete_(std::move(onComplete)), share_(std::move(share))
 {
     setObjectName(QStringLiteral("share_verification_popup"));
     layout_ = new QVBoxLayout(this);
@@ -228,15 +235,17 @@ void ShareVerificationPopup::shareAgain()
     render();
     QPointer<ShareVerificationPopup> self(this);
     ShareOptions options;
-    options.customText = PlatformService::defaultShareText(CurrentLanguage::languageCode(), ApiConstant::webUrl());
+    options.customText = defaultShareText(CurrentLanguage::languageCode(), ApiConstant::webUrl());
     options.afterShareAction = [self](bool shared) {
         if (!self)
             return;
         self->shared_ = shared;
         runDetached(self->check(), QStringLiteral("share_verification_popup check"));
     };
-    spawn([self, options]() -> QCoro::Task<> {
-        co_await PlatformService::share(options);
+    spawn([self, options, share = share_]() -> QCoro::Task<> {
+        if (!share)
+            throw Exception(QStringLiteral("the share popup is not installed"));
+        co_await share->share(options);
         if (self)
             self->render();
     }, QStringLiteral("share_verification_popup share"));

@@ -30,9 +30,12 @@
 #include <memory>
 
 class ButtonMain;
+class PopupHost;
 class QVBoxLayout;
+class ShareService;
 
-ButtonMain* makeButtonShare(bool accent, std::function<void(bool)> onResult);
+// Shares the default recommendation text through share (nothing without one).
+ButtonMain* makeButtonShare(bool accent, std::shared_ptr<ShareService> share, std::function<void(bool)> onResult);
 
 class QuestsWinPopup : public QWidget {
 public:
@@ -43,6 +46,9 @@ public:
         QString picture;
         QString shadowPicture;
         std::function<void()> closeAction;
+        // Where the popup and its share check open, and sharing; open() throws without a host.
+        std::shared_ptr<PopupHost> popups;
+        std::shared_ptr<ShareService> share;
     };
 
     explicit QuestsWinPopup(Params params, QWidget* parent = nullptr);
@@ -67,7 +73,8 @@ class ShareVerificationPopup : public QWidget {
 public:
     enum class Mode { processing, error, success };
 
-    ShareVerificationPopup(bool shared, std::function<void()> onComplete, QWidget* parent = nullptr);
+    // share: the error view's share button shares through it (nothing without one).
+    ShareVerificationPopup(bool shared, std::function<void()> onComplete, std::shared_ptr<ShareService> share, QWidget* parent = nullptr);
 
     Mode mode() const { return mode_; }
     // The check: after the wait, success when the kept result is true, else error.
@@ -85,6 +92,7 @@ private:
 
     bool shared_;
     std::function<void()> onComplete_;
+    std::shared_ptr<ShareService> share_;
     QVBoxLayout* layout_ = nullptr;
     QPointer<QWidget> body_;
     Mode mode_ = Mode::processing;

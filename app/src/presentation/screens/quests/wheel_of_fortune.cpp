@@ -8,7 +8,9 @@
 #include "core/config/localizations/current_language.h"
 #include "core/config/theme/current_theme.h"
 #include "core/config/theme/text_style_app.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/open_popup.h"
+#include "core/utils/platform/share_service.h"
+#include "foundation/router/popup_host.h"
 #include "foundation/core/async.h"
 #include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
@@ -90,7 +92,8 @@ int indexOf(const QList<QuestsItemModel>& items, const QuestsItemModel& prize)
 
 WheelHolders WheelHolders::standard()
 {
-    return {findHolder<QuestsCubit>(), findHolder<SubscriptionInfoCubit>(), findHolder<PurchaseCubit>(), findHolder<DiscountTimerCubit>()};
+    return {findHolder<QuestsCubit>(), findHolder<SubscriptionInfoCubit>(), findHolder<PurchaseCubit>(), findHolder<DiscountTimerCubit>(),
+            findHolder<PopupHost>(),   findHolder<ShareService>()};
 }
 
 void runAfterWinStep(QuestsItemType kind, const WheelHolders& h)
@@ -349,7 +352,7 @@ QCoro::Task<> QuestsSpinner::roll()
     setPopupBody(popup, new CustomPopup({.children = {new TextApp(t.wheel_roll_failed(), TextNumberStyle::title)},
                                          .title = t.network_error(),
                                          .closeIcon = true}));
-    co_await PlatformService::openPopup(popup);
+    co_await openPopup(holders_.popups, popup);
 }
 
 void QuestsSpinner::startStop()
@@ -392,7 +395,9 @@ QCoro::Task<> QuestsSpinner::showPrize()
                                    .value = prize->getLocalizedValue(language),
                                    .picture = prize->picture(),
                                    .shadowPicture = prize->shadowPicture(),
-                                   .closeAction = [holders, kind] { runAfterWinStep(kind, holders); }});
+                                   .closeAction = [holders, kind] { runAfterWinStep(kind, holders); },
+                                   .popups = holders.popups,
+                                   .share = holders.share});
 }
 
 // ---- section --------------------------------------------------------------------------------

@@ -32,6 +32,8 @@
 #include <memory>
 #include <optional>
 
+class PopupHost;
+class ShareService;
 class AnimatedVisibility;
 class ButtonMain;
 class CountdownTimerRow;
@@ -51,8 +53,11 @@ struct WheelHolders {
     std::shared_ptr<SubscriptionInfoCubit> subscription;
     std::shared_ptr<PurchaseCubit> purchase;
     std::shared_ptr<DiscountTimerCubit> discount;
+    // Where the quests' popups open, and sharing.
+    std::shared_ptr<PopupHost> popups;
+    std::shared_ptr<ShareService> share;
 
-    // The window's holders.
+    // The window's holders and ports.
     static WheelHolders standard();
 };
 

@@ -10,7 +10,8 @@
 #include "core/config/theme/current_theme.h"
 #include "core/config/window/window_controller.h"
 #include "core/utils/notifications/notification_service.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/open_popup.h"
+#include "foundation/router/popup_host.h"
 #include "foundation/core/async.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/router/navigation_shell.h"
@@ -65,6 +66,7 @@ RootScreen::Deps RootScreen::Deps::standard()
     };
     d.authSuccessPopup = [] { return AuthSuccessPopup::make(); };
     d.subscriptionSuccessPopup = [] { return new SubscriptionSuccessPopup; };
+    d.popups = findHolder<PopupHost>();
     return d;
 }
 
@@ -222,14 +224,14 @@ void RootScreen::_showKillSwitchNotification()
         const AppLocalizations& t = AppLocalizations::of();
         deps_.notify(t.vpn_connection_lost(), t.vpn_connection_lost_description());
     }
-    runDetached(PlatformService::openPopup(new KillSwitchPopup), QStringLiteral("root_screen _showKillSwitchNotification"));
+    runDetached(openPopup(deps_.popups, new KillSwitchPopup), QStringLiteral("root_screen _showKillSwitchNotification"));
 }
 
 void RootScreen::_showNewDeviceAddedPopup()
 {
     deps_.devices->setShowNewDeviceAddedPopup(false);
     if (deps_.authSuccessPopup)
-        runDetached(PlatformService::openPopup(deps_.authSuccessPopup()), QStringLiteral("root_screen _showNewDeviceAddedPopup"));
+        runDetached(openPopup(deps_.popups, deps_.authSuccessPopup()), QStringLiteral("root_screen _showNewDeviceAddedPopup"));
 }
 
 QCoro::Task<> RootScreen::_openPaymentLink()
@@ -263,7 +265,7 @@ QCoro::Task<> RootScreen::_handlePaymentSuccess()
     if (!self)
         co_return;
     if (deps.subscriptionSuccessPopup) {
-        co_await PlatformService::openPopup(deps.subscriptionSuccessPopup(), {.isDismissible = false});
+        co_await openPopup(deps.popups, deps.subscriptionSuccessPopup(), {.isDismissible = false});
         if (!self)
             co_return;
     }

@@ -27,7 +27,7 @@
 //       with the link until it is closed, then the payment-status poll (the payment client
 //       accepts only https links)
 //
-// Holders not given are not listened to; popups open through PlatformService::openPopup.
+// Holders not given are not listened to; popups open on the popup host.
 
 #include "presentation/screens/root/navigation_items.h"
 
@@ -42,6 +42,7 @@
 class AdaptiveScreenCubit;
 class ButtonMain;
 class NavigationShell;
+class PopupHost;
 class PurchaseCubit;
 class QGridLayout;
 class SubaccountCubit;
@@ -66,6 +67,7 @@ public:
         std::function<QWidget*()> authSuccessPopup;
         // The payment-success popup.
         std::function<QWidget*()> subscriptionSuccessPopup;
+        std::shared_ptr<PopupHost> popups;
 
         // The window's holders and the locator's window, notifications and popups.
         static Deps standard();

@@ -4,7 +4,8 @@
 #include "core/config/theme/current_theme.h"
 #include "core/utils/constant/api_constant.h"
 #include "core/utils/platform/permissions_service.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/open_popup.h"
+#include "foundation/router/popup_host.h"
 #include "data/models/backend_id.h"
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
@@ -34,9 +35,9 @@
 namespace {
 const QString kLinkPath = QStringLiteral("/2MSU/srg1g167?");
 
-void openErrorPopup()
+void openErrorPopup(std::shared_ptr<PopupHost> popups)
 {
-    runDetached(PlatformService::openPopup(new ImageQrScanErrorPopup), QStringLiteral("screen_scan_qr openPopup"));
+    runDetached(openPopup(std::move(popups), new ImageQrScanErrorPopup), QStringLiteral("screen_scan_qr openPopup"));
 }
 } // namespace
 
@@ -87,7 +88,8 @@ ScanQrScreen* ScanQrScreen::make()
     return new ScanQrScreen({.devices = readHolder<SubaccountCubit>(), .linkBase = ApiConstant::deviceLinkBase(), .pickPicture = [] {
                                  return QFileDialog::getOpenFileName(nullptr, QString(), QString(),
                                                                      QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
-                             }});
+                             },
+                             .popups = readHolder<PopupHost>()});
 }
 
 bool ScanQrScreen::isDeviceLink(const QString& text, const QString& linkBase)
@@ -147,24 +149,26 @@ void ScanQrScreen::onDetect(const std::optional<QString>& rawText)
 QCoro::Task<> ScanQrScreen::handleCode(QString text)
 {
     QPointer<ScanQrScreen> self(this);
+    const std::shared_ptr<PopupHost> popups = deps_.popups;
     try {
         co_await addDevice(text);
     } catch (...) {
         if (self)
             self->held_.reset();
-        openErrorPopup();
+        openErrorPopup(popups);
     }
 }
 
 QCoro::Task<> ScanQrScreen::scanPicture()
 {
     QPointer<ScanQrScreen> self(this);
+    const std::shared_ptr<PopupHost> popups = deps_.popups;
     const AppLocalizations& t = AppLocalizations::of();
     const bool granted = co_await PermissionsService::requestPermission(Permission::storage);
     if (!self || !isPopupShown(self))
         co_return;
     if (!granted) {
-        runDetached(PlatformService::openPopup(new PermissionRequiredPopup(t.grant_gallery_access(), t.gallery_access_reason(), false)),
+        runDetached(openPopup(popups, new PermissionRequiredPopup(t.grant_gallery_access(), t.gallery_access_reason(), false)),
                     QStringLiteral("screen_scan_qr openPopup"));
         co_return;
     }
@@ -175,7 +179,7 @@ QCoro::Task<> ScanQrScreen::scanPicture()
             throw Exception(QStringLiteral("no QR code was read from the picture"));
         co_await addDevice(*text);
     } catch (...) {
-        openErrorPopup();
+        openErrorPopup(popups);
     }
 }
 

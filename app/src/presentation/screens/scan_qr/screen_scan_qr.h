@@ -27,6 +27,7 @@
 #include <memory>
 #include <optional>
 
+class PopupHost;
 class QStackedWidget;
 class SubaccountCubit;
 
@@ -41,6 +42,8 @@ public:
         std::function<QString()> pickPicture;
         // Whether a camera back-end draws into the reader area.
         bool hasCameraReader = false;
+        // Where the error and permission popups open.
+        std::shared_ptr<PopupHost> popups;
     };
 
     explicit ScanQrScreen(Deps deps, QWidget* parent = nullptr);

@@ -3,7 +3,8 @@
 #include "core/config/localizations/app_localizations.h"
 #include "core/config/localizations/current_language.h"
 #include "core/config/theme/current_theme.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/open_popup.h"
+#include "foundation/router/popup_host.h"
 #include "foundation/core/async.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/auth/auth_cubit.h"
@@ -23,7 +24,8 @@ namespace {
 constexpr int kPopupWidth = 450;
 }
 
-CaptchaButton::CaptchaButton(AuthCubit& cubit, LogHub& log, QWidget* parent) : QWidget(parent), cubit_(cubit), log_(log)
+CaptchaButton::CaptchaButton(AuthCubit& cubit, LogHub& log, std::shared_ptr<PopupHost> popups, QWidget* parent)
+    : QWidget(parent), cubit_(cubit), log_(log), popups_(std::move(popups))
 {
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(kCardHeight + kPictureOverlap);
@@ -101,11 +103,12 @@ QCoro::Task<> CaptchaButton::fetchAndOpen()
     QPointer<CaptchaButton> self(this);
     AuthCubit* cubit = &cubit_;
     LogHub* log = &log_;
+    const std::shared_ptr<PopupHost> popups = popups_;
     co_await cubit->getCaptchaData();
     if (self && isPopupShown(self) && cubit->state().captchaData) {
         auto* popup = new CaptchaPopup(*cubit, *log, [] { closeTopPopup(); }, kPopupWidth);
         popup->setObjectName(QStringLiteral("captcha_popup"));
-        runDetached(PlatformService::openPopup(popup, {.customPadding = QMargins(), .maxWidth = kPopupWidth}),
+        runDetached(openPopup(popups, popup, {.customPadding = QMargins(), .maxWidth = kPopupWidth}),
                     QStringLiteral("auth_captcha_button openPopup"));
     }
     if (self)

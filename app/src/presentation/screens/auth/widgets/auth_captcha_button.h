@@ -13,9 +13,12 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
+#include <memory>
+
 class AuthCubit;
 class CircularProgressLoader;
 class LogHub;
+class PopupHost;
 class SvgIconApp;
 class TextApp;
 
@@ -24,7 +27,8 @@ public:
     static constexpr int kCardHeight = 68;
     static constexpr int kPictureOverlap = 24; // how far the picture stands above the card
 
-    CaptchaButton(AuthCubit& cubit, LogHub& log, QWidget* parent = nullptr);
+    // popups: where the captcha popup opens.
+    CaptchaButton(AuthCubit& cubit, LogHub& log, std::shared_ptr<PopupHost> popups, QWidget* parent = nullptr);
 
     bool isLoading() const { return loading_; }
     // Whether a tap would open the captcha now.
@@ -48,6 +52,7 @@ private:
 
     AuthCubit& cubit_;
     LogHub& log_;
+    std::shared_ptr<PopupHost> popups_;
     bool loading_ = false;
     SvgIconApp* tick_;
     SvgIconApp* play_;

@@ -2,7 +2,8 @@
 
 #include "core/config/localizations/app_localizations.h"
 #include "core/config/localizations/current_language.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/open_popup.h"
+#include "foundation/router/popup_host.h"
 #include "foundation/core/async.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
@@ -16,7 +17,7 @@
 
 #include <QVBoxLayout>
 
-EmailEnterScreen::EmailEnterScreen(AuthCubit& cubit, LogHub& log, std::function<void()> onAdditional,
+EmailEnterScreen::EmailEnterScreen(AuthCubit& cubit, LogHub& log, std::shared_ptr<PopupHost> popups, std::function<void()> onAdditional,
                                    std::function<QWidget*()> makeDeviceLimitPopup, QWidget* parent)
     : QWidget(parent), cubit_(cubit)
 {
@@ -44,7 +45,7 @@ EmailEnterScreen::EmailEnterScreen(AuthCubit& cubit, LogHub& log, std::function<
     fieldColumn->addWidget(note_);
     column->addLayout(fieldColumn);
 
-    captcha_ = new CaptchaButton(cubit_, log);
+    captcha_ = new CaptchaButton(cubit_, log, popups);
     column->addWidget(captcha_);
     auto* singleKey = new TextApp(QString(), TextNumberStyle::body);
     column->addWidget(singleKey);
@@ -73,10 +74,10 @@ EmailEnterScreen::EmailEnterScreen(AuthCubit& cubit, LogHub& log, std::function<
     listen(
         &cubit_, this,
         [](const AuthState& prev, const AuthState& next) { return !namesDeviceLimit(prev.errorMessage) && namesDeviceLimit(next.errorMessage); },
-        [make = std::move(makeDeviceLimitPopup)](const AuthState&) {
+        [make = std::move(makeDeviceLimitPopup), popups](const AuthState&) {
             if (Router* router = NavigatorKey::root().router(); router && router->canPop())
                 router->pop();
-            runDetached(PlatformService::openPopup(make()), QStringLiteral("auth_email_enter_screen openPopup"));
+            runDetached(openPopup(popups, make()), QStringLiteral("auth_email_enter_screen openPopup"));
         });
 }
 

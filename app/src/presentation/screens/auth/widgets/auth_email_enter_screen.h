@@ -12,18 +12,21 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class AuthCubit;
 class ButtonMain;
 class CaptchaButton;
 class ErrorText;
 class LogHub;
+class PopupHost;
 class TextFieldApp;
 
 class EmailEnterScreen : public QWidget {
 public:
-    EmailEnterScreen(AuthCubit& cubit, LogHub& log, std::function<void()> onAdditional, std::function<QWidget*()> makeDeviceLimitPopup,
-                     QWidget* parent = nullptr);
+    // popups: where the captcha and device-limit popups open.
+    EmailEnterScreen(AuthCubit& cubit, LogHub& log, std::shared_ptr<PopupHost> popups, std::function<void()> onAdditional,
+                     std::function<QWidget*()> makeDeviceLimitPopup, QWidget* parent = nullptr);
 
     static bool namesDeviceLimit(const QString& errorMessage);
 

@@ -8,7 +8,8 @@
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/bloc/update_app/update_app_cubit.h"
 #include "presentation/screens/update_app/update_app_popup.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/open_popup.h"
+#include "foundation/router/popup_host.h"
 #include "foundation/core/async.h"
 #include "presentation/common_widgets/button_main.h"
 #include "presentation/common_widgets/container_app.h"
@@ -84,7 +85,7 @@ void UpdateAppBanner::download()
     holders_.update->togglePopupIsShowing();
     holders_.update->togglePopupAsShown(false);
     holders_.update->markErrorAsShown();
-    runDetached(PlatformService::openPopup(new UpdateAppPopup(holders_.update), {.isDismissible = false}),
+    runDetached(openPopup(holders_.popups, new UpdateAppPopup(holders_.update), {.isDismissible = false}),
                 QStringLiteral("update_app_banner openPopup"));
 }
 
