@@ -1,7 +1,7 @@
 #include "presentation/screens/quests/quests_win_popup.h"
 
-#include "core/config/localizations/app_localizations.h"
-#include "core/config/localizations/current_language.h"
+#include "core/config/texts/app_localizations.h"
+#include "core/config/texts/current_language.h"
 #include "core/utils/constant/api_constant.h"
 #include "core/utils/platform/open_popup.h"
 #include "core/utils/platform/share_service.h"
@@ -10,15 +10,15 @@
 #include "foundation/core/async.h"
 #include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
-#include "presentation/common_widgets/button_main.h"
-#include "presentation/common_widgets/circular_progress_loader.h"
-#include "presentation/common_widgets/girl_with_sphere.h"
-#include "presentation/common_widgets/images_svg_app.h"
+#include "presentation/common_widgets/buttons/button_main.h"
+#include "presentation/common_widgets/pictures/circular_progress_loader.h"
+#include "presentation/common_widgets/pictures/girl_with_sphere.h"
+#include "presentation/common_widgets/pictures/images_svg_app.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/popups/image_popup.h"
-#include "presentation/common_widgets/scale.h"
-#include "presentation/common_widgets/svg_icon_app.h"
-#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/style/scale.h"
+#include "presentation/common_widgets/pictures/svg_icon_app.h"
+#include "presentation/common_widgets/text_input/text_app.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
