@@ -22,7 +22,7 @@
 #include "presentation/screens/dns/dns_screen.h"
 #include "presentation/screens/dns/dns_screen_rules.h"
 #include "core/config/theme/theme_app.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/open_popup.h"
 #include "foundation/core/async.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/router/navigator_view.h"
@@ -110,6 +110,7 @@ struct DnsScreenTest : RepositoryFixture {
     std::shared_ptr<DnsCustomServersDatabase> table =
         RepositoryFixture::table<DnsCustomServersDatabase>(&DnsCustomServersDatabase::createDnsServersTable);
     std::shared_ptr<DnsCubit> cubit;
+    std::shared_ptr<PopupHost> popupHost; // none: the pictures open no popup from the page
     std::unique_ptr<QWidget> window;
 
     void SetUp() override
@@ -163,7 +164,7 @@ TEST_F(DnsScreenTest, TheAddFormShowsBothErrorsAndLaterClearsIt)
 TEST_F(DnsScreenTest, RowsFollowTheHolderAndATapSelects)
 {
     runTask(cubit->initDnsValue(false));
-    auto* screen = show(new DnsScreen(*cubit, {}), {440, 700});
+    auto* screen = show(new DnsScreen(*cubit, popupHost, {}), {440, 700});
     ASSERT_EQ(screen->rows().size(), 5); // default + four popular, the user heading without rows
     EXPECT_EQ(screen->rows()[0]->objectName(), "dns_item_base");
     ASSERT_TRUE(waitUntil([] { return FocusService::isRegistered("dns_add"); }));
@@ -180,7 +181,7 @@ TEST_F(DnsScreenTest, RowsFollowTheHolderAndATapSelects)
 TEST_F(DnsScreenTest, AddDnsFollowsTheListsWithItsUpNeighbour)
 {
     runTask(cubit->initDnsValue(false));
-    show(new DnsScreen(*cubit, {}), {440, 700});
+    show(new DnsScreen(*cubit, popupHost, {}), {440, 700});
     const auto addUp = [] {
         const auto node = FocusService::node("dns_add");
         return node ? node->neighbors.at(DPadDirection::up) : QString();
@@ -240,7 +241,7 @@ TEST_F(DnsScreenTest, TheAddDialogKeepsItsPlaceWhenItsErrorsShow)
             const QString suffix = QStringLiteral("%1_%2").arg(theme).arg(language);
             SCOPED_TRACE(suffix.toStdString());
             auto* add = new AddDnsServerPopup(*cubit);
-            runDetached(PlatformService::openPopup(add));
+            runDetached(openPopup(std::shared_ptr<PopupHost>(&router, [](PopupHost*) {}), add));
             runQueuedWork();
             QCoreApplication::processEvents();
             const QWidget* dialog = view->findChildren<PopupOverlay*>().last()->frame();
@@ -277,7 +278,7 @@ TEST_F(DnsScreenTest, ScreenshotsDnsScreenAndPopups)
             CurrentTheme::set(ThemeApp::items().at(theme));
             CurrentLanguage::set(QLocale(QString::fromLatin1(language)));
             const QString suffix = QStringLiteral("%1_%2").arg(theme).arg(language);
-            show(new DnsScreen(*cubit, [] {}), {440, 720});
+            show(new DnsScreen(*cubit, popupHost, [] {}), {440, 720});
             EXPECT_FALSE(saveScreenshot(*window, "dns_screen_" + suffix).isEmpty());
 
             auto* add = show(new AddDnsServerPopup(*cubit), {480, 440});

@@ -23,7 +23,7 @@
 #include "presentation/bloc/test_domain/test_domain_cubit.h"
 #include "data/datasource/local/prefs/test_domain_storage.h"
 #include "data/datasource/remote/http/api_domain_service.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/open_popup.h"
 
 #include "core/config/theme/theme_app.h"
 
@@ -305,8 +305,8 @@ TEST_F(CrashreportPictures, ScreenshotsOfTheFormAndTheDeveloperColumn)
             EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("settings_developer_column_") + suffix).isEmpty());
 
             // The column's popups: the test domain, the date and the time of the test server time.
-            shootPopup(PlatformService::openPopup(new SelectDomainPopup), QStringLiteral("settings_developer_domain_popup_") + suffix);
-            DialogDateTimePickers pickers;
+            shootPopup(openPopup(popupHost, new SelectDomainPopup), QStringLiteral("settings_developer_domain_popup_") + suffix);
+            DialogDateTimePickers pickers(popupHost);
             shootPopup(pickers.pickDate(QDate(2030, 12, 31), QDate(2000, 1, 1), QDate(2100, 1, 1)),
                        QStringLiteral("settings_developer_date_picker_") + suffix);
             shootPopup(pickers.pickTime(QTime(23, 59)), QStringLiteral("settings_developer_time_picker_") + suffix);

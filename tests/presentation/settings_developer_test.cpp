@@ -62,7 +62,7 @@ using DeveloperPickersTest = SettingsFixture;
 
 TEST_F(DeveloperPickersTest, TheDateAndTimePickersWearTheTheme)
 {
-    DialogDateTimePickers pickers;
+    DialogDateTimePickers pickers(popupHost);
     for (int themeIndex : {0, 1}) {
         SCOPED_TRACE(themeIndex ? "light" : "dark");
         CurrentTheme::set(ThemeApp::items().at(themeIndex));

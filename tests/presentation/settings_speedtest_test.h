@@ -46,7 +46,9 @@ protected:
         config.popupStyle.fill = [] { return CurrentTheme::data().primaryColor; };
         router = std::make_unique<Router>(std::move(config), &NavigatorKey::root());
         sl.replace<LogHub>(std::shared_ptr<LogHub>(&log.log, [](LogHub*) {}));
-        sl.replace<PopupHost>(std::shared_ptr<PopupHost>(router.get(), [](PopupHost*) {}));
+        popupHost = std::shared_ptr<PopupHost>(router.get(), [](PopupHost*) {});
+        sl.replace<PopupHost>(popupHost);
+        holders.replace<PopupHost>(popupHost);
         panes = makeCubit<AdaptiveScreenCubit>(&log.log);
         panes->resetAllScreensWidgets();
         holders.replace<AdaptiveScreenCubit>(panes);
@@ -104,6 +106,7 @@ protected:
         deps.downloadPath = f.programFile(QStringLiteral("speedtest"));
         deps.speedtestPopup = [] { return new SpeedtestCheckPopup; };
         deps.configCheckPopup = [] { return new ConfigCheckPopup; };
+        deps.openPopup = [host = popupHost](QWidget* content, PopupOptions options) { return ::openPopup(host, content, options); };
         speedtest = makeCubit<SpeedtestCubit>(log.log, deps);
         holders.replace<SpeedtestCubit>(speedtest);
         runTask(speedtest->init());
@@ -137,6 +140,7 @@ protected:
 
     std::function<QWidget*()> page; // the "/settings" page: an empty one when not given
     std::unique_ptr<Router> router;
+    std::shared_ptr<PopupHost> popupHost; // the router
     std::unique_ptr<QWidget> view;
     ServiceLocator holders{QStringLiteral("test window")};
     std::shared_ptr<AdaptiveScreenCubit> panes;

@@ -183,7 +183,7 @@ TEST_F(SubscriptionScreenshotsTest, ScreenshotsOfThePagesAndPopups)
             shoot("success_plan_popup", theme, language);
 
             useLook(theme, language);
-            showPage(new WebViewScreen("https://pay.example/p/1"));
+            showPage(new WebViewScreen("https://pay.example/p/1", popupHost));
             shoot("web_view", theme, language);
         }
     }

@@ -10,7 +10,7 @@
 #include "presentation/common_widgets/pictures/network_picture_widget.h"
 #include "core/utils/icons/network_svg_loader.h"
 #include "core/utils/logging/logger.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/open_popup.h"
 #include "data/datasource/local/prefs/chat_storage.h"
 #include "data/datasource/local/prefs/device_info_storage.h"
 #include "data/datasource/remote/chat_api.h"
@@ -341,7 +341,7 @@ TEST_F(SupportChatTest, ScreenshotsOfTheChat)
                 EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("support_chat_%1_%2_%3").arg(shot.name, themeIndex ? "light" : "dark", code)).isEmpty());
             }
             show({});
-            runDetached(PlatformService::openPopup(new FileLimitExceededPopup));
+            runDetached(openPopup(popupHost, new FileLimitExceededPopup));
             runQueuedWork();
             EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("support_chat_file_limit_popup_%1_%2").arg(themeIndex ? "light" : "dark", code)).isEmpty());
             closeTopPopup();

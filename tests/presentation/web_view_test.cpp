@@ -53,7 +53,7 @@ struct WebViewTest : PurchaseScreensFixture {
         pageFor = [this](const QString& p) -> QWidget* {
             if (p != QLatin1String("/webview"))
                 return nullptr;
-            page = new WebViewScreen(pushedLink);
+            page = new WebViewScreen(pushedLink, popupHost);
             return page;
         };
         pushedLink = link;
@@ -195,7 +195,7 @@ struct WebEngineTest : PurchaseScreensFixture {
         pageFor = [this, link](const QString& p) -> QWidget* {
             if (p != QLatin1String("/webview"))
                 return nullptr;
-            page = new WebViewScreen(link);
+            page = new WebViewScreen(link, popupHost);
             return page;
         };
         spawn(

@@ -160,7 +160,7 @@ RouterConfig AppRouter::config()
         PageRoute{RoutePaths::splash, splashScreen},
         PageRoute{RoutePaths::onboarding, [](const RouteState&) -> QWidget* { return OnboardingScreen::make(); }},
         PageRoute{RoutePaths::promocode, [](const RouteState&) -> QWidget* { return PromocodeScreen::page(); }},
-        PageRoute{RoutePaths::dns, [](const RouteState&) -> QWidget* { return new DnsScreen(*readHolder<DnsCubit>(), {}); }},
+        PageRoute{RoutePaths::dns, [](const RouteState&) -> QWidget* { return new DnsScreen(*readHolder<DnsCubit>(), findHolder<PopupHost>(), {}); }},
         PageRoute{RoutePaths::faq, placeholder(RoutePaths::faq)},
         PageRoute{RoutePaths::supportChat, [](const RouteState&) { return supportChatPage(); }},
         PageRoute{RoutePaths::platforms, [](const RouteState&) -> QWidget* { return new PlatformsScreen; }},
@@ -173,7 +173,7 @@ RouterConfig AppRouter::config()
         PageRoute{RoutePaths::qr, [](const RouteState&) -> QWidget* { return ScanQrScreen::make(); }},
         PageRoute{RoutePaths::questsAboutZanto, questsAboutZantoScreen},
         PageRoute{RoutePaths::logViewer, [](const RouteState&) -> QWidget* { return new LogViewerScreen(*sl.get<LogHub>()); }},
-        PageRoute{RoutePaths::webview, [](const RouteState& s) -> QWidget* { return new WebViewScreen(s.extra.toString()); }},
+        PageRoute{RoutePaths::webview, [](const RouteState& s) -> QWidget* { return new WebViewScreen(s.extra.toString(), findHolder<PopupHost>()); }},
         PageRoute{.path = RoutePaths::deviceLink, .builder = {}, .redirect = deviceLinkRedirect},
     };
     // Any location without a route shows the splash screen, which then goes on as at start.

@@ -373,6 +373,7 @@ void Locator::_di(LogHub& log, const AppPaths& paths)
         deps.downloadPath = QDir(programFolder()).filePath(QStringLiteral("speedtest"));
         deps.speedtestPopup = [] { return new SpeedtestCheckPopup; };
         deps.configCheckPopup = [] { return new ConfigCheckPopup; };
+        deps.openPopup = [](QWidget* content, PopupOptions options) { return openPopup(sl.get<PopupHost>(), content, options); };
         return makeCubit<SpeedtestCubit>(logger(), std::move(deps));
     });
     /* 34 */ sl.registerFactory<StoryCubit>([] { return makeCubit<StoryCubit>(); });

@@ -6,7 +6,6 @@
 
 #include "core/utils/input/validation_service.h"
 #include "core/utils/logging/logger.h"
-#include "core/utils/platform/platform_service.h"
 #include "data/repositories/auth_repository.h"
 #include "data/repositories/feed_back_repository.h"
 #include "data/repositories/server_repository.h"
@@ -618,8 +617,12 @@ void SpeedtestCubit::openCheckPopup(const std::function<QWidget*()>& make, const
         log_.error(QStringLiteral("speedtest_cubit %1 error: %2 is not part of this build").arg(method, what));
         return;
     }
+    if (!deps_.openPopup) {
+        log_.error(QStringLiteral("speedtest_cubit %1 error: no popup host").arg(method));
+        return;
+    }
     PopupOptions options;
     options.isDismissible = false;
     options.isFullScreen = fullScreen;
-    runDetached(PlatformService::openPopup(make(), options), QStringLiteral("speedtest_cubit ") + method);
+    runDetached(deps_.openPopup(make(), options), QStringLiteral("speedtest_cubit ") + method);
 }

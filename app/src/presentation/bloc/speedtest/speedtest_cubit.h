@@ -17,6 +17,7 @@
 #include "presentation/bloc/speedtest/speedtest_state.h"
 
 #include "data/datasource/remote/file_download.h"
+#include "core/utils/platform/open_popup.h"
 #include "foundation/state/cubit.h"
 
 #include <QPointer>
@@ -54,6 +55,8 @@ struct SpeedtestDependencies {
     // The popups of the settings panes; a tool whose popup is not given logs that and opens none.
     std::function<QWidget*()> speedtestPopup;
     std::function<QWidget*()> configCheckPopup;
+    // Opens a popup on the window's popup host; without it the popups are not opened (logged).
+    std::function<QCoro::Task<QVariant>(QWidget*, PopupOptions)> openPopup;
     QString smallFileUrl; // the check's file ("/1MB")
     QString largeFileUrl; // the speed test's file ("/100MB")
     QString downloadPath; // the file "speedtest" in the program folder

@@ -4,7 +4,8 @@
 #include "core/config/focus/focusable.h"
 #include "core/config/texts/app_localizations.h"
 #include "core/config/theme/current_theme.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/open_popup.h"
+#include "foundation/router/popup_host.h"
 #include "foundation/core/async.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
@@ -39,14 +40,15 @@ QWidget* heading(const QString& text)
     return t;
 }
 
-void open(QWidget* popup, const char* where)
+void open(const std::shared_ptr<PopupHost>& popups, QWidget* popup, const char* where)
 {
-    runDetached(PlatformService::openPopup(popup), QStringLiteral("dns_screen ") + QLatin1String(where));
+    runDetached(openPopup(popups, popup), QStringLiteral("dns_screen ") + QLatin1String(where));
 }
 
 } // namespace
 
-DnsScreen::DnsScreen(DnsCubit& cubit, std::function<void()> onClose, QWidget* parent) : QWidget(parent), cubit_(cubit)
+DnsScreen::DnsScreen(DnsCubit& cubit, std::shared_ptr<PopupHost> popups, std::function<void()> onClose, QWidget* parent)
+    : QWidget(parent), cubit_(cubit), popups_(std::move(popups))
 {
     setObjectName(kPaneKind);
     const AppLocalizations& t = AppLocalizations::of();
@@ -71,7 +73,7 @@ DnsScreen::DnsScreen(DnsCubit& cubit, std::function<void()> onClose, QWidget* pa
     list_->setSpacing(4);
     body->addWidget(listHolder);
     // The button outlives the list's rebuilds; render() gives it the neighbours of each list.
-    add_ = new ButtonMain({.action = [this] { open(new AddDnsServerPopup(cubit_), "openAdd"); },
+    add_ = new ButtonMain({.action = [this] { open(popups_, new AddDnsServerPopup(cubit_), "openAdd"); },
                            .text = t.dns_add(),
                            .style = ButtonStyleType::color,
                            .focusId = DnsFocusIds::add});
@@ -123,7 +125,7 @@ void DnsScreen::render()
     for (int i = 0; i < s.customList.size(); ++i) {
         const DnsInfoModel entry = s.customList[i];
         auto* trash = new IconButtonApp({.icon = kTrash,
-                                         .action = [cubit, entry] { open(new RemoveDnsServerPopup(*cubit, entry), "openRemove"); },
+                                         .action = [cubit, entry, popups = popups_] { open(popups, new RemoveDnsServerPopup(*cubit, entry), "openRemove"); },
                                          .focusId = DnsFocusIds::deleteCustom(i),
                                          .neighbours = focus.at(DnsFocusIds::deleteCustom(i))});
         addRow(entry, DnsFocusIds::custom(i), trash);
@@ -227,7 +229,7 @@ void registerDnsPane()
 {
     SidePaneRegistry::add(DnsScreen::kPaneKind, [](const PaneDescriptor&) -> QWidget* {
         auto dns = readHolder<DnsCubit>();
-        return new DnsScreen(*dns, [] {
+        return new DnsScreen(*dns, findHolder<PopupHost>(), [] {
             if (auto panes = findHolder<AdaptiveScreenCubit>())
                 panes->resetSettingsWidget();
         });

@@ -15,17 +15,20 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class ButtonMain;
 class ColumnApp;
 class DnsCubit;
+class PopupHost;
 class QVBoxLayout;
 class TextFieldApp;
 
 class DnsScreen : public QWidget {
 public:
-    // onClose: the header's close control (none on the page form).
-    DnsScreen(DnsCubit& cubit, std::function<void()> onClose, QWidget* parent = nullptr);
+    // popups: where the add and remove popups open; onClose: the header's close control (none on
+    // the page form).
+    DnsScreen(DnsCubit& cubit, std::shared_ptr<PopupHost> popups, std::function<void()> onClose, QWidget* parent = nullptr);
 
     // The rows in order (default, popular, user), for tests.
     QList<QWidget*> rows() const;
@@ -37,6 +40,7 @@ private:
     void render();
 
     DnsCubit& cubit_;
+    std::shared_ptr<PopupHost> popups_;
     QVBoxLayout* list_;
     QList<QWidget*> rows_;
     ButtonMain* add_;

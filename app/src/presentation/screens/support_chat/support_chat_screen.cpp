@@ -2,7 +2,8 @@
 
 #include "core/config/texts/app_localizations.h"
 #include "core/config/theme/current_theme.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/open_popup.h"
+#include "foundation/router/popup_host.h"
 #include "foundation/core/async.h"
 #include "foundation/core/timings.h"
 #include "foundation/state/listen.h"
@@ -90,8 +91,8 @@ ChatInputArea::ChatInputArea(ChatCubit& cubit, QWidget* parent) : QWidget(parent
     connect(&cubit.input(), &TextEditingController::changed, this, showSend);
 }
 
-SupportChatScreen::SupportChatScreen(ChatCubit& cubit, std::function<void()> onClose, QWidget* parent)
-    : QWidget(parent), cubit_(&cubit)
+SupportChatScreen::SupportChatScreen(ChatCubit& cubit, std::shared_ptr<PopupHost> popups, std::function<void()> onClose, QWidget* parent)
+    : QWidget(parent), cubit_(&cubit), popups_(std::move(popups))
 {
     setObjectName(QStringLiteral("SupportChatScreen"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding); // the whole height of its pane
@@ -150,7 +151,7 @@ SupportChatScreen::SupportChatScreen(ChatCubit& cubit, std::function<void()> onC
                scheduleScroll();
                if (next.isFileSizeError && cubit_) {
                    cubit_->setIsFileSizeError(false);
-                   runDetached(PlatformService::openPopup(new FileLimitExceededPopup), QStringLiteral("support_chat_screen openPopup"));
+                   runDetached(openPopup(popups_, new FileLimitExceededPopup), QStringLiteral("support_chat_screen openPopup"));
                }
            });
     QTimer::singleShot(0, this, [this] {
@@ -232,8 +233,8 @@ FileLimitExceededPopup::FileLimitExceededPopup(QWidget* parent) : QWidget(parent
 void registerSupportChatPane()
 {
     SidePaneRegistry::add(SettingsPaneKind::supportChatScreen, [](const PaneDescriptor&) -> QWidget* {
-        return new SupportChatScreen(*readHolder<ChatCubit>(), [] { resetSettingsPane(); });
+        return new SupportChatScreen(*readHolder<ChatCubit>(), findHolder<PopupHost>(), [] { resetSettingsPane(); });
     });
 }
 
-QWidget* supportChatPage() { return new SupportChatScreen(*readHolder<ChatCubit>(), {}); }
+QWidget* supportChatPage() { return new SupportChatScreen(*readHolder<ChatCubit>(), findHolder<PopupHost>(), {}); }

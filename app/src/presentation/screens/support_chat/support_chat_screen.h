@@ -22,7 +22,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
+class PopupHost;
 class ChatCubit;
 class ChatMessage;
 class IconButtonApp;
@@ -49,7 +51,8 @@ private:
 
 class SupportChatScreen : public QWidget {
 public:
-    SupportChatScreen(ChatCubit& cubit, std::function<void()> onClose, QWidget* parent = nullptr);
+    // popups: where the file-limit popup opens.
+    SupportChatScreen(ChatCubit& cubit, std::shared_ptr<PopupHost> popups, std::function<void()> onClose, QWidget* parent = nullptr);
     ~SupportChatScreen() override;
 
     QList<ChatMessage*> messages() const { return messages_; }
@@ -64,6 +67,7 @@ private:
     void leave();
 
     QPointer<ChatCubit> cubit_;
+    std::shared_ptr<PopupHost> popups_;
     QScrollArea* scroll_ = nullptr;
     QVBoxLayout* column_ = nullptr;
     QWidget* cover_ = nullptr;

@@ -2,7 +2,8 @@
 
 #include "core/config/texts/app_localizations.h"
 #include "core/config/theme/current_theme.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/open_popup.h"
+#include "foundation/router/popup_host.h"
 #include "foundation/core/async.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
@@ -57,7 +58,8 @@ protected:
 
 } // namespace
 
-WebViewScreen::WebViewScreen(const QString& url, QWidget* parent) : QWidget(parent)
+WebViewScreen::WebViewScreen(const QString& url, std::shared_ptr<PopupHost> popups, QWidget* parent)
+    : QWidget(parent), popups_(std::move(popups))
 {
     setObjectName(QStringLiteral("web_view_screen"));
     const QUrl link(url, QUrl::StrictMode);
@@ -110,7 +112,7 @@ WebViewScreen::WebViewScreen(const QString& url, QWidget* parent) : QWidget(pare
     body_->addWidget(port_->view());
     body_->setCurrentIndex(1);
     port_->setBackgroundColor(Qt::transparent);
-    port_->setPermissionHandler(&WebViewScreen::askPermission);
+    port_->setPermissionHandler([popups = popups_](WebPermissionRequest request) { return askPermission(popups, std::move(request)); });
     QObject::connect(port_.get(), &WebViewPort::titleChanged, this, [this](const QString& title) { title_->setText(title); });
     // The bar names the host the page is on now (a provider's page may go on to its bank's).
     QObject::connect(port_.get(), &WebViewPort::urlChanged, this, [this](const QUrl& url) {
@@ -158,9 +160,9 @@ void WebViewScreen::closePage()
         router->pop();
 }
 
-QCoro::Task<WebPermissionAnswer> WebViewScreen::askPermission(WebPermissionRequest request)
+QCoro::Task<WebPermissionAnswer> WebViewScreen::askPermission(std::shared_ptr<PopupHost> popups, WebPermissionRequest request)
 {
-    const QVariant answer = co_await PlatformService::openPopup(new WebPermissionPopup(request));
+    const QVariant answer = co_await openPopup(std::move(popups), new WebPermissionPopup(request));
     co_return answer.isValid() ? static_cast<WebPermissionAnswer>(answer.toInt()) : WebPermissionAnswer::defaultDecision;
 }
 

@@ -20,13 +20,15 @@
 
 #include <memory>
 
+class PopupHost;
 class QProgressBar;
 class QStackedWidget;
 class TextApp;
 
 class WebViewScreen : public QWidget {
 public:
-    explicit WebViewScreen(const QString& url, QWidget* parent = nullptr);
+    // popups: where the permission popup opens.
+    WebViewScreen(const QString& url, std::shared_ptr<PopupHost> popups, QWidget* parent = nullptr);
     ~WebViewScreen() override;
 
     QString title() const;
@@ -35,13 +37,14 @@ public:
     WebViewPort* port() const { return port_.get(); }
     void onBackButtonPressed();
 
-    // The answer of the permission popup for a request (deny when it is dismissed).
-    [[nodiscard]] static QCoro::Task<WebPermissionAnswer> askPermission(WebPermissionRequest request);
+    // The answer of the permission popup for a request, opened on popups (deny when it is dismissed).
+    [[nodiscard]] static QCoro::Task<WebPermissionAnswer> askPermission(std::shared_ptr<PopupHost> popups, WebPermissionRequest request);
 
 private:
     void closePage();
 
     std::unique_ptr<WebViewPort> port_;
+    std::shared_ptr<PopupHost> popups_;
     TextApp* title_ = nullptr;
     TextApp* host_ = nullptr;
     QStackedWidget* body_ = nullptr;

@@ -2,7 +2,8 @@
 
 #include "core/config/focus/tab_order.h"
 #include "core/config/texts/app_localizations.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/open_popup.h"
+#include "foundation/router/popup_host.h"
 #include "foundation/core/async.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/dns/dns_cubit.h"
@@ -62,8 +63,8 @@ void ConfigCheckButton::render()
         tile_ = new ListTileButton({.title = t.custom_configuration(),
                                     .subtitle = subtitle,
                                     .buttonText = t.restore(),
-                                    .action = [] {
-                                        runDetached(PlatformService::openPopup(new RestoreDefaultConfigPopup),
+                                    .action = [popups = findHolder<PopupHost>()] {
+                                        runDetached(openPopup(popups, new RestoreDefaultConfigPopup),
                                                     QStringLiteral("config_check_button openPopup"));
                                     },
                                     .onFocus = reset,

@@ -3,7 +3,8 @@
 #include "core/config/routing/route_paths.h"
 #include "core/config/theme/current_theme.h"
 #include "core/config/theme/text_style_app.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/open_popup.h"
+#include "foundation/router/popup_host.h"
 #include "foundation/core/async.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/router/navigator_key.h"
@@ -127,7 +128,7 @@ QCoro::Task<std::optional<QDate>> DialogDateTimePickers::pickDate(QDate initial,
     calendar->setSelectedDate(initial);
     applyTheme(calendar);
     QPointer<QCalendarWidget> picked(calendar);
-    const QVariant result = co_await PlatformService::openPopup(
+    const QVariant result = co_await openPopup(popups_,
         pickerPopup<QCalendarWidget, QDate>(QStringLiteral("Дата"), calendar, [picked] { return picked ? QVariant(picked->selectedDate()) : QVariant(); }));
     if (!result.canConvert<QDate>() || !result.toDate().isValid())
         co_return std::nullopt;
@@ -144,7 +145,7 @@ QCoro::Task<std::optional<QTime>> DialogDateTimePickers::pickTime(QTime initial)
     edit->setMinimumHeight(48);
     applyTheme(edit);
     QPointer<QTimeEdit> picked(edit);
-    const QVariant result = co_await PlatformService::openPopup(
+    const QVariant result = co_await openPopup(popups_,
         pickerPopup<QTimeEdit, QTime>(QStringLiteral("Время"), edit, [picked] { return picked ? QVariant(picked->time()) : QVariant(); }));
     if (!result.canConvert<QTime>() || !result.toTime().isValid())
         co_return std::nullopt;
@@ -220,8 +221,8 @@ void DeveloperDebugButtons::build()
         if (Router* router = NavigatorKey::root().router())
             runDetached(router->push(RoutePaths::logViewer), QStringLiteral("developer_debug_buttons push"));
     });
-    auto* domain = entry(QStringLiteral("Выбор домена"), QStringLiteral("settings_debug_select_domain"), [] {
-        runDetached(PlatformService::openPopup(new SelectDomainPopup), QStringLiteral("developer_debug_buttons openPopup"));
+    auto* domain = entry(QStringLiteral("Выбор домена"), QStringLiteral("settings_debug_select_domain"), [popups = findHolder<PopupHost>()] {
+        runDetached(openPopup(popups, new SelectDomainPopup), QStringLiteral("developer_debug_buttons openPopup"));
     });
     if (domains)
         watch(domains.get(), domain, [domain](const TestDomainState& state) { domain->setSubtitle(state.currentDomain); });
@@ -290,7 +291,7 @@ void DeveloperDebugButtons::build()
 QCoro::Task<> DeveloperDebugButtons::pickServerTime()
 {
     QPointer<DeveloperDebugButtons> self(this);
-    const std::shared_ptr<DateTimePickers> pickers = sl.find<DateTimePickers>() ? sl.get<DateTimePickers>() : std::make_shared<DialogDateTimePickers>();
+    const std::shared_ptr<DateTimePickers> pickers = sl.find<DateTimePickers>() ? sl.get<DateTimePickers>() : std::make_shared<DialogDateTimePickers>(findHolder<PopupHost>());
     const QPointer<SubscriptionInfoCubit> subscription = findHolder<SubscriptionInfoCubit>().get();
     const std::optional<QDate> date = co_await pickers->pickDate(QDate::currentDate(), QDate(2000, 1, 1), QDate(2100, 1, 1));
     if (!subscription)

@@ -17,9 +17,11 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 class ButtonRedirect;
+class PopupHost;
 class QVBoxLayout;
 
 // The date and time pickers of the test server time: the chosen value, none when cancelled.
@@ -30,11 +32,16 @@ public:
     [[nodiscard]] virtual QCoro::Task<std::optional<QTime>> pickTime(QTime initial) = 0;
 };
 
-// The pickers as dialogs of the window: a calendar, and hours and minutes.
+// The pickers as dialogs on popups: a calendar, and hours and minutes.
 class DialogDateTimePickers : public DateTimePickers {
 public:
+    explicit DialogDateTimePickers(std::shared_ptr<PopupHost> popups) : popups_(std::move(popups)) {}
+
     [[nodiscard]] QCoro::Task<std::optional<QDate>> pickDate(QDate initial, QDate first, QDate last) override;
     [[nodiscard]] QCoro::Task<std::optional<QTime>> pickTime(QTime initial) override;
+
+private:
+    std::shared_ptr<PopupHost> popups_;
 };
 
 // Seconds since the epoch of a local date and time (hours and minutes).
