@@ -79,7 +79,7 @@ struct LocatorTable : ::testing::Test {
     }
 };
 
-TEST_F(LocatorTable, AfterTheRegistrationsOnlyTheEagerRowsAndWhatTheyNeedExist)
+TEST_F(LocatorTable, AfterTheRegistrationsOnlyTheEagerEntriesAndWhatTheyNeedExist)
 {
     Locator::_di(logs.log);
     EXPECT_TRUE(sl.isCreated<ApiDomainService>());
