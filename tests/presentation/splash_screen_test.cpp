@@ -49,7 +49,8 @@ struct SplashTest : ::testing::Test {
         ApiConstant::initSecrets(config.readAll().replace("http://127.0.0.1:9", backend.origin().toUtf8()));
         PreferenceStore::setShared(store);
         backend.on("GET", "/healthcheck", FakeAnswer::text("ok"));
-        domains = std::make_unique<ApiDomainService>(logs.log, testDomains, []() -> QCoro::Task<bool> { co_return true; });
+        domains = std::make_unique<ApiDomainService>(logs.log, testDomains, []() -> QCoro::Task<bool> { co_return true; },
+                                                     httpClientFactory(HttpClientRole::domainRace), httpClientFactory(HttpClientRole::domainSheet));
     }
     void TearDown() override
     {

@@ -115,6 +115,7 @@ void locator::registerSharedHolders()
                                     updateAppSourcesOf(sl.get<AppVersionRepository>(), sl.get<DeviceInfoRepository>(), sl.get<PopupStorage>()),
                                     std::move(platform));
     });
+    // The side panes, shared with the speed-test holder.
     sl.registerLazySingleton<AdaptiveScreenCubit>([] { return makeCubit<AdaptiveScreenCubit>(&logger()); });
     // Shared with the connection holder.
     sl.registerLazySingleton<NetworkErrorCubit>([] {

@@ -46,7 +46,7 @@ void locator::registerTunnel(LogHub& log)
         deps.networkErrorCubit = sl.get<NetworkErrorCubit>();
         deps.dnsStorage = sl.get<DnsStorage>();
         deps.killSwitchStorage = sl.get<KillSwitchStorage>();
-        deps.platform = desktopVpnPlatform(hub, sl.get<ConnectivityChecker>(),
+        deps.platform = desktopVpnPlatform(hub, sl.get<ConnectivityChecker>(), httpClientFactory(HttpClientRole::portalProbe),
                                            [tray = sl.get<SystemTray>()](const QString& asset) { tray->setIcon(asset); });
         deps.jobObject = vpnJobObjectOf(sl.get<JobObjectManagerService>());
         deps.resolver = std::make_shared<SystemHostResolver>();
