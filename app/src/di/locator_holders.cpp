@@ -4,7 +4,7 @@
 
 #include "core/utils/constant/api_constant.h"
 #include "core/utils/platform/autostart_service.h"
-#include "core/utils/platform/installer_check.h"
+#include "core/utils/platform/installer_verifier.h"
 #include "core/utils/platform/platform_service.h"
 #include "core/utils/platform/process_exit.h"
 #include "data/datasource/local/prefs/can_use_promocode_storage.h"
@@ -63,7 +63,7 @@
 #include "presentation/bloc/language/language_cubit.h"
 #include "presentation/bloc/logging_screen/logging_screen_cubit.h"
 #include "presentation/bloc/network_error/network_error_cubit.h"
-#include "presentation/bloc/notification/notification_cubit.h"
+#include "presentation/bloc/notification/notifications_cubit.h"
 #include "presentation/bloc/onboarding/onboarding_cubit.h"
 #include "presentation/bloc/popup/popup_cubit.h"
 #include "presentation/bloc/promocode/promocode_cubit.h"

@@ -2,7 +2,7 @@
 
 #include "di/locator_areas.h"
 
-#include "core/config/context_menu/system_tray.h"
+#include "core/config/tray/system_tray.h"
 #include "core/config/window/window_controller.h"
 #include "core/utils/icons/network_svg_loader.h"
 #include "core/utils/notifications/notification_service.h"
@@ -19,7 +19,7 @@
 #include "foundation/logging/log_hub.h"
 #include "foundation/process/system_tools.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
-#include "presentation/common_widgets/about_us_block.h"
+#include "presentation/common_widgets/tiles/about_us_block.h"
 #include "presentation/common_widgets/popups/rating_popup.h"
 #include "presentation/common_widgets/popups/send_logs.h"
 #include "presentation/common_widgets/popups/share_source_popup.h"

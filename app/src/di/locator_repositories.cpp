@@ -4,7 +4,7 @@
 
 #include "core/utils/constant/api_constant.h"
 #include "core/utils/icons/icon_loader_service.h"
-#include "core/utils/logging/logger_service.h"
+#include "core/utils/logging/logger.h"
 #include "core/utils/platform/platform_service.h"
 #include "data/datasource/local/prefs/app_version_storage.h"
 #include "data/datasource/local/prefs/chat_storage.h"

@@ -2,7 +2,7 @@
 
 #include "di/locator_areas.h"
 
-#include "core/config/context_menu/system_tray.h"
+#include "core/config/tray/system_tray.h"
 #include "core/utils/platform/connectivity_checker.h"
 #include "core/utils/platform/platform_service.h"
 #include "data/datasource/local/prefs/dns_storage.h"
