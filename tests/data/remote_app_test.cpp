@@ -1,13 +1,13 @@
 // AppApi's REST operations, IpApi and FeedBackApi against the fake backend.
 
 #include "remote_fixture.h"
+#include "test_build_config.h"
 
 #include "data/datasource/remote/app_api.h"
 #include "data/datasource/remote/feedback_api.h"
 #include "data/datasource/remote/http/http_clients.h"
 #include "data/datasource/remote/ip_api.h"
 
-#include <QFile>
 
 namespace {
 
@@ -18,13 +18,6 @@ struct AppFixture : RemoteFixture {
 
 const QByteArray kDomains = R"([{"id":3,"domain":"a.com","outbound":"proxy"},{"domain":"b.com"}])";
 const QByteArray kServices = R"([{"id":2,"service":"YouTube","domain":["youtube.com"],"outbound":"proxy"}])";
-
-QByteArray testBuildConfig()
-{
-    QFile file(QStringLiteral(ZANTO_TEST_BUILD_CONFIG));
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
 
 } // namespace
 

@@ -40,6 +40,7 @@
 #include "async_test.h"
 #include "fake_backend.h"
 #include "log_capture.h"
+#include "test_build_config.h"
 #include "tunnel_fixture.h"
 
 #include <QFile>
@@ -60,9 +61,7 @@ struct LocatorTable : ::testing::Test {
     void SetUp() override
     {
         // Every API domain is the fake backend, so the start-up's requests reach it.
-        QFile config(QStringLiteral(ZANTO_TEST_BUILD_CONFIG));
-        config.open(QIODevice::ReadOnly);
-        ApiConstant::initSecrets(config.readAll().replace("http://127.0.0.1:9", backend.origin().toUtf8()));
+        ApiConstant::initSecrets(testBuildConfig(backend.origin()));
         PreferenceStore::setShared(store);
         PlatformService::setAppDirectoryOverride(f.program());
     }

@@ -58,9 +58,9 @@
 #include "async_test.h"
 #include "fake_backend.h"
 #include "log_capture.h"
+#include "test_build_config.h"
 #include "tunnel_fixture.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,9 +73,7 @@ struct WindowProviders : ::testing::Test {
 
     void SetUp() override
     {
-        QFile config(QStringLiteral(ZANTO_TEST_BUILD_CONFIG));
-        config.open(QIODevice::ReadOnly);
-        ApiConstant::initSecrets(config.readAll().replace("http://127.0.0.1:9", backend.origin().toUtf8()));
+        ApiConstant::initSecrets(testBuildConfig(backend.origin()));
         PreferenceStore::setShared(store);
         PlatformService::setAppDirectoryOverride(f.program());
         Locator::_di(logs.log);

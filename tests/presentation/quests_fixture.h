@@ -4,6 +4,7 @@
 // host on a shown window; the share-target popup and a recording URL launcher in the locator;
 // a test clock for every wait of the quests.
 
+#include "fake_launcher.h"
 #include "purchase_screens_fixture.h"
 
 #include "core/utils/logging/logger.h"
@@ -19,15 +20,6 @@
 #include "presentation/bloc/quests/quests_cubit.h"
 #include "presentation/common_widgets/popups/share_source_popup.h"
 #include "presentation/screens/quests/wheel_of_fortune.h"
-
-struct QuestsRecordingLauncher : UrlLauncher {
-    QList<QUrl> launched;
-    [[nodiscard]] QCoro::Task<bool> launchUrl(const QUrl& url) override
-    {
-        launched << url;
-        co_return true;
-    }
-};
 
 inline QJsonObject questItemJson(const QString& type, const QString& callback, const QString& en, const QString& ru)
 {
@@ -66,7 +58,7 @@ struct QuestsFixture : PurchaseScreensFixture {
     std::shared_ptr<QuestsRepository> questsRepository;
     std::shared_ptr<ChatRepository> chat;
     std::shared_ptr<QuestsCubit> quests;
-    std::shared_ptr<QuestsRecordingLauncher> launcher = std::make_shared<QuestsRecordingLauncher>();
+    std::shared_ptr<FakeLauncher> launcher = std::make_shared<FakeLauncher>();
     static inline const QString kContacts = QStringLiteral("/public/api/v1/inboxes/inbox0/contacts");
 
     void SetUp() override

@@ -13,7 +13,7 @@
 #include "foundation/core/event_channel.h"
 
 #include "fake_backend.h"
-#include "speedtest_configs.h"
+#include "test_config.h"
 
 #include <QFile>
 #include <QJsonDocument>

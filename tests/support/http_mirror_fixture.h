@@ -20,8 +20,8 @@
 #include "fake_backend.h"
 #include "log_capture.h"
 #include "temp_folders.h"
+#include "test_build_config.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
@@ -67,9 +67,7 @@ struct MirrorFixture : ::testing::Test {
         timings().httpReceiveTimeout = kGenerous;
         timings().sheetDownloadTimeout = kGenerous;
 
-        QFile f(QStringLiteral(ZANTO_TEST_BUILD_CONFIG));
-        f.open(QIODevice::ReadOnly);
-        QJsonObject config = QJsonDocument::fromJson(f.readAll()).object();
+        QJsonObject config = QJsonDocument::fromJson(testBuildConfig()).object();
         for (const char* key : kMirrorKeys) {
             mirrors.push_back(std::make_unique<FakeBackend>());
             mirrors.back()->on("GET", "/healthcheck", FakeAnswer::json(R"({"status":"ok"})"));
