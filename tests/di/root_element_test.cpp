@@ -30,7 +30,6 @@
 #include "core/config/focus/focus_service.h"
 #include "core/config/window/window_controller.h"
 #include "core/utils/constant/api_constant.h"
-#include "core/utils/platform/platform_service.h"
 #include "di/locator.h"
 
 #include "async_test.h"

@@ -8,7 +8,6 @@
 #include "core/config/focus/focus_service.h"
 #include "core/config/window/window_controller.h"
 #include "core/utils/constant/api_constant.h"
-#include "core/utils/platform/platform_service.h"
 #include "data/repositories/auth_repository.h"
 #include "foundation/core/timings.h"
 #include "foundation/http/http_client.h"

@@ -5,7 +5,7 @@
 #include "core/config/texts/current_language.h"
 #include "core/config/theme/current_theme.h"
 #include "core/config/theme/theme_app.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/open_popup.h"
 #include "foundation/core/async.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/router/navigator_key.h"
@@ -158,7 +158,7 @@ protected:
             view->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
             QWidget* popup = make();
-            runDetached(openSubscriptionPopup(popup));
+            runDetached(openSubscriptionPopup(std::shared_ptr<PopupHost>(router.get(), [](PopupHost*) {}), popup));
             QCoreApplication::processEvents();
             QCoreApplication::processEvents();
             if (check) {

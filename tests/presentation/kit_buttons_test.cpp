@@ -186,8 +186,10 @@ TEST_F(ButtonsTest, RedirectRunsTheFirstGivenStep)
             p.action = [&] { actionRan = true; };
         if (c.link)
             p.link = "https://zanto.example/apps";
-        if (c.popup)
+        if (c.popup) {
             p.popup = [] { return new QWidget; };
+            p.popups = host;
+        }
         auto* row = new ButtonRedirect(p);
         show({row});
         QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());

@@ -1,7 +1,8 @@
 #include "presentation/navigation/purchase_flow.h"
 
 #include "core/config/routing/route_paths.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/open_popup.h"
+#include "foundation/router/popup_host.h"
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
 #include "foundation/router/navigator_key.h"
@@ -37,7 +38,7 @@ QCoro::Task<> startPurchase()
 {
     QWidget* popup = readHolder<SubscriptionInfoCubit>()->state().acceptedTos ? static_cast<QWidget*>(new ChangePaySubscriptionPopup)
                                                                                : new TosPopup;
-    co_await PlatformService::openPopup(popup);
+    co_await openPopup(readHolder<PopupHost>(), popup);
 }
 
 } // namespace PurchaseFlow

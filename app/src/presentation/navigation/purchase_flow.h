@@ -7,8 +7,8 @@
 //   startPurchase()  the terms popup while the terms are not accepted, else the payment method
 //                    popup, as a dismissible dialog; completes when it has closed
 //
-// Works on the window's holders (PurchaseCubit, SubscriptionInfoCubit, AuthCubit) and the root
-// navigator; buy() reports a missing one as an uncaught failure (log and crash report) and does
+// Works on the window's holders (PurchaseCubit, SubscriptionInfoCubit, AuthCubit), its popup
+// host and the root navigator; buy() reports a missing one as an uncaught failure (log and crash report) and does
 // nothing more. The payment page itself is opened by the root screen once a link is set.
 
 #include "data/models/purchasable_product.h"

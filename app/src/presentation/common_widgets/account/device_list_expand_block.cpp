@@ -2,7 +2,8 @@
 
 #include "core/config/texts/current_language.h"
 #include "core/config/theme/current_theme.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/open_popup.h"
+#include "foundation/router/popup_host.h"
 #include "foundation/core/async.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
@@ -127,9 +128,9 @@ QWidget* deviceRow(SubaccountCubit& devices, const DeviceModel& device, bool cur
     } else {
         QPointer<SubaccountCubit> holder(&devices);
         auto* trash = new IconButtonApp({.icon = QStringLiteral("assets/icons/trash.svg"),
-                                         .action = [holder, device, afterDelete] {
+                                         .action = [holder, device, afterDelete, popups = findHolder<PopupHost>()] {
                                              if (holder)
-                                                 runDetached(PlatformService::openPopup(new DeleteDeviceConfirmationPopup(*holder, device, afterDelete)),
+                                                 runDetached(openPopup(popups, new DeleteDeviceConfirmationPopup(*holder, device, afterDelete)),
                                                              QStringLiteral("device_list_expand_block delete"));
                                          }});
         trash->setObjectName(QStringLiteral("device_delete"));

@@ -2,7 +2,8 @@
 
 #include "core/config/texts/current_language.h"
 #include "core/config/routing/route_paths.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/open_popup.h"
+#include "foundation/router/popup_host.h"
 #include "foundation/core/async.h"
 #include "foundation/core/timings.h"
 #include "foundation/router/navigator_key.h"
@@ -144,8 +145,8 @@ PersonalAccountPopup::PersonalAccountPopup(SubscriptionInfoCubit* subscription, 
                                         .subtitle = t.account_email_distribution_text(),
                                         .value = true,
                                         .onChanged = [this](bool value) { distribution_->setValue(value); }});
-    exit_ = new ButtonMain({.action = [] {
-                                runDetached(PlatformService::openPopup(new AccountExitPopup(LogoutRoad::standard())),
+    exit_ = new ButtonMain({.action = [popups = findHolder<PopupHost>()] {
+                                runDetached(openPopup(popups, new AccountExitPopup(LogoutRoad::standard())),
                                             kPersonalAccountTag + QStringLiteral("openExit"));
                             },
                             .text = t.account_exit(),

@@ -1,7 +1,8 @@
 #include "presentation/common_widgets/account/unsubscription_popups.h"
 
 #include "core/config/texts/current_language.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/open_popup.h"
+#include "foundation/router/popup_host.h"
 #include "foundation/core/async.h"
 #include "presentation/bloc/rating/rating_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
@@ -23,7 +24,7 @@
 namespace {
 const QString kUnsubscriptionTag = QStringLiteral("unsubscription_popups ");
 
-QCoro::Task<> openDialog(QWidget* popup) { co_await PlatformService::openPopup(popup); }
+QCoro::Task<> openDialog(std::shared_ptr<PopupHost> popups, QWidget* popup) { co_await openPopup(std::move(popups), popup); }
 
 // The grade an earlier prompt left behind (five stars would send nothing) is cleared first.
 QCoro::Task<> sendThroughRating(std::shared_ptr<RatingCubit> rating, QString text)
@@ -87,7 +88,7 @@ UnsubscribeRoad UnsubscribeRoad::standard()
     const auto subscription = readHolder<SubscriptionInfoCubit>();
     road.cancelSubscription = [subscription] { return subscription->cancelSubscription(); };
     road.reloadSubscription = [subscription] { return subscription->initializeActualSubscriptionInfo(); };
-    road.openPopup = openDialog;
+    road.openPopup = [popups = findHolder<PopupHost>()](QWidget* popup) { return openDialog(popups, popup); };
     return road;
 }
 
@@ -287,8 +288,8 @@ QCoro::Task<> UnSubscriptionReasonsPopup::send()
 // ---- card button ----------------------------------------------------------------------------
 
 UnSubscriptionButton::UnSubscriptionButton(QWidget* parent)
-    : ButtonMain({.action = [] {
-                      runDetached(PlatformService::openPopup(new UnSubscriptionReasonsPopup(UnsubscribeRoad::standard())),
+    : ButtonMain({.action = [popups = findHolder<PopupHost>()] {
+                      runDetached(openPopup(popups, new UnSubscriptionReasonsPopup(UnsubscribeRoad::standard())),
                                   kUnsubscriptionTag + QStringLiteral("open"));
                   },
                   .text = AppLocalizations::of().unsubscribe_action(),

@@ -3,7 +3,8 @@
 #include "core/config/focus/focusable.h"
 #include "core/config/theme/current_theme.h"
 #include "core/utils/platform/link_service.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/open_popup.h"
+#include "foundation/router/popup_host.h"
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
 #include "foundation/locator/service_locator.h"
@@ -87,9 +88,9 @@ void ButtonRedirect::runTapSteps()
         QWidget* content = params_.popup();
         if (!content)
             return;
-        spawn([content = QPointer<QWidget>(content)]() -> QCoro::Task<> {
+        spawn([content = QPointer<QWidget>(content), popups = params_.popups]() -> QCoro::Task<> {
             try {
-                co_await PlatformService::openPopup(content);
+                co_await openPopup(popups, content);
             } catch (...) {
                 if (auto log = sl.find<LogHub>())
                     log->error(QStringLiteral("button_redirect openPopup error: ") + errorText(std::current_exception()));

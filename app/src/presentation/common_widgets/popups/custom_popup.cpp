@@ -1,6 +1,6 @@
 #include "presentation/common_widgets/popups/custom_popup.h"
 
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/open_popup.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/router/popup_host.h"
 #include "presentation/common_widgets/layout/container_double.h"

@@ -3,7 +3,8 @@
 #include "core/config/focus/focusable.h"
 #include "core/config/texts/app_localizations.h"
 #include "core/config/theme/current_theme.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/open_popup.h"
+#include "foundation/router/popup_host.h"
 #include "foundation/core/async.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/rating/rating_cubit.h"
@@ -84,7 +85,8 @@ private:
 } // namespace
 
 RatingPopup::RatingPopup(std::function<void()> beforeSend, std::shared_ptr<RatingCubit> cubit, QWidget* parent)
-    : QWidget(parent), cubit_(cubit ? std::move(cubit) : readHolder<RatingCubit>()), beforeSend_(std::move(beforeSend))
+    : QWidget(parent), cubit_(cubit ? std::move(cubit) : readHolder<RatingCubit>()), popups_(findHolder<PopupHost>()),
+      beforeSend_(std::move(beforeSend))
 {
     setObjectName(QStringLiteral("rating_popup"));
     setFixedWidth(kWidth);
@@ -147,6 +149,7 @@ QCoro::Task<> RatingPopup::send()
     sending_ = true;
     QPointer<RatingPopup> self(this);
     const std::shared_ptr<RatingCubit> cubit = cubit_;
+    const std::shared_ptr<PopupHost> popups = popups_;
     body_->mainButton()->setLoading(true);
     comment_->setError(QString());
     if (beforeSend_)
@@ -163,7 +166,7 @@ QCoro::Task<> RatingPopup::send()
         co_return;
     }
     closeTopPopup();
-    co_await PlatformService::openPopup(new FeedbackSuccessPopup);
+    co_await openPopup(popups, new FeedbackSuccessPopup);
 }
 
 FeedbackSuccessPopup::FeedbackSuccessPopup(QWidget* parent) : QWidget(parent)

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 
+class PopupHost;
 class AddLogsToggle;
 class ButtonMain;
 class IconButtonApp;
@@ -37,7 +38,8 @@ public:
     static constexpr int kWidth = 452;
     static constexpr int kStars = 5;
 
-    // The window's rating holder unless one is given.
+    // The window's rating holder unless one is given; the success popup opens on the window's
+    // popup host.
     explicit RatingPopup(std::function<void()> beforeSend = {}, std::shared_ptr<RatingCubit> cubit = nullptr,
                          QWidget* parent = nullptr);
 
@@ -52,6 +54,7 @@ private:
     [[nodiscard]] QCoro::Task<> send();
 
     std::shared_ptr<RatingCubit> cubit_;
+    std::shared_ptr<PopupHost> popups_;
     std::function<void()> beforeSend_;
     ImagePopup* body_ = nullptr;
     QList<QAbstractButton*> stars_;

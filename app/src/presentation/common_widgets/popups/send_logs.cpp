@@ -1,7 +1,8 @@
 #include "presentation/common_widgets/popups/send_logs.h"
 
 #include "core/config/texts/app_localizations.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/open_popup.h"
+#include "foundation/router/popup_host.h"
 #include "foundation/core/async.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
@@ -50,6 +51,7 @@ QCoro::Task<> SendLogsButton::send()
 {
     QPointer<SendLogsButton> self(this);
     const QPointer<QWidget> popup = popup_;
+    const std::shared_ptr<PopupHost> popups = findHolder<PopupHost>();
     bool failed = true;
     if (auto chat = findHolder<SupportChatPort>()) {
         co_await chat->sendErrorWithLogs(code_);
@@ -63,5 +65,5 @@ QCoro::Task<> SendLogsButton::send()
     closeTopPopup();
     const SendLogsResultPopups results = SendLogsResultPopups::current();
     QWidget* next = failed ? results.failed() : results.sent();
-    runDetached(PlatformService::openPopup(next), QStringLiteral("send_logs openPopup"));
+    runDetached(openPopup(popups, next), QStringLiteral("send_logs openPopup"));
 }

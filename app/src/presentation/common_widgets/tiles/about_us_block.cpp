@@ -6,7 +6,8 @@
 #include "core/config/routing/route_paths.h"
 #include "core/utils/constant/api_constant.h"
 #include "core/utils/platform/link_service.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/open_popup.h"
+#include "foundation/router/popup_host.h"
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
 #include "foundation/core/timings.h"
@@ -193,7 +194,8 @@ void AboutUsBlock::openFeedback()
     if (!ratingPopup())
         return; // Filled when the rating popup exists (AboutUsBlock::setRatingPopup).
     QWidget* popup = ratingPopup()();
-    spawn([popup = QPointer<QWidget>(popup)]() -> QCoro::Task<> { co_await PlatformService::openPopup(popup); },
+    const std::shared_ptr<PopupHost> popups = deps_.popups ? deps_.popups : findHolder<PopupHost>();
+    spawn([popup = QPointer<QWidget>(popup), popups]() -> QCoro::Task<> { co_await openPopup(popups, popup); },
           OnFailure::logged(sl.find<LogHub>().get(), QStringLiteral("about_us_block openRatingPopup")));
 }
 

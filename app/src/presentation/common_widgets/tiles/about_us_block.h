@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 
+class PopupHost;
 class AdaptiveScreenCubit;
 class LoggingScreenCubit;
 class SnackBarHost;
@@ -43,6 +44,8 @@ public:
         std::function<void(const QString& location)> go;
         SnackBarHost* snackBars = nullptr;
         AdaptiveScreenCubit* panes = nullptr;
+        // Where the rating popup opens; the window's when not given.
+        std::shared_ptr<PopupHost> popups;
     };
 
     AboutUsBlock();

@@ -1,7 +1,7 @@
 #include "presentation/screens/update_app/update_app_popup.h"
 
 #include "core/config/texts/app_localizations.h"
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/open_popup.h"
 #include "foundation/core/async.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/update_app/update_app_cubit.h"

@@ -57,7 +57,10 @@ PopupOptions subscriptionPopupOptions(const QWidget* popup)
     return options;
 }
 
-QCoro::Task<QVariant> openSubscriptionPopup(QWidget* popup) { return PlatformService::openPopup(popup, subscriptionPopupOptions(popup)); }
+QCoro::Task<QVariant> openSubscriptionPopup(std::shared_ptr<PopupHost> popups, QWidget* popup)
+{
+    return openPopup(std::move(popups), popup, subscriptionPopupOptions(popup));
+}
 
 void subscriptionPopupAction(AdaptiveScreenCubit* panes)
 {

@@ -16,19 +16,22 @@
 
 #include "presentation/bloc/subscription_info/subscription_info_state.h"
 
-#include "core/utils/platform/platform_service.h"
+#include "core/utils/platform/open_popup.h"
 
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class AdaptiveScreenCubit;
+class PopupHost;
 
 // How a popup of these files opens: the purchase success popup not dismissible, the traffic-limit
 // popup as a full page, the stop-counting offer without inner margins, the others as dismissible
-// dialogs. openSubscriptionPopup completes when the popup has closed (a page: at once).
+// dialogs. openSubscriptionPopup opens it so on popups and completes when the popup has closed (a
+// page: at once).
 PopupOptions subscriptionPopupOptions(const QWidget* popup);
-[[nodiscard]] QCoro::Task<QVariant> openSubscriptionPopup(QWidget* popup);
+[[nodiscard]] QCoro::Task<QVariant> openSubscriptionPopup(std::shared_ptr<PopupHost> popups, QWidget* popup);
 
 // The subscription action (see above).
 void subscriptionPopupAction(AdaptiveScreenCubit* panes = nullptr);
