@@ -52,11 +52,14 @@
 
 #include "core/utils/constant/api_constant.h"
 #include "core/utils/platform/app_paths.h"
+#include "core/utils/platform/share_service.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/prefs/preference_store.h"
+#include "foundation/router/popup_host.h"
 
 #include "async_test.h"
 #include "fake_backend.h"
+#include "fake_popup_host.h"
 #include "log_capture.h"
 #include "test_build_config.h"
 #include "tunnel_fixture.h"
@@ -174,6 +177,10 @@ TEST_F(WindowProviders, EveryRowOfTheTableIsProvidedAsItSays)
     // The kit's ports are the window's holders.
     EXPECT_EQ(dynamic_cast<ChatCubit*>(h.get<SupportChatPort>().get()), h.get<ChatCubit>().get());
     EXPECT_NE(h.get<DefaultConfigRestorer>(), nullptr);
+    // The platform's popup host and sharing are the locator's (a fake stands in for the router).
+    sl.replace<PopupHost>(std::make_shared<FakePopupHost>());
+    EXPECT_EQ(h.get<PopupHost>(), sl.get<PopupHost>());
+    EXPECT_EQ(h.get<ShareService>(), sl.get<ShareService>());
 
     // The first calls, each seen by what it does.
     EXPECT_FALSE(h.get<AdaptiveScreenCubit>()->state().settingsScreenWidget->kind == QStringLiteral("some pane"));

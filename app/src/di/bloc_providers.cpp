@@ -1,7 +1,7 @@
 #include "di/bloc_providers.h"
+
 #include "core/utils/platform/share_service.h"
 #include "foundation/router/popup_host.h"
-
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/app/app_cubit.h"
 #include "presentation/bloc/auth/auth_cubit.h"

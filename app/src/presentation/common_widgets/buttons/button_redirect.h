@@ -15,8 +15,8 @@
 #include <functional>
 #include <memory>
 
-class PopupHost;
 class Focusable;
+class PopupHost;
 class TextApp;
 
 class ButtonRedirect : public QAbstractButton {

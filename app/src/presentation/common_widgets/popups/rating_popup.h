@@ -23,11 +23,11 @@
 #include <functional>
 #include <memory>
 
-class PopupHost;
 class AddLogsToggle;
 class ButtonMain;
 class IconButtonApp;
 class ImagePopup;
+class PopupHost;
 class QAbstractButton;
 class RatingCubit;
 struct RatingState;

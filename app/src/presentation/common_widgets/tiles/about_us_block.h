@@ -24,9 +24,9 @@
 #include <functional>
 #include <memory>
 
-class PopupHost;
 class AdaptiveScreenCubit;
 class LoggingScreenCubit;
+class PopupHost;
 class SnackBarHost;
 class TextApp;
 

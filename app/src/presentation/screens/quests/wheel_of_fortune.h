@@ -32,17 +32,17 @@
 #include <memory>
 #include <optional>
 
-class PopupHost;
-class ShareService;
 class AnimatedVisibility;
 class ButtonMain;
 class CountdownTimerRow;
 class DiscountTimerCubit;
+class PopupHost;
 class PurchaseCubit;
 class QAbstractAnimation;
 class QVariantAnimation;
 class QuestsConfetti;
 class QuestsCubit;
+class ShareService;
 class SubscriptionInfoCubit;
 class TextApp;
 struct QuestsState;

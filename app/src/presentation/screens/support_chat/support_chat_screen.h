@@ -24,10 +24,10 @@
 #include <functional>
 #include <memory>
 
-class PopupHost;
 class ChatCubit;
 class ChatMessage;
 class IconButtonApp;
+class PopupHost;
 class QPropertyAnimation;
 class QScrollArea;
 class QVBoxLayout;
