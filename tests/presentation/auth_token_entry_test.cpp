@@ -11,6 +11,7 @@
 #include "presentation/common_widgets/text_field_app.h"
 #include "presentation/screens/auth/widgets/auth_token_enter_screen.h"
 #include "presentation/screens/auth/widgets/auth_token_field_block.h"
+#include "foundation/core/clock.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -31,7 +32,7 @@ struct TokenEntryTest : HolderFixture {
         CurrentTheme::set(ThemeApp::items().at(0));
         timings().signInCodePause = 0ms;
         timings().signInResendTick = 24h; // the tests tick the countdown themselves
-        cubit = makeCubit<AuthCubit>(logs.log, repos->auth, repos->subscriptions);
+        cubit = makeCubit<AuthCubit>(logs.log, Clock::current(), repos->auth, repos->subscriptions);
         answerSubscription(SubscriptionAnswerFields{});
         backend.on("POST", "/auth/verify", FakeAnswer::json(R"({"account_id":"acc-1"})"));
     }

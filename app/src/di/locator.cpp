@@ -77,6 +77,7 @@
 #include "engine/engine.h"
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
+#include "foundation/core/clock.h"
 #include "foundation/crash/crash_reporter.h"
 #include "foundation/http/http_client.h"
 #include "foundation/locator/service_locator.h"
@@ -249,7 +250,7 @@ void Locator::_di(LogHub& log)
         deps.programFolder = PlatformService::appDirectory();
         deps.developerUi = std::make_shared<DeveloperNotices>();
         V2rayDesktop::Ports ports = V2rayDesktop::desktopPorts(*sl.get<SystemTools>(), deps.programFolder);
-        return V2rayDesktopCubit::create(hub, std::move(deps), std::move(ports), [](std::function<void()> fn) {
+        return V2rayDesktopCubit::create(hub, Clock::current(), std::move(deps), std::move(ports), [](std::function<void()> fn) {
             Engine* engine = Engine::instance();
             if (!engine)
                 throw Exception(QStringLiteral("no engine"));
@@ -263,7 +264,7 @@ void Locator::_di(LogHub& log)
     /* 7 */ sl.registerFactory<AppCubit>([] { return makeCubit<AppCubit>(logger(), sl.get<AppRepository>()); });
     // 8: a failed verification deletes the stored account id: the subscription shown is reloaded.
     /* 8 */ sl.registerFactory<AuthCubit>([] {
-        auto cubit = makeCubit<AuthCubit>(logger(), sl.get<AuthRepository>(), sl.get<SubscriptionRepository>());
+        auto cubit = makeCubit<AuthCubit>(logger(), Clock::current(), sl.get<AuthRepository>(), sl.get<SubscriptionRepository>());
         QObject::connect(cubit.get(), &AuthCubit::accountIdDeleted, cubit.get(), [] {
             const auto subscription = sl.get<SubscriptionInfoCubit>();
             spawn([subscription] { return subscription->initializeActualSubscriptionInfo(true); },
@@ -364,7 +365,7 @@ void Locator::_di(LogHub& log)
         deps.downloadPath = QDir(PlatformService::appDirectory()).filePath(QStringLiteral("speedtest"));
         deps.speedtestPopup = [] { return new SpeedtestCheckPopup; };
         deps.configCheckPopup = [] { return new ConfigCheckPopup; };
-        return makeCubit<SpeedtestCubit>(logger(), std::move(deps));
+        return makeCubit<SpeedtestCubit>(logger(), Clock::current(), std::move(deps));
     });
     /* 34 */ sl.registerFactory<StoryCubit>([] { return makeCubit<StoryCubit>(); });
     /* 35 */ sl.registerFactory<SubaccountCubit>([] { return makeCubit<SubaccountCubit>(logger(), sl.get<SubaccountRepository>()); });
@@ -374,7 +375,7 @@ void Locator::_di(LogHub& log)
                                                 sl.get<AuthRepository>(), sl.get<SubaccountRepository>(), sl.get<PopupRepository>());
     });
     /* 37 */ sl.registerFactory<PurchaseCubit>(
-        [] { return makeCubit<PurchaseCubit>(logger(), sl.get<PaymentRepository>(), sl.get<SubscriptionRepository>()); });
+        [] { return makeCubit<PurchaseCubit>(logger(), Clock::current(), sl.get<PaymentRepository>(), sl.get<SubscriptionRepository>()); });
     /* 38 */ sl.registerFactory<TestDomainCubit>([] {
         // Ends the process as it stands: no disconnect, the kill switch left as it is; the job
         // object ends a core started in this run.

@@ -14,11 +14,11 @@
 #include "data/repositories/subscription_repository.h"
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
+#include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
 #include "foundation/logging/log_hub.h"
 
 #include <QFile>
-#include <qcoro/qcorotimer.h>
 
 namespace {
 
@@ -56,8 +56,8 @@ void SpeedtestDependencies::useRepositories(std::shared_ptr<FeedBackRepository> 
     sendReport = [feedback](QString text, bool withLogs) { return feedback->sendFeedbackToTelegram(std::move(text), withLogs); };
 }
 
-SpeedtestCubit::SpeedtestCubit(LogHub& log, SpeedtestDependencies deps)
-    : Cubit(SpeedtestState{}), log_(log), deps_(std::move(deps)), telegram_(new TextEditingController({}, this))
+SpeedtestCubit::SpeedtestCubit(LogHub& log, Clock& clock, SpeedtestDependencies deps)
+    : Cubit(SpeedtestState{}), log_(log), clock_(clock), deps_(std::move(deps)), telegram_(new TextEditingController({}, this))
 {
 }
 
@@ -189,7 +189,7 @@ QCoro::Task<> SpeedtestCubit::settle()
     if (deps_.settle)
         co_await deps_.settle();
     else
-        co_await QCoro::sleepFor(timings().speedTestSettle);
+        co_await clock_.sleep(timings().speedTestSettle);
 }
 
 void SpeedtestCubit::_deleteSpeedtestFile()
