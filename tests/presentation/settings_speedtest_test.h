@@ -20,6 +20,7 @@
 #include "presentation/screens/settings/widgets/config_check.h"
 #include "presentation/screens/settings/widgets/speedtest_popups.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
+#include "presentation/common_widgets/scroll_app.h"
 #include "presentation/window_holders.h"
 
 #include "core/config/focus_navigation/focusable.h"
@@ -54,6 +55,7 @@ protected:
         holders.replace<VpnCubit>(std::static_pointer_cast<VpnCubit>(cubit));
         makeSpeedtest();
         setWindowHolders(&holders);
+        themeEveryScrollBar(&scrollBarLook);
         view.reset(router->createView());
         view->resize(1000, 700);
         view->show();
@@ -137,6 +139,7 @@ protected:
 
     std::function<QWidget*()> page; // the "/settings" page: an empty one when not given
     std::unique_ptr<Router> router;
+    QObject scrollBarLook; // the window's, for as long as the test runs
     std::unique_ptr<QWidget> view;
     ServiceLocator holders{QStringLiteral("test window")};
     std::shared_ptr<AdaptiveScreenCubit> panes;
