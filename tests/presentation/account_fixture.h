@@ -14,7 +14,7 @@
 #include "recording_chat.h"
 #include "view_helpers.h"
 
-#include "core/config/localizations/current_language.h"
+#include "core/config/texts/current_language.h"
 #include "core/config/theme/theme_app.h"
 #include "core/utils/platform/link_service.h"
 #include "core/utils/platform/platform_service.h"
@@ -38,7 +38,7 @@
 #include "presentation/bloc/story/story_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
-#include "presentation/common_widgets/scroll_app.h"
+#include "presentation/common_widgets/layout/scroll_app.h"
 #include "presentation/screens/story/story_viewer_screen.h"
 #include "presentation/window_holders.h"
 

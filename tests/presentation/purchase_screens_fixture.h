@@ -5,8 +5,8 @@
 #include "view_helpers.h"
 #include "holder_fixture.h"
 
-#include "core/config/focus_navigation/focus_service.h"
-#include "core/config/localizations/current_language.h"
+#include "core/config/focus/focus_service.h"
+#include "core/config/texts/current_language.h"
 #include "core/config/theme/current_theme.h"
 #include "core/config/theme/theme_app.h"
 #include "core/utils/platform/platform_service.h"
@@ -20,7 +20,7 @@
 #include "presentation/bloc/discount_timer/discount_timer_cubit.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
-#include "presentation/common_widgets/scroll_app.h"
+#include "presentation/common_widgets/layout/scroll_app.h"
 #include "presentation/navigation/purchase_flow.h"
 #include "presentation/window_holders.h"
 

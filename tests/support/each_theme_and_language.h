@@ -2,7 +2,7 @@
 // The looks a picture or a look test goes through: the dark and the light theme, and in each
 // the English and the Russian texts.
 
-#include "core/config/localizations/current_language.h"
+#include "core/config/texts/current_language.h"
 #include "core/config/theme/current_theme.h"
 #include "core/config/theme/theme_app.h"
 

@@ -12,7 +12,7 @@
 #include "presentation/bloc/deeplink/deeplink_cubit.h"
 #include "presentation/bloc/discount_timer/discount_timer_cubit.h"
 #include "presentation/bloc/first_run/is_firs_run_cubit.h"
-#include "presentation/bloc/notification/notification_cubit.h"
+#include "presentation/bloc/notification/notifications_cubit.h"
 #include "presentation/bloc/popup/popup_cubit.h"
 #include "presentation/bloc/rating/rating_cubit.h"
 #include "presentation/bloc/auth/auth_cubit.h"
