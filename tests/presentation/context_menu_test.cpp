@@ -13,6 +13,7 @@
 #include "presentation/context_menu/exit_routine.h"
 
 #include "async_test.h"
+#include "each_theme_and_language.h"
 #include "kit_fixture.h"
 #include "log_capture.h"
 #include "screenshot.h"
@@ -415,20 +416,15 @@ TEST_F(ContextMenuTest, ScreenshotsOfTheMenuInEachThemeAndLanguage)
     catalogue->current.selectedServer = catalogue->current.bestServer = menuServer("Germany");
     connection->current = VpnStatus::connected;
     make();
-    for (int theme : {0, 1}) {
-        for (const char* language : {"en", "ru"}) {
-            SCOPED_TRACE(std::string(language) + (theme ? " light" : " dark"));
-            useTheme(theme);
-            CurrentLanguage::set(QLocale(QLatin1String(language)));
-            std::unique_ptr<QMenu> menu(buildMenu(app->menuEntries(false)));
-            ContextMenuApp::applyTheme(menu.get());
-            menu->setMaximumWidth(ContextMenuApp::kContextMenuMaxWidth);
-            menu->popup(QPoint(0, 0));
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(menu.get()));
-            EXPECT_FALSE(saveScreenshot(*menu, QStringLiteral("context_menu_%1_%2").arg(theme ? "light" : "dark", language)).isEmpty());
-            menu->hide();
-        }
-    }
+    inEachThemeAndLanguage([&](const Look& look) {
+        std::unique_ptr<QMenu> menu(buildMenu(app->menuEntries(false)));
+        ContextMenuApp::applyTheme(menu.get());
+        menu->setMaximumWidth(ContextMenuApp::kContextMenuMaxWidth);
+        menu->popup(QPoint(0, 0));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu.get()));
+        EXPECT_FALSE(saveScreenshot(*menu, QStringLiteral("context_menu_%1").arg(look.name())).isEmpty());
+        menu->hide();
+    });
 }
 
 class ExitRoutineTest : public ::testing::Test {

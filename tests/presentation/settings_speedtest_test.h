@@ -21,6 +21,7 @@
 #include "presentation/screens/settings/widgets/config_check.h"
 #include "presentation/screens/settings/widgets/speedtest_popups.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
+#include "presentation/common_widgets/layout/scroll_app.h"
 #include "presentation/window_holders.h"
 
 #include "core/config/focus/focusable.h"
@@ -55,6 +56,7 @@ protected:
         holders.replace<VpnCubit>(std::static_pointer_cast<VpnCubit>(cubit));
         makeSpeedtest();
         setWindowHolders(&holders);
+        themeEveryScrollBar(&scrollBarLook);
         view.reset(router->createView());
         view->resize(1000, 700);
         view->show();
@@ -138,6 +140,7 @@ protected:
 
     std::function<QWidget*()> page; // the "/settings" page: an empty one when not given
     std::unique_ptr<Router> router;
+    QObject scrollBarLook; // the window's, for as long as the test runs
     std::unique_ptr<QWidget> view;
     ServiceLocator holders{QStringLiteral("test window")};
     std::shared_ptr<AdaptiveScreenCubit> panes;
