@@ -7,7 +7,6 @@
 #include "data/datasource/remote/feedback_api.h"
 #include "data/datasource/remote/ip_api.h"
 
-
 namespace {
 
 struct AppFixture : RemoteFixture {
