@@ -5,12 +5,13 @@
 
 #include "data/datasource/remote/app_api.h"
 #include "data/datasource/remote/feedback_api.h"
+#include "data/datasource/remote/http/http_clients.h"
 #include "data/datasource/remote/ip_api.h"
 
 namespace {
 
 struct AppFixture : RemoteFixture {
-    AppApi app{client, dio};
+    AppApi app{client, dio, std::make_shared<DownloadClient>(), httpClientFactory(HttpClientRole::speedtest)};
     IpApi ip{client, dio};
 };
 
@@ -106,7 +107,7 @@ TEST_F(AppFixture, FeedbackReturnsAtOnceAndSendsTheChatIdAsText)
     FakeBackend relay;
     const QString path = QStringLiteral("/telegramproxy/sendMessage");
     relay.on("POST", path, FakeAnswer::hanging());
-    FeedBackApi feedback(capture.log, dio, QUrl(relay.origin() + path), 7);
+    FeedBackApi feedback(capture.log, dio, std::make_shared<RelayClient>(), QUrl(relay.origin() + path), 7);
 
     // The relay never answers, yet the call completes (so it waits for no answer).
     runTask(feedback.sendFeedbackToTelegram(QStringLiteral("#SPEEDTEST_RESULT: 93 Mbit/s")));

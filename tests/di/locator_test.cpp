@@ -11,6 +11,7 @@
 #include "data/datasource/remote/app_api.h"
 #include "data/datasource/remote/http/api_domain_service.h"
 #include "data/datasource/remote/http/dio_service.h"
+#include "data/datasource/remote/http/http_clients.h"
 #include "data/repositories/language_repository.h"
 #include "data/repositories/server_repository.h"
 #include "data/repositories/subscription_repository.h"
@@ -53,7 +54,7 @@ struct Offline : ConnectivityChecker {
 
 using LocatorTable = LocatorFixture;
 
-TEST_F(LocatorTable, AfterTheRegistrationsOnlyTheEagerRowsAndWhatTheyNeedExist)
+TEST_F(LocatorTable, AfterTheRegistrationsOnlyTheEagerEntriesAndWhatTheyNeedExist)
 {
     Locator::_di(logs.log);
     EXPECT_TRUE(sl.isCreated<ApiDomainService>());
@@ -110,6 +111,10 @@ TEST_F(LocatorTable, SharedHoldersAreOneInstanceAndFactoriesMakeANewOneEachTime)
         {"DnsCubit", twice([] { return sl.get<DnsCubit>(); }), false},
         {"ServerRepository", twice([] { return sl.get<ServerRepository>(); }), true},
         {"TestDomainStorage", twice([] { return sl.get<TestDomainStorage>(); }), true},
+        {"HttpClient", twice([] { return sl.get<HttpClient>(); }), true},
+        {"HelpDeskClient", twice([] { return sl.get<HelpDeskClient>(); }), true},
+        {"RelayClient", twice([] { return sl.get<RelayClient>(); }), true},
+        {"DownloadClient", twice([] { return sl.get<DownloadClient>(); }), true},
     };
     for (const Row& row : rows)
         EXPECT_EQ(row.same(), row.shared) << row.name;

@@ -77,7 +77,7 @@ struct AccountFixture : HolderFixture {
         panes = makeCubit<AdaptiveScreenCubit>(&logs.log);
         panes->resetAllScreensWidgets();
         stories = makeCubit<StoryCubit>();
-        app = makeCubit<AppCubit>(logs.log, std::make_shared<AppRepository>(std::make_shared<AppApi>(client, dio)));
+        app = makeCubit<AppCubit>(logs.log, std::make_shared<AppRepository>(std::make_shared<AppApi>(client, dio, std::make_shared<DownloadClient>(), httpClientFactory(HttpClientRole::speedtest))));
         provide(subscription);
         provide(devices);
         provide(auth);

@@ -11,6 +11,7 @@
 #include "core/utils/platform/link_service.h"
 #include "data/datasource/local/prefs/chat_storage.h"
 #include "data/datasource/remote/chat_api.h"
+#include "data/datasource/remote/http/http_clients.h"
 #include "data/datasource/remote/quests_api.h"
 #include "data/repositories/chat_repository.h"
 #include "data/repositories/quests_repository.h"
@@ -66,7 +67,7 @@ struct QuestsFixture : PurchaseScreensFixture {
         Clock::set(&clock);
         questsRepository = std::make_shared<QuestsRepository>(std::make_shared<QuestsApi>(client, dio), repos->deviceInfo);
         auto logger = std::make_shared<Logger>(logs.log, program, Logger::Identity{}, &crash);
-        chat = std::make_shared<ChatRepository>(logs.log, std::make_shared<ChatApi>(backend.origin() + "/", "inbox0"),
+        chat = std::make_shared<ChatRepository>(logs.log, std::make_shared<ChatApi>(std::make_shared<HelpDeskClient>(), backend.origin() + "/", "inbox0"),
                                                 std::make_shared<ChatStorage>(store), repos->deviceInfo, logger);
         quests = freshQuests();
         holders.replace<QuestsCubit>(quests);

@@ -95,7 +95,7 @@ protected:
     {
         downloads << url;
         if (realDownloads)
-            return download::startSpeedtest(QUrl(url), path);
+            return download::startSpeedtest(httpClientFactory(HttpClientRole::speedtest), QUrl(url), path);
         auto channel = std::make_shared<EventChannel<SpeedtestResult>>();
         const PlannedDownload plan = plans.isEmpty() ? PlannedDownload{} : plans.takeFirst();
         channel->push({40, std::nullopt, std::nullopt});

@@ -47,7 +47,8 @@ struct SplashTest : ::testing::Test {
         ApiConstant::initSecrets(testBuildConfig(backend.origin()));
         PreferenceStore::setShared(store);
         backend.on("GET", "/healthcheck", FakeAnswer::text("ok"));
-        domains = std::make_unique<ApiDomainService>(logs.log, testDomains, []() -> QCoro::Task<bool> { co_return true; });
+        domains = std::make_unique<ApiDomainService>(logs.log, testDomains, []() -> QCoro::Task<bool> { co_return true; },
+                                                     httpClientFactory(HttpClientRole::domainRace), httpClientFactory(HttpClientRole::domainSheet));
     }
     void TearDown() override
     {

@@ -102,7 +102,7 @@ struct MirrorFixture : ::testing::Test {
         options.sheetHost = sheetHost.origin();
         options.storage = std::make_shared<ApiDomainStorage>(store);
         service = std::make_shared<ApiDomainService>(capture.log, testDomains, [this]() -> QCoro::Task<bool> { co_return online; },
-                                                     options);
+                                                     httpClientFactory(HttpClientRole::domainRace), httpClientFactory(HttpClientRole::domainSheet), options);
         auto language = std::make_shared<LanguageRepository>(std::make_shared<LanguageStorage>(store));
         dio = std::make_shared<DioService>([language] { return language->languageCode(); }, capture.log);
         HttpClientOptions clientOptions;
