@@ -83,9 +83,4 @@ struct StandinWindowFixture : ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
         settle();
     }
-    static void settle()
-    {
-        runQueuedWork();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 };

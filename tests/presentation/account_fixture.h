@@ -9,6 +9,7 @@
 #include "screenshot.h"
 
 #include "demo_data.h"
+#include "each_theme_and_language.h"
 #include "fake_launcher.h"
 #include "recording_chat.h"
 #include "view_helpers.h"
@@ -28,6 +29,7 @@
 #include "data/repositories/vpn_repository.h"
 #include "presentation/bloc/rating/rating_cubit.h"
 #include "foundation/core/async.h"
+#include "foundation/core/clock.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/navigator_view.h"
@@ -38,13 +40,13 @@
 #include "presentation/bloc/story/story_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
+#include "presentation/common_widgets/layout/scroll_app.h"
 #include "presentation/screens/story/story_viewer_screen.h"
 #include "presentation/window_holders.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QUrl>
 
 struct AccountFixture : HolderFixture {
     static constexpr qint64 kGb = 1'073'741'824;
@@ -60,6 +62,7 @@ struct AccountFixture : HolderFixture {
     std::shared_ptr<RatingCubit> rating;
     std::unique_ptr<Router> router;
     std::shared_ptr<PopupHost> popupHost; // the router
+    QObject scrollBarLook; // the window's, for as long as the test runs
     std::unique_ptr<QWidget> view;
     ServiceLocator holders{QStringLiteral("test window")};
     std::shared_ptr<FakeLauncher> launcher = std::make_shared<FakeLauncher>();
@@ -73,7 +76,7 @@ struct AccountFixture : HolderFixture {
         subscription = makeCubit<SubscriptionInfoCubit>(logs.log, repos->subscriptions, repos->payments, repos->auth,
                                                         repos->subaccounts, repos->popups);
         devices = makeCubit<SubaccountCubit>(logs.log, repos->subaccounts);
-        auth = makeCubit<AuthCubit>(logs.log, repos->auth, repos->subscriptions);
+        auth = makeCubit<AuthCubit>(logs.log, Clock::current(), repos->auth, repos->subscriptions);
         panes = makeCubit<AdaptiveScreenCubit>(&logs.log);
         panes->resetAllScreensWidgets();
         stories = makeCubit<StoryCubit>();
@@ -115,6 +118,7 @@ struct AccountFixture : HolderFixture {
         // No share popup: sharing fails as without one.
         holders.replace<ShareService>(std::make_shared<ShareService>(popupHost, nullptr));
         sl.replace<UrlLauncher>(launcher);
+        themeEveryScrollBar(&scrollBarLook);
         view.reset(router->createView());
         view->resize(800, 652);
         view->show();
@@ -148,12 +152,6 @@ struct AccountFixture : HolderFixture {
     void provide(const std::shared_ptr<T>& holder)
     {
         holders.registerLazySingleton<T>([holder] { return holder; });
-    }
-
-    static void settle()
-    {
-        runQueuedWork();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // The object names of the open popups' contents, bottom to top.
@@ -196,21 +194,6 @@ struct AccountFixture : HolderFixture {
         backend.on("GET", "/subaccount/*", FakeAnswer::json(QJsonDocument(list).toJson()));
     }
 
-    // Calls shoot("<theme>_<language>") in each theme and language, the view styled for it.
-    void inEachThemeAndLanguage(const std::function<void(const QString&)>& shoot)
-    {
-        for (int theme : {0, 1})
-            for (const char* language : {"en", "ru"}) {
-                CurrentTheme::set(ThemeApp::items().at(theme));
-                view->setAutoFillBackground(true);
-                view->setStyleSheet(ThemeApp::styleSheet(CurrentTheme::data()));
-                view->setPalette(ThemeApp::palette(CurrentTheme::data()));
-                CurrentLanguage::set(QLocale(QLatin1String(language)));
-                const QString suffix = QStringLiteral("%1_%2").arg(theme ? "light" : "dark", language);
-                SCOPED_TRACE(suffix.toStdString());
-                shoot(suffix);
-            }
-    }
 };
 
 // A window-sized stage: the given views side by side, on the page background.

@@ -8,6 +8,7 @@
 #include <memory>
 
 class AppPaths;
+class Clock;
 class LogHub;
 class TestDomainStorage;
 
@@ -19,6 +20,8 @@ LogHub& logger();
 QString programFolder();
 // True unless the platform reports no connection at all; asks the locator's checker at each call.
 QCoro::Task<bool> hasNetworkConnection();
+// The clock the holders wait on: the process's clock, which outlives every entry.
+Clock& appClock();
 
 // The preference storages and the tables of the program folder's database.
 void registerStorages(std::shared_ptr<TestDomainStorage> testDomainStorage);
