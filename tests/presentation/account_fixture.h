@@ -28,6 +28,7 @@
 #include "data/repositories/vpn_repository.h"
 #include "presentation/bloc/rating/rating_cubit.h"
 #include "foundation/core/async.h"
+#include "foundation/core/clock.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/navigator_view.h"
@@ -73,7 +74,7 @@ struct AccountFixture : HolderFixture {
         subscription = makeCubit<SubscriptionInfoCubit>(logs.log, repos->subscriptions, repos->payments, repos->auth,
                                                         repos->subaccounts, repos->popups);
         devices = makeCubit<SubaccountCubit>(logs.log, repos->subaccounts);
-        auth = makeCubit<AuthCubit>(logs.log, repos->auth, repos->subscriptions);
+        auth = makeCubit<AuthCubit>(logs.log, Clock::current(), repos->auth, repos->subscriptions);
         panes = makeCubit<AdaptiveScreenCubit>(&logs.log);
         panes->resetAllScreensWidgets();
         stories = makeCubit<StoryCubit>();

@@ -6,6 +6,7 @@
 #include "core/config/texts/current_language.h"
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/screens/auth/widgets/auth_captcha_popup.h"
+#include "foundation/core/clock.h"
 
 #include <QBuffer>
 #include <QLocale>
@@ -62,7 +63,7 @@ struct CaptchaPopupTest : HolderFixture {
     void SetUp() override
     {
         HolderFixture::SetUp();
-        cubit = makeCubit<AuthCubit>(logs.log, repos->auth, repos->subscriptions);
+        cubit = makeCubit<AuthCubit>(logs.log, Clock::current(), repos->auth, repos->subscriptions);
         answerCaptcha("cap-1");
         runTask(cubit->getCaptchaData());
     }

@@ -13,6 +13,7 @@
 #include "presentation/common_widgets/layout/scroll_app.h"
 #include "presentation/screens/auth/widgets/auth_token_enter_screen.h"
 #include "presentation/screens/auth/widgets/auth_token_field_block.h"
+#include "foundation/core/clock.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -35,7 +36,7 @@ struct TokenEntryTest : HolderFixture {
         themeEveryScrollBar(&scrollBarLook);
         timings().signInCodePause = 0ms;
         timings().signInResendTick = 24h; // the tests tick the countdown themselves
-        cubit = makeCubit<AuthCubit>(logs.log, repos->auth, repos->subscriptions);
+        cubit = makeCubit<AuthCubit>(logs.log, Clock::current(), repos->auth, repos->subscriptions);
         answerSubscription(SubscriptionAnswerFields{});
         backend.on("POST", "/auth/verify", FakeAnswer::json(R"({"account_id":"acc-1"})"));
     }

@@ -5,6 +5,7 @@
 #include "core/config/texts/current_language.h"
 #include "core/config/theme/theme_app.h"
 #include "core/config/window/window_controller.h"
+#include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
 #include "presentation/context_menu/context_menu_app.h"
 #include "presentation/context_menu/context_menu_model.h"
@@ -179,7 +180,7 @@ protected:
                                   .exit = [this] { events << QStringLiteral("exit"); }};
         auto* child = new QWidget;
         child->setMinimumSize(300, 200);
-        app = std::make_unique<ContextMenuApp>(child, std::move(deps));
+        app = std::make_unique<ContextMenuApp>(child, Clock::current(), std::move(deps));
         return *app;
     }
 

@@ -10,6 +10,7 @@
 #include "core/config/theme/current_theme.h"
 #include "core/config/theme/theme_app.h"
 #include "core/utils/platform/platform_service.h"
+#include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/router/navigator_key.h"
@@ -77,11 +78,11 @@ struct PurchaseScreensFixture : HolderFixture {
         FocusService::reset();
         CurrentTheme::set(ThemeApp::items().at(0));
         CurrentLanguage::set(QLocale(QStringLiteral("en")));
-        purchase = makeCubit<PurchaseCubit>(logs.log, repos->payments, repos->subscriptions);
+        purchase = makeCubit<PurchaseCubit>(logs.log, Clock::current(), repos->payments, repos->subscriptions);
         subscription = makeCubit<SubscriptionInfoCubit>(logs.log, repos->subscriptions, repos->payments, repos->auth,
                                                         repos->subaccounts, repos->popups);
         discount = makeCubit<DiscountTimerCubit>();
-        auth = makeCubit<AuthCubit>(logs.log, repos->auth, repos->subscriptions);
+        auth = makeCubit<AuthCubit>(logs.log, Clock::current(), repos->auth, repos->subscriptions);
         panes = makeCubit<AdaptiveScreenCubit>(&logs.log);
         panes->resetAllScreensWidgets();
         holders.replace<PurchaseCubit>(purchase);

@@ -6,6 +6,7 @@
 #include "vpn_fakes.h"
 
 #include "core/config/texts/current_language.h"
+#include "foundation/core/clock.h"
 #include "foundation/core/event_channel.h"
 #include "core/config/theme/current_theme.h"
 #include "foundation/router/navigator_key.h"
@@ -106,7 +107,7 @@ protected:
         deps.downloadPath = f.programFile(QStringLiteral("speedtest"));
         deps.speedtestPopup = [] { return new SpeedtestCheckPopup; };
         deps.configCheckPopup = [] { return new ConfigCheckPopup; };
-        speedtest = makeCubit<SpeedtestCubit>(log.log, deps);
+        speedtest = makeCubit<SpeedtestCubit>(log.log, Clock::current(), deps);
         holders.replace<SpeedtestCubit>(speedtest);
         runTask(speedtest->init());
     }

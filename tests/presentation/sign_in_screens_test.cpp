@@ -13,6 +13,7 @@
 #include "core/config/texts/current_language.h"
 #include "core/utils/constant/api_constant.h"
 #include "foundation/core/async.h"
+#include "foundation/core/clock.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/navigator_view.h"
@@ -79,9 +80,10 @@ struct AuthScreenTest : HolderFixture {
         HolderFixture::SetUp();
         FocusService::reset();
         CurrentTheme::set(ThemeApp::items().at(0));
-        timings().signInCodePause = 0ms;
+        // A timer all the same: a paste fills the boxes before the code is read.
+        timings().signInCodePause = 1ms;
         ApiConstant::initSecrets(testBuildConfig());
-        auth = makeCubit<AuthCubit>(logs.log, repos->auth, repos->subscriptions);
+        auth = makeCubit<AuthCubit>(logs.log, Clock::current(), repos->auth, repos->subscriptions);
         subscription = makeCubit<SubscriptionInfoCubit>(logs.log, repos->subscriptions, repos->payments, repos->auth, repos->subaccounts, repos->popups);
         devices = makeCubit<SubaccountCubit>(logs.log, repos->subaccounts);
         servers = makeCubit<ServerCubit>(logs.log, repos->servers, repos->subscriptions, repos->language);
