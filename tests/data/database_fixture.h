@@ -8,11 +8,35 @@
 #include "data/datasource/local/sqlite/subscription_info_database.h"
 #include "data/datasource/local/sqlite/subscription_servers_database.h"
 
+#include "foundation/core/async.h"
+
 #include "async_test.h"
 #include "log_capture.h"
 #include "temp_folders.h"
 
 #include <gtest/gtest.h>
+
+// The client's tables, on the database of a program folder.
+struct AppTables {
+    AppTables(LogHub& log, const QString& program) : servers(log, program), info(log, program), configs(log, program), dns(log, program), apps(log, program)
+    {
+    }
+    // Starts creating every table without awaiting, as the locator does; the task is the last one's.
+    [[nodiscard]] QCoro::Task<> createAll()
+    {
+        runDetached(servers.createServersTable());
+        runDetached(info.createSubscriptionInfoTable());
+        runDetached(configs.createServerConfigTable());
+        runDetached(dns.createDnsServersTable());
+        return apps.createAppExceptionsTable();
+    }
+
+    SubscriptionServersDatabase servers;
+    SubscriptionInfoDatabase info;
+    ServersConfigDatabase configs;
+    DnsCustomServersDatabase dns;
+    AppExceptionsDatabase apps;
+};
 
 struct DatabaseFixture : ::testing::Test {
     TempFolders folders;

@@ -10,14 +10,9 @@ using DatabaseModels = DatabaseFixture;
 
 TEST_F(DatabaseModels, ServersSubscriptionsAppsAndDnsRoundTripThroughTheirTables)
 {
-    SubscriptionServersDatabase servers(logs.log, program);
-    SubscriptionInfoDatabase info(logs.log, program);
-    AppExceptionsDatabase apps(logs.log, program);
-    DnsCustomServersDatabase dns(logs.log, program);
-    runDetached(servers.createServersTable());
-    runDetached(info.createSubscriptionInfoTable());
-    runDetached(apps.createAppExceptionsTable());
-    runDetached(dns.createDnsServersTable());
+    AppTables tables(logs.log, program);
+    auto& [servers, info, configs, dns, apps] = tables;
+    runDetached(tables.createAll());
 
     ServerModel de = ServerModel::fromJson(QJsonObject{{"name", "Germany"}, {"location", "de"}, {"ip", "1.2.3.4"},
                                                        {"distance", 3}, {"speed", 40}, {"server_type", "legend"},

@@ -33,17 +33,8 @@ using DatabaseTables = DatabaseFixture;
 
 TEST_F(DatabaseTables, FreshFileCreatesEveryTableWithItsColumnsInOrder)
 {
-    SubscriptionServersDatabase servers(logs.log, program);
-    SubscriptionInfoDatabase info(logs.log, program);
-    ServersConfigDatabase configs(logs.log, program);
-    DnsCustomServersDatabase dns(logs.log, program);
-    AppExceptionsDatabase apps(logs.log, program);
-    // Started without awaiting, as the locator does.
-    runDetached(servers.createServersTable());
-    runDetached(info.createSubscriptionInfoTable());
-    runDetached(configs.createServerConfigTable());
-    runDetached(dns.createDnsServersTable());
-    runTask(apps.createAppExceptionsTable());
+    AppTables tables(logs.log, program);
+    runTask(tables.createAll());
 
     const QStringList appColumns{"id", "name", "exe", "outbound", "icon"};
     const std::vector<std::pair<QString, QStringList>> expected{
@@ -63,8 +54,8 @@ TEST_F(DatabaseTables, FreshFileCreatesEveryTableWithItsColumnsInOrder)
     // The UNIQUE column already gives an index, so no extra one is made.
     EXPECT_EQ(column("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name='servers'", "name"),
               QStringList{"sqlite_autoindex_servers_1"});
-    EXPECT_TRUE(runTask(servers.checkIfTableExists("servers")));
-    EXPECT_FALSE(runTask(servers.checkIfTableExists("servers' OR '1'='1")));
+    EXPECT_TRUE(runTask(tables.servers.checkIfTableExists("servers")));
+    EXPECT_FALSE(runTask(tables.servers.checkIfTableExists("servers' OR '1'='1")));
     EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
 }
 
