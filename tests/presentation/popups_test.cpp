@@ -20,6 +20,7 @@
 #include "presentation/common_widgets/popups/image_popup.h"
 #include "presentation/common_widgets/popups/kill_switch_popup.h"
 #include "presentation/common_widgets/popups/send_logs.h"
+#include "core/utils/platform/permissions_service.h"
 #include "presentation/common_widgets/popups/share_source_popup.h"
 #include "presentation/common_widgets/text_app.h"
 #include "presentation/screens/crashreport/crashreport_result_popups.h"
@@ -304,9 +305,10 @@ TEST_F(PopupsTest, ScreenshotsOfEveryPopupInEachThemeAndLanguage)
                                                                "CONNECTION ERROR"); }},
         {"server_error_default", [] { return new ServerErrorPopup(ConfigModel{.testName = "default"}); }},
         {"server_error_test", [] { return new ServerErrorPopup(ConfigModel{.testName = "vless_reality_2"}); }},
-        {"kill_switch", [] { return new KillSwitchPopup; }},
+        {"kill_switch", [] { return new KillSwitchPopup(nullptr); }},
         {"permission_required", [] { return new PermissionRequiredPopup(CurrentLanguage::languageCode() == "ru" ? "Нужен доступ к галерее" : "Grant access to the gallery",
-                                                                         CurrentLanguage::languageCode() == "ru" ? "Чтобы выбрать картинку." : "To pick a picture.", false); }},
+                                                                         CurrentLanguage::languageCode() == "ru" ? "Чтобы выбрать картинку." : "To pick a picture.", false,
+                                                                         std::make_shared<DesktopPermissionPort>()); }},
         {"share_source", [] { return new DesktopSelectShareSourcePopup(ShareRequest{.mailSubject = "Zanto", .text = "hi"}); }},
         {"custom_scrollable", [] {
              // Long enough to scroll in the window: the client's own messages, in the picture's language.

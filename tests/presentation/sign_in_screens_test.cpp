@@ -103,13 +103,15 @@ struct AuthScreenTest : HolderFixture {
             return new OnboardingScreen(onboarding, auth, 652);
         }});
         c.routes.push_back(PageRoute{QStringLiteral("/qr"), [this](const RouteState&) -> QWidget* {
-            return new ScanQrScreen({.devices = devices, .linkBase = kLinkBase, .pickPicture = [this] { return pickedPicture; }});
+            return new ScanQrScreen({.devices = devices,
+                                     .linkBase = kLinkBase,
+                                     .pickPicture = [this] { return pickedPicture; },
+                                     .permissions = std::make_shared<DesktopPermissionPort>()});
         }});
         c.popupStyle.fill = [] { return CurrentTheme::data().primaryColor; };
         router = std::make_unique<Router>(std::move(c));
         NavigatorKey::root().attach(router.get());
         sl.replace<PopupHost>(std::shared_ptr<PopupHost>(router.get(), [](PopupHost*) {}));
-        sl.replace<PermissionPort>(std::make_shared<DesktopPermissionPort>());
         view.reset(router->createView());
         view->resize(800, 652);
         view->show();

@@ -60,7 +60,6 @@ struct SubscriptionScreenshotsTest : PurchaseScreensFixture {
         holders.replace<PromocodeCubit>(promocode);
         registerAboutUsPane();
         registerSubscriptionPanes();
-        sl.replace<WebViewFactory>(std::make_shared<WebViewFactory>(WebViewFactory{[] { return std::make_unique<TitledWebView>(); }}));
     }
     void TearDown() override
     {
@@ -183,7 +182,9 @@ TEST_F(SubscriptionScreenshotsTest, ScreenshotsOfThePagesAndPopups)
             shoot("success_plan_popup", theme, language);
 
             useLook(theme, language);
-            showPage(new WebViewScreen("https://pay.example/p/1"));
+            showPage(new WebViewScreen("https://pay.example/p/1",
+                                       std::make_shared<WebViewFactory>(WebViewFactory{[] { return std::make_unique<TitledWebView>(); }}),
+                                       &logs.log));
             shoot("web_view", theme, language);
         }
     }

@@ -74,6 +74,7 @@
 #include "data/repositories/vpn_repository.h"
 #include "data/tunnel/host_resolver.h"
 #include "di/app_router.h"
+#include "di/window_home_holders.h"
 #include "engine/engine.h"
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
@@ -467,7 +468,7 @@ void Locator::_di(LogHub& log)
     /* 77 */ sl.registerLazySingleton<AppVersionStorage>([] { return std::make_shared<AppVersionStorage>(); });
     /* 78 */ sl.registerLazySingleton<BaseStorage>([] { return std::make_shared<BaseStorage>(); });
     /* 79 */ sl.registerLazySingleton<CanUsePromocodeStorage>([] { return std::make_shared<CanUsePromocodeStorage>(); });
-    /* 80 */ sl.registerLazySingleton<ChatStorage>([] { return std::make_shared<ChatStorage>(); });
+    /* 80 */ sl.registerLazySingleton<ChatStorage>([] { return std::make_shared<ChatStorage>(nullptr, &logger()); });
     /* 81 */ sl.registerLazySingleton<DatabaseApp>([] { return std::make_shared<DatabaseApp>(PlatformService::appDirectory()); });
     /* 82 */ sl.registerLazySingleton<TestDomainStorage>([testDomainStorage] { return testDomainStorage; });
     /* 83 */ sl.registerLazySingleton<DeviceInfoStorage>([] { return std::make_shared<DeviceInfoStorage>(logger()); });
@@ -500,7 +501,7 @@ void Locator::_di(LogHub& log)
                                                       "subscription_servers_database createServersTable");
     });
     /* 100 */ sl.registerLazySingleton<ThemeStorage>([] { return std::make_shared<ThemeStorage>(); });
-    /* 101 */ sl.registerLazySingleton<VpnStorage>([] { return std::make_shared<VpnStorage>(); });
+    /* 101 */ sl.registerLazySingleton<VpnStorage>([] { return std::make_shared<VpnStorage>(nullptr, &logger()); });
     // 102: built now, so the language repository and its storage exist when the registrations end.
     /* 102 */ sl.registerSingleton<DioService>(std::make_shared<DioService>(
         [language = sl.get<LanguageRepository>()] { return language->languageCode(); }, log));
@@ -516,7 +517,7 @@ void Locator::_di(LogHub& log)
     // The payment page's web view: Chromium starts with the first one.
     sl.registerLazySingleton<WebViewFactory>([] {
         return std::make_shared<WebViewFactory>(WebViewFactory{[] {
-            return std::make_unique<WebEngineViewPort>(WebEngineViewPort::configuredTrustedCertificates());
+            return std::make_unique<WebEngineViewPort>(&logger(), WebEngineViewPort::configuredTrustedCertificates());
         }});
     });
     // By absolute path from the system folder only.
@@ -544,8 +545,8 @@ void Locator::_di(LogHub& log)
         return std::make_shared<SendLogsResultPopups>(SendLogsResultPopups{
             .sent = [] { return new CrashreportSendSuccessPopup; }, .failed = [] { return new CrashreportSendErrorPopup; }});
     });
-    registerSupportPanes();
-    registerHomePanes();
+    registerSupportPanes([&log] { return PictureSource{sl.find<NetworkSvgLoader>(), &log}; });
+    registerHomePanes(windowHomeHolders);
 }
 
 QCoro::Task<> Locator::_initDomain(LogHub& log)

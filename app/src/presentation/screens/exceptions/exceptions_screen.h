@@ -16,6 +16,7 @@
 
 #include "presentation/screens/exceptions/exceptions_screen_rules.h"
 
+#include "core/utils/icons/network_picture_widget.h"
 #include "data/models/exception_model.h"
 
 #include <QPointer>
@@ -45,7 +46,7 @@ protected:
 
 class ExceptionTypeSection : public QWidget {
 public:
-    ExceptionTypeSection(ExceptionsCubit& cubit, bool websites, QWidget* parent = nullptr);
+    ExceptionTypeSection(ExceptionsCubit& cubit, bool websites, PictureSource pictures = {}, QWidget* parent = nullptr);
     ~ExceptionTypeSection() override;
 
     // The names of the rows shown now.
@@ -59,6 +60,7 @@ public:
 private:
     ExceptionsCubit& cubit_;
     bool websites_;
+    PictureSource pictures_;
     std::unique_ptr<TextEditingController> searchText_;
     QWidget* deleteAll_;
     TextFieldApp* search_;
@@ -74,6 +76,7 @@ public:
         VpnCubit* vpn = nullptr;
         AuthCubit* auth = nullptr;
         Router* router = nullptr; // default: the root navigator's router
+        PictureSource pictures;   // the services' pictures; its log also takes the side panes shown
     };
     explicit ExceptionsScreen(Params params, QWidget* parent = nullptr);
 
@@ -113,7 +116,7 @@ private:
 
 class AddServiceExceptionsPopup : public QWidget {
 public:
-    explicit AddServiceExceptionsPopup(ExceptionsCubit& cubit, QWidget* parent = nullptr);
+    explicit AddServiceExceptionsPopup(ExceptionsCubit& cubit, PictureSource pictures = {}, QWidget* parent = nullptr);
     ~AddServiceExceptionsPopup() override;
 
     ButtonMain* addButton() const { return add_; }
@@ -126,6 +129,7 @@ private:
     void renderLists();
 
     QPointer<ExceptionsCubit> cubit_;
+    PictureSource pictures_;
     QVBoxLayout* lists_;
     ErrorText* error_;
     ButtonMain* choose_;
@@ -141,7 +145,7 @@ class DeleteExceptionPopup : public QWidget {
 public:
     // item: the exception for deleteException.
     DeleteExceptionPopup(ExceptionsCubit& cubit, DeleteExceptionPopupType type, std::shared_ptr<const ExceptionModel> item = nullptr,
-                         QWidget* parent = nullptr);
+                         const PictureSource& pictures = {}, QWidget* parent = nullptr);
 
     ButtonMain* deleteButton() const { return delete_; }
     ErrorText* errorText() const { return error_; }

@@ -276,7 +276,7 @@ QWidget* HolderHomePort::makePopup(const HomePopup& popup) const
     case Kind::updateApp:
         return holders_.update ? new UpdateAppPopup(holders_.update) : nullptr;
     case Kind::serverExtendedList:
-        return popup.server ? new ServerExtendedListPopup(popup.server->type, popup.server->icon) : nullptr;
+        return popup.server ? new ServerExtendedListPopup(popup.server->type, popup.server->icon, holders_.log) : nullptr;
     case Kind::serverError:
         return new ServerErrorPopup(popup.config.value_or(SpeedtestState::defaultConfig()));
     case Kind::connectionError: {

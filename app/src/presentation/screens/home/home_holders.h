@@ -1,7 +1,7 @@
 #pragma once
 // The holders and services the home screen's parts read and call, handed to each part. The
-// program takes them from the window (windowHolders) and the locator; tests build their own and
-// may leave out what a part does not use (a part skips a missing holder).
+// composition root takes them from the window (windowHolders) and the locator; tests build their
+// own and may leave out what a part does not use (a part skips a missing holder).
 
 #include <QString>
 
@@ -18,6 +18,7 @@ class NotificationsCubit;
 class PopupCubit;
 class RatingCubit;
 class DnsCubit;
+class LogHub;
 class NetworkErrorCubit;
 class NotificationService;
 class PurchaseCubit;
@@ -51,9 +52,7 @@ struct HomeHolders {
     std::shared_ptr<PopupCubit> promo;
     std::shared_ptr<NotificationService> notifications;
     std::shared_ptr<WindowController> window;
-
-    // The window's holders, else the locator's instances.
-    static HomeHolders fromWindow();
+    LogHub* log = nullptr; // lives for the whole run
 };
 
 // A speed test or a configuration check runs (it has the tunnel). The home screen holds back its

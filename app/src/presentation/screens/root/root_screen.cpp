@@ -9,10 +9,8 @@
 #include "core/config/routing/route_paths.h"
 #include "core/config/theme/current_theme.h"
 #include "core/config/window/window_controller.h"
-#include "core/utils/notifications/notification_service.h"
 #include "core/utils/platform/platform_service.h"
 #include "foundation/core/async.h"
-#include "foundation/locator/service_locator.h"
 #include "foundation/router/navigation_shell.h"
 #include "foundation/router/router.h"
 #include "foundation/state/listen.h"
@@ -58,11 +56,6 @@ RootScreen::Deps RootScreen::Deps::standard()
     d.devices = findHolder<SubaccountCubit>();
     d.subscription = findHolder<SubscriptionInfoCubit>();
     d.purchase = findHolder<PurchaseCubit>();
-    d.window = sl.find<WindowController>();
-    d.notify = [](const QString& title, const QString& body) {
-        if (auto notifications = sl.find<NotificationService>())
-            runDetached(notifications->showNotification(title, body), QStringLiteral("root_screen _showKillSwitchNotification"));
-    };
     d.authSuccessPopup = [] { return AuthSuccessPopup::make(); };
     d.subscriptionSuccessPopup = [] { return new SubscriptionSuccessPopup; };
     return d;
@@ -222,7 +215,7 @@ void RootScreen::_showKillSwitchNotification()
         const AppLocalizations& t = AppLocalizations::of();
         deps_.notify(t.vpn_connection_lost(), t.vpn_connection_lost_description());
     }
-    runDetached(PlatformService::openPopup(new KillSwitchPopup), QStringLiteral("root_screen _showKillSwitchNotification"));
+    runDetached(PlatformService::openPopup(new KillSwitchPopup(deps_.log)), QStringLiteral("root_screen _showKillSwitchNotification"));
 }
 
 void RootScreen::_showNewDeviceAddedPopup()

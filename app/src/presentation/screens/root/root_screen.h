@@ -41,6 +41,7 @@
 
 class AdaptiveScreenCubit;
 class ButtonMain;
+class LogHub;
 class NavigationShell;
 class PurchaseCubit;
 class QGridLayout;
@@ -66,8 +67,11 @@ public:
         std::function<QWidget*()> authSuccessPopup;
         // The payment-success popup.
         std::function<QWidget*()> subscriptionSuccessPopup;
+        // Where the popups it opens log (may be null); lives for the whole run.
+        LogHub* log = nullptr;
 
-        // The window's holders and the locator's window, notifications and popups.
+        // The window's holders and the popups; the composition root adds the window, the
+        // notifications and the log.
         static Deps standard();
     };
 

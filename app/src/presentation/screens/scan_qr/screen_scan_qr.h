@@ -28,6 +28,7 @@
 #include <optional>
 
 class QStackedWidget;
+class PermissionPort;
 class SubaccountCubit;
 
 class ScanQrScreen : public QWidget {
@@ -41,11 +42,13 @@ public:
         std::function<QString()> pickPicture;
         // Whether a camera back-end draws into the reader area.
         bool hasCameraReader = false;
+        // Asked for the camera and the pictures; required.
+        std::shared_ptr<PermissionPort> permissions;
     };
 
     explicit ScanQrScreen(Deps deps, QWidget* parent = nullptr);
     ~ScanQrScreen() override;
-    static ScanQrScreen* make();
+    static ScanQrScreen* make(std::shared_ptr<PermissionPort> permissions);
 
     // Whether text is a device link of this client under linkBase.
     static bool isDeviceLink(const QString& text, const QString& linkBase);

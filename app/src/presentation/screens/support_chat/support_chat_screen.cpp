@@ -90,8 +90,8 @@ ChatInputArea::ChatInputArea(ChatCubit& cubit, QWidget* parent) : QWidget(parent
     connect(&cubit.input(), &TextEditingController::changed, this, showSend);
 }
 
-SupportChatScreen::SupportChatScreen(ChatCubit& cubit, std::function<void()> onClose, QWidget* parent)
-    : QWidget(parent), cubit_(&cubit)
+SupportChatScreen::SupportChatScreen(ChatCubit& cubit, PictureSource pictures, std::function<void()> onClose, QWidget* parent)
+    : QWidget(parent), cubit_(&cubit), pictures_(std::move(pictures))
 {
     setObjectName(QStringLiteral("SupportChatScreen"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding); // the whole height of its pane
@@ -183,7 +183,7 @@ void SupportChatScreen::render(const ChatState& state)
         gone->deleteLater(); // it may be delivering the click that changed the list
     }
     for (qsizetype i = same; i < state.messageList.size(); ++i) {
-        auto* message = new ChatMessage(*cubit_, state.messageList[i]);
+        auto* message = new ChatMessage(*cubit_, state.messageList[i], pictures_);
         column_->insertWidget(column_->count() - 1, message);
         messages_ << message;
     }
@@ -229,11 +229,11 @@ FileLimitExceededPopup::FileLimitExceededPopup(QWidget* parent) : QWidget(parent
                                         .crossAxisAlignment = CrossAxisAlignment::stretch}));
 }
 
-void registerSupportChatPane()
+void registerSupportChatPane(std::function<PictureSource()> pictures)
 {
-    SidePaneRegistry::add(SettingsPaneKind::supportChatScreen, [](const PaneDescriptor&) -> QWidget* {
-        return new SupportChatScreen(*readHolder<ChatCubit>(), [] { resetSettingsPane(); });
+    SidePaneRegistry::add(SettingsPaneKind::supportChatScreen, [pictures](const PaneDescriptor&) -> QWidget* {
+        return new SupportChatScreen(*readHolder<ChatCubit>(), pictures(), [] { resetSettingsPane(); });
     });
 }
 
-QWidget* supportChatPage() { return new SupportChatScreen(*readHolder<ChatCubit>(), {}); }
+QWidget* supportChatPage(PictureSource pictures) { return new SupportChatScreen(*readHolder<ChatCubit>(), std::move(pictures), {}); }

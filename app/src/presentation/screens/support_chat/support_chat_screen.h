@@ -49,7 +49,8 @@ private:
 
 class SupportChatScreen : public QWidget {
 public:
-    SupportChatScreen(ChatCubit& cubit, std::function<void()> onClose, QWidget* parent = nullptr);
+    // pictures: where the messages' attached pictures come from.
+    SupportChatScreen(ChatCubit& cubit, PictureSource pictures, std::function<void()> onClose, QWidget* parent = nullptr);
     ~SupportChatScreen() override;
 
     QList<ChatMessage*> messages() const { return messages_; }
@@ -64,6 +65,7 @@ private:
     void leave();
 
     QPointer<ChatCubit> cubit_;
+    PictureSource pictures_;
     QScrollArea* scroll_ = nullptr;
     QVBoxLayout* column_ = nullptr;
     QWidget* cover_ = nullptr;
@@ -82,5 +84,5 @@ public:
 };
 
 // The settings pane's chat view and the "/support_chat" page, on the window's chat holder.
-void registerSupportChatPane();
-QWidget* supportChatPage();
+void registerSupportChatPane(std::function<PictureSource()> pictures);
+QWidget* supportChatPage(PictureSource pictures);
