@@ -1,5 +1,5 @@
-#include "core/config/focus_navigation/focus_service.h"
-#include "core/config/focus_navigation/focusable.h"
+#include "core/config/focus/focus_service.h"
+#include "core/config/focus/focusable.h"
 
 #include "async_test.h"
 

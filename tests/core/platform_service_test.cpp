@@ -1,4 +1,4 @@
-#include "core/config/localizations/current_language.h"
+#include "core/config/texts/current_language.h"
 #include "core/utils/constant/api_constant.h"
 #include "core/utils/platform/connectivity_checker.h"
 #include "core/utils/platform/link_service.h"

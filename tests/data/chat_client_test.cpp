@@ -4,7 +4,7 @@
 #include "remote_fixture.h"
 #include "repository_fixture.h"
 
-#include "core/utils/logging/logger_service.h"
+#include "core/utils/logging/logger.h"
 #include "data/datasource/local/prefs/chat_storage.h"
 #include "data/datasource/remote/chat_api.h"
 #include "data/repositories/chat_repository.h"

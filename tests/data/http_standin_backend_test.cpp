@@ -5,7 +5,7 @@
 
 #include "core/utils/constant/api_constant.h"
 #include "core/utils/icons/icon_loader_service.h"
-#include "core/utils/logging/logger_service.h"
+#include "core/utils/logging/logger.h"
 #include "data/datasource/local/prefs/chat_storage.h"
 #include "data/datasource/remote/chat_api.h"
 #include "data/models/default_dns_model.h"

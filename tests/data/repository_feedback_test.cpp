@@ -1,7 +1,7 @@
 #include "repository_fixture.h"
 #include "settled_requests.h"
 
-#include "core/utils/logging/logger_service.h"
+#include "core/utils/logging/logger.h"
 #include "data/datasource/remote/feedback_api.h"
 #include "data/repositories/feed_back_repository.h"
 #include "foundation/core/app_error.h"

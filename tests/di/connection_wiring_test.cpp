@@ -3,7 +3,7 @@
 // a server outside the plan ends in the catalogue's popup request.
 
 #include "di/locator.h"
-#include "di/zanto_vpn_providers.h"
+#include "di/bloc_providers.h"
 
 #include "presentation/bloc/server/server_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"

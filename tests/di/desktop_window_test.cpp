@@ -1,7 +1,7 @@
 // The desktop window as the program sets it up: the real window controller and system tray
 // around the root element, with the menus' stand-ins of this build.
 
-#include "core/config/context_menu/system_tray.h"
+#include "core/config/tray/system_tray.h"
 #include "core/config/theme/current_theme.h"
 #include "core/config/theme/theme_app.h"
 #include "core/config/window/window_app.h"

@@ -28,7 +28,7 @@
 #include "v2ray_desktop/job_object_manager_service.h"
 
 #include "core/utils/constant/api_constant.h"
-#include "core/utils/logging/logger_service.h"
+#include "core/utils/logging/logger.h"
 #include "core/utils/platform/connectivity_checker.h"
 #include "core/utils/platform/platform_service.h"
 #include "foundation/core/timings.h"

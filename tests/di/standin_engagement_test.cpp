@@ -5,7 +5,7 @@
 #include "data/datasource/remote/app_api.h"
 #include "data/datasource/remote/notifications_api.h"
 #include "data/repositories/notifications_repository.h"
-#include "presentation/bloc/notification/notification_cubit.h"
+#include "presentation/bloc/notification/notifications_cubit.h"
 
 #include "repository_fixture.h"
 #include "standin_engagement.h"

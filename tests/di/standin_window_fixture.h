@@ -6,7 +6,7 @@
 
 #include "di/locator.h"
 #include "di/zanto_vpn.h"
-#include "core/config/focus_navigation/focus_service.h"
+#include "core/config/focus/focus_service.h"
 #include "core/config/window/window_controller.h"
 #include "core/utils/constant/api_constant.h"
 #include "core/utils/platform/platform_service.h"

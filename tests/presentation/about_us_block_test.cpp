@@ -1,17 +1,17 @@
 // The about pane: the developer unlock by taps, the version line, the add-logs row, and
 // pictures in both themes and languages.
 
-#include "presentation/common_widgets/about_us_block.h"
+#include "presentation/common_widgets/tiles/about_us_block.h"
 
-#include "core/config/localizations/current_language.h"
+#include "core/config/texts/current_language.h"
 #include "core/utils/constant/api_constant.h"
 #include "data/datasource/local/prefs/is_logging_screen_storage.h"
 #include "foundation/prefs/preference_store.h"
 #include "presentation/bloc/logging_screen/logging_screen_cubit.h"
-#include "presentation/common_widgets/logo_title.h"
-#include "presentation/common_widgets/redirect_rows.h"
-#include "presentation/common_widgets/snack_bar.h"
-#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/pictures/logo_title.h"
+#include "presentation/common_widgets/buttons/redirect_rows.h"
+#include "presentation/common_widgets/popups/snack_bar.h"
+#include "presentation/common_widgets/text_input/text_app.h"
 
 #include "async_test.h"
 #include "kit_fixture.h"

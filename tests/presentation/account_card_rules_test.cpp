@@ -1,6 +1,6 @@
 // What the account card shows, over plan kind x days left x language, and the device rules.
 
-#include "core/config/localizations/app_localizations.h"
+#include "core/config/texts/app_localizations.h"
 #include "presentation/common_widgets/account/account_card_rules.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "recording_chat.h"
 #include "view_helpers.h"
 
-#include "core/config/localizations/current_language.h"
+#include "core/config/texts/current_language.h"
 #include "core/config/theme/theme_app.h"
 #include "core/utils/platform/link_service.h"
 #include "core/utils/platform/platform_service.h"

@@ -14,16 +14,16 @@
 #include "presentation/common_widgets/account/personal_account_popup.h"
 #include "presentation/common_widgets/account/referral_info.h"
 #include "presentation/common_widgets/account/unsubscription_popups.h"
-#include "presentation/common_widgets/button_main.h"
-#include "presentation/common_widgets/error_text.h"
-#include "presentation/common_widgets/icon_button_app.h"
-#include "presentation/common_widgets/list_tiles.h"
-#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/buttons/button_main.h"
+#include "presentation/common_widgets/text_input/error_text.h"
+#include "presentation/common_widgets/buttons/icon_button_app.h"
+#include "presentation/common_widgets/tiles/list_tiles.h"
+#include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/screens/auth/widgets/auth_device_limit_exceeded_popup.h"
 #include "presentation/screens/platforms/platforms_screen.h"
 #include "presentation/screens/subscription/subscription_screen_desktop.h"
 
-#include "core/config/localizations/app_localizations.h"
+#include "core/config/texts/app_localizations.h"
 
 #include "foundation/core/event_channel.h"
 

@@ -2,7 +2,7 @@
 #include "kit_fixture.h"
 #include "screenshot.h"
 
-#include "core/config/localizations/current_language.h"
+#include "core/config/texts/current_language.h"
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/screens/auth/widgets/auth_captcha_popup.h"
 

@@ -1,7 +1,7 @@
 #include "holder_fixture.h"
 
 #include "presentation/bloc/auth/auth_cubit.h"
-#include "presentation/common_widgets/text_editing_controller.h"
+#include "presentation/common_widgets/text_input/text_editing_controller.h"
 
 #include "foundation/core/timings.h"
 

@@ -1,8 +1,8 @@
 // The tray menu and the in-window context menu: the entries from the holders' state, the events
 // that rebuild the tray menu, the actions, the close request and the exit routine.
 
-#include "core/config/context_menu/system_tray.h"
-#include "core/config/localizations/current_language.h"
+#include "core/config/tray/system_tray.h"
+#include "core/config/texts/current_language.h"
 #include "core/config/theme/theme_app.h"
 #include "core/config/window/window_controller.h"
 #include "foundation/core/timings.h"

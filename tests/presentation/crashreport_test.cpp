@@ -1,14 +1,14 @@
 // The crash-report holder on a help-desk stand-in whose sends fail on cue, the result popups on
 // the real router, and their screenshots.
 
-#include "core/config/focus_navigation/focusable.h"
+#include "core/config/focus/focusable.h"
 #include "core/utils/constant/api_constant.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/crashreport/crashreport_cubit.h"
-#include "presentation/common_widgets/button_main.h"
-#include "presentation/common_widgets/icon_button_app.h"
-#include "presentation/common_widgets/screen_header.h"
+#include "presentation/common_widgets/buttons/button_main.h"
+#include "presentation/common_widgets/buttons/icon_button_app.h"
+#include "presentation/common_widgets/layout/screen_header.h"
 #include "presentation/screens/crashreport/crashreport_result_popups.h"
 
 #include "popup_router_fixture.h"

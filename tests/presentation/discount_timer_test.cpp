@@ -1,7 +1,7 @@
 #include "presentation/bloc/discount_timer/discount_timer_cubit.h"
-#include "presentation/common_widgets/countdown_timer_row.h"
+#include "presentation/common_widgets/product/countdown_timer_row.h"
 
-#include "core/config/localizations/current_language.h"
+#include "core/config/texts/current_language.h"
 #include "foundation/core/timings.h"
 
 #include "async_test.h"

@@ -2,7 +2,7 @@
 // inspector channel answered by a scripted handler.
 
 #include "presentation/bloc/exceptions/exceptions_cubit.h"
-#include "presentation/common_widgets/text_editing_controller.h"
+#include "presentation/common_widgets/text_input/text_editing_controller.h"
 
 #include "data/repositories/exceptions_repository.h"
 #include "data/tunnel/tunnel_config_rewrite.h"

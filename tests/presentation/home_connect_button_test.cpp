@@ -1,21 +1,21 @@
 // The connect button: what it shows for each state, its press rules and debouncer, its listener
 // reactions, the subscription block beside the plan name, and the banners under it.
 
-#include "core/config/localizations/current_language.h"
+#include "core/config/texts/current_language.h"
 #include "core/utils/conversion/plural_words.h"
 #include "foundation/core/clock.h"
 #include "foundation/router/router.h"
 #include "foundation/router/navigator_key.h"
-#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/screens/home/home_rules.h"
 #include "presentation/screens/home/widgets/button_connect_vpn.h"
 #include "presentation/screens/home/widgets/home_banners.h"
 #include "presentation/screens/home/widgets/pulsing_circle.h"
 #include "presentation/screens/home/widgets/subscription_info.h"
-#include "presentation/common_widgets/available_traffic_indicator.h"
-#include "presentation/common_widgets/plan_name.h"
+#include "presentation/common_widgets/account/available_traffic_indicator.h"
+#include "presentation/common_widgets/product/plan_name.h"
 
-#include "core/config/focus_navigation/focusable.h"
+#include "core/config/focus/focusable.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/router/popup_host.h"
 

@@ -4,8 +4,8 @@
 // animation behind, a long server list makes its rows as it scrolls; and the connect circle's
 // keyboard-focus fill in every theme and language.
 
-#include "core/config/focus_navigation/focus_service.h"
-#include "core/config/localizations/current_language.h"
+#include "core/config/focus/focus_service.h"
+#include "core/config/texts/current_language.h"
 #include "core/config/theme/current_theme.h"
 #include "core/config/theme/theme_app.h"
 #include "core/config/window/window_controller.h"

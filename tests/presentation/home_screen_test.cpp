@@ -1,7 +1,7 @@
 // The home screen's start-up sequence and listeners, on a recording port whose loads the test can
 // hold and whose popups stay open until the test closes them.
 
-#include "core/config/localizations/current_language.h"
+#include "core/config/texts/current_language.h"
 #include "core/config/window/window_controller.h"
 #include "core/utils/notifications/notification_service.h"
 #include "foundation/core/app_error.h"

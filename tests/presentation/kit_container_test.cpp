@@ -1,5 +1,5 @@
-#include "presentation/common_widgets/container_app.h"
-#include "presentation/common_widgets/kit_colors.h"
+#include "presentation/common_widgets/layout/container_app.h"
+#include "presentation/common_widgets/style/kit_colors.h"
 
 #include "kit_fixture.h"
 

@@ -2,7 +2,7 @@
 // Shared set-up of the kit's widget tests: a shown, active window on the offscreen platform,
 // a clean focus registry and the default theme and timings.
 
-#include "core/config/focus_navigation/focus_service.h"
+#include "core/config/focus/focus_service.h"
 #include "core/config/theme/current_theme.h"
 #include "core/config/theme/theme_app.h"
 #include "foundation/core/timings.h"

@@ -1,11 +1,11 @@
 #define ZX_USE_UTF8
-#include "presentation/common_widgets/app_icon.h"
-#include "presentation/common_widgets/circular_progress_loader.h"
-#include "presentation/common_widgets/girl_with_sphere.h"
-#include "presentation/common_widgets/kit_colors.h"
-#include "presentation/common_widgets/qr_image_app.h"
-#include "presentation/common_widgets/slides_pagination.h"
-#include "presentation/common_widgets/svg_icon_app.h"
+#include "presentation/common_widgets/pictures/app_icon.h"
+#include "presentation/common_widgets/pictures/circular_progress_loader.h"
+#include "presentation/common_widgets/pictures/girl_with_sphere.h"
+#include "presentation/common_widgets/style/kit_colors.h"
+#include "presentation/common_widgets/pictures/qr_image_app.h"
+#include "presentation/common_widgets/pictures/slides_pagination.h"
+#include "presentation/common_widgets/pictures/svg_icon_app.h"
 
 #include "kit_fixture.h"
 

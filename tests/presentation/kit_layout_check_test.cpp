@@ -1,8 +1,8 @@
 // The layout check itself: each row builds a small window with one fault (or none) and reads the
 // kinds of problem the check reports.
 
-#include "presentation/common_widgets/button_main.h"
-#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/buttons/button_main.h"
+#include "presentation/common_widgets/text_input/text_app.h"
 
 #include "kit_fixture.h"
 #include "layout_check.h"

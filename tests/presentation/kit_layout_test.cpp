@@ -1,6 +1,6 @@
-#include "presentation/common_widgets/border_radius_app.h"
-#include "presentation/common_widgets/flex_app.h"
-#include "presentation/common_widgets/scroll_app.h"
+#include "presentation/common_widgets/style/border_radius_app.h"
+#include "presentation/common_widgets/layout/flex_app.h"
+#include "presentation/common_widgets/layout/scroll_app.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,10 +1,10 @@
-#include "presentation/common_widgets/list_tiles.h"
+#include "presentation/common_widgets/tiles/list_tiles.h"
 
-#include "core/config/focus_navigation/focusable.h"
-#include "presentation/common_widgets/button_main.h"
-#include "presentation/common_widgets/icon_button_app.h"
-#include "presentation/common_widgets/svg_icon_app.h"
-#include "presentation/common_widgets/text_app.h"
+#include "core/config/focus/focusable.h"
+#include "presentation/common_widgets/buttons/button_main.h"
+#include "presentation/common_widgets/buttons/icon_button_app.h"
+#include "presentation/common_widgets/pictures/svg_icon_app.h"
+#include "presentation/common_widgets/text_input/text_app.h"
 
 #include "kit_fixture.h"
 #include "screenshot.h"

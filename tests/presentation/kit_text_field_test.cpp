@@ -1,7 +1,7 @@
-#include "presentation/common_widgets/error_text.h"
-#include "presentation/common_widgets/icon_button_app.h"
-#include "presentation/common_widgets/text_editing_controller.h"
-#include "presentation/common_widgets/text_field_app.h"
+#include "presentation/common_widgets/text_input/error_text.h"
+#include "presentation/common_widgets/buttons/icon_button_app.h"
+#include "presentation/common_widgets/text_input/text_editing_controller.h"
+#include "presentation/common_widgets/text_input/text_field_app.h"
 
 #include "async_test.h"
 #include "kit_fixture.h"

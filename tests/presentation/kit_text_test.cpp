@@ -1,8 +1,8 @@
-#include "presentation/common_widgets/error_text.h"
-#include "presentation/common_widgets/expansion_tile_app.h"
-#include "presentation/common_widgets/icon_button_app.h"
-#include "presentation/common_widgets/screen_header.h"
-#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/text_input/error_text.h"
+#include "presentation/common_widgets/tiles/expansion_tile_app.h"
+#include "presentation/common_widgets/buttons/icon_button_app.h"
+#include "presentation/common_widgets/layout/screen_header.h"
+#include "presentation/common_widgets/text_input/text_app.h"
 
 #include "core/config/theme/app_fonts.h"
 

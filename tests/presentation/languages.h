@@ -1,7 +1,7 @@
 #pragma once
 // The client's texts in English and in Russian, for tests that compare a widget's words with them.
 
-#include "core/config/localizations/app_localizations.h"
+#include "core/config/texts/app_localizations.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
 #include "presentation/bloc/network_error/network_error_cubit.h"
 
-#include "core/config/localizations/current_language.h"
+#include "core/config/texts/current_language.h"
 #include "foundation/core/clock.h"
 
 #include "async_test.h"

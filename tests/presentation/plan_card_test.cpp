@@ -2,7 +2,7 @@
 
 #include "purchase_screens_fixture.h"
 
-#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/common_widgets/popups/popup_auth_success.h"
 #include "presentation/common_widgets/popups/subscription/subscription_popups.h"

@@ -3,7 +3,7 @@
 // locator's log, popup host and URL launcher replaced, a holder registry for the window, and a
 // screenshot of a widget in each theme and language.
 
-#include "core/config/localizations/current_language.h"
+#include "core/config/texts/current_language.h"
 #include "core/config/theme/theme_app.h"
 #include "core/utils/platform/link_service.h"
 #include "core/utils/platform/platform_service.h"
@@ -12,7 +12,7 @@
 #include "foundation/logging/log_hub.h"
 #include "foundation/router/navigator_view.h"
 #include "foundation/router/router.h"
-#include "presentation/common_widgets/container_double.h"
+#include "presentation/common_widgets/layout/container_double.h"
 #include "presentation/window_holders.h"
 
 #include "async_test.h"

@@ -1,9 +1,9 @@
 // The kit's popups on the real router: send logs, the result popups, closing, focus ids, the
 // image popup's neighbours, the share links; and a screenshot of each in each theme and language.
 
-#include "core/config/focus_navigation/focus_service.h"
-#include "core/config/localizations/app_localizations.h"
-#include "core/config/localizations/current_language.h"
+#include "core/config/focus/focus_service.h"
+#include "core/config/texts/app_localizations.h"
+#include "core/config/texts/current_language.h"
 #include "core/config/theme/theme_app.h"
 #include "core/utils/platform/link_service.h"
 #include "core/utils/platform/platform_service.h"
@@ -12,9 +12,9 @@
 #include "foundation/logging/log_hub.h"
 #include "foundation/router/navigator_view.h"
 #include "foundation/router/router.h"
-#include "presentation/common_widgets/container_double.h"
-#include "presentation/common_widgets/icon_button_app.h"
-#include "presentation/common_widgets/images_svg_app.h"
+#include "presentation/common_widgets/layout/container_double.h"
+#include "presentation/common_widgets/buttons/icon_button_app.h"
+#include "presentation/common_widgets/pictures/images_svg_app.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/popups/error_with_logs_popup.h"
 #include "presentation/common_widgets/popups/image_popup.h"
@@ -22,7 +22,7 @@
 #include "presentation/common_widgets/popups/send_logs.h"
 #include "core/utils/platform/permissions_service.h"
 #include "presentation/common_widgets/popups/share_source_popup.h"
-#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/screens/crashreport/crashreport_result_popups.h"
 #include "presentation/window_holders.h"
 

@@ -4,7 +4,7 @@
 
 #include "data/datasource/remote/notifications_api.h"
 #include "data/repositories/notifications_repository.h"
-#include "presentation/bloc/notification/notification_cubit.h"
+#include "presentation/bloc/notification/notifications_cubit.h"
 #include "presentation/bloc/popup/popup_cubit.h"
 
 #include "holder_fixture.h"

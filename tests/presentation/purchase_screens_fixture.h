@@ -5,8 +5,8 @@
 #include "view_helpers.h"
 #include "holder_fixture.h"
 
-#include "core/config/focus_navigation/focus_service.h"
-#include "core/config/localizations/current_language.h"
+#include "core/config/focus/focus_service.h"
+#include "core/config/texts/current_language.h"
 #include "core/config/theme/current_theme.h"
 #include "core/config/theme/theme_app.h"
 #include "core/utils/platform/platform_service.h"

@@ -6,7 +6,7 @@
 
 #include "purchase_screens_fixture.h"
 
-#include "core/utils/logging/logger_service.h"
+#include "core/utils/logging/logger.h"
 #include "core/utils/platform/link_service.h"
 #include "data/datasource/local/prefs/chat_storage.h"
 #include "data/datasource/remote/chat_api.h"

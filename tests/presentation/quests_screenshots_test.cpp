@@ -5,9 +5,9 @@
 
 #include "presentation/screens/quests/about_zanto_award_info_screen.h"
 #include "presentation/screens/quests/quests_screen.h"
-#include "presentation/common_widgets/text_editing_controller.h"
+#include "presentation/common_widgets/text_input/text_editing_controller.h"
 #include "presentation/screens/quests/quests_win_popup.h"
-#include "presentation/common_widgets/animated_visibility.h"
+#include "presentation/common_widgets/layout/animated_visibility.h"
 
 #include <QVariantAnimation>
 

@@ -3,12 +3,12 @@
 
 #include "quests_fixture.h"
 
-#include "core/config/focus_navigation/focus_service.h"
-#include "presentation/common_widgets/animated_visibility.h"
-#include "presentation/common_widgets/button_main.h"
-#include "presentation/common_widgets/countdown_timer_row.h"
-#include "presentation/common_widgets/svg_icon_app.h"
-#include "presentation/common_widgets/text_app.h"
+#include "core/config/focus/focus_service.h"
+#include "presentation/common_widgets/layout/animated_visibility.h"
+#include "presentation/common_widgets/buttons/button_main.h"
+#include "presentation/common_widgets/product/countdown_timer_row.h"
+#include "presentation/common_widgets/pictures/svg_icon_app.h"
+#include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/screens/quests/quests_win_popup.h"
 #include "presentation/screens/quests/quests_confetti.h"
 #include "presentation/screens/quests/wheel_geometry.h"

@@ -7,8 +7,8 @@
 
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
-#include "presentation/common_widgets/button_main.h"
-#include "presentation/common_widgets/kit_colors.h"
+#include "presentation/common_widgets/buttons/button_main.h"
+#include "presentation/common_widgets/style/kit_colors.h"
 
 #include "core/config/routing/route_paths.h"
 #include "core/config/window/window_controller.h"

@@ -5,15 +5,15 @@
 #include "http_mirror_fixture.h"
 
 #include "presentation/bloc/test_domain/test_domain_cubit.h"
-#include "presentation/common_widgets/button_main.h"
-#include "presentation/common_widgets/button_redirect.h"
-#include "presentation/common_widgets/list_tiles.h"
+#include "presentation/common_widgets/buttons/button_main.h"
+#include "presentation/common_widgets/buttons/button_redirect.h"
+#include "presentation/common_widgets/tiles/list_tiles.h"
 #include "data/datasource/local/prefs/test_domain_storage.h"
 #include "presentation/screens/settings/widgets/developer_debug_buttons.h"
 
 #include "data/datasource/local/prefs/subscription_storage.h"
-#include "core/config/focus_navigation/focusable.h"
-#include "presentation/common_widgets/text_app.h"
+#include "core/config/focus/focusable.h"
+#include "presentation/common_widgets/text_input/text_app.h"
 
 #include "core/config/theme/theme_app.h"
 

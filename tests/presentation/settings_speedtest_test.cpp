@@ -3,20 +3,20 @@
 // buttons do, the speed-test item's mark, the form, the test's popup, result and failure road.
 
 #include "settings_speedtest_test.h"
-#include "presentation/common_widgets/circular_progress_loader.h"
+#include "presentation/common_widgets/pictures/circular_progress_loader.h"
 
 
 
-#include "core/config/localizations/app_localizations.h"
-#include "core/config/focus_navigation/focus_service.h"
-#include "presentation/common_widgets/button_main.h"
-#include "presentation/common_widgets/button_redirect.h"
-#include "presentation/common_widgets/list_tiles.h"
-#include "presentation/common_widgets/error_text.h"
+#include "core/config/texts/app_localizations.h"
+#include "core/config/focus/focus_service.h"
+#include "presentation/common_widgets/buttons/button_main.h"
+#include "presentation/common_widgets/buttons/button_redirect.h"
+#include "presentation/common_widgets/tiles/list_tiles.h"
+#include "presentation/common_widgets/text_input/error_text.h"
 #include "presentation/common_widgets/popups/image_popup.h"
-#include "presentation/common_widgets/text_app.h"
-#include "presentation/common_widgets/text_editing_controller.h"
-#include "presentation/common_widgets/text_field_app.h"
+#include "presentation/common_widgets/text_input/text_app.h"
+#include "presentation/common_widgets/text_input/text_editing_controller.h"
+#include "presentation/common_widgets/text_input/text_field_app.h"
 
 #include "core/config/theme/current_theme.h"
 #include "core/config/theme/theme_app.h"

@@ -5,7 +5,7 @@
 
 #include "vpn_fakes.h"
 
-#include "core/config/localizations/current_language.h"
+#include "core/config/texts/current_language.h"
 #include "foundation/core/event_channel.h"
 #include "core/config/theme/current_theme.h"
 #include "foundation/router/navigator_key.h"
@@ -22,7 +22,7 @@
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/window_holders.h"
 
-#include "core/config/focus_navigation/focusable.h"
+#include "core/config/focus/focusable.h"
 #include "foundation/state/listen.h"
 
 #include "log_capture.h"

@@ -5,7 +5,7 @@
 #include "vpn_fakes.h"
 
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
-#include "presentation/common_widgets/text_editing_controller.h"
+#include "presentation/common_widgets/text_input/text_editing_controller.h"
 
 #include "data/datasource/local/prefs/speedtest_storage.h"
 #include "data/repositories/speedtest_repository.h"

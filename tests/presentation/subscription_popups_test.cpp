@@ -1,19 +1,19 @@
 // The subscription and traffic popups' texts, how they open and close, the offer's slides, and
 // the plan and traffic blocks.
 
-#include "core/config/localizations/current_language.h"
+#include "core/config/texts/current_language.h"
 #include "foundation/core/async.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/popup_host.h"
 #include "foundation/router/router.h"
-#include "presentation/common_widgets/available_traffic_indicator.h"
-#include "presentation/common_widgets/plan_name.h"
+#include "presentation/common_widgets/account/available_traffic_indicator.h"
+#include "presentation/common_widgets/product/plan_name.h"
 #include "presentation/common_widgets/popups/subscription/stop_counting_traffic_popup.h"
 #include "presentation/common_widgets/popups/subscription/subscription_popup_texts.h"
 #include "presentation/common_widgets/popups/subscription/subscription_popups.h"
-#include "presentation/common_widgets/text_app.h"
-#include "presentation/common_widgets/white_list_traffic_data.h"
+#include "presentation/common_widgets/text_input/text_app.h"
+#include "presentation/common_widgets/account/white_list_traffic_data.h"
 #include "presentation/navigation/subscription_navigation.h"
 
 #include "async_test.h"

@@ -2,8 +2,8 @@
 // download or hand-over ends without an error, its buttons, and a screenshot of each view.
 
 #include "presentation/bloc/update_app/update_windows_app_cubit.h"
-#include "core/config/focus_navigation/focusable.h"
-#include "presentation/common_widgets/button_main.h"
+#include "core/config/focus/focusable.h"
+#include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/screens/update_app/update_app_popup.h"
 
 #include "popup_router_fixture.h"

@@ -2,7 +2,7 @@
 // the fake backend, the stored versions in a temp preference file, the hand-over through the
 // recording stand-in installed as cmd; only the installer check (Windows-only) is a fake.
 
-#include "core/utils/platform/installer_check.h"
+#include "core/utils/platform/installer_verifier.h"
 #include "data/datasource/local/prefs/app_version_storage.h"
 #include "data/datasource/local/prefs/popup_storage.h"
 #include "data/datasource/remote/app_api.h"

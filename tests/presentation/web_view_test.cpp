@@ -3,8 +3,8 @@
 
 #include "purchase_screens_fixture.h"
 
-#include "presentation/common_widgets/button_main.h"
-#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/buttons/button_main.h"
+#include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/screens/webview/web_engine_view_port.h"
 #include "presentation/screens/webview/web_view_screen.h"
 

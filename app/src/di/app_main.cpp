@@ -14,7 +14,7 @@
 #include "foundation/state/bloc_observer.h"
 #include "di/zanto_vpn.h"
 #include "di/app_router.h"
-#include "core/config/context_menu/system_tray.h"
+#include "core/config/tray/system_tray.h"
 #include "core/config/window/window_controller.h"
 #include "core/utils/platform/link_service.h"
 #include "foundation/router/router.h"

@@ -13,7 +13,7 @@
 #include "presentation/bloc/dns/dns_cubit.h"
 #include "presentation/bloc/first_run/is_firs_run_cubit.h"
 #include "presentation/bloc/network_error/network_error_cubit.h"
-#include "presentation/bloc/notification/notification_cubit.h"
+#include "presentation/bloc/notification/notifications_cubit.h"
 #include "presentation/bloc/popup/popup_cubit.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/rating/rating_cubit.h"

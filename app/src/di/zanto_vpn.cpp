@@ -1,6 +1,6 @@
 #include "di/zanto_vpn.h"
 
-#include "core/config/localizations/current_language.h"
+#include "core/config/texts/current_language.h"
 #include "presentation/bloc/language/language_cubit.h"
 #include "di/app_router.h"
 #include "core/config/theme/current_theme.h"
@@ -9,8 +9,8 @@
 #include "foundation/core/timings.h"
 #include "foundation/router/router.h"
 #include "foundation/state/listen.h"
-#include "di/zanto_vpn_providers.h"
-#include "presentation/common_widgets/scroll_app.h"
+#include "di/bloc_providers.h"
+#include "presentation/common_widgets/layout/scroll_app.h"
 
 #include <QCoreApplication>
 #include <QGraphicsOpacityEffect>

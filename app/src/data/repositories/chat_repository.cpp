@@ -1,6 +1,6 @@
 #include "data/repositories/chat_repository.h"
 
-#include "core/utils/logging/logger_service.h"
+#include "core/utils/logging/logger.h"
 #include "data/datasource/local/prefs/chat_storage.h"
 #include "data/datasource/local/prefs/device_info_storage.h"
 #include "data/models/json_reader.h"

@@ -1,6 +1,6 @@
 #include "data/repositories/feed_back_repository.h"
 
-#include "core/utils/logging/logger_service.h"
+#include "core/utils/logging/logger.h"
 #include "data/datasource/local/prefs/device_info_storage.h"
 #include "data/datasource/remote/app_api.h"
 #include "data/datasource/remote/feedback_api.h"

@@ -1,7 +1,7 @@
 #include "presentation/context_menu/context_menu_app.h"
 
-#include "core/config/context_menu/system_tray.h"
-#include "core/config/localizations/app_localizations.h"
+#include "core/config/tray/system_tray.h"
+#include "core/config/texts/app_localizations.h"
 #include "core/config/routing/route_paths.h"
 #include "core/config/theme/current_theme.h"
 #include "core/config/theme/theme_app.h"

@@ -21,7 +21,7 @@
 // there is always a way back. With prevent-close off it removes the tray icon, closes the window
 // and starts the exit routine.
 
-#include "core/config/context_menu/menu_entry.h"
+#include "core/config/tray/menu_entry.h"
 #include "presentation/bloc/vpn/vpn_state.h"
 #include "presentation/context_menu/context_menu_model.h"
 

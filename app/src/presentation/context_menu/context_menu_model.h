@@ -11,8 +11,8 @@
 // The label reads "Quick connect: Connected" only when the selected server is the best server
 // (by name) and the tunnel is connected; otherwise "... Disconnected".
 
-#include "core/config/context_menu/menu_entry.h"
-#include "core/config/localizations/app_localizations.h"
+#include "core/config/tray/menu_entry.h"
+#include "core/config/texts/app_localizations.h"
 #include "data/models/server_model.h"
 #include "presentation/bloc/vpn/vpn_state.h"
 

@@ -3,7 +3,7 @@
 // SidePaneRegistry; the composition root calls it once at start. Each view takes the window's
 // holder when it is built.
 
-#include "core/utils/icons/network_picture_widget.h"
+#include "presentation/common_widgets/pictures/network_picture_widget.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #include "core/utils/conversion/plural_words.h"
 
-#include "core/config/localizations/app_localizations.h"
-#include "core/config/localizations/plural_rules.h"
+#include "core/config/texts/app_localizations.h"
+#include "core/config/texts/plural_rules.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
 #include "core/utils/platform/platform_service.h"
 
-#include "core/config/localizations/current_language.h"
+#include "core/config/texts/current_language.h"
 #include "core/utils/constant/api_constant.h"
 #include "core/utils/platform/connectivity_checker.h"
 #include "engine/engine.h"

@@ -7,7 +7,7 @@
 #include "foundation/core/async.h"
 #include "foundation/core/timings.h"
 #include "foundation/logging/log_hub.h"
-#include "presentation/common_widgets/text_editing_controller.h"
+#include "presentation/common_widgets/text_input/text_editing_controller.h"
 
 #include <qcoro/qcorotimer.h>
 

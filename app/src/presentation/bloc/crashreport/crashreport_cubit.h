@@ -19,7 +19,7 @@
 //                      description kept.
 
 #include "foundation/state/cubit.h"
-#include "presentation/common_widgets/text_editing_controller.h"
+#include "presentation/common_widgets/text_input/text_editing_controller.h"
 
 #include <QString>
 #include <qcoro/qcorotask.h>

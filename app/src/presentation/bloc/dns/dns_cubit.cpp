@@ -1,7 +1,7 @@
 #include "presentation/bloc/dns/dns_cubit.h"
 
 #include "presentation/bloc/dns/dns_address_check.h"
-#include "presentation/common_widgets/text_editing_controller.h"
+#include "presentation/common_widgets/text_input/text_editing_controller.h"
 
 #include "data/datasource/local/prefs/dns_storage.h"
 #include "data/repositories/dns_repository.h"

@@ -1,6 +1,6 @@
 #include "presentation/bloc/exceptions/exceptions_cubit.h"
 
-#include "presentation/common_widgets/text_editing_controller.h"
+#include "presentation/common_widgets/text_input/text_editing_controller.h"
 
 #include "data/repositories/exceptions_repository.h"
 #include "foundation/core/app_error.h"

@@ -1,7 +1,7 @@
 #include "presentation/bloc/language/language_cubit.h"
 
-#include "core/config/localizations/app_localizations.h"
-#include "core/config/localizations/language_app.h"
+#include "core/config/texts/app_localizations.h"
+#include "core/config/texts/language_app.h"
 #include "data/repositories/language_repository.h"
 #include "foundation/core/async.h"
 #include "foundation/logging/log_hub.h"

@@ -1,6 +1,6 @@
 #include "presentation/bloc/network_error/network_error_cubit.h"
 
-#include "core/config/localizations/app_localizations.h"
+#include "core/config/texts/app_localizations.h"
 #include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
 #include "foundation/router/popup_host.h"

@@ -23,7 +23,7 @@
 // comment stays, so the user can send it again.
 
 #include "foundation/state/cubit.h"
-#include "presentation/common_widgets/text_editing_controller.h"
+#include "presentation/common_widgets/text_input/text_editing_controller.h"
 
 #include <QDateTime>
 #include <QString>

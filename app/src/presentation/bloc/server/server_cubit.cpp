@@ -1,7 +1,7 @@
 #include "presentation/bloc/server/server_cubit.h"
 
 #include "presentation/bloc/server/server_order.h"
-#include "presentation/common_widgets/text_editing_controller.h"
+#include "presentation/common_widgets/text_input/text_editing_controller.h"
 
 #include "data/datasource/local/prefs/language_storage.h"
 #include "data/repositories/server_repository.h"

@@ -2,10 +2,10 @@
 
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
-#include "presentation/common_widgets/text_editing_controller.h"
+#include "presentation/common_widgets/text_input/text_editing_controller.h"
 
 #include "core/utils/input/validation_service.h"
-#include "core/utils/logging/logger_service.h"
+#include "core/utils/logging/logger.h"
 #include "core/utils/platform/platform_service.h"
 #include "data/repositories/auth_repository.h"
 #include "data/repositories/feed_back_repository.h"

@@ -1,6 +1,6 @@
 #include "presentation/bloc/update_app/update_windows_app_cubit.h"
 
-#include "core/utils/platform/installer_check.h"
+#include "core/utils/platform/installer_verifier.h"
 #include "foundation/core/app_error.h"
 #include "foundation/logging/log_hub.h"
 #include "foundation/process/system_tools.h"

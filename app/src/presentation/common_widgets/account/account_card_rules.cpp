@@ -1,6 +1,6 @@
 #include "presentation/common_widgets/account/account_card_rules.h"
 
-#include "core/config/localizations/app_localizations.h"
+#include "core/config/texts/app_localizations.h"
 #include "core/utils/conversion/plural_words.h"
 
 #include <QLocale>

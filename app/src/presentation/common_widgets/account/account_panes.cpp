@@ -2,7 +2,7 @@
 
 #include "presentation/common_widgets/account/personal_account_popup.h"
 #include "presentation/common_widgets/account/referral_info.h"
-#include "presentation/common_widgets/side_pane_registry.h"
+#include "presentation/common_widgets/layout/side_pane_registry.h"
 
 void registerAccountPanes()
 {

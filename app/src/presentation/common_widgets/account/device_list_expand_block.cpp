@@ -1,6 +1,6 @@
 #include "presentation/common_widgets/account/device_list_expand_block.h"
 
-#include "core/config/localizations/current_language.h"
+#include "core/config/texts/current_language.h"
 #include "core/config/theme/current_theme.h"
 #include "core/utils/platform/platform_service.h"
 #include "foundation/core/async.h"
@@ -8,12 +8,12 @@
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/common_widgets/account/account_card_rules.h"
-#include "presentation/common_widgets/button_main.h"
-#include "presentation/common_widgets/icon_button_app.h"
-#include "presentation/common_widgets/layout_clear.h"
+#include "presentation/common_widgets/buttons/button_main.h"
+#include "presentation/common_widgets/buttons/icon_button_app.h"
+#include "presentation/common_widgets/layout/layout_clear.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
-#include "presentation/common_widgets/svg_icon_app.h"
-#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/pictures/svg_icon_app.h"
+#include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/window_holders.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "presentation/common_widgets/account/personal_account_popup.h"
 
-#include "core/config/localizations/current_language.h"
+#include "core/config/texts/current_language.h"
 #include "core/config/routing/route_paths.h"
 #include "core/utils/platform/platform_service.h"
 #include "foundation/core/async.h"
@@ -13,13 +13,13 @@
 #include "presentation/bloc/server/server_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
-#include "presentation/common_widgets/button_main.h"
-#include "presentation/common_widgets/flex_app.h"
-#include "presentation/common_widgets/list_tiles.h"
+#include "presentation/common_widgets/buttons/button_main.h"
+#include "presentation/common_widgets/layout/flex_app.h"
+#include "presentation/common_widgets/tiles/list_tiles.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
-#include "presentation/common_widgets/screen_header.h"
-#include "presentation/common_widgets/snack_bar.h"
-#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/layout/screen_header.h"
+#include "presentation/common_widgets/popups/snack_bar.h"
+#include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/window_holders.h"
 
 #include <QVBoxLayout>

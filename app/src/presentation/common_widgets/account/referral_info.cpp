@@ -1,6 +1,6 @@
 #include "presentation/common_widgets/account/referral_info.h"
 
-#include "core/config/localizations/current_language.h"
+#include "core/config/texts/current_language.h"
 #include "core/utils/constant/api_constant.h"
 #include "core/utils/platform/platform_service.h"
 #include "foundation/core/async.h"
@@ -9,11 +9,11 @@
 #include "foundation/state/listen.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
-#include "presentation/common_widgets/button_main.h"
-#include "presentation/common_widgets/recommend_box.h"
-#include "presentation/common_widgets/screen_header.h"
-#include "presentation/common_widgets/scroll_app.h"
-#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/buttons/button_main.h"
+#include "presentation/common_widgets/tiles/recommend_box.h"
+#include "presentation/common_widgets/layout/screen_header.h"
+#include "presentation/common_widgets/layout/scroll_app.h"
+#include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/window_holders.h"
 
 #include <QHBoxLayout>

@@ -19,7 +19,7 @@
 // holders. The feedback goes out whatever grade the rating holder kept from an earlier prompt:
 // the grade is reset before the text is set and sent.
 
-#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/buttons/button_main.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -3,10 +3,10 @@
 #include "core/utils/platform/platform_service.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/router/popup_host.h"
-#include "presentation/common_widgets/container_double.h"
-#include "presentation/common_widgets/icon_button_app.h"
-#include "presentation/common_widgets/scale.h"
-#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/layout/container_double.h"
+#include "presentation/common_widgets/buttons/icon_button_app.h"
+#include "presentation/common_widgets/style/scale.h"
+#include "presentation/common_widgets/text_input/text_app.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>

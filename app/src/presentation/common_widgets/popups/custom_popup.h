@@ -11,8 +11,8 @@
 //   The whole stands in a ContainerDouble, which is the popup's one frame: in a dialog the body
 //   sits without the dialog's padding (kOwnFrameProperty).
 
-#include "core/config/focus_navigation/dpad_direction.h"
-#include "presentation/common_widgets/flex_app.h"
+#include "core/config/focus/dpad_direction.h"
+#include "presentation/common_widgets/layout/flex_app.h"
 
 #include <QList>
 #include <QString>

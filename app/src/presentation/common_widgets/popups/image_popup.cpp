@@ -1,10 +1,10 @@
 #include "presentation/common_widgets/popups/image_popup.h"
 
 #include "core/config/theme/current_theme.h"
-#include "presentation/common_widgets/button_main.h"
-#include "presentation/common_widgets/icon_button_app.h"
-#include "presentation/common_widgets/scale.h"
-#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/buttons/button_main.h"
+#include "presentation/common_widgets/buttons/icon_button_app.h"
+#include "presentation/common_widgets/style/scale.h"
+#include "presentation/common_widgets/text_input/text_app.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

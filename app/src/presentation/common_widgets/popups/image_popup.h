@@ -13,7 +13,7 @@
 // when both are shown and keeping its own width when alone. A button is shown only when both its
 // action and its text are given.
 
-#include "core/config/focus_navigation/dpad_direction.h"
+#include "core/config/focus/dpad_direction.h"
 
 #include <QList>
 #include <QString>

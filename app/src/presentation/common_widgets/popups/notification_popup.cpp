@@ -1,17 +1,17 @@
 #include "presentation/common_widgets/popups/notification_popup.h"
 
-#include "core/config/localizations/app_localizations.h"
-#include "core/config/localizations/current_language.h"
+#include "core/config/texts/app_localizations.h"
+#include "core/config/texts/current_language.h"
 #include "core/utils/icons/network_svg_loader.h"
 #include "core/utils/platform/link_service.h"
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
-#include "presentation/bloc/notification/notification_cubit.h"
-#include "presentation/common_widgets/button_main.h"
+#include "presentation/bloc/notification/notifications_cubit.h"
+#include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
-#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/window_holders.h"
 
 #include <QPainter>

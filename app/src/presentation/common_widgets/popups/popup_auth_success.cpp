@@ -1,7 +1,7 @@
 #include "presentation/common_widgets/popups/popup_auth_success.h"
 
-#include "core/config/localizations/app_localizations.h"
-#include "core/config/localizations/current_language.h"
+#include "core/config/texts/app_localizations.h"
+#include "core/config/texts/current_language.h"
 #include "core/config/routing/route_paths.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
@@ -9,13 +9,13 @@
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
-#include "presentation/common_widgets/button_main.h"
-#include "presentation/common_widgets/images_svg_app.h"
+#include "presentation/common_widgets/buttons/button_main.h"
+#include "presentation/common_widgets/pictures/images_svg_app.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/popups/image_popup.h"
 #include "presentation/common_widgets/product/plan_card.h"
-#include "presentation/common_widgets/svg_icon_app.h"
-#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/pictures/svg_icon_app.h"
+#include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/window_holders.h"
 
 #include <QHBoxLayout>

@@ -1,12 +1,12 @@
 #include "presentation/common_widgets/popups/recommend_popup.h"
 
-#include "core/config/localizations/app_localizations.h"
+#include "core/config/texts/app_localizations.h"
 #include "core/utils/platform/platform_service.h"
 #include "foundation/core/async.h"
-#include "presentation/common_widgets/images_svg_app.h"
+#include "presentation/common_widgets/pictures/images_svg_app.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/popups/image_popup.h"
-#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/text_input/text_app.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

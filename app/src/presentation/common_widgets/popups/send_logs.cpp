@@ -1,12 +1,12 @@
 #include "presentation/common_widgets/popups/send_logs.h"
 
-#include "core/config/localizations/app_localizations.h"
+#include "core/config/texts/app_localizations.h"
 #include "core/utils/platform/platform_service.h"
 #include "foundation/core/async.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
-#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/window_holders.h"
 
 namespace {

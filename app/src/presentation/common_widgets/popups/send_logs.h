@@ -13,7 +13,7 @@
 // when the chat reports no send error, the failed popup otherwise. Without a support chat in the
 // window the send counts as failed (logged).
 
-#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/buttons/button_main.h"
 
 #include <QPointer>
 #include <QString>

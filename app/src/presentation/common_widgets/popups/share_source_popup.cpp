@@ -1,14 +1,14 @@
 #include "presentation/common_widgets/popups/share_source_popup.h"
 
-#include "core/config/localizations/app_localizations.h"
+#include "core/config/texts/app_localizations.h"
 #include "core/utils/platform/link_service.h"
 #include "foundation/core/async.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
-#include "presentation/common_widgets/scale.h"
-#include "presentation/common_widgets/svg_icon_app.h"
-#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/style/scale.h"
+#include "presentation/common_widgets/pictures/svg_icon_app.h"
+#include "presentation/common_widgets/text_input/text_app.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

@@ -1,13 +1,13 @@
 #include "presentation/common_widgets/product/product_card.h"
 
-#include "core/config/localizations/app_localizations.h"
+#include "core/config/texts/app_localizations.h"
 #include "core/config/theme/current_theme.h"
-#include "presentation/common_widgets/button_main.h"
-#include "presentation/common_widgets/container_app.h"
-#include "presentation/common_widgets/flex_app.h"
-#include "presentation/common_widgets/kit_colors.h"
-#include "presentation/common_widgets/svg_icon_app.h"
-#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/buttons/button_main.h"
+#include "presentation/common_widgets/layout/container_app.h"
+#include "presentation/common_widgets/layout/flex_app.h"
+#include "presentation/common_widgets/style/kit_colors.h"
+#include "presentation/common_widgets/pictures/svg_icon_app.h"
+#include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/navigation/purchase_flow.h"
 
 #include <QFontMetricsF>

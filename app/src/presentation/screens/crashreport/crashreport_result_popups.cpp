@@ -1,14 +1,14 @@
 #include "presentation/screens/crashreport/crashreport_result_popups.h"
 
-#include "core/config/localizations/app_localizations.h"
+#include "core/config/texts/app_localizations.h"
 #include "core/utils/constant/api_constant.h"
 #include "core/utils/platform/link_service.h"
 #include "foundation/core/async.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
-#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
-#include "presentation/common_widgets/screen_header.h"
-#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/layout/screen_header.h"
+#include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/window_holders.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "presentation/screens/dns/dns_screen_rules.h"
 
-#include "core/config/localizations/app_localizations.h"
+#include "core/config/texts/app_localizations.h"
 
 DnsDisplayTexts dnsDisplayTexts(const DnsInfoModel& entry, const AppLocalizations& t)
 {

@@ -13,7 +13,7 @@
 //   dnsTileUpNeighbour(...)  the tile's up-neighbour: the configuration-check tile when offered,
 //                            else the ad-blocking tile
 
-#include "core/config/focus_navigation/dpad_direction.h"
+#include "core/config/focus/dpad_direction.h"
 #include "data/models/dns_info_model.h"
 #include "presentation/bloc/dns/dns_state.h"
 

@@ -16,7 +16,7 @@
 
 #include "presentation/screens/exceptions/exceptions_screen_rules.h"
 
-#include "core/utils/icons/network_picture_widget.h"
+#include "presentation/common_widgets/pictures/network_picture_widget.h"
 #include "data/models/exception_model.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "presentation/screens/exceptions/exceptions_screen_rules.h"
 
-#include "core/config/localizations/app_localizations.h"
+#include "core/config/texts/app_localizations.h"
 
 bool listLengthsChanged(const ExceptionsState& prev, const ExceptionsState& next)
 {

@@ -1,16 +1,16 @@
 #include "presentation/screens/faq/faq_screen.h"
 
-#include "core/config/localizations/app_localizations.h"
+#include "core/config/texts/app_localizations.h"
 #include "foundation/core/async.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/faq/faq_cubit.h"
-#include "presentation/common_widgets/circular_progress_loader.h"
-#include "presentation/common_widgets/expansion_tile_app.h"
-#include "presentation/common_widgets/scale.h"
-#include "presentation/common_widgets/screen_header.h"
-#include "presentation/common_widgets/scroll_app.h"
-#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/pictures/circular_progress_loader.h"
+#include "presentation/common_widgets/tiles/expansion_tile_app.h"
+#include "presentation/common_widgets/style/scale.h"
+#include "presentation/common_widgets/layout/screen_header.h"
+#include "presentation/common_widgets/layout/scroll_app.h"
+#include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/window_holders.h"
 
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #include "presentation/screens/home/home_holder_port.h"
 
-#include "core/config/localizations/app_localizations.h"
+#include "core/config/texts/app_localizations.h"
 #include "core/config/routing/route_paths.h"
 #include "core/utils/notifications/notification_service.h"
 #include "core/utils/platform/permissions_service.h"
@@ -12,7 +12,7 @@
 #include "presentation/bloc/discount_timer/discount_timer_cubit.h"
 #include "presentation/bloc/dns/dns_cubit.h"
 #include "presentation/bloc/first_run/is_firs_run_cubit.h"
-#include "presentation/bloc/notification/notification_cubit.h"
+#include "presentation/bloc/notification/notifications_cubit.h"
 #include "presentation/bloc/rating/rating_cubit.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/server/server_cubit.h"

@@ -1,6 +1,6 @@
 #include "presentation/screens/home/home_rules.h"
 
-#include "core/config/localizations/app_localizations.h"
+#include "core/config/texts/app_localizations.h"
 #include "core/utils/conversion/plural_words.h"
 
 #include <algorithm>

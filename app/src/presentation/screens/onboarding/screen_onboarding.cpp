@@ -1,6 +1,6 @@
 #include "presentation/screens/onboarding/screen_onboarding.h"
 
-#include "core/config/localizations/app_localizations.h"
+#include "core/config/texts/app_localizations.h"
 #include "core/config/routing/route_paths.h"
 #include "core/config/theme/current_theme.h"
 #include "foundation/router/navigator_key.h"
@@ -8,10 +8,10 @@
 #include "foundation/state/listen.h"
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/bloc/onboarding/onboarding_cubit.h"
-#include "presentation/common_widgets/button_main.h"
-#include "presentation/common_widgets/images_svg_app.h"
-#include "presentation/common_widgets/slides_pagination.h"
-#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/buttons/button_main.h"
+#include "presentation/common_widgets/pictures/images_svg_app.h"
+#include "presentation/common_widgets/pictures/slides_pagination.h"
+#include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/window_holders.h"
 
 #include <QPainter>

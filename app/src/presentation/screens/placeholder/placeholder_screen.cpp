@@ -1,6 +1,6 @@
 #include "presentation/screens/placeholder/placeholder_screen.h"
 
-#include "core/config/localizations/current_language.h"
+#include "core/config/texts/current_language.h"
 #include "core/config/theme/current_theme.h"
 #include "core/config/theme/text_style_app.h"
 

@@ -1,6 +1,6 @@
 #include "presentation/screens/platforms/platforms_screen.h"
 
-#include "core/config/localizations/current_language.h"
+#include "core/config/texts/current_language.h"
 #include "core/utils/constant/api_constant.h"
 #include "core/utils/platform/link_service.h"
 #include "core/utils/platform/platform_service.h"
@@ -10,13 +10,13 @@
 #include "foundation/state/listen.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/app/app_cubit.h"
-#include "presentation/common_widgets/button_main.h"
-#include "presentation/common_widgets/container_app.h"
-#include "presentation/common_widgets/screen_header.h"
-#include "presentation/common_widgets/scroll_app.h"
-#include "presentation/common_widgets/side_pane_registry.h"
-#include "presentation/common_widgets/svg_icon_app.h"
-#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/buttons/button_main.h"
+#include "presentation/common_widgets/layout/container_app.h"
+#include "presentation/common_widgets/layout/screen_header.h"
+#include "presentation/common_widgets/layout/scroll_app.h"
+#include "presentation/common_widgets/layout/side_pane_registry.h"
+#include "presentation/common_widgets/pictures/svg_icon_app.h"
+#include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/window_holders.h"
 
 #include <QClipboard>

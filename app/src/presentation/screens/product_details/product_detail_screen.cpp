@@ -1,15 +1,15 @@
 #include "presentation/screens/product_details/product_detail_screen.h"
 
-#include "core/config/localizations/current_language.h"
+#include "core/config/texts/current_language.h"
 #include "core/config/theme/current_theme.h"
 #include "core/utils/constant/api_constant.h"
 #include "core/utils/platform/link_service.h"
 #include "foundation/core/async.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
-#include "presentation/common_widgets/button_main.h"
-#include "presentation/common_widgets/screen_header.h"
-#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/buttons/button_main.h"
+#include "presentation/common_widgets/layout/screen_header.h"
+#include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/navigation/leave_page.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "presentation/screens/quests/about_zanto_award_info_screen.h"
 
-#include "core/config/localizations/app_localizations.h"
+#include "core/config/texts/app_localizations.h"
 #include "core/config/theme/current_theme.h"
 #include "core/utils/platform/platform_service.h"
 #include "foundation/core/async.h"
@@ -9,14 +9,14 @@
 #include "foundation/state/listen.h"
 #include "presentation/bloc/quests/quests_cubit.h"
 #include "presentation/screens/quests/quests_page.h"
-#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
-#include "presentation/common_widgets/scale.h"
-#include "presentation/common_widgets/screen_header.h"
-#include "presentation/common_widgets/svg_icon_app.h"
-#include "presentation/common_widgets/text_app.h"
-#include "presentation/common_widgets/text_editing_controller.h"
-#include "presentation/common_widgets/text_field_app.h"
+#include "presentation/common_widgets/style/scale.h"
+#include "presentation/common_widgets/layout/screen_header.h"
+#include "presentation/common_widgets/pictures/svg_icon_app.h"
+#include "presentation/common_widgets/text_input/text_app.h"
+#include "presentation/common_widgets/text_input/text_editing_controller.h"
+#include "presentation/common_widgets/text_input/text_field_app.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -2,7 +2,7 @@
 
 #include "presentation/screens/quests/quests_win_popup.h"
 
-#include "core/config/localizations/app_localizations.h"
+#include "core/config/texts/app_localizations.h"
 #include "core/config/routing/route_paths.h"
 #include "core/config/theme/current_theme.h"
 #include "core/config/theme/text_style_app.h"
@@ -17,14 +17,14 @@
 #include "foundation/state/listen.h"
 #include "presentation/bloc/quests/quests_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
-#include "presentation/common_widgets/button_main.h"
-#include "presentation/common_widgets/error_text.h"
-#include "presentation/common_widgets/icon_button_app.h"
+#include "presentation/common_widgets/buttons/button_main.h"
+#include "presentation/common_widgets/text_input/error_text.h"
+#include "presentation/common_widgets/buttons/icon_button_app.h"
 #include "presentation/common_widgets/popups/rating_popup.h"
-#include "presentation/common_widgets/scale.h"
-#include "presentation/common_widgets/screen_header.h"
-#include "presentation/common_widgets/svg_icon_app.h"
-#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/style/scale.h"
+#include "presentation/common_widgets/layout/screen_header.h"
+#include "presentation/common_widgets/pictures/svg_icon_app.h"
+#include "presentation/common_widgets/text_input/text_app.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #include "presentation/screens/root/navigation_items.h"
 
-#include "core/config/localizations/app_localizations.h"
+#include "core/config/texts/app_localizations.h"
 #include "core/config/routing/route_paths.h"
 #include "presentation/screens/settings/settings_items.h"
 

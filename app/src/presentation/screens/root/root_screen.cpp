@@ -2,10 +2,10 @@
 
 #include "presentation/screens/root/title_bar.h"
 
-#include "core/config/focus_navigation/focusable.h"
+#include "core/config/focus/focusable.h"
 
-#include "core/config/localizations/app_localizations.h"
-#include "core/config/localizations/current_language.h"
+#include "core/config/texts/app_localizations.h"
+#include "core/config/texts/current_language.h"
 #include "core/config/routing/route_paths.h"
 #include "core/config/theme/current_theme.h"
 #include "core/config/window/window_controller.h"
@@ -19,9 +19,9 @@
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
-#include "presentation/common_widgets/app_icon.h"
-#include "presentation/common_widgets/button_main.h"
-#include "presentation/common_widgets/logo_title.h"
+#include "presentation/common_widgets/pictures/app_icon.h"
+#include "presentation/common_widgets/buttons/button_main.h"
+#include "presentation/common_widgets/pictures/logo_title.h"
 #include "presentation/common_widgets/popups/kill_switch_popup.h"
 #include "presentation/common_widgets/popups/popup_auth_success.h"
 #include "presentation/common_widgets/popups/subscription/subscription_popups.h"

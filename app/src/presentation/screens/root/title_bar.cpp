@@ -2,7 +2,7 @@
 
 #include "core/config/theme/current_theme.h"
 #include "core/config/window/window_controller.h"
-#include "presentation/common_widgets/svg_icon_app.h"
+#include "presentation/common_widgets/pictures/svg_icon_app.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>

@@ -6,7 +6,7 @@
 // its holder, which flips (or, for autostart, sets) the value; the switch itself is not wired a
 // second time.
 
-#include "core/config/focus_navigation/dpad_direction.h"
+#include "core/config/focus/dpad_direction.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -3,8 +3,8 @@
 // the settings side pane, the calls that set and reset that pane, and the conditions derived
 // from the subscription that decide which items show.
 
-#include "core/config/focus_navigation/dpad_direction.h"
-#include "core/config/localizations/current_language.h"
+#include "core/config/focus/dpad_direction.h"
+#include "core/config/texts/current_language.h"
 #include "foundation/state/cubit.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_state.h"
 

@@ -10,7 +10,7 @@
 #include "foundation/router/router.h"
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/bloc/first_run/is_firs_run_cubit.h"
-#include "presentation/common_widgets/circular_progress_loader.h"
+#include "presentation/common_widgets/pictures/circular_progress_loader.h"
 #include "presentation/window_holders.h"
 
 #include <QPainter>

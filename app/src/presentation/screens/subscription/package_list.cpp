@@ -1,14 +1,14 @@
 #include "presentation/screens/subscription/package_list.h"
 
-#include "core/config/localizations/current_language.h"
+#include "core/config/texts/current_language.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
-#include "presentation/common_widgets/button_main.h"
-#include "presentation/common_widgets/circular_progress_loader.h"
-#include "presentation/common_widgets/flex_app.h"
-#include "presentation/common_widgets/layout_clear.h"
-#include "presentation/common_widgets/svg_icon_app.h"
-#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/buttons/button_main.h"
+#include "presentation/common_widgets/pictures/circular_progress_loader.h"
+#include "presentation/common_widgets/layout/flex_app.h"
+#include "presentation/common_widgets/layout/layout_clear.h"
+#include "presentation/common_widgets/pictures/svg_icon_app.h"
+#include "presentation/common_widgets/text_input/text_app.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

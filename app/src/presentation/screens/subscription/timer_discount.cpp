@@ -1,15 +1,15 @@
 #include "presentation/screens/subscription/timer_discount.h"
 
-#include "core/config/localizations/app_localizations.h"
+#include "core/config/texts/app_localizations.h"
 #include "core/config/theme/current_theme.h"
 #include "core/config/theme/text_style_app.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/discount_timer/discount_timer_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
-#include "presentation/common_widgets/countdown_timer_row.h"
-#include "presentation/common_widgets/flex_app.h"
-#include "presentation/common_widgets/kit_colors.h"
-#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/product/countdown_timer_row.h"
+#include "presentation/common_widgets/layout/flex_app.h"
+#include "presentation/common_widgets/style/kit_colors.h"
+#include "presentation/common_widgets/text_input/text_app.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -1,13 +1,13 @@
 #include "presentation/screens/subscription/tos_popup.h"
 
-#include "core/config/localizations/app_localizations.h"
+#include "core/config/texts/app_localizations.h"
 #include "core/utils/constant/api_constant.h"
 #include "core/utils/platform/link_service.h"
 #include "foundation/core/async.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
-#include "presentation/common_widgets/button_main.h"
+#include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
-#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/navigation/purchase_flow.h"
 #include "presentation/window_holders.h"
 

@@ -17,7 +17,7 @@
 
 #include "data/models/chat_message_model.h"
 
-#include "core/utils/icons/network_picture_widget.h"
+#include "presentation/common_widgets/pictures/network_picture_widget.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "presentation/screens/support_chat/chat_message_format.h"
 
-#include "core/config/localizations/app_localizations.h"
+#include "core/config/texts/app_localizations.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

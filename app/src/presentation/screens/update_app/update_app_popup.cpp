@@ -1,14 +1,14 @@
 #include "presentation/screens/update_app/update_app_popup.h"
 
-#include "core/config/localizations/app_localizations.h"
+#include "core/config/texts/app_localizations.h"
 #include "core/utils/platform/platform_service.h"
 #include "foundation/core/async.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/update_app/update_app_cubit.h"
-#include "presentation/common_widgets/button_main.h"
-#include "presentation/common_widgets/circular_progress_loader.h"
+#include "presentation/common_widgets/buttons/button_main.h"
+#include "presentation/common_widgets/pictures/circular_progress_loader.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
-#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/text_input/text_app.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -1,15 +1,15 @@
 #include "presentation/common_widgets/popups/subscription/stop_counting_traffic_popup.h"
 
-#include "core/config/localizations/app_localizations.h"
+#include "core/config/texts/app_localizations.h"
 #include "core/config/theme/current_theme.h"
 #include "foundation/core/async.h"
-#include "presentation/common_widgets/button_main.h"
-#include "presentation/common_widgets/container_app.h"
-#include "presentation/common_widgets/icon_button_app.h"
+#include "presentation/common_widgets/buttons/button_main.h"
+#include "presentation/common_widgets/layout/container_app.h"
+#include "presentation/common_widgets/buttons/icon_button_app.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
-#include "presentation/common_widgets/slides_pagination.h"
-#include "presentation/common_widgets/svg_icon_app.h"
-#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/pictures/slides_pagination.h"
+#include "presentation/common_widgets/pictures/svg_icon_app.h"
+#include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/navigation/subscription_navigation.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,6 @@
 #include "presentation/common_widgets/popups/subscription/subscription_popup_texts.h"
 
-#include "core/config/localizations/app_localizations.h"
+#include "core/config/texts/app_localizations.h"
 #include "core/utils/conversion/plural_words.h"
 
 #include <QDateTime>

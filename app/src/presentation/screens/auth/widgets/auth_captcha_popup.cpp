@@ -1,16 +1,16 @@
 #include "presentation/screens/auth/widgets/auth_captcha_popup.h"
 
-#include "core/config/localizations/app_localizations.h"
+#include "core/config/texts/app_localizations.h"
 #include "core/config/theme/current_theme.h"
 #include "core/config/theme/text_style_app.h"
 #include "foundation/core/async.h"
 #include "foundation/logging/log_hub.h"
 #include "presentation/bloc/auth/auth_cubit.h"
-#include "presentation/common_widgets/icon_button_app.h"
-#include "presentation/common_widgets/images_svg_app.h"
-#include "presentation/common_widgets/kit_colors.h"
+#include "presentation/common_widgets/buttons/icon_button_app.h"
+#include "presentation/common_widgets/pictures/images_svg_app.h"
+#include "presentation/common_widgets/style/kit_colors.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
-#include "presentation/common_widgets/svg_icon_app.h"
+#include "presentation/common_widgets/pictures/svg_icon_app.h"
 
 #include <QBuffer>
 #include <QImageReader>

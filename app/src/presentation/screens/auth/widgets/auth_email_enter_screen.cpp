@@ -1,17 +1,17 @@
 #include "presentation/screens/auth/widgets/auth_email_enter_screen.h"
 
-#include "core/config/localizations/app_localizations.h"
-#include "core/config/localizations/current_language.h"
+#include "core/config/texts/app_localizations.h"
+#include "core/config/texts/current_language.h"
 #include "core/utils/platform/platform_service.h"
 #include "foundation/core/async.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/auth/auth_cubit.h"
-#include "presentation/common_widgets/button_main.h"
-#include "presentation/common_widgets/error_text.h"
-#include "presentation/common_widgets/text_app.h"
-#include "presentation/common_widgets/text_field_app.h"
+#include "presentation/common_widgets/buttons/button_main.h"
+#include "presentation/common_widgets/text_input/error_text.h"
+#include "presentation/common_widgets/text_input/text_app.h"
+#include "presentation/common_widgets/text_input/text_field_app.h"
 #include "presentation/screens/auth/widgets/auth_captcha_button.h"
 
 #include <QVBoxLayout>

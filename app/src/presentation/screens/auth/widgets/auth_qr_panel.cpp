@@ -1,12 +1,12 @@
 #include "presentation/screens/auth/widgets/auth_qr_panel.h"
 
-#include "core/config/localizations/app_localizations.h"
-#include "core/config/localizations/current_language.h"
+#include "core/config/texts/app_localizations.h"
+#include "core/config/texts/current_language.h"
 #include "core/utils/constant/api_constant.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
-#include "presentation/common_widgets/qr_image_app.h"
-#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/pictures/qr_image_app.h"
+#include "presentation/common_widgets/text_input/text_app.h"
 
 #include <QVBoxLayout>
 

@@ -1,9 +1,9 @@
 #include "presentation/screens/auth/widgets/auth_skip_popup.h"
 
-#include "core/config/localizations/app_localizations.h"
+#include "core/config/texts/app_localizations.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
-#include "presentation/common_widgets/images_svg_app.h"
+#include "presentation/common_widgets/pictures/images_svg_app.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/popups/image_popup.h"
 

@@ -1,11 +1,11 @@
 #include "presentation/screens/auth/widgets/auth_token_enter_screen.h"
 
-#include "core/config/localizations/app_localizations.h"
-#include "core/config/localizations/current_language.h"
+#include "core/config/texts/app_localizations.h"
+#include "core/config/texts/current_language.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/auth/auth_cubit.h"
-#include "presentation/common_widgets/button_main.h"
-#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/buttons/button_main.h"
+#include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/screens/auth/widgets/auth_token_field_block.h"
 
 #include <QTimer>

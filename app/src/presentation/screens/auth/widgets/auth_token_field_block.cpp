@@ -1,14 +1,14 @@
 #include "presentation/screens/auth/widgets/auth_token_field_block.h"
 
-#include "core/config/localizations/app_localizations.h"
-#include "core/config/localizations/current_language.h"
+#include "core/config/texts/app_localizations.h"
+#include "core/config/texts/current_language.h"
 #include "foundation/core/async.h"
 #include "presentation/bloc/auth/auth_cubit.h"
-#include "presentation/common_widgets/button_main.h"
-#include "presentation/common_widgets/error_text.h"
-#include "presentation/common_widgets/text_app.h"
-#include "presentation/common_widgets/text_editing_controller.h"
-#include "presentation/common_widgets/text_field_app.h"
+#include "presentation/common_widgets/buttons/button_main.h"
+#include "presentation/common_widgets/text_input/error_text.h"
+#include "presentation/common_widgets/text_input/text_app.h"
+#include "presentation/common_widgets/text_input/text_editing_controller.h"
+#include "presentation/common_widgets/text_input/text_field_app.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

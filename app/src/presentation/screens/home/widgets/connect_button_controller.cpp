@@ -1,6 +1,6 @@
 #include "presentation/screens/home/widgets/connect_button_controller.h"
 
-#include "core/config/localizations/app_localizations.h"
+#include "core/config/texts/app_localizations.h"
 #include "foundation/core/async.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "presentation/screens/home/widgets/home_banners.h"
 
-#include "core/config/localizations/current_language.h"
+#include "core/config/texts/current_language.h"
 #include "core/config/routing/route_paths.h"
 #include "core/config/theme/current_theme.h"
 #include "foundation/state/listen.h"
@@ -10,11 +10,11 @@
 #include "presentation/screens/update_app/update_app_popup.h"
 #include "core/utils/platform/platform_service.h"
 #include "foundation/core/async.h"
-#include "presentation/common_widgets/button_main.h"
-#include "presentation/common_widgets/container_app.h"
-#include "presentation/common_widgets/kit_colors.h"
-#include "presentation/common_widgets/svg_icon_app.h"
-#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/buttons/button_main.h"
+#include "presentation/common_widgets/layout/container_app.h"
+#include "presentation/common_widgets/style/kit_colors.h"
+#include "presentation/common_widgets/pictures/svg_icon_app.h"
+#include "presentation/common_widgets/text_input/text_app.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

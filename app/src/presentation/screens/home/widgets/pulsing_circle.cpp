@@ -1,7 +1,7 @@
 #include "presentation/screens/home/widgets/pulsing_circle.h"
 
 #include "core/config/theme/current_theme.h"
-#include "presentation/common_widgets/kit_colors.h"
+#include "presentation/common_widgets/style/kit_colors.h"
 
 #include <QPaintEvent>
 #include <QPainter>

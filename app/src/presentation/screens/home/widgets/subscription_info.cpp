@@ -1,11 +1,11 @@
 #include "presentation/screens/home/widgets/subscription_info.h"
 
-#include "core/config/localizations/current_language.h"
+#include "core/config/texts/current_language.h"
 #include "foundation/core/clock.h"
-#include "presentation/common_widgets/available_traffic_indicator.h"
-#include "presentation/common_widgets/fitted_box.h"
-#include "presentation/common_widgets/plan_name.h"
-#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/account/available_traffic_indicator.h"
+#include "presentation/common_widgets/layout/fitted_box.h"
+#include "presentation/common_widgets/product/plan_name.h"
+#include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/screens/home/home_rules.h"
 
 #include <QHBoxLayout>

@@ -1,16 +1,16 @@
 #include "presentation/screens/home/widgets/white_list_traffic_limit_reached_popup.h"
 
-#include "core/config/localizations/current_language.h"
+#include "core/config/texts/current_language.h"
 #include "core/config/routing/route_paths.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
-#include "presentation/common_widgets/girl_with_sphere.h"
-#include "presentation/common_widgets/images_svg_app.h"
+#include "presentation/common_widgets/pictures/girl_with_sphere.h"
+#include "presentation/common_widgets/pictures/images_svg_app.h"
 #include "presentation/common_widgets/popups/image_popup.h"
-#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/text_input/text_app.h"
 
 #include <QVBoxLayout>
 

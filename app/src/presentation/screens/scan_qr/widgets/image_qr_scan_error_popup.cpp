@@ -1,9 +1,9 @@
 #include "presentation/screens/scan_qr/widgets/image_qr_scan_error_popup.h"
 
-#include "core/config/localizations/app_localizations.h"
-#include "presentation/common_widgets/button_main.h"
+#include "core/config/texts/app_localizations.h"
+#include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
-#include "presentation/common_widgets/text_app.h"
+#include "presentation/common_widgets/text_input/text_app.h"
 
 ImageQrScanErrorPopup::ImageQrScanErrorPopup(QWidget* parent) : QWidget(parent)
 {

@@ -1,14 +1,14 @@
 #include "presentation/screens/settings/widgets/config_check.h"
 
-#include "core/config/focus_navigation/tab_order.h"
-#include "core/config/localizations/app_localizations.h"
+#include "core/config/focus/tab_order.h"
+#include "core/config/texts/app_localizations.h"
 #include "core/utils/platform/platform_service.h"
 #include "foundation/core/async.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/dns/dns_cubit.h"
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
-#include "presentation/common_widgets/list_tiles.h"
+#include "presentation/common_widgets/tiles/list_tiles.h"
 #include "presentation/screens/settings/settings_panes.h"
 #include "presentation/window_holders.h"
 

@@ -1,7 +1,7 @@
 #include "presentation/screens/home/widgets/server_list/server_list_container.h"
 
-#include "core/config/focus_navigation/focusable.h"
-#include "core/config/localizations/current_language.h"
+#include "core/config/focus/focusable.h"
+#include "core/config/texts/current_language.h"
 #include "core/config/theme/current_theme.h"
 #include "foundation/core/async.h"
 #include "foundation/state/listen.h"
@@ -10,12 +10,12 @@
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/bloc/update_app/update_app_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
-#include "presentation/common_widgets/box_shadow_painter.h"
-#include "presentation/common_widgets/button_main.h"
-#include "presentation/common_widgets/container_app.h"
-#include "presentation/common_widgets/scroll_app.h"
-#include "presentation/common_widgets/side_pane_registry.h"
-#include "presentation/common_widgets/text_field_app.h"
+#include "presentation/common_widgets/style/box_shadow_painter.h"
+#include "presentation/common_widgets/buttons/button_main.h"
+#include "presentation/common_widgets/layout/container_app.h"
+#include "presentation/common_widgets/layout/scroll_app.h"
+#include "presentation/common_widgets/layout/side_pane_registry.h"
+#include "presentation/common_widgets/text_input/text_field_app.h"
 #include "presentation/screens/home/widgets/white_list_traffic_limit_reached_popup.h"
 
 #include <QHash>

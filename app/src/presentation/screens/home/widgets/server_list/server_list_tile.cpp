@@ -1,13 +1,13 @@
 #include "presentation/screens/home/widgets/server_list/server_list_tile.h"
 
-#include "core/config/focus_navigation/focusable.h"
-#include "core/config/localizations/current_language.h"
+#include "core/config/focus/focusable.h"
+#include "core/config/texts/current_language.h"
 #include "core/config/theme/current_theme.h"
 #include "core/config/theme/text_style_app.h"
 #include "core/utils/icons/icon_helper.h"
 #include "foundation/core/async.h"
-#include "presentation/common_widgets/kit_colors.h"
-#include "presentation/common_widgets/svg_icon_app.h"
+#include "presentation/common_widgets/style/kit_colors.h"
+#include "presentation/common_widgets/pictures/svg_icon_app.h"
 #include "presentation/screens/home/home_rules.h"
 
 #include <QFocusEvent>

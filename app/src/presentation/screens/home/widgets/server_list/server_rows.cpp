@@ -1,6 +1,6 @@
 #include "presentation/screens/home/widgets/server_list/server_rows.h"
 
-#include "core/config/localizations/app_localizations.h"
+#include "core/config/texts/app_localizations.h"
 
 namespace {
 QString itemId(int n) { return QStringLiteral("server_list_item_") + QString::number(n); }

@@ -9,7 +9,7 @@
 // the focus id "server_list_item_<i + 1>", the quick-connect tile "server_list_item_0".
 
 #include "presentation/bloc/server/server_state.h"
-#include "core/config/focus_navigation/dpad_direction.h"
+#include "core/config/focus/dpad_direction.h"
 
 #include <QList>
 #include <QString>

@@ -1,0 +1,108 @@
+#include "core/config/focus/focus_service.h"
+
+#include "core/config/focus/focus_config.h"
+
+#include <QHash>
+#include <QScrollArea>
+
+namespace {
+
+struct Registration {
+    const void* owner;
+    FocusDescriptor descriptor;
+};
+
+struct Registry {
+    // Per id, oldest first; the last one owns the id.
+    QHash<QString, QList<Registration>> nodes;
+    std::optional<QString> lastRequestedId;
+};
+
+
+Registry& registry()
+{
+    static Registry r;
+    return r;
+}
+
+const FocusDescriptor* current(const QString& id)
+{
+    const auto it = registry().nodes.constFind(id);
+    return it == registry().nodes.constEnd() || it->isEmpty() ? nullptr : &it->last().descriptor;
+}
+
+} // namespace
+
+FocusNeighbours FocusService::defaultNeighbours(const QString& id)
+{
+    return focusConfig().value(id);
+}
+
+FocusNeighbours FocusService::mergeNeighbours(const QString& id, const FocusNeighbours& own)
+{
+    FocusNeighbours merged = defaultNeighbours(id);
+    for (const auto& [direction, target] : own)
+        merged[direction] = target;
+    return merged;
+}
+
+void FocusService::registerNode(const FocusDescriptor& descriptor, const void* owner)
+{
+    QList<Registration>& list = registry().nodes[descriptor.id];
+    list.removeIf([owner](const Registration& r) { return r.owner == owner; });
+    list.append(Registration{owner, descriptor.copyWith(mergeNeighbours(descriptor.id, descriptor.neighbors))});
+}
+
+void FocusService::unregisterNode(const QString& id, const void* owner)
+{
+    const auto it = registry().nodes.find(id);
+    if (it == registry().nodes.end())
+        return;
+    it->removeIf([owner](const Registration& r) { return r.owner == owner; });
+    if (it->isEmpty())
+        registry().nodes.erase(it);
+}
+
+void FocusService::requestFocus(const QString& id)
+{
+    registry().lastRequestedId = id;
+    Q_EMIT FocusRequests::instance().requested(id);
+    const FocusDescriptor* d = current(id);
+    if (!d || !d->node)
+        return;
+    d->node->setFocus(Qt::OtherFocusReason);
+    // The focus shows: every scroll area around the control scrolls it into view (Qt does so
+    // itself only for Tab).
+    for (QWidget* w = d->node->parentWidget(); w; w = w->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(w); area && area->widget() && area->widget()->isAncestorOf(d->node))
+            area->ensureWidgetVisible(d->node, 0, 0);
+}
+
+std::optional<FocusDescriptor> FocusService::node(const QString& id)
+{
+    const FocusDescriptor* d = current(id);
+    if (!d)
+        return std::nullopt;
+    return *d;
+}
+
+bool FocusService::isRegistered(const QString& id)
+{
+    return current(id) != nullptr;
+}
+
+std::optional<QString> FocusService::lastRequestedId()
+{
+    return registry().lastRequestedId;
+}
+
+void FocusService::reset()
+{
+    registry() = Registry{};
+}
+
+FocusRequests& FocusRequests::instance()
+{
+    static FocusRequests requests;
+    return requests;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The process-wide registry of focusable controls by focus id.
+//
+// A control registers (through Focusable) once it has been shown and unregisters when it is
+// destroyed. Registering merges the built-in neighbour table for the id under the control's own
+// neighbours (the control's entry wins per direction). Two live controls may register one id (two
+// stacked popups with the same buttons): the last to register owns it, and a control's
+// unregistration removes only its own registration, so the id then belongs again to the latest
+// control still registered. UI thread only.
+
+#include "core/config/focus/focus_descriptor.h"
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class FocusService {
+public:
+    // owner tells registrations apart (the Focusable); registering again under the same owner
+    // replaces its earlier entry and makes it the id's owner.
+    static void registerNode(const FocusDescriptor& descriptor, const void* owner = nullptr);
+    // Removes owner's registration of id; nothing happens when it has none.
+    static void unregisterNode(const QString& id, const void* owner = nullptr);
+    // Records id as the last requested one; when id is registered and its widget alive, gives
+    // that widget the keyboard focus (Qt::OtherFocusReason) and scrolls it into view in the
+    // scroll areas around it.
+    static void requestFocus(const QString& id);
+
+    static std::optional<FocusDescriptor> node(const QString& id);
+    static bool isRegistered(const QString& id);
+    // The id of the last requestFocus call; none before the first.
+    static std::optional<QString> lastRequestedId();
+
+    // The built-in default neighbours of id (empty when the table has no row for it).
+    static FocusNeighbours defaultNeighbours(const QString& id);
+    // The merge registerNode applies: the table's row, then own entries over it.
+    static FocusNeighbours mergeNeighbours(const QString& id, const FocusNeighbours& own);
+
+    // Tests: forget every entry and the last requested id.
+    static void reset();
+};
+
+// Tells of every requestFocus call, once its id is recorded as the last requested one.
+class FocusRequests : public QObject {
+    Q_OBJECT
+public:
+    static FocusRequests& instance();
+
+Q_SIGNALS:
+    void requested(const QString& id);
+};

@@ -1,0 +1,116 @@
+#include "di/bloc_providers.h"
+
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/bloc/app/app_cubit.h"
+#include "presentation/bloc/auth/auth_cubit.h"
+#include "presentation/bloc/autostart/autostart_cubit.h"
+#include "presentation/bloc/chat/chat_cubit.h"
+#include "presentation/bloc/clipboard/clipboard_cubit.h"
+#include "presentation/bloc/crashreport/crashreport_cubit.h"
+#include "presentation/bloc/deeplink/deeplink_cubit.h"
+#include "presentation/bloc/device_info/device_info_cubit.h"
+#include "presentation/bloc/discount_timer/discount_timer_cubit.h"
+#include "presentation/bloc/dns/dns_cubit.h"
+#include "presentation/bloc/exceptions/exceptions_cubit.h"
+#include "presentation/bloc/faq/faq_cubit.h"
+#include "presentation/bloc/first_run/is_firs_run_cubit.h"
+#include "presentation/bloc/keyboard/keyboard_cubit.h"
+#include "presentation/bloc/kill_switch/kill_switch_cubit.h"
+#include "presentation/bloc/language/language_cubit.h"
+#include "presentation/bloc/logging_screen/logging_screen_cubit.h"
+#include "presentation/bloc/network_error/network_error_cubit.h"
+#include "presentation/bloc/notification/notifications_cubit.h"
+#include "presentation/bloc/onboarding/onboarding_cubit.h"
+#include "presentation/bloc/popup/popup_cubit.h"
+#include "presentation/bloc/promocode/promocode_cubit.h"
+#include "presentation/bloc/purchase/purchase_cubit.h"
+#include "presentation/bloc/quests/quests_cubit.h"
+#include "presentation/bloc/rating/rating_cubit.h"
+#include "presentation/bloc/server/server_cubit.h"
+#include "presentation/bloc/speedtest/speedtest_cubit.h"
+#include "presentation/bloc/story/story_cubit.h"
+#include "presentation/bloc/subaccount/subaccount_cubit.h"
+#include "presentation/bloc/subscription_info/subscription_info_cubit.h"
+#include "presentation/bloc/test_domain/test_domain_cubit.h"
+#include "presentation/bloc/theme/theme_cubit.h"
+#include "presentation/bloc/update_app/update_app_cubit.h"
+#include "presentation/bloc/vpn/vpn_cubit.h"
+#include "presentation/common_widgets/popups/error_with_logs_popup.h"
+
+#include "foundation/core/async.h"
+
+namespace {
+// The server-error popup's Restore, done by the window's speed-test holder.
+class SpeedtestRestorer : public DefaultConfigRestorer {
+public:
+    explicit SpeedtestRestorer(std::shared_ptr<SpeedtestCubit> speedtest) : speedtest_(std::move(speedtest)) {}
+    QCoro::Task<> restoreDefaultConfig() override { co_await speedtest_->restoreDefaultConfig(); }
+
+private:
+    std::shared_ptr<SpeedtestCubit> speedtest_;
+};
+
+// Made the way the locator makes T: its factory for a built entry, its one instance for a shared one.
+template <typename T>
+void provide(ServiceLocator& holders, LazyOptions<T> options = {})
+{
+    holders.registerLazySingleton<T>([] { return sl.get<T>(); }, std::move(options));
+}
+
+// Starts a first call that is not awaited.
+template <typename T>
+std::function<void(T&)> start(QCoro::Task<> (T::*call)(), const char* name)
+{
+    return [call, name](T& holder) { runDetached((holder.*call)(), QString::fromLatin1(name)); };
+}
+} // namespace
+
+std::unique_ptr<ServiceLocator> BlocProviders::getProviderList(const QStringList& args)
+{
+    auto holders = std::make_unique<ServiceLocator>(QStringLiteral("the window"));
+    ServiceLocator& h = *holders;
+    provide<AdaptiveScreenCubit>(h, {.afterCreate = [](AdaptiveScreenCubit& panes) { panes.resetAllScreensWidgets(); }}); // 1
+    provide<AppCubit>(h);                                                                                                   // 2
+    provide<AuthCubit>(h);                                                                                                  // 3
+    provide<AutostartCubit>(h, {.afterCreate = start(&AutostartCubit::checkIsAutostartEnabled,
+                                                     "autostart_cubit checkIsAutostartEnabled")});                          // 4
+    provide<CanUsePromocodeCubit>(h);                                                                                       // 5
+    provide<ChatCubit>(h);                                                                                                  // 6
+    h.registerLazySingleton<ClipboardCubit>([] { return makeCubit<ClipboardCubit>(); });                                   // 7
+    provide<CrashreportCubit>(h);                                                                                           // 8
+    provide<DeeplinkCubit>(h, {.afterCreate = [args](DeeplinkCubit& deeplink) { deeplink.handleDeeplink(args); }});       // 9
+    provide<DeviceInfoCubit>(h, {.eagerPosition = 10, .afterCreate = start(&DeviceInfoCubit::init, "device_info_cubit init")}); // 10
+    provide<DiscountTimerCubit>(h);                                                                                         // 11
+    provide<DnsCubit>(h, {.eagerPosition = 12});                                                                            // 12
+    provide<ExceptionsCubit>(h, {.eagerPosition = 13, .afterCreate = start(&ExceptionsCubit::loadData, "exceptions_cubit loadData")}); // 13
+    provide<FAQCubit>(h);                                                                                                   // 14
+    provide<IsFirsRunCubit>(h);                                                                                             // 15
+    provide<KeyboardCubit>(h);                                                                                              // 16
+    provide<KillSwitchCubit>(h, {.eagerPosition = 17, .afterCreate = start(&KillSwitchCubit::initValue, "kill_switch_cubit initValue")}); // 17
+    provide<LanguageCubit>(h);                                                                                              // 18
+    provide<LoggingScreenCubit>(h);                                                                                         // 19
+    provide<NetworkErrorCubit>(h);                                                                                          // 20
+    provide<NotificationsCubit>(h);                                                                                         // 21
+    provide<OnboardingCubit>(h);                                                                                            // 22
+    provide<PopupCubit>(h);                                                                                                 // 23
+    provide<PromocodeCubit>(h);                                                                                             // 24
+    provide<QuestsCubit>(h, {.afterCreate = start(&QuestsCubit::init, "quests_cubit init")});                               // 25
+    provide<RatingCubit>(h);                                                                                                // 26
+    provide<ServerCubit>(h);                                                                                                // 27
+    provide<ServerSheetCubit>(h);                                                                                           // 28
+    provide<SpeedtestCubit>(h);                                                                                             // 29
+    provide<StoryCubit>(h);                                                                                                 // 30
+    provide<SubaccountCubit>(h);                                                                                            // 31
+    provide<SubscriptionInfoCubit>(h);                                                                                      // 32
+    provide<PurchaseCubit>(h);                                                                                              // 33
+    provide<TestDomainCubit>(h, {.afterCreate = [](TestDomainCubit& domains) { domains.init(); }});                        // 34
+    provide<ThemeCubit>(h);                                                                                                 // 35
+    provide<VpnCubit>(h);                                                                                                   // 36
+    provide<UpdateAppCubit>(h, {.afterCreate = start(&UpdateAppCubit::checkAppVersion, "update_app_cubit checkAppVersion")}); // 37
+
+    // What the kit's popups need of the window's holders, reached through their own ports.
+    h.registerLazySingleton<SupportChatPort>([&h]() -> std::shared_ptr<SupportChatPort> { return h.get<ChatCubit>(); });
+    h.registerLazySingleton<DefaultConfigRestorer>(
+        [&h]() -> std::shared_ptr<DefaultConfigRestorer> { return std::make_shared<SpeedtestRestorer>(h.get<SpeedtestCubit>()); });
+    return holders;
+}
