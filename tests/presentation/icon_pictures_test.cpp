@@ -4,7 +4,6 @@
 #include "presentation/common_widgets/pictures/network_picture_widget.h"
 #include "core/utils/icons/network_svg_loader.h"
 #include "foundation/core/timings.h"
-#include "foundation/locator/service_locator.h"
 
 #include "async_test.h"
 #include "fake_backend.h"
@@ -21,12 +20,8 @@ const QByteArray kSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" he
 
 struct IconFixture : ::testing::Test {
     LogCapture capture;
-    void SetUp() override { sl.replace<LogHub>(std::shared_ptr<LogHub>(&capture.log, [](LogHub*) {})); }
-    void TearDown() override
-    {
-        sl.reset();
-        Timings::reset();
-    }
+    // Nothing in the locator: every part gets the log and the loader handed in.
+    void TearDown() override { Timings::reset(); }
     int errorLines(const QString& prefix) const
     {
         int n = 0;

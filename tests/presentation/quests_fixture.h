@@ -79,7 +79,7 @@ struct QuestsFixture : PurchaseScreensFixture {
         quests = freshQuests();
         holders.replace<QuestsCubit>(quests);
         sl.replace<UrlLauncher>(launcher);
-        PlatformService::setShareSourcePopup([](const ShareRequest& r) { return new DesktopSelectShareSourcePopup(r); });
+        PlatformService::setShareSourcePopup([this](const ShareRequest& r) { return new DesktopSelectShareSourcePopup(r, launcher, &logs.log); });
         backend.on("GET", "/payment/plans", FakeAnswer::json("[]"));
         answerHelpDesk();
     }

@@ -58,7 +58,7 @@ struct SubscriptionScreenshotsTest : PurchaseScreensFixture {
         promocode = makeCubit<PromocodeCubit>(
             logs.log, std::make_shared<PromotionsRepository>(logs.log, std::make_shared<PromocodeApi>(client, dio), repos->deviceInfo));
         holders.replace<PromocodeCubit>(promocode);
-        registerAboutUsPane();
+        registerAboutUsPane(&logs.log);
         registerSubscriptionPanes();
     }
     void TearDown() override

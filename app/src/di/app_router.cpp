@@ -193,12 +193,12 @@ RouterConfig AppRouter::config()
         PageRoute{RoutePaths::dns, [](const RouteState&) -> QWidget* { return new DnsScreen(*readHolder<DnsCubit>(), {}); }},
         PageRoute{RoutePaths::faq, placeholder(RoutePaths::faq)},
         PageRoute{RoutePaths::supportChat, [](const RouteState&) { return supportChatPage({sl.find<NetworkSvgLoader>(), runLog()}); }},
-        PageRoute{RoutePaths::platforms, [](const RouteState&) -> QWidget* { return new PlatformsScreen; }},
+        PageRoute{RoutePaths::platforms, [](const RouteState&) -> QWidget* { return new PlatformsScreen({.log = runLog()}); }},
         PageRoute{RoutePaths::story, [](const RouteState& s) -> QWidget* {
                       return new StoryViewerScreen(s.pathParameters.value(QStringLiteral("id")), {.openedFrom = currentLocation()});
                   }},
         PageRoute{RoutePaths::productDetails, [](const RouteState& s) -> QWidget* {
-                      return new ProductDetailScreen(s.pathParameters.value(QStringLiteral("key")), {.openedFrom = currentLocation()});
+                      return new ProductDetailScreen(s.pathParameters.value(QStringLiteral("key")), {.openedFrom = currentLocation(), .log = runLog()});
                   }},
         PageRoute{RoutePaths::qr, [](const RouteState&) -> QWidget* { return ScanQrScreen::make(sl.get<PermissionPort>()); }},
         PageRoute{RoutePaths::questsAboutZanto, questsAboutZantoScreen},
@@ -212,7 +212,7 @@ RouterConfig AppRouter::config()
     c.observers.push_back(breadcrumb);
     registerSettingsPanes();
     registerAccountPanes();
-    registerPlatformsPane();
+    registerPlatformsPane(runLog());
     registerSubscriptionPanes();
     SubscriptionNavigation::setRoute(goToSubscription);
     return c;

@@ -326,7 +326,7 @@ void Locator::_di(LogHub& log)
         deps.currentContext = [] { return NavigatorKey::root().currentContext(); };
         deps.popupHost = []() -> PopupHost* { return NavigatorKey::root().router(); };
         deps.errorPopup = [](const QString& title, const QString& text, const QString& code) -> QWidget* {
-            return new ErrorWithLogsPopup(title, text, code);
+            return new ErrorWithLogsPopup(title, text, code, programSendLogs());
         };
         return makeCubit<NetworkErrorCubit>(logger(), deps);
     });
@@ -537,8 +537,8 @@ void Locator::_di(LogHub& log)
         return std::make_shared<ExitRoutine>(logger(), [] { return exitCleanupOf(sl.find<VpnCubit>()); }, exitProcess);
     });
     Engine::setTerminationHandler([] { sl.get<ExitRoutine>()->start(); });
-    PlatformService::setShareSourcePopup([](const ShareRequest& request) { return new DesktopSelectShareSourcePopup(request); });
-    registerAboutUsPane();
+    PlatformService::setShareSourcePopup([](const ShareRequest& request) { return new DesktopSelectShareSourcePopup(request, sl.get<UrlLauncher>(), &logger()); });
+    registerAboutUsPane(&log);
     AboutUsBlock::setRatingPopup([] { return new RatingPopup; });
     // The results of "Send logs" in the error popups, and the support views of the side panes.
     sl.registerLazySingleton<SendLogsResultPopups>([] {

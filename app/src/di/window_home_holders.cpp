@@ -1,6 +1,7 @@
 #include "di/window_home_holders.h"
 
 #include "core/config/window/window_controller.h"
+#include "core/utils/icons/network_svg_loader.h"
 #include "core/utils/notifications/notification_service.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
@@ -65,5 +66,16 @@ HomeHolders windowHomeHolders()
     }
     // The locator holds the run's log, which outlives every window.
     h.log = sl.find<LogHub>().get();
+    h.sendLogs = programSendLogs();
+    h.pictures = {sl.find<NetworkSvgLoader>(), h.log};
     return h;
+}
+
+SendLogsDeps programSendLogs()
+{
+    SendLogsDeps deps;
+    if (auto registered = sl.find<SendLogsResultPopups>())
+        deps.results = *registered;
+    deps.log = sl.find<LogHub>().get();
+    return deps;
 }

@@ -17,6 +17,8 @@
 class Focusable;
 class TextApp;
 
+class LogHub;
+
 class ButtonRedirect : public QAbstractButton {
 public:
     struct Params {
@@ -30,6 +32,7 @@ public:
         QString focusId;
         std::function<void()> onFocus;
         FocusNeighbours neighbours;
+        LogHub* log = nullptr; // where a link or popup that fails to open is logged; may be null
     };
 
     explicit ButtonRedirect(Params params, QWidget* parent = nullptr);

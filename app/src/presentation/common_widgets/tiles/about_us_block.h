@@ -29,6 +29,8 @@ class LoggingScreenCubit;
 class SnackBarHost;
 class TextApp;
 
+class LogHub;
+
 class AboutUsBlock : public QWidget {
 public:
     static constexpr int kDeveloperUnlockTaps = 6;
@@ -43,9 +45,9 @@ public:
         std::function<void(const QString& location)> go;
         SnackBarHost* snackBars = nullptr;
         AdaptiveScreenCubit* panes = nullptr;
+        LogHub* log = nullptr; // where its failures are logged; lives for the whole run, may be null
     };
 
-    AboutUsBlock();
     explicit AboutUsBlock(Deps deps, QWidget* parent = nullptr);
 
     // The rating popup the feedback button opens; the engagement screens install it.
@@ -94,4 +96,4 @@ public:
 };
 
 // Makes the about block the subscription pane's view (PaneKind::aboutUsBlock).
-void registerAboutUsPane();
+void registerAboutUsPane(LogHub* log);

@@ -3,6 +3,9 @@
 // composition root takes them from the window (windowHolders) and the locator; tests build their
 // own and may leave out what a part does not use (a part skips a missing holder).
 
+#include "presentation/common_widgets/pictures/network_picture_widget.h"
+#include "presentation/common_widgets/popups/send_logs.h"
+
 #include <QString>
 
 #include <memory>
@@ -53,6 +56,8 @@ struct HomeHolders {
     std::shared_ptr<NotificationService> notifications;
     std::shared_ptr<WindowController> window;
     LogHub* log = nullptr; // lives for the whole run
+    SendLogsDeps sendLogs; // the error popups' "Send logs"
+    PictureSource pictures; // the notifications' pictures
 };
 
 // A speed test or a configuration check runs (it has the tunnel). The home screen holds back its
