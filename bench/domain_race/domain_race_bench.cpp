@@ -185,7 +185,7 @@ int main(int argc, char** argv)
             options.storage = std::make_shared<ApiDomainStorage>(store);
             options.sheetHost = QStringLiteral("http://127.0.0.1:9");
             ApiDomainService service(log, std::make_shared<TestDomainStorage>(store), []() -> QCoro::Task<bool> { co_return true; },
-                                     options);
+                                     httpClientFactory(HttpClientRole::domainRace), httpClientFactory(HttpClientRole::domainSheet), options);
             choseAt = -1;
             raceClock.start();
             wait(service.checkAndSaveBestDomain());

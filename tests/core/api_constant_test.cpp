@@ -1,7 +1,8 @@
 #include "core/utils/constant/api_constant.h"
 #include "foundation/core/app_error.h"
 
-#include <QFile>
+#include "test_build_config.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
@@ -10,12 +11,7 @@
 
 namespace {
 
-QJsonObject testDocument()
-{
-    QFile file(QStringLiteral(ZANTO_TEST_BUILD_CONFIG));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
+QJsonObject testDocument() { return QJsonDocument::fromJson(testBuildConfig()).object(); }
 
 struct ApiConstantTest : ::testing::Test {
     void TearDown() override { ApiConstant::resetForTests(); }

@@ -11,6 +11,8 @@
 #include "foundation/router/popup_host.h"
 
 #include "async_test.h"
+#include "fake_launcher.h"
+#include "fake_popup_host.h"
 #include "log_capture.h"
 
 #include <QLabel>
@@ -18,35 +20,10 @@
 
 namespace {
 
-class FakePopupHost : public PopupHost {
-public:
-    QList<PopupRequest> opened;
-    QList<QString> texts;
-    QCoro::Task<QVariant> open(PopupRequest request) override
-    {
-        if (auto* label = qobject_cast<QLabel*>(request.content))
-            texts << label->text();
-        delete request.content;
-        opened << request;
-        co_return QVariant(QStringLiteral("closed"));
-    }
-};
-
 class FakeChecker : public ConnectivityChecker {
 public:
     QList<ConnectivityResult> answer;
     QCoro::Task<QList<ConnectivityResult>> checkConnectivity() override { co_return answer; }
-};
-
-class FakeLauncher : public UrlLauncher {
-public:
-    bool opens = true;
-    QList<QUrl> launched;
-    QCoro::Task<bool> launchUrl(const QUrl& url) override
-    {
-        launched << url;
-        co_return opens;
-    }
 };
 
 class FakePermissions : public PermissionPort {
@@ -57,7 +34,7 @@ public:
 
 struct PlatformFixture : ::testing::Test {
     LogCapture capture;
-    std::shared_ptr<FakePopupHost> host = std::make_shared<FakePopupHost>();
+    std::shared_ptr<FakePopupHost> host = std::make_shared<FakePopupHost>(FakePopupHost::Closes::atOnce, QStringLiteral("closed"));
     void SetUp() override
     {
         sl.replace<LogHub>(std::shared_ptr<LogHub>(&capture.log, [](LogHub*) {}));
@@ -115,14 +92,14 @@ TEST_F(PlatformFixture, PopupsGoToTheHostWithTheDialogDefaults)
     EXPECT_EQ(runTask(PlatformService::openPopup(new QLabel, {})), QVariant(QStringLiteral("closed")));
     runTask(PlatformService::openPopup(new QLabel, {.customPadding = QMargins(1, 2, 3, 4), .isDismissible = false, .maxWidth = 400}));
     runTask(PlatformService::openPopup(new QLabel, {.isFullScreen = true}));
-    ASSERT_EQ(host->opened.size(), 3);
-    EXPECT_EQ(host->opened[0].customPadding, QMargins(24, 24, 24, 24));
-    EXPECT_TRUE(host->opened[0].isDismissible);
-    EXPECT_EQ(host->opened[1].customPadding, QMargins(1, 2, 3, 4));
-    EXPECT_FALSE(host->opened[1].isDismissible);
-    EXPECT_EQ(host->opened[1].maxWidth, 400);
-    EXPECT_TRUE(host->opened[2].isFullScreen);
-    EXPECT_EQ(host->opened[2].customPadding, std::nullopt);
+    ASSERT_EQ(host->requests.size(), 3);
+    EXPECT_EQ(host->requests[0].customPadding, QMargins(24, 24, 24, 24));
+    EXPECT_TRUE(host->requests[0].isDismissible);
+    EXPECT_EQ(host->requests[1].customPadding, QMargins(1, 2, 3, 4));
+    EXPECT_FALSE(host->requests[1].isDismissible);
+    EXPECT_EQ(host->requests[1].maxWidth, 400);
+    EXPECT_TRUE(host->requests[2].isFullScreen);
+    EXPECT_EQ(host->requests[2].customPadding, std::nullopt);
 }
 
 TEST_F(PlatformFixture, ShareOpensTheSharePopupWithTheTextInTheCurrentLanguage)
@@ -148,7 +125,7 @@ TEST_F(PlatformFixture, ShareOpensTheSharePopupWithTheTextInTheCurrentLanguage)
     EXPECT_TRUE(host->texts[1].endsWith(QStringLiteral("\n\nПопробуй: https://zanto.example")));
     EXPECT_EQ(host->texts[2], QStringLiteral("mine"));
     EXPECT_EQ(requests[0].mailSubject, QStringLiteral("Zanto"));
-    EXPECT_TRUE(host->opened[0].isDismissible);
+    EXPECT_TRUE(host->requests[0].isDismissible);
     ApiConstant::setWebUrl(previousWebUrl);
 }
 

@@ -7,6 +7,7 @@
 #include "core/utils/logging/logger.h"
 #include "data/datasource/local/prefs/chat_storage.h"
 #include "data/datasource/remote/chat_api.h"
+#include "data/datasource/remote/http/http_clients.h"
 #include "data/repositories/chat_repository.h"
 #include "foundation/core/async.h"
 #include "foundation/core/timings.h"
@@ -50,7 +51,7 @@ struct ChatFixture : RepositoryFixture {
     void SetUp() override
     {
         RepositoryFixture::SetUp();
-        api = std::make_shared<ChatApi>(backend.origin() + "/", "inbox0");
+        api = std::make_shared<ChatApi>(std::make_shared<HelpDeskClient>(), backend.origin() + "/", "inbox0");
         repository = makeRepository(program);
     }
     void TearDown() override
@@ -244,7 +245,7 @@ TEST_F(ChatSocketFixture, TheSocketSubscribesToTheRoomAndDeliversOnlyOtherSender
 {
     EXPECT_EQ(api->contactsPath(), backend.origin() + "//public/api/v1/inboxes/inbox0/contacts");
     EXPECT_EQ(api->socketUrl(), QUrl("ws://127.0.0.1:" + QString::number(backend.port()) + "//cable"));
-    EXPECT_EQ(ChatApi(QStringLiteral("https://desk.example/"), QStringLiteral("i")).socketUrl(), QUrl("wss://desk.example//cable"));
+    EXPECT_EQ(ChatApi(std::make_shared<HelpDeskClient>(), QStringLiteral("https://desk.example/"), QStringLiteral("i")).socketUrl(), QUrl("wss://desk.example//cable"));
     api->connectSocket("tok-\"1\"");
     ASSERT_TRUE(subscribed(1));
     ASSERT_FALSE(backend.requests().isEmpty());

@@ -8,6 +8,7 @@
 #include "core/utils/logging/logger.h"
 #include "data/datasource/local/prefs/chat_storage.h"
 #include "data/datasource/remote/chat_api.h"
+#include "data/datasource/remote/http/http_clients.h"
 #include "data/models/default_dns_model.h"
 #include "data/models/domain_exception_model.h"
 #include "data/repositories/chat_repository.h"
@@ -138,7 +139,7 @@ TEST_F(RepositoryFixture, TheStandinHelpDeskKeepsAConversationAndItsOperatorAnsw
     StandinProcess standin;
     ASSERT_FALSE(standin.origin.isEmpty());
     CrashReporter crash;
-    auto api = std::make_shared<ChatApi>(standin.origin + "/", "exampleinbox000000000000");
+    auto api = std::make_shared<ChatApi>(std::make_shared<HelpDeskClient>(), standin.origin + "/", "exampleinbox000000000000");
     ChatRepository chat(logs.log, api, std::make_shared<ChatStorage>(store), deviceInfo,
                         std::make_shared<Logger>(logs.log, program, Logger::Identity{}, &crash));
     QList<ChatMessageModel> answers;

@@ -1,29 +1,23 @@
 // AppApi's REST operations, IpApi and FeedBackApi against the fake backend.
 
 #include "remote_fixture.h"
+#include "test_build_config.h"
 
 #include "data/datasource/remote/app_api.h"
 #include "data/datasource/remote/feedback_api.h"
+#include "data/datasource/remote/http/http_clients.h"
 #include "data/datasource/remote/ip_api.h"
 
-#include <QFile>
 
 namespace {
 
 struct AppFixture : RemoteFixture {
-    AppApi app{client, dio};
+    AppApi app{client, dio, std::make_shared<DownloadClient>(), httpClientFactory(HttpClientRole::speedtest)};
     IpApi ip{client, dio};
 };
 
 const QByteArray kDomains = R"([{"id":3,"domain":"a.com","outbound":"proxy"},{"domain":"b.com"}])";
 const QByteArray kServices = R"([{"id":2,"service":"YouTube","domain":["youtube.com"],"outbound":"proxy"}])";
-
-QByteArray testBuildConfig()
-{
-    QFile file(QStringLiteral(ZANTO_TEST_BUILD_CONFIG));
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
 
 } // namespace
 
@@ -114,7 +108,7 @@ TEST_F(AppFixture, FeedbackReturnsAtOnceAndSendsTheChatIdAsText)
     FakeBackend relay;
     const QString path = QStringLiteral("/telegramproxy/sendMessage");
     relay.on("POST", path, FakeAnswer::hanging());
-    FeedBackApi feedback(capture.log, dio, QUrl(relay.origin() + path), 7);
+    FeedBackApi feedback(capture.log, dio, std::make_shared<RelayClient>(), QUrl(relay.origin() + path), 7);
 
     // The relay never answers, yet the call completes (so it waits for no answer).
     runTask(feedback.sendFeedbackToTelegram(QStringLiteral("#SPEEDTEST_RESULT: 93 Mbit/s")));

@@ -53,7 +53,7 @@ FakeAnswer streamed(QList<QByteArray> parts, int delayMs)
 struct DownloadFixture : RemoteFixture {
     TempFolders temp;
     FakeBackend secure{{.tls = FakeTls::trusted}};
-    AppApi app{client, dio};
+    AppApi app{client, dio, std::make_shared<DownloadClient>(), httpClientFactory(HttpClientRole::speedtest)};
     QList<QByteArray> parts{QByteArray(4000, 'a'), QByteArray(3000, 'b'), QByteArray(3000, 'c')};
     QString installer = temp.file(QStringLiteral("zantovpn_update_installer.exe"));
 };

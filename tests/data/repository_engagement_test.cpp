@@ -27,7 +27,7 @@ struct EngagementRepositories : RepositoryFixture {
     PromotionsRepository promotions{logs.log, std::make_shared<PromocodeApi>(client, dio), deviceInfo};
     NotificationsRepository notifications{std::make_shared<NotificationsApi>(client, dio), deviceInfo};
     QuestsRepository quests{std::make_shared<QuestsApi>(client, dio), deviceInfo};
-    std::shared_ptr<AppApi> app = std::make_shared<AppApi>(client, dio);
+    std::shared_ptr<AppApi> app = std::make_shared<AppApi>(client, dio, std::make_shared<DownloadClient>(), httpClientFactory(HttpClientRole::speedtest));
 
     QJsonObject bodyOf(const QString& path) const
     {

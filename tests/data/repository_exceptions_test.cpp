@@ -11,7 +11,7 @@ struct ExceptionsRepositoryTest : RepositoryFixture {
 
     std::unique_ptr<ExceptionsRepository> make()
     {
-        return std::make_unique<ExceptionsRepository>(std::make_shared<AppApi>(client, dio), deviceInfo, appsDb,
+        return std::make_unique<ExceptionsRepository>(std::make_shared<AppApi>(client, dio, std::make_shared<DownloadClient>(), httpClientFactory(HttpClientRole::speedtest)), deviceInfo, appsDb,
                                                       logs.log, std::make_shared<WindowsAppInspector>());
     }
 };

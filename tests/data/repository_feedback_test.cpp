@@ -3,6 +3,7 @@
 
 #include "core/utils/logging/logger.h"
 #include "data/datasource/remote/feedback_api.h"
+#include "data/datasource/remote/http/http_clients.h"
 #include "data/repositories/feed_back_repository.h"
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
@@ -17,8 +18,8 @@ TEST_F(RepositoryFixture, LogUploadIsStartedUnderTheUserIdAndFeedbackGoesThrough
     CrashReporter crash; // never started: user-log reports go nowhere
     auto logger = std::make_shared<Logger>(logs.log, program, Logger::Identity{}, &crash);
     const QUrl relay(backend.origin() + "/telegramproxy/sendMessage");
-    FeedBackRepository repository(logger, std::make_shared<AppApi>(client, dio),
-                                  std::make_shared<FeedBackApi>(logs.log, dio, relay, 7), deviceInfo);
+    FeedBackRepository repository(logger, std::make_shared<AppApi>(client, dio, std::make_shared<DownloadClient>(), httpClientFactory(HttpClientRole::speedtest)),
+                                  std::make_shared<FeedBackApi>(logs.log, dio, std::make_shared<RelayClient>(), relay, 7), deviceInfo);
 
     auto answers = std::make_shared<AnswersSeen>();
     client->addInterceptor(answers);
@@ -47,8 +48,8 @@ TEST_F(RepositoryFixture, AReportWithoutLogsSendsNoLogReport)
     CrashReporter crash; // never started: each user-log report ends in its logged failure
     auto logger = std::make_shared<Logger>(logs.log, program, Logger::Identity{}, &crash);
     const QUrl relay(backend.origin() + "/telegramproxy/sendMessage");
-    FeedBackRepository repository(logger, std::make_shared<AppApi>(client, dio),
-                                  std::make_shared<FeedBackApi>(logs.log, dio, relay, 7), deviceInfo);
+    FeedBackRepository repository(logger, std::make_shared<AppApi>(client, dio, std::make_shared<DownloadClient>(), httpClientFactory(HttpClientRole::speedtest)),
+                                  std::make_shared<FeedBackApi>(logs.log, dio, std::make_shared<RelayClient>(), relay, 7), deviceInfo);
     backend.on("POST", "/telegramproxy/sendMessage", FakeAnswer::json("{}"));
     const auto logReports = [&] {
         int n = 0;
@@ -72,8 +73,8 @@ TEST_F(RepositoryFixture, ARefusedLogUploadIsOneErrorLineNotAnUncaughtFailure)
     const UncaughtHandler previous = setUncaughtHandler([&](std::exception_ptr e, const QString& where) { uncaught << where + ": " + errorText(e); });
     CrashReporter crash;
     auto logger = std::make_shared<Logger>(logs.log, program, Logger::Identity{}, &crash);
-    FeedBackRepository repository(logger, std::make_shared<AppApi>(client, dio),
-                                  std::make_shared<FeedBackApi>(logs.log, dio, QUrl(backend.origin() + "/telegramproxy/sendMessage"), 7),
+    FeedBackRepository repository(logger, std::make_shared<AppApi>(client, dio, std::make_shared<DownloadClient>(), httpClientFactory(HttpClientRole::speedtest)),
+                                  std::make_shared<FeedBackApi>(logs.log, dio, std::make_shared<RelayClient>(), QUrl(backend.origin() + "/telegramproxy/sendMessage"), 7),
                                   deviceInfo);
     runTask(deviceInfo->saveAccountId("acc"));
     backend.on("POST", "/app/logs/acc", FakeAnswer::json(R"({"detail":"Not Found"})", 404));

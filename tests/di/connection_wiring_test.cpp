@@ -19,6 +19,7 @@
 #include "async_test.h"
 #include "fake_backend.h"
 #include "log_capture.h"
+#include "test_build_config.h"
 #include "tunnel_fixture.h"
 
 #include <QFile>
@@ -51,9 +52,7 @@ struct ConnectionWiring : ::testing::Test {
         timings().restartPause = std::chrono::milliseconds(10);
         f.setCoreScript("log core says hi\nhang\n");
         // Every API domain is the fake backend, so the start-up's work reaches it too.
-        QFile config(QStringLiteral(ZANTO_TEST_BUILD_CONFIG));
-        config.open(QIODevice::ReadOnly);
-        ApiConstant::initSecrets(config.readAll().replace("http://127.0.0.1:9", backend.origin().toUtf8()));
+        ApiConstant::initSecrets(testBuildConfig(backend.origin()));
         PreferenceStore::setShared(store);
         PlatformService::setAppDirectoryOverride(f.program());
         runTask(Locator::init(logs.log));

@@ -11,6 +11,7 @@
 #include "data/datasource/remote/app_api.h"
 #include "data/datasource/remote/http/api_domain_service.h"
 #include "data/datasource/remote/http/dio_service.h"
+#include "data/datasource/remote/http/http_clients.h"
 #include "data/repositories/language_repository.h"
 #include "data/repositories/server_repository.h"
 #include "data/repositories/subscription_repository.h"
@@ -39,6 +40,7 @@
 #include "async_test.h"
 #include "fake_backend.h"
 #include "log_capture.h"
+#include "test_build_config.h"
 #include "tunnel_fixture.h"
 
 #include <QFile>
@@ -59,9 +61,7 @@ struct LocatorTable : ::testing::Test {
     void SetUp() override
     {
         // Every API domain is the fake backend, so the start-up's requests reach it.
-        QFile config(QStringLiteral(ZANTO_TEST_BUILD_CONFIG));
-        config.open(QIODevice::ReadOnly);
-        ApiConstant::initSecrets(config.readAll().replace("http://127.0.0.1:9", backend.origin().toUtf8()));
+        ApiConstant::initSecrets(testBuildConfig(backend.origin()));
         PreferenceStore::setShared(store);
         PlatformService::setAppDirectoryOverride(f.program());
     }
@@ -79,7 +79,7 @@ struct LocatorTable : ::testing::Test {
     }
 };
 
-TEST_F(LocatorTable, AfterTheRegistrationsOnlyTheEagerRowsAndWhatTheyNeedExist)
+TEST_F(LocatorTable, AfterTheRegistrationsOnlyTheEagerEntriesAndWhatTheyNeedExist)
 {
     Locator::_di(logs.log);
     EXPECT_TRUE(sl.isCreated<ApiDomainService>());
@@ -136,6 +136,10 @@ TEST_F(LocatorTable, SharedHoldersAreOneInstanceAndFactoriesMakeANewOneEachTime)
         {"DnsCubit", twice([] { return sl.get<DnsCubit>(); }), false},
         {"ServerRepository", twice([] { return sl.get<ServerRepository>(); }), true},
         {"TestDomainStorage", twice([] { return sl.get<TestDomainStorage>(); }), true},
+        {"HttpClient", twice([] { return sl.get<HttpClient>(); }), true},
+        {"HelpDeskClient", twice([] { return sl.get<HelpDeskClient>(); }), true},
+        {"RelayClient", twice([] { return sl.get<RelayClient>(); }), true},
+        {"DownloadClient", twice([] { return sl.get<DownloadClient>(); }), true},
     };
     for (const Row& row : rows)
         EXPECT_EQ(row.same(), row.shared) << row.name;

@@ -49,7 +49,7 @@ TEST_F(StandinEngagementTest, TheFaqAnswersInTheAskedLanguage)
     ASSERT_TRUE(data.open(QIODevice::ReadOnly));
     const QJsonObject demo = QJsonDocument::fromJson(data.readAll()).object();
     addStandinFaq(backend, demo);
-    AppApi api(client, dio);
+    AppApi api(client, dio, std::make_shared<DownloadClient>(), httpClientFactory(HttpClientRole::speedtest));
     for (const QString& language : {QStringLiteral("en"), QStringLiteral("ru")}) {
         SCOPED_TRACE(language.toStdString());
         const QJsonArray expected = demo.value("faq").toObject().value(language).toArray();

@@ -16,7 +16,7 @@ struct StandinSpeedtestTest : RepositoryFixture {};
 TEST_F(StandinSpeedtestTest, BothFilesDownloadWholeWithAFinalSpeed)
 {
     addStandinSpeedtestFiles(backend);
-    AppApi api(client, dio);
+    AppApi api(client, dio, std::make_shared<DownloadClient>(), httpClientFactory(HttpClientRole::speedtest));
     for (const auto& [path, bytes] : {std::pair{"/1MB", qint64(1) << 20}, std::pair{"/100MB", qint64(100) << 20}}) {
         SCOPED_TRACE(path);
         const QString file = QDir(folders.program()).filePath(QStringLiteral("speedtest.bin"));

@@ -21,6 +21,7 @@
 #include "standin_routes.h"
 #include "started_work.h"
 #include "temp_folders.h"
+#include "test_build_config.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -47,11 +48,9 @@ struct StandinWindowFixture : ::testing::Test {
         ASSERT_TRUE(data.open(QIODevice::ReadOnly));
         demo = QJsonDocument::fromJson(data.readAll()).object();
         loadStandinRoutes(backend, demo);
-        QFile config(QStringLiteral(ZANTO_TEST_BUILD_CONFIG));
-        ASSERT_TRUE(config.open(QIODevice::ReadOnly));
         // Every backend address is the fake backend: the splash screen's domain race, which runs
         // when the window opens, then settles on it as the running client settles on the stand-in.
-        ApiConstant::initSecrets(config.readAll().replace("http://127.0.0.1:9", backend.origin().toUtf8()));
+        ApiConstant::initSecrets(testBuildConfig(backend.origin()));
         PreferenceStore::setShared(store);
         PlatformService::setAppDirectoryOverride(dirs.program());
         timings().themeChangeAnimation = std::chrono::milliseconds(0);

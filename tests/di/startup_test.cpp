@@ -11,8 +11,8 @@
 #include "fake_backend.h"
 #include "log_capture.h"
 #include "sentry_envelope.h"
+#include "test_build_config.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotimer.h>
 
@@ -27,12 +27,6 @@ public:
 class ProbeDesktopCubit : public ProbeCubit {
     Q_OBJECT
 };
-
-QByteArray testDocument()
-{
-    QFile file(QStringLiteral(ZANTO_TEST_BUILD_CONFIG));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 struct StartupFixture : ::testing::Test {
     QStringList order;
@@ -54,7 +48,7 @@ struct StartupFixture : ::testing::Test {
         StartupSteps s = StartupSteps::standard();
         s.initSecrets = [this] {
             order << QStringLiteral("initSecrets");
-            ApiConstant::initSecrets(testDocument());
+            ApiConstant::initSecrets(testBuildConfig());
         };
         auto logger = s.startLogger;
         s.startLogger = [this, logger]() -> LogHub& {
@@ -94,7 +88,7 @@ TEST_F(StartupFixture, StepsRunInOrderAndTheObserverSeesHoldersMadeByTheLocator)
         order.clear();
         ApiConstant::resetForTests();
         runTask(appMain(args, recordingSteps()));
-        const QString dsn = QJsonDocument::fromJson(testDocument()).object().value(QStringLiteral("GLITCH_DSN_DESKTOP")).toString();
+        const QString dsn = QJsonDocument::fromJson(testBuildConfig()).object().value(QStringLiteral("GLITCH_DSN_DESKTOP")).toString();
         EXPECT_EQ(order, (QStringList{QStringLiteral("initSecrets"), QStringLiteral("startLogger"), QStringLiteral("initLocator"),
                                       QStringLiteral("initializeWindow"), QStringLiteral("readDsn"),
                                       QStringLiteral("startCrashReporting ") + dsn,

@@ -58,9 +58,9 @@
 #include "async_test.h"
 #include "fake_backend.h"
 #include "log_capture.h"
+#include "test_build_config.h"
 #include "tunnel_fixture.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,9 +73,7 @@ struct WindowProviders : ::testing::Test {
 
     void SetUp() override
     {
-        QFile config(QStringLiteral(ZANTO_TEST_BUILD_CONFIG));
-        config.open(QIODevice::ReadOnly);
-        ApiConstant::initSecrets(config.readAll().replace("http://127.0.0.1:9", backend.origin().toUtf8()));
+        ApiConstant::initSecrets(testBuildConfig(backend.origin()));
         PreferenceStore::setShared(store);
         PlatformService::setAppDirectoryOverride(f.program());
         Locator::_di(logs.log);
@@ -98,7 +96,6 @@ enum class Made { atOnce, onFirstUse };
 enum class Creation { built, shared };
 
 struct Row {
-    int number;
     const char* type;
     Made made;
     Creation creation;
@@ -107,9 +104,9 @@ struct Row {
 };
 
 template <typename T>
-Row row(int number, const char* type, Made made, Creation creation)
+Row row(const char* type, Made made, Creation creation)
 {
-    return {number, type, made, creation, [](ServiceLocator& h) { return h.isCreated<T>(); },
+    return {type, made, creation, [](ServiceLocator& h) { return h.isCreated<T>(); },
             [](ServiceLocator& h) -> std::pair<void*, void*> { return {h.get<T>().get(), sl.get<T>().get()}; }};
 }
 
@@ -118,44 +115,44 @@ TEST_F(WindowProviders, EveryRowOfTheTableIsProvidedAsItSays)
     using enum Made;
     using enum Creation;
     const Row rows[] = {
-        row<AdaptiveScreenCubit>(1, "AdaptiveScreenCubit", onFirstUse, shared),
-        row<AppCubit>(2, "AppCubit", onFirstUse, built),
-        row<AuthCubit>(3, "AuthCubit", onFirstUse, built),
-        row<AutostartCubit>(4, "AutostartCubit", onFirstUse, built),
-        row<CanUsePromocodeCubit>(5, "CanUsePromocodeCubit", onFirstUse, built),
-        row<ChatCubit>(6, "ChatCubit", onFirstUse, built),
-        row<CrashreportCubit>(8, "CrashreportCubit", onFirstUse, built),
-        row<DeeplinkCubit>(9, "DeeplinkCubit", onFirstUse, built),
-        row<DeviceInfoCubit>(10, "DeviceInfoCubit", atOnce, built),
-        row<DiscountTimerCubit>(11, "DiscountTimerCubit", onFirstUse, built),
-        row<DnsCubit>(12, "DnsCubit", atOnce, built),
-        row<ExceptionsCubit>(13, "ExceptionsCubit", atOnce, built),
-        row<FAQCubit>(14, "FAQCubit", onFirstUse, built),
-        row<IsFirsRunCubit>(15, "IsFirsRunCubit", onFirstUse, built),
-        row<KeyboardCubit>(16, "KeyboardCubit", onFirstUse, built),
-        row<KillSwitchCubit>(17, "KillSwitchCubit", atOnce, built),
-        row<LanguageCubit>(18, "LanguageCubit", onFirstUse, built),
-        row<LoggingScreenCubit>(19, "LoggingScreenCubit", onFirstUse, built),
-        row<NetworkErrorCubit>(20, "NetworkErrorCubit", onFirstUse, shared),
-        row<NotificationsCubit>(21, "NotificationsCubit", onFirstUse, built),
-        row<OnboardingCubit>(22, "OnboardingCubit", onFirstUse, built),
-        row<PopupCubit>(23, "PopupCubit", onFirstUse, built),
-        row<PromocodeCubit>(24, "PromocodeCubit", onFirstUse, shared),
-        row<QuestsCubit>(25, "QuestsCubit", onFirstUse, built),
-        row<RatingCubit>(26, "RatingCubit", onFirstUse, built),
-        row<ServerCubit>(27, "ServerCubit", onFirstUse, shared),
-        row<ServerSheetCubit>(28, "ServerSheetCubit", onFirstUse, built),
-        row<SpeedtestCubit>(29, "SpeedtestCubit", onFirstUse, built),
-        row<StoryCubit>(30, "StoryCubit", onFirstUse, built),
-        row<SubaccountCubit>(31, "SubaccountCubit", onFirstUse, built),
-        row<SubscriptionInfoCubit>(32, "SubscriptionInfoCubit", onFirstUse, shared),
-        row<PurchaseCubit>(33, "PurchaseCubit", onFirstUse, built),
-        row<TestDomainCubit>(34, "TestDomainCubit", onFirstUse, built),
-        row<ThemeCubit>(35, "ThemeCubit", onFirstUse, built),
-        row<VpnCubit>(36, "VpnCubit", onFirstUse, shared),
-        row<UpdateAppCubit>(37, "UpdateAppCubit", onFirstUse, shared),
+        row<AdaptiveScreenCubit>("AdaptiveScreenCubit", onFirstUse, shared),
+        row<AppCubit>("AppCubit", onFirstUse, built),
+        row<AuthCubit>("AuthCubit", onFirstUse, built),
+        row<AutostartCubit>("AutostartCubit", onFirstUse, built),
+        row<CanUsePromocodeCubit>("CanUsePromocodeCubit", onFirstUse, built),
+        row<ChatCubit>("ChatCubit", onFirstUse, built),
+        row<CrashreportCubit>("CrashreportCubit", onFirstUse, built),
+        row<DeeplinkCubit>("DeeplinkCubit", onFirstUse, built),
+        row<DeviceInfoCubit>("DeviceInfoCubit", atOnce, built),
+        row<DiscountTimerCubit>("DiscountTimerCubit", onFirstUse, built),
+        row<DnsCubit>("DnsCubit", atOnce, built),
+        row<ExceptionsCubit>("ExceptionsCubit", atOnce, built),
+        row<FAQCubit>("FAQCubit", onFirstUse, built),
+        row<IsFirsRunCubit>("IsFirsRunCubit", onFirstUse, built),
+        row<KeyboardCubit>("KeyboardCubit", onFirstUse, built),
+        row<KillSwitchCubit>("KillSwitchCubit", atOnce, built),
+        row<LanguageCubit>("LanguageCubit", onFirstUse, built),
+        row<LoggingScreenCubit>("LoggingScreenCubit", onFirstUse, built),
+        row<NetworkErrorCubit>("NetworkErrorCubit", onFirstUse, shared),
+        row<NotificationsCubit>("NotificationsCubit", onFirstUse, built),
+        row<OnboardingCubit>("OnboardingCubit", onFirstUse, built),
+        row<PopupCubit>("PopupCubit", onFirstUse, built),
+        row<PromocodeCubit>("PromocodeCubit", onFirstUse, shared),
+        row<QuestsCubit>("QuestsCubit", onFirstUse, built),
+        row<RatingCubit>("RatingCubit", onFirstUse, built),
+        row<ServerCubit>("ServerCubit", onFirstUse, shared),
+        row<ServerSheetCubit>("ServerSheetCubit", onFirstUse, built),
+        row<SpeedtestCubit>("SpeedtestCubit", onFirstUse, built),
+        row<StoryCubit>("StoryCubit", onFirstUse, built),
+        row<SubaccountCubit>("SubaccountCubit", onFirstUse, built),
+        row<SubscriptionInfoCubit>("SubscriptionInfoCubit", onFirstUse, shared),
+        row<PurchaseCubit>("PurchaseCubit", onFirstUse, built),
+        row<TestDomainCubit>("TestDomainCubit", onFirstUse, built),
+        row<ThemeCubit>("ThemeCubit", onFirstUse, built),
+        row<VpnCubit>("VpnCubit", onFirstUse, shared),
+        row<UpdateAppCubit>("UpdateAppCubit", onFirstUse, shared),
     };
-    ASSERT_EQ(std::size(rows), 36u); // with the clipboard holder (row 7, below) the table's 37
+    ASSERT_EQ(std::size(rows), 36u); // with the clipboard holder (below) the window's 37
 
     // Stored choices the first calls read, and a pane the first use of the panes resets.
     runTask(sl.get<KillSwitchStorage>()->saveKillSwitchValue(true));
@@ -165,15 +162,15 @@ TEST_F(WindowProviders, EveryRowOfTheTableIsProvidedAsItSays)
     ServiceLocator& h = *holders;
     h.createEager();
     for (const Row& r : rows)
-        EXPECT_EQ(r.created(h), r.made == Made::atOnce) << r.number << " " << r.type;
+        EXPECT_EQ(r.created(h), r.made == Made::atOnce) << r.type;
     EXPECT_FALSE(h.isCreated<ClipboardCubit>());
 
     for (const Row& r : rows) {
         const auto [window, locator] = r.instances(h);
         EXPECT_NE(window, nullptr) << r.type;
-        EXPECT_EQ(window == locator, r.creation == Creation::shared) << r.number << " " << r.type;
+        EXPECT_EQ(window == locator, r.creation == Creation::shared) << r.type;
     }
-    // Row 7 is made by the window itself, with no registration in the locator.
+    // The clipboard holder is made by the window itself, with no registration in the locator.
     EXPECT_NE(h.get<ClipboardCubit>(), nullptr);
     EXPECT_FALSE(sl.isRegistered<ClipboardCubit>());
     // The kit's ports are the window's holders.

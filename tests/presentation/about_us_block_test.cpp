@@ -18,9 +18,9 @@
 #include "log_capture.h"
 #include "screenshot.h"
 #include "temp_folders.h"
+#include "test_build_config.h"
 
 #include <QDir>
-#include <QFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -52,9 +52,7 @@ struct AboutUsBlockTest : KitTest {
     void SetUp() override
     {
         KitTest::SetUp();
-        QFile config(QStringLiteral(ZANTO_TEST_BUILD_CONFIG));
-        ASSERT_TRUE(config.open(QIODevice::ReadOnly));
-        ApiConstant::initSecrets(config.readAll());
+        ApiConstant::initSecrets(testBuildConfig());
     }
     void TearDown() override
     {

@@ -9,6 +9,7 @@
 #include "screenshot.h"
 
 #include "demo_data.h"
+#include "fake_launcher.h"
 #include "recording_chat.h"
 #include "view_helpers.h"
 
@@ -44,15 +45,6 @@
 #include <QPainter>
 #include <QUrl>
 
-struct AccountLauncher : UrlLauncher {
-    QList<QUrl> launched;
-    [[nodiscard]] QCoro::Task<bool> launchUrl(const QUrl& url) override
-    {
-        launched << url;
-        co_return true;
-    }
-};
-
 struct AccountFixture : HolderFixture {
     static constexpr qint64 kGb = 1'073'741'824;
 
@@ -68,7 +60,7 @@ struct AccountFixture : HolderFixture {
     std::unique_ptr<Router> router;
     std::unique_ptr<QWidget> view;
     ServiceLocator holders{QStringLiteral("test window")};
-    std::shared_ptr<AccountLauncher> launcher = std::make_shared<AccountLauncher>();
+    std::shared_ptr<FakeLauncher> launcher = std::make_shared<FakeLauncher>();
 
     void SetUp() override
     {
@@ -83,7 +75,7 @@ struct AccountFixture : HolderFixture {
         panes = makeCubit<AdaptiveScreenCubit>(&logs.log);
         panes->resetAllScreensWidgets();
         stories = makeCubit<StoryCubit>();
-        app = makeCubit<AppCubit>(logs.log, std::make_shared<AppRepository>(std::make_shared<AppApi>(client, dio)));
+        app = makeCubit<AppCubit>(logs.log, std::make_shared<AppRepository>(std::make_shared<AppApi>(client, dio, std::make_shared<DownloadClient>(), httpClientFactory(HttpClientRole::speedtest))));
         provide(subscription);
         provide(devices);
         provide(auth);

@@ -13,6 +13,7 @@
 
 #include "popup_router_fixture.h"
 #include "recording_chat.h"
+#include "test_build_config.h"
 
 namespace {
 
@@ -95,9 +96,7 @@ protected:
     void SetUp() override
     {
         PopupRouterTest::SetUp();
-        QFile config(QStringLiteral(ZANTO_TEST_BUILD_CONFIG));
-        config.open(QIODevice::ReadOnly);
-        ApiConstant::initSecrets(config.readAll());
+        ApiConstant::initSecrets(testBuildConfig());
         holders.replace<AdaptiveScreenCubit>(panes);
     }
     void TearDown() override

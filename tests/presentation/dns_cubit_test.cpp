@@ -43,7 +43,7 @@ struct DnsCubitTest : RepositoryFixture {
     }
     DnsCubit& make()
     {
-        cubit = makeCubit<DnsCubit>(logs.log, storage, std::make_shared<DnsRepository>(std::make_shared<AppApi>(client, dio), table),
+        cubit = makeCubit<DnsCubit>(logs.log, storage, std::make_shared<DnsRepository>(std::make_shared<AppApi>(client, dio, std::make_shared<DownloadClient>(), httpClientFactory(HttpClientRole::speedtest)), table),
                                     resolver);
         return *cubit;
     }

@@ -118,7 +118,7 @@ struct DnsScreenTest : RepositoryFixture {
         FocusService::reset();
         backend.on("GET", "/app/get-dns", FakeAnswer::json(R"({"default":["10.8.0.1"],"ad_free":["10.8.0.2"]})"));
         cubit = makeCubit<DnsCubit>(logs.log, std::make_shared<DnsStorage>(store),
-                                    std::make_shared<DnsRepository>(std::make_shared<AppApi>(client, dio), table),
+                                    std::make_shared<DnsRepository>(std::make_shared<AppApi>(client, dio, std::make_shared<DownloadClient>(), httpClientFactory(HttpClientRole::speedtest)), table),
                                     std::make_shared<FakeResolver>());
     }
     void TearDown() override

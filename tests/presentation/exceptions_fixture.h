@@ -70,7 +70,7 @@ struct ExceptionsFixture : RepositoryFixture {
                 throw PlatformError(QStringLiteral("picker"), *pickFail);
             co_return QVariant(picked); // a copy: co_return of a member moves from it
         });
-        repository = std::make_shared<ExceptionsRepository>(std::make_shared<AppApi>(client, dio), deviceInfo, appsDb, logs.log, inspector);
+        repository = std::make_shared<ExceptionsRepository>(std::make_shared<AppApi>(client, dio, std::make_shared<DownloadClient>(), httpClientFactory(HttpClientRole::speedtest)), deviceInfo, appsDb, logs.log, inspector);
         cubit = makeCubit<ExceptionsCubit>(logs.log, repository, inspector);
     }
 };

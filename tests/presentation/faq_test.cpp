@@ -47,7 +47,7 @@ void expectSeeThrough(QWidget* screen)
 
 struct FaqTest : RepositoryFixture {
     std::shared_ptr<LanguageStorage> language = std::make_shared<LanguageStorage>(store);
-    std::shared_ptr<FAQCubit> cubit = makeCubit<FAQCubit>(logs.log, [api = std::make_shared<AppApi>(client, dio), this]() -> QCoro::Task<QList<FAQModel>> {
+    std::shared_ptr<FAQCubit> cubit = makeCubit<FAQCubit>(logs.log, [api = std::make_shared<AppApi>(client, dio, std::make_shared<DownloadClient>(), httpClientFactory(HttpClientRole::speedtest)), this]() -> QCoro::Task<QList<FAQModel>> {
         const std::optional<QString> code = co_await language->getCurrentLanguage();
         co_return co_await api->getFAQList(code.value_or(QStringLiteral("en")));
     });

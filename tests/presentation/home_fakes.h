@@ -133,15 +133,8 @@ struct HomeFakes {
 
     HomeHolders holders() const
     {
-        HomeHolders h;
-        h.vpn = vpn;
-        h.servers = servers;
-        h.networkError = networkError;
-        h.subscription = subscription;
-        h.panes = panes;
-        h.auth = auth;
-        h.update = update;
-        return h;
+        return {.vpn = vpn, .servers = servers, .networkError = networkError, .subscription = subscription,
+                .panes = panes, .auth = auth, .update = update};
     }
 
     void setStatus(VpnStatus status) { vpn->emit(vpn->state().copyWith({.status = status})); }

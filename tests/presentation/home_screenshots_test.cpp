@@ -101,13 +101,7 @@ protected:
 
     HomeHolders holders() const
     {
-        HomeHolders h;
-        h.vpn = vpn;
-        h.servers = servers;
-        h.networkError = networkError;
-        h.subscription = subscription;
-        h.panes = panes;
-        return h;
+        return {.vpn = vpn, .servers = servers, .networkError = networkError, .subscription = subscription, .panes = panes};
     }
 
     template <typename Shoot>

@@ -10,33 +10,14 @@
 #include "foundation/router/popup_host.h"
 
 #include "async_test.h"
+#include "fake_launcher.h"
+#include "fake_popup_host.h"
 #include "kit_fixture.h"
 #include "layout_check.h"
 
 #include <QHBoxLayout>
 
 namespace {
-
-class FakeLauncher : public UrlLauncher {
-public:
-    QList<QUrl> launched;
-    QCoro::Task<bool> launchUrl(const QUrl& url) override
-    {
-        launched << url;
-        co_return true;
-    }
-};
-
-class CountingPopupHost : public PopupHost {
-public:
-    int opened = 0;
-    QCoro::Task<QVariant> open(PopupRequest request) override
-    {
-        delete request.content;
-        ++opened;
-        co_return QVariant();
-    }
-};
 
 class ButtonsTest : public KitTest {
 protected:
@@ -180,7 +161,7 @@ TEST_F(ButtonsTest, IconButtonWithoutFocusIdPressesButNeverRegisters)
 TEST_F(ButtonsTest, RedirectRunsTheFirstGivenStep)
 {
     auto launcher = std::make_shared<FakeLauncher>();
-    auto host = std::make_shared<CountingPopupHost>();
+    auto host = std::make_shared<FakePopupHost>(FakePopupHost::Closes::atOnce);
     sl.replace<UrlLauncher>(launcher);
     sl.replace<PopupHost>(host);
     struct Case {
@@ -198,7 +179,7 @@ TEST_F(ButtonsTest, RedirectRunsTheFirstGivenStep)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         launcher->launched.clear();
-        host->opened = 0;
+        host->opened.clear();
         bool actionRan = false;
         ButtonRedirect::Params p{.title = "Row", .subtitle = "Sub", .disabled = c.disabled, .focusId = "promocode_enter"};
         if (c.action)
@@ -211,7 +192,7 @@ TEST_F(ButtonsTest, RedirectRunsTheFirstGivenStep)
         show({row});
         QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
         QCoreApplication::processEvents();
-        const QString ran = actionRan ? "action" : !launcher->launched.isEmpty() ? "link" : host->opened ? "popup" : "";
+        const QString ran = actionRan ? "action" : !launcher->launched.isEmpty() ? "link" : !host->opened.isEmpty() ? "popup" : "";
         EXPECT_EQ(ran, c.ran);
         if (c.ran == "link") {
             EXPECT_EQ(launcher->launched.value(0), QUrl("https://zanto.example/apps"));

@@ -7,9 +7,18 @@
 #include "fake_popup_host.h"
 #include "log_capture.h"
 
+#include <QLabel>
 #include <gtest/gtest.h>
 
 namespace {
+
+// An error popup whose object name carries its texts: "title|text|code".
+QWidget* fakeErrorPopup(const QString& title, const QString& text, const QString& code)
+{
+    auto* w = new QLabel;
+    w->setObjectName(title + QLatin1Char('|') + text + QLatin1Char('|') + code);
+    return w;
+}
 
 class NetworkErrorCubitTest : public ::testing::Test {
 protected:

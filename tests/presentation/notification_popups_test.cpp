@@ -16,9 +16,9 @@
 #include "fake_backend.h"
 #include "popup_router_fixture.h"
 #include "temp_folders.h"
+#include "test_build_config.h"
 
 #include <QDir>
-#include <QFile>
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -56,9 +56,7 @@ protected:
     void SetUp() override
     {
         PopupRouterTest::SetUp();
-        QFile config(QStringLiteral(ZANTO_TEST_BUILD_CONFIG));
-        config.open(QIODevice::ReadOnly);
-        ApiConstant::initSecrets(config.readAll());
+        ApiConstant::initSecrets(testBuildConfig());
         ApiConstant::setBaseApiUrl(backend.origin());
         backend.on("PUT", "/notifications/*/*", FakeAnswer::json("{}"));
         runTask(deviceInfo->saveDeviceId(QStringLiteral("device-7")));

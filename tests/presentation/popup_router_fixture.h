@@ -16,6 +16,7 @@
 #include "presentation/window_holders.h"
 
 #include "async_test.h"
+#include "fake_launcher.h"
 #include "kit_fixture.h"
 #include "log_capture.h"
 #include "screenshot.h"
@@ -24,16 +25,6 @@
 #include <QUrl>
 
 #include <functional>
-
-struct RecordingLauncher : UrlLauncher {
-    bool answer = true;
-    QList<QUrl> launched;
-    [[nodiscard]] QCoro::Task<bool> launchUrl(const QUrl& url) override
-    {
-        launched << url;
-        co_return answer;
-    }
-};
 
 class PopupRouterTest : public KitTest {
 protected:
@@ -137,6 +128,6 @@ protected:
     LogCapture capture;
     std::unique_ptr<Router> router;
     ServiceLocator holders{QStringLiteral("test window")};
-    std::shared_ptr<RecordingLauncher> launcher = std::make_shared<RecordingLauncher>();
+    std::shared_ptr<FakeLauncher> launcher = std::make_shared<FakeLauncher>();
     std::unique_ptr<QWidget> view;
 };

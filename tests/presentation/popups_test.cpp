@@ -277,7 +277,7 @@ TEST_F(PopupsTest, ShareReportsTheLaunchOrFalseWhenClosedWithoutAChoice)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         reports.clear();
-        launcher->answer = row.launcherAnswer;
+        launcher->opens = row.launcherAnswer;
         share();
         ASSERT_TRUE(router->isPopupOpen());
         row.close();

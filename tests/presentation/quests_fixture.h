@@ -4,12 +4,14 @@
 // host on a shown window; the share-target popup and a recording URL launcher in the locator;
 // a test clock for every wait of the quests.
 
+#include "fake_launcher.h"
 #include "purchase_screens_fixture.h"
 
 #include "core/utils/logging/logger.h"
 #include "core/utils/platform/link_service.h"
 #include "data/datasource/local/prefs/chat_storage.h"
 #include "data/datasource/remote/chat_api.h"
+#include "data/datasource/remote/http/http_clients.h"
 #include "data/datasource/remote/quests_api.h"
 #include "data/repositories/chat_repository.h"
 #include "data/repositories/quests_repository.h"
@@ -18,15 +20,6 @@
 #include "presentation/bloc/quests/quests_cubit.h"
 #include "presentation/common_widgets/popups/share_source_popup.h"
 #include "presentation/screens/quests/wheel_of_fortune.h"
-
-struct QuestsRecordingLauncher : UrlLauncher {
-    QList<QUrl> launched;
-    [[nodiscard]] QCoro::Task<bool> launchUrl(const QUrl& url) override
-    {
-        launched << url;
-        co_return true;
-    }
-};
 
 inline QJsonObject questItemJson(const QString& type, const QString& callback, const QString& en, const QString& ru)
 {
@@ -65,7 +58,7 @@ struct QuestsFixture : PurchaseScreensFixture {
     std::shared_ptr<QuestsRepository> questsRepository;
     std::shared_ptr<ChatRepository> chat;
     std::shared_ptr<QuestsCubit> quests;
-    std::shared_ptr<QuestsRecordingLauncher> launcher = std::make_shared<QuestsRecordingLauncher>();
+    std::shared_ptr<FakeLauncher> launcher = std::make_shared<FakeLauncher>();
     static inline const QString kContacts = QStringLiteral("/public/api/v1/inboxes/inbox0/contacts");
 
     void SetUp() override
@@ -74,7 +67,7 @@ struct QuestsFixture : PurchaseScreensFixture {
         Clock::set(&clock);
         questsRepository = std::make_shared<QuestsRepository>(std::make_shared<QuestsApi>(client, dio), repos->deviceInfo);
         auto logger = std::make_shared<Logger>(logs.log, program, Logger::Identity{}, &crash);
-        chat = std::make_shared<ChatRepository>(logs.log, std::make_shared<ChatApi>(backend.origin() + "/", "inbox0"),
+        chat = std::make_shared<ChatRepository>(logs.log, std::make_shared<ChatApi>(std::make_shared<HelpDeskClient>(), backend.origin() + "/", "inbox0"),
                                                 std::make_shared<ChatStorage>(store), repos->deviceInfo, logger);
         quests = freshQuests();
         holders.replace<QuestsCubit>(quests);

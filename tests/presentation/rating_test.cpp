@@ -25,9 +25,9 @@
 #include "popup_router_fixture.h"
 #include "recording_chat.h"
 #include "temp_folders.h"
+#include "test_build_config.h"
 
 #include <QDir>
-#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,9 +48,7 @@ struct RatingParts {
 
     RatingParts()
     {
-        QFile config(QStringLiteral(ZANTO_TEST_BUILD_CONFIG));
-        config.open(QIODevice::ReadOnly);
-        ApiConstant::initSecrets(config.readAll());
+        ApiConstant::initSecrets(testBuildConfig());
         cubit = makeCubit<RatingCubit>(
             logs.log,
             RatingCubit::Repositories{.appVersion = std::make_shared<AppVersionRepository>(nullptr, std::make_shared<AppVersionStorage>(store)),

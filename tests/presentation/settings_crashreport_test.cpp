@@ -247,7 +247,8 @@ protected:
         CrashreportFormTest::SetUp();
         auto storage = std::make_shared<TestDomainStorage>(prefs);
         domains = makeCubit<TestDomainCubit>(log.log, storage,
-                                             std::make_shared<ApiDomainService>(log.log, storage, []() -> QCoro::Task<bool> { co_return false; }),
+                                             std::make_shared<ApiDomainService>(log.log, storage, []() -> QCoro::Task<bool> { co_return false; },
+                                                                                                httpClientFactory(HttpClientRole::domainRace), httpClientFactory(HttpClientRole::domainSheet)),
                                              [](int) {});
         // The test configuration names one address for every domain: a list that reads as one.
         domains->emit(TestDomainState{QStringLiteral("https://api2.zanto.example"),

@@ -82,7 +82,7 @@ protected:
         killSwitch = makeCubit<KillSwitchCubit>(std::make_shared<KillSwitchStorage>(prefs));
         holders.replace<KillSwitchCubit>(killSwitch);
         dns = makeCubit<DnsCubit>(log.log, std::make_shared<DnsStorage>(prefs),
-                                  std::make_shared<DnsRepository>(std::make_shared<AppApi>(client, dio), dnsTable()),
+                                  std::make_shared<DnsRepository>(std::make_shared<AppApi>(client, dio, std::make_shared<DownloadClient>(), httpClientFactory(HttpClientRole::speedtest)), dnsTable()),
                                   std::make_shared<FakeResolver>(QMap<QString, QString>{}));
         holders.replace<DnsCubit>(dns);
         autostart = makeCubit<AutostartCubit>(log.log, std::make_shared<XdgAutostart>(f.programFile(QStringLiteral("autostart")), QStringLiteral("zanto.desktop"),

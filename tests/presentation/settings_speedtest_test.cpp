@@ -22,7 +22,7 @@
 #include "core/config/theme/theme_app.h"
 #include "screenshot.h"
 #include "languages.h"
-#include "speedtest_configs.h"
+#include "test_config.h"
 
 #include <QVBoxLayout>
 

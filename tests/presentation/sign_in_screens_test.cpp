@@ -47,9 +47,9 @@
 #include "presentation/screens/scan_qr/screen_scan_qr.h"
 
 #include "temp_folders.h"
+#include "test_build_config.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLocale>
 #include <QPainter>
 
@@ -79,9 +79,7 @@ struct AuthScreenTest : HolderFixture {
         FocusService::reset();
         CurrentTheme::set(ThemeApp::items().at(0));
         timings().signInCodePause = 0ms;
-        QFile config(QStringLiteral(ZANTO_TEST_BUILD_CONFIG));
-        config.open(QIODevice::ReadOnly);
-        ApiConstant::initSecrets(config.readAll());
+        ApiConstant::initSecrets(testBuildConfig());
         auth = makeCubit<AuthCubit>(logs.log, repos->auth, repos->subscriptions);
         subscription = makeCubit<SubscriptionInfoCubit>(logs.log, repos->subscriptions, repos->payments, repos->auth, repos->subaccounts, repos->popups);
         devices = makeCubit<SubaccountCubit>(logs.log, repos->subaccounts);

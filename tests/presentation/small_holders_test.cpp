@@ -88,7 +88,7 @@ TEST_F(SmallHolders, TheKeyboardInsetIsItsWholePhysicalPixelsUntilTheHolderClose
 
 TEST_F(SmallHolders, TheWebsiteLinkIsTheFirstMirrorElseTheDownloadLink)
 {
-    auto cubit = makeCubit<AppCubit>(logs.log, std::make_shared<AppRepository>(std::make_shared<AppApi>(client, dio)));
+    auto cubit = makeCubit<AppCubit>(logs.log, std::make_shared<AppRepository>(std::make_shared<AppApi>(client, dio, std::make_shared<DownloadClient>(), httpClientFactory(HttpClientRole::speedtest))));
     struct Case {
         const char* name;
         FakeAnswer answer;

@@ -13,7 +13,7 @@
 #include "foundation/core/event_channel.h"
 
 #include "fake_backend.h"
-#include "speedtest_configs.h"
+#include "test_config.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -95,7 +95,7 @@ protected:
     {
         downloads << url;
         if (realDownloads)
-            return download::startSpeedtest(QUrl(url), path);
+            return download::startSpeedtest(httpClientFactory(HttpClientRole::speedtest), QUrl(url), path);
         auto channel = std::make_shared<EventChannel<SpeedtestResult>>();
         const PlannedDownload plan = plans.isEmpty() ? PlannedDownload{} : plans.takeFirst();
         channel->push({40, std::nullopt, std::nullopt});

@@ -17,8 +17,8 @@
 #include "log_capture.h"
 #include "screenshot.h"
 #include "temp_folders.h"
+#include "test_build_config.h"
 
-#include <QFile>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotimer.h>
@@ -44,12 +44,11 @@ struct SplashTest : ::testing::Test {
         releaseGate.setSingleShot(true);
         releaseGate.start(std::chrono::hours(24));
         // Every mirror is the fake backend.
-        QFile config(QStringLiteral(ZANTO_TEST_BUILD_CONFIG));
-        config.open(QIODevice::ReadOnly);
-        ApiConstant::initSecrets(config.readAll().replace("http://127.0.0.1:9", backend.origin().toUtf8()));
+        ApiConstant::initSecrets(testBuildConfig(backend.origin()));
         PreferenceStore::setShared(store);
         backend.on("GET", "/healthcheck", FakeAnswer::text("ok"));
-        domains = std::make_unique<ApiDomainService>(logs.log, testDomains, []() -> QCoro::Task<bool> { co_return true; });
+        domains = std::make_unique<ApiDomainService>(logs.log, testDomains, []() -> QCoro::Task<bool> { co_return true; },
+                                                     httpClientFactory(HttpClientRole::domainRace), httpClientFactory(HttpClientRole::domainSheet));
     }
     void TearDown() override
     {

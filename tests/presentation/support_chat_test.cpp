@@ -14,6 +14,7 @@
 #include "data/datasource/local/prefs/chat_storage.h"
 #include "data/datasource/local/prefs/device_info_storage.h"
 #include "data/datasource/remote/chat_api.h"
+#include "data/datasource/remote/http/http_clients.h"
 #include "data/repositories/chat_repository.h"
 #include "foundation/crash/crash_reporter.h"
 #include "presentation/bloc/chat/chat_cubit.h"
@@ -53,7 +54,7 @@ protected:
         addStandinHelpDesk(backend);
         auto deviceInfo = std::make_shared<DeviceInfoStorage>(log.log, prefs);
         runTask(deviceInfo->saveDeviceId(QStringLiteral("dev7_abcdef")));
-        auto api = std::make_shared<ChatApi>(backend.origin() + "/", QStringLiteral("inbox0"));
+        auto api = std::make_shared<ChatApi>(std::make_shared<HelpDeskClient>(), backend.origin() + "/", QStringLiteral("inbox0"));
         auto logger = std::make_shared<Logger>(log.log, f.program(), Logger::Identity{}, &crash);
         repository = std::make_shared<ChatRepository>(log.log, api, std::make_shared<ChatStorage>(prefs), deviceInfo, logger);
         ChatCubit::Platform platform;

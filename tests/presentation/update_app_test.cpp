@@ -77,7 +77,7 @@ struct UpdateFixture : RepositoryFixture {
 
     std::shared_ptr<UpdateAppCubit> make(QString programFolder = {})
     {
-        auto api = std::make_shared<AppApi>(client, dio);
+        auto api = std::make_shared<AppApi>(client, dio, std::make_shared<DownloadClient>(), httpClientFactory(HttpClientRole::speedtest));
         auto deviceInfoRepository = std::make_shared<DeviceInfoRepository>(logs.log, std::make_shared<IpApi>(client, dio),
                                                                            deviceInfo, versions);
         UpdateWindowsAppCubit::Platform platform;

@@ -500,7 +500,7 @@ TEST(VpnWiring, ThePortalProbeReachesThePortalOnlyWithA2xxAnswerInTime)
     timings().httpConnectTimeout = limit;
     timings().httpSendTimeout = limit;
     timings().httpReceiveTimeout = limit;
-    const std::shared_ptr<VpnPlatform> platform = desktopVpnPlatform(capture.log, nullptr);
+    const std::shared_ptr<VpnPlatform> platform = desktopVpnPlatform(capture.log, nullptr, httpClientFactory(HttpClientRole::portalProbe));
 
     const struct {
         QString url;

@@ -21,6 +21,7 @@
 #include "fake_backend.h"
 #include "holder_repositories.h"
 #include "log_capture.h"
+#include "test_build_config.h"
 #include "tunnel_fakes.h"
 #include "tunnel_fixture.h"
 
@@ -147,9 +148,7 @@ protected:
         subscriptions->subscription = testSubscription();
         subscriptions->traffic = TrafficInfoModel{};
         f.setCoreScript("log core says hi\nhang\n");
-        QFile secrets(QStringLiteral(ZANTO_TEST_BUILD_CONFIG));
-        secrets.open(QIODevice::ReadOnly);
-        ApiConstant::initSecrets(secrets.readAll());
+        ApiConstant::initSecrets(testBuildConfig());
         ApiConstant::setBaseApiUrl(backend.origin());
         makeHolders(f.program(), prefs);
     }

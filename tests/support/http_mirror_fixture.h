@@ -20,8 +20,8 @@
 #include "fake_backend.h"
 #include "log_capture.h"
 #include "temp_folders.h"
+#include "test_build_config.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
@@ -67,9 +67,7 @@ struct MirrorFixture : ::testing::Test {
         timings().httpReceiveTimeout = kGenerous;
         timings().sheetDownloadTimeout = kGenerous;
 
-        QFile f(QStringLiteral(ZANTO_TEST_BUILD_CONFIG));
-        f.open(QIODevice::ReadOnly);
-        QJsonObject config = QJsonDocument::fromJson(f.readAll()).object();
+        QJsonObject config = QJsonDocument::fromJson(testBuildConfig()).object();
         for (const char* key : kMirrorKeys) {
             mirrors.push_back(std::make_unique<FakeBackend>());
             mirrors.back()->on("GET", "/healthcheck", FakeAnswer::json(R"({"status":"ok"})"));
@@ -104,7 +102,7 @@ struct MirrorFixture : ::testing::Test {
         options.sheetHost = sheetHost.origin();
         options.storage = std::make_shared<ApiDomainStorage>(store);
         service = std::make_shared<ApiDomainService>(capture.log, testDomains, [this]() -> QCoro::Task<bool> { co_return online; },
-                                                     options);
+                                                     httpClientFactory(HttpClientRole::domainRace), httpClientFactory(HttpClientRole::domainSheet), options);
         auto language = std::make_shared<LanguageRepository>(std::make_shared<LanguageStorage>(store));
         dio = std::make_shared<DioService>([language] { return language->languageCode(); }, capture.log);
         HttpClientOptions clientOptions;

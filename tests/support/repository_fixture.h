@@ -25,9 +25,9 @@
 #include "log_capture.h"
 #include "started_work.h"
 #include "temp_folders.h"
+#include "test_build_config.h"
 
 #include <QDir>
-#include <QFile>
 #include <gtest/gtest.h>
 
 struct RepositoryFixture : ::testing::Test {
@@ -42,9 +42,7 @@ struct RepositoryFixture : ::testing::Test {
 
     void SetUp() override
     {
-        QFile config(QStringLiteral(ZANTO_TEST_BUILD_CONFIG));
-        config.open(QIODevice::ReadOnly);
-        ApiConstant::initSecrets(config.readAll());
+        ApiConstant::initSecrets(testBuildConfig());
         ApiConstant::setBaseApiUrl(backend.origin());
         PreferenceStore::setShared(store);
     }

@@ -69,44 +69,44 @@ std::unique_ptr<ServiceLocator> BlocProviders::getProviderList(const QStringList
 {
     auto holders = std::make_unique<ServiceLocator>(QStringLiteral("the window"));
     ServiceLocator& h = *holders;
-    provide<AdaptiveScreenCubit>(h, {.afterCreate = [](AdaptiveScreenCubit& panes) { panes.resetAllScreensWidgets(); }}); // 1
-    provide<AppCubit>(h);                                                                                                   // 2
-    provide<AuthCubit>(h);                                                                                                  // 3
+    provide<AdaptiveScreenCubit>(h, {.afterCreate = [](AdaptiveScreenCubit& panes) { panes.resetAllScreensWidgets(); }});
+    provide<AppCubit>(h);
+    provide<AuthCubit>(h);
     provide<AutostartCubit>(h, {.afterCreate = start(&AutostartCubit::checkIsAutostartEnabled,
-                                                     "autostart_cubit checkIsAutostartEnabled")});                          // 4
-    provide<CanUsePromocodeCubit>(h);                                                                                       // 5
-    provide<ChatCubit>(h);                                                                                                  // 6
-    h.registerLazySingleton<ClipboardCubit>([] { return makeCubit<ClipboardCubit>(); });                                   // 7
-    provide<CrashreportCubit>(h);                                                                                           // 8
-    provide<DeeplinkCubit>(h, {.afterCreate = [args](DeeplinkCubit& deeplink) { deeplink.handleDeeplink(args); }});       // 9
-    provide<DeviceInfoCubit>(h, {.eagerPosition = 10, .afterCreate = start(&DeviceInfoCubit::init, "device_info_cubit init")}); // 10
-    provide<DiscountTimerCubit>(h);                                                                                         // 11
-    provide<DnsCubit>(h, {.eagerPosition = 12});                                                                            // 12
-    provide<ExceptionsCubit>(h, {.eagerPosition = 13, .afterCreate = start(&ExceptionsCubit::loadData, "exceptions_cubit loadData")}); // 13
-    provide<FAQCubit>(h);                                                                                                   // 14
-    provide<IsFirsRunCubit>(h);                                                                                             // 15
-    provide<KeyboardCubit>(h);                                                                                              // 16
-    provide<KillSwitchCubit>(h, {.eagerPosition = 17, .afterCreate = start(&KillSwitchCubit::initValue, "kill_switch_cubit initValue")}); // 17
-    provide<LanguageCubit>(h);                                                                                              // 18
-    provide<LoggingScreenCubit>(h);                                                                                         // 19
-    provide<NetworkErrorCubit>(h);                                                                                          // 20
-    provide<NotificationsCubit>(h);                                                                                         // 21
-    provide<OnboardingCubit>(h);                                                                                            // 22
-    provide<PopupCubit>(h);                                                                                                 // 23
-    provide<PromocodeCubit>(h);                                                                                             // 24
-    provide<QuestsCubit>(h, {.afterCreate = start(&QuestsCubit::init, "quests_cubit init")});                               // 25
-    provide<RatingCubit>(h);                                                                                                // 26
-    provide<ServerCubit>(h);                                                                                                // 27
-    provide<ServerSheetCubit>(h);                                                                                           // 28
-    provide<SpeedtestCubit>(h);                                                                                             // 29
-    provide<StoryCubit>(h);                                                                                                 // 30
-    provide<SubaccountCubit>(h);                                                                                            // 31
-    provide<SubscriptionInfoCubit>(h);                                                                                      // 32
-    provide<PurchaseCubit>(h);                                                                                              // 33
-    provide<TestDomainCubit>(h, {.afterCreate = [](TestDomainCubit& domains) { domains.init(); }});                        // 34
-    provide<ThemeCubit>(h);                                                                                                 // 35
-    provide<VpnCubit>(h);                                                                                                   // 36
-    provide<UpdateAppCubit>(h, {.afterCreate = start(&UpdateAppCubit::checkAppVersion, "update_app_cubit checkAppVersion")}); // 37
+                                                     "autostart_cubit checkIsAutostartEnabled")});
+    provide<CanUsePromocodeCubit>(h);
+    provide<ChatCubit>(h);
+    h.registerLazySingleton<ClipboardCubit>([] { return makeCubit<ClipboardCubit>(); });
+    provide<CrashreportCubit>(h);
+    provide<DeeplinkCubit>(h, {.afterCreate = [args](DeeplinkCubit& deeplink) { deeplink.handleDeeplink(args); }});
+    provide<DeviceInfoCubit>(h, {.eagerPosition = 1, .afterCreate = start(&DeviceInfoCubit::init, "device_info_cubit init")});
+    provide<DiscountTimerCubit>(h);
+    provide<DnsCubit>(h, {.eagerPosition = 2});
+    provide<ExceptionsCubit>(h, {.eagerPosition = 3, .afterCreate = start(&ExceptionsCubit::loadData, "exceptions_cubit loadData")});
+    provide<FAQCubit>(h);
+    provide<IsFirsRunCubit>(h);
+    provide<KeyboardCubit>(h);
+    provide<KillSwitchCubit>(h, {.eagerPosition = 4, .afterCreate = start(&KillSwitchCubit::initValue, "kill_switch_cubit initValue")});
+    provide<LanguageCubit>(h);
+    provide<LoggingScreenCubit>(h);
+    provide<NetworkErrorCubit>(h);
+    provide<NotificationsCubit>(h);
+    provide<OnboardingCubit>(h);
+    provide<PopupCubit>(h);
+    provide<PromocodeCubit>(h);
+    provide<QuestsCubit>(h, {.afterCreate = start(&QuestsCubit::init, "quests_cubit init")});
+    provide<RatingCubit>(h);
+    provide<ServerCubit>(h);
+    provide<ServerSheetCubit>(h);
+    provide<SpeedtestCubit>(h);
+    provide<StoryCubit>(h);
+    provide<SubaccountCubit>(h);
+    provide<SubscriptionInfoCubit>(h);
+    provide<PurchaseCubit>(h);
+    provide<TestDomainCubit>(h, {.afterCreate = [](TestDomainCubit& domains) { domains.init(); }});
+    provide<ThemeCubit>(h);
+    provide<VpnCubit>(h);
+    provide<UpdateAppCubit>(h, {.afterCreate = start(&UpdateAppCubit::checkAppVersion, "update_app_cubit checkAppVersion")});
 
     // What the kit's popups need of the window's holders, reached through their own ports.
     h.registerLazySingleton<SupportChatPort>([&h]() -> std::shared_ptr<SupportChatPort> { return h.get<ChatCubit>(); });

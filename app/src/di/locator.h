@@ -2,16 +2,16 @@
 // The composition root: fills the service locator `sl` once at start-up.
 //
 // init() runs its steps in order, each awaited:
-//   1. _di(log): the registration table, rows 1 to 103 (locator.cpp lists them in order)
-//   2. _initDomain(log): the shared HTTP client (row 104) and the API domain for the start
+//   1. _di(log): every area's registrations (locator_areas.h), in the order locator.cpp gives
+//   2. _initDomain(log): the shared HTTP client of the backend and the API domain for the start
 //   3. the device details (DeviceInfoService::init)
 //   4. the device id (SubaccountRepository::initializeDeviceId)
 //   5. the SQLite library check (DatabaseApp::initialize)
 //   6. the connection holder's start (VpnCubit::initialize), which creates it with the shared
 //      catalogue, subscription and network-error holders
 //
-// Eager rows exist from step 1 on (the API-domain selector, the job object, DioService with the
-// language repository and its storage); lazy singletons are made at their first request and
+// Eager entries exist from step 1 on (the API-domain selector, the job object, DioService with
+// the language repository and its storage); lazy singletons are made at their first request and
 // shared from then on; factories make a new instance at every request.
 
 #include <qcoro/qcorotask.h>

@@ -21,10 +21,9 @@ template <typename M> QList<M> listOf(const QJsonArray& list, const QString& wha
 
 } // namespace
 
-AppApi::AppApi(std::shared_ptr<HttpClient> client, std::shared_ptr<DioService> dio)
-    : client_(std::move(client)),
-      dio_(std::move(dio)),
-      downloadClient_(std::make_shared<HttpClient>(HttpClientOptions::timed()))
+AppApi::AppApi(std::shared_ptr<HttpClient> client, std::shared_ptr<DioService> dio, std::shared_ptr<HttpClient> downloads,
+               HttpClientFactory speedtests)
+    : client_(std::move(client)), dio_(std::move(dio)), downloadClient_(std::move(downloads)), speedtestClients_(std::move(speedtests))
 {
 }
 
@@ -171,5 +170,5 @@ ProgressStream AppApi::downloadUpdate(QString savePath, QString url)
 
 SpeedtestStream AppApi::runSpeedtest(QString url, QString savePath)
 {
-    return download::startSpeedtest(QUrl(url), std::move(savePath));
+    return download::startSpeedtest(speedtestClients_, QUrl(url), std::move(savePath));
 }

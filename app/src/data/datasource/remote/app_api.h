@@ -4,13 +4,13 @@
 // update check, the FAQ, and the update and speed-test downloads.
 //
 // The update download is fetched from the installer's own host, never through the API-domain
-// switch: it runs on a client of its own with the shared client's limits and no interceptors,
+// switch: it runs on the download client given (the shared client's limits, no interceptors),
 // and only an https link is accepted (anything else ends the stream with an Exception, nothing
-// is requested).
+// is requested). Each speed test runs on a fresh client from the speed-test factory.
 
 #include "data/datasource/remote/file_download.h"
 #include "data/datasource/remote/rest_messages.h"
-#include "foundation/http/http_client.h"
+#include "data/datasource/remote/http/http_clients.h"
 #include "data/models/default_dns_model.h"
 #include "data/models/domain_exception_model.h"
 #include "data/models/exception_outbound_type.h"
@@ -28,7 +28,8 @@ class DioService;
 
 class AppApi {
 public:
-    AppApi(std::shared_ptr<HttpClient> client, std::shared_ptr<DioService> dio);
+    AppApi(std::shared_ptr<HttpClient> client, std::shared_ptr<DioService> dio, std::shared_ptr<HttpClient> downloads,
+           HttpClientFactory speedtests);
     ~AppApi();
 
     [[nodiscard]] QCoro::Task<> sendLogs(QString userId, QString text);
@@ -59,4 +60,5 @@ private:
     std::shared_ptr<HttpClient> client_;
     std::shared_ptr<DioService> dio_;
     std::shared_ptr<HttpClient> downloadClient_; // shared with downloads still running
+    HttpClientFactory speedtestClients_;
 };

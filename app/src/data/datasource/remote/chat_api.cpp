@@ -39,13 +39,16 @@ QByteArray quotedFileName(const QString& name)
 
 } // namespace
 
-ChatApi::ChatApi() : ChatApi(ApiConstant::chatAndDocLink(), ApiConstant::chatwootInboxId()) {}
+ChatApi::ChatApi(std::shared_ptr<HttpClient> client)
+    : ChatApi(std::move(client), ApiConstant::chatAndDocLink(), ApiConstant::chatwootInboxId())
+{
+}
 
-ChatApi::ChatApi(QString link, QString inboxId)
+ChatApi::ChatApi(std::shared_ptr<HttpClient> client, QString link, QString inboxId)
     : link_(std::move(link)),
       contactsPath_(link_ + QStringLiteral("/public/api/v1/inboxes/") + QString::fromUtf8(QUrl::toPercentEncoding(inboxId))
                     + QStringLiteral("/contacts")),
-      client_(std::make_shared<HttpClient>(HttpClientOptions::timed()))
+      client_(std::move(client))
 {
     reconnect_.setSingleShot(true);
     connect(&reconnect_, &QTimer::timeout, this, [this] { connectSocket(token_); });

@@ -4,8 +4,8 @@
 // REST paths hang below the contacts path: CHAT_AND_DOC_LINK + "/public/api/v1/inboxes/" +
 // CHATWOOT_INBOX_ID + "/contacts", joined as they stand (with a link that ends in "/" the path
 // begins with "//"); ids are percent-encoded path segments. The help desk is not the backend:
-// the calls go on a client of their own (the shared 15 s limits, no interceptors, no domain
-// switch). Every call accepts only the status 200; another status of the success range fails
+// the calls go on the client given (the help desk's own: the backend's limits, no interceptors,
+// no domain switch). Every call accepts only the status 200; another status of the success range fails
 // with Exception "Unexpected error", any other status or a transport failure with the
 // client's HttpError (which carries the answer).
 //
@@ -37,8 +37,8 @@ class ChatApi : public QObject {
     Q_OBJECT
 public:
     // link and inboxId default to CHAT_AND_DOC_LINK and CHATWOOT_INBOX_ID.
-    ChatApi();
-    ChatApi(QString link, QString inboxId);
+    explicit ChatApi(std::shared_ptr<HttpClient> client);
+    ChatApi(std::shared_ptr<HttpClient> client, QString link, QString inboxId);
     ~ChatApi() override;
 
     // A socket message (or frame) above this size closes the socket with an error line; it is

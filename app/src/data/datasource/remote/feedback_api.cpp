@@ -32,17 +32,14 @@ QUrl FeedBackApi::defaultRelay()
 
 qint64 FeedBackApi::defaultThreadId() { return ApiConstant::integer(QStringLiteral("TELEGRAM_FEEDBACK_THREAD_ID")); }
 
-FeedBackApi::FeedBackApi(LogHub& log, std::shared_ptr<DioService> dio)
-    : FeedBackApi(log, std::move(dio), defaultRelay(), defaultThreadId())
+FeedBackApi::FeedBackApi(LogHub& log, std::shared_ptr<DioService> dio, std::shared_ptr<HttpClient> client)
+    : FeedBackApi(log, std::move(dio), std::move(client), defaultRelay(), defaultThreadId())
 {
 }
 
-FeedBackApi::FeedBackApi(LogHub& log, std::shared_ptr<DioService> dio, QUrl relay, qint64 threadId)
-    : log_(log),
-      dio_(std::move(dio)),
-      relay_(std::move(relay)),
-      threadId_(threadId),
-      client_(std::make_shared<HttpClient>(HttpClientOptions::timed()))
+FeedBackApi::FeedBackApi(LogHub& log, std::shared_ptr<DioService> dio, std::shared_ptr<HttpClient> client, QUrl relay,
+                         qint64 threadId)
+    : log_(log), dio_(std::move(dio)), client_(std::move(client)), relay_(std::move(relay)), threadId_(threadId)
 {
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Posts a feedback text (speed-test and configuration-check reports) to the messenger relay on
-// the crash-report host. It has a client of its own (15 s limits, no interceptors, no domain
-// switch) and returns as soon as the request has been started: the answer and any later
+// the crash-report host. It sends on the client given (the relay's own: the backend's limits, no
+// interceptors, no domain switch) and returns as soon as the request has been started: the answer and any later
 // failure are ignored.
 
 #include "foundation/http/http_client.h"
@@ -19,8 +19,8 @@ public:
     // relay: the relay endpoint; threadId: the topic that receives feedback. Both default to
     // the build configuration (the crash-report host + "/telegramproxy/sendMessage", and
     // TELEGRAM_FEEDBACK_THREAD_ID).
-    FeedBackApi(LogHub& log, std::shared_ptr<DioService> dio);
-    FeedBackApi(LogHub& log, std::shared_ptr<DioService> dio, QUrl relay, qint64 threadId);
+    FeedBackApi(LogHub& log, std::shared_ptr<DioService> dio, std::shared_ptr<HttpClient> client);
+    FeedBackApi(LogHub& log, std::shared_ptr<DioService> dio, std::shared_ptr<HttpClient> client, QUrl relay, qint64 threadId);
     ~FeedBackApi();
 
     // Body {chat_id: the configured chat id as decimal text, message_thread_id, text}.
@@ -33,7 +33,7 @@ public:
 private:
     LogHub& log_;
     std::shared_ptr<DioService> dio_;
+    std::shared_ptr<HttpClient> client_; // shared with requests still running
     QUrl relay_;
     qint64 threadId_;
-    std::shared_ptr<HttpClient> client_; // shared with requests still running
 };

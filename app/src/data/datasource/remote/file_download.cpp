@@ -84,10 +84,10 @@ struct SpeedtestProgress {
     bool lengthUnknown = false;
 };
 
-QCoro::Task<> runSpeedtest(QUrl url, QString savePath, SpeedtestStream channel)
+QCoro::Task<> runSpeedtest(HttpClientFactory clients, QUrl url, QString savePath, SpeedtestStream channel)
 {
     try {
-        auto client = std::make_unique<HttpClient>(HttpClientOptions{});
+        const std::unique_ptr<HttpClient> client = clients();
         auto progress = std::make_shared<SpeedtestProgress>();
         auto cancel = std::make_shared<HttpCancelToken>();
         auto onProgress = [channel, progress, cancel](qint64 received, qint64 total) {
@@ -135,10 +135,10 @@ ProgressStream startUpdate(std::shared_ptr<HttpClient> client, QUrl url, QString
     return channel;
 }
 
-SpeedtestStream startSpeedtest(QUrl url, QString savePath)
+SpeedtestStream startSpeedtest(HttpClientFactory clients, QUrl url, QString savePath)
 {
     auto channel = std::make_shared<EventChannel<SpeedtestResult>>();
-    runSpeedtest(std::move(url), std::move(savePath), channel);
+    runSpeedtest(std::move(clients), std::move(url), std::move(savePath), channel);
     return channel;
 }
 

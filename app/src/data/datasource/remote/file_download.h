@@ -15,6 +15,7 @@
 //                        the last progress report). A reader that closes the stream ends
 //                        the transfer at its next progress report.
 
+#include "data/datasource/remote/http/http_clients.h"
 #include "data/models/speedtest_result.h"
 #include "foundation/core/event_channel.h"
 
@@ -22,8 +23,6 @@
 #include <QUrl>
 
 #include <memory>
-
-class HttpClient;
 
 using ProgressStream = std::shared_ptr<EventChannel<int>>;
 using SpeedtestStream = std::shared_ptr<EventChannel<SpeedtestResult>>;
@@ -39,8 +38,8 @@ double speedMbps(qint64 totalBytes, qint64 elapsedMs);
 // <N> bytes"; an answer without a length ends at its first bytes with the no-length error.
 inline constexpr qint64 kMaxUpdateBytes = qint64(512) << 20;
 ProgressStream startUpdate(std::shared_ptr<HttpClient> client, QUrl url, QString savePath);
-// The download runs on a fresh client of its own (no interceptors, no limits but the stall
-// timeout), made and dropped with it.
-SpeedtestStream startSpeedtest(QUrl url, QString savePath);
+// The download runs on a fresh client from `clients` (the speed test's: no interceptors, no
+// limits but the stall timeout), made and dropped with it.
+SpeedtestStream startSpeedtest(HttpClientFactory clients, QUrl url, QString savePath);
 
 } // namespace download

@@ -94,8 +94,9 @@ QString kindName(ConnectivityResult kind)
 
 class DesktopVpnPlatform : public VpnPlatform {
 public:
-    DesktopVpnPlatform(LogHub& log, std::shared_ptr<ConnectivityChecker> c, std::function<void(const QString&)> tray)
-        : log_(log), connectivity_(std::move(c)), tray_(std::move(tray)) {}
+    DesktopVpnPlatform(LogHub& log, std::shared_ptr<ConnectivityChecker> c, HttpClientFactory probeClients,
+                       std::function<void(const QString&)> tray)
+        : log_(log), connectivity_(std::move(c)), probeClients_(std::move(probeClients)), tray_(std::move(tray)) {}
 
     QCoro::Task<QStringList> connectionKinds() override
     {
@@ -111,12 +112,11 @@ public:
 
     QCoro::Task<bool> probe(QString url) override
     {
-        // A fresh client (fresh connections, none of the backend's interceptors) with the
-        // backend's limits.
-        HttpClient client(HttpClientOptions::timed());
+        // A fresh client: fresh connections, none of the backend's interceptors.
+        const std::unique_ptr<HttpClient> client = probeClients_();
         bool reached = false;
         try {
-            co_await client.send(HttpRequest::get(QUrl(url)));
+            co_await client->send(HttpRequest::get(QUrl(url)));
             reached = true;
         } catch (const HttpError&) {
         }
@@ -134,6 +134,7 @@ public:
 private:
     LogHub& log_;
     std::shared_ptr<ConnectivityChecker> connectivity_;
+    HttpClientFactory probeClients_;
     std::function<void(const QString&)> tray_;
 };
 
@@ -174,9 +175,9 @@ std::shared_ptr<VpnFeedback> vpnFeedbackOf(std::shared_ptr<FeedBackRepository> r
 }
 
 std::shared_ptr<VpnPlatform> desktopVpnPlatform(LogHub& log, std::shared_ptr<ConnectivityChecker> connectivity,
-                                                std::function<void(const QString&)> setTrayIcon)
+                                                HttpClientFactory probeClients, std::function<void(const QString&)> setTrayIcon)
 {
-    return std::make_shared<DesktopVpnPlatform>(log, std::move(connectivity), std::move(setTrayIcon));
+    return std::make_shared<DesktopVpnPlatform>(log, std::move(connectivity), std::move(probeClients), std::move(setTrayIcon));
 }
 
 std::shared_ptr<VpnJobObject> vpnJobObjectOf(std::shared_ptr<JobObjectManagerService> service)

@@ -41,16 +41,6 @@ private:
     std::shared_ptr<EventChannel<bool>> ended_ = std::make_shared<EventChannel<bool>>();
 };
 
-// The client of one race's probes. Shared, so that a long list costs one network thread and one
-// connection per origin rather than a client each; a new one per race, so that every probe's
-// time includes its connection. Deleted from the event loop once its last probe is done.
-std::shared_ptr<HttpClient> makeRaceClient()
-{
-    HttpClientOptions options;
-    options.timeouts = [] { return HttpTimeouts{timings().healthCheckProbeTimeout, std::nullopt, timings().healthCheckProbeTimeout}; };
-    return std::shared_ptr<HttpClient>(new HttpClient(options), [](HttpClient* c) { c->deleteLater(); });
-}
-
 bool isTimeoutError(const std::exception_ptr& error)
 {
     try {
@@ -65,8 +55,9 @@ bool isTimeoutError(const std::exception_ptr& error)
 } // namespace
 
 ApiDomainService::ApiDomainService(LogHub& log, std::shared_ptr<TestDomainStorage> testDomainStorage, NetworkCheck hasNetwork,
-                                   Options options)
-    : log_(&log), testDomainStorage_(std::move(testDomainStorage)), hasNetwork_(std::move(hasNetwork)), options_(std::move(options)),
+                                   HttpClientFactory raceClients, HttpClientFactory sheetClients, Options options)
+    : log_(&log), testDomainStorage_(std::move(testDomainStorage)), hasNetwork_(std::move(hasNetwork)),
+      raceClients_(std::move(raceClients)), sheetClients_(std::move(sheetClients)), options_(std::move(options)),
       storage_(options_.storage ? options_.storage : std::make_shared<ApiDomainStorage>())
 {
 }
@@ -150,7 +141,11 @@ QCoro::Task<> ApiDomainService::checkAndSaveBestDomain(std::optional<QStringList
     try {
         auto end = std::make_shared<RaceEnd>(list.size());
         {
-            const std::shared_ptr<HttpClient> client = makeRaceClient(); // from here on, held by the probes only
+            // One client for the race's probes, so that a long list costs one network thread and one
+            // connection per origin rather than a client each; a new one per race, so that every
+            // probe's time includes its connection. From here on it is held by the probes only,
+            // and deleted from the event loop once its last probe is done.
+            const std::shared_ptr<HttpClient> client(raceClients_().release(), [](HttpClient* c) { c->deleteLater(); });
             for (const QString& domain : list)
                 runDetached(_checkIsDomainAvailable(domain, client, results_, log_, [end](bool succeeded) { end->probeEnded(succeeded); }),
                             QStringLiteral("api_domain_service _checkIsDomainAvailable"));
@@ -239,7 +234,7 @@ QCoro::Task<QStringList> ApiDomainService::_loadGoogleSheetDomains()
                                {{QStringLiteral("format"), QStringLiteral("csv")}});
         // A fresh client; the whole download must end within its deadline and its size limit, so
         // a stalled or endless sheet host can neither hold the start-up nor fill the memory.
-        HttpClient client;
+        const std::unique_ptr<HttpClient> client = sheetClients_();
         HttpRequest request = HttpRequest::get(url);
         request.maxBodyBytes = kMaxSheetBytes;
         request.cancelToken = std::make_shared<HttpCancelToken>();
@@ -251,7 +246,7 @@ QCoro::Task<QStringList> ApiDomainService::_loadGoogleSheetDomains()
         std::optional<HttpResponse> response;
         std::optional<HttpError> error;
         try {
-            response = co_await client.send(request);
+            response = co_await client->send(request);
         } catch (const HttpError& e) {
             error = e;
         }

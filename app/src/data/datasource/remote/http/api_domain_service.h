@@ -27,6 +27,7 @@
 // is larger than kMaxSheetBytes.
 
 #include "data/datasource/remote/http/api_domain_rules.h"
+#include "data/datasource/remote/http/http_clients.h"
 #include "foundation/core/app_error.h"
 
 #include <QObject>
@@ -41,7 +42,6 @@
 #include <memory>
 #include <optional>
 
-class HttpClient;
 class Stopwatch;
 class LogHub;
 class ApiDomainStorage;
@@ -68,8 +68,10 @@ public:
 
     using Options = ApiDomainOptions;
 
+    // raceClients makes the client of each race, sheetClients that of each download of the
+    // spreadsheet list.
     ApiDomainService(LogHub& log, std::shared_ptr<TestDomainStorage> testDomainStorage, NetworkCheck hasNetwork,
-                     Options options = Options());
+                     HttpClientFactory raceClients, HttpClientFactory sheetClients, Options options = Options());
     ~ApiDomainService() override;
 
     [[nodiscard]] QCoro::Task<> setInitDomain();
@@ -111,6 +113,8 @@ private:
     QPointer<LogHub> log_;
     std::shared_ptr<TestDomainStorage> testDomainStorage_;
     NetworkCheck hasNetwork_;
+    HttpClientFactory raceClients_;
+    HttpClientFactory sheetClients_;
     Options options_;
     std::shared_ptr<ApiDomainStorage> storage_;
     QString _currentDomain;
