@@ -9,6 +9,7 @@
 
 #include "data/datasource/local/prefs/dns_storage.h"
 #include "data/datasource/local/prefs/kill_switch_storage.h"
+#include "foundation/core/clock.h"
 #include "foundation/logging/log_hub.h"
 #include "foundation/prefs/preference_store.h"
 #include "foundation/process/system_tools.h"
@@ -115,7 +116,7 @@ int main(int argc, char** argv)
     deps.programFolder = program;
     SystemTools tools;
     V2rayDesktop::Ports ports{defaultCoreProcessControl(tools, core), nullptr, nullptr};
-    auto holder = V2rayDesktopCubit::create(log, deps, ports, {});
+    auto holder = V2rayDesktopCubit::create(log, Clock::current(), deps, ports, {});
     auto* vpn = static_cast<V2rayDesktopCubit*>(holder.get());
 
     std::vector<double> connectMs, bareMs;

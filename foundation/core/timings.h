@@ -81,6 +81,7 @@ struct Timings {
     ms snackBarShort{2'000};
     ms themeChangeAnimation{200};
     ms storyDuration{10'000}; // each tip story of the story viewer
+    ms friendCodePaneReset{1'000}; // after a friend's code: the subscription side pane's default block
 
     // Quests: the shortest daily roll, the pause between the wheel's stop and its prize, the
     // confetti's delay after a prize, a link challenge's claim after its page opened, the share check

@@ -12,6 +12,8 @@
 //   - scalars, enums, QString, QByteArray and std::optional of those compare by value;
 //   - every record says so itself with `static constexpr bool kValueEquality = true|false;`
 //     A record with kValueEquality = false passes every emit.
+// update(change) is emit(copy) for a copy of the state that change(copy) has modified, under the
+// same rules; it is the form for a setter that changes a field or two.
 //
 // Delivery: every emit that passes is one transition (previous, next). While stateChanged() is
 // being delivered, transition() is the transition being delivered. A listener that emits
@@ -109,6 +111,14 @@ public:
         queue_.push_back({std::move(previous), std::move(next)});
         if (!inDelivery_)
             deliverQueued();
+    }
+
+    template <typename Change>
+    void update(Change&& change)
+    {
+        S next = state_;
+        std::forward<Change>(change)(next);
+        emit(std::move(next));
     }
 
 protected:

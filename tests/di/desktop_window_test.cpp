@@ -8,6 +8,7 @@
 #include "core/config/window/window_controller.h"
 #include "di/app_router.h"
 #include "di/zanto_vpn.h"
+#include "foundation/core/clock.h"
 #include "foundation/router/router.h"
 #include "presentation/context_menu/context_menu_app.h"
 #include "presentation/context_menu/context_menu_wiring.h"
@@ -50,7 +51,7 @@ struct DesktopWindow : ::testing::Test {
         auto* layout = new QVBoxLayout(view);
         layout->setContentsMargins(0, 0, 0, 0);
         auto holders = std::make_unique<ServiceLocator>(QStringLiteral("the window"));
-        menus = new ContextMenuApp(new ZantoVpn({}, std::move(holders), router),
+        menus = new ContextMenuApp(new ZantoVpn({}, std::move(holders), router), Clock::current(),
                                    {.connection = menuConnectionOf(nullptr, capture.log),
                                     .servers = std::make_shared<EmptyCatalogue>(),
                                     .tray = tray,

@@ -85,9 +85,4 @@ struct StandinWindowFixture : ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
         settle();
     }
-    static void settle()
-    {
-        runQueuedWork();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 };

@@ -7,6 +7,10 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <vector>
+
 namespace {
 
 struct ValueState {
@@ -97,6 +101,52 @@ TEST_F(ObserverFixture, EmitAfterCloseIsReportedNotDelivered)
     EXPECT_EQ(history.last().kind, LogKind::error);
     EXPECT_EQ(history.last().message, QStringLiteral("IntCubit"));
     EXPECT_TRUE(history.last().error.contains(QStringLiteral("close")));
+}
+
+TEST_F(ObserverFixture, UpdateChangesACopyAndEmitsItUnderEmitsRules)
+{
+    struct Row {
+        const char* name;
+        std::optional<ValueState> before; // emitted first, if any
+        bool closed;
+        std::function<void(ValueState&)> change;
+        int emits; // after the setup
+        ValueState after;
+    };
+    const std::vector<Row> rows{
+        {"a changed field", std::nullopt, false, [](ValueState& s) { s.count = 1; }, 1, {1, {}}},
+        {"the first update passes though it changes nothing", std::nullopt, false, [](ValueState&) {}, 1, {}},
+        {"no change after an emit is dropped", ValueState{1, {}}, false, [](ValueState& s) { s.count = 1; }, 0, {1, {}}},
+        {"the other fields are kept", ValueState{1, QStringLiteral("a")}, false,
+         [](ValueState& s) { s.label = QStringLiteral("b"); }, 1, {1, QStringLiteral("b")}},
+        {"nothing after close", std::nullopt, true, [](ValueState& s) { s.count = 1; }, 0, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto cubit = makeCubit<CounterCubit>();
+        if (row.before)
+            cubit->emit(*row.before);
+        const ValueState previous = cubit->state();
+        if (row.closed)
+            cubit->close();
+        int emits = 0;
+        QObject::connect(cubit.get(), &CubitBase::stateChanged, [&] { ++emits; });
+        cubit->update(row.change);
+        EXPECT_EQ(emits, row.emits);
+        EXPECT_EQ(cubit->state(), row.after);
+        if (row.emits == 1)
+            EXPECT_EQ(cubit->transition().previous, previous);
+        if (row.closed)
+            EXPECT_EQ(capture.log.history().last().kind, LogKind::error);
+    }
+
+    // A record without value equality passes every update.
+    auto plain = makeCubit<PlainCubit>();
+    int emits = 0;
+    QObject::connect(plain.get(), &CubitBase::stateChanged, [&] { ++emits; });
+    plain->update([](PlainState&) {});
+    plain->update([](PlainState&) {});
+    EXPECT_EQ(emits, 2);
 }
 
 TEST_F(ObserverFixture, ListenFiresOnlyOnMatchingTransitionsAfterAttaching)

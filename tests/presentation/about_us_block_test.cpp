@@ -12,8 +12,10 @@
 #include "presentation/common_widgets/buttons/redirect_rows.h"
 #include "presentation/common_widgets/popups/snack_bar.h"
 #include "presentation/common_widgets/text_input/text_app.h"
+#include "presentation/common_widgets/layout/scroll_app.h"
 
 #include "async_test.h"
+#include "each_theme_and_language.h"
 #include "kit_fixture.h"
 #include "log_capture.h"
 #include "screenshot.h"
@@ -48,11 +50,13 @@ struct AboutUsBlockTest : KitTest {
     SnackSpy snacks;
     QStringList went;
     VersionGate gate;
+    QObject scrollBarLook; // the window's, for as long as the test runs
 
     void SetUp() override
     {
         KitTest::SetUp();
         ApiConstant::initSecrets(testBuildConfig());
+        themeEveryScrollBar(&scrollBarLook);
     }
     void TearDown() override
     {
@@ -208,27 +212,22 @@ TEST_F(AboutUsBlockTest, InAShortPaneNothingIsCutOrOverlappedAndTheBlockScrolls)
 TEST_F(AboutUsBlockTest, ScreenshotsOfTheAboutBlockInBothThemesAndLanguages)
 {
     holder = makeCubit<LoggingScreenCubit>(logs.log, storage);
-    for (int themeIndex : {0, 1}) {
-        for (const char* language : {"en", "ru"}) {
-            useTheme(themeIndex);
-            CurrentLanguage::set(QLocale(language));
-            QWidget page;
-            page.setAutoFillBackground(true);
-            page.setPalette(ThemeApp::palette(CurrentTheme::data()));
-            page.setStyleSheet(ThemeApp::styleSheet(CurrentTheme::data()));
-            auto* layout = new QVBoxLayout(&page);
-            layout->setContentsMargins(24, 24, 24, 24);
-            auto* about = block();
-            layout->addWidget(about, 1);
-            auto* toggle = new AddLogsToggle({.focusId = "", .onToggle = [] {}, .value = true});
-            layout->addWidget(toggle);
-            page.resize(480, 760); // room for the whole block: it scrolls only in a shorter pane
-            page.show();
-            ASSERT_TRUE(waitUntil([&] { return about->versionText()->text().endsWith("2.3.4"); }));
-            page.setFocus();
-            EXPECT_FALSE(saveScreenshot(page, QStringLiteral("about_us_block_%1_%2").arg(themeIndex ? "light" : "dark", language)).isEmpty());
-        }
-    }
+    inEachThemeAndLanguage([&](const Look& look) {
+        QWidget page;
+        page.setAutoFillBackground(true);
+        page.setPalette(ThemeApp::palette(CurrentTheme::data()));
+        auto* layout = new QVBoxLayout(&page);
+        layout->setContentsMargins(24, 24, 24, 24);
+        auto* about = block();
+        layout->addWidget(about, 1);
+        auto* toggle = new AddLogsToggle({.focusId = "", .onToggle = [] {}, .value = true});
+        layout->addWidget(toggle);
+        page.resize(480, 760); // room for the whole block: it scrolls only in a shorter pane
+        page.show();
+        ASSERT_TRUE(waitUntil([&] { return about->versionText()->text().endsWith("2.3.4"); }));
+        page.setFocus();
+        EXPECT_FALSE(saveScreenshot(page, QStringLiteral("about_us_block_%1").arg(look.name())).isEmpty());
+    });
 }
 
 } // namespace

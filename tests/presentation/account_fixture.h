@@ -9,6 +9,7 @@
 #include "screenshot.h"
 
 #include "demo_data.h"
+#include "each_theme_and_language.h"
 #include "fake_launcher.h"
 #include "recording_chat.h"
 #include "view_helpers.h"
@@ -27,6 +28,7 @@
 #include "data/repositories/vpn_repository.h"
 #include "presentation/bloc/rating/rating_cubit.h"
 #include "foundation/core/async.h"
+#include "foundation/core/clock.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/navigator_view.h"
@@ -37,6 +39,7 @@
 #include "presentation/bloc/story/story_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
+#include "presentation/common_widgets/layout/scroll_app.h"
 #include "presentation/screens/story/story_viewer_screen.h"
 #include "presentation/window_holders.h"
 
@@ -58,6 +61,7 @@ struct AccountFixture : HolderFixture {
     QStringList ratingLinks; // links the rating holder opened
     std::shared_ptr<RatingCubit> rating;
     std::unique_ptr<Router> router;
+    QObject scrollBarLook; // the window's, for as long as the test runs
     std::unique_ptr<QWidget> view;
     ServiceLocator holders{QStringLiteral("test window")};
     std::shared_ptr<FakeLauncher> launcher = std::make_shared<FakeLauncher>();
@@ -71,7 +75,7 @@ struct AccountFixture : HolderFixture {
         subscription = makeCubit<SubscriptionInfoCubit>(logs.log, repos->subscriptions, repos->payments, repos->auth,
                                                         repos->subaccounts, repos->popups);
         devices = makeCubit<SubaccountCubit>(logs.log, repos->subaccounts);
-        auth = makeCubit<AuthCubit>(logs.log, repos->auth, repos->subscriptions);
+        auth = makeCubit<AuthCubit>(logs.log, Clock::current(), repos->auth, repos->subscriptions);
         panes = makeCubit<AdaptiveScreenCubit>(&logs.log);
         panes->resetAllScreensWidgets();
         stories = makeCubit<StoryCubit>();
@@ -109,6 +113,7 @@ struct AccountFixture : HolderFixture {
         sl.replace<LogHub>(std::shared_ptr<LogHub>(&logs.log, [](LogHub*) {}));
         sl.replace<PopupHost>(std::shared_ptr<PopupHost>(router.get(), [](PopupHost*) {}));
         sl.replace<UrlLauncher>(launcher);
+        themeEveryScrollBar(&scrollBarLook);
         view.reset(router->createView());
         view->resize(800, 652);
         view->show();
@@ -144,11 +149,6 @@ struct AccountFixture : HolderFixture {
         holders.registerLazySingleton<T>([holder] { return holder; });
     }
 
-    static void settle()
-    {
-        runQueuedWork();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 
     // The object names of the open popups' contents, bottom to top.
     QStringList openPopups() const { return openPopupNames(view.get()); }
@@ -190,21 +190,6 @@ struct AccountFixture : HolderFixture {
         backend.on("GET", "/subaccount/*", FakeAnswer::json(QJsonDocument(list).toJson()));
     }
 
-    // Calls shoot("<theme>_<language>") in each theme and language, the view styled for it.
-    void inEachThemeAndLanguage(const std::function<void(const QString&)>& shoot)
-    {
-        for (int theme : {0, 1})
-            for (const char* language : {"en", "ru"}) {
-                CurrentTheme::set(ThemeApp::items().at(theme));
-                view->setAutoFillBackground(true);
-                view->setStyleSheet(ThemeApp::styleSheet(CurrentTheme::data()));
-                view->setPalette(ThemeApp::palette(CurrentTheme::data()));
-                CurrentLanguage::set(QLocale(QLatin1String(language)));
-                const QString suffix = QStringLiteral("%1_%2").arg(theme ? "light" : "dark", language);
-                SCOPED_TRACE(suffix.toStdString());
-                shoot(suffix);
-            }
-    }
 };
 
 // A window-sized stage: the given views side by side, on the page background.

@@ -3,6 +3,7 @@
 // platforms, product and story pages, in both themes and languages. For a person to look at.
 
 #include "account_fixture.h"
+#include "each_theme_and_language.h"
 #include "view_geometry.h"
 #include <QScrollArea>
 
@@ -28,11 +29,9 @@ struct AccountScreenshots : AccountFixture {
     // The card at the left, `pane` at the right, as the subscription tab lays them out.
     void shootCard(const QString& name, const std::function<QWidget*()>& pane, bool expanded = false)
     {
-        inEachThemeAndLanguage([&](const QString& suffix) {
+        inEachThemeAndLanguage([&](const Look& look) {
             // The card in the tab's scrolling column, so an opened device list scrolls it
             // instead of growing the window.
-            QObject scrollBarLook; // as the window gives it, to every bar made from here on
-            themeEveryScrollBar(&scrollBarLook);
             auto* card = new AccountCard;
             QScrollArea* column = verticalScroll(card);
             AccountStage stage({column, pane()});
@@ -43,22 +42,22 @@ struct AccountScreenshots : AccountFixture {
                 block->toggle();
             settle();
             EXPECT_EQ(stage.size(), QSize(800, 652)) << "the window's size";
-            EXPECT_FALSE(saveScreenshot(stage, "account_" + name + "_" + suffix).isEmpty());
-        });
+            EXPECT_FALSE(saveScreenshot(stage, "account_" + name + "_" + look.name()).isEmpty());
+        }, view.get());
     }
     void shootPopup(const QString& name, const std::function<QWidget*()>& make, const std::function<void(QWidget*)>& prepare = {})
     {
-        inEachThemeAndLanguage([&](const QString& suffix) {
+        inEachThemeAndLanguage([&](const Look& look) {
             QWidget* popup = make();
             open(popup);
             if (prepare)
                 prepare(popup);
             settle();
-            EXPECT_FALSE(saveScreenshot(*view, "popup_" + name + "_" + suffix).isEmpty());
+            EXPECT_FALSE(saveScreenshot(*view, "popup_" + name + "_" + look.name()).isEmpty());
             while (router->canPop())
                 router->pop();
             settle();
-        });
+        }, view.get());
     }
 };
 
@@ -142,22 +141,22 @@ TEST_F(AccountScreenshots, ScreenshotsOfTheAccountPopups)
 
 TEST_F(AccountScreenshots, ScreenshotsOfTheProductAndStoryPages)
 {
-    inEachThemeAndLanguage([&](const QString& suffix) {
+    inEachThemeAndLanguage([&](const Look& look) {
         for (const char* key : {"dedicated_ip", "private_email", "unknown"}) {
             ProductDetailScreen page(key, {.openLink = [](const QString&) {}});
             page.resize(800, 652);
             page.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
             settle();
-            EXPECT_FALSE(saveScreenshot(page, QStringLiteral("product_%1_%2").arg(key, suffix)).isEmpty());
+            EXPECT_FALSE(saveScreenshot(page, QStringLiteral("product_%1_%2").arg(key, look.name())).isEmpty());
         }
         runDetached(router->push("/story/2"));
         settle();
         settle();
-        EXPECT_FALSE(saveScreenshot(*view, "story_viewer_" + suffix).isEmpty());
+        EXPECT_FALSE(saveScreenshot(*view, "story_viewer_" + look.name()).isEmpty());
         router->pop();
         settle();
-    });
+    }, view.get());
 }
 
 } // namespace

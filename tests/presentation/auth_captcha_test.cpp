@@ -1,3 +1,4 @@
+#include "each_theme_and_language.h"
 #include "holder_fixture.h"
 #include "kit_fixture.h"
 #include "screenshot.h"
@@ -5,6 +6,7 @@
 #include "core/config/texts/current_language.h"
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/screens/auth/widgets/auth_captcha_popup.h"
+#include "foundation/core/clock.h"
 
 #include <QBuffer>
 #include <QLocale>
@@ -61,7 +63,7 @@ struct CaptchaPopupTest : HolderFixture {
     void SetUp() override
     {
         HolderFixture::SetUp();
-        cubit = makeCubit<AuthCubit>(logs.log, repos->auth, repos->subscriptions);
+        cubit = makeCubit<AuthCubit>(logs.log, Clock::current(), repos->auth, repos->subscriptions);
         answerCaptcha("cap-1");
         runTask(cubit->getCaptchaData());
     }
@@ -125,17 +127,14 @@ TEST_F(CaptchaPopupTest, ReleaseSendsThePositionAndASolvedCaptchaCloses)
 
 TEST_F(CaptchaPopupTest, ScreenshotsCaptchaPopup)
 {
-    for (const int theme : {0, 1})
-        for (const char* language : {"en", "ru"}) {
-            CurrentTheme::set(ThemeApp::items().at(theme));
-            CurrentLanguage::set(QLocale(QString::fromLatin1(language)));
-            showPopup();
-            backend.on("POST", "/captcha/verify", FakeAnswer::json(R"({"detail":"Incorrect position"})", 400));
-            const qsizetype sent = backend.requestsTo("/captcha/verify").size();
-            dragThumb(120);
-            ASSERT_TRUE(waitUntil([&] { return backend.requestsTo("/captcha/verify").size() > sent && !cubit->state().errorMessage.isEmpty(); }));
-            EXPECT_FALSE(saveScreenshot(*popup, QStringLiteral("captcha_popup_%1_%2").arg(theme).arg(language)).isEmpty());
-        }
+    inEachThemeAndLanguage([&](const Look& look) {
+        showPopup();
+        backend.on("POST", "/captcha/verify", FakeAnswer::json(R"({"detail":"Incorrect position"})", 400));
+        const qsizetype sent = backend.requestsTo("/captcha/verify").size();
+        dragThumb(120);
+        ASSERT_TRUE(waitUntil([&] { return backend.requestsTo("/captcha/verify").size() > sent && !cubit->state().errorMessage.isEmpty(); }));
+        EXPECT_FALSE(saveScreenshot(*popup, QStringLiteral("captcha_popup_%1_%2").arg(look.theme).arg(look.language)).isEmpty());
+    });
 }
 
 } // namespace

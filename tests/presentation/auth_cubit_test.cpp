@@ -3,6 +3,7 @@
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/common_widgets/text_input/text_editing_controller.h"
 
+#include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
 
 #include <QSignalSpy>
@@ -26,7 +27,7 @@ struct AuthCubitTest : HolderFixture {
     {
         HolderFixture::SetUp();
         timings().signInCodePause = 0ms;
-        cubit = makeCubit<AuthCubit>(logs.log, repos->auth, repos->subscriptions);
+        cubit = makeCubit<AuthCubit>(logs.log, Clock::current(), repos->auth, repos->subscriptions);
         backend.on("POST", "/auth", FakeAnswer::json("{}"));
         backend.on("POST", "/captcha/verify", FakeAnswer::json("{}"));
         answerSubscription(SubscriptionAnswerFields{});
@@ -85,7 +86,7 @@ TEST_F(AuthCubitTest, EmailAndCaptchaTable)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        cubit = makeCubit<AuthCubit>(logs.log, repos->auth, repos->subscriptions);
+        cubit = makeCubit<AuthCubit>(logs.log, Clock::current(), repos->auth, repos->subscriptions);
         if (row.captcha != Row::none)
             fetchCaptcha();
         if (row.captcha == Row::solved)
@@ -204,7 +205,7 @@ TEST_F(AuthCubitTest, CodeTable)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         runTask(repos->deviceInfo->saveAccountId("acc-old"));
-        cubit = makeCubit<AuthCubit>(logs.log, repos->auth, repos->subscriptions);
+        cubit = makeCubit<AuthCubit>(logs.log, Clock::current(), repos->auth, repos->subscriptions);
         sendCode();
         QSignalSpy dropped(cubit.get(), &AuthCubit::accountIdDeleted);
         backend.on("POST", "/auth/verify", FakeAnswer::json(row.verifyAnswer));
@@ -281,7 +282,7 @@ TEST_F(AuthCubitTest, CaptchaCheckFailures)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        cubit = makeCubit<AuthCubit>(logs.log, repos->auth, repos->subscriptions);
+        cubit = makeCubit<AuthCubit>(logs.log, Clock::current(), repos->auth, repos->subscriptions);
         fetchCaptcha("cap-1");
         backend.on("POST", "/captcha/generate", FakeAnswer::json(captchaJson("cap-2")));
         backend.on("POST", "/captcha/verify", FakeAnswer::json(row.detail, 400));

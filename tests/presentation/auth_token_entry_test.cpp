@@ -1,3 +1,4 @@
+#include "each_theme_and_language.h"
 #include "holder_fixture.h"
 #include "kit_fixture.h"
 #include "screenshot.h"
@@ -9,8 +10,10 @@
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/common_widgets/text_input/text_editing_controller.h"
 #include "presentation/common_widgets/text_input/text_field_app.h"
+#include "presentation/common_widgets/layout/scroll_app.h"
 #include "presentation/screens/auth/widgets/auth_token_enter_screen.h"
 #include "presentation/screens/auth/widgets/auth_token_field_block.h"
+#include "foundation/core/clock.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -23,15 +26,17 @@ struct TokenEntryTest : HolderFixture {
     std::shared_ptr<AuthCubit> cubit;
     std::unique_ptr<QWidget> window;
     TokenFieldBlock* block = nullptr;
+    QObject scrollBarLook; // the window's, for as long as the test runs
 
     void SetUp() override
     {
         HolderFixture::SetUp();
         FocusService::reset();
         CurrentTheme::set(ThemeApp::items().at(0));
+        themeEveryScrollBar(&scrollBarLook);
         timings().signInCodePause = 0ms;
         timings().signInResendTick = 24h; // the tests tick the countdown themselves
-        cubit = makeCubit<AuthCubit>(logs.log, repos->auth, repos->subscriptions);
+        cubit = makeCubit<AuthCubit>(logs.log, Clock::current(), repos->auth, repos->subscriptions);
         answerSubscription(SubscriptionAnswerFields{});
         backend.on("POST", "/auth/verify", FakeAnswer::json(R"({"account_id":"acc-1"})"));
     }
@@ -54,7 +59,6 @@ struct TokenEntryTest : HolderFixture {
         layout->addStretch();
         // On the page background of the current theme, as the sign-in page shows it.
         window->setAutoFillBackground(true);
-        window->setStyleSheet(ThemeApp::styleSheet(CurrentTheme::data()));
         window->setPalette(ThemeApp::palette(CurrentTheme::data()));
         window->resize(420, 220);
         window->show();
@@ -185,16 +189,13 @@ TEST_F(TokenEntryTest, TheCodePageTitlesTheAddressAndBackReturnsToTheEmailPage)
 
 TEST_F(TokenEntryTest, ScreenshotsTokenFieldBlock)
 {
-    for (const int theme : {0, 1})
-        for (const char* language : {"en", "ru"}) {
-            CurrentTheme::set(ThemeApp::items().at(theme));
-            CurrentLanguage::set(QLocale(QString::fromLatin1(language)));
-            showBlock();
-            runTask(cubit->submitVerification()); // blank boxes: the error line shows
-            cubit->handlePasteCode({"4", "7", "1", " ", " ", " "});
-            QCoreApplication::processEvents();
-            EXPECT_FALSE(saveScreenshot(*window, QStringLiteral("token_field_block_%1_%2").arg(theme).arg(language)).isEmpty());
-        }
+    inEachThemeAndLanguage([&](const Look& look) {
+        showBlock();
+        runTask(cubit->submitVerification()); // blank boxes: the error line shows
+        cubit->handlePasteCode({"4", "7", "1", " ", " ", " "});
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(saveScreenshot(*window, QStringLiteral("token_field_block_%1_%2").arg(look.theme).arg(look.language)).isEmpty());
+    });
 }
 
 } // namespace

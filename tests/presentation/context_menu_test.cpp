@@ -5,6 +5,7 @@
 #include "core/config/texts/current_language.h"
 #include "core/config/theme/theme_app.h"
 #include "core/config/window/window_controller.h"
+#include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
 #include "presentation/context_menu/context_menu_app.h"
 #include "presentation/context_menu/context_menu_model.h"
@@ -12,6 +13,7 @@
 #include "presentation/context_menu/exit_routine.h"
 
 #include "async_test.h"
+#include "each_theme_and_language.h"
 #include "kit_fixture.h"
 #include "log_capture.h"
 #include "screenshot.h"
@@ -178,7 +180,7 @@ protected:
                                   .exit = [this] { events << QStringLiteral("exit"); }};
         auto* child = new QWidget;
         child->setMinimumSize(300, 200);
-        app = std::make_unique<ContextMenuApp>(child, std::move(deps));
+        app = std::make_unique<ContextMenuApp>(child, Clock::current(), std::move(deps));
         return *app;
     }
 
@@ -414,20 +416,15 @@ TEST_F(ContextMenuTest, ScreenshotsOfTheMenuInEachThemeAndLanguage)
     catalogue->current.selectedServer = catalogue->current.bestServer = menuServer("Germany");
     connection->current = VpnStatus::connected;
     make();
-    for (int theme : {0, 1}) {
-        for (const char* language : {"en", "ru"}) {
-            SCOPED_TRACE(std::string(language) + (theme ? " light" : " dark"));
-            useTheme(theme);
-            CurrentLanguage::set(QLocale(QLatin1String(language)));
-            std::unique_ptr<QMenu> menu(buildMenu(app->menuEntries(false)));
-            ContextMenuApp::applyTheme(menu.get());
-            menu->setMaximumWidth(ContextMenuApp::kContextMenuMaxWidth);
-            menu->popup(QPoint(0, 0));
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(menu.get()));
-            EXPECT_FALSE(saveScreenshot(*menu, QStringLiteral("context_menu_%1_%2").arg(theme ? "light" : "dark", language)).isEmpty());
-            menu->hide();
-        }
-    }
+    inEachThemeAndLanguage([&](const Look& look) {
+        std::unique_ptr<QMenu> menu(buildMenu(app->menuEntries(false)));
+        ContextMenuApp::applyTheme(menu.get());
+        menu->setMaximumWidth(ContextMenuApp::kContextMenuMaxWidth);
+        menu->popup(QPoint(0, 0));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu.get()));
+        EXPECT_FALSE(saveScreenshot(*menu, QStringLiteral("context_menu_%1").arg(look.name())).isEmpty());
+        menu->hide();
+    });
 }
 
 class ExitRoutineTest : public ::testing::Test {

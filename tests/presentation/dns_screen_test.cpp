@@ -2,6 +2,7 @@
 // holder against the fake backend and a real table.
 
 #include "fake_resolver.h"
+#include "each_theme_and_language.h"
 #include "kit_fixture.h"
 #include "repository_fixture.h"
 #include "screen_window.h"
@@ -233,37 +234,32 @@ TEST_F(DnsScreenTest, TheAddDialogKeepsItsPlaceWhenItsErrorsShow)
     QApplication::setActiveWindow(view.get());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     const auto place = [&](const QWidget* w) { return QRect(w->mapTo(view.get(), QPoint(0, 0)), w->size()); };
-    for (const int theme : {0, 1})
-        for (const char* language : {"en", "ru"}) {
-            CurrentTheme::set(ThemeApp::items().at(theme));
-            CurrentLanguage::set(QLocale(QString::fromLatin1(language)));
-            const QString suffix = QStringLiteral("%1_%2").arg(theme).arg(language);
-            SCOPED_TRACE(suffix.toStdString());
-            auto* add = new AddDnsServerPopup(*cubit);
-            runDetached(PlatformService::openPopup(add));
-            runQueuedWork();
-            QCoreApplication::processEvents();
-            const QWidget* dialog = view->findChildren<PopupOverlay*>().last()->frame();
-            const QRect dialogBefore = place(dialog);
-            const QRect nameBefore = place(add->nameField()->editor());
-            const QRect addressBefore = place(add->addressField()->editor());
+    inEachThemeAndLanguage([&](const Look& look) {
+        const QString suffix = QStringLiteral("%1_%2").arg(look.theme).arg(look.language);
+        auto* add = new AddDnsServerPopup(*cubit);
+        runDetached(PlatformService::openPopup(add));
+        runQueuedWork();
+        QCoreApplication::processEvents();
+        const QWidget* dialog = view->findChildren<PopupOverlay*>().last()->frame();
+        const QRect dialogBefore = place(dialog);
+        const QRect nameBefore = place(add->nameField()->editor());
+        const QRect addressBefore = place(add->addressField()->editor());
 
-            cubit->addressController().setText("not an address");
-            QTest::mouseClick(add->addButton(), Qt::LeftButton);
-            ASSERT_TRUE(waitUntil([&] { return !add->addButton()->isLoading(); }));
-            runQueuedWork();
-            ASSERT_TRUE(add->nameField()->errorText()->isVisible());
-            ASSERT_TRUE(add->addressField()->errorText()->isVisible());
-            // Once the shown lines are laid out.
-            EXPECT_TRUE(waitUntil([&] {
-                return place(dialog) == dialogBefore && place(add->nameField()->editor()) == nameBefore &&
-                       place(add->addressField()->editor()) == addressBefore;
-            })) << "the dialog moved";
-            EXPECT_FALSE(saveScreenshot(*view, "dns_add_dialog_errors_" + suffix).isEmpty());
-            router.pop({});
-            runQueuedWork();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        cubit->addressController().setText("not an address");
+        QTest::mouseClick(add->addButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !add->addButton()->isLoading(); }));
+        runQueuedWork();
+        ASSERT_TRUE(add->nameField()->errorText()->isVisible());
+        ASSERT_TRUE(add->addressField()->errorText()->isVisible());
+        // Once the shown lines are laid out.
+        EXPECT_TRUE(waitUntil([&] {
+            return place(dialog) == dialogBefore && place(add->nameField()->editor()) == nameBefore &&
+                   place(add->addressField()->editor()) == addressBefore;
+        })) << "the dialog moved";
+        EXPECT_FALSE(saveScreenshot(*view, "dns_add_dialog_errors_" + suffix).isEmpty());
+        router.pop({});
+        settle();
+    });
     view.reset();
     sl.replace<PopupHost>(nullptr);
 }
@@ -272,22 +268,19 @@ TEST_F(DnsScreenTest, ScreenshotsDnsScreenAndPopups)
 {
     runTask(cubit->initDnsValue(false));
     addUserEntry("Home router", "192.0.2.1");
-    for (const int theme : {0, 1})
-        for (const char* language : {"en", "ru"}) {
-            CurrentTheme::set(ThemeApp::items().at(theme));
-            CurrentLanguage::set(QLocale(QString::fromLatin1(language)));
-            const QString suffix = QStringLiteral("%1_%2").arg(theme).arg(language);
-            show(new DnsScreen(*cubit, [] {}), {440, 720});
-            EXPECT_FALSE(saveScreenshot(*window, "dns_screen_" + suffix).isEmpty());
+    inEachThemeAndLanguage([&](const Look& look) {
+        const QString suffix = QStringLiteral("%1_%2").arg(look.theme).arg(look.language);
+        show(new DnsScreen(*cubit, [] {}), {440, 720});
+        EXPECT_FALSE(saveScreenshot(*window, "dns_screen_" + suffix).isEmpty());
 
-            auto* add = show(new AddDnsServerPopup(*cubit), {480, 440});
-            QTest::mouseClick(add->addButton(), Qt::LeftButton);
-            waitUntil([&] { return !add->addButton()->isLoading(); });
-            EXPECT_FALSE(saveScreenshot(*window, "dns_add_popup_" + suffix).isEmpty());
+        auto* add = show(new AddDnsServerPopup(*cubit), {480, 440});
+        QTest::mouseClick(add->addButton(), Qt::LeftButton);
+        waitUntil([&] { return !add->addButton()->isLoading(); });
+        EXPECT_FALSE(saveScreenshot(*window, "dns_add_popup_" + suffix).isEmpty());
 
-            show(new RemoveDnsServerPopup(*cubit, cubit->state().customList.first()), {480, 320});
-            EXPECT_FALSE(saveScreenshot(*window, "dns_remove_popup_" + suffix).isEmpty());
-        }
+        show(new RemoveDnsServerPopup(*cubit, cubit->state().customList.first()), {480, 320});
+        EXPECT_FALSE(saveScreenshot(*window, "dns_remove_popup_" + suffix).isEmpty());
+    });
 }
 
 } // namespace

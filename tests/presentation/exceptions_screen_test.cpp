@@ -1,6 +1,7 @@
 // The exceptions page and its popups on real widgets, with the split-tunnelling holder against
 // the fake backend; the rules they follow as functions.
 
+#include "each_theme_and_language.h"
 #include "exceptions_fixture.h"
 #include "screen_window.h"
 #include "screenshot.h"
@@ -128,8 +129,7 @@ struct ExceptionsScreenTest : ExceptionsFixture {
     {
         while (!openPopups().isEmpty()) {
             router->pop({});
-            runQueuedWork();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            settle();
         }
     }
 };
@@ -283,8 +283,7 @@ TEST_F(ExceptionsScreenTest, AFailedDeleteAllKeepsThePopupWithTheError)
         QTest::mouseClick(popup->deleteButton(), Qt::LeftButton);
         if (c.staysOpen) {
             ASSERT_TRUE(waitUntil([&] { return !popup || !popup->deleteButton()->isLoading(); }));
-            runQueuedWork();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            settle();
             ASSERT_EQ(openPopups(), QStringList{"delete_exception_popup"});
             ASSERT_TRUE(popup);
             EXPECT_TRUE(popup->errorText()->isVisible());
@@ -317,8 +316,7 @@ TEST_F(ExceptionsScreenTest, AFailedOrCancelledFilePickKeepsTheServicesPopup)
         QTest::mouseClick(popup->chooseFileButton(), Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return picks == before + 1; }));
         if (c.staysOpen) {
-            runQueuedWork();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            settle();
             ASSERT_EQ(openPopups(), QStringList{"add_service_exceptions_popup"});
             ASSERT_TRUE(popup);
             EXPECT_EQ(popup->errorText()->isVisible(), c.errorShown);
@@ -411,51 +409,48 @@ TEST_F(ExceptionsScreenTest, ScreenshotsExceptionsScreenAndPopups)
                                     .arg(iconServer.origin()).toUtf8()));
     runTask(appsDb->saveAppException(app("zed.exe", "Zed"), ExceptionOutboundType::direct));
     runTask(cubit->loadData());
-    for (const int theme : {0, 1})
-        for (const char* language : {"en", "ru"}) {
-            CurrentTheme::set(ThemeApp::items().at(theme));
-            CurrentLanguage::set(QLocale(QString::fromLatin1(language)));
-            const QString suffix = QStringLiteral("%1_%2").arg(theme).arg(language);
-            auto* screen = showScreen();
-            screen->banner()->setShown(true);
-            EXPECT_TRUE(waitUntil([&] { return picturesLoaded(*window); }));
-            expectOwnPictures(*window);
-            EXPECT_FALSE(saveScreenshot(*window, "exceptions_screen_" + suffix).isEmpty());
+    inEachThemeAndLanguage([&](const Look& look) {
+        const QString suffix = QStringLiteral("%1_%2").arg(look.theme).arg(look.language);
+        auto* screen = showScreen();
+        screen->banner()->setShown(true);
+        EXPECT_TRUE(waitUntil([&] { return picturesLoaded(*window); }));
+        expectOwnPictures(*window);
+        EXPECT_FALSE(saveScreenshot(*window, "exceptions_screen_" + suffix).isEmpty());
 
-            backend.on("POST", "/app/routing/domains/dev", FakeAnswer::json(R"({"detail":"Invalid domain"})", 400));
-            auto* add = show(new AddDomainExceptionPopup(*cubit), {800, 652}, 160);
-            add->add();
-            waitUntil([&] { return !add->addButton()->isLoading(); });
-            EXPECT_FALSE(saveScreenshot(*window, "exceptions_add_domain_popup_" + suffix).isEmpty());
+        backend.on("POST", "/app/routing/domains/dev", FakeAnswer::json(R"({"detail":"Invalid domain"})", 400));
+        auto* add = show(new AddDomainExceptionPopup(*cubit), {800, 652}, 160);
+        add->add();
+        waitUntil([&] { return !add->addButton()->isLoading(); });
+        EXPECT_FALSE(saveScreenshot(*window, "exceptions_add_domain_popup_" + suffix).isEmpty());
 
-            // The services popup as the page opens it: a dialog in the window.
-            window.reset();
-            auto* services = openPopup(new AddServiceExceptionsPopup(*cubit, pictures));
-            EXPECT_TRUE(waitUntil([&] { return picturesLoaded(*services); }));
-            expectOwnPictures(*services);
-            {
-                // The list takes its room, 35 % of the window's height, and the dialog is as tall
-                // as its content: nothing empty under the buttons.
-                const auto* list = services->findChild<QScrollArea*>();
-                ASSERT_NE(list, nullptr);
-                EXPECT_EQ(list->height(), int(routerView->height() * 0.35));
-                const QWidget* dialog = routerView->findChildren<PopupOverlay*>().last()->frame();
-                const QWidget* confirm = services->addButton();
-                const int under = dialog->mapTo(routerView.get(), QPoint(0, dialog->height())).y() -
-                                  confirm->mapTo(routerView.get(), QPoint(0, confirm->height())).y();
-                EXPECT_LE(under, 24) << "empty room under the buttons";
-            }
-            EXPECT_FALSE(saveScreenshot(*routerView, "exceptions_add_service_popup_" + suffix).isEmpty());
-            closePopups();
-
-            show(new DeleteExceptionPopup(*cubit, DeleteExceptionPopupType::deleteException,
-                                          std::make_shared<DomainExceptionModel>(1, "a.com", ExceptionOutboundType::direct)),
-                 {480, 340});
-            EXPECT_FALSE(saveScreenshot(*window, "exceptions_delete_popup_" + suffix).isEmpty());
-
-            show(new NoServiceToAddPopup, {480, 300});
-            EXPECT_FALSE(saveScreenshot(*window, "exceptions_no_service_popup_" + suffix).isEmpty());
+        // The services popup as the page opens it: a dialog in the window.
+        window.reset();
+        auto* services = openPopup(new AddServiceExceptionsPopup(*cubit, pictures));
+        EXPECT_TRUE(waitUntil([&] { return picturesLoaded(*services); }));
+        expectOwnPictures(*services);
+        {
+            // The list takes its room, 35 % of the window's height, and the dialog is as tall
+            // as its content: nothing empty under the buttons.
+            const auto* list = services->findChild<QScrollArea*>();
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(list->height(), int(routerView->height() * 0.35));
+            const QWidget* dialog = routerView->findChildren<PopupOverlay*>().last()->frame();
+            const QWidget* confirm = services->addButton();
+            const int under = dialog->mapTo(routerView.get(), QPoint(0, dialog->height())).y() -
+                              confirm->mapTo(routerView.get(), QPoint(0, confirm->height())).y();
+            EXPECT_LE(under, 24) << "empty room under the buttons";
         }
+        EXPECT_FALSE(saveScreenshot(*routerView, "exceptions_add_service_popup_" + suffix).isEmpty());
+        closePopups();
+
+        show(new DeleteExceptionPopup(*cubit, DeleteExceptionPopupType::deleteException,
+                                      std::make_shared<DomainExceptionModel>(1, "a.com", ExceptionOutboundType::direct)),
+             {480, 340});
+        EXPECT_FALSE(saveScreenshot(*window, "exceptions_delete_popup_" + suffix).isEmpty());
+
+        show(new NoServiceToAddPopup, {480, 300});
+        EXPECT_FALSE(saveScreenshot(*window, "exceptions_no_service_popup_" + suffix).isEmpty());
+    });
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "core/config/focus/focusable.h"
 #include "core/config/texts/current_language.h"
 
+#include "each_theme_and_language.h"
 #include "kit_fixture.h"
 #include "repository_fixture.h"
 #include "screenshot.h"
@@ -139,32 +140,28 @@ TEST_F(FaqTest, OneEntryOpenAtATimeWithNeighboursAndPlainAnswers)
 
 TEST_F(FaqTest, ScreenshotsOfTheFaq)
 {
-    for (int theme : {0, 1}) {
-        for (const char* code : {"en", "ru"}) {
-            CurrentTheme::set(ThemeApp::items().at(theme));
-            CurrentLanguage::set(QLocale(QLatin1String(code)));
-            const QString suffix = QStringLiteral("%1_%2").arg(theme ? "light" : "dark", code);
-            backend.on("GET", "/app/faq", FakeAnswer::json(faqAnswer(4, false, QLatin1String(code))));
-            runTask(cubit->getFaqList());
-            FaqScreen* screen = showScreen();
-            expectSeeThrough(screen);
-            for (TextApp* text : screen->findChildren<TextApp*>())
-                EXPECT_FALSE(text->text().contains(QLatin1Char('<'))) << "plain answers show no markup";
-            window->setAutoFillBackground(true);
-            window->setPalette(ThemeApp::palette(CurrentTheme::data()));
-            screen->toggle(1);
-            EXPECT_FALSE(saveScreenshot(*window, QStringLiteral("faq_") + suffix).isEmpty());
+    inEachThemeAndLanguage([&](const Look& look) {
+        const QString suffix = look.name();
+        backend.on("GET", "/app/faq", FakeAnswer::json(faqAnswer(4, false, QLatin1String(look.language))));
+        runTask(cubit->getFaqList());
+        FaqScreen* screen = showScreen();
+        expectSeeThrough(screen);
+        for (TextApp* text : screen->findChildren<TextApp*>())
+            EXPECT_FALSE(text->text().contains(QLatin1Char('<'))) << "plain answers show no markup";
+        window->setAutoFillBackground(true);
+        window->setPalette(ThemeApp::palette(CurrentTheme::data()));
+        screen->toggle(1);
+        EXPECT_FALSE(saveScreenshot(*window, QStringLiteral("faq_") + suffix).isEmpty());
 
-            backend.on("GET", "/app/faq", FakeAnswer::json("[]"));
-            runTask(cubit->getFaqList());
-            FaqScreen* failed = showScreen(); // the empty list is loaded again
-            ASSERT_TRUE(waitUntil([&] { return !cubit->state().isLoading; }));
-            expectSeeThrough(failed);
-            window->setAutoFillBackground(true);
-            window->setPalette(ThemeApp::palette(CurrentTheme::data()));
-            EXPECT_FALSE(saveScreenshot(*window, QStringLiteral("faq_error_") + suffix).isEmpty());
-        }
-    }
+        backend.on("GET", "/app/faq", FakeAnswer::json("[]"));
+        runTask(cubit->getFaqList());
+        FaqScreen* failed = showScreen(); // the empty list is loaded again
+        ASSERT_TRUE(waitUntil([&] { return !cubit->state().isLoading; }));
+        expectSeeThrough(failed);
+        window->setAutoFillBackground(true);
+        window->setPalette(ThemeApp::palette(CurrentTheme::data()));
+        EXPECT_FALSE(saveScreenshot(*window, QStringLiteral("faq_error_") + suffix).isEmpty());
+    });
     CurrentLanguage::set(QLocale(QStringLiteral("en")));
 }
 

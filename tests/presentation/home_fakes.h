@@ -15,6 +15,7 @@
 #include "presentation/screens/home/home_holders.h"
 #include "presentation/screens/home/widgets/connect_button_controller.h"
 #include "presentation/screens/home/widgets/server_list/server_list_tile.h"
+#include "foundation/core/clock.h"
 
 #include "log_capture.h"
 
@@ -36,7 +37,7 @@ struct NoVpnCounters : VpnCounters {
 class StateOnlyVpnCubit : public VpnCubit {
     Q_OBJECT
 public:
-    explicit StateOnlyVpnCubit(LogHub& log) : VpnCubit(log, VpnDependencies{.counters = std::make_shared<NoVpnCounters>()}) {}
+    explicit StateOnlyVpnCubit(LogHub& log) : VpnCubit(log, Clock::current(), VpnDependencies{.counters = std::make_shared<NoVpnCounters>()}) {}
     [[nodiscard]] QCoro::Task<> initialize() override { co_return; }
     [[nodiscard]] QCoro::Task<> connect(bool) override { co_return; }
     [[nodiscard]] QCoro::Task<> disconnect(bool) override { co_return; }
@@ -128,7 +129,7 @@ struct HomeFakes {
     std::shared_ptr<SubscriptionInfoCubit> subscription =
         makeCubit<SubscriptionInfoCubit>(logs.log, nullptr, nullptr, nullptr, nullptr, nullptr);
     std::shared_ptr<AdaptiveScreenCubit> panes = makeCubit<AdaptiveScreenCubit>(&logs.log);
-    std::shared_ptr<AuthCubit> auth = makeCubit<AuthCubit>(logs.log, nullptr, nullptr);
+    std::shared_ptr<AuthCubit> auth = makeCubit<AuthCubit>(logs.log, Clock::current(), nullptr, nullptr);
     std::shared_ptr<StateOnlyUpdateCubit> update = makeCubit<StateOnlyUpdateCubit>(logs.log);
 
     HomeHolders holders() const

@@ -16,6 +16,7 @@
 #include "presentation/screens/home/widgets/subscription_info.h"
 
 #include "async_test.h"
+#include "each_theme_and_language.h"
 #include "home_fakes.h"
 #include "kit_fixture.h"
 #include "live_objects.h"
@@ -253,52 +254,47 @@ TEST_F(HomeIdleCostTest, RebuildingTheHomePartsTwentyTimesLeavesNoTimerOrAnimati
 
 TEST_F(HomeIdleCostTest, TheCircleIsFilledWhileItHasTheKeyboardFocusInEveryThemeAndLanguage)
 {
-    for (int theme = 0; theme < 2; ++theme) {
-        for (const char* language : {"en", "ru"}) {
-            SCOPED_TRACE(std::string(theme ? "light " : "dark ") + language);
-            useTheme(theme);
-            CurrentLanguage::set(QLocale(QString::fromLatin1(language)));
-            // Another window is active when the button takes its initial focus; its own window
-            // activates after that, handing the focus back.
-            QWidget other;
-            other.resize(200, 100);
-            other.show();
-            QApplication::setActiveWindow(&other);
-            auto* button = new ButtonConnectVpn(fakes.holders(), std::make_shared<RecordingButtonPort>());
-            auto stage = std::make_unique<QWidget>();
-            (new QVBoxLayout(stage.get()))->addWidget(button);
-            stage->resize(800, 652);
-            stage->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(stage.get()));
-            ASSERT_TRUE(waitUntil([&] { return stage->focusWidget() == button->button(); }));
-            QApplication::setActiveWindow(stage.get());
-            ASSERT_TRUE(QTest::qWaitForWindowActive(stage.get()));
-            ASSERT_TRUE(button->button()->hasFocus());
-            EXPECT_TRUE(button->isFocusFilled());
-            const QImage picture = button->button()->grab().toImage();
-            const QPoint inside(picture.width() / 2, picture.height() / 8);
-            EXPECT_EQ(picture.pixelColor(inside).rgb(), CurrentTheme::data().focusColor.rgb());
+    inEachThemeAndLanguage([&](const Look& look) {
+        // Another window is active when the button takes its initial focus; its own window
+        // activates after that, handing the focus back.
+        QWidget other;
+        other.resize(200, 100);
+        other.show();
+        QApplication::setActiveWindow(&other);
+        auto* button = new ButtonConnectVpn(fakes.holders(), std::make_shared<RecordingButtonPort>());
+        auto stage = std::make_unique<QWidget>();
+        (new QVBoxLayout(stage.get()))->addWidget(button);
+        stage->resize(800, 652);
+        stage->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(stage.get()));
+        ASSERT_TRUE(waitUntil([&] { return stage->focusWidget() == button->button(); }));
+        QApplication::setActiveWindow(stage.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(stage.get()));
+        ASSERT_TRUE(button->button()->hasFocus());
+        EXPECT_TRUE(button->isFocusFilled());
+        const QImage picture = button->button()->grab().toImage();
+        const QPoint inside(picture.width() / 2, picture.height() / 8);
+        EXPECT_EQ(picture.pixelColor(inside).rgb(), CurrentTheme::data().focusColor.rgb());
 
-            // Switching the language keeps it; the pointer's focus does not fill.
-            CurrentLanguage::set(QLocale(QString::fromLatin1(language[0] == 'e' ? "ru" : "en")));
-            EXPECT_TRUE(button->isFocusFilled());
-            button->button()->clearFocus();
-            EXPECT_FALSE(button->isFocusFilled());
-            button->button()->setFocus(Qt::MouseFocusReason);
-            EXPECT_FALSE(button->isFocusFilled());
-            button->button()->clearFocus();
-            button->button()->setFocus(Qt::TabFocusReason);
-            EXPECT_TRUE(button->isFocusFilled());
-            // The window losing and regaining activation hands the same focus back, filled.
-            QApplication::setActiveWindow(&other);
-            ASSERT_TRUE(waitUntil([&] { return !button->button()->hasFocus(); }));
-            EXPECT_FALSE(button->isFocusFilled());
-            QApplication::setActiveWindow(stage.get());
-            ASSERT_TRUE(QTest::qWaitForWindowActive(stage.get()));
-            ASSERT_TRUE(button->button()->hasFocus());
-            EXPECT_TRUE(button->isFocusFilled());
-        }
-    }
+        // Switching the language keeps it; the pointer's focus does not fill.
+        CurrentLanguage::set(QLocale(QString::fromLatin1(look.language[0] == 'e' ? "ru" : "en")));
+        EXPECT_TRUE(button->isFocusFilled());
+        button->button()->clearFocus();
+        EXPECT_FALSE(button->isFocusFilled());
+        button->button()->setFocus(Qt::MouseFocusReason);
+        EXPECT_FALSE(button->isFocusFilled());
+        button->button()->clearFocus();
+        button->button()->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(button->isFocusFilled());
+        // The window losing and regaining activation hands the same focus back, filled.
+        QApplication::setActiveWindow(&other);
+        ASSERT_TRUE(waitUntil([&] { return !button->button()->hasFocus(); }));
+        EXPECT_FALSE(button->isFocusFilled());
+        QApplication::setActiveWindow(stage.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(stage.get()));
+        ASSERT_TRUE(button->button()->hasFocus());
+        EXPECT_TRUE(button->isFocusFilled());
+    });
 }
 
 TEST_F(HomeIdleCostTest, ALongServerListMakesItsRowsAsItScrollsToThem)

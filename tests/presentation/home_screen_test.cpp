@@ -6,6 +6,7 @@
 #include "core/utils/notifications/notification_service.h"
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
+#include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
 #include "presentation/screens/home/home_controller.h"
@@ -471,7 +472,7 @@ TEST_F(HomeListenersTest, OnlyARunningCheckHoldsBackTheConnectionLostNotificatio
     for (const Row& row : {Row{"a check that ended at 100", 100, false, true}, Row{"a check that runs", 40, true, false}}) {
         SCOPED_TRACE(row.name);
         HomeFakes fakes;
-        auto speedtest = makeCubit<SpeedtestCubit>(fakes.logs.log, SpeedtestDependencies{});
+        auto speedtest = makeCubit<SpeedtestCubit>(fakes.logs.log, Clock::current(), SpeedtestDependencies{});
         SpeedtestState check = speedtest->state();
         check.totalProgress = row.progress;
         check.isRunning = row.running;

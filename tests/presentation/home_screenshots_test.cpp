@@ -23,6 +23,7 @@
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/pictures/svg_icon_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"
+#include "presentation/common_widgets/layout/scroll_app.h"
 #include "view_geometry.h"
 #include "view_helpers.h"
 #include "presentation/screens/home/widgets/server_list/server_list_container.h"
@@ -30,6 +31,7 @@
 
 #include "async_test.h"
 #include "demo_data.h"
+#include "each_theme_and_language.h"
 #include "holder_fixture.h"
 #include "home_fakes.h"
 #include "kit_fixture.h"
@@ -73,6 +75,7 @@ protected:
         networkError = makeCubit<NetworkErrorCubit>(logs.log, NetworkErrorCubit::Deps{});
         panes = makeCubit<AdaptiveScreenCubit>(&logs.log);
         panes->resetAllScreensWidgets();
+        themeEveryScrollBar(&scrollBarLook);
         RouterConfig config;
         config.initialLocation = QStringLiteral("/home");
         config.routes.push_back(PageRoute{QStringLiteral("/home"), [](const RouteState&) { return new QWidget; }});
@@ -104,20 +107,9 @@ protected:
         return {.vpn = vpn, .servers = servers, .networkError = networkError, .subscription = subscription, .panes = panes};
     }
 
-    template <typename Shoot>
-    void eachThemeAndLanguage(Shoot shoot)
-    {
-        for (int theme = 0; theme < 2; ++theme)
-            for (const char* language : {"en", "ru"}) {
-                CurrentTheme::set(ThemeApp::items().at(theme));
-                CurrentLanguage::set(QLocale(QString::fromLatin1(language)));
-                shoot(QStringLiteral("%1_%2").arg(theme ? "light" : "dark", QString::fromLatin1(language)));
-            }
-    }
-
     void shootHome(const QString& name, bool shouldUpdate = false)
     {
-        eachThemeAndLanguage([&](const QString& suffix) {
+        inEachThemeAndLanguage([&](const Look& look) {
             auto* left = new QWidget;
             auto* column = new QVBoxLayout(left);
             column->setContentsMargins(0, 0, 0, 0);
@@ -140,7 +132,7 @@ protected:
             stage.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&stage));
             QCoreApplication::processEvents();
-            EXPECT_FALSE(saveScreenshot(stage, QStringLiteral("home_%1_%2").arg(name, suffix)).isEmpty());
+            EXPECT_FALSE(saveScreenshot(stage, QStringLiteral("home_%1_%2").arg(name, look.name())).isEmpty());
         });
     }
 
@@ -148,11 +140,10 @@ protected:
     void shootPopup(const QString& name, const std::function<QWidget*()>& make,
                     const std::function<void(const QWidget& view, QWidget& popup)>& check = {})
     {
-        eachThemeAndLanguage([&](const QString& suffix) {
+        inEachThemeAndLanguage([&](const Look& look) {
             std::unique_ptr<QWidget> view(router->createView());
             // The page under the popup in the picture's theme.
             view->setAutoFillBackground(true);
-            view->setStyleSheet(ThemeApp::styleSheet(CurrentTheme::data()));
             view->setPalette(ThemeApp::palette(CurrentTheme::data()));
             view->resize(800, 652);
             view->show();
@@ -161,11 +152,9 @@ protected:
             runDetached(openSubscriptionPopup(popup));
             QCoreApplication::processEvents();
             QCoreApplication::processEvents();
-            if (check) {
-                SCOPED_TRACE(suffix.toStdString());
+            if (check)
                 check(*view, *popup);
-            }
-            EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("popup_%1_%2").arg(name, suffix)).isEmpty());
+            EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("popup_%1_%2").arg(name, look.name())).isEmpty());
             router->pop();
             ASSERT_TRUE(runQueuedWork());
         });
@@ -177,6 +166,7 @@ protected:
     std::shared_ptr<NetworkErrorCubit> networkError;
     std::shared_ptr<AdaptiveScreenCubit> panes;
     std::unique_ptr<Router> router;
+    QObject scrollBarLook; // the window's, for as long as the test runs
 };
 
 constexpr qint64 kGb = 1'073'741'824;
@@ -288,7 +278,7 @@ TEST_F(HomeScreenshots, ScreenshotsOfTheSubscriptionPopupsAndPanes)
     shootPopup(QStringLiteral("stop_counting_traffic"), [] { return new StopCountingTrafficPopup; });
 
     // The white-list pane in the home side pane, and the plan and traffic blocks.
-    eachThemeAndLanguage([&](const QString& suffix) {
+    inEachThemeAndLanguage([&](const Look& look) {
         auto* blocks = new QWidget;
         auto* column = new QVBoxLayout(blocks);
         column->setSpacing(24);
@@ -302,7 +292,7 @@ TEST_F(HomeScreenshots, ScreenshotsOfTheSubscriptionPopupsAndPanes)
         stage.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&stage));
         QCoreApplication::processEvents();
-        EXPECT_FALSE(saveScreenshot(stage, QStringLiteral("home_blocks_white_list_pane_%1").arg(suffix)).isEmpty());
+        EXPECT_FALSE(saveScreenshot(stage, QStringLiteral("home_blocks_white_list_pane_%1").arg(look.name())).isEmpty());
     });
 }
 
@@ -340,7 +330,7 @@ TEST_P(HomeScreenScreenshots, ScreenshotsOfTheHomeScreen)
         pane.update = update;
         return pane;
     });
-    eachThemeAndLanguage([&](const QString& suffix) {
+    inEachThemeAndLanguage([&](const Look& look) {
         HomeScreen screen(h, nullptr, &logs.log);
         screen.resize(800, 540);
         screen.show();
@@ -350,7 +340,7 @@ TEST_P(HomeScreenScreenshots, ScreenshotsOfTheHomeScreen)
             return !servers->state().servers.isEmpty() && st.trafficInfo.has_value() && st.status == SubscriptionInfoStatus::loaded;
         }));
         ASSERT_TRUE(runQueuedWork());
-        EXPECT_FALSE(saveScreenshot(screen, QStringLiteral("home_screen_%1_%2").arg(profile, suffix)).isEmpty());
+        EXPECT_FALSE(saveScreenshot(screen, QStringLiteral("home_screen_%1_%2").arg(profile, look.name())).isEmpty());
     });
     setWindowHolders(nullptr);
 }

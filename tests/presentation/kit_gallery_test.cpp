@@ -30,9 +30,11 @@
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/common_widgets/text_input/text_editing_controller.h"
 #include "presentation/common_widgets/text_input/text_field_app.h"
+#include "presentation/common_widgets/layout/scroll_app.h"
 
 #include "foundation/router/router.h"
 
+#include "each_theme_and_language.h"
 #include "kit_fixture.h"
 #include "layout_check.h"
 
@@ -53,7 +55,6 @@ public:
         window_ = std::make_unique<QWidget>();
         window_->setAutoFillBackground(true);
         window_->setPalette(ThemeApp::palette(CurrentTheme::data()));
-        window_->setStyleSheet(ThemeApp::styleSheet(CurrentTheme::data()));
         columns_ = new QHBoxLayout(window_.get());
         columns_->setContentsMargins(24, 24, 24, 24);
         columns_->setSpacing(32);
@@ -290,6 +291,8 @@ TEST_F(KitGallery, ScreenshotsOfEveryElementInEachThemeAndLanguage)
 {
     const QString folder = QStringLiteral(ZANTO_TEST_BIN_DIR "/../screenshots");
     QDir().mkpath(folder);
+    QObject scrollBarLook; // the window's
+    themeEveryScrollBar(&scrollBarLook);
     SidePaneRegistry::add(PaneKind::aboutUsBlock, [](const PaneDescriptor&) {
         return new ContainerApp({.child = new TextApp({.text = "AboutUsBlock", .role = TextNumberStyle::title, .isPrimary = true}),
                                  .padding = PaddingApp::all(8),
@@ -303,22 +306,17 @@ TEST_F(KitGallery, ScreenshotsOfEveryElementInEachThemeAndLanguage)
     auto panes = makeCubit<AdaptiveScreenCubit>();
     panes->resetAllScreensWidgets();
 
-    for (int themeIndex : {0, 1}) {
-        for (const char* language : {"en", "ru"}) {
-            SCOPED_TRACE(std::string(language) + (themeIndex ? " light" : " dark"));
-            useTheme(themeIndex);
-            CurrentLanguage::set(QLocale(language));
-            TextEditingController filled(pick("Netherlands", "Нидерланды"));
-            TextEditingController empty;
-            Gallery gallery;
-            buildGallery(gallery, filled, empty, *panes, router);
-            const QImage image = gallery.render();
-            const QString name = QStringLiteral("%1/kit_%2_%3.png").arg(folder, themeIndex ? "light" : "dark", language);
-            ASSERT_TRUE(image.save(name)) << name.toStdString();
-            EXPECT_GT(image.width(), 1000);
-            EXPECT_EQ(gallery.problems().join('\n').toStdString(), "");
-        }
-    }
+    inEachThemeAndLanguage([&](const Look& look) {
+        TextEditingController filled(pick("Netherlands", "Нидерланды"));
+        TextEditingController empty;
+        Gallery gallery;
+        buildGallery(gallery, filled, empty, *panes, router);
+        const QImage image = gallery.render();
+        const QString name = QStringLiteral("%1/kit_%2.png").arg(folder, look.name());
+        ASSERT_TRUE(image.save(name)) << name.toStdString();
+        EXPECT_GT(image.width(), 1000);
+        EXPECT_EQ(gallery.problems().join('\n').toStdString(), "");
+    });
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "presentation/common_widgets/popups/recommend_popup.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 
+#include "each_theme_and_language.h"
 #include "fake_backend.h"
 #include "popup_router_fixture.h"
 #include "temp_folders.h"
@@ -170,16 +171,16 @@ TEST_F(NotificationPopupTest, ScreenshotsOfTheNotificationAndRecommendationPopup
 {
     NotificationModel offer = notification(31, "Open the offer", "https://zanto.example/offer", "https://cdn.example/p.png");
     offer.buttonTextRu = QStringLiteral("Открыть предложение");
-    inEachThemeAndLanguage([&](const QString& suffix) {
+    inEachThemeAndLanguage([&](const Look& look) {
         NotificationPopup* popup = openNotification(offer);
         ASSERT_TRUE(waitUntil([&] { return popup->picture()->isVisible(); }));
         const bool ru = CurrentLanguage::languageCode() == QLatin1String("ru");
         EXPECT_EQ(popup->actionButton()->shownText(), ru ? QStringLiteral("ОТКРЫТЬ ПРЕДЛОЖЕНИЕ") : QStringLiteral("OPEN THE OFFER"));
         EXPECT_EQ(popup->messageText()->text(), ru ? offer.messageRu : offer.messageEn);
         EXPECT_FALSE(popup->messageText()->text().contains(QLatin1Char('<'))) << "plain text shows no markup";
-        EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("notification_picture_") + suffix).isEmpty());
+        EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("notification_picture_") + look.name()).isEmpty());
         popAndSettle();
-    });
+    }, view.get());
     shootPopup(QStringLiteral("notification_text"), [this] { return new NotificationPopup(notification(32), nullptr, {nullptr, &capture.log}); });
     shootPopup(QStringLiteral("recommend"), [] { return new RecommendPopup; });
 }

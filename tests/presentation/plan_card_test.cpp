@@ -9,6 +9,7 @@
 #include "presentation/common_widgets/product/plan_card.h"
 #include "presentation/navigation/subscription_navigation.h"
 #include "presentation/screens/auth/widgets/auth_device_limit_exceeded_popup.h"
+#include "foundation/core/clock.h"
 
 #include <QMouseEvent>
 
@@ -136,7 +137,7 @@ TEST_F(PlanCardTest, TheUpgradeOfferAndThePopupsShowTheirPlansCard)
                            Row{"no plans loaded", "premium30days", false, false}}) {
         SCOPED_TRACE(row.name);
         resetRouter();
-        purchase = makeCubit<PurchaseCubit>(logs.log, repos->payments, repos->subscriptions);
+        purchase = makeCubit<PurchaseCubit>(logs.log, Clock::current(), repos->payments, repos->subscriptions);
         holders.replace<PurchaseCubit>(purchase);
         answerSubscription({.planCallback = row.accountPlan, .period = row.accountPlan.contains("365") ? 365 : 30});
         runTask(subscription->initializeActualSubscriptionInfo());

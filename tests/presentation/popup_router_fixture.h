@@ -13,9 +13,11 @@
 #include "foundation/router/navigator_view.h"
 #include "foundation/router/router.h"
 #include "presentation/common_widgets/layout/container_double.h"
+#include "presentation/common_widgets/layout/scroll_app.h"
 #include "presentation/window_holders.h"
 
 #include "async_test.h"
+#include "each_theme_and_language.h"
 #include "fake_launcher.h"
 #include "kit_fixture.h"
 #include "log_capture.h"
@@ -41,6 +43,7 @@ protected:
         sl.replace<PopupHost>(std::shared_ptr<PopupHost>(router.get(), [](PopupHost*) {}));
         sl.replace<UrlLauncher>(launcher);
         setWindowHolders(&holders);
+        themeEveryScrollBar(&scrollBarLook);
         view.reset(router->createView());
         view->resize(800, 652);
         view->show();
@@ -70,32 +73,10 @@ protected:
         router->pop();
         settle();
     }
-    static void settle()
-    {
-        runQueuedWork();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 
     // The object names of the open popups' contents, bottom to top.
     QStringList openPopups() const { return openPopupNames(view.get()); }
 
-    // Calls shoot(name suffix "<theme>_<language>") in each theme and language, with the view
-    // styled for the theme.
-    void inEachThemeAndLanguage(const std::function<void(const QString&)>& shoot)
-    {
-        for (int theme : {0, 1}) {
-            for (const char* language : {"en", "ru"}) {
-                useTheme(theme);
-                view->setAutoFillBackground(true);
-                view->setStyleSheet(ThemeApp::styleSheet(CurrentTheme::data()));
-                view->setPalette(ThemeApp::palette(CurrentTheme::data()));
-                CurrentLanguage::set(QLocale(QLatin1String(language)));
-                const QString suffix = QStringLiteral("%1_%2").arg(theme ? "light" : "dark", language);
-                SCOPED_TRACE(suffix.toStdString());
-                shoot(suffix);
-            }
-        }
-    }
     // Whether the top popup is a dialog framed by the kit's popup frame; then that frame is the
     // dialog's own edge, not a frame inside the dialog's.
     bool expectOneFrame() const
@@ -113,21 +94,22 @@ protected:
         return true;
     }
 
-    // Opens each popup made by make() and saves the view as "<name>_<suffix>".
+    // Opens each popup made by make() and saves the view as "<name>_<look>" in each look.
     void shootPopup(const QString& name, const std::function<QWidget*()>& make, PopupOptions options = {})
     {
-        inEachThemeAndLanguage([&](const QString& suffix) {
+        inEachThemeAndLanguage([&](const Look& look) {
             open(make(), options);
             if (!options.isFullScreen)
                 expectOneFrame();
-            EXPECT_FALSE(saveScreenshot(*view, name + QLatin1Char('_') + suffix).isEmpty());
+            EXPECT_FALSE(saveScreenshot(*view, name + QLatin1Char('_') + look.name()).isEmpty());
             popAndSettle();
-        });
+        }, view.get());
     }
 
     LogCapture capture;
     std::unique_ptr<Router> router;
     ServiceLocator holders{QStringLiteral("test window")};
     std::shared_ptr<FakeLauncher> launcher = std::make_shared<FakeLauncher>();
+    QObject scrollBarLook; // the window's, for as long as the test runs
     std::unique_ptr<QWidget> view;
 };

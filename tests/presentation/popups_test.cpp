@@ -27,6 +27,7 @@
 #include "presentation/window_holders.h"
 
 #include "async_test.h"
+#include "each_theme_and_language.h"
 #include "popup_router_fixture.h"
 #include "log_capture.h"
 #include "screenshot.h"
@@ -332,7 +333,7 @@ TEST_F(PopupsTest, ScreenshotsOfEveryPopupInEachThemeAndLanguage)
          }, true},
     };
     int framedDialogs = 0;
-    inEachThemeAndLanguage([&](const QString& suffix) {
+    inEachThemeAndLanguage([&](const Look& look) {
         for (const Shot& shot : shots) {
             SCOPED_TRACE(shot.name);
             runDetached(PlatformService::openPopup(shot.make(), {.isFullScreen = shot.fullScreen}));
@@ -343,10 +344,10 @@ TEST_F(PopupsTest, ScreenshotsOfEveryPopupInEachThemeAndLanguage)
             }
             if (!shot.fullScreen && expectOneFrame())
                 ++framedDialogs;
-            EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("popup_%1_%2").arg(shot.name, suffix)).isEmpty());
+            EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("popup_%1_%2").arg(shot.name, look.name())).isEmpty());
             popAndSettle();
         }
-    });
+    }, view.get());
     EXPECT_GT(framedDialogs, 0);
 }
 

@@ -45,7 +45,7 @@ struct PurchaseCubitTest : HolderFixture {
     void SetUp() override
     {
         HolderFixture::SetUp();
-        cubit = makeCubit<PurchaseCubit>(logs.log, repos->payments, repos->subscriptions);
+        cubit = makeCubit<PurchaseCubit>(logs.log, Clock::current(), repos->payments, repos->subscriptions);
         listen(cubit.get(), &guard, [this](const PurchaseState& s) { emitted << s; });
         timings().paymentStatusPoll = 5ms;
         timings().purchaseSuccessFlag = 30ms;
@@ -117,7 +117,7 @@ TEST_F(PurchaseCubitTest, PlansAreGroupedByFirstAppearanceAndSortedByPriceWithTh
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        cubit = makeCubit<PurchaseCubit>(logs.log, repos->payments, repos->subscriptions);
+        cubit = makeCubit<PurchaseCubit>(logs.log, Clock::current(), repos->payments, repos->subscriptions);
         loadPlans(plans, row.accountPlan);
         const PurchaseState& s = cubit->state();
         ASSERT_EQ(s.plans.size(), 3u);

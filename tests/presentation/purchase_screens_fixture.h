@@ -10,6 +10,7 @@
 #include "core/config/theme/current_theme.h"
 #include "core/config/theme/theme_app.h"
 #include "core/utils/platform/platform_service.h"
+#include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/router/navigator_key.h"
@@ -20,9 +21,11 @@
 #include "presentation/bloc/discount_timer/discount_timer_cubit.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
+#include "presentation/common_widgets/layout/scroll_app.h"
 #include "presentation/navigation/purchase_flow.h"
 #include "presentation/window_holders.h"
 
+#include "each_theme_and_language.h"
 #include "screenshot.h"
 
 #include <QApplication>
@@ -66,6 +69,7 @@ struct PurchaseScreensFixture : HolderFixture {
     std::shared_ptr<AdaptiveScreenCubit> panes;
     ServiceLocator holders{QStringLiteral("the test window")};
     std::unique_ptr<Router> router;
+    QObject scrollBarLook; // the window's, for as long as the test runs
     std::unique_ptr<QWidget> view;
 
     void SetUp() override
@@ -74,11 +78,11 @@ struct PurchaseScreensFixture : HolderFixture {
         FocusService::reset();
         CurrentTheme::set(ThemeApp::items().at(0));
         CurrentLanguage::set(QLocale(QStringLiteral("en")));
-        purchase = makeCubit<PurchaseCubit>(logs.log, repos->payments, repos->subscriptions);
+        purchase = makeCubit<PurchaseCubit>(logs.log, Clock::current(), repos->payments, repos->subscriptions);
         subscription = makeCubit<SubscriptionInfoCubit>(logs.log, repos->subscriptions, repos->payments, repos->auth,
                                                         repos->subaccounts, repos->popups);
         discount = makeCubit<DiscountTimerCubit>();
-        auth = makeCubit<AuthCubit>(logs.log, repos->auth, repos->subscriptions);
+        auth = makeCubit<AuthCubit>(logs.log, Clock::current(), repos->auth, repos->subscriptions);
         panes = makeCubit<AdaptiveScreenCubit>(&logs.log);
         panes->resetAllScreensWidgets();
         holders.replace<PurchaseCubit>(purchase);
@@ -88,6 +92,7 @@ struct PurchaseScreensFixture : HolderFixture {
         holders.replace<AdaptiveScreenCubit>(panes);
         setWindowHolders(&holders);
         sl.replace<LogHub>(std::shared_ptr<LogHub>(&logs.log, [](LogHub*) {}));
+        themeEveryScrollBar(&scrollBarLook);
         makeRouter();
     }
     void TearDown() override
@@ -146,11 +151,6 @@ struct PurchaseScreensFixture : HolderFixture {
     // Back to a fresh "/home" with no popups.
     void resetRouter() { makeRouter(); }
 
-    static void settle()
-    {
-        runQueuedWork();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 
     // Shows a widget as the page at `path` ("/page" unless a page needs its own location).
     void showPage(QWidget* page, const QString& path = QStringLiteral("/page"))
@@ -176,19 +176,16 @@ struct PurchaseScreensFixture : HolderFixture {
     }
     bool shown(const QWidget* w) const { return w && w->isVisibleTo(view.get()); }
 
-    // Screenshots: the window in a theme (0 dark, 1 light) and a language, and its picture saved as
-    // "<prefix>_<name>_<theme>_<language>".
-    void useLook(int theme, const char* language)
+    // Screenshots (in inEachThemeAndLanguage): the window filled in the current theme, as a new
+    // view after resetRouter() needs again, and its picture saved as "<prefix>_<name>_<look>".
+    void fillView()
     {
-        CurrentTheme::set(ThemeApp::items().at(theme));
-        CurrentLanguage::set(QLocale(QLatin1String(language)));
         view->setAutoFillBackground(true);
-        view->setStyleSheet(ThemeApp::styleSheet(CurrentTheme::data()));
         view->setPalette(ThemeApp::palette(CurrentTheme::data()));
     }
-    void shoot(const QString& prefix, const QString& name, int theme, const char* language)
+    void shoot(const QString& prefix, const QString& name, const Look& look)
     {
         settle();
-        EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("%1_%2_%3_%4").arg(prefix, name, theme ? "light" : "dark", language)).isEmpty());
+        EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("%1_%2_%3").arg(prefix, name, look.name())).isEmpty());
     }
 };

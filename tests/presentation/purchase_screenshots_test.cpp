@@ -1,6 +1,7 @@
 // Pictures of the buying side's pages, cards and popups in both themes and languages, for a
 // person to look at (build/screenshots/purchase_*.png).
 
+#include "each_theme_and_language.h"
 #include "purchase_screens_fixture.h"
 
 #include "presentation/screens/subscription/change_pay_subscription_popup.h"
@@ -16,7 +17,7 @@ namespace {
 using namespace std::chrono_literals;
 
 struct PurchaseScreenshotsTest : PurchaseScreensFixture {
-    void shoot(const QString& name, int theme, const char* language) { PurchaseScreensFixture::shoot("purchase", name, theme, language); }
+    void shoot(const QString& name, const Look& look) { PurchaseScreensFixture::shoot("purchase", name, look); }
     // A page of a column of widgets with the kit's margins.
     static QWidget* column(std::initializer_list<QWidget*> widgets)
     {
@@ -42,37 +43,34 @@ TEST_F(PurchaseScreenshotsTest, ScreenshotsOfTheCardsPopupsAndPaymentPage)
     runTask(subscription->initializeActualSubscriptionInfo());
     purchase->setPurchasedProduct(planModel("premium30days", 30, 100));
 
-    for (int theme : {0, 1}) {
-        for (const char* language : {"en", "ru"}) {
-            SCOPED_TRACE(std::string(language) + (theme ? " light" : " dark"));
-            useLook(theme, language);
+    inEachThemeAndLanguage([&](const Look& look) {
+        fillView();
 
-            discount->initTimer(3h);
-            showPage(column({new TimerDiscount(subscription.get(), discount.get()), new PackageList(purchase.get())}));
-            shoot("packages_and_banner", theme, language);
+        discount->initTimer(3h);
+        showPage(column({new TimerDiscount(subscription.get(), discount.get()), new PackageList(purchase.get())}));
+        shoot("packages_and_banner", look);
 
+        resetRouter();
+        fillView();
+        openPopup(new TosPopup);
+        shoot("tos_popup", look);
+
+        for (const char* country : {"", "RU"}) {
             resetRouter();
-            useLook(theme, language);
-            openPopup(new TosPopup);
-            shoot("tos_popup", theme, language);
-
-            for (const char* country : {"", "RU"}) {
-                resetRouter();
-                useLook(theme, language);
-                auto* payment = new ChangePaySubscriptionPopup(QString::fromLatin1(country));
-                openPopup(payment);
-                shoot(QStringLiteral("payment_method_%1").arg(*country ? "ru" : "other"), theme, language);
-                payment->selectService(*country ? PaymentService::sbp : PaymentService::stripe);
-                shoot(QStringLiteral("payment_method_%1_selected").arg(*country ? "ru" : "other"), theme, language);
-            }
-
-            resetRouter();
-            useLook(theme, language);
-            openPopup(new WebPermissionPopup({QUrl("https://bank.example"), WebFeature::camera}));
-            shoot("web_permission_popup", theme, language);
-            resetRouter();
+            fillView();
+            auto* payment = new ChangePaySubscriptionPopup(QString::fromLatin1(country));
+            openPopup(payment);
+            shoot(QStringLiteral("payment_method_%1").arg(*country ? "ru" : "other"), look);
+            payment->selectService(*country ? PaymentService::sbp : PaymentService::stripe);
+            shoot(QStringLiteral("payment_method_%1_selected").arg(*country ? "ru" : "other"), look);
         }
-    }
+
+        resetRouter();
+        fillView();
+        openPopup(new WebPermissionPopup({QUrl("https://bank.example"), WebFeature::camera}));
+        shoot("web_permission_popup", look);
+        resetRouter();
+    });
 }
 
 } // namespace

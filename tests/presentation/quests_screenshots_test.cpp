@@ -1,6 +1,7 @@
 // Pictures of the quests screen, the wheel mid-spin, every quests popup and the award page in both
 // themes and languages, for a person to look at (build/screenshots/quests_*.png).
 
+#include "each_theme_and_language.h"
 #include "quests_fixture.h"
 
 #include "presentation/screens/quests/about_zanto_award_info_screen.h"
@@ -14,24 +15,12 @@
 namespace {
 
 struct QuestsScreenshotsTest : QuestsFixture {
-    void useLook(int theme, const char* language)
-    {
-        CurrentTheme::set(ThemeApp::items().at(theme));
-        CurrentLanguage::set(QLocale(QLatin1String(language)));
-        view->setAutoFillBackground(true);
-        view->setStyleSheet(ThemeApp::styleSheet(CurrentTheme::data()));
-        view->setPalette(ThemeApp::palette(CurrentTheme::data()));
-    }
-    void shoot(const QString& name, const QString& look)
-    {
-        settle();
-        EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("quests_%1_%2").arg(name, look)).isEmpty());
-    }
-    void fresh(int theme, const char* language, QSize size = {800, 652})
+    void shoot(const QString& name, const Look& look) { PurchaseScreensFixture::shoot("quests", name, look); }
+    void fresh(QSize size = {800, 652})
     {
         resetRouter();
         view->resize(size);
-        useLook(theme, language);
+        fillView();
     }
     static QuestsWinPopup::Params prize(QuestsItemType kind)
     {
@@ -51,98 +40,93 @@ TEST_F(QuestsScreenshotsTest, ScreenshotsOfTheQuestsScreenWheelPopupsAndAwardPag
     answerItems();
     const FakeAnswer rolled = FakeAnswer::json(rollAnswer("success", questItems().at(0).toObject()));
     backend.on("GET", "/quests/*/roll", rolled);
-    for (int theme : {0, 1}) {
-        for (const char* language : {"en", "ru"}) {
-            const QString look = QStringLiteral("%1_%2").arg(theme ? "light" : "dark", language);
-            SCOPED_TRACE(look.toStdString());
+    inEachThemeAndLanguage([&](const Look& look) {
+        fresh({800, 2000});
+        loadQuestsInfo({.roll = true, .days = 3});
+        subscription->markQuestChallengeIsCompleted(QuestChallenge::likes);
+        showPage(new QuestsScreen({.holders = wheelHolders()}));
+        shoot("screen", look);
 
-            fresh(theme, language, {800, 2000});
-            loadQuestsInfo({.roll = true, .days = 3});
-            subscription->markQuestChallengeIsCompleted(QuestChallenge::likes);
-            showPage(new QuestsScreen({.holders = wheelHolders()}));
-            shoot("screen", look);
+        fresh();
+        auto* screen = new QuestsScreen({.holders = wheelHolders()});
+        showPage(screen);
+        shoot("screen_window", look);
+        QuestsSpinner* wheelSpinner = screen->wheel()->spinner();
+        wheelSpinner->spin();
+        QVariantAnimation* fade = wheelSpinner->spinButtonBox()->animation();
+        fade->pause();
+        fade->setCurrentTime(150); // half-way out
+        wheelSpinner->spinTick(150);
+        // The sections around follow the box's new height.
+        const auto laidOut = [&] { return wheelSpinner->height() == wheelSpinner->sizeHint().height(); };
+        ASSERT_TRUE(waitUntil(laidOut));
+        shoot("wheel_button_mid_fade", look);
+        fade->setCurrentTime(0);
+        ASSERT_TRUE(waitUntil(laidOut));
+        wheelSpinner->spinTick(2000);
+        shoot("wheel_mid_spin", look);
+        clock.advanceMs(3000);
+        ASSERT_TRUE(waitUntil([&] { return quests->state().dailyPrize.has_value(); }));
+        quests->clearDailyPrize();
+        quests->setIsSpinning(false);
 
-            fresh(theme, language);
-            auto* screen = new QuestsScreen({.holders = wheelHolders()});
-            showPage(screen);
-            shoot("screen_window", look);
-            QuestsSpinner* wheelSpinner = screen->wheel()->spinner();
-            wheelSpinner->spin();
-            QVariantAnimation* fade = wheelSpinner->spinButtonBox()->animation();
-            fade->pause();
-            fade->setCurrentTime(150); // half-way out
-            wheelSpinner->spinTick(150);
-            // The sections around follow the box's new height.
-            const auto laidOut = [&] { return wheelSpinner->height() == wheelSpinner->sizeHint().height(); };
-            ASSERT_TRUE(waitUntil(laidOut));
-            shoot("wheel_button_mid_fade", look);
-            fade->setCurrentTime(0);
-            ASSERT_TRUE(waitUntil(laidOut));
-            wheelSpinner->spinTick(2000);
-            shoot("wheel_mid_spin", look);
-            clock.advanceMs(3000);
-            ASSERT_TRUE(waitUntil([&] { return quests->state().dailyPrize.has_value(); }));
-            quests->clearDailyPrize();
-            quests->setIsSpinning(false);
+        fresh();
+        loadQuestsInfo({.roll = false, .rollTime = 1'799'000'000 - 5 * 3600, .days = 7});
+        showPage(new QuestsScreen({.holders = wheelHolders()}));
+        shoot("screen_countdown_series_full", look);
 
-            fresh(theme, language);
-            loadQuestsInfo({.roll = false, .rollTime = 1'799'000'000 - 5 * 3600, .days = 7});
-            showPage(new QuestsScreen({.holders = wheelHolders()}));
-            shoot("screen_countdown_series_full", look);
-
-            for (QuestsItemType kind : {QuestsItemType::discount, QuestsItemType::extension, QuestsItemType::nothing}) {
-                fresh(theme, language);
-                runDetached(QuestsWinPopup::open(prize(kind)));
-                shoot(QStringLiteral("win_popup_%1").arg(questsItemTypeText(kind).section('.', 1)), look);
-            }
-            // The series' reward over the quests screen, whose series is full.
-            fresh(theme, language);
-            auto* seriesScreen = new QuestsScreen({.holders = wheelHolders()});
-            showPage(seriesScreen);
-            seriesScreen->series()->claimReward();
-            shoot("series_reward_popup", look);
-
-            for (bool shared : {false, true}) {
-                fresh(theme, language);
-                auto* check = new ShareVerificationPopup(shared, [] {});
-                openPopup(check, {.isDismissible = false, .isFullScreen = true});
-                shoot("verification_processing", look);
-                clock.advanceMs(5000);
-                shoot(shared ? "verification_success" : "verification_error", look);
-            }
-
-            fresh(theme, language);
-            auto* page = new AboutZantoAwardInfoScreen(quests);
-            showPage(page);
-            shoot("award_page", look);
-            view->resize(800, 1300);
-            shoot("award_page_whole", look);
-            view->resize(800, 652);
-            auto* links = new SendBlogLinksPopup(quests);
-            openPopup(links);
-            runTask(links->send());
-            shoot("send_links_popup_error", look);
-            links->controller()->setText("https://blog.example/post/1");
-            runTask(links->send());
-            shoot("send_links_popup_sent", look);
-
-            // A failed roll over the quests screen.
-            fresh(theme, language);
-            loadQuestsInfo({.roll = true, .days = 3});
-            backend.on("GET", "/quests/*/roll", FakeAnswer::json("{}", 503));
-            auto* rollScreen = new QuestsScreen({.holders = wheelHolders()});
-            showPage(rollScreen);
-            QuestsSpinner* spinner = rollScreen->wheel()->spinner();
-            ASSERT_TRUE(spinner);
-            spinner->spin();
-            waitUntil([&] { return clock.pendingSleeps() == 1; });
-            runQueuedWork();
-            clock.advanceMs(3000);
-            waitUntil([&] { return topPopup() != nullptr; });
-            shoot("roll_error_popup", look);
-            backend.on("GET", "/quests/*/roll", rolled);
+        for (QuestsItemType kind : {QuestsItemType::discount, QuestsItemType::extension, QuestsItemType::nothing}) {
+            fresh();
+            runDetached(QuestsWinPopup::open(prize(kind)));
+            shoot(QStringLiteral("win_popup_%1").arg(questsItemTypeText(kind).section('.', 1)), look);
         }
-    }
+        // The series' reward over the quests screen, whose series is full.
+        fresh();
+        auto* seriesScreen = new QuestsScreen({.holders = wheelHolders()});
+        showPage(seriesScreen);
+        seriesScreen->series()->claimReward();
+        shoot("series_reward_popup", look);
+
+        for (bool shared : {false, true}) {
+            fresh();
+            auto* check = new ShareVerificationPopup(shared, [] {});
+            openPopup(check, {.isDismissible = false, .isFullScreen = true});
+            shoot("verification_processing", look);
+            clock.advanceMs(5000);
+            shoot(shared ? "verification_success" : "verification_error", look);
+        }
+
+        fresh();
+        auto* page = new AboutZantoAwardInfoScreen(quests);
+        showPage(page);
+        shoot("award_page", look);
+        view->resize(800, 1300);
+        shoot("award_page_whole", look);
+        view->resize(800, 652);
+        auto* links = new SendBlogLinksPopup(quests);
+        openPopup(links);
+        runTask(links->send());
+        shoot("send_links_popup_error", look);
+        links->controller()->setText("https://blog.example/post/1");
+        runTask(links->send());
+        shoot("send_links_popup_sent", look);
+
+        // A failed roll over the quests screen.
+        fresh();
+        loadQuestsInfo({.roll = true, .days = 3});
+        backend.on("GET", "/quests/*/roll", FakeAnswer::json("{}", 503));
+        auto* rollScreen = new QuestsScreen({.holders = wheelHolders()});
+        showPage(rollScreen);
+        QuestsSpinner* spinner = rollScreen->wheel()->spinner();
+        ASSERT_TRUE(spinner);
+        spinner->spin();
+        waitUntil([&] { return clock.pendingSleeps() == 1; });
+        runQueuedWork();
+        clock.advanceMs(3000);
+        waitUntil([&] { return topPopup() != nullptr; });
+        shoot("roll_error_popup", look);
+        backend.on("GET", "/quests/*/roll", rolled);
+    });
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "presentation/common_widgets/text_input/text_field_app.h"
 
 #include "async_test.h"
+#include "each_theme_and_language.h"
 #include "log_capture.h"
 #include "popup_router_fixture.h"
 #include "recording_chat.h"
@@ -292,7 +293,7 @@ TEST_F(RatingPopupTest, ScreenshotsOfThePromptAndTheThanks)
         return popup;
     });
     parts->chat->failure = QStringLiteral("help desk unreachable");
-    inEachThemeAndLanguage([&](const QString& suffix) {
+    inEachThemeAndLanguage([&](const Look& look) {
         RatingPopup* popup = openRating();
         sendWith(popup, 1, QStringLiteral("It drops every hour"));
         ASSERT_TRUE(waitUntil([&] { return !popup->sendButton()->isLoading(); }));
@@ -302,9 +303,9 @@ TEST_F(RatingPopupTest, ScreenshotsOfThePromptAndTheThanks)
         EXPECT_GE(field->height(), field->sizeHint().height());
         EXPECT_GE(field->editor()->height(), field->editor()->minimumHeight());
         EXPECT_TRUE(QRect(QPoint(), popup->size()).contains(QRect(popup->sendButton()->mapTo(popup, QPoint()), popup->sendButton()->size())));
-        EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("rating_failed_") + suffix).isEmpty());
+        EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("rating_failed_") + look.name()).isEmpty());
         popAndSettle();
-    });
+    }, view.get());
     shootPopup(QStringLiteral("feedback_success"), [] { return new FeedbackSuccessPopup; });
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/config/routing/route_paths.h"
 #include "foundation/core/async.h"
+#include "foundation/core/clock.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/router/router.h"
 
@@ -37,7 +38,7 @@ struct PaymentFlow : HolderFixture {
         subscription = makeCubit<SubscriptionInfoCubit>(logs.log, repos->subscriptions, repos->payments, repos->auth,
                                                         repos->subaccounts, repos->popups);
         devices = makeCubit<SubaccountCubit>(logs.log, repos->subaccounts);
-        purchase = makeCubit<PurchaseCubit>(logs.log, repos->payments, repos->subscriptions);
+        purchase = makeCubit<PurchaseCubit>(logs.log, Clock::current(), repos->payments, repos->subscriptions);
         sl.registerSingleton<PopupHost>(std::shared_ptr<PopupHost>(popups, popups.get()));
         answerSubscription(SubscriptionAnswerFields{});
         backend.on("GET", "/used-data/*", FakeAnswer::json(R"({"traffic_limit":0,"used_traffic":0,"data_strategy":"month"})"));

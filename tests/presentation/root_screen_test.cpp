@@ -13,6 +13,7 @@
 #include "core/config/routing/route_paths.h"
 #include "core/config/window/window_controller.h"
 #include "foundation/core/async.h"
+#include "foundation/core/clock.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/router/router.h"
 #include "foundation/state/listen.h"
@@ -31,7 +32,7 @@ namespace {
 // A connection holder whose state the test drives.
 class FakeVpn : public VpnCubit {
 public:
-    explicit FakeVpn(LogHub& log) : VpnCubit(log, {}) {}
+    explicit FakeVpn(LogHub& log) : VpnCubit(log, Clock::current(), {}) {}
     QCoro::Task<> initialize() override { co_return; }
     QCoro::Task<> connect(bool) override { co_return; }
     QCoro::Task<> disconnect(bool) override { co_return; }

@@ -3,6 +3,7 @@
 // the item's clear before the form, Enter in the message, one report per press while a send runs,
 // a form gone during the send; and pictures of the form, the developer column and its popups.
 
+#include "each_theme_and_language.h"
 #include "settings_speedtest_test.h"
 
 #include "foundation/core/event_channel.h"
@@ -278,41 +279,34 @@ protected:
 
 TEST_F(CrashreportPictures, ScreenshotsOfTheFormAndTheDeveloperColumn)
 {
-    for (int themeIndex : {0, 1}) {
-        for (const char* code : {"en", "ru"}) {
-            CurrentTheme::set(ThemeApp::items().at(themeIndex));
-            CurrentLanguage::set(QLocale(QLatin1String(code)));
-            view->setAutoFillBackground(true);
-            view->setStyleSheet(ThemeApp::styleSheet(CurrentTheme::data()));
-            view->setPalette(ThemeApp::palette(CurrentTheme::data()));
-            const QString suffix = QStringLiteral("%1_%2").arg(themeIndex ? "light" : "dark", code);
-            setSettingsPane(SettingsPaneKind::crashreportPopup);
-            runQueuedWork();
-            auto* form = shown<CrashreportPopup>();
-            ASSERT_TRUE(form);
-            crashreport->description().setText(QStringLiteral("It stops"));
-            form->send(); // too short: the form stays with its error
-            ASSERT_TRUE(waitUntil([&] { return !form->isSending(); }));
-            EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("settings_crashreport_form_") + suffix).isEmpty());
+    inEachThemeAndLanguage([&](const Look& look) {
+        const QString suffix = look.name();
+        setSettingsPane(SettingsPaneKind::crashreportPopup);
+        runQueuedWork();
+        auto* form = shown<CrashreportPopup>();
+        ASSERT_TRUE(form);
+        crashreport->description().setText(QStringLiteral("It stops"));
+        form->send(); // too short: the form stays with its error
+        ASSERT_TRUE(waitUntil([&] { return !form->isSending(); }));
+        EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("settings_crashreport_form_") + suffix).isEmpty());
 
-            resetSettingsPane();
-            auto* screen = shown<SettingsScreen>();
-            ASSERT_TRUE(screen);
-            screen->developerTools()->setDeveloperMode(true);
-            runQueuedWork();
-            auto* scroll = screen->container()->leftHalf()->findChild<QScrollArea*>();
-            ASSERT_TRUE(scroll);
-            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-            EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("settings_developer_column_") + suffix).isEmpty());
+        resetSettingsPane();
+        auto* screen = shown<SettingsScreen>();
+        ASSERT_TRUE(screen);
+        screen->developerTools()->setDeveloperMode(true);
+        runQueuedWork();
+        auto* scroll = screen->container()->leftHalf()->findChild<QScrollArea*>();
+        ASSERT_TRUE(scroll);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("settings_developer_column_") + suffix).isEmpty());
 
-            // The column's popups: the test domain, the date and the time of the test server time.
-            shootPopup(PlatformService::openPopup(new SelectDomainPopup), QStringLiteral("settings_developer_domain_popup_") + suffix);
-            DialogDateTimePickers pickers;
-            shootPopup(pickers.pickDate(QDate(2030, 12, 31), QDate(2000, 1, 1), QDate(2100, 1, 1)),
-                       QStringLiteral("settings_developer_date_picker_") + suffix);
-            shootPopup(pickers.pickTime(QTime(23, 59)), QStringLiteral("settings_developer_time_picker_") + suffix);
-        }
-    }
+        // The column's popups: the test domain, the date and the time of the test server time.
+        shootPopup(PlatformService::openPopup(new SelectDomainPopup), QStringLiteral("settings_developer_domain_popup_") + suffix);
+        DialogDateTimePickers pickers;
+        shootPopup(pickers.pickDate(QDate(2030, 12, 31), QDate(2000, 1, 1), QDate(2100, 1, 1)),
+                   QStringLiteral("settings_developer_date_picker_") + suffix);
+        shootPopup(pickers.pickTime(QTime(23, 59)), QStringLiteral("settings_developer_time_picker_") + suffix);
+    }, view.get());
     CurrentTheme::set(ThemeApp::items().at(0));
 }
 

@@ -2,6 +2,7 @@
 // forms and the order of their actions, one flip per click on every switch tile, the unread
 // badge, the language and theme panes; and pictures of the screen with its panes.
 
+#include "each_theme_and_language.h"
 #include "settings_speedtest_test.h"
 
 #include "core/config/focus/focus_service.h"
@@ -411,37 +412,30 @@ TEST_F(SettingsScreenPictures, ScreenshotsOfTheScreenWithEachPane)
     registerDnsPane();
     const QStringList kinds = {PaneKind::desktopAdditionalWidget, SettingsPaneKind::unlockAdsBlockPopup, SettingsPaneKind::chooseLanguageSection,
                                SettingsPaneKind::themeSelectionPopup, SettingsPaneKind::speedtestFeedbackPopup, SettingsPaneKind::dnsScreen};
-    for (int themeIndex : {0, 1}) {
-        for (const char* code : {"en", "ru"}) {
-            // Through the holders, as the window switches: the panes mark the holders' choices.
-            runTask(theme->selectTheme(ThemeApp::items().at(themeIndex)));
-            runTask(language->setLanguage(QLatin1String(code) == QLatin1String("ru") ? 1 : 0));
-            CurrentTheme::set(ThemeApp::items().at(themeIndex));
-            CurrentLanguage::set(language->state().locale);
-            view->setAutoFillBackground(true);
-            view->setStyleSheet(ThemeApp::styleSheet(CurrentTheme::data()));
-            view->setPalette(ThemeApp::palette(CurrentTheme::data()));
-            for (const QString& kind : kinds) {
-                SCOPED_TRACE(kind.toStdString());
-                if (kind == PaneKind::desktopAdditionalWidget)
-                    resetSettingsPane();
-                else
-                    setSettingsPane(kind);
-                runQueuedWork();
-                // The pane's highlighted entry is the one in use.
-                QStringList highlighted;
-                for (ButtonMain* entry : all<ButtonMain>(view.get()))
-                    if (entry->colors().fill == buttonColors(ButtonStyleType::color, false, CurrentTheme::data()).fill && entry->focusable() &&
-                        entry->focusable()->focusNodeId().contains(QStringLiteral("_item_")))
-                        highlighted << entry->shownText();
-                if (kind == SettingsPaneKind::chooseLanguageSection)
-                    EXPECT_EQ(highlighted, (QStringList{QLatin1String(code) == QLatin1String("ru") ? QStringLiteral("Русский") : QStringLiteral("English")}));
-                if (kind == SettingsPaneKind::themeSelectionPopup)
-                    EXPECT_EQ(highlighted, (QStringList{AppLocalizations::of().theme_dark(), AppLocalizations::of().theme_light()}.mid(themeIndex, 1)));
-                EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("settings_screen_%1_%2_%3").arg(kind, themeIndex ? "light" : "dark", code)).isEmpty());
-            }
+    inEachThemeAndLanguage([&](const Look& look) {
+        // Through the holders, as the window switches: the panes mark the holders' choices.
+        runTask(theme->selectTheme(ThemeApp::items().at(look.theme)));
+        runTask(language->setLanguage(QLatin1String(look.language) == QLatin1String("ru") ? 1 : 0));
+        for (const QString& kind : kinds) {
+            SCOPED_TRACE(kind.toStdString());
+            if (kind == PaneKind::desktopAdditionalWidget)
+                resetSettingsPane();
+            else
+                setSettingsPane(kind);
+            runQueuedWork();
+            // The pane's highlighted entry is the one in use.
+            QStringList highlighted;
+            for (ButtonMain* entry : all<ButtonMain>(view.get()))
+                if (entry->colors().fill == buttonColors(ButtonStyleType::color, false, CurrentTheme::data()).fill && entry->focusable() &&
+                    entry->focusable()->focusNodeId().contains(QStringLiteral("_item_")))
+                    highlighted << entry->shownText();
+            if (kind == SettingsPaneKind::chooseLanguageSection)
+                EXPECT_EQ(highlighted, (QStringList{QLatin1String(look.language) == QLatin1String("ru") ? QStringLiteral("Русский") : QStringLiteral("English")}));
+            if (kind == SettingsPaneKind::themeSelectionPopup)
+                EXPECT_EQ(highlighted, (QStringList{AppLocalizations::of().theme_dark(), AppLocalizations::of().theme_light()}.mid(look.theme, 1)));
+            EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("settings_screen_%1_%2").arg(kind, look.name())).isEmpty());
         }
-    }
+    }, view.get());
     resetSettingsPane();
     CurrentTheme::set(ThemeApp::items().at(0));
 }

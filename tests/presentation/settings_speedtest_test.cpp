@@ -2,6 +2,7 @@
 // holders: texts, the check tile's forms and the restore, the check popup's forms and what its
 // buttons do, the speed-test item's mark, the form, the test's popup, result and failure road.
 
+#include "each_theme_and_language.h"
 #include "settings_speedtest_test.h"
 #include "presentation/common_widgets/pictures/circular_progress_loader.h"
 
@@ -439,66 +440,57 @@ TEST_F(SpeedtestPopupsTest, ScreenshotsOfTheCheckAndSpeedTestViews)
         {"speedtest_result_fast", [](SpeedtestState& s) { s.downloadSpeed = 73.9; }, [] { return new SpeedtestResultPopup; }},
         {"speedtest_result_slow", [](SpeedtestState& s) { s.downloadSpeed = 12.4; }, [] { return new SpeedtestResultPopup; }},
     };
-    for (int theme : {0, 1}) {
-        for (const char* language : {"en", "ru"}) {
-            CurrentTheme::set(ThemeApp::items().at(theme));
-            CurrentLanguage::set(QLocale(QLatin1String(language)));
-            for (const Shot& shot : shots) {
-                SCOPED_TRACE(std::string(shot.name) + " " + language);
-                // The check popup's own start is refused while a stop winds down: the pictures
-                // show the scripted states only. The state goes in before the view reads it and
-                // again after the view's own start (the form resets the holder).
-                setSpeedtest([&](SpeedtestState& s) {
-                    shot.state(s);
-                    s.isCheckStopping = true;
-                });
-                QWidget frame;
-                frame.setAutoFillBackground(true);
-                frame.setStyleSheet(ThemeApp::styleSheet(CurrentTheme::data()));
-                frame.setPalette(ThemeApp::palette(CurrentTheme::data()));
-                auto* layout = new QVBoxLayout(&frame);
-                layout->setContentsMargins(24, 24, 24, 24);
-                // The side pane's room in the window: a form scrolls in it, as it does there.
-                QWidget* view = shot.make();
-                layout->addWidget(view, 1);
-                frame.resize(412, 531);
-                frame.show();
-                runQueuedWork();
-                setSpeedtest([&](SpeedtestState& s) {
-                    shot.state(s);
-                    s.isCheckStopping = false;
-                });
-                runQueuedWork();
-                EXPECT_FALSE(saveScreenshot(frame, QStringLiteral("settings_%1_%2_%3").arg(shot.name, theme ? "light" : "dark", language)).isEmpty());
-                delete view;
-                runQueuedWork();
-                setSpeedtest([](SpeedtestState& s) { s = SpeedtestState{}; });
-            }
-
-            // The speed test's own full-window view, as the form opens it: running, then done.
-            view->setAutoFillBackground(true);
-            view->setStyleSheet(ThemeApp::styleSheet(CurrentTheme::data()));
-            view->setPalette(ThemeApp::palette(CurrentTheme::data()));
-            const int started = downloads;
-            speedtest->telegramController().setText(QStringLiteral("@me"));
-            speedtest->openSpeedtestCheck();
-            ASSERT_TRUE(waitUntil([&] { return downloads == started + 1; }));
-            SpeedtestCheckPopup* check = shown<SpeedtestCheckPopup>();
-            ASSERT_TRUE(check);
-            channel->push({40, std::nullopt, std::nullopt});
-            ASSERT_TRUE(waitUntil([&] { return speedtest->state().totalProgress > 0; }));
+    inEachThemeAndLanguage([&](const Look& look) {
+        for (const Shot& shot : shots) {
+            SCOPED_TRACE(std::string(shot.name) + " " + look.language);
+            // The check popup's own start is refused while a stop winds down: the pictures
+            // show the scripted states only. The state goes in before the view reads it and
+            // again after the view's own start (the form resets the holder).
+            setSpeedtest([&](SpeedtestState& s) {
+                shot.state(s);
+                s.isCheckStopping = true;
+            });
+            QWidget frame;
+            frame.setAutoFillBackground(true);
+            frame.setPalette(ThemeApp::palette(CurrentTheme::data()));
+            auto* layout = new QVBoxLayout(&frame);
+            layout->setContentsMargins(24, 24, 24, 24);
+            // The side pane's room in the window: a form scrolls in it, as it does there.
+            QWidget* view = shot.make();
+            layout->addWidget(view, 1);
+            frame.resize(412, 531);
+            frame.show();
             runQueuedWork();
-            const QString look = QStringLiteral("%1_%2").arg(theme ? "light" : "dark", language);
-            EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("settings_speedtest_check_running_") + look).isEmpty());
-            finishDownload(73.9);
-            ASSERT_TRUE(waitUntil([&] { return check->isFinished() && !speedtest->state().isRunning; }));
+            setSpeedtest([&](SpeedtestState& s) {
+                shot.state(s);
+                s.isCheckStopping = false;
+            });
             runQueuedWork();
-            EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("settings_speedtest_check_done_") + look).isEmpty());
-            closeTopPopup();
-            ASSERT_TRUE(waitUntil([&] { return shown<SpeedtestCheckPopup>() == nullptr; }));
+            EXPECT_FALSE(saveScreenshot(frame, QStringLiteral("settings_%1_%2").arg(shot.name, look.name())).isEmpty());
+            delete view;
+            runQueuedWork();
             setSpeedtest([](SpeedtestState& s) { s = SpeedtestState{}; });
         }
-    }
+
+        // The speed test's own full-window view, as the form opens it: running, then done.
+        const int started = downloads;
+        speedtest->telegramController().setText(QStringLiteral("@me"));
+        speedtest->openSpeedtestCheck();
+        ASSERT_TRUE(waitUntil([&] { return downloads == started + 1; }));
+        SpeedtestCheckPopup* check = shown<SpeedtestCheckPopup>();
+        ASSERT_TRUE(check);
+        channel->push({40, std::nullopt, std::nullopt});
+        ASSERT_TRUE(waitUntil([&] { return speedtest->state().totalProgress > 0; }));
+        runQueuedWork();
+        EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("settings_speedtest_check_running_") + look.name()).isEmpty());
+        finishDownload(73.9);
+        ASSERT_TRUE(waitUntil([&] { return check->isFinished() && !speedtest->state().isRunning; }));
+        runQueuedWork();
+        EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("settings_speedtest_check_done_") + look.name()).isEmpty());
+        closeTopPopup();
+        ASSERT_TRUE(waitUntil([&] { return shown<SpeedtestCheckPopup>() == nullptr; }));
+        setSpeedtest([](SpeedtestState& s) { s = SpeedtestState{}; });
+    }, view.get());
     CurrentTheme::set(ThemeApp::items().at(0));
 }
 

@@ -6,6 +6,7 @@
 #include "vpn_fakes.h"
 
 #include "core/config/texts/current_language.h"
+#include "foundation/core/clock.h"
 #include "foundation/core/event_channel.h"
 #include "core/config/theme/current_theme.h"
 #include "foundation/router/navigator_key.h"
@@ -20,6 +21,7 @@
 #include "presentation/screens/settings/widgets/config_check.h"
 #include "presentation/screens/settings/widgets/speedtest_popups.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
+#include "presentation/common_widgets/layout/scroll_app.h"
 #include "presentation/window_holders.h"
 
 #include "core/config/focus/focusable.h"
@@ -54,6 +56,7 @@ protected:
         holders.replace<VpnCubit>(std::static_pointer_cast<VpnCubit>(cubit));
         makeSpeedtest();
         setWindowHolders(&holders);
+        themeEveryScrollBar(&scrollBarLook);
         view.reset(router->createView());
         view->resize(1000, 700);
         view->show();
@@ -104,7 +107,7 @@ protected:
         deps.downloadPath = f.programFile(QStringLiteral("speedtest"));
         deps.speedtestPopup = [] { return new SpeedtestCheckPopup; };
         deps.configCheckPopup = [] { return new ConfigCheckPopup; };
-        speedtest = makeCubit<SpeedtestCubit>(log.log, deps);
+        speedtest = makeCubit<SpeedtestCubit>(log.log, Clock::current(), deps);
         holders.replace<SpeedtestCubit>(speedtest);
         runTask(speedtest->init());
     }
@@ -137,6 +140,7 @@ protected:
 
     std::function<QWidget*()> page; // the "/settings" page: an empty one when not given
     std::unique_ptr<Router> router;
+    QObject scrollBarLook; // the window's, for as long as the test runs
     std::unique_ptr<QWidget> view;
     ServiceLocator holders{QStringLiteral("test window")};
     std::shared_ptr<AdaptiveScreenCubit> panes;

@@ -4,6 +4,7 @@
 // captcha through the popup layer; the scan page accepts only this client's device links, one at
 // a time; the onboarding replaces itself with the sign-in page.
 
+#include "each_theme_and_language.h"
 #include "holder_fixture.h"
 #include "kit_fixture.h"
 #include "painted_text.h"
@@ -12,6 +13,7 @@
 #include "core/config/texts/current_language.h"
 #include "core/utils/constant/api_constant.h"
 #include "foundation/core/async.h"
+#include "foundation/core/clock.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/navigator_view.h"
@@ -78,9 +80,10 @@ struct AuthScreenTest : HolderFixture {
         HolderFixture::SetUp();
         FocusService::reset();
         CurrentTheme::set(ThemeApp::items().at(0));
-        timings().signInCodePause = 0ms;
+        // A timer all the same: a paste fills the boxes before the code is read.
+        timings().signInCodePause = 1ms;
         ApiConstant::initSecrets(testBuildConfig());
-        auth = makeCubit<AuthCubit>(logs.log, repos->auth, repos->subscriptions);
+        auth = makeCubit<AuthCubit>(logs.log, Clock::current(), repos->auth, repos->subscriptions);
         subscription = makeCubit<SubscriptionInfoCubit>(logs.log, repos->subscriptions, repos->payments, repos->auth, repos->subaccounts, repos->popups);
         devices = makeCubit<SubaccountCubit>(logs.log, repos->subaccounts);
         servers = makeCubit<ServerCubit>(logs.log, repos->servers, repos->subscriptions, repos->language);
@@ -159,11 +162,6 @@ struct AuthScreenTest : HolderFixture {
                                    ++promoLoads;
                                    return nothingToLoad();
                                }});
-    }
-    static void settle()
-    {
-        runQueuedWork();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // Pushes the sign-in page above "/home" and lets its first frame pass and the subscription
     // load it starts end (two loads of one holder at a time are no part of these tests).
@@ -625,82 +623,79 @@ TEST_F(AuthScreenTest, OnboardingEndsOnTheSignInPageInItsMode)
 TEST_F(AuthScreenTest, ScreenshotsSignInPageAndPopups)
 {
     backend.on("POST", "/auth", FakeAnswer::json("{}"));
-    for (const int theme : {0, 1})
-        for (const char* language : {"en", "ru"}) {
-            CurrentTheme::set(ThemeApp::items().at(theme));
-            CurrentLanguage::set(QLocale(QString::fromLatin1(language)));
-            const QString suffix = QStringLiteral("_%1_%2").arg(theme).arg(language);
-            router->go(QStringLiteral("/home"));
-            settle();
-            auth->setAuthScreenMode(AuthScreenMode::onboarding);
-            AuthScreen* page = openPage();
-            ASSERT_TRUE(waitUntil([&] { return page->qrPanel()->code()->data().has_value(); }));
-            auth->emailController().setText("someone@mail.ru");
-            runTask(auth->registerUser()); // no captcha: the card turns to the error colour
-            EXPECT_FALSE(saveScreenshot(*view, "auth_email_page" + suffix).isEmpty());
-            {
-                // In either theme the code is dark on light with its quiet zone, and it reads back.
-                QrImageApp* code = page->qrPanel()->code();
-                const QImage drawn = code->grab().toImage();
-                EXPECT_GT(qGray(drawn.pixel(2, 2)), 200);
-                EXPECT_GT(qGray(drawn.pixel(drawn.width() / 2, 2)), 200);
-                TempFolders temp;
-                const QString file = temp.work() + "/drawn.png";
-                ASSERT_TRUE(drawn.save(file));
-                EXPECT_EQ(ScanQrScreen::readQrPicture(file), code->data());
-            }
-
-            backend.on("POST", "/captcha/generate", FakeAnswer::json(R"({"captcha_id":"c","background":"aGk=","piece":"aGk=","piece_y":1})"));
-            backend.on("POST", "/captcha/verify", FakeAnswer::json("{}"));
-            runTask(auth->getCaptchaData());
-            runTask(auth->sendCaptchaPuzzlePartPosition(10));
-            runTask(auth->registerUser());
-            auth->onResendTick();
-            settle();
-            ASSERT_EQ(page->shownBody(), page->codePage());
-            EXPECT_FALSE(saveScreenshot(*view, "auth_code_page" + suffix).isEmpty());
-
-            page->emailPage()->additionalButton()->click(); // back to the e-mail page, then the skip popup
-            settle();
-            EXPECT_FALSE(saveScreenshot(*view, "auth_skip_popup" + suffix).isEmpty());
-            router->pop();
-            settle();
-
-            runDetached(PlatformService::openPopup(new DeviceLimitExceededPopup(*devices, *subscription)));
-            runTask(devices->loadDevices());
-            settle();
-            EXPECT_FALSE(saveScreenshot(*view, "auth_device_limit_popup" + suffix).isEmpty());
-            router->pop();
-            settle();
-
-            runDetached(PlatformService::openPopup(new AuthSuccessPopup(*auth, *devices, *subscription), {.isDismissible = false}));
-            settle();
-            EXPECT_FALSE(saveScreenshot(*view, "auth_success_popup" + suffix).isEmpty());
-            router->pop();
-            settle();
-
-            runDetached(router->push(QStringLiteral("/qr")));
-            settle();
-            // No camera back-end here: the reader area asks for the camera instead of staying empty.
-            EXPECT_FALSE(shown<ScanQrScreen>("scan_qr_screen")->isShowingCamera());
-            EXPECT_NE(shown<QWidget>("permission_required_popup"), nullptr);
-            EXPECT_FALSE(saveScreenshot(*view, "scan_qr_screen" + suffix).isEmpty());
-            shown<ScanQrScreen>("scan_qr_screen")->onDetect(QStringLiteral("not a link"));
-            settle();
-            EXPECT_FALSE(saveScreenshot(*view, "scan_qr_error_popup" + suffix).isEmpty());
-            router->pop();
-            settle();
-
-            router->go(QStringLiteral("/onboarding"));
-            settle();
-            EXPECT_FALSE(saveScreenshot(*view, "onboarding_first" + suffix).isEmpty());
-            onboarding->goToNextSlide();
-            onboarding->goToNextSlide();
-            onboarding->goToNextSlide();
-            settle();
-            EXPECT_FALSE(saveScreenshot(*view, "onboarding_last" + suffix).isEmpty());
-            onboarding = makeCubit<OnboardingCubit>(logs.log);
+    inEachThemeAndLanguage([&](const Look& look) {
+        const QString suffix = QStringLiteral("_%1_%2").arg(look.theme).arg(look.language);
+        router->go(QStringLiteral("/home"));
+        settle();
+        auth->setAuthScreenMode(AuthScreenMode::onboarding);
+        AuthScreen* page = openPage();
+        ASSERT_TRUE(waitUntil([&] { return page->qrPanel()->code()->data().has_value(); }));
+        auth->emailController().setText("someone@mail.ru");
+        runTask(auth->registerUser()); // no captcha: the card turns to the error colour
+        EXPECT_FALSE(saveScreenshot(*view, "auth_email_page" + suffix).isEmpty());
+        {
+            // In either theme the code is dark on light with its quiet zone, and it reads back.
+            QrImageApp* code = page->qrPanel()->code();
+            const QImage drawn = code->grab().toImage();
+            EXPECT_GT(qGray(drawn.pixel(2, 2)), 200);
+            EXPECT_GT(qGray(drawn.pixel(drawn.width() / 2, 2)), 200);
+            TempFolders temp;
+            const QString file = temp.work() + "/drawn.png";
+            ASSERT_TRUE(drawn.save(file));
+            EXPECT_EQ(ScanQrScreen::readQrPicture(file), code->data());
         }
+
+        backend.on("POST", "/captcha/generate", FakeAnswer::json(R"({"captcha_id":"c","background":"aGk=","piece":"aGk=","piece_y":1})"));
+        backend.on("POST", "/captcha/verify", FakeAnswer::json("{}"));
+        runTask(auth->getCaptchaData());
+        runTask(auth->sendCaptchaPuzzlePartPosition(10));
+        runTask(auth->registerUser());
+        auth->onResendTick();
+        settle();
+        ASSERT_EQ(page->shownBody(), page->codePage());
+        EXPECT_FALSE(saveScreenshot(*view, "auth_code_page" + suffix).isEmpty());
+
+        page->emailPage()->additionalButton()->click(); // back to the e-mail page, then the skip popup
+        settle();
+        EXPECT_FALSE(saveScreenshot(*view, "auth_skip_popup" + suffix).isEmpty());
+        router->pop();
+        settle();
+
+        runDetached(PlatformService::openPopup(new DeviceLimitExceededPopup(*devices, *subscription)));
+        runTask(devices->loadDevices());
+        settle();
+        EXPECT_FALSE(saveScreenshot(*view, "auth_device_limit_popup" + suffix).isEmpty());
+        router->pop();
+        settle();
+
+        runDetached(PlatformService::openPopup(new AuthSuccessPopup(*auth, *devices, *subscription), {.isDismissible = false}));
+        settle();
+        EXPECT_FALSE(saveScreenshot(*view, "auth_success_popup" + suffix).isEmpty());
+        router->pop();
+        settle();
+
+        runDetached(router->push(QStringLiteral("/qr")));
+        settle();
+        // No camera back-end here: the reader area asks for the camera instead of staying empty.
+        EXPECT_FALSE(shown<ScanQrScreen>("scan_qr_screen")->isShowingCamera());
+        EXPECT_NE(shown<QWidget>("permission_required_popup"), nullptr);
+        EXPECT_FALSE(saveScreenshot(*view, "scan_qr_screen" + suffix).isEmpty());
+        shown<ScanQrScreen>("scan_qr_screen")->onDetect(QStringLiteral("not a link"));
+        settle();
+        EXPECT_FALSE(saveScreenshot(*view, "scan_qr_error_popup" + suffix).isEmpty());
+        router->pop();
+        settle();
+
+        router->go(QStringLiteral("/onboarding"));
+        settle();
+        EXPECT_FALSE(saveScreenshot(*view, "onboarding_first" + suffix).isEmpty());
+        onboarding->goToNextSlide();
+        onboarding->goToNextSlide();
+        onboarding->goToNextSlide();
+        settle();
+        EXPECT_FALSE(saveScreenshot(*view, "onboarding_last" + suffix).isEmpty());
+        onboarding = makeCubit<OnboardingCubit>(logs.log);
+    });
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "data/datasource/local/prefs/speedtest_storage.h"
 #include "data/repositories/speedtest_repository.h"
 #include "foundation/core/async.h"
+#include "foundation/core/clock.h"
 #include "foundation/core/event_channel.h"
 
 #include "fake_backend.h"
@@ -86,7 +87,7 @@ protected:
         deps.smallFileUrl = QStringLiteral("https://objects.example/1MB");
         deps.largeFileUrl = largeFileUrl;
         deps.downloadPath = f.programFile(QStringLiteral("speedtest"));
-        speedtest = makeCubit<SpeedtestCubit>(log.log, deps);
+        speedtest = makeCubit<SpeedtestCubit>(log.log, Clock::current(), deps);
         runTask(speedtest->init());
         return *speedtest;
     }

@@ -1,6 +1,7 @@
 // Pictures of the subscription pages, the traffic page, the promo-code page and its result
 // popups, and the payment page's frame, in both themes and languages (build/screenshots/).
 
+#include "each_theme_and_language.h"
 #include "purchase_screens_fixture.h"
 
 #include "data/datasource/remote/promocode_api.h"
@@ -68,12 +69,13 @@ struct SubscriptionScreenshotsTest : PurchaseScreensFixture {
         promocode.reset();
         PurchaseScreensFixture::TearDown();
     }
-    void useLook(int theme, const char* language)
+    // A new window, filled in the current theme.
+    void freshView()
     {
         resetRouter();
-        PurchaseScreensFixture::useLook(theme, language);
+        fillView();
     }
-    void shoot(const QString& name, int theme, const char* language) { PurchaseScreensFixture::shoot("subscription", name, theme, language); }
+    void shoot(const QString& name, const Look& look) { PurchaseScreensFixture::shoot("subscription", name, look); }
 };
 
 TEST_F(SubscriptionScreenshotsTest, ScreenshotsOfThePagesAndPopups)
@@ -98,96 +100,92 @@ TEST_F(SubscriptionScreenshotsTest, ScreenshotsOfThePagesAndPopups)
     backend.on("GET", "/subaccount/*", FakeAnswer::json(R"([{"device_name":"Laptop","mac":"m1"},{"device_name":"Phone","mac":"m2"}])"));
     auto devices = makeCubit<SubaccountCubit>(logs.log, repos->subaccounts);
     runTask(devices->loadDevices());
-    for (int theme : {0, 1}) {
-        for (const char* language : {"en", "ru"}) {
-            SCOPED_TRACE(std::string(language) + (theme ? " light" : " dark"));
-            useLook(theme, language);
-            discount->initTimer(2h);
-            purchase->setPlanCategory(30);
-            showPage(new SubscriptionScreen(purchase.get(), subscription.get(), discount.get()));
-            // The period tabs carry the plans' names in the picture's language.
-            ASSERT_TRUE(view->findChild<ButtonMain*>("period_30"));
-            EXPECT_EQ(view->findChild<ButtonMain*>("period_30")->shownText(), QString(language) == "ru" ? QString("ЛЕГЕНДА") : QString("LEGEND"));
-            shoot("page", theme, language);
+    inEachThemeAndLanguage([&](const Look& look) {
+        freshView();
+        discount->initTimer(2h);
+        purchase->setPlanCategory(30);
+        showPage(new SubscriptionScreen(purchase.get(), subscription.get(), discount.get()));
+        // The period tabs carry the plans' names in the picture's language.
+        ASSERT_TRUE(view->findChild<ButtonMain*>("period_30"));
+        EXPECT_EQ(view->findChild<ButtonMain*>("period_30")->shownText(), QString(look.language) == "ru" ? QString("ЛЕГЕНДА") : QString("LEGEND"));
+        shoot("page", look);
 
-            // The tab with its side pane: the default block, the promo-code page, a code's result.
-            useLook(theme, language);
-            showPage(new SubscriptionScreenDesktop(panes.get()), QStringLiteral("/subscription_desktop"));
-            shoot("tab", theme, language);
-            panes->setSubscriptionWidget(PaneDescriptor{PaneKind::promocodeScreen, {}});
-            shoot("tab_promocode", theme, language);
-            panes->setSubscriptionWidget(ApplyPromocodePopup::pane(PromocodePopupMode::youUsedGiftPromocode, 30));
-            shoot("tab_promocode_result", theme, language);
+        // The tab with its side pane: the default block, the promo-code page, a code's result.
+        freshView();
+        showPage(new SubscriptionScreenDesktop(panes.get()), QStringLiteral("/subscription_desktop"));
+        shoot("tab", look);
+        panes->setSubscriptionWidget(PaneDescriptor{PaneKind::promocodeScreen, {}});
+        shoot("tab_promocode", look);
+        panes->setSubscriptionWidget(ApplyPromocodePopup::pane(PromocodePopupMode::youUsedGiftPromocode, 30));
+        shoot("tab_promocode_result", look);
 
-            useLook(theme, language);
-            showPage(new TrafficScreen(purchase.get(), subscription.get()));
-            shoot("traffic_page", theme, language);
+        freshView();
+        showPage(new TrafficScreen(purchase.get(), subscription.get()));
+        shoot("traffic_page", look);
 
-            useLook(theme, language);
-            auto* promocodePage = PromocodeScreen::page();
-            showPage(promocodePage);
-            {
-                // The page keeps its margins: the field stands clear of the window's edges.
-                const QRect field(promocodePage->textField()->mapTo(view.get(), QPoint()), promocodePage->textField()->size());
-                EXPECT_GE(field.left(), 24);
-                EXPECT_LE(field.right(), view->width() - 24);
-                EXPECT_LE(field.bottom(), view->height() - 24);
-            }
-            shoot("promocode_page", theme, language);
-
-            // Every result mode; the friend modes as the home screen opens them, with the
-            // backend's notification.
-            for (PromocodePopupMode mode : {PromocodePopupMode::youUsedGiftPromocode, PromocodePopupMode::youUsedFriendPromocode,
-                                            PromocodePopupMode::friendUsedPromocode, PromocodePopupMode::friendSubscribed,
-                                            PromocodePopupMode::errorAlreadyAppliedPromo, PromocodePopupMode::errorAlreadyAppliedRef,
-                                            PromocodePopupMode::errorCommon}) {
-                useLook(theme, language);
-                const bool fromNotification = mode == PromocodePopupMode::friendUsedPromocode || mode == PromocodePopupMode::friendSubscribed;
-                const ApplyPromocodePopup::Params params = fromNotification ? ApplyPromocodePopup::Params{.mode = mode, .notification = friendNotification(mode)}
-                                                                            : ApplyPromocodePopup::Params{.mode = mode, .days = 30};
-                openPopup(new ApplyPromocodePopup(params), {.isFullScreen = true});
-                shoot("apply_" + promocodePopupModeName(mode), theme, language);
-            }
-
-            // The popups that carry a plan card: the upgrade offer, the sign-in success, a
-            // subscription popup.
-            useLook(theme, language);
-            openPopup(new DeviceLimitExceededPopup(*devices, *subscription, purchase.get()));
-            shoot("device_limit_offer_popup", theme, language);
-            useLook(theme, language);
-            openPopup(new AuthSuccessPopup(*auth, *devices, *subscription), {.isDismissible = false});
-            shoot("auth_success_plan_popup", theme, language);
-            useLook(theme, language);
-            openPopup(new RecurringActivePopup(subscription->state()));
-            shoot("recurring_plan_popup", theme, language);
-            useLook(theme, language);
-            {
-                // A plan bought at a discount: the badge beside the price.
-                SubscriptionInfoState bought = subscription->state();
-                bought.plan->discountAmount = 20;
-                bought.plan->discountedPrice = 399;
-                openPopup(new SubscriptionSuccessPopup(bought), {.isDismissible = false});
-                // The card has room for its name and each condition on one line.
-                ProductCard* card = nullptr;
-                for (auto* shownCard : view->findChildren<ProductCard*>("plan_card"))
-                    if (shown(shownCard))
-                        card = shownCard;
-                ASSERT_TRUE(card);
-                for (TextApp* text : card->findChildren<TextApp*>())
-                    if (text->isVisibleTo(card)) {
-                        EXPECT_GE(text->width(), text->sizeHint().width()) << text->text().toStdString();
-                        EXPECT_LE(text->height(), text->sizeHint().height()) << text->text().toStdString();
-                    }
-            }
-            shoot("success_plan_popup", theme, language);
-
-            useLook(theme, language);
-            showPage(new WebViewScreen("https://pay.example/p/1",
-                                       std::make_shared<WebViewFactory>(WebViewFactory{[] { return std::make_unique<TitledWebView>(); }}),
-                                       &logs.log));
-            shoot("web_view", theme, language);
+        freshView();
+        auto* promocodePage = PromocodeScreen::page();
+        showPage(promocodePage);
+        {
+            // The page keeps its margins: the field stands clear of the window's edges.
+            const QRect field(promocodePage->textField()->mapTo(view.get(), QPoint()), promocodePage->textField()->size());
+            EXPECT_GE(field.left(), 24);
+            EXPECT_LE(field.right(), view->width() - 24);
+            EXPECT_LE(field.bottom(), view->height() - 24);
         }
-    }
+        shoot("promocode_page", look);
+
+        // Every result mode; the friend modes as the home screen opens them, with the
+        // backend's notification.
+        for (PromocodePopupMode mode : {PromocodePopupMode::youUsedGiftPromocode, PromocodePopupMode::youUsedFriendPromocode,
+                                        PromocodePopupMode::friendUsedPromocode, PromocodePopupMode::friendSubscribed,
+                                        PromocodePopupMode::errorAlreadyAppliedPromo, PromocodePopupMode::errorAlreadyAppliedRef,
+                                        PromocodePopupMode::errorCommon}) {
+            freshView();
+            const bool fromNotification = mode == PromocodePopupMode::friendUsedPromocode || mode == PromocodePopupMode::friendSubscribed;
+            const ApplyPromocodePopup::Params params = fromNotification ? ApplyPromocodePopup::Params{.mode = mode, .notification = friendNotification(mode)}
+                                                                        : ApplyPromocodePopup::Params{.mode = mode, .days = 30};
+            openPopup(new ApplyPromocodePopup(params), {.isFullScreen = true});
+            shoot("apply_" + promocodePopupModeName(mode), look);
+        }
+
+        // The popups that carry a plan card: the upgrade offer, the sign-in success, a
+        // subscription popup.
+        freshView();
+        openPopup(new DeviceLimitExceededPopup(*devices, *subscription, purchase.get()));
+        shoot("device_limit_offer_popup", look);
+        freshView();
+        openPopup(new AuthSuccessPopup(*auth, *devices, *subscription), {.isDismissible = false});
+        shoot("auth_success_plan_popup", look);
+        freshView();
+        openPopup(new RecurringActivePopup(subscription->state()));
+        shoot("recurring_plan_popup", look);
+        freshView();
+        {
+            // A plan bought at a discount: the badge beside the price.
+            SubscriptionInfoState bought = subscription->state();
+            bought.plan->discountAmount = 20;
+            bought.plan->discountedPrice = 399;
+            openPopup(new SubscriptionSuccessPopup(bought), {.isDismissible = false});
+            // The card has room for its name and each condition on one line.
+            ProductCard* card = nullptr;
+            for (auto* shownCard : view->findChildren<ProductCard*>("plan_card"))
+                if (shown(shownCard))
+                    card = shownCard;
+            ASSERT_TRUE(card);
+            for (TextApp* text : card->findChildren<TextApp*>())
+                if (text->isVisibleTo(card)) {
+                    EXPECT_GE(text->width(), text->sizeHint().width()) << text->text().toStdString();
+                    EXPECT_LE(text->height(), text->sizeHint().height()) << text->text().toStdString();
+                }
+        }
+        shoot("success_plan_popup", look);
+
+        freshView();
+        showPage(new WebViewScreen("https://pay.example/p/1",
+                                   std::make_shared<WebViewFactory>(WebViewFactory{[] { return std::make_unique<TitledWebView>(); }}), &logs.log));
+        shoot("web_view", look);
+    });
     resetRouter();
     devices->close();
 }

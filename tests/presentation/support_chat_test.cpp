@@ -4,6 +4,7 @@
 // Delete, the file-limit popup, the action buttons and bubble taps, the unread badges; and
 // pictures of the screen.
 
+#include "each_theme_and_language.h"
 #include "settings_speedtest_test.h"
 
 #include "core/config/theme/theme_app.h"
@@ -94,8 +95,7 @@ protected:
     // does not run.
     static void releaseRemovedPanes()
     {
-        runQueuedWork();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settle();
     }
     void typeAndSend(SupportChatScreen* screen, const QString& text)
     {
@@ -317,39 +317,32 @@ TEST_F(SupportChatTest, ScreenshotsOfTheChat)
          {message(false, {}, ChatAttachmentModel{QStringLiteral("network_diagram_of_the_office.png"), remotePicture}),
           message(true, {}, ChatAttachmentModel{QStringLiteral("photo.jpg"), temp.file(QStringLiteral("photo.jpg"))}), failed}},
     };
-    for (int themeIndex : {0, 1}) {
-        for (const char* code : {"en", "ru"}) {
-            CurrentTheme::set(ThemeApp::items().at(themeIndex));
-            CurrentLanguage::set(QLocale(QLatin1String(code)));
-            view->setAutoFillBackground(true);
-            view->setStyleSheet(ThemeApp::styleSheet(CurrentTheme::data()));
-            view->setPalette(ThemeApp::palette(CurrentTheme::data()));
-            // The chat is built in the language it opens in (the language pane replaces it).
-            resetSettingsPane();
-            releaseRemovedPanes();
-            SupportChatScreen* screen = openChat();
-            ASSERT_TRUE(screen);
-            for (const Shot& shot : shots) {
-                SCOPED_TRACE(shot.name);
-                show({});
-                show(shot.messages);
-                runQueuedWork();
-                for (ChatMessage* m : screen->messages())
-                    if (auto* picture = qobject_cast<NetworkPictureWidget*>(m->picture()))
-                    {
-                        ASSERT_TRUE(waitUntil([&] { return picture->status() == NetworkPictureWidget::Status::shown; }));
-                        EXPECT_TRUE(picture->isVisibleTo(m)) << "also when it comes from the cache";
-                    }
-                EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("support_chat_%1_%2_%3").arg(shot.name, themeIndex ? "light" : "dark", code)).isEmpty());
-            }
+    inEachThemeAndLanguage([&](const Look& look) {
+        // The chat is built in the language it opens in (the language pane replaces it).
+        resetSettingsPane();
+        releaseRemovedPanes();
+        SupportChatScreen* screen = openChat();
+        ASSERT_TRUE(screen);
+        for (const Shot& shot : shots) {
+            SCOPED_TRACE(shot.name);
             show({});
-            runDetached(PlatformService::openPopup(new FileLimitExceededPopup));
+            show(shot.messages);
             runQueuedWork();
-            EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("support_chat_file_limit_popup_%1_%2").arg(themeIndex ? "light" : "dark", code)).isEmpty());
-            closeTopPopup();
-            runQueuedWork();
+            for (ChatMessage* m : screen->messages())
+                if (auto* picture = qobject_cast<NetworkPictureWidget*>(m->picture()))
+                {
+                    ASSERT_TRUE(waitUntil([&] { return picture->status() == NetworkPictureWidget::Status::shown; }));
+                    EXPECT_TRUE(picture->isVisibleTo(m)) << "also when it comes from the cache";
+                }
+            EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("support_chat_%1_%2").arg(shot.name, look.name())).isEmpty());
         }
-    }
+        show({});
+        runDetached(PlatformService::openPopup(new FileLimitExceededPopup));
+        runQueuedWork();
+        EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("support_chat_file_limit_popup_%1").arg(look.name())).isEmpty());
+        closeTopPopup();
+        runQueuedWork();
+    }, view.get());
     // The page's size in the desktop window.
     view->resize(800, 560);
     show(shots[1].messages);

@@ -438,15 +438,25 @@ TEST_F(VpnCubitTest, SessionTimerAndConnectCounter)
     EXPECT_EQ(counters->start, stored);
 
     // Counted once the connection has lasted the wait; not when it ended before.
+    ASSERT_TRUE(waitForStatus(VpnStatus::connected));
+    clock.advanceMs(79);
+    ASSERT_TRUE(runQueuedWork());
+    EXPECT_EQ(counters->connects, 0);
+    clock.advanceMs(1);
     ASSERT_TRUE(waitUntil([&] { return counters->connects == 1; }));
     runTask(vpn.disconnect());
     ASSERT_TRUE(waitForStatus(VpnStatus::disconnected));
     runTask(vpn.connect());
+    ASSERT_TRUE(waitForStatus(VpnStatus::connected));
     runTask(vpn.disconnect());
-    // This connection ends before its count's wait can, however slow the machine.
-    ASSERT_TRUE(waitUntilBeforeAnyTimer([&] { return vpn.state().status == VpnStatus::disconnected; }));
-    ASSERT_TRUE(runTimersDueWithin(2 * 80)); // the count's wait started at that connect has ended
+    ASSERT_TRUE(waitForStatus(VpnStatus::disconnected));
+    clock.advanceMs(80); // the count's wait started at that connect ends
+    ASSERT_TRUE(runQueuedWork());
     EXPECT_EQ(counters->connects, 1);
+    EXPECT_EQ(clock.pendingSleeps(), 0);
+    // The holder waits on this clock: it goes before the clock does.
+    cubit.reset();
+    runQueuedWork();
     Clock::set(nullptr);
 }
 

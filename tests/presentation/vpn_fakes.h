@@ -203,7 +203,7 @@ protected:
         deps.jobObject = jobObject;
         deps.programFolder = f.program();
         V2rayDesktop::Ports ports{defaultCoreProcessControl(tools, f.corePath()), killSwitchPort ? killSwitchPort : killSwitch, adapters};
-        auto holder = V2rayDesktopCubit::create(log.log, deps, ports, [this](std::function<void()> fn) {
+        auto holder = V2rayDesktopCubit::create(log.log, Clock::current(), deps, ports, [this](std::function<void()> fn) {
             if (failFirstFrame)
                 throw Exception(QStringLiteral("no window"));
             if (atFirstFrameHook)

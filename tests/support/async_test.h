@@ -48,6 +48,15 @@ inline bool runQueuedWork(int timeoutMs = 5000)
     return waitUntil([&] { return *reached; }, timeoutMs);
 }
 
+// Runs the work queued so far (runQueuedWork), then deletes at once the objects whose deletion
+// is posted by then (deleteLater), which the event loop of a test body would not do: a page or
+// popup closed before it is gone after it.
+inline void settle()
+{
+    runQueuedWork();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Runs the event loop until a timer of ms milliseconds, started now, has fired, then runs the
 // work queued so far. Timers fire in the order they fall due, so by then every timer of this
 // thread due within ms has fired and its slot has run (a coarse timer may fall due up to 5%

@@ -70,18 +70,21 @@ public:
         return c;
     }
     // The objects of one thread: only that thread may use them afterwards, as another thread
-    // may destroy its own at any time.
+    // may destroy its own at any time. A thread's objects leave the threads out: a thread pool
+    // starts and retires its threads at its own pace, as many as its jobs overlap.
     std::set<QObject*> objects(const QThread* thread) const
     {
         const std::lock_guard lock(mutex_);
         std::set<QObject*> out;
-        std::copy_if(objects_.begin(), objects_.end(), std::inserter(out, out.end()), [thread](QObject* o) { return o->thread() == thread; });
+        std::copy_if(objects_.begin(), objects_.end(), std::inserter(out, out.end()),
+                     [thread](QObject* o) { return o->thread() == thread && !qobject_cast<QThread*>(o); });
         return out;
     }
     int objectCount(const QThread* thread = nullptr) const
     {
         const std::lock_guard lock(mutex_);
-        return int(std::count_if(objects_.begin(), objects_.end(), [thread](QObject* o) { return !thread || o->thread() == thread; }));
+        return int(std::count_if(objects_.begin(), objects_.end(),
+                                 [thread](QObject* o) { return !thread || (o->thread() == thread && !qobject_cast<QThread*>(o)); }));
     }
 
 private:

@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
+#include "foundation/core/clock.h"
 #include "foundation/crash/crash_reporter.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
@@ -77,7 +78,7 @@ void runRootElement(LogHub& log, QStringList args)
                                .goToSubscription = [] { return SubscriptionNavigation::goToSubscription(); },
                                .openSupport = [] { return LinkService::openLink(ApiConstant::telegram()); },
                                .exit = [] { sl.get<ExitRoutine>()->start(); }};
-    engine->setRootWidget(new ContextMenuApp(new ZantoVpn(std::move(args)), std::move(menus)));
+    engine->setRootWidget(new ContextMenuApp(new ZantoVpn(std::move(args)), Clock::current(), std::move(menus)));
     // One line when the first frame with the root element is on screen (start-up benchmark).
     engine->addNextFrameCallback([&log] { log.debug(QStringLiteral("first frame")); });
     // The splash page draws no text, so the bundled faces are registered after its first frame,

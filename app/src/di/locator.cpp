@@ -6,6 +6,7 @@
 #include "data/device/device_info_service.h"
 #include "data/repositories/subaccount_repository.h"
 #include "di/locator_areas.h"
+#include "foundation/core/clock.h"
 #include "foundation/http/http_client.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
@@ -14,6 +15,7 @@
 #include <QCoreApplication>
 
 LogHub& locator::logger() { return *sl.get<LogHub>(); }
+Clock& locator::appClock() { return Clock::current(); }
 
 QCoro::Task<> Locator::init(LogHub& log)
 {

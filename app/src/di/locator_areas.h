@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class Clock;
 class LogHub;
 class TestDomainStorage;
 
@@ -11,6 +12,8 @@ namespace locator {
 
 // The log the locator was filled with (the first entry).
 LogHub& logger();
+// The clock the holders wait on: the process's clock, which outlives every entry.
+Clock& appClock();
 
 // The preference storages and the tables of the program folder's database.
 void registerStorages(std::shared_ptr<TestDomainStorage> testDomainStorage);

@@ -147,7 +147,7 @@ void locator::registerAccountHolders()
 {
     // A failed verification deletes the stored account id: the subscription shown is reloaded.
     sl.registerFactory<AuthCubit>([] {
-        auto cubit = makeCubit<AuthCubit>(logger(), sl.get<AuthRepository>(), sl.get<SubscriptionRepository>());
+        auto cubit = makeCubit<AuthCubit>(logger(), appClock(), sl.get<AuthRepository>(), sl.get<SubscriptionRepository>());
         QObject::connect(cubit.get(), &AuthCubit::accountIdDeleted, cubit.get(), [] {
             const auto subscription = sl.get<SubscriptionInfoCubit>();
             spawn([subscription] { return subscription->initializeActualSubscriptionInfo(true); },
@@ -180,7 +180,7 @@ void locator::registerAccountHolders()
     sl.registerFactory<DeviceInfoCubit>([] { return makeCubit<DeviceInfoCubit>(logger(), sl.get<DeviceInfoRepository>()); });
     sl.registerFactory<SubaccountCubit>([] { return makeCubit<SubaccountCubit>(logger(), sl.get<SubaccountRepository>()); });
     sl.registerFactory<PurchaseCubit>(
-        [] { return makeCubit<PurchaseCubit>(logger(), sl.get<PaymentRepository>(), sl.get<SubscriptionRepository>()); });
+        [] { return makeCubit<PurchaseCubit>(logger(), appClock(), sl.get<PaymentRepository>(), sl.get<SubscriptionRepository>()); });
 }
 
 // The help desk, feedback, questions and notifications.
@@ -238,7 +238,7 @@ void locator::registerSettingsHolders()
         deps.downloadPath = QDir(PlatformService::appDirectory()).filePath(QStringLiteral("speedtest"));
         deps.speedtestPopup = [] { return new SpeedtestCheckPopup; };
         deps.configCheckPopup = [] { return new ConfigCheckPopup; };
-        return makeCubit<SpeedtestCubit>(logger(), std::move(deps));
+        return makeCubit<SpeedtestCubit>(logger(), appClock(), std::move(deps));
     });
     sl.registerFactory<TestDomainCubit>([] {
         // Ends the process as it stands: no disconnect, the kill switch left as it is; the job

@@ -53,7 +53,7 @@ void locator::registerTunnel(LogHub& log)
         deps.programFolder = PlatformService::appDirectory();
         deps.developerUi = std::make_shared<DeveloperNotices>();
         V2rayDesktop::Ports ports = V2rayDesktop::desktopPorts(*sl.get<SystemTools>(), deps.programFolder);
-        return V2rayDesktopCubit::create(hub, std::move(deps), std::move(ports), [](std::function<void()> fn) {
+        return V2rayDesktopCubit::create(hub, appClock(), std::move(deps), std::move(ports), [](std::function<void()> fn) {
             Engine* engine = Engine::instance();
             if (!engine)
                 throw Exception(QStringLiteral("no engine"));

@@ -8,13 +8,13 @@
 #include "core/utils/input/event_target.h"
 #include "core/config/window/window_controller.h"
 #include "foundation/core/async.h"
+#include "foundation/core/clock.h"
 #include "presentation/context_menu/context_menu_ports.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QVBoxLayout>
-#include <qcoro/qcorotimer.h>
 
 #include <chrono>
 
@@ -22,8 +22,8 @@ namespace {
 constexpr std::chrono::milliseconds kTraySubscriptionDelay{1};
 } // namespace
 
-ContextMenuApp::ContextMenuApp(QWidget* child, Deps deps, QWidget* parent)
-    : QWidget(parent), deps_(std::move(deps)), lastStatus_(deps_.connection->status()), lastServers_(deps_.servers->facts())
+ContextMenuApp::ContextMenuApp(QWidget* child, Clock& clock, Deps deps, QWidget* parent)
+    : QWidget(parent), clock_(clock), deps_(std::move(deps)), lastStatus_(deps_.connection->status()), lastServers_(deps_.servers->facts())
 {
     setObjectName(QStringLiteral("context_menu_app"));
     auto* layout = new QVBoxLayout(this);
@@ -185,7 +185,7 @@ MenuActions ContextMenuApp::actions(bool tray)
 QCoro::Task<> ContextMenuApp::traySubscription()
 {
     const QPointer<ContextMenuApp> self(this);
-    co_await QCoro::sleepFor(kTraySubscriptionDelay);
+    co_await clock_.sleep(kTraySubscriptionDelay);
     if (!self)
         co_return;
     if (deps_.goToSubscription)

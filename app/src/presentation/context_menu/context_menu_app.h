@@ -33,6 +33,7 @@
 #include <functional>
 #include <memory>
 
+class Clock;
 class MenuConnection;
 class MenuServerCatalogue;
 class SystemTray;
@@ -52,7 +53,7 @@ public:
         std::function<void()> exit; // starts the exit routine
     };
 
-    ContextMenuApp(QWidget* child, Deps deps, QWidget* parent = nullptr);
+    ContextMenuApp(QWidget* child, Clock& clock, Deps deps, QWidget* parent = nullptr);
     ~ContextMenuApp() override;
 
     void updateTrayMenu();
@@ -79,6 +80,7 @@ private:
     void showWindow();
     [[nodiscard]] QCoro::Task<> traySubscription();
 
+    Clock& clock_;
     Deps deps_;
     VpnStatus lastStatus_;
     MenuServerFacts lastServers_;

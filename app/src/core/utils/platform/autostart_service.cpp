@@ -3,7 +3,6 @@
 #include "foundation/core/app_error.h"
 #include "foundation/process/system_tools.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -102,15 +101,4 @@ QCoro::Task<bool> XdgAutostart::disable()
     if (file.exists() && !file.remove())
         throw Exception(QStringLiteral("cannot remove ") + entryPath() + QStringLiteral(": ") + file.errorString());
     co_return co_await isEnabled();
-}
-
-std::shared_ptr<AutostartPort> systemAutostart(std::shared_ptr<SystemTools> tools)
-{
-    const QString exe = QCoreApplication::applicationFilePath();
-#ifdef Q_OS_WIN
-    return std::make_shared<LogonTaskAutostart>(std::move(tools), kAutostartName, exe);
-#else
-    Q_UNUSED(tools)
-    return std::make_shared<XdgAutostart>(XdgAutostart::userAutostartFolder(), QFileInfo(exe).completeBaseName(), kAutostartName, exe);
-#endif
 }

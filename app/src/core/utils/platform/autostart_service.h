@@ -71,5 +71,5 @@ private:
 // The product name the entry and the task carry.
 inline const QString kAutostartName = QStringLiteral("Zanto VPN");
 
-// This platform's side for the running executable.
+// This platform's side for the running executable (autostart_service_win32.cpp / _posix.cpp).
 std::shared_ptr<AutostartPort> systemAutostart(std::shared_ptr<SystemTools> tools);

@@ -5,11 +5,10 @@
 #include "data/repositories/subscription_repository.h"
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
+#include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
 #include "foundation/logging/log_hub.h"
 #include "presentation/common_widgets/text_input/text_editing_controller.h"
-
-#include <qcoro/qcorotimer.h>
 
 #include <QPointer>
 #include <QScopeGuard>
@@ -19,8 +18,9 @@ namespace {
 const QString kBlank = QStringLiteral(" ");
 }
 
-AuthCubit::AuthCubit(LogHub& log, std::shared_ptr<AuthRepository> auth, std::shared_ptr<SubscriptionRepository> subscriptions)
-    : Cubit(AuthState{}), log_(log), auth_(std::move(auth)), subscriptions_(std::move(subscriptions)),
+AuthCubit::AuthCubit(LogHub& log, Clock& clock, std::shared_ptr<AuthRepository> auth,
+                     std::shared_ptr<SubscriptionRepository> subscriptions)
+    : Cubit(AuthState{}), log_(log), clock_(clock), auth_(std::move(auth)), subscriptions_(std::move(subscriptions)),
       email_(new TextEditingController({}, this)), codes_(makeCodeControllers())
 {
 }
@@ -156,7 +156,7 @@ QCoro::Task<> AuthCubit::submitVerification()
         if (self)
             self->submitting_ = false;
     });
-    co_await QCoro::sleepFor(timings().signInCodePause);
+    co_await clock_.sleep(timings().signInCodePause);
     if (!self || isClosed())
         co_return;
     emit(state().copyWith({.status = AuthStatus::verifying}));

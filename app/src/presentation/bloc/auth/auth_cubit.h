@@ -31,6 +31,7 @@
 #include <memory>
 
 class AuthRepository;
+class Clock;
 class LogHub;
 class QTimer;
 class SubscriptionRepository;
@@ -42,7 +43,7 @@ public:
     static constexpr int kCodeLength = 6;
     static constexpr int kResendSeconds = 60;
 
-    AuthCubit(LogHub& log, std::shared_ptr<AuthRepository> auth, std::shared_ptr<SubscriptionRepository> subscriptions);
+    AuthCubit(LogHub& log, Clock& clock, std::shared_ptr<AuthRepository> auth, std::shared_ptr<SubscriptionRepository> subscriptions);
     ~AuthCubit() override;
 
     TextEditingController& emailController() const { return *email_; }
@@ -81,6 +82,7 @@ private:
     [[nodiscard]] QCoro::Task<> handleVerificationError(std::exception_ptr error);
 
     LogHub& log_;
+    Clock& clock_;
     std::shared_ptr<AuthRepository> auth_;
     std::shared_ptr<SubscriptionRepository> subscriptions_;
     TextEditingController* email_;

@@ -175,9 +175,7 @@ QCoro::Task<> ChatCubit::checkUnreadMessages()
             for (const ChatMessageModel& m : conversation->messages)
                 operatorMessages += m.mine ? 0 : 1;
         const int seen = co_await chat_->getOperatorMessagesCount();
-        ChatState next = state();
-        next.unreadMessagesCount = operatorMessages - seen;
-        emit(next);
+        update([&](auto& s) { s.unreadMessagesCount = operatorMessages - seen; });
     } catch (...) {
         log_.error(QStringLiteral("chat_cubit checkUnreadMessages error: ") + errorText(std::current_exception()));
     }
@@ -271,16 +269,14 @@ QCoro::Task<> ChatCubit::resendMessage(quint64 localId)
 
 void ChatCubit::deleteMessage(quint64 localId)
 {
-    ChatState next = state();
-    next.messageList.removeIf([localId](const ChatMessageModel& m) { return localId != 0 && m.localId == localId; });
-    emit(next);
+    update([&](auto& s) {
+        s.messageList.removeIf([localId](const ChatMessageModel& m) { return localId != 0 && m.localId == localId; });
+    });
 }
 
 void ChatCubit::setIsFileSizeError(bool value)
 {
-    ChatState next = state();
-    next.isFileSizeError = value;
-    emit(next);
+    update([&](auto& s) { s.isFileSizeError = value; });
 }
 
 QCoro::Task<> ChatCubit::saveFile(ChatMessageModel message)
@@ -315,9 +311,7 @@ QCoro::Task<> ChatCubit::saveFile(ChatMessageModel message)
 void ChatCubit::setUserLeaved()
 {
     runDetached(chat_->saveOperatorMessagesCount(state().operatorMessagesCount()), OnFailure::logged(&log_, QStringLiteral("chat_cubit setUserLeaved")));
-    ChatState next = state();
-    next.isUserInChat = false;
-    emit(next);
+    update([&](auto& s) { s.isUserInChat = false; });
     runDetached(chat_->closeSocket(), OnFailure::logged(&log_, QStringLiteral("chat_cubit setUserLeaved")));
 }
 

@@ -13,9 +13,7 @@ QCoro::Task<> CrashreportCubit::init()
 {
     if (state().status != CrashreportStatus::error)
         description_.clear();
-    CrashreportState next = state();
-    next.status = CrashreportStatus::initial;
-    emit(next);
+    update([&](auto& s) { s.status = CrashreportStatus::initial; });
     try {
         if (storedHandle_)
             handle_.setText(co_await storedHandle_());
@@ -37,9 +35,7 @@ void CrashreportCubit::clear()
 
 void CrashreportCubit::toggleAddLogs()
 {
-    CrashreportState next = state();
-    next.isAddLogs = !next.isAddLogs;
-    emit(next);
+    update([&](auto& s) { s.isAddLogs = !s.isAddLogs; });
 }
 
 void CrashreportCubit::clearError()

@@ -129,9 +129,7 @@ QCoro::Task<> DnsCubit::setDnsValue(DnsInfoModel entry)
 {
     const std::shared_ptr<DnsStorage> storage = storage_; // the save may outlive the holder
     QCoro::Task<> save = storage->saveDnsValue(entry);
-    DnsState next = state();
-    next.selectedDns = entry;
-    emit(next);
+    update([&](auto& s) { s.selectedDns = entry; });
     co_await std::move(save);
 }
 
@@ -143,9 +141,7 @@ QCoro::Task<> DnsCubit::setAdsBlockValue()
         log_.error(QStringLiteral("dns_cubit setAdsBlockValue error: no ad-free entry has loaded"));
         co_return;
     }
-    DnsState next = state();
-    next.isAdsBlockEnabled = on;
-    emit(next);
+    update([&](auto& s) { s.isAdsBlockEnabled = on; });
     if (target)
         co_await setDnsValue(*target);
 }
@@ -188,9 +184,7 @@ QCoro::Task<bool> DnsCubit::addUserDns()
         if (!id)
             log_.error(QStringLiteral("dns_cubit addUserDns отсутствует id"));
         const DnsInfoModel added = entry(title, DnsServerType::custom, {server}, id ? std::optional<int>(int(*id)) : std::nullopt);
-        DnsState next = state();
-        next.customList.append(added);
-        emit(next);
+        update([&](auto& s) { s.customList.append(added); });
         spawn([self, added]() -> QCoro::Task<> {
             if (self)
                 co_await self->setDnsValue(added);

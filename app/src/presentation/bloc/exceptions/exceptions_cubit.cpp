@@ -170,16 +170,12 @@ void ExceptionsCubit::_updateAllExceptionsList()
 
 void ExceptionsCubit::changeOutboundType(ExceptionOutboundType kind)
 {
-    ExceptionsState next = state();
-    next.selectedOutbound = kind;
-    emit(next);
+    update([&](auto& s) { s.selectedOutbound = kind; });
 }
 
 void ExceptionsCubit::setError(bool value)
 {
-    ExceptionsState next = state();
-    next.isError = value;
-    emit(next);
+    update([&](auto& s) { s.isError = value; });
 }
 
 // ---- availability and search ----------------------------------------------------------------

@@ -22,15 +22,11 @@ QCoro::Task<QList<NotificationModel>> NotificationsCubit::getNotifications(qint6
 {
     try {
         const QList<NotificationModel> kept = keptNotifications(co_await repository_->getNotifications(), serverTime);
-        NotificationsState next = state();
-        next.notifications = kept;
-        emit(next);
+        update([&](auto& s) { s.notifications = kept; });
         co_return kept;
     } catch (...) {
         const QString error = errorText(std::current_exception());
-        NotificationsState next = state();
-        next.errorMessage = error;
-        emit(next);
+        update([&](auto& s) { s.errorMessage = error; });
         log_.error(QStringLiteral("notification_cubit getNotifications error: ") + error);
     }
     co_return QList<NotificationModel>{};
@@ -42,9 +38,7 @@ QCoro::Task<> NotificationsCubit::markNotificationAsRead(int id)
         co_await repository_->markNotificationAsRead(id);
     } catch (...) {
         const QString error = errorText(std::current_exception());
-        NotificationsState next = state();
-        next.errorMessage = error;
-        emit(next);
+        update([&](auto& s) { s.errorMessage = error; });
         log_.error(QStringLiteral("notification_cubit markNotificationAsRead error: ") + error);
     }
 }

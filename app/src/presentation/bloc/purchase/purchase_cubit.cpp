@@ -10,7 +10,6 @@
 
 #include <QPointer>
 #include <QTimer>
-#include <qcoro/qcorotimer.h>
 
 #include <algorithm>
 
@@ -28,9 +27,9 @@ std::optional<SubscriptionPlanModel> categoryPlan(const QList<SubscriptionPlanMo
 
 } // namespace
 
-PurchaseCubit::PurchaseCubit(LogHub& log, std::shared_ptr<PaymentRepository> paymentRepository,
+PurchaseCubit::PurchaseCubit(LogHub& log, Clock& clock, std::shared_ptr<PaymentRepository> paymentRepository,
                              std::shared_ptr<SubscriptionRepository> subscriptionRepository)
-    : Cubit(PurchaseState{}), log_(log), paymentRepository_(std::move(paymentRepository)),
+    : Cubit(PurchaseState{}), log_(log), clock_(clock), paymentRepository_(std::move(paymentRepository)),
       subscriptionRepository_(std::move(subscriptionRepository))
 {
 }
@@ -122,7 +121,7 @@ void PurchaseCubit::setPlanCategory(int period)
 QCoro::Task<> PurchaseCubit::resetState()
 {
     QPointer<PurchaseCubit> self(this);
-    co_await QCoro::sleepFor(timings().purchaseResetDelay);
+    co_await clock_.sleep(timings().purchaseResetDelay);
     if (!self || isClosed() || state().plans.empty())
         co_return;
     const PlanPeriodGroup& first = state().plans.front();

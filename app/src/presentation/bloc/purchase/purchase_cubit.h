@@ -36,6 +36,7 @@
 
 #include <memory>
 
+class Clock;
 class LogHub;
 class PaymentRepository;
 class QTimer;
@@ -44,7 +45,7 @@ class SubscriptionRepository;
 class PurchaseCubit : public Cubit<PurchaseState> {
     Q_OBJECT
 public:
-    PurchaseCubit(LogHub& log, std::shared_ptr<PaymentRepository> paymentRepository,
+    PurchaseCubit(LogHub& log, Clock& clock, std::shared_ptr<PaymentRepository> paymentRepository,
                   std::shared_ptr<SubscriptionRepository> subscriptionRepository);
     ~PurchaseCubit() override;
 
@@ -73,6 +74,7 @@ private:
     void endPoll();
 
     LogHub& log_;
+    Clock& clock_;
     std::shared_ptr<PaymentRepository> paymentRepository_;
     std::shared_ptr<SubscriptionRepository> subscriptionRepository_;
 

@@ -67,9 +67,7 @@ QCoro::Task<bool> QuestsCubit::getDailyPrizeValue()
 
 void QuestsCubit::clearDailyPrize()
 {
-    QuestsState next = state();
-    next.dailyPrize.reset();
-    emit(next);
+    update([&](auto& s) { s.dailyPrize.reset(); });
 }
 
 void QuestsCubit::setIsSpinning(bool value) { emit(state().copyWith({.isWheelSpinning = value})); }

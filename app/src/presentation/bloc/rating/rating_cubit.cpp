@@ -66,16 +66,12 @@ QCoro::Task<> RatingCubit::show(QDateTime now)
 
 void RatingCubit::selectGrade(int index)
 {
-    RatingState next = state();
-    next.grade = index;
-    emit(next);
+    update([&](auto& s) { s.grade = index; });
 }
 
 void RatingCubit::toggleAddLogs()
 {
-    RatingState next = state();
-    next.isAddLogs = !next.isAddLogs;
-    emit(next);
+    update([&](auto& s) { s.isAddLogs = !s.isAddLogs; });
 }
 
 void RatingCubit::resetState()

@@ -14,11 +14,11 @@
 #include "data/repositories/subscription_repository.h"
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
+#include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
 #include "foundation/logging/log_hub.h"
 
 #include <QFile>
-#include <qcoro/qcorotimer.h>
 
 namespace {
 
@@ -56,8 +56,8 @@ void SpeedtestDependencies::useRepositories(std::shared_ptr<FeedBackRepository> 
     sendReport = [feedback](QString text, bool withLogs) { return feedback->sendFeedbackToTelegram(std::move(text), withLogs); };
 }
 
-SpeedtestCubit::SpeedtestCubit(LogHub& log, SpeedtestDependencies deps)
-    : Cubit(SpeedtestState{}), log_(log), deps_(std::move(deps)), telegram_(new TextEditingController({}, this))
+SpeedtestCubit::SpeedtestCubit(LogHub& log, Clock& clock, SpeedtestDependencies deps)
+    : Cubit(SpeedtestState{}), log_(log), clock_(clock), deps_(std::move(deps)), telegram_(new TextEditingController({}, this))
 {
 }
 
@@ -102,39 +102,29 @@ void SpeedtestCubit::resetState()
 
 void SpeedtestCubit::setShouldToggleVpn(bool value)
 {
-    SpeedtestState next = state();
-    next.shouldToggleVpn = value;
-    emit(next);
+    update([&](auto& s) { s.shouldToggleVpn = value; });
 }
 
 void SpeedtestCubit::setRunning(bool value)
 {
-    SpeedtestState next = state();
-    next.isRunning = value;
-    emit(next);
+    update([&](auto& s) { s.isRunning = value; });
 }
 
 void SpeedtestCubit::toggleLogs()
 {
-    SpeedtestState next = state();
-    next.isAddLogs = !next.isAddLogs;
-    emit(next);
+    update([&](auto& s) { s.isAddLogs = !s.isAddLogs; });
 }
 
 bool SpeedtestCubit::checkIsTelegramValid()
 {
     const bool valid = ValidationService::isTelegramValid(telegram_->text().trimmed());
-    SpeedtestState next = state();
-    next.isAddressError = !valid;
-    emit(next);
+    update([&](auto& s) { s.isAddressError = !valid; });
     return valid;
 }
 
 void SpeedtestCubit::setIsError(bool isCheck)
 {
-    SpeedtestState next = state();
-    (isCheck ? next.isConfigCheckError : next.isSpeedtestError) = true;
-    emit(next);
+    update([&](auto& s) { (isCheck ? s.isConfigCheckError : s.isSpeedtestError) = true; });
     if (deps_.vpn->state().status != VpnStatus::disconnected)
         startDisconnect();
 }
@@ -189,7 +179,7 @@ QCoro::Task<> SpeedtestCubit::settle()
     if (deps_.settle)
         co_await deps_.settle();
     else
-        co_await QCoro::sleepFor(timings().speedTestSettle);
+        co_await clock_.sleep(timings().speedTestSettle);
 }
 
 void SpeedtestCubit::_deleteSpeedtestFile()
@@ -341,17 +331,13 @@ QCoro::Task<bool> SpeedtestCubit::_downloadFile(std::optional<ConfigModel> confi
             co_return false;
         if (failed) {
             download_.reset();
-            SpeedtestState next = state();
-            (isCheck ? next.currentConfigCheckProgress : next.totalProgress) = 0;
-            emit(next);
+            update([&](auto& s) { (isCheck ? s.currentConfigCheckProgress : s.totalProgress) = 0; });
             setIsError(isCheck);
             co_return false;
         }
         if (!event) {
             download_.reset();
-            SpeedtestState next = state();
-            (isCheck ? next.currentConfigCheckProgress : next.totalProgress) = 100;
-            emit(next);
+            update([&](auto& s) { (isCheck ? s.currentConfigCheckProgress : s.totalProgress) = 100; });
             co_return true;
         }
         SpeedtestState next = state();
@@ -463,9 +449,7 @@ QCoro::Task<> SpeedtestCubit::runConfigCheck()
         }
 
         if (anyCompleted) {
-            SpeedtestState done = state();
-            done.totalProgress = 100;
-            emit(done);
+            update([&](auto& s) { s.totalProgress = 100; });
             co_await saveConfigResults(true);
         } else {
             // Nothing could be measured: the failure form, and the next check starts afresh.
@@ -544,9 +528,7 @@ QString SpeedtestCubit::configCheckReport(const QString& url, const QString& ser
 QCoro::Task<> SpeedtestCubit::sendSpeedtestFeedback()
 {
     QPointer<SpeedtestCubit> self(this);
-    SpeedtestState next = state();
-    next.isSpeedtestError = false;
-    emit(next);
+    update([&](auto& s) { s.isSpeedtestError = false; });
     try {
         const QString text = speedtestReport(deps_.largeFileUrl, deps_.serverLocation ? deps_.serverLocation() : QString(),
                                              telegram_->text().trimmed(), state().downloadSpeed, state().downloadTimeMs);
@@ -557,9 +539,7 @@ QCoro::Task<> SpeedtestCubit::sendSpeedtestFeedback()
     } catch (const std::exception& e) {
         if (self) {
             telegram_->clear();
-            SpeedtestState failed = state();
-            failed.isSpeedtestError = true;
-            emit(failed);
+            update([&](auto& s) { s.isSpeedtestError = true; });
             log_.error(QStringLiteral("speedtest_cubit sendSpeedtestFeedback error: ") + errorText(e));
         }
     }
@@ -568,9 +548,7 @@ QCoro::Task<> SpeedtestCubit::sendSpeedtestFeedback()
 QCoro::Task<> SpeedtestCubit::sendConfigFeedback()
 {
     QPointer<SpeedtestCubit> self(this);
-    SpeedtestState next = state();
-    next.isConfigCheckError = false;
-    emit(next);
+    update([&](auto& s) { s.isConfigCheckError = false; });
     try {
         QString user = telegram_->text().trimmed();
         if (user.isEmpty()) {
@@ -587,9 +565,7 @@ QCoro::Task<> SpeedtestCubit::sendConfigFeedback()
             resetState();
     } catch (const std::exception& e) {
         if (self) {
-            SpeedtestState failed = state();
-            failed.isConfigCheckError = true;
-            emit(failed);
+            update([&](auto& s) { s.isConfigCheckError = true; });
             log_.error(QStringLiteral("speedtest_cubit sendConfigFeedback error: ") + errorText(e));
         }
     }

@@ -29,6 +29,7 @@
 
 class AdaptiveScreenCubit;
 class AuthRepository;
+class Clock;
 class FeedBackRepository;
 class LogHub;
 class QWidget;
@@ -49,7 +50,8 @@ struct SpeedtestDependencies {
     std::function<SpeedtestStream(QString url, QString savePath)> download;
     // Sends a report to the support relay; with withLogs the application log goes along.
     std::function<QCoro::Task<>(QString text, bool withLogs)> sendReport;
-    // The wait after each connect or test start; timings().speedTestSettle when not given.
+    // The wait after each connect or test start; timings().speedTestSettle on the holder's clock
+    // when not given.
     std::function<QCoro::Task<>()> settle;
     // The popups of the settings panes; a tool whose popup is not given logs that and opens none.
     std::function<QWidget*()> speedtestPopup;
@@ -66,7 +68,7 @@ struct SpeedtestDependencies {
 class SpeedtestCubit : public Cubit<SpeedtestState> {
     Q_OBJECT
 public:
-    SpeedtestCubit(LogHub& log, SpeedtestDependencies deps);
+    SpeedtestCubit(LogHub& log, Clock& clock, SpeedtestDependencies deps);
     ~SpeedtestCubit() override;
 
     [[nodiscard]] QCoro::Task<> init();
@@ -139,6 +141,7 @@ private:
     [[nodiscard]] QCoro::Task<> settle();
 
     LogHub& log_;
+    Clock& clock_;
     SpeedtestDependencies deps_;
     TextEditingController* telegram_;
     std::shared_ptr<Run> check_;     // the check's latest run, stopped or not

@@ -83,9 +83,7 @@ QCoro::Task<> UpdateAppCubit::checkAppVersion()
         emit(next);
     } catch (...) {
         log_.error(QStringLiteral("update_app_cubit checkHasNewAppVersion error: ") + errorText(std::current_exception()));
-        UpdateAppState next = state();
-        next.shouldUpdate = false;
-        emit(next);
+        update([&](auto& s) { s.shouldUpdate = false; });
     }
 }
 
@@ -123,25 +121,19 @@ void UpdateAppCubit::emitError()
 
 void UpdateAppCubit::togglePopupAsShown(bool shown)
 {
-    UpdateAppState next = state();
-    next.isPopupShown = shown;
-    emit(next);
+    update([&](auto& s) { s.isPopupShown = shown; });
 }
 
 void UpdateAppCubit::togglePopupIsShowing() { emit(state()); }
 
 void UpdateAppCubit::markErrorAsShown()
 {
-    UpdateAppState next = state();
-    next.isError = false;
-    emit(next);
+    update([&](auto& s) { s.isError = false; });
 }
 
 void UpdateAppCubit::redirectToSiteDownloadPage()
 {
-    UpdateAppState next = state();
-    next.isLoadingUpdateFile = false;
-    emit(next);
+    update([&](auto& s) { s.isLoadingUpdateFile = false; });
     runDetached(openLink_(ApiConstant::webUrl()), QStringLiteral("update_app_cubit redirectToSiteDownloadPage"));
 }
 

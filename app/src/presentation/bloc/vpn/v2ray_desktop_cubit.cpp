@@ -4,30 +4,30 @@
 #include "data/datasource/local/prefs/kill_switch_storage.h"
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
+#include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
 #include "foundation/logging/log_hub.h"
-
-#include <qcoro/qcorotimer.h>
 
 namespace {
 QString boolText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 }
 
-V2rayDesktopCubit::V2rayDesktopCubit(LogHub& log, VpnDependencies deps, V2rayDesktop::Ports enginePorts, AfterFirstFrame afterFirstFrame)
-    : VpnCubit(log, std::move(deps)), enginePorts_(std::move(enginePorts)), afterFirstFrame_(std::move(afterFirstFrame))
+V2rayDesktopCubit::V2rayDesktopCubit(LogHub& log, Clock& clock, VpnDependencies deps, V2rayDesktop::Ports enginePorts,
+                                     AfterFirstFrame afterFirstFrame)
+    : VpnCubit(log, clock, std::move(deps)), enginePorts_(std::move(enginePorts)), afterFirstFrame_(std::move(afterFirstFrame))
 {
 }
 
 V2rayDesktopCubit::~V2rayDesktopCubit() = default;
 
-std::shared_ptr<VpnCubit> V2rayDesktopCubit::create(LogHub& log, VpnDependencies deps, V2rayDesktop::Ports enginePorts,
-                                                    AfterFirstFrame afterFirstFrame)
+std::shared_ptr<VpnCubit> V2rayDesktopCubit::create(LogHub& log, Clock& clock, VpnDependencies deps,
+                                                    V2rayDesktop::Ports enginePorts, AfterFirstFrame afterFirstFrame)
 {
     if (deps.servers) {
         auto servers = deps.servers;
         spawn([servers] { return servers->getAllConfigs(); }, QStringLiteral("v2ray_cubit getAllConfigs"));
     }
-    return makeCubit<V2rayDesktopCubit>(log, std::move(deps), std::move(enginePorts), std::move(afterFirstFrame));
+    return makeCubit<V2rayDesktopCubit>(log, clock, std::move(deps), std::move(enginePorts), std::move(afterFirstFrame));
 }
 
 V2rayDesktop& V2rayDesktopCubit::engine()
@@ -137,9 +137,10 @@ QCoro::Task<> V2rayDesktopCubit::initialize()
     try {
         if (!afterFirstFrame_)
             throw Exception(QStringLiteral("no first-frame callback"));
-        afterFirstFrame_([self] {
-            spawn([self]() -> QCoro::Task<> {
-                co_await QCoro::sleepFor(timings().reattachAfterFirstFrame);
+        // The clock outlives the holder, which may be gone by the time the frame is drawn.
+        afterFirstFrame_([self, &clock = clock_] {
+            spawn([self, &clock]() -> QCoro::Task<> {
+                co_await clock.sleep(timings().reattachAfterFirstFrame);
                 if (!self || self->isClosed())
                     co_return;
                 const bool isConnected = co_await self->engine().checkIsXRayConnected();
@@ -201,7 +202,7 @@ QCoro::Task<> V2rayDesktopCubit::connect(bool isSwitchToWhiteList)
 QCoro::Task<> V2rayDesktopCubit::_checkConnectionStatusDelayed(bool isSwitchToWhiteList)
 {
     QPointer<V2rayDesktopCubit> self(this);
-    co_await QCoro::sleepFor(timings().statusCheckAfterStart);
+    co_await clock_.sleep(timings().statusCheckAfterStart);
     if (!self || isClosed() || state().status == VpnStatus::connected)
         co_return;
     if (isSwitchToWhiteList) {
@@ -226,7 +227,7 @@ QCoro::Task<> V2rayDesktopCubit::disconnect(bool isReconnect)
     try {
         if (isReconnect) {
             emitChanges({.status = VpnStatus::connecting});
-            co_await QCoro::sleepFor(timings().restartPause);
+            co_await clock_.sleep(timings().restartPause);
             if (!self)
                 co_return;
         }

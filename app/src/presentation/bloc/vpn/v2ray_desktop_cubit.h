@@ -20,12 +20,12 @@ public:
     // afterFirstFrame registers a callback for after the window's first frame (it may throw).
     using AfterFirstFrame = std::function<void(std::function<void()>)>;
 
-    V2rayDesktopCubit(LogHub& log, VpnDependencies deps, V2rayDesktop::Ports enginePorts, AfterFirstFrame afterFirstFrame);
+    V2rayDesktopCubit(LogHub& log, Clock& clock, VpnDependencies deps, V2rayDesktop::Ports enginePorts, AfterFirstFrame afterFirstFrame);
     ~V2rayDesktopCubit() override;
 
     // VpnCubit.create: starts fetching and caching every server configuration without waiting,
     // then builds the holder.
-    static std::shared_ptr<VpnCubit> create(LogHub& log, VpnDependencies deps, V2rayDesktop::Ports enginePorts,
+    static std::shared_ptr<VpnCubit> create(LogHub& log, Clock& clock, VpnDependencies deps, V2rayDesktop::Ports enginePorts,
                                             AfterFirstFrame afterFirstFrame);
 
     [[nodiscard]] QCoro::Task<> initialize() override;

@@ -14,14 +14,13 @@
 
 #include <QDir>
 #include <QFile>
-#include <qcoro/qcorotimer.h>
 
 namespace {
 const QString kXrayLogName = QStringLiteral("xray.log");
 }
 
-VpnCubit::VpnCubit(LogHub& log, VpnDependencies deps)
-    : Cubit(VpnState{}), log_(log), deps_(std::move(deps)),
+VpnCubit::VpnCubit(LogHub& log, Clock& clock, VpnDependencies deps)
+    : Cubit(VpnState{}), log_(log), clock_(clock), deps_(std::move(deps)),
       logSessions_(log, {[this] { return QDir(deps_.programFolder).filePath(kXrayLogName); },
                          [this](const QString& text) {
                              if (deps_.feedback)
@@ -217,7 +216,7 @@ void VpnCubit::setIsTrafficBlocked(bool value)
 QCoro::Task<> VpnCubit::incrementVpnConnectCount()
 {
     QPointer<VpnCubit> self(this);
-    co_await QCoro::sleepFor(timings().connectCountCheck);
+    co_await clock_.sleep(timings().connectCountCheck);
     if (!self || isClosed() || state().status != VpnStatus::connected)
         co_return;
     co_await deps_.counters->incrementVpnConnectCount();

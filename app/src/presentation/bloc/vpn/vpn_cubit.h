@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 
+class Clock;
 class DnsStorage;
 class KillSwitchStorage;
 class LogHub;
@@ -106,12 +107,13 @@ public:
     void close();
 
 protected:
-    VpnCubit(LogHub& log, VpnDependencies deps);
+    VpnCubit(LogHub& log, Clock& clock, VpnDependencies deps);
 
     void emitChanges(const VpnState::Changes& changes) { emit(state().copyWith(changes)); }
     void showDeveloperMessage(QWidget* context, const QString& text);
 
     LogHub& log_;
+    Clock& clock_; // the waits between steps
     VpnDependencies deps_;
     QString currentConfig_;
     bool isConfigLogging_ = false;

@@ -2,6 +2,8 @@
 
 #include "core/config/texts/app_localizations.h"
 #include "foundation/core/async.h"
+#include "foundation/core/clock.h"
+#include "foundation/core/timings.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/notification/notifications_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
@@ -13,7 +15,6 @@
 
 #include <QPointer>
 #include <QVBoxLayout>
-#include <qcoro/qcorotimer.h>
 
 namespace {
 
@@ -112,7 +113,7 @@ void ApplyPromocodePopup::onMainButtonPressed()
     spawn(
         [self = QPointer<ApplyPromocodePopup>(this)]() -> QCoro::Task<> {
             co_await SubscriptionNavigation::goToSubscription();
-            co_await QCoro::sleepFor(std::chrono::seconds(1));
+            co_await Clock::current().sleep(timings().friendCodePaneReset);
             if (!self)
                 co_return;
             if (auto panes = findHolder<AdaptiveScreenCubit>())

@@ -10,10 +10,6 @@
 #include <QLibrary>
 #include <QWidget>
 
-#ifndef Q_OS_WIN
-#include <unistd.h>
-#endif
-
 namespace {
 
 // The module's entry point, resolved once; the module stays loaded for the program's life
@@ -38,14 +34,6 @@ const LoadedModule& loadModule(const QString& path)
 }
 
 } // namespace
-
-void WebEngineViewPort::prepareEngine()
-{
-#ifndef Q_OS_WIN
-    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-#endif
-}
 
 QString WebEngineViewPort::defaultModule()
 {

@@ -42,7 +42,8 @@ public:
     // The digests the build configuration names (PAYMENT_PAGE_TRUSTED_CERT_SHA256, hex, comma
     // separated); none when it names none.
     static QByteArrayList configuredTrustedCertificates();
-    // Environment Chromium needs before its first start here.
+    // Environment Chromium needs before its first start here (web_engine_view_port_win32.cpp /
+    // _posix.cpp).
     static void prepareEngine();
     static QString defaultModule();
 
