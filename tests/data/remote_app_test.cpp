@@ -8,7 +8,6 @@
 #include "data/datasource/remote/http/http_clients.h"
 #include "data/datasource/remote/ip_api.h"
 
-
 namespace {
 
 struct AppFixture : RemoteFixture {

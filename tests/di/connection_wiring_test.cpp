@@ -18,8 +18,8 @@
 
 #include "async_test.h"
 #include "fake_backend.h"
+#include "locator_fixture.h"
 #include "log_capture.h"
-#include "test_build_config.h"
 #include "tunnel_fixture.h"
 
 #include <QFile>
@@ -40,21 +40,13 @@ QJsonObject serverJson(const QString& name, const QString& type, qint64 speed)
             {"server_type", type}, {"icon", ""}, {"is_available", true}};
 }
 
-struct ConnectionWiring : ::testing::Test {
-    TunnelFolders f;
-    LogCapture logs;
-    FakeBackend backend;
-    std::shared_ptr<PreferenceStore> store = PreferenceStore::open(f.programFile(QStringLiteral("prefs.json")));
-
+struct ConnectionWiring : LocatorFixture {
     void SetUp() override
     {
         timings().connectCountCheck = std::chrono::milliseconds(60'000);
         timings().restartPause = std::chrono::milliseconds(10);
         f.setCoreScript("log core says hi\nhang\n");
-        // Every API domain is the fake backend, so the start-up's work reaches it too.
-        ApiConstant::initSecrets(testBuildConfig(backend.origin()));
-        PreferenceStore::setShared(store);
-        PlatformService::setAppDirectoryOverride(f.program());
+        LocatorFixture::SetUp();
         runTask(Locator::init(logs.log));
         // Creating the connection holder started the configuration prefetch; it fails on the
         // backend without routes before the test gives it any.
@@ -63,11 +55,7 @@ struct ConnectionWiring : ::testing::Test {
     }
     void TearDown() override
     {
-        sl.reset();
-        runTask(store->flush());
-        PreferenceStore::setShared(nullptr);
-        PlatformService::setAppDirectoryOverride(std::nullopt);
-        ApiConstant::resetForTests();
+        LocatorFixture::TearDown();
         Timings::reset();
         EXPECT_TRUE(waitForNoChildProcesses()) << "a core outlived its test";
     }

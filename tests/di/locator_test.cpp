@@ -39,8 +39,8 @@
 
 #include "async_test.h"
 #include "fake_backend.h"
+#include "locator_fixture.h"
 #include "log_capture.h"
-#include "test_build_config.h"
 #include "tunnel_fixture.h"
 
 #include <QFile>
@@ -52,32 +52,7 @@ struct Offline : ConnectivityChecker {
     QCoro::Task<QList<ConnectivityResult>> checkConnectivity() override { co_return QList<ConnectivityResult>{ConnectivityResult::none}; }
 };
 
-struct LocatorTable : ::testing::Test {
-    TunnelFolders f;
-    LogCapture logs;
-    FakeBackend backend;
-    std::shared_ptr<PreferenceStore> store = PreferenceStore::open(f.programFile(QStringLiteral("prefs.json")));
-
-    void SetUp() override
-    {
-        // Every API domain is the fake backend, so the start-up's requests reach it.
-        ApiConstant::initSecrets(testBuildConfig(backend.origin()));
-        PreferenceStore::setShared(store);
-        PlatformService::setAppDirectoryOverride(f.program());
-    }
-    void TearDown() override
-    {
-        // The configuration prefetch started with the connection holder ends before the
-        // locator goes.
-        if (sl.isCreated<VpnCubit>())
-            EXPECT_TRUE(waitUntil([&] { return logs.contains(QStringLiteral("server_repository getXraySubscription error")); }));
-        sl.reset();
-        runTask(store->flush());
-        PreferenceStore::setShared(nullptr);
-        PlatformService::setAppDirectoryOverride(std::nullopt);
-        ApiConstant::resetForTests();
-    }
-};
+using LocatorTable = LocatorFixture;
 
 TEST_F(LocatorTable, AfterTheRegistrationsOnlyTheEagerEntriesAndWhatTheyNeedExist)
 {

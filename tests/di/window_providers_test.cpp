@@ -57,38 +57,20 @@
 
 #include "async_test.h"
 #include "fake_backend.h"
+#include "locator_fixture.h"
 #include "log_capture.h"
-#include "test_build_config.h"
 #include "tunnel_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct WindowProviders : ::testing::Test {
-    TunnelFolders f;
-    LogCapture logs;
-    FakeBackend backend;
-    std::shared_ptr<PreferenceStore> store = PreferenceStore::open(f.programFile(QStringLiteral("prefs.json")));
-
+struct WindowProviders : LocatorFixture {
     void SetUp() override
     {
-        ApiConstant::initSecrets(testBuildConfig(backend.origin()));
-        PreferenceStore::setShared(store);
-        PlatformService::setAppDirectoryOverride(f.program());
+        LocatorFixture::SetUp();
         Locator::_di(logs.log);
         runTask(Locator::_initDomain(logs.log));
-    }
-    void TearDown() override
-    {
-        // The configuration prefetch started with the connection holder ends before the locator goes.
-        if (sl.isCreated<VpnCubit>())
-            EXPECT_TRUE(waitUntil([&] { return logs.contains(QStringLiteral("server_repository getXraySubscription error")); }));
-        sl.reset();
-        runTask(store->flush());
-        PreferenceStore::setShared(nullptr);
-        PlatformService::setAppDirectoryOverride(std::nullopt);
-        ApiConstant::resetForTests();
     }
 };
 

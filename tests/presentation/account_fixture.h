@@ -46,7 +46,6 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QUrl>
 
 struct AccountFixture : HolderFixture {
     static constexpr qint64 kGb = 1'073'741'824;
@@ -148,7 +147,6 @@ struct AccountFixture : HolderFixture {
     {
         holders.registerLazySingleton<T>([holder] { return holder; });
     }
-
 
     // The object names of the open popups' contents, bottom to top.
     QStringList openPopups() const { return openPopupNames(view.get()); }

@@ -180,7 +180,7 @@ protected:
                                   .exit = [this] { events << QStringLiteral("exit"); }};
         auto* child = new QWidget;
         child->setMinimumSize(300, 200);
-        app = std::make_unique<ContextMenuApp>(child, Clock::current(), std::move(deps));
+        app = std::make_unique<ContextMenuApp>(child, clock, std::move(deps));
         return *app;
     }
 
@@ -189,6 +189,7 @@ protected:
     std::shared_ptr<FakeCatalogue> catalogue = std::make_shared<FakeCatalogue>();
     std::shared_ptr<FakeTray> tray = std::make_shared<FakeTray>();
     std::shared_ptr<FakeWindow> window = std::make_shared<FakeWindow>();
+    ManualClock clock; // the menu's waits
     std::unique_ptr<ContextMenuApp> app;
 };
 
@@ -326,6 +327,7 @@ TEST_F(ContextMenuTest, ActionsRunInTheirOrderAndTheTrayVariantsShowTheWindow)
         SCOPED_TRACE(row.name);
         events.clear();
         at(app->menuEntries(row.tray), row.entry).action();
+        clock.advanceMs(1); // the tray's subscription entry waits a millisecond
         ASSERT_TRUE(waitUntil([&] { return events.size() >= row.expected.size(); }));
         EXPECT_EQ(events, row.expected);
     }

@@ -24,8 +24,6 @@
 #include "screenshot.h"
 #include "view_helpers.h"
 
-#include <QUrl>
-
 #include <functional>
 
 class PopupRouterTest : public KitTest {

@@ -151,7 +151,6 @@ struct PurchaseScreensFixture : HolderFixture {
     // Back to a fresh "/home" with no popups.
     void resetRouter() { makeRouter(); }
 
-
     // Shows a widget as the page at `path` ("/page" unless a page needs its own location).
     void showPage(QWidget* page, const QString& path = QStringLiteral("/page"))
     {
