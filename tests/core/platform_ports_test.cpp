@@ -202,12 +202,11 @@ TEST(DesktopUrlLauncher, UsesTheEnginesLinkOpenerWhenAPluginProvidesOne)
 TEST_F(PlatformFixture, PermissionsAreGrantedOnlyWhenThePortGrantsThem)
 {
     auto port = std::make_shared<FakePermissions>();
-    sl.replace<PermissionPort>(port);
     EXPECT_TRUE(runTask(PermissionsService::checkIsNotificationsAllowed()));
     for (PermissionStatus status : {PermissionStatus::denied, PermissionStatus::limited, PermissionStatus::permanentlyDenied}) {
         port->answer = status;
-        EXPECT_FALSE(runTask(PermissionsService::requestPermission(Permission::camera)));
+        EXPECT_FALSE(runTask(PermissionsService::requestPermission(port, Permission::camera)));
     }
     port->answer = PermissionStatus::granted;
-    EXPECT_TRUE(runTask(PermissionsService::requestPermission(Permission::storage)));
+    EXPECT_TRUE(runTask(PermissionsService::requestPermission(port, Permission::storage)));
 }

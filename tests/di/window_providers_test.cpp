@@ -181,7 +181,7 @@ TEST_F(WindowProviders, TheAboutBlockShowsTheRunningVersionFromTheWindowsDeviceH
     auto holders = BlocProviders::getProviderList({});
     setWindowHolders(holders.get());
     {
-        AboutUsBlock about;
+        AboutUsBlock about(AboutUsBlock::Deps{});
         about.show();
         // The package version, without the build number.
         const QString expected = QStringLiteral("Version ") + QLatin1String(kZantoVersion);

@@ -187,7 +187,7 @@ TEST_F(AccountPagesTest, TheSidePanesKeepEveryPartWholeInTheRoomOfTheTab)
         std::function<QWidget*()> make;
     } panesToShow[] = {
         {"referral", [] { return new ReferralInfo; }},
-        {"platforms", [] { return new PlatformsScreen; }},
+        {"platforms", [] { return new PlatformsScreen(PlatformsScreen::Deps{}); }},
     };
     for (const auto& pane : panesToShow)
         for (const char* language : {"en", "ru"}) {

@@ -71,7 +71,7 @@ TEST_F(AccountScreenshots, ScreenshotsOfTheAccountCardAndItsPanesForEachProfile)
     shootCard("recurring_with_referral", [] { return new ReferralInfo; });
 
     loadProfile([](QJsonObject& a) { a.insert("status", "inactive"); }, QStringLiteral("demo-account-7"), 10 * kGb, qint64(2.5 * kGb));
-    shootCard("free_with_platforms", [] { return new PlatformsScreen; });
+    shootCard("free_with_platforms", [this] { return new PlatformsScreen({.log = &logs.log}); });
 
     loadProfile([](QJsonObject& a) {
         QJsonObject plan = a.value("plan").toObject();
@@ -80,7 +80,7 @@ TEST_F(AccountScreenshots, ScreenshotsOfTheAccountCardAndItsPanesForEachProfile)
         a.insert("plan", plan);
         a.insert("exp_date", QDateTime::currentSecsSinceEpoch() + 3 * 86'400 - 60);
     });
-    shootCard("demo_with_about", [] { return new AboutUsBlock; });
+    shootCard("demo_with_about", [this] { return new AboutUsBlock({.log = &logs.log}); });
 
     loadProfile([](QJsonObject& a) {
         a.insert("status", "expired");

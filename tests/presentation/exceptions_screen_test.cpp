@@ -105,7 +105,12 @@ struct ExceptionsScreenTest : ExceptionsFixture {
     }
     template <typename W>
     W* show(W* widget, QSize size, int margin = 24) { return showOnBackground(window, widget, size, margin); }
-    ExceptionsScreen* showScreen() { return show(new ExceptionsScreen({.exceptions = cubit.get(), .router = router.get(), .popups = popupHost}), {800, 560}, 0); }
+    ExceptionsScreen* showScreen()
+    {
+        return show(new ExceptionsScreen({.exceptions = cubit.get(), .router = router.get(), .popups = popupHost, .pictures = pictures}),
+                    {800, 560}, 0);
+    }
+    PictureSource pictures;
 
     // Opens the popup on the router's view, as the page opens it, so that closing it shows.
     template <typename W>
@@ -401,7 +406,7 @@ TEST_F(ExceptionsScreenTest, ScreenshotsExceptionsScreenAndPopups)
     // Service pictures from https addresses (the test certificate is trusted): an SVG and a PNG.
     iconServer.on("GET", "/youtube.svg",
                   FakeAnswer{200, "image/svg+xml", R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24"><rect x="2" y="5" width="20" height="14" rx="4" fill="#ff0000"/><path d="M10 9l5 3-5 3z" fill="#ffffff"/></svg>)"});
-    sl.replace<NetworkSvgLoader>(std::make_shared<NetworkSvgLoader>());
+    pictures.loader = std::make_shared<NetworkSvgLoader>();
     backend.on("GET", "/app/routing/services/dev/direct",
                FakeAnswer::json(QStringLiteral(R"([{"service":"youtube","id":3,"icon":"%1/youtube.svg"},{"service":"netflix","id":4,"icon":"%1/icons/netflix.png"}])")
                                     .arg(iconServer.origin()).toUtf8()));
@@ -423,7 +428,7 @@ TEST_F(ExceptionsScreenTest, ScreenshotsExceptionsScreenAndPopups)
 
         // The services popup as the page opens it: a dialog in the window.
         window.reset();
-        auto* services = openPopup(new AddServiceExceptionsPopup(*cubit));
+        auto* services = openPopup(new AddServiceExceptionsPopup(*cubit, pictures));
         EXPECT_TRUE(waitUntil([&] { return picturesLoaded(*services); }));
         expectOwnPictures(*services);
         {
@@ -449,7 +454,6 @@ TEST_F(ExceptionsScreenTest, ScreenshotsExceptionsScreenAndPopups)
         show(new NoServiceToAddPopup, {480, 300});
         EXPECT_FALSE(saveScreenshot(*window, "exceptions_no_service_popup_" + suffix).isEmpty());
     });
-    sl.replace<NetworkSvgLoader>(nullptr);
 }
 
 } // namespace

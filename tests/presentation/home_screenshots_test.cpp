@@ -258,9 +258,9 @@ TEST_F(HomeScreenshots, ScreenshotsOfTheSubscriptionPopupsAndPanes)
         ASSERT_FALSE(buttons.isEmpty());
         EXPECT_TRUE(wholeInView(view, *buttons.last())) << "the button is cut";
     };
-    shootPopup(QStringLiteral("server_extended_list_premium"), [flag] { return new ServerExtendedListPopup(PlanCallbackType::premium, flag); },
+    shootPopup(QStringLiteral("server_extended_list_premium"), [this, flag] { return new ServerExtendedListPopup(PlanCallbackType::premium, flag, &logs.log); },
                advantagesBesideTheirLabels);
-    shootPopup(QStringLiteral("server_extended_list_legend"), [flag] { return new ServerExtendedListPopup(PlanCallbackType::legend, flag); },
+    shootPopup(QStringLiteral("server_extended_list_legend"), [this, flag] { return new ServerExtendedListPopup(PlanCallbackType::legend, flag, &logs.log); },
                advantagesBesideTheirLabels);
     shootPopup(QStringLiteral("start_demo"), [] { return new StartDemoPopup; });
     shootPopup(QStringLiteral("reach_traffic_limit"), [s] { return new ReachTrafficLimitPopup(s); });
@@ -306,7 +306,6 @@ TEST_P(HomeScreenScreenshots, ScreenshotsOfTheHomeScreen)
     QFile file(QStringLiteral(ZANTO_DEMO_DATA));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     loadStandinRoutes(backend, standinProfile(QJsonDocument::fromJson(file.readAll()).object(), profile));
-    registerHomePanes();
     RouterConfig config;
     config.initialLocation = QStringLiteral("/home");
     config.routes.push_back(PageRoute{QStringLiteral("/home"), [](const RouteState&) { return new QWidget; }});
@@ -322,6 +321,15 @@ TEST_P(HomeScreenScreenshots, ScreenshotsOfTheHomeScreen)
     window.registerSingleton<AdaptiveScreenCubit>(panes);
     window.registerSingleton<UpdateAppCubit>(h.update);
     setWindowHolders(&window);
+    registerHomePanes([this, update = h.update] {
+        HomeHolders pane;
+        pane.servers = servers;
+        pane.subscription = subscription;
+        pane.vpn = vpn;
+        pane.panes = panes;
+        pane.update = update;
+        return pane;
+    });
     inEachThemeAndLanguage([&](const Look& look) {
         HomeScreen screen(h, nullptr, &logs.log);
         screen.resize(800, 540);

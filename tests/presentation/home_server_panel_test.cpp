@@ -252,7 +252,15 @@ TEST_F(ServerPanelTest, TheListShowsTheRowsOfTheCatalogue)
 // a plan chip with one server, a search without a match.
 TEST_F(ServerPanelTest, ThePanelFillsTheSidePanesHeight)
 {
-    registerHomePanes();
+    registerHomePanes([this] {
+        HomeHolders h;
+        h.servers = fakes.servers;
+        h.vpn = fakes.vpn;
+        h.subscription = fakes.subscription;
+        h.panes = fakes.panes;
+        h.update = fakes.update;
+        return h;
+    });
     ServiceLocator windowHolders;
     windowHolders.registerSingleton<ServerCubit>(fakes.servers);
     windowHolders.registerSingleton<VpnCubit>(fakes.vpn);
@@ -535,13 +543,13 @@ TEST_F(ServerPanelTest, SelectTariffClosesThePopupAndPreselectsTheYearlyPlan)
     yearly.callback = QStringLiteral("premium365days");
     yearly.type = PlanCallbackType::premium;
     yearly.period = 365;
-    ServerExtendedListPopup popup(PlanCallbackType::premium, QString(), [&] { return ServerExtendedListPopup::Plans{{365, {yearly}}}; });
+    ServerExtendedListPopup popup(PlanCallbackType::premium, QString(), nullptr, [&] { return ServerExtendedListPopup::Plans{{365, {yearly}}}; });
     popup.selectTariff();
     ASSERT_TRUE(went.has_value());
     ASSERT_TRUE(went->has_value());
     EXPECT_EQ((*went)->callback, QStringLiteral("premium365days"));
 
-    ServerExtendedListPopup none(PlanCallbackType::legend, QString(), [&] { return ServerExtendedListPopup::Plans{{365, {yearly}}}; });
+    ServerExtendedListPopup none(PlanCallbackType::legend, QString(), nullptr, [&] { return ServerExtendedListPopup::Plans{{365, {yearly}}}; });
     none.selectTariff();
     EXPECT_FALSE(went->has_value());
     SubscriptionNavigation::setRoute(nullptr);

@@ -4,7 +4,6 @@
 #include "presentation/common_widgets/pictures/network_picture_widget.h"
 #include "core/utils/icons/network_svg_loader.h"
 #include "foundation/core/timings.h"
-#include "foundation/locator/service_locator.h"
 
 #include "async_test.h"
 #include "fake_backend.h"
@@ -21,12 +20,8 @@ const QByteArray kSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" he
 
 struct IconFixture : ::testing::Test {
     LogCapture capture;
-    void SetUp() override { sl.replace<LogHub>(std::shared_ptr<LogHub>(&capture.log, [](LogHub*) {})); }
-    void TearDown() override
-    {
-        sl.reset();
-        Timings::reset();
-    }
+    // Nothing in the locator: every part gets the log and the loader handed in.
+    void TearDown() override { Timings::reset(); }
     int errorLines(const QString& prefix) const
     {
         int n = 0;
@@ -70,14 +65,14 @@ TEST_F(IconFixture, BuildIconChoosesThePictureOrTheGlobeWithOneErrorLine)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         capture.log.clearHistory();
-        const IconPicture picture = IconHelper::buildIcon(row.icon);
+        const IconPicture picture = IconHelper::buildIcon(row.icon, &capture.log);
         EXPECT_EQ(picture.kind(), row.kind);
         EXPECT_EQ(capture.log.history().size(), row.error ? 1 : 0);
         if (row.error) {
             EXPECT_EQ(errorLines(QString::fromUtf8(row.error)), 1) << capture.messages().join('\n').toStdString();
         }
     }
-    EXPECT_EQ(IconHelper::buildIcon(base64(kSvg)).svgBytes(), kSvg);
+    EXPECT_EQ(IconHelper::buildIcon(base64(kSvg), &capture.log).svgBytes(), kSvg);
 }
 
 TEST_F(IconFixture, TheGlobeIsDrawnInTheAccentColourReadAtPaintTime)
@@ -165,22 +160,21 @@ TEST_F(IconFixture, NetworkIconsAreCappedTimedOutAndChecked)
     EXPECT_EQ(backend.requestsTo("/ok.svg").size(), 1) << "the redirect to plain http was followed";
 
     // A failed download shows the globe.
-    IconPictureWidget widget(IconPicture::network(url("/text.svg")), [] { return QColor(Qt::red); }, nullptr, loopback);
+    IconPictureWidget widget(IconPicture::network(url("/text.svg")), [] { return QColor(Qt::red); }, nullptr, loopback, &capture.log);
     EXPECT_EQ(widget.shownPicture().kind(), IconPicture::Kind::network);
     ASSERT_TRUE(waitUntil([&] { return widget.shownPicture().kind() != IconPicture::Kind::network; }));
     EXPECT_EQ(widget.shownPicture().kind(), IconPicture::Kind::globe);
     EXPECT_EQ(errorLines(QStringLiteral("icon_helper loadNetworkIcon error: ")), 1);
 
-    // Without a loader handed in, the widget loads through the locator's; without one there, it
-    // shows the globe.
-    IconPictureWidget unregistered(IconPicture::network(url("/ok.svg")), [] { return QColor(Qt::red); });
+    // Without a loader handed in, it shows the globe.
+    IconPictureWidget unregistered(IconPicture::network(url("/ok.svg")), [] { return QColor(Qt::red); }, nullptr, nullptr, &capture.log);
     EXPECT_EQ(unregistered.shownPicture().kind(), IconPicture::Kind::globe);
     EXPECT_EQ(errorLines(QStringLiteral("icon_helper loadNetworkIcon error: Exception: no icon loader is registered")), 1);
-    sl.replace<NetworkSvgLoader>(std::make_shared<NetworkSvgLoader>(/*httpsOnly=*/false));
-    IconPictureWidget registered(IconPicture::network(url("/ok.svg")), [] { return QColor(Qt::red); });
+    IconPictureWidget registered(IconPicture::network(url("/ok.svg")), [] { return QColor(Qt::red); }, nullptr,
+                                 std::make_shared<NetworkSvgLoader>(/*httpsOnly=*/false), &capture.log);
     ASSERT_TRUE(waitUntil([&] { return registered.shownPicture().kind() != IconPicture::Kind::network; }));
     EXPECT_EQ(registered.shownPicture().kind(), IconPicture::Kind::svg);
-    EXPECT_EQ(backend.requestsTo("/ok.svg").size(), 2) << "the locator's loader keeps icons of its own";
+    EXPECT_EQ(backend.requestsTo("/ok.svg").size(), 2) << "each loader keeps icons of its own";
 }
 
 TEST_F(IconFixture, FlagsComeOnlyFromTheProgramsOwnResources)
@@ -217,7 +211,7 @@ TEST_F(IconFixture, FlagsComeOnlyFromTheProgramsOwnResources)
         EXPECT_EQ(errorLines(QStringLiteral("icon_loader_service _loadSvgFromAssets error: ")), row.loadErrors);
     }
     // What the loader gives, buildIcon draws.
-    EXPECT_EQ(IconHelper::buildIcon(deBase64).kind(), IconPicture::Kind::svg);
+    EXPECT_EQ(IconHelper::buildIcon(deBase64, &capture.log).kind(), IconPicture::Kind::svg);
 }
 
 namespace {
@@ -264,7 +258,7 @@ TEST_F(IconFixture, NetworkPicturesComeOnlyFromHttpsAndWithinTheirCaps)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        NetworkPictureWidget widget({.url = row.url, .maxSize = QSize(24, 24), .maxBytes = row.maxBytes, .loader = loader});
+        NetworkPictureWidget widget({.url = row.url, .maxSize = QSize(24, 24), .maxBytes = row.maxBytes, .source = {loader, &capture.log}});
         ASSERT_TRUE(waitUntil([&] { return widget.status() != NetworkPictureWidget::Status::loading; }));
         EXPECT_EQ(widget.status(), row.status);
         EXPECT_EQ(widget.size(), QSize(24, 24));
@@ -274,11 +268,11 @@ TEST_F(IconFixture, NetworkPicturesComeOnlyFromHttpsAndWithinTheirCaps)
 
     // A picture that follows its content is empty until it is there, then scaled down into its
     // box, keeping its shape.
-    NetworkPictureWidget free({.url = at("/icon.png"), .maxSize = QSize(24, 24), .fixedSize = false, .loader = std::make_shared<NetworkSvgLoader>()});
+    NetworkPictureWidget free({.url = at("/icon.png"), .maxSize = QSize(24, 24), .fixedSize = false, .source = {std::make_shared<NetworkSvgLoader>()}});
     EXPECT_EQ(free.sizeHint(), QSize(0, 0));
     ASSERT_TRUE(waitUntil([&] { return free.status() == NetworkPictureWidget::Status::shown; }));
     EXPECT_EQ(free.sizeHint(), QSize(24, 12));
-    NetworkPictureWidget again({.url = at("/icon.png"), .loader = loader});
+    NetworkPictureWidget again({.url = at("/icon.png"), .source = {loader}});
     EXPECT_EQ(again.status(), NetworkPictureWidget::Status::shown);
     EXPECT_EQ(secure.requestsTo("/icon.png").size(), 2) << "a loader keeps the pictures it loaded";
 }

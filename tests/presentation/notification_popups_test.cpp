@@ -82,7 +82,7 @@ protected:
 
     NotificationPopup* openNotification(const NotificationModel& n)
     {
-        auto* popup = new NotificationPopup(n, nullptr, [this](QUrl url) -> QCoro::Task<QImage> {
+        auto* popup = new NotificationPopup(n, nullptr, {nullptr, &capture.log}, [this](QUrl url) -> QCoro::Task<QImage> {
             pictureRequests << url;
             co_return samplePicture();
         });
@@ -182,7 +182,7 @@ TEST_F(NotificationPopupTest, ScreenshotsOfTheNotificationAndRecommendationPopup
         EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("notification_picture_") + look.name()).isEmpty());
         popAndSettle();
     }, view.get());
-    shootPopup(QStringLiteral("notification_text"), [] { return new NotificationPopup(notification(32)); });
+    shootPopup(QStringLiteral("notification_text"), [this] { return new NotificationPopup(notification(32), nullptr, {nullptr, &capture.log}); });
     shootPopup(QStringLiteral("recommend"), [this] { return new RecommendPopup(sharing); });
 }
 

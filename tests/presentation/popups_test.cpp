@@ -20,6 +20,7 @@
 #include "presentation/common_widgets/popups/image_popup.h"
 #include "presentation/common_widgets/popups/kill_switch_popup.h"
 #include "presentation/common_widgets/popups/send_logs.h"
+#include "core/utils/platform/permissions_service.h"
 #include "presentation/common_widgets/popups/share_source_popup.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/screens/crashreport/crashreport_result_popups.h"
@@ -76,11 +77,11 @@ protected:
     void SetUp() override
     {
         PopupRouterTest::SetUp();
-        sl.replace<SendLogsResultPopups>(std::make_shared<SendLogsResultPopups>(
-            SendLogsResultPopups{.sent = [] { return labelled("sent"); }, .failed = [] { return labelled("failed"); }}));
+        sendLogs = {.results = {.sent = [] { return labelled("sent"); }, .failed = [] { return labelled("failed"); }}, .log = &capture.log};
         holders.replace<SupportChatPort>(chat);
         holders.replace<DefaultConfigRestorer>(restorer);
-        sharing = std::make_shared<ShareService>(popupHost, [](const ShareRequest& r) { return new DesktopSelectShareSourcePopup(r); });
+        sharing = std::make_shared<ShareService>(
+            popupHost, [this](const ShareRequest& r) { return new DesktopSelectShareSourcePopup(r, launcher, &capture.log); });
     }
 
     DesktopSelectShareSourcePopup* sharePopup() const
@@ -88,6 +89,7 @@ protected:
         return static_cast<DesktopSelectShareSourcePopup*>(view->findChild<QWidget*>(QStringLiteral("share_source_popup")));
     }
 
+    SendLogsDeps sendLogs;
     std::shared_ptr<FakeChat> chat = std::make_shared<FakeChat>();
     std::shared_ptr<FakeRestorer> restorer = std::make_shared<FakeRestorer>();
     std::shared_ptr<ShareService> sharing;
@@ -99,7 +101,7 @@ TEST_F(PopupsTest, SendLogsSendsOnceAndReplacesThePopupWithTheResult)
         SCOPED_TRACE(failed ? "send failed" : "sent");
         chat->sent.clear();
         chat->failed = failed;
-        auto* popup = new ErrorWithLogsPopup(QStringLiteral("Connection error"), QStringLiteral("Try again"), QStringLiteral("CONNECTION ERROR"));
+        auto* popup = new ErrorWithLogsPopup(QStringLiteral("Connection error"), QStringLiteral("Try again"), QStringLiteral("CONNECTION ERROR"), sendLogs);
         open(popup);
         SendLogsButton* button = popup->sendLogsButton();
         button->click();
@@ -114,7 +116,7 @@ TEST_F(PopupsTest, SendLogsSendsOnceAndReplacesThePopupWithTheResult)
 
 TEST_F(PopupsTest, APopupClosedWhileSendingOpensNoResult)
 {
-    auto* popup = new ServerErrorPopup(ConfigModel{.testName = QStringLiteral("default")});
+    auto* popup = new ServerErrorPopup(ConfigModel{.testName = QStringLiteral("default")}, sendLogs);
     open(popup);
     popup->sendLogsButton()->click();
     EXPECT_EQ(chat->sent, QStringList({"SERVER ERROR"}));
@@ -127,10 +129,10 @@ TEST_F(PopupsTest, APopupClosedWhileSendingOpensNoResult)
 
 TEST_F(PopupsTest, PopClosesTheTopPopupOnlyAndStackedTwinsKeepTheirFocusIds)
 {
-    auto* lower = new ErrorWithLogsPopup(QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("A"));
+    auto* lower = new ErrorWithLogsPopup(QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("A"), sendLogs);
     lower->setObjectName(QStringLiteral("lower"));
     open(lower);
-    auto* upper = new ErrorWithLogsPopup(QStringLiteral("B"), QStringLiteral("b"), QStringLiteral("B"));
+    auto* upper = new ErrorWithLogsPopup(QStringLiteral("B"), QStringLiteral("b"), QStringLiteral("B"), sendLogs);
     upper->setObjectName(QStringLiteral("upper"));
     open(upper);
     runQueuedWork();
@@ -161,7 +163,7 @@ TEST_F(PopupsTest, ServerErrorPopupShowsOnePairOfButtons)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        auto* popup = new ServerErrorPopup(ConfigModel{.testName = row.test});
+        auto* popup = new ServerErrorPopup(ConfigModel{.testName = row.test}, sendLogs);
         open(popup);
         runQueuedWork();
         for (const QString& id : row.registered)
@@ -295,16 +297,17 @@ TEST_F(PopupsTest, ScreenshotsOfEveryPopupInEachThemeAndLanguage)
         std::function<QString()> body; // a text the picture must show, when given
     };
     const std::vector<Shot> shots = {
-        {"error_with_logs", [] { return new ErrorWithLogsPopup(CurrentLanguage::languageCode() == "ru" ? "Ошибка подключения" : "Connection error",
+        {"error_with_logs", [this] { return new ErrorWithLogsPopup(CurrentLanguage::languageCode() == "ru" ? "Ошибка подключения" : "Connection error",
                                                                CurrentLanguage::languageCode() == "ru" ? "Пожалуйста, попробуйте снова или выберите другой сервер"
                                                                                                         : "Please try again or select other server",
-                                                               "CONNECTION ERROR"); }},
-        {"server_error_default", [] { return new ServerErrorPopup(ConfigModel{.testName = "default"}); }},
-        {"server_error_test", [] { return new ServerErrorPopup(ConfigModel{.testName = "vless_reality_2"}); }},
-        {"kill_switch", [] { return new KillSwitchPopup; }},
+                                                               "CONNECTION ERROR", sendLogs); }},
+        {"server_error_default", [this] { return new ServerErrorPopup(ConfigModel{.testName = "default"}, sendLogs); }},
+        {"server_error_test", [this] { return new ServerErrorPopup(ConfigModel{.testName = "vless_reality_2"}, sendLogs); }},
+        {"kill_switch", [] { return new KillSwitchPopup(nullptr); }},
         {"permission_required", [] { return new PermissionRequiredPopup(CurrentLanguage::languageCode() == "ru" ? "Нужен доступ к галерее" : "Grant access to the gallery",
-                                                                         CurrentLanguage::languageCode() == "ru" ? "Чтобы выбрать картинку." : "To pick a picture.", false); }},
-        {"share_source", [] { return new DesktopSelectShareSourcePopup(ShareRequest{.mailSubject = "Zanto", .text = "hi"}); }},
+                                                                         CurrentLanguage::languageCode() == "ru" ? "Чтобы выбрать картинку." : "To pick a picture.", false,
+                                                                         std::make_shared<DesktopPermissionPort>()); }},
+        {"share_source", [this] { return new DesktopSelectShareSourcePopup(ShareRequest{.mailSubject = "Zanto", .text = "hi"}, launcher, &capture.log); }},
         {"custom_scrollable", [] {
              // Long enough to scroll in the window: the client's own messages, in the picture's language.
              const AppLocalizations& t = AppLocalizations::of();

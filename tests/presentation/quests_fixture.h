@@ -73,7 +73,8 @@ struct QuestsFixture : PurchaseScreensFixture {
         quests = freshQuests();
         holders.replace<QuestsCubit>(quests);
         sl.replace<UrlLauncher>(launcher);
-        sharing = std::make_shared<ShareService>(popupHost, [](const ShareRequest& r) { return new DesktopSelectShareSourcePopup(r); });
+        sharing = std::make_shared<ShareService>(
+            popupHost, [this](const ShareRequest& r) { return new DesktopSelectShareSourcePopup(r, launcher, &logs.log); });
         holders.replace<ShareService>(sharing);
         backend.on("GET", "/payment/plans", FakeAnswer::json("[]"));
         answerHelpDesk();

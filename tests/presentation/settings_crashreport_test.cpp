@@ -315,7 +315,7 @@ class SendFromTheScreen : public CrashreportPictures {
 protected:
     void SetUp() override
     {
-        registerSupportPanes();
+        registerSupportPanes([] { return PictureSource{}; });
         CrashreportPictures::SetUp();
     }
     // Moves the keyboard focus to id and presses Enter there.

@@ -49,11 +49,6 @@ struct FakePickers : DateTimePickers {
 
 class DeveloperToolsTest : public SettingsFixture {
 protected:
-    void SetUp() override
-    {
-        SettingsFixture::SetUp();
-        sl.replace<DateTimePickers>(pickers);
-    }
     std::optional<qint64> storedTestTime() { return runTask(SubscriptionStorage(prefs).getTestServerTime()); }
     std::shared_ptr<FakePickers> pickers = std::make_shared<FakePickers>();
 };
@@ -111,7 +106,7 @@ TEST_F(DeveloperToolsTest, TheColumnShowsOnlyInDeveloperMode)
     auto* layout = new QVBoxLayout(&screen);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto* column = new DeveloperDebugButtons;
+    auto* column = new DeveloperDebugButtons(pickers);
     auto* below = new QWidget;
     below->setFixedHeight(20);
     layout->addWidget(column);
@@ -148,7 +143,7 @@ TEST_F(DeveloperToolsTest, APickedLocalMomentIsStoredUnderEachTimeZone)
         SCOPED_TRACE(zone);
         qputenv("TZ", zone);
         tzset();
-        DeveloperDebugButtons column;
+        DeveloperDebugButtons column(pickers);
         column.setDeveloperMode(true);
         pickers->date = QDate(2030, 12, 31);
         pickers->time = QTime(23, 59);
@@ -178,7 +173,7 @@ TEST_F(DeveloperToolsTest, CancellingEitherPickerClearsTheTestTimeAndAGoneColumn
                          Row{"column gone after the date", QDate(2030, 1, 2), QTime(10, 0), true, false}}) {
         SCOPED_TRACE(r.name);
         runTask(repos->subscriptions->saveTestServerTime(1'900'000'000));
-        auto* column = new DeveloperDebugButtons;
+        auto* column = new DeveloperDebugButtons(pickers);
         column->setDeveloperMode(true);
         pickers->date = r.date;
         pickers->time = r.time;

@@ -105,15 +105,17 @@ struct AuthScreenTest : HolderFixture {
             return new OnboardingScreen(onboarding, auth, 652);
         }});
         c.routes.push_back(PageRoute{QStringLiteral("/qr"), [this](const RouteState&) -> QWidget* {
-            return new ScanQrScreen(
-                {.devices = devices, .linkBase = kLinkBase, .pickPicture = [this] { return pickedPicture; }, .popups = popupHost});
+            return new ScanQrScreen({.devices = devices,
+                                     .linkBase = kLinkBase,
+                                     .pickPicture = [this] { return pickedPicture; },
+                                     .popups = popupHost,
+                                     .permissions = std::make_shared<DesktopPermissionPort>()});
         }});
         c.popupStyle.fill = [] { return CurrentTheme::data().primaryColor; };
         router = std::make_unique<Router>(std::move(c));
         NavigatorKey::root().attach(router.get());
         popupHost = std::shared_ptr<PopupHost>(router.get(), [](PopupHost*) {});
         sl.replace<PopupHost>(popupHost);
-        sl.replace<PermissionPort>(std::make_shared<DesktopPermissionPort>());
         view.reset(router->createView());
         view->resize(800, 652);
         view->show();

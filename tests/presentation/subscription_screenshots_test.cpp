@@ -59,9 +59,8 @@ struct SubscriptionScreenshotsTest : PurchaseScreensFixture {
         promocode = makeCubit<PromocodeCubit>(
             logs.log, std::make_shared<PromotionsRepository>(logs.log, std::make_shared<PromocodeApi>(client, dio), repos->deviceInfo));
         holders.replace<PromocodeCubit>(promocode);
-        registerAboutUsPane();
+        registerAboutUsPane(&logs.log);
         registerSubscriptionPanes();
-        sl.replace<WebViewFactory>(std::make_shared<WebViewFactory>(WebViewFactory{[] { return std::make_unique<TitledWebView>(); }}));
     }
     void TearDown() override
     {
@@ -183,7 +182,8 @@ TEST_F(SubscriptionScreenshotsTest, ScreenshotsOfThePagesAndPopups)
         shoot("success_plan_popup", look);
 
         freshView();
-        showPage(new WebViewScreen("https://pay.example/p/1", popupHost));
+        showPage(new WebViewScreen("https://pay.example/p/1", popupHost,
+                                   std::make_shared<WebViewFactory>(WebViewFactory{[] { return std::make_unique<TitledWebView>(); }}), &logs.log));
         shoot("web_view", look);
     });
     resetRouter();

@@ -69,7 +69,7 @@ protected:
         chat = makeCubit<ChatCubit>(log.log, chatSourceOf(repository, QUrl(backend.origin())), platform);
         holders.replace<ChatCubit>(chat);
         registerSettingsPanes();
-        registerSupportPanes();
+        registerSupportPanes([this] { return PictureSource{pictureLoader, &log.log}; });
         SettingsFixture::SetUp();
     }
     void TearDown() override
@@ -129,6 +129,7 @@ protected:
     }
 
     CrashReporter crash; // never started
+    std::shared_ptr<NetworkSvgLoader> pictureLoader; // none: attached pictures fail at once
     std::shared_ptr<ChatRepository> repository;
     std::shared_ptr<ChatCubit> chat;
     std::optional<QString> picked;
@@ -296,7 +297,7 @@ TEST_F(SupportChatTest, ScreenshotsOfTheChat)
         diagram.save(&buffer, "PNG");
     }
     pictures.on("GET", "/network_diagram_of_the_office.png", FakeAnswer{200, "image/png", png});
-    sl.replace<NetworkSvgLoader>(std::make_shared<NetworkSvgLoader>());
+    pictureLoader = std::make_shared<NetworkSvgLoader>();
     const QString remotePicture = pictures.origin() + QStringLiteral("/network_diagram_of_the_office.png");
     struct Shot {
         const char* name;
@@ -348,7 +349,6 @@ TEST_F(SupportChatTest, ScreenshotsOfTheChat)
     runQueuedWork();
     EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("support_chat_conversation_window_size")).isEmpty());
     CurrentTheme::set(ThemeApp::items().at(0));
-    sl.replace<NetworkSvgLoader>(nullptr);
 }
 
 } // namespace

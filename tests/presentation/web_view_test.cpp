@@ -41,11 +41,11 @@ struct WebViewTest : PurchaseScreensFixture {
     void SetUp() override
     {
         PurchaseScreensFixture::SetUp();
-        sl.replace<WebViewFactory>(std::make_shared<WebViewFactory>(WebViewFactory{[this] {
+        views = std::make_shared<WebViewFactory>(WebViewFactory{[this] {
             auto port = std::make_unique<FakeWebView>();
             fake = port.get();
             return port;
-        }}));
+        }});
     }
     // Pushes "/webview" with the link as the root screen does, noting when its wait ends.
     void openPage(const QString& link)
@@ -53,7 +53,7 @@ struct WebViewTest : PurchaseScreensFixture {
         pageFor = [this](const QString& p) -> QWidget* {
             if (p != QLatin1String("/webview"))
                 return nullptr;
-            page = new WebViewScreen(pushedLink, popupHost);
+            page = new WebViewScreen(pushedLink, popupHost, views, &logs.log);
             return page;
         };
         pushedLink = link;
@@ -66,6 +66,7 @@ struct WebViewTest : PurchaseScreensFixture {
         settle();
     }
     QString pushedLink;
+    std::shared_ptr<WebViewFactory> views;
 };
 
 TEST_F(WebViewTest, TitleHostProgressAndClosingFollowThePort)
@@ -177,17 +178,19 @@ FakeAnswer htmlPage(const QByteArray& body)
 struct WebEngineTest : PurchaseScreensFixture {
     FakeBackend pages{{.tls = FakeTls::trusted}};
     WebEngineViewPort* port = nullptr;
+    std::shared_ptr<WebViewFactory> views;
     QPointer<WebViewScreen> page;
     bool closed = false;
 
     void SetUp() override
     {
         PurchaseScreensFixture::SetUp();
-        sl.replace<WebViewFactory>(std::make_shared<WebViewFactory>(WebViewFactory{[this] {
-            auto made = std::make_unique<WebEngineViewPort>(QByteArrayList{testCertificateDigest()}, QStringLiteral(ZANTO_WEB_VIEW_MODULE));
+        views = std::make_shared<WebViewFactory>(WebViewFactory{[this] {
+            auto made = std::make_unique<WebEngineViewPort>(&logs.log, QByteArrayList{testCertificateDigest()},
+                                                            QStringLiteral(ZANTO_WEB_VIEW_MODULE));
             port = made.get();
             return made;
-        }}));
+        }});
     }
     void open(const QString& link)
     {
@@ -195,7 +198,7 @@ struct WebEngineTest : PurchaseScreensFixture {
         pageFor = [this, link](const QString& p) -> QWidget* {
             if (p != QLatin1String("/webview"))
                 return nullptr;
-            page = new WebViewScreen(link, popupHost);
+            page = new WebViewScreen(link, popupHost, views, &logs.log);
             return page;
         };
         spawn(

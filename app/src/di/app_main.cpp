@@ -83,8 +83,8 @@ void runRootElement(LogHub& log, QStringList args)
     engine->addNextFrameCallback([&log] { log.debug(QStringLiteral("first frame")); });
     // The splash page draws no text, so the bundled faces are registered after its first frame,
     // while the domain race waits for its answers. A text style that is asked for its font
-    // before then registers them itself.
-    engine->addNextFrameCallback([] { AppFonts::load(); });
+    // before then registers them itself; the files it could not register are logged here.
+    engine->addNextFrameCallback([&log] { AppFonts::loadAndReport(log); });
 }
 } // namespace
 
@@ -94,7 +94,7 @@ StartupSteps StartupSteps::standard()
     s.initSecrets = [] { ApiConstant::initSecrets(); };
     s.startLogger = []() -> LogHub& { return ::startLogger(); };
     s.initLocator = [](LogHub& log) { return Locator::init(log, AppPaths::ofRunningProgram()); };
-    s.initializeWindow = [] { return WindowApp::initializeWindow(); };
+    s.initializeWindow = [] { return WindowApp::initializeWindow(sl.find<WindowController>()); };
     s.readDsn = [] { return ApiConstant::glitchDsnDesktop(); };
     s.startCrashReporting = [](LogHub& log, QString dsn, std::function<void()> runner) {
         return ::startCrashReporting(log, std::move(dsn), std::move(runner));

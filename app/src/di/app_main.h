@@ -4,7 +4,7 @@
 //   3    build configuration                    ApiConstant::initSecrets()
 //   4    logger and global state-holder observer startLogger()
 //   5    service locator                         Locator::init(log)
-//   6    desktop window                          WindowApp::initializeWindow()
+//   6    desktop window                          WindowApp::initializeWindow(the locator's window)
 //   7    crash-report DSN                        ApiConstant::glitchDsnDesktop()
 //   8    crash reporting, whose runner runs the root element ZantoVpn with the arguments
 // The steps are a table so that tests can run the real order with steps of their own.

@@ -26,6 +26,12 @@
 #include "presentation/screens/traffic/traffic_screen.h"
 #include "presentation/screens/webview/web_view_screen.h"
 #include "core/config/routing/route_paths.h"
+#include "core/config/window/window_controller.h"
+#include "core/utils/icons/network_svg_loader.h"
+#include "data/datasource/remote/http/api_domain_service.h"
+#include "core/utils/notifications/notification_service.h"
+#include "core/utils/platform/permissions_service.h"
+#include "di/window_home_holders.h"
 #include "core/config/theme/current_theme.h"
 #include "foundation/core/async.h"
 #include "foundation/core/clock.h"
@@ -48,6 +54,9 @@
 #include <QMap>
 
 namespace {
+// The run's log, which outlives every page; null when the locator has none.
+LogHub* runLog() { return sl.find<LogHub>().get(); }
+
 // A screen that is not part of the client yet, named after its route.
 PageBuilder placeholder(QString name, std::function<QString()> caption = {})
 {
@@ -79,17 +88,21 @@ QWidget* questsAboutZantoScreen(const RouteState& state)
 PageBuilder branchPage(const QString& path)
 {
     static const QMap<QString, PageBuilder> pages = {
-        {RoutePaths::home, [](const RouteState&) -> QWidget* { return HomeScreen::make(); }},
+        {RoutePaths::home, [](const RouteState&) -> QWidget* {
+             const HomeHolders holders = windowHomeHolders();
+             return new HomeScreen(holders, nullptr, holders.log);
+         }},
         {RoutePaths::exceptions, onHolder<ExceptionsCubit>(RoutePaths::exceptions, [] {
              return new ExceptionsScreen({.exceptions = findHolder<ExceptionsCubit>().get(),
                                           .vpn = findHolder<VpnCubit>().get(),
                                           .auth = findHolder<AuthCubit>().get(),
-                                          .popups = findHolder<PopupHost>()});
+                                          .popups = findHolder<PopupHost>(),
+                                          .pictures = {sl.find<NetworkSvgLoader>(), runLog()}});
          })},
-        {RoutePaths::settings, [](const RouteState&) -> QWidget* { return new SettingsScreen; }},
-        {RoutePaths::auth, [](const RouteState&) -> QWidget* { return AuthScreen::make(); }},
+        {RoutePaths::settings, [](const RouteState&) -> QWidget* { return new SettingsScreen(runLog()); }},
+        {RoutePaths::auth, [](const RouteState&) -> QWidget* { return AuthScreen::make(*sl.get<LogHub>()); }},
         {RoutePaths::subscriptionDesktop,
-         onHolder<AdaptiveScreenCubit>(RoutePaths::subscriptionDesktop, [] { return new SubscriptionScreenDesktop; })},
+         onHolder<AdaptiveScreenCubit>(RoutePaths::subscriptionDesktop, [] { return new SubscriptionScreenDesktop(nullptr, runLog()); })},
         {RoutePaths::subscription, onHolder<PurchaseCubit>(RoutePaths::subscription, [] { return new SubscriptionScreen; })},
         {RoutePaths::whiteListTraffic, onHolder<PurchaseCubit>(RoutePaths::whiteListTraffic, [] { return new TrafficScreen; })},
         {RoutePaths::quests, onHolder<QuestsCubit>(RoutePaths::quests, [] { return new QuestsScreen(QuestsScreen::Deps::standard()); })},
@@ -108,7 +121,26 @@ std::vector<PageRoute> shellBranches()
     return branches;
 }
 
-QWidget* splashScreen(const RouteState&) { return new SplashScreen(SplashScreen::Deps::standard()); }
+// The frame's needs: the window's holders, and the locator's window, notifications and log.
+RootScreen::Deps rootScreenDeps()
+{
+    RootScreen::Deps d = RootScreen::Deps::standard();
+    d.window = sl.find<WindowController>();
+    d.notify = [](const QString& title, const QString& body) {
+        if (auto notifications = sl.find<NotificationService>())
+            runDetached(notifications->showNotification(title, body), QStringLiteral("root_screen _showKillSwitchNotification"));
+    };
+    d.log = runLog();
+    return d;
+}
+
+QWidget* splashScreen(const RouteState&)
+{
+    SplashScreen::Deps d = SplashScreen::Deps::standard();
+    d.startBestDomainCheck = [] { return sl.get<ApiDomainService>()->startBestDomainCheck(); };
+    d.log = runLog();
+    return new SplashScreen(std::move(d));
+}
 
 // Navigation breadcrumbs: every page change goes to the log, whose history user-log reports
 // carry, and to the crash reporter, which sends the latest ones with every crash report.
@@ -156,24 +188,26 @@ RouterConfig AppRouter::config()
     c.initialLocation = RoutePaths::splash;
     c.routes = {
         ShellRoute{.branches = shellBranches(),
-                   .builder = [](NavigationShell& shell) -> QWidget* { return new RootScreen(shell, RootScreen::Deps::standard()); }},
+                   .builder = [](NavigationShell& shell) -> QWidget* { return new RootScreen(shell, rootScreenDeps()); }},
         PageRoute{RoutePaths::splash, splashScreen},
         PageRoute{RoutePaths::onboarding, [](const RouteState&) -> QWidget* { return OnboardingScreen::make(); }},
         PageRoute{RoutePaths::promocode, [](const RouteState&) -> QWidget* { return PromocodeScreen::page(); }},
         PageRoute{RoutePaths::dns, [](const RouteState&) -> QWidget* { return new DnsScreen(*readHolder<DnsCubit>(), findHolder<PopupHost>(), {}); }},
         PageRoute{RoutePaths::faq, placeholder(RoutePaths::faq)},
-        PageRoute{RoutePaths::supportChat, [](const RouteState&) { return supportChatPage(); }},
-        PageRoute{RoutePaths::platforms, [](const RouteState&) -> QWidget* { return new PlatformsScreen; }},
+        PageRoute{RoutePaths::supportChat, [](const RouteState&) { return supportChatPage({sl.find<NetworkSvgLoader>(), runLog()}); }},
+        PageRoute{RoutePaths::platforms, [](const RouteState&) -> QWidget* { return new PlatformsScreen({.log = runLog()}); }},
         PageRoute{RoutePaths::story, [](const RouteState& s) -> QWidget* {
                       return new StoryViewerScreen(s.pathParameters.value(QStringLiteral("id")), {.openedFrom = currentLocation()});
                   }},
         PageRoute{RoutePaths::productDetails, [](const RouteState& s) -> QWidget* {
-                      return new ProductDetailScreen(s.pathParameters.value(QStringLiteral("key")), {.openedFrom = currentLocation()});
+                      return new ProductDetailScreen(s.pathParameters.value(QStringLiteral("key")), {.openedFrom = currentLocation(), .log = runLog()});
                   }},
-        PageRoute{RoutePaths::qr, [](const RouteState&) -> QWidget* { return ScanQrScreen::make(); }},
+        PageRoute{RoutePaths::qr, [](const RouteState&) -> QWidget* { return ScanQrScreen::make(sl.get<PermissionPort>()); }},
         PageRoute{RoutePaths::questsAboutZanto, questsAboutZantoScreen},
         PageRoute{RoutePaths::logViewer, [](const RouteState&) -> QWidget* { return new LogViewerScreen(*sl.get<LogHub>()); }},
-        PageRoute{RoutePaths::webview, [](const RouteState& s) -> QWidget* { return new WebViewScreen(s.extra.toString(), findHolder<PopupHost>()); }},
+        PageRoute{RoutePaths::webview, [](const RouteState& s) -> QWidget* {
+                      return new WebViewScreen(s.extra.toString(), findHolder<PopupHost>(), sl.find<WebViewFactory>(), runLog());
+                  }},
         PageRoute{.path = RoutePaths::deviceLink, .builder = {}, .redirect = deviceLinkRedirect},
     };
     // Any location without a route shows the splash screen, which then goes on as at start.
@@ -182,7 +216,7 @@ RouterConfig AppRouter::config()
     c.observers.push_back(breadcrumb);
     registerSettingsPanes();
     registerAccountPanes();
-    registerPlatformsPane();
+    registerPlatformsPane(runLog());
     registerSubscriptionPanes();
     SubscriptionNavigation::setRoute(goToSubscription);
     return c;

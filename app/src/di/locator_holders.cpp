@@ -1,6 +1,7 @@
 // The app-wide state holders: factories, except the ones other holders work on, which are shared.
 
 #include "di/locator_areas.h"
+#include "di/window_home_holders.h"
 
 #include "core/utils/constant/api_constant.h"
 #include "core/utils/platform/autostart_service.h"
@@ -125,7 +126,7 @@ void locator::registerSharedHolders()
         deps.currentContext = [] { return NavigatorKey::root().currentContext(); };
         deps.popupHost = []() -> PopupHost* { return NavigatorKey::root().router(); };
         deps.errorPopup = [](const QString& title, const QString& text, const QString& code) -> QWidget* {
-            return new ErrorWithLogsPopup(title, text, code);
+            return new ErrorWithLogsPopup(title, text, code, programSendLogs());
         };
         return makeCubit<NetworkErrorCubit>(logger(), deps);
     });

@@ -13,6 +13,7 @@
 #include "core/utils/platform/share_service.h"
 #include "core/utils/platform/process_exit.h"
 #include "di/app_router.h"
+#include "di/window_home_holders.h"
 #include "engine/engine.h"
 #include "foundation/core/app_error.h"
 #include "foundation/crash/crash_reporter.h"
@@ -51,7 +52,7 @@ void locator::registerPlatformServices(const AppPaths& paths)
     // The payment page's web view: Chromium starts with the first one.
     sl.registerLazySingleton<WebViewFactory>([] {
         return std::make_shared<WebViewFactory>(WebViewFactory{[] {
-            return std::make_unique<WebEngineViewPort>(WebEngineViewPort::configuredTrustedCertificates());
+            return std::make_unique<WebEngineViewPort>(&logger(), WebEngineViewPort::configuredTrustedCertificates());
         }});
     });
     // By absolute path from the system folder only.
@@ -78,16 +79,17 @@ void locator::registerAppShell()
     });
     Engine::setTerminationHandler([] { sl.get<ExitRoutine>()->start(); });
     sl.registerLazySingleton<ShareService>([] {
-        return std::make_shared<ShareService>(sl.get<PopupHost>(),
-                                              [](const ShareRequest& request) { return new DesktopSelectShareSourcePopup(request); });
+        return std::make_shared<ShareService>(sl.get<PopupHost>(), [](const ShareRequest& request) {
+            return new DesktopSelectShareSourcePopup(request, sl.get<UrlLauncher>(), &logger());
+        });
     });
-    registerAboutUsPane();
+    registerAboutUsPane(&logger());
     AboutUsBlock::setRatingPopup([] { return new RatingPopup; });
     // The results of "Send logs" in the error popups, and the support views of the side panes.
     sl.registerLazySingleton<SendLogsResultPopups>([] {
         return std::make_shared<SendLogsResultPopups>(SendLogsResultPopups{
             .sent = [] { return new CrashreportSendSuccessPopup; }, .failed = [] { return new CrashreportSendErrorPopup; }});
     });
-    registerSupportPanes();
-    registerHomePanes();
+    registerSupportPanes([] { return PictureSource{sl.find<NetworkSvgLoader>(), &logger()}; });
+    registerHomePanes(windowHomeHolders);
 }

@@ -57,7 +57,7 @@ void locator::registerStorages(std::shared_ptr<TestDomainStorage> testDomainStor
     sl.registerLazySingleton<AppVersionStorage>([] { return std::make_shared<AppVersionStorage>(); });
     sl.registerLazySingleton<BaseStorage>([] { return std::make_shared<BaseStorage>(); });
     sl.registerLazySingleton<CanUsePromocodeStorage>([] { return std::make_shared<CanUsePromocodeStorage>(); });
-    sl.registerLazySingleton<ChatStorage>([] { return std::make_shared<ChatStorage>(); });
+    sl.registerLazySingleton<ChatStorage>([] { return std::make_shared<ChatStorage>(nullptr, &logger()); });
     sl.registerLazySingleton<DatabaseApp>([] { return std::make_shared<DatabaseApp>(programFolder()); });
     sl.registerLazySingleton<TestDomainStorage>([testDomainStorage] { return testDomainStorage; });
     sl.registerLazySingleton<DeviceInfoStorage>([] { return std::make_shared<DeviceInfoStorage>(logger()); });
@@ -90,5 +90,5 @@ void locator::registerStorages(std::shared_ptr<TestDomainStorage> testDomainStor
                                                       "subscription_servers_database createServersTable");
     });
     sl.registerLazySingleton<ThemeStorage>([] { return std::make_shared<ThemeStorage>(); });
-    sl.registerLazySingleton<VpnStorage>([] { return std::make_shared<VpnStorage>(); });
+    sl.registerLazySingleton<VpnStorage>([] { return std::make_shared<VpnStorage>(nullptr, &logger()); });
 }

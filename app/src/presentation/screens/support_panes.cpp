@@ -10,7 +10,7 @@
 #include "presentation/screens/support_chat/support_chat_screen.h"
 #include "presentation/window_holders.h"
 
-void registerSupportPanes()
+void registerSupportPanes(std::function<PictureSource()> chatPictures)
 {
     SidePaneRegistry::add(PaneKind::faqScreen, [](const PaneDescriptor&) { return new FaqScreen(readHolder<FAQCubit>()); });
     SidePaneRegistry::add(PaneKind::crashreportSendSuccessPopup,
@@ -18,5 +18,5 @@ void registerSupportPanes()
     SidePaneRegistry::add(PaneKind::crashreportSendErrorPopup, [](const PaneDescriptor& pane) {
         return new CrashreportSendErrorPopup(pane.args.value(kRetrySpeedtest).toBool() ? std::function<void()>(retrySpeedtest) : nullptr);
     });
-    registerSupportChatPane();
+    registerSupportChatPane(std::move(chatPictures));
 }

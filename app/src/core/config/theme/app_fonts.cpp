@@ -1,10 +1,17 @@
 #include "core/config/theme/app_fonts.h"
 
-#include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
 
 #include <QDirIterator>
 #include <QFontDatabase>
+
+namespace {
+QStringList& unreadable()
+{
+    static QStringList files;
+    return files;
+}
+} // namespace
 
 QStringList AppFonts::load()
 {
@@ -19,8 +26,7 @@ QStringList AppFonts::load()
         const QString path = it.next();
         const int id = QFontDatabase::addApplicationFont(path);
         if (id < 0) {
-            if (auto log = sl.find<LogHub>())
-                log->error(QStringLiteral("app_fonts load error: cannot load ") + path);
+            unreadable() << path;
             continue;
         }
         for (const QString& family : QFontDatabase::applicationFontFamilies(id))
@@ -28,6 +34,13 @@ QStringList AppFonts::load()
                 families << family;
     }
     return families;
+}
+
+void AppFonts::loadAndReport(LogHub& log)
+{
+    load();
+    for (const QString& path : unreadable())
+        log.error(QStringLiteral("app_fonts load error: cannot load ") + path);
 }
 
 QString AppFonts::qtFamily(const QString& roleFamily)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+class LogHub;
+
 class AppFonts {
 public:
     static inline const QString alumniSans = QStringLiteral("AlumniSans");
@@ -16,6 +18,9 @@ public:
     // Registers the bundled fonts with the application's font database; later calls do nothing.
     // Returns the families that were registered.
     static QStringList load();
+    // Loads, then logs "app_fonts load error: cannot load <path>" for each file that could not be
+    // registered; the start-up calls it once.
+    static void loadAndReport(LogHub& log);
 
     // Starts reading the system's font configuration on a thread of its own, so that the first
     // load() on the UI thread finds it read (where the platform has such a configuration);

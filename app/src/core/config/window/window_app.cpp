@@ -2,13 +2,11 @@
 
 #include "core/config/window/window_controller.h"
 #include "engine/engine.h"
-#include "foundation/locator/service_locator.h"
 
 #include <QWidget>
 
-QCoro::Task<> WindowApp::initializeWindow()
+QCoro::Task<> WindowApp::initializeWindow(std::shared_ptr<WindowController> window)
 {
-    auto window = sl.find<WindowController>();
     if (!window)
         co_return;
     Engine* engine = Engine::instance();

@@ -7,6 +7,8 @@
 #include <QString>
 #include <qcoro/qcorotask.h>
 
+#include <memory>
+
 class WindowController;
 class QWidget;
 
@@ -16,8 +18,8 @@ public:
     static constexpr int kHeight = 652;
     static inline const QString kTitle = QStringLiteral("Zanto VPN");
 
-    // Sets up the locator's WindowController (nothing when there is none) and the engine's view.
-    [[nodiscard]] static QCoro::Task<> initializeWindow();
+    // Sets up the window given (nothing when there is none) and the engine's view.
+    [[nodiscard]] static QCoro::Task<> initializeWindow(std::shared_ptr<WindowController> window);
     // The steps on one window and its view (view may be null).
     static void setUp(WindowController& window, QWidget* view);
 };

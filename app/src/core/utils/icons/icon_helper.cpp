@@ -1,7 +1,6 @@
 #include "core/utils/icons/icon_helper.h"
 
 #include "foundation/core/app_error.h"
-#include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
 
 #include <QFile>
@@ -12,12 +11,12 @@
 
 #include <algorithm>
 
-IconPicture IconHelper::buildIcon(const std::optional<QString>& icon)
+IconPicture IconHelper::buildIcon(const std::optional<QString>& icon, LogHub* log)
 {
     try {
         return decodeIcon(icon);
     } catch (...) {
-        if (auto log = sl.find<LogHub>())
+        if (log)
             log->error(QStringLiteral("icon_helper buildIcon error: ") + errorText(std::current_exception()));
         return IconPicture::globe();
     }

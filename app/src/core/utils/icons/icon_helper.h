@@ -5,8 +5,8 @@
 //   - an address beginning "https://": an SVG picture downloaded from it (NetworkSvgLoader);
 //   - otherwise: the text decoded as strict Base64 and shown as an SVG picture.
 // On any failure (no text or an empty one: "Пустая иконка"; a plain-http address; text that is not
-// Base64; bytes that are not a safe SVG) it logs "icon_helper buildIcon error: <text>" and gives
-// the globe icon, which is drawn in the accent colour.
+// Base64; bytes that are not a safe SVG) it logs "icon_helper buildIcon error: <text>" to the log
+// given (when there is one) and gives the globe icon, which is drawn in the accent colour.
 //
 // SVGs from outside are drawn only when they refer to nothing outside themselves (no href other
 // than "#..." or "data:"); Qt SVG runs no scripts.
@@ -18,6 +18,8 @@
 #include <QUrl>
 
 #include <optional>
+
+class LogHub;
 
 class IconPicture {
 public:
@@ -45,7 +47,7 @@ class IconHelper {
 public:
     IconHelper() = delete;
 
-    static IconPicture buildIcon(const std::optional<QString>& icon);
+    static IconPicture buildIcon(const std::optional<QString>& icon, LogHub* log);
     // buildIcon's decision without the fallback: throws for every failure listed above.
     static IconPicture decodeIcon(const std::optional<QString>& icon);
 

@@ -1,7 +1,5 @@
 #include "core/utils/platform/permissions_service.h"
 
-#include "foundation/locator/service_locator.h"
-
 QCoro::Task<PermissionStatus> DesktopPermissionPort::request(Permission)
 {
     co_return PermissionStatus::granted;
@@ -12,14 +10,12 @@ QCoro::Task<bool> PermissionsService::checkIsNotificationsAllowed()
     co_return true;
 }
 
-QCoro::Task<bool> PermissionsService::requestPermission(Permission permission)
+QCoro::Task<bool> PermissionsService::requestPermission(std::shared_ptr<PermissionPort> port, Permission permission)
 {
-    auto port = sl.get<PermissionPort>();
     co_return (co_await port->request(permission)) == PermissionStatus::granted;
 }
 
-QCoro::Task<bool> PermissionsService::openAppSettings()
+QCoro::Task<bool> PermissionsService::openAppSettings(std::shared_ptr<PermissionPort> port)
 {
-    auto port = sl.get<PermissionPort>();
     co_return co_await port->openAppSettings();
 }

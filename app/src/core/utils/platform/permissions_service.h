@@ -1,9 +1,11 @@
 #pragma once
 // Permission checks. A desktop system asks the user for none of these at run time: notifications
-// are always allowed, and the platform's permission port (PermissionPort in the locator) answers
-// the others; the built-in desktop port grants them.
+// are always allowed, and the platform's permission port (PermissionPort, handed in) answers the
+// others; the built-in desktop port grants them. Each call holds its port until it completes.
 
 #include <qcoro/qcorotask.h>
+
+#include <memory>
 
 enum class Permission { camera, storage };
 enum class PermissionStatus { granted, denied, restricted, limited, permanentlyDenied };
@@ -29,6 +31,6 @@ public:
 
     [[nodiscard]] static QCoro::Task<bool> checkIsNotificationsAllowed();
     // True only when the port answers granted.
-    [[nodiscard]] static QCoro::Task<bool> requestPermission(Permission permission);
-    [[nodiscard]] static QCoro::Task<bool> openAppSettings();
+    [[nodiscard]] static QCoro::Task<bool> requestPermission(std::shared_ptr<PermissionPort> port, Permission permission);
+    [[nodiscard]] static QCoro::Task<bool> openAppSettings(std::shared_ptr<PermissionPort> port);
 };

@@ -7,7 +7,6 @@
 #include "foundation/router/popup_host.h"
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
-#include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
 #include "presentation/common_widgets/style/border_radius_app.h"
 #include "presentation/common_widgets/style/scale.h"
@@ -74,11 +73,11 @@ void ButtonRedirect::runTapSteps()
         return;
     }
     if (!params_.link.isEmpty()) {
-        spawn([link = params_.link]() -> QCoro::Task<> {
+        spawn([link = params_.link, log = QPointer<LogHub>(params_.log)]() -> QCoro::Task<> {
             try {
                 co_await LinkService::openLink(link);
             } catch (...) {
-                if (auto log = sl.find<LogHub>())
+                if (log)
                     log->error(QStringLiteral("button_redirect openLink error: ") + errorText(std::current_exception()));
             }
         });
@@ -88,11 +87,11 @@ void ButtonRedirect::runTapSteps()
         QWidget* content = params_.popup();
         if (!content)
             return;
-        spawn([content = QPointer<QWidget>(content), popups = params_.popups]() -> QCoro::Task<> {
+        spawn([content = QPointer<QWidget>(content), popups = params_.popups, log = QPointer<LogHub>(params_.log)]() -> QCoro::Task<> {
             try {
                 co_await openPopup(popups, content);
             } catch (...) {
-                if (auto log = sl.find<LogHub>())
+                if (log)
                     log->error(QStringLiteral("button_redirect openPopup error: ") + errorText(std::current_exception()));
                 if (content && !content->parent())
                     delete content.data(); // no host took it

@@ -19,6 +19,8 @@ class Focusable;
 class PopupHost;
 class TextApp;
 
+class LogHub;
+
 class ButtonRedirect : public QAbstractButton {
 public:
     struct Params {
@@ -33,6 +35,7 @@ public:
         QString focusId;
         std::function<void()> onFocus;
         FocusNeighbours neighbours;
+        LogHub* log = nullptr; // where a link or popup that fails to open is logged; may be null
     };
 
     explicit ButtonRedirect(Params params, QWidget* parent = nullptr);

@@ -1,6 +1,5 @@
 #include "presentation/common_widgets/layout/adaptive_screen_container.h"
 
-#include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/state/listen.h"
@@ -195,7 +194,7 @@ void AdaptiveScreenContainer::refresh()
             if (built_) {
                 builtHolder_ = holderFor(built_);
                 right_->layout()->addWidget(builtHolder_);
-                if (auto log = sl.find<LogHub>())
+                if (LogHub* log = params_.log)
                     log->debug(QStringLiteral("adaptive_screen_container side pane: ") + wanted->kind);
             }
         }

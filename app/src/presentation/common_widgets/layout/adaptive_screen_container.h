@@ -23,6 +23,7 @@
 #include <optional>
 
 class AdaptiveScreenCubit;
+class LogHub;
 class QHBoxLayout;
 
 enum class SidePaneSource { none, own, home, settings, subscription };
@@ -39,6 +40,7 @@ public:
         QWidget* sideElement = nullptr;
         AdaptiveScreenCubit* panes = nullptr; // default: the window's holder
         Router* router = nullptr;             // default: the root navigator's router
+        LogHub* log = nullptr;                // where each side pane built is logged (may be null)
     };
 
     explicit AdaptiveScreenContainer(Params params, QWidget* parent = nullptr);

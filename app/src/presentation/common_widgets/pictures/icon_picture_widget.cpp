@@ -3,24 +3,22 @@
 #include "core/utils/icons/network_svg_loader.h"
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
-#include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
 
 #include <QPainter>
-#include <QPointer>
 
 IconPictureWidget::IconPictureWidget(IconPicture picture, std::function<QColor()> accent, QWidget* parent,
-                                     std::shared_ptr<NetworkSvgLoader> loader)
+                                     std::shared_ptr<NetworkSvgLoader> loader, LogHub* log)
     : QWidget(parent), shown_(std::move(picture)), accent_(std::move(accent))
 {
     setFixedSize(IconPicture::kSize, IconPicture::kSize);
     if (shown_.kind() == IconPicture::Kind::network)
-        runDetached(loadNetworkPicture(shown_.url(), loader ? std::move(loader) : sl.find<NetworkSvgLoader>()),
+        runDetached(loadNetworkPicture(shown_.url(), std::move(loader), log),
                     QStringLiteral("icon_picture_widget loadNetworkPicture"));
 }
 
 // The loader is held until its download ends, also when the widget goes first.
-QCoro::Task<> IconPictureWidget::loadNetworkPicture(QUrl url, std::shared_ptr<NetworkSvgLoader> loader)
+QCoro::Task<> IconPictureWidget::loadNetworkPicture(QUrl url, std::shared_ptr<NetworkSvgLoader> loader, QPointer<LogHub> log)
 {
     QPointer<IconPictureWidget> self(this);
     IconPicture next = IconPicture::globe();
@@ -29,7 +27,7 @@ QCoro::Task<> IconPictureWidget::loadNetworkPicture(QUrl url, std::shared_ptr<Ne
             throw Exception(QStringLiteral("no icon loader is registered"));
         next = IconPicture::svg(co_await loader->load(url));
     } catch (...) {
-        if (auto log = sl.find<LogHub>())
+        if (log)
             log->error(QStringLiteral("icon_helper loadNetworkIcon error: ") + errorText(std::current_exception()));
     }
     if (!self)

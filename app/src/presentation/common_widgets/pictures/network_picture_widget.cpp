@@ -4,19 +4,16 @@
 #include "core/utils/icons/network_svg_loader.h"
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
-#include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
 
 #include <QFile>
 #include <QPainter>
-#include <QPointer>
 
 NetworkPictureWidget::NetworkPictureWidget(Params params, QWidget* parent) : QWidget(parent), params_(std::move(params))
 {
     if (params_.fixedSize)
         setFixedSize(params_.maxSize);
-    auto loader = params_.loader ? params_.loader : sl.find<NetworkSvgLoader>();
-    runDetached(load(std::move(loader)), QStringLiteral("network_picture_widget load"));
+    runDetached(load(params_.source.loader, params_.source.log), QStringLiteral("network_picture_widget load"));
 }
 
 bool NetworkPictureWidget::isSvgAddress(const QUrl& url)
@@ -25,7 +22,7 @@ bool NetworkPictureWidget::isSvgAddress(const QUrl& url)
 }
 
 // The loader is held until its download ends, also when the widget goes first.
-QCoro::Task<> NetworkPictureWidget::load(std::shared_ptr<NetworkSvgLoader> loader)
+QCoro::Task<> NetworkPictureWidget::load(std::shared_ptr<NetworkSvgLoader> loader, QPointer<LogHub> log)
 {
     QPointer<NetworkPictureWidget> self(this);
     const QUrl url = params_.url;
@@ -44,7 +41,7 @@ QCoro::Task<> NetworkPictureWidget::load(std::shared_ptr<NetworkSvgLoader> loade
             image = co_await loader->loadImage(url, maxBytes);
         ok = true;
     } catch (...) {
-        if (auto log = sl.find<LogHub>())
+        if (log)
             log->error(QStringLiteral("network_picture_widget load error: ") + errorText(std::current_exception()));
     }
     if (!self)

@@ -6,7 +6,7 @@
 //
 // While it loads and after a failure the widget draws the fallback asset when one is given
 // (read at paint time, so it can follow the theme), else nothing. A failure is logged as
-// "network_picture_widget load error: <text>". finished() reports the outcome once.
+// "network_picture_widget load error: <text>" to the log given, when there is one. finished() reports the outcome once.
 //
 // Size: with `fixedSize` the widget is that box and the picture is fitted into it, centred;
 // otherwise it takes the picture's size, scaled down to fit within `maxSize` (0 x 0 until the
@@ -14,13 +14,21 @@
 
 #include <QImage>
 #include <QUrl>
+#include <QPointer>
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <memory>
 
+class LogHub;
 class NetworkSvgLoader;
+
+// Where a screen's network pictures come from, and where their failures are logged.
+struct PictureSource {
+    std::shared_ptr<NetworkSvgLoader> loader; // none: every picture fails at once
+    LogHub* log = nullptr;                    // may be null
+};
 
 class NetworkPictureWidget : public QWidget {
     Q_OBJECT
@@ -33,7 +41,7 @@ public:
         bool fixedSize = true;
         qint64 maxBytes = 512 * 1024;
         std::function<QString()> fallbackAsset; // "assets/..." path
-        std::shared_ptr<NetworkSvgLoader> loader; // the locator's when not given
+        PictureSource source;
     };
 
     explicit NetworkPictureWidget(Params params, QWidget* parent = nullptr);
@@ -50,7 +58,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    [[nodiscard]] QCoro::Task<> load(std::shared_ptr<NetworkSvgLoader> loader);
+    [[nodiscard]] QCoro::Task<> load(std::shared_ptr<NetworkSvgLoader> loader, QPointer<LogHub> log);
     QSize shownSize() const;
 
     Params params_;

@@ -2,7 +2,6 @@
 
 #include "core/config/texts/app_localizations.h"
 #include "foundation/core/async.h"
-#include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
@@ -24,33 +23,34 @@ ButtonMain* okButton()
     return new ButtonMain({.action = [] { closeTopPopup(); }, .text = AppLocalizations::of().ok(), .focusId = kCloseId});
 }
 
-QCoro::Task<> restoreDefaultConfig()
+QCoro::Task<> restoreDefaultConfig(QPointer<LogHub> log)
 {
     if (auto speedtest = findHolder<DefaultConfigRestorer>())
         co_await speedtest->restoreDefaultConfig();
-    else if (auto log = sl.find<LogHub>())
+    else if (log)
         log->error(QStringLiteral("server_error_popup restoreDefaultConfig error: the window has no speed-test holder"));
 }
 } // namespace
 
-ErrorWithLogsPopup::ErrorWithLogsPopup(const QString& title, const QString& text, const QString& code, QWidget* parent)
+ErrorWithLogsPopup::ErrorWithLogsPopup(const QString& title, const QString& text, const QString& code, SendLogsDeps sendLogs,
+                                       QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("error_with_logs_popup"));
-    sendLogs_ = new SendLogsButton(code, kSendLogsId, this);
+    sendLogs_ = new SendLogsButton(code, kSendLogsId, this, std::move(sendLogs));
     setPopupBody(this, new CustomPopup({.children = {new TextApp(text, TextNumberStyle::title), okButton(), sendLogs_},
                                 .title = title,
                                 .closeIcon = true,
                                 .crossAxisAlignment = CrossAxisAlignment::stretch}));
 }
 
-ServerErrorPopup::ServerErrorPopup(const ConfigModel& config, QWidget* parent) : QWidget(parent)
+ServerErrorPopup::ServerErrorPopup(const ConfigModel& config, SendLogsDeps sendLogs, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("server_error_popup"));
     const AppLocalizations& t = AppLocalizations::of();
     QList<QWidget*> children;
     if (config.testName == kDefaultTest) {
-        sendLogs_ = new SendLogsButton(kCode, kSendLogsId, this);
+        sendLogs_ = new SendLogsButton(kCode, kSendLogsId, this, std::move(sendLogs));
         children = {new TextApp(t.select_other_server(), TextNumberStyle::title), okButton(), sendLogs_};
     } else {
         auto* close = new ButtonMain({.action = [] { closeTopPopup(); },
@@ -58,9 +58,9 @@ ServerErrorPopup::ServerErrorPopup(const ConfigModel& config, QWidget* parent) :
                                       .style = ButtonStyleType::transparent,
                                       .focusId = kCloseId});
         auto* restore = new ButtonMain({.action =
-                                            [popup = QPointer<QWidget>(this)] {
-                                                spawn([popup]() -> QCoro::Task<> {
-                                                    co_await restoreDefaultConfig();
+                                            [popup = QPointer<QWidget>(this), log = QPointer<LogHub>(sendLogs.log)] {
+                                                spawn([popup, log]() -> QCoro::Task<> {
+                                                    co_await restoreDefaultConfig(log);
                                                     if (isPopupShown(popup))
                                                         closeTopPopup();
                                                 }, QStringLiteral("server_error_popup restore"));

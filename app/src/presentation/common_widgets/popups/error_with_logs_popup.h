@@ -12,12 +12,11 @@
 //   the default configuration and then closes the popup.
 
 #include "data/models/config_model.h"
+#include "presentation/common_widgets/popups/send_logs.h"
 
 #include <QString>
 #include <QWidget>
 #include <qcoro/qcorotask.h>
-
-class SendLogsButton;
 
 // What the server-error popup needs of the window's speed-test holder.
 class DefaultConfigRestorer {
@@ -28,7 +27,7 @@ public:
 
 class ErrorWithLogsPopup : public QWidget {
 public:
-    ErrorWithLogsPopup(const QString& title, const QString& text, const QString& code, QWidget* parent = nullptr);
+    ErrorWithLogsPopup(const QString& title, const QString& text, const QString& code, SendLogsDeps sendLogs, QWidget* parent = nullptr);
 
     SendLogsButton* sendLogsButton() const { return sendLogs_; }
 
@@ -38,7 +37,8 @@ private:
 
 class ServerErrorPopup : public QWidget {
 public:
-    explicit ServerErrorPopup(const ConfigModel& config, QWidget* parent = nullptr);
+    // sendLogs.log also takes a restore without the window's speed-test holder.
+    ServerErrorPopup(const ConfigModel& config, SendLogsDeps sendLogs, QWidget* parent = nullptr);
 
     // Null in the form with Restore.
     SendLogsButton* sendLogsButton() const { return sendLogs_; }

@@ -3,7 +3,6 @@
 #include "core/config/texts/app_localizations.h"
 #include "core/utils/platform/permissions_service.h"
 #include "foundation/core/async.h"
-#include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/common_widgets/buttons/button_main.h"
@@ -11,25 +10,26 @@
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/window_holders.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
-void reconnect()
+void reconnect(LogHub* log)
 {
     if (auto vpn = findHolder<VpnCubit>())
         runDetached(vpn->connect(), QStringLiteral("kill_switch_popup reconnect"));
-    else if (auto log = sl.find<LogHub>())
+    else if (log)
         log->error(QStringLiteral("kill_switch_popup reconnect error: the window has no connection holder"));
     closeTopPopup();
 }
 } // namespace
 
-KillSwitchPopup::KillSwitchPopup(QWidget* parent) : QWidget(parent)
+KillSwitchPopup::KillSwitchPopup(LogHub* log, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("kill_switch_popup"));
     const AppLocalizations& t = AppLocalizations::of();
     setPopupBody(this, new CustomPopup({.children = {new TextApp(t.kill_switch_description(), TextNumberStyle::title),
-                                             new ButtonMain({.action = reconnect,
+                                             new ButtonMain({.action = [log = QPointer<LogHub>(log)] { reconnect(log); },
                                                              .text = t.reconnect(),
                                                              .focusId = QStringLiteral("kill_switch_reconnect")})},
                                 .title = t.connection_interrupted() + QLatin1Char('\n') + t.protection_is_active(),
@@ -37,15 +37,16 @@ KillSwitchPopup::KillSwitchPopup(QWidget* parent) : QWidget(parent)
                                 .crossAxisAlignment = CrossAxisAlignment::stretch}));
 }
 
-PermissionRequiredPopup::PermissionRequiredPopup(const QString& title, const QString& text, bool embedded, QWidget* parent)
+PermissionRequiredPopup::PermissionRequiredPopup(const QString& title, const QString& text, bool embedded,
+                                                 std::shared_ptr<PermissionPort> permissions, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("permission_required_popup"));
     const AppLocalizations& t = AppLocalizations::of();
-    auto openSettings = [embedded] {
+    auto openSettings = [embedded, permissions = std::move(permissions)] {
         if (!embedded)
             closeTopPopup();
-        runDetached(PermissionsService::openAppSettings(), QStringLiteral("permission_required_popup openAppSettings"));
+        runDetached(PermissionsService::openAppSettings(permissions), QStringLiteral("permission_required_popup openAppSettings"));
     };
     setPopupBody(this, new CustomPopup({.children = {new TextApp(text, TextNumberStyle::title),
                                              new TextApp(t.turn_on_notifications(), TextNumberStyle::title),

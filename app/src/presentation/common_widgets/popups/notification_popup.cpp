@@ -6,7 +6,6 @@
 #include "core/utils/platform/link_service.h"
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
-#include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
 #include "presentation/bloc/notification/notifications_cubit.h"
 #include "presentation/common_widgets/buttons/button_main.h"
@@ -22,9 +21,9 @@ namespace {
 // A notification's picture: any format Qt reads, of at most 4 MiB.
 constexpr qint64 kMaxPictureBytes = 4 * 1024 * 1024;
 
-void logError(const QString& line)
+void logError(LogHub* log, const QString& line)
 {
-    if (auto log = sl.find<LogHub>())
+    if (log)
         log->error(line);
 }
 
@@ -77,9 +76,10 @@ bool NotificationPopup::isDismissible(const NotificationModel& notification)
     return !notification.isClickMandatory && !notification.buttonUrl;
 }
 
-NotificationPopup::NotificationPopup(NotificationModel notification, std::shared_ptr<NotificationsCubit> cubit, LoadPicture load,
-                                     QWidget* parent)
-    : QWidget(parent), notification_(std::move(notification)), cubit_(cubit ? std::move(cubit) : readHolder<NotificationsCubit>())
+NotificationPopup::NotificationPopup(NotificationModel notification, std::shared_ptr<NotificationsCubit> cubit, PictureSource pictures,
+                                     LoadPicture load, QWidget* parent)
+    : QWidget(parent), notification_(std::move(notification)), cubit_(cubit ? std::move(cubit) : readHolder<NotificationsCubit>()),
+      log_(pictures.log)
 {
     setObjectName(QStringLiteral("notification_popup"));
     const AppLocalizations& t = AppLocalizations::of();
@@ -98,24 +98,28 @@ NotificationPopup::NotificationPopup(NotificationModel notification, std::shared
 
     try {
         if (const std::optional<QUrl> link = notification_.imageLink()) {
-            if (!load)
-                load = [loader = sl.get<NetworkSvgLoader>()](QUrl url) { return loader->loadImage(std::move(url), kMaxPictureBytes); };
+            if (!load) {
+                if (!pictures.loader)
+                    throw Exception(QStringLiteral("no picture loader is given"));
+                load = [loader = pictures.loader](QUrl url) { return loader->loadImage(std::move(url), kMaxPictureBytes); };
+            }
             runDetached(loadPicture(*link, std::move(load)), QStringLiteral("notification_popup loadPicture"));
         }
     } catch (...) {
-        logError(QStringLiteral("notification_popup picture error: ") + errorText(std::current_exception()));
+        logError(log_, QStringLiteral("notification_popup picture error: ") + errorText(std::current_exception()));
     }
 }
 
 QCoro::Task<> NotificationPopup::loadPicture(QUrl url, LoadPicture load)
 {
     QPointer<QWidget> picture(picture_);
+    const QPointer<LogHub> log = log_; // the popup may be gone when the download ends
     try {
         const QImage image = co_await load(std::move(url));
         if (picture)
             static_cast<WidePicture*>(picture.data())->setPicture(image);
     } catch (...) {
-        logError(QStringLiteral("notification_popup loadPicture error: ") + errorText(std::current_exception()));
+        logError(log, QStringLiteral("notification_popup loadPicture error: ") + errorText(std::current_exception()));
     }
 }
 
@@ -126,7 +130,7 @@ void NotificationPopup::onAction()
         if (const std::optional<QUrl> link = notification_.buttonLink())
             runDetached(LinkService::openLink(link->toString()), QStringLiteral("notification_popup openLink"));
     } catch (...) {
-        logError(QStringLiteral("notification_popup openLink error: ") + errorText(std::current_exception()));
+        logError(log_, QStringLiteral("notification_popup openLink error: ") + errorText(std::current_exception()));
     }
     closeTopPopup();
 }

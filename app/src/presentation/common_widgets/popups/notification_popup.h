@@ -10,6 +10,7 @@
 // closes the popup. The home screen decides whether a tap outside dismisses it
 // (isDismissible()).
 
+#include "presentation/common_widgets/pictures/network_picture_widget.h"
 #include "data/models/notification_model.h"
 
 #include <QImage>
@@ -19,18 +20,21 @@
 #include <functional>
 #include <memory>
 
+#include <QPointer>
+
 class ButtonMain;
 class NotificationsCubit;
 class TextApp;
 
 class NotificationPopup : public QWidget {
 public:
-    // The picture's download; the locator's NetworkSvgLoader when not given.
+    // The picture's download; the loader of `pictures` when not given.
     using LoadPicture = std::function<QCoro::Task<QImage>(QUrl)>;
 
-    // The window's notification holder unless one is given.
-    explicit NotificationPopup(NotificationModel notification, std::shared_ptr<NotificationsCubit> cubit = nullptr,
-                               LoadPicture loadPicture = {}, QWidget* parent = nullptr);
+    // The window's notification holder unless one is given; the failures go to the log of
+    // `pictures` (may be null).
+    NotificationPopup(NotificationModel notification, std::shared_ptr<NotificationsCubit> cubit, PictureSource pictures,
+                      LoadPicture loadPicture = {}, QWidget* parent = nullptr);
 
     // A tap outside may close it only when the notification is not click-mandatory and has no
     // button link.
@@ -47,6 +51,7 @@ private:
 
     NotificationModel notification_;
     std::shared_ptr<NotificationsCubit> cubit_;
+    QPointer<LogHub> log_;
     ButtonMain* action_ = nullptr;
     TextApp* message_ = nullptr;
     QWidget* picture_ = nullptr;

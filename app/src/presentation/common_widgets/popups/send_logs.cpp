@@ -4,7 +4,6 @@
 #include "core/utils/platform/open_popup.h"
 #include "foundation/router/popup_host.h"
 #include "foundation/core/async.h"
-#include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/text_input/text_app.h"
@@ -23,19 +22,12 @@ SendLogsResultPopups SendLogsResultPopups::standIn()
             .failed = [] { return resultStandIn(AppLocalizations::of().sending_error()); }};
 }
 
-SendLogsResultPopups SendLogsResultPopups::current()
-{
-    if (auto registered = sl.find<SendLogsResultPopups>())
-        return *registered;
-    return standIn();
-}
-
-SendLogsButton::SendLogsButton(QString code, QString focusId, QWidget* popup)
+SendLogsButton::SendLogsButton(QString code, QString focusId, QWidget* popup, SendLogsDeps deps)
     : ButtonMain({.action = [this] { press(); },
                   .text = AppLocalizations::of().send_logs(),
                   .style = ButtonStyleType::color,
                   .focusId = std::move(focusId)}),
-      code_(std::move(code)), popup_(popup)
+      code_(std::move(code)), popup_(popup), deps_(std::move(deps))
 {
 }
 
@@ -56,14 +48,14 @@ QCoro::Task<> SendLogsButton::send()
     if (auto chat = findHolder<SupportChatPort>()) {
         co_await chat->sendErrorWithLogs(code_);
         failed = chat->isSendError();
-    } else if (auto log = sl.find<LogHub>()) {
+    } else if (LogHub* log = deps_.log) {
         log->error(QStringLiteral("send_logs send error: the window has no support chat"));
     }
     if (!self || !isPopupShown(popup))
         co_return;
     setLoading(false);
     closeTopPopup();
-    const SendLogsResultPopups results = SendLogsResultPopups::current();
+    const SendLogsResultPopups& results = deps_.results;
     QWidget* next = failed ? results.failed() : results.sent();
     runDetached(openPopup(popups, next), QStringLiteral("send_logs openPopup"));
 }

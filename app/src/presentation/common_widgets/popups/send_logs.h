@@ -21,6 +21,8 @@
 
 #include <functional>
 
+class LogHub;
+
 class SupportChatPort {
 public:
     virtual ~SupportChatPort() = default;
@@ -32,19 +34,24 @@ public:
 };
 
 // The result popups (the crash-report feature's sent and failed popups, the latter without a
-// retry action), taken from the locator; the kit's plain stand-ins while none is registered.
+// retry action); the kit's plain stand-ins where none are handed in.
 struct SendLogsResultPopups {
     std::function<QWidget*()> sent;
     std::function<QWidget*()> failed;
 
     static SendLogsResultPopups standIn();
-    static SendLogsResultPopups current();
+};
+
+// What a "Send logs" button and its popup need besides the window's holders.
+struct SendLogsDeps {
+    SendLogsResultPopups results = SendLogsResultPopups::standIn();
+    LogHub* log = nullptr; // where the popup's failures are logged; lives for the whole run, may be null
 };
 
 class SendLogsButton : public ButtonMain {
 public:
     // popup: the popup the button sits in (its "still on screen" check).
-    SendLogsButton(QString code, QString focusId, QWidget* popup);
+    SendLogsButton(QString code, QString focusId, QWidget* popup, SendLogsDeps deps);
 
     void press();
     bool isSending() const { return isLoading(); }
@@ -54,4 +61,5 @@ private:
 
     QString code_;
     QPointer<QWidget> popup_;
+    SendLogsDeps deps_;
 };

@@ -3,7 +3,7 @@
 #include "core/config/texts/app_localizations.h"
 #include "core/utils/platform/link_service.h"
 #include "foundation/core/async.h"
-#include "foundation/locator/service_locator.h"
+#include "foundation/core/app_error.h"
 #include "foundation/logging/log_hub.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/style/scale.h"
@@ -23,15 +23,20 @@ QUrl serviceLink(const char* base, const char* key, const QString& text)
     return QUrl::fromEncoded(QByteArray(base) + '?' + key + '=' + QUrl::toPercentEncoding(text), QUrl::StrictMode);
 }
 
-QCoro::Task<> openShareLink(QUrl link, std::function<void(bool)> afterShareAction)
+// The launcher is held until the launch ends, also when the popup goes first.
+QCoro::Task<> openShareLink(QUrl link, std::function<void(bool)> afterShareAction, std::shared_ptr<UrlLauncher> launcher,
+                            QPointer<LogHub> log)
 {
     bool opened = false;
-    if (LinkService::isAllowedScheme(link.scheme()))
-        opened = co_await sl.get<UrlLauncher>()->launchUrl(link);
+    if (LinkService::isAllowedScheme(link.scheme())) {
+        if (!launcher)
+            throw Exception(QStringLiteral("no link launcher is given"));
+        opened = co_await launcher->launchUrl(link);
+    }
     if (afterShareAction)
         afterShareAction(opened);
     if (!opened)
-        if (auto log = sl.find<LogHub>())
+        if (log)
             log->debug(QStringLiteral("Не удалось открыть ссылку: ") + link.toString(QUrl::FullyEncoded));
 }
 
@@ -76,8 +81,10 @@ QList<ShareSource> shareSources(const QString& mailSubject, const QString& text)
     };
 }
 
-DesktopSelectShareSourcePopup::DesktopSelectShareSourcePopup(ShareRequest request, QWidget* parent)
-    : QWidget(parent), request_(std::move(request)), sources_(shareSources(request_.mailSubject, request_.text))
+DesktopSelectShareSourcePopup::DesktopSelectShareSourcePopup(ShareRequest request, std::shared_ptr<UrlLauncher> launcher, LogHub* log,
+                                                             QWidget* parent)
+    : QWidget(parent), request_(std::move(request)), sources_(shareSources(request_.mailSubject, request_.text)),
+      launcher_(std::move(launcher)), log_(log)
 {
     setObjectName(QStringLiteral("share_source_popup"));
     auto* column = new QVBoxLayout(this);
@@ -98,5 +105,5 @@ void DesktopSelectShareSourcePopup::choose(int index)
     const QUrl link = sources_[index].link;
     auto after = request_.afterShareAction;
     closeTopPopup(true);
-    runDetached(openShareLink(link, std::move(after)), QStringLiteral("share_source_popup choose"));
+    runDetached(openShareLink(link, std::move(after), launcher_, log_), QStringLiteral("share_source_popup choose"));
 }

@@ -18,9 +18,14 @@
 #include <QList>
 #include <QString>
 #include <QUrl>
+#include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
+class LogHub;
 class PopupHeader;
+class UrlLauncher;
 
 struct ShareSource {
     QString title;
@@ -32,7 +37,8 @@ QList<ShareSource> shareSources(const QString& mailSubject, const QString& text)
 
 class DesktopSelectShareSourcePopup : public QWidget {
 public:
-    explicit DesktopSelectShareSourcePopup(ShareRequest request, QWidget* parent = nullptr);
+    // launcher: opens the chosen link; log: where a link that did not open is noted (may be null).
+    DesktopSelectShareSourcePopup(ShareRequest request, std::shared_ptr<UrlLauncher> launcher, LogHub* log, QWidget* parent = nullptr);
 
     // Chooses the row at index, as a press on it does.
     void choose(int index);
@@ -42,4 +48,6 @@ private:
     PopupHeader* header_;
     ShareRequest request_;
     QList<ShareSource> sources_;
+    std::shared_ptr<UrlLauncher> launcher_;
+    QPointer<LogHub> log_;
 };

@@ -11,7 +11,6 @@
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
 #include "foundation/core/timings.h"
-#include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
@@ -32,6 +31,7 @@
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/window_holders.h"
 
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -63,22 +63,22 @@ protected:
     void paintEvent(QPaintEvent*) override {}
 };
 
-void openLink(const QString& link)
+void openLink(const QString& link, LogHub* log)
 {
-    spawn([link]() -> QCoro::Task<> { co_await LinkService::openLink(link); },
-          OnFailure::logged(sl.find<LogHub>().get(), QStringLiteral("about_us_block openLink")));
+    spawn([link]() -> QCoro::Task<> { co_await LinkService::openLink(link); }, OnFailure::logged(log, QStringLiteral("about_us_block openLink")));
 }
 
-QWidget* linkIcon(const QString& asset, std::function<QString()> link)
+QWidget* linkIcon(const QString& asset, std::function<QString()> link, LogHub* log)
 {
-    return new IconButtonApp({.icon = asset, .action = [link = std::move(link)] { openLink(link()); }, .size = 44, .iconSize = 44});
+    return new IconButtonApp({.icon = asset,
+                              .action = [link = std::move(link), log = QPointer<LogHub>(log)] { openLink(link(), log); },
+                              .size = 44,
+                              .iconSize = 44});
 }
 
 } // namespace
 
 void AboutUsBlock::setRatingPopup(RatingPopupFactory make) { ratingPopup() = std::move(make); }
-
-AboutUsBlock::AboutUsBlock() : AboutUsBlock(Deps{}) {}
 
 AboutUsBlock::AboutUsBlock(Deps deps, QWidget* parent) : QWidget(parent), deps_(std::move(deps))
 {
@@ -94,9 +94,9 @@ AboutUsBlock::AboutUsBlock(Deps deps, QWidget* parent) : QWidget(parent), deps_(
                                     .mainAxisSize = MainAxisSize::min,
                                     .spacing = 4});
     auto* head = new RowApp({.children = {icon, identity}, .mainAxisAlignment = MainAxisAlignment::center, .spacing = 16});
-    auto* links = new RowApp({.children = {linkIcon(QStringLiteral("assets/icons/world.svg"), [] { return ApiConstant::webUrl(); }),
-                                           linkIcon(QStringLiteral("assets/icons/email.svg"), [] { return ApiConstant::email(); }),
-                                           linkIcon(QStringLiteral("assets/icons/telegram.svg"), [] { return ApiConstant::telegram(); })},
+    auto* links = new RowApp({.children = {linkIcon(QStringLiteral("assets/icons/world.svg"), [] { return ApiConstant::webUrl(); }, deps_.log),
+                                           linkIcon(QStringLiteral("assets/icons/email.svg"), [] { return ApiConstant::email(); }, deps_.log),
+                                           linkIcon(QStringLiteral("assets/icons/telegram.svg"), [] { return ApiConstant::telegram(); }, deps_.log)},
                               .mainAxisAlignment = MainAxisAlignment::center,
                               .spacing = 32});
     auto* supportInfo = new ColumnApp({.children = {head, links}, .mainAxisSize = MainAxisSize::min, .spacing = 32});
@@ -108,8 +108,8 @@ AboutUsBlock::AboutUsBlock(Deps deps, QWidget* parent) : QWidget(parent), deps_(
                                      .focusId = QStringLiteral("feedback")});
     feedback_ = feedback;
 
-    auto* licence = new ButtonRedirect({.link = ApiConstant::licenseAgreement(), .focusId = QStringLiteral("about_us_licence")});
-    auto* privacy = new ButtonRedirect({.link = ApiConstant::privacyPolicy(), .focusId = QStringLiteral("about_us_privacy_policy")});
+    auto* licence = new ButtonRedirect({.link = ApiConstant::licenseAgreement(), .focusId = QStringLiteral("about_us_licence"), .log = deps_.log});
+    auto* privacy = new ButtonRedirect({.link = ApiConstant::privacyPolicy(), .focusId = QStringLiteral("about_us_privacy_policy"), .log = deps_.log});
     auto* buttons = new ColumnApp({.children = {new AllPlatformsButton(deps_.panes), licence, privacy},
                                    .crossAxisAlignment = CrossAxisAlignment::stretch,
                                    .mainAxisSize = MainAxisSize::min,
@@ -148,7 +148,7 @@ void AboutUsBlock::showEvent(QShowEvent* event)
     if (versionAsked_)
         return;
     versionAsked_ = true;
-    runDetached(readVersion(), OnFailure::logged(sl.find<LogHub>().get(), QStringLiteral("about_us_block readVersion")));
+    runDetached(readVersion(), OnFailure::logged(deps_.log, QStringLiteral("about_us_block readVersion")));
 }
 
 QCoro::Task<> AboutUsBlock::readVersion()
@@ -178,7 +178,7 @@ void AboutUsBlock::onAppIconTap()
         return;
     // The holder's flag now, not one read when the block appeared.
     const bool enabled = !holder->state().isLoggingScreen;
-    runDetached(holder->setIsLogging(enabled), OnFailure::logged(sl.find<LogHub>().get(), QStringLiteral("about_us_block setIsLogging")));
+    runDetached(holder->setIsLogging(enabled), OnFailure::logged(deps_.log, QStringLiteral("about_us_block setIsLogging")));
     SnackBarHost& bars = deps_.snackBars ? *deps_.snackBars : SnackBarHost::current();
     bars.show(this, enabled ? QStringLiteral("Экран логирования разблокирован") : QStringLiteral("Экран логирования скрыт"),
               timings().snackBar);
@@ -196,7 +196,7 @@ void AboutUsBlock::openFeedback()
     QWidget* popup = ratingPopup()();
     const std::shared_ptr<PopupHost> popups = deps_.popups ? deps_.popups : findHolder<PopupHost>();
     spawn([popup = QPointer<QWidget>(popup), popups]() -> QCoro::Task<> { co_await openPopup(popups, popup); },
-          OnFailure::logged(sl.find<LogHub>().get(), QStringLiteral("about_us_block openRatingPopup")));
+          OnFailure::logged(deps_.log, QStringLiteral("about_us_block openRatingPopup")));
 }
 
 AddLogsToggle::AddLogsToggle(Params params, QWidget* parent)
@@ -217,7 +217,7 @@ AddLogsToggle::AddLogsToggle(Params params, QWidget* parent)
     });
 }
 
-void registerAboutUsPane()
+void registerAboutUsPane(LogHub* log)
 {
-    SidePaneRegistry::add(PaneKind::aboutUsBlock, [](const PaneDescriptor&) -> QWidget* { return new AboutUsBlock; });
+    SidePaneRegistry::add(PaneKind::aboutUsBlock, [log](const PaneDescriptor&) -> QWidget* { return new AboutUsBlock({.log = log}); });
 }

@@ -30,6 +30,8 @@ class PopupHost;
 class SnackBarHost;
 class TextApp;
 
+class LogHub;
+
 class AboutUsBlock : public QWidget {
 public:
     static constexpr int kDeveloperUnlockTaps = 6;
@@ -46,9 +48,9 @@ public:
         AdaptiveScreenCubit* panes = nullptr;
         // Where the rating popup opens; the window's when not given.
         std::shared_ptr<PopupHost> popups;
+        LogHub* log = nullptr; // where its failures are logged; lives for the whole run, may be null
     };
 
-    AboutUsBlock();
     explicit AboutUsBlock(Deps deps, QWidget* parent = nullptr);
 
     // The rating popup the feedback button opens; the engagement screens install it.
@@ -97,4 +99,4 @@ public:
 };
 
 // Makes the about block the subscription pane's view (PaneKind::aboutUsBlock).
-void registerAboutUsPane();
+void registerAboutUsPane(LogHub* log);

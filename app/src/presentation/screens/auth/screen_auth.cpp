@@ -7,7 +7,6 @@
 #include "core/utils/platform/open_popup.h"
 #include "foundation/router/popup_host.h"
 #include "foundation/core/async.h"
-#include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
@@ -73,7 +72,7 @@ AuthScreen::AuthScreen(Deps deps, QWidget* parent) : QWidget(parent), deps_(std:
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new AdaptiveScreenContainer({.mainContent = qr_, .scrollable = true, .sideElement = verticalScroll(form)}));
+    layout->addWidget(new AdaptiveScreenContainer({.mainContent = qr_, .scrollable = true, .sideElement = verticalScroll(form), .log = deps_.log}));
 
     onLanguageChanged(this, [header] { header->setTitle(AppLocalizations::of().authorization()); });
     watch(deps_.auth.get(), this, [this](const AuthState&) { render(); });
@@ -101,14 +100,14 @@ AuthScreen::AuthScreen(Deps deps, QWidget* parent) : QWidget(parent), deps_(std:
 
 AuthScreen::~AuthScreen() { deps_.devices->cancelCheckHasParentTimer(); }
 
-AuthScreen* AuthScreen::make()
+AuthScreen* AuthScreen::make(LogHub& log)
 {
     Deps deps{.auth = readHolder<AuthCubit>(),
               .subscription = readHolder<SubscriptionInfoCubit>(),
               .devices = readHolder<SubaccountCubit>(),
               .servers = readHolder<ServerCubit>(),
               .clipboard = readHolder<ClipboardCubit>(),
-              .log = sl.get<LogHub>().get()};
+              .log = &log};
     // The terms popup or the payment method popup for the product recorded before sign-in.
     deps.startPurchase = [] { runDetached(PurchaseFlow::startPurchase(), QStringLiteral("screen_auth startPurchase")); };
     deps.loadCanUsePromocode = [allowed = readHolder<CanUsePromocodeCubit>()]() -> QCoro::Task<> {

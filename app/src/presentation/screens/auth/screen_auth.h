@@ -58,8 +58,8 @@ public:
 
     explicit AuthScreen(Deps deps, QWidget* parent = nullptr);
     ~AuthScreen() override;
-    // On the window's holders.
-    static AuthScreen* make();
+    // On the window's holders and the run's log.
+    static AuthScreen* make(LogHub& log);
 
     EmailEnterScreen* emailPage() const { return email_; }
     TokenEnterScreen* codePage() const { return code_; }

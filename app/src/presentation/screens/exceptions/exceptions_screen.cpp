@@ -56,7 +56,7 @@ void clearLayout(QVBoxLayout* layout)
 
 // An application's picture from its icon bytes; a service's from its web address (https only,
 // size-capped); the fallback when there is none or it cannot be shown. Websites have none.
-QWidget* iconOf(const ExceptionModel& item)
+QWidget* iconOf(const ExceptionModel& item, const PictureSource& pictures)
 {
     if (const auto* app = dynamic_cast<const AppExceptionModel*>(&item)) {
         QPixmap picture;
@@ -70,16 +70,18 @@ QWidget* iconOf(const ExceptionModel& item)
     if (const auto* service = dynamic_cast<const ServiceExceptionModel*>(&item)) {
         if (!service->icon() || service->icon()->trimmed().isEmpty())
             return ImagesSvgApp::pictureIcon(24);
-        return new NetworkPictureWidget({.url = QUrl(service->icon()->trimmed(), QUrl::StrictMode), .fallbackAsset = ImagesSvgApp::pictureIconAsset});
+        return new NetworkPictureWidget(
+            {.url = QUrl(service->icon()->trimmed(), QUrl::StrictMode), .fallbackAsset = ImagesSvgApp::pictureIconAsset, .source = pictures});
     }
     return nullptr;
 }
 
 // Icon, name and trash; a tap opens the delete popup (none for the copy inside that popup).
-QWidget* itemRow(const ExceptionModel& item, const QString& focusId, const FocusNeighbours& neighbours, std::function<void()> onTap)
+QWidget* itemRow(const ExceptionModel& item, const PictureSource& pictures, const QString& focusId, const FocusNeighbours& neighbours,
+                 std::function<void()> onTap)
 {
     auto* row = new ListTileIcon({.title = item.name(), .icon = kExceptionTrash, .action = std::move(onTap), .focusId = focusId,
-                                  .leading = iconOf(item), .neighbours = neighbours});
+                                  .leading = iconOf(item, pictures), .neighbours = neighbours});
     row->setObjectName(focusId);
     // A long domain is one word that cannot wrap.
     row->titleText()->setOverflow(TextOverflow::ellipsis);
@@ -87,9 +89,10 @@ QWidget* itemRow(const ExceptionModel& item, const QString& focusId, const Focus
 }
 
 // A tick row of the add-services popup: icon, name, square mark.
-QWidget* tickRow(const ExceptionModel& item, bool ticked, const QString& focusId, const FocusNeighbours& neighbours, std::function<void()> toggle)
+QWidget* tickRow(const ExceptionModel& item, const PictureSource& pictures, bool ticked, const QString& focusId, const FocusNeighbours& neighbours,
+                 std::function<void()> toggle)
 {
-    auto* row = new ListTileCheckbox({.title = item.name(), .leading = iconOf(item), .checked = ticked,
+    auto* row = new ListTileCheckbox({.title = item.name(), .leading = iconOf(item, pictures), .checked = ticked,
                                       .onChanged = [toggle = std::move(toggle)](bool) { toggle(); },
                                       .focusId = focusId, .neighbours = neighbours});
     row->setObjectName(focusId);
@@ -130,8 +133,10 @@ void NeedReconnectVpnHint::paintEvent(QPaintEvent*)
     p.drawRoundedRect(QRectF(rect()), 8, 8);
 }
 
-ExceptionTypeSection::ExceptionTypeSection(ExceptionsCubit& cubit, bool websites, std::shared_ptr<PopupHost> popups, QWidget* parent)
-    : QWidget(parent), cubit_(cubit), websites_(websites), popups_(std::move(popups)), searchText_(std::make_unique<TextEditingController>())
+ExceptionTypeSection::ExceptionTypeSection(ExceptionsCubit& cubit, bool websites, std::shared_ptr<PopupHost> popups, PictureSource pictures,
+                                           QWidget* parent)
+    : QWidget(parent), cubit_(cubit), websites_(websites), popups_(std::move(popups)), pictures_(std::move(pictures)),
+      searchText_(std::make_unique<TextEditingController>())
 {
     const AppLocalizations& t = AppLocalizations::of();
     // The section takes its half's height; its list scrolls within it.
@@ -160,11 +165,11 @@ ExceptionTypeSection::ExceptionTypeSection(ExceptionsCubit& cubit, bool websites
     list_->setSpacing(2);
     QScrollArea* scroll = verticalScroll(listHolder);
     column->addWidget(scroll, 1);
-    column->addWidget(new ButtonMain({.action = [holder, websites, popups = popups_] {
+    column->addWidget(new ButtonMain({.action = [holder, websites, popups = popups_, pictures = pictures_] {
                                           if (websites)
                                               openSectionPopup(popups, new AddDomainExceptionPopup(*holder), "openAddDomain");
                                           else if (holder->hasAvailableItemsToAdd())
-                                              openSectionPopup(popups, new AddServiceExceptionsPopup(*holder), "openAddServices");
+                                              openSectionPopup(popups, new AddServiceExceptionsPopup(*holder, pictures), "openAddServices");
                                           else
                                               openSectionPopup(popups, new NoServiceToAddPopup, "openNoService");
                                       },
@@ -213,8 +218,8 @@ void ExceptionTypeSection::render()
         else
             n[DPadDirection::left] = QStringLiteral("exceptions_delete_all_domains");
         const auto item = shown[i];
-        list_->addWidget(itemRow(*item, prefix + QString::number(i), n, [holder, item, popups = popups_] {
-            openSectionPopup(popups, new DeleteExceptionPopup(*holder, DeleteExceptionPopupType::deleteException, item), "openDelete");
+        list_->addWidget(itemRow(*item, pictures_, prefix + QString::number(i), n, [holder, item, popups = popups_, pictures = pictures_] {
+            openSectionPopup(popups, new DeleteExceptionPopup(*holder, DeleteExceptionPopupType::deleteException, item, pictures), "openDelete");
         }));
         shown_ << item->name();
     }
@@ -252,8 +257,8 @@ ExceptionsScreen::ExceptionsScreen(Params params, QWidget* parent) : QWidget(par
                              .focusId = QStringLiteral("exceptions_outbounds_item_proxy")});
     hint_ = new TextApp({.text = {}, .role = TextNumberStyle::body, .alignment = Qt::AlignHCenter});
     banner_ = new NeedReconnectVpnHint;
-    websites_ = new ExceptionTypeSection(cubit_, true, params.popups);
-    services_ = new ExceptionTypeSection(cubit_, false, params.popups);
+    websites_ = new ExceptionTypeSection(cubit_, true, params.popups, params.pictures);
+    services_ = new ExceptionTypeSection(cubit_, false, params.popups, params.pictures);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 16, 0, 0);
@@ -265,7 +270,8 @@ ExceptionsScreen::ExceptionsScreen(Params params, QWidget* parent) : QWidget(par
     bannerLayout->setContentsMargins(24, 0, 24, 0);
     bannerLayout->addWidget(banner_);
     column->addWidget(bannerRow);
-    column->addWidget(new AdaptiveScreenContainer({.mainContent = websites_, .sideElement = services_, .router = params.router}), 1);
+    column->addWidget(new AdaptiveScreenContainer({.mainContent = websites_, .sideElement = services_, .router = params.router, .log = params.pictures.log}),
+                      1);
 
     watch(&cubit_, this, [this](const ExceptionsState&) { render(); });
     if (QPointer<VpnCubit> vpn = params.vpn) {
@@ -344,7 +350,8 @@ void AddDomainExceptionPopup::add()
     }, QStringLiteral("exceptions_screen addDomain"));
 }
 
-AddServiceExceptionsPopup::AddServiceExceptionsPopup(ExceptionsCubit& cubit, QWidget* parent) : QWidget(parent), cubit_(&cubit)
+AddServiceExceptionsPopup::AddServiceExceptionsPopup(ExceptionsCubit& cubit, PictureSource pictures, QWidget* parent)
+    : QWidget(parent), cubit_(&cubit), pictures_(std::move(pictures))
 {
     setObjectName(QStringLiteral("add_service_exceptions_popup"));
     const AppLocalizations& t = AppLocalizations::of();
@@ -395,7 +402,7 @@ void AddServiceExceptionsPopup::renderLists()
         const QString prefix = dynamic_cast<const AppExceptionModel*>(&item) ? kProcessRowId : kServiceRowId;
         FocusNeighbours n{{DPadDirection::up, prefix + QString::number(i == 0 ? 0 : i - 1)},
                           {DPadDirection::down, i + 1 < count ? prefix + QString::number(i + 1) : QStringLiteral("exceptions_add_confirm")}};
-        lists_->addWidget(tickRow(item, ticked, prefix + QString::number(i), n, std::move(toggle)));
+        lists_->addWidget(tickRow(item, pictures_, ticked, prefix + QString::number(i), n, std::move(toggle)));
     };
     const QList<ServiceExceptionModel> services = cubit_->getFilteredServices();
     lists_->addWidget(sectionHeading(t.exceptions_services()));
@@ -481,7 +488,7 @@ NoServiceToAddPopup::NoServiceToAddPopup(QWidget* parent) : QWidget(parent)
 }
 
 DeleteExceptionPopup::DeleteExceptionPopup(ExceptionsCubit& cubit, DeleteExceptionPopupType type,
-                                           std::shared_ptr<const ExceptionModel> item, QWidget* parent)
+                                           std::shared_ptr<const ExceptionModel> item, const PictureSource& pictures, QWidget* parent)
     : QWidget(parent), cubit_(cubit)
 {
     setObjectName(QStringLiteral("delete_exception_popup"));
@@ -489,7 +496,7 @@ DeleteExceptionPopup::DeleteExceptionPopup(ExceptionsCubit& cubit, DeleteExcepti
     const DeletePopupTexts texts = deletePopupTexts(type, t);
     QList<QWidget*> children{new TextApp(texts.question, TextNumberStyle::title)};
     if (type == DeleteExceptionPopupType::deleteException && item)
-        children << itemRow(*item, {}, {}, {});
+        children << itemRow(*item, pictures, {}, {}, {});
     error_ = new ErrorText({}, true);
     error_->setVisible(false);
     children << error_;

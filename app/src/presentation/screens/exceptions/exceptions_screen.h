@@ -16,6 +16,7 @@
 
 #include "presentation/screens/exceptions/exceptions_screen_rules.h"
 
+#include "presentation/common_widgets/pictures/network_picture_widget.h"
 #include "data/models/exception_model.h"
 
 #include <QPointer>
@@ -46,8 +47,9 @@ protected:
 
 class ExceptionTypeSection : public QWidget {
 public:
-    // popups: where the add and delete popups open.
-    ExceptionTypeSection(ExceptionsCubit& cubit, bool websites, std::shared_ptr<PopupHost> popups, QWidget* parent = nullptr);
+    // popups: where the add and delete popups open; pictures: the services' pictures.
+    ExceptionTypeSection(ExceptionsCubit& cubit, bool websites, std::shared_ptr<PopupHost> popups, PictureSource pictures = {},
+                         QWidget* parent = nullptr);
     ~ExceptionTypeSection() override;
 
     // The names of the rows shown now.
@@ -62,6 +64,7 @@ private:
     ExceptionsCubit& cubit_;
     bool websites_;
     std::shared_ptr<PopupHost> popups_;
+    PictureSource pictures_;
     std::unique_ptr<TextEditingController> searchText_;
     QWidget* deleteAll_;
     TextFieldApp* search_;
@@ -78,6 +81,7 @@ public:
         AuthCubit* auth = nullptr;
         Router* router = nullptr; // default: the root navigator's router
         std::shared_ptr<PopupHost> popups; // where the sections' popups open
+        PictureSource pictures;   // the services' pictures; its log also takes the side panes shown
     };
     explicit ExceptionsScreen(Params params, QWidget* parent = nullptr);
 
@@ -117,7 +121,7 @@ private:
 
 class AddServiceExceptionsPopup : public QWidget {
 public:
-    explicit AddServiceExceptionsPopup(ExceptionsCubit& cubit, QWidget* parent = nullptr);
+    explicit AddServiceExceptionsPopup(ExceptionsCubit& cubit, PictureSource pictures = {}, QWidget* parent = nullptr);
     ~AddServiceExceptionsPopup() override;
 
     ButtonMain* addButton() const { return add_; }
@@ -130,6 +134,7 @@ private:
     void renderLists();
 
     QPointer<ExceptionsCubit> cubit_;
+    PictureSource pictures_;
     QVBoxLayout* lists_;
     ErrorText* error_;
     ButtonMain* choose_;
@@ -145,7 +150,7 @@ class DeleteExceptionPopup : public QWidget {
 public:
     // item: the exception for deleteException.
     DeleteExceptionPopup(ExceptionsCubit& cubit, DeleteExceptionPopupType type, std::shared_ptr<const ExceptionModel> item = nullptr,
-                         QWidget* parent = nullptr);
+                         const PictureSource& pictures = {}, QWidget* parent = nullptr);
 
     ButtonMain* deleteButton() const { return delete_; }
     ErrorText* errorText() const { return error_; }

@@ -277,13 +277,13 @@ QWidget* HolderHomePort::makePopup(const HomePopup& popup) const
     case Kind::updateApp:
         return holders_.update ? new UpdateAppPopup(holders_.update) : nullptr;
     case Kind::serverExtendedList:
-        return popup.server ? new ServerExtendedListPopup(popup.server->type, popup.server->icon) : nullptr;
+        return popup.server ? new ServerExtendedListPopup(popup.server->type, popup.server->icon, holders_.log) : nullptr;
     case Kind::serverError:
-        return new ServerErrorPopup(popup.config.value_or(SpeedtestState::defaultConfig()));
+        return new ServerErrorPopup(popup.config.value_or(SpeedtestState::defaultConfig()), holders_.sendLogs);
     case Kind::connectionError: {
         const AppLocalizations& texts = AppLocalizations::of();
         return new ErrorWithLogsPopup(texts.home_connection_error_title(), texts.home_connection_error_text(),
-                                      QStringLiteral("CONNECTION ERROR"));
+                                      QStringLiteral("CONNECTION ERROR"), holders_.sendLogs);
     }
     case Kind::recommend:
         return new RecommendPopup(holders_.share);
@@ -292,7 +292,7 @@ QWidget* HolderHomePort::makePopup(const HomePopup& popup) const
     case Kind::applyPromocodeFriendUsedPromocode:
         return new ApplyPromocodePopup({.mode = PromocodePopupMode::friendUsedPromocode, .notification = popup.notification});
     case Kind::notification:
-        return popup.notification ? new NotificationPopup(*popup.notification) : nullptr;
+        return popup.notification ? new NotificationPopup(*popup.notification, nullptr, holders_.pictures) : nullptr;
     case Kind::rating:
         return new RatingPopup;
     }

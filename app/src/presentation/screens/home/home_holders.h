@@ -1,7 +1,10 @@
 #pragma once
 // The holders and services the home screen's parts read and call, handed to each part. The
-// program takes them from the window (windowHolders) and the locator; tests build their own and
-// may leave out what a part does not use (a part skips a missing holder).
+// composition root takes them from the window (windowHolders) and the locator; tests build their
+// own and may leave out what a part does not use (a part skips a missing holder).
+
+#include "presentation/common_widgets/pictures/network_picture_widget.h"
+#include "presentation/common_widgets/popups/send_logs.h"
 
 #include <QString>
 
@@ -18,6 +21,7 @@ class NotificationsCubit;
 class PopupCubit;
 class RatingCubit;
 class DnsCubit;
+class LogHub;
 class NetworkErrorCubit;
 class NotificationService;
 class PopupHost;
@@ -57,8 +61,9 @@ struct HomeHolders {
     std::shared_ptr<PopupHost> popups;
     std::shared_ptr<ShareService> share;
 
-    // The window's holders, else the locator's instances.
-    static HomeHolders fromWindow();
+    LogHub* log = nullptr; // lives for the whole run
+    SendLogsDeps sendLogs; // the error popups' "Send logs"
+    PictureSource pictures; // the notifications' pictures
 };
 
 // A speed test or a configuration check runs (it has the tunnel). The home screen holds back its

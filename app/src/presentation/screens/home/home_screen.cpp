@@ -1,7 +1,6 @@
 #include "presentation/screens/home/home_screen.h"
 
 #include "core/config/theme/current_theme.h"
-#include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/network_error/network_error_cubit.h"
@@ -43,7 +42,7 @@ HomeScreen::HomeScreen(HomeHolders holders, std::shared_ptr<HomePort> port, LogH
 
     auto* body = new QVBoxLayout(this);
     body->setContentsMargins(0, 0, 0, 0);
-    body->addWidget(new AdaptiveScreenContainer({.mainContent = left, .panes = holders_.panes.get()}));
+    body->addWidget(new AdaptiveScreenContainer({.mainContent = left, .panes = holders_.panes.get(), .log = log_}));
 
     if (holders_.networkError)
         watch(holders_.networkError.get(), this, [this](const NetworkErrorState&) { render(); });
@@ -68,8 +67,6 @@ HomeScreen::HomeScreen(HomeHolders holders, std::shared_ptr<HomePort> port, LogH
 }
 
 HomeScreen::~HomeScreen() { controller_->unmount(); }
-
-HomeScreen* HomeScreen::make() { return new HomeScreen(HomeHolders::fromWindow(), nullptr, sl.find<LogHub>().get()); }
 
 void HomeScreen::render()
 {

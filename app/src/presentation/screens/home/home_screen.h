@@ -27,9 +27,6 @@ public:
                         QWidget* parent = nullptr);
     ~HomeScreen() override;
 
-    // The window's holders and logger.
-    static HomeScreen* make();
-
     HomeController& controller() const { return *controller_; }
     ButtonConnectVpn* connectButton() const { return button_; }
 

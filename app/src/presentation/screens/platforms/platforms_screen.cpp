@@ -5,7 +5,6 @@
 #include "core/utils/platform/link_service.h"
 #include "core/utils/platform/share_service.h"
 #include "foundation/core/async.h"
-#include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
@@ -82,8 +81,6 @@ const QList<PlatformEntry>& PlatformsScreen::platforms()
     return list;
 }
 
-PlatformsScreen::PlatformsScreen() : PlatformsScreen(Deps{}) {}
-
 PlatformsScreen::PlatformsScreen(Deps deps, QWidget* parent) : QWidget(parent), deps_(std::move(deps))
 {
     setObjectName(QStringLiteral("platforms_screen"));
@@ -94,8 +91,8 @@ PlatformsScreen::PlatformsScreen(Deps deps, QWidget* parent) : QWidget(parent), 
     if (!deps_.share)
         deps_.share = findHolder<ShareService>();
     if (!deps_.openLink)
-        deps_.openLink = [](const QString& link) {
-            runDetached(LinkService::openLink(link), OnFailure::logged(sl.find<LogHub>().get(), kPlatformsTag + QStringLiteral("openLink")));
+        deps_.openLink = [log = deps_.log](const QString& link) {
+            runDetached(LinkService::openLink(link), OnFailure::logged(log, kPlatformsTag + QStringLiteral("openLink")));
         };
     const AppLocalizations& t = AppLocalizations::of();
     QPointer<AdaptiveScreenCubit> panes(deps_.panes);
@@ -167,7 +164,7 @@ void PlatformsScreen::copyLink() { QGuiApplication::clipboard()->setText(ApiCons
 
 void PlatformsScreen::openLink() { deps_.openLink(ApiConstant::webUrl()); }
 
-void registerPlatformsPane()
+void registerPlatformsPane(LogHub* log)
 {
-    SidePaneRegistry::add(PaneKind::platformsScreen, [](const PaneDescriptor&) -> QWidget* { return new PlatformsScreen; });
+    SidePaneRegistry::add(PaneKind::platformsScreen, [log](const PaneDescriptor&) -> QWidget* { return new PlatformsScreen({.log = log}); });
 }

@@ -20,6 +20,7 @@
 class AdaptiveScreenCubit;
 class AppCubit;
 class ButtonMain;
+class LogHub;
 class ShareService;
 class TextApp;
 
@@ -33,14 +34,14 @@ public:
     struct Deps {
         AppCubit* app = nullptr;           // the window's when not given
         AdaptiveScreenCubit* panes = nullptr;
-        // Opens a link; LinkService::openLink when not given.
+        // Opens a link; LinkService::openLink when not given, its failure logged to `log`.
         std::function<void(const QString&)> openLink;
         std::shared_ptr<ShareService> share; // the window's when not given
+        LogHub* log = nullptr; // may be null
     };
 
     static const QList<PlatformEntry>& platforms();
 
-    PlatformsScreen();
     explicit PlatformsScreen(Deps deps, QWidget* parent = nullptr);
 
     TextApp* linkText() const { return link_; }
@@ -61,4 +62,5 @@ private:
 };
 
 // Makes the page the subscription pane's view of PaneKind::platformsScreen.
-void registerPlatformsPane();
+// Adds the platforms page as a side pane; its failures are logged to log (may be null).
+void registerPlatformsPane(LogHub* log);

@@ -5,7 +5,6 @@
 #include "core/utils/constant/api_constant.h"
 #include "core/utils/platform/link_service.h"
 #include "foundation/core/async.h"
-#include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/layout/screen_header.h"
@@ -35,14 +34,12 @@ ProductTexts productTexts(const QString& key, const AppLocalizations& t)
     return {};
 }
 
-ProductDetailScreen::ProductDetailScreen(const QString& key) : ProductDetailScreen(key, Deps{}) {}
-
 ProductDetailScreen::ProductDetailScreen(const QString& key, Deps deps, QWidget* parent) : QWidget(parent), deps_(std::move(deps))
 {
     setObjectName(QStringLiteral("product_detail_screen"));
     if (!deps_.openLink)
-        deps_.openLink = [](const QString& link) {
-            runDetached(LinkService::openLink(link), OnFailure::logged(sl.find<LogHub>().get(), QStringLiteral("product_detail_screen openLink")));
+        deps_.openLink = [log = deps_.log](const QString& link) {
+            runDetached(LinkService::openLink(link), OnFailure::logged(log, QStringLiteral("product_detail_screen openLink")));
         };
     const AppLocalizations& t = AppLocalizations::of();
     const ProductTexts texts = productTexts(key, t);

@@ -11,6 +11,7 @@
 
 class AppLocalizations;
 class ButtonMain;
+class LogHub;
 class ScreenHeader;
 
 struct ProductTexts {
@@ -27,11 +28,11 @@ class ProductDetailScreen : public QWidget {
 public:
     struct Deps {
         QString openedFrom; // where the page returns to when nothing lies under it
-        // Opens a link; LinkService::openLink when not given.
+        // Opens a link; LinkService::openLink when not given, its failure logged to `log`.
         std::function<void(const QString&)> openLink;
+        LogHub* log = nullptr; // may be null
     };
 
-    explicit ProductDetailScreen(const QString& key);
     ProductDetailScreen(const QString& key, Deps deps, QWidget* parent = nullptr);
 
     ScreenHeader* header() const { return header_; }

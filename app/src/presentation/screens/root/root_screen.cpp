@@ -13,7 +13,6 @@
 #include "core/utils/platform/open_popup.h"
 #include "foundation/router/popup_host.h"
 #include "foundation/core/async.h"
-#include "foundation/locator/service_locator.h"
 #include "foundation/router/navigation_shell.h"
 #include "foundation/router/router.h"
 #include "foundation/state/listen.h"
@@ -59,11 +58,6 @@ RootScreen::Deps RootScreen::Deps::standard()
     d.devices = findHolder<SubaccountCubit>();
     d.subscription = findHolder<SubscriptionInfoCubit>();
     d.purchase = findHolder<PurchaseCubit>();
-    d.window = sl.find<WindowController>();
-    d.notify = [](const QString& title, const QString& body) {
-        if (auto notifications = sl.find<NotificationService>())
-            runDetached(notifications->showNotification(title, body), QStringLiteral("root_screen _showKillSwitchNotification"));
-    };
     d.authSuccessPopup = [] { return AuthSuccessPopup::make(); };
     d.subscriptionSuccessPopup = [] { return new SubscriptionSuccessPopup; };
     d.popups = findHolder<PopupHost>();
@@ -224,7 +218,7 @@ void RootScreen::_showKillSwitchNotification()
         const AppLocalizations& t = AppLocalizations::of();
         deps_.notify(t.vpn_connection_lost(), t.vpn_connection_lost_description());
     }
-    runDetached(openPopup(deps_.popups, new KillSwitchPopup), QStringLiteral("root_screen _showKillSwitchNotification"));
+    runDetached(openPopup(deps_.popups, new KillSwitchPopup(deps_.log)), QStringLiteral("root_screen _showKillSwitchNotification"));
 }
 
 void RootScreen::_showNewDeviceAddedPopup()

@@ -41,6 +41,7 @@
 
 class AdaptiveScreenCubit;
 class ButtonMain;
+class LogHub;
 class NavigationShell;
 class PopupHost;
 class PurchaseCubit;
@@ -68,8 +69,11 @@ public:
         // The payment-success popup.
         std::function<QWidget*()> subscriptionSuccessPopup;
         std::shared_ptr<PopupHost> popups;
+        // Where the popups it opens log (may be null); lives for the whole run.
+        LogHub* log = nullptr;
 
-        // The window's holders and the locator's window, notifications and popups.
+        // The window's holders and the popups; the composition root adds the window, the
+        // notifications and the log.
         static Deps standard();
     };
 

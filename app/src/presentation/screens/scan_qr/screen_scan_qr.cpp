@@ -56,7 +56,7 @@ ScanQrScreen::ScanQrScreen(Deps deps, QWidget* parent) : QWidget(parent), deps_(
 
     area_ = new QStackedWidget;
     camera_ = new QWidget; // the live camera view, drawn by the camera back-end
-    permission_ = new PermissionRequiredPopup(t.grant_camera_access(), t.camera_access_reason(), true);
+    permission_ = new PermissionRequiredPopup(t.grant_camera_access(), t.camera_access_reason(), true, deps_.permissions);
     area_->addWidget(camera_);
     area_->addWidget(permission_);
     column->addWidget(new ContainerApp({.child = area_, .color = QColor(Qt::transparent), .border = true, .radius = 12}), 1);
@@ -83,13 +83,16 @@ ScanQrScreen::ScanQrScreen(Deps deps, QWidget* parent) : QWidget(parent), deps_(
 
 ScanQrScreen::~ScanQrScreen() = default;
 
-ScanQrScreen* ScanQrScreen::make()
+ScanQrScreen* ScanQrScreen::make(std::shared_ptr<PermissionPort> permissions)
 {
-    return new ScanQrScreen({.devices = readHolder<SubaccountCubit>(), .linkBase = ApiConstant::deviceLinkBase(), .pickPicture = [] {
+    return new ScanQrScreen({.devices = readHolder<SubaccountCubit>(),
+                             .linkBase = ApiConstant::deviceLinkBase(),
+                             .pickPicture = [] {
                                  return QFileDialog::getOpenFileName(nullptr, QString(), QString(),
                                                                      QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
                              },
-                             .popups = readHolder<PopupHost>()});
+                             .popups = readHolder<PopupHost>(),
+                             .permissions = std::move(permissions)});
 }
 
 bool ScanQrScreen::isDeviceLink(const QString& text, const QString& linkBase)
@@ -119,7 +122,7 @@ std::optional<QString> ScanQrScreen::readQrPicture(const QString& path)
 QCoro::Task<> ScanQrScreen::readCameraPermission()
 {
     QPointer<ScanQrScreen> self(this);
-    const bool granted = co_await PermissionsService::requestPermission(Permission::camera);
+    const bool granted = co_await PermissionsService::requestPermission(deps_.permissions, Permission::camera);
     if (!self)
         co_return;
     cameraGranted_ = granted;
@@ -164,11 +167,11 @@ QCoro::Task<> ScanQrScreen::scanPicture()
     QPointer<ScanQrScreen> self(this);
     const std::shared_ptr<PopupHost> popups = deps_.popups;
     const AppLocalizations& t = AppLocalizations::of();
-    const bool granted = co_await PermissionsService::requestPermission(Permission::storage);
+    const bool granted = co_await PermissionsService::requestPermission(deps_.permissions, Permission::storage);
     if (!self || !isPopupShown(self))
         co_return;
     if (!granted) {
-        runDetached(openPopup(popups, new PermissionRequiredPopup(t.grant_gallery_access(), t.gallery_access_reason(), false)),
+        runDetached(openPopup(popups, new PermissionRequiredPopup(t.grant_gallery_access(), t.gallery_access_reason(), false, deps_.permissions)),
                     QStringLiteral("screen_scan_qr openPopup"));
         co_return;
     }

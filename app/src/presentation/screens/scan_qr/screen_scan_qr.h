@@ -29,6 +29,7 @@
 
 class PopupHost;
 class QStackedWidget;
+class PermissionPort;
 class SubaccountCubit;
 
 class ScanQrScreen : public QWidget {
@@ -44,11 +45,13 @@ public:
         bool hasCameraReader = false;
         // Where the error and permission popups open.
         std::shared_ptr<PopupHost> popups;
+        // Asked for the camera and the pictures; required.
+        std::shared_ptr<PermissionPort> permissions;
     };
 
     explicit ScanQrScreen(Deps deps, QWidget* parent = nullptr);
     ~ScanQrScreen() override;
-    static ScanQrScreen* make();
+    static ScanQrScreen* make(std::shared_ptr<PermissionPort> permissions);
 
     // Whether text is a device link of this client under linkBase.
     static bool isDeviceLink(const QString& text, const QString& linkBase);

@@ -82,13 +82,13 @@ DesktopAdditionalWidget::DesktopAdditionalWidget(QWidget* parent) : QWidget(pare
     });
 }
 
-SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent)
+SettingsScreen::SettingsScreen(LogHub* log, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("settings_screen"));
     column_ = new QWidget;
     auto* columnLayout = new QVBoxLayout(column_);
     columnLayout->setContentsMargins(0, 0, 16, 0);
-    container_ = new AdaptiveScreenContainer({.mainContent = column_, .scrollable = true});
+    container_ = new AdaptiveScreenContainer({.mainContent = column_, .scrollable = true, .log = log});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(container_);

@@ -29,9 +29,12 @@ private:
     QWidget* section_ = nullptr;
 };
 
+class LogHub;
+
 class SettingsScreen : public QWidget {
 public:
-    explicit SettingsScreen(QWidget* parent = nullptr);
+    // log: where the side panes shown are logged (may be null).
+    explicit SettingsScreen(LogHub* log = nullptr, QWidget* parent = nullptr);
 
     AdaptiveScreenContainer* container() const { return container_; }
     DeveloperDebugButtons* developerTools() const { return developer_; }

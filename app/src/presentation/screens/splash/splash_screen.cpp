@@ -2,11 +2,9 @@
 
 #include "core/config/routing/route_paths.h"
 #include "core/config/theme/current_theme.h"
-#include "data/datasource/remote/http/api_domain_service.h"
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
 #include "foundation/core/timings.h"
-#include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
@@ -21,14 +19,12 @@
 SplashScreen::Deps SplashScreen::Deps::standard()
 {
     Deps d;
-    d.startBestDomainCheck = [] { return sl.get<ApiDomainService>()->startBestDomainCheck(); };
     d.loadIsFirstRun = [] { return readHolder<IsFirsRunCubit>()->loadIsFirstRun(); };
     d.setOnboardingMode = [] { readHolder<AuthCubit>()->setAuthScreenMode(AuthScreenMode::onboarding); };
     d.go = [](const QString& location) {
         if (Router* router = NavigatorKey::root().router())
             router->go(location);
     };
-    d.log = sl.find<LogHub>().get();
     return d;
 }
 

@@ -30,8 +30,8 @@ public:
         std::function<void(const QString& location)> go;
         LogHub* log = nullptr;
 
-        // The locator's domain selector, the window's first-run and sign-in holders, the root
-        // navigator.
+        // The window's first-run and sign-in holders, the root navigator; the composition root
+        // adds the domain check and the log.
         static Deps standard();
     };
 

@@ -14,7 +14,7 @@
 
 #include <QVBoxLayout>
 
-SubscriptionScreenDesktop::SubscriptionScreenDesktop(AdaptiveScreenCubit* panes, QWidget* parent) : QWidget(parent)
+SubscriptionScreenDesktop::SubscriptionScreenDesktop(AdaptiveScreenCubit* panes, LogHub* log, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("subscription_screen_desktop"));
     if (!panes)
@@ -33,7 +33,7 @@ SubscriptionScreenDesktop::SubscriptionScreenDesktop(AdaptiveScreenCubit* panes,
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(new AdaptiveScreenContainer({.mainContent = column, .scrollable = true, .panes = panes}));
+    page->addWidget(new AdaptiveScreenContainer({.mainContent = column, .scrollable = true, .panes = panes, .log = log}));
 }
 
 void registerSubscriptionPanes()

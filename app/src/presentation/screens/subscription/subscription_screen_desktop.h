@@ -6,11 +6,13 @@
 #include <QWidget>
 
 class AdaptiveScreenCubit;
+class LogHub;
 
 class SubscriptionScreenDesktop : public QWidget {
 public:
-    // The side-pane holder defaults to the window's.
-    explicit SubscriptionScreenDesktop(AdaptiveScreenCubit* panes = nullptr, QWidget* parent = nullptr);
+    // The side-pane holder defaults to the window's; log: where the side panes shown are logged
+    // (may be null).
+    explicit SubscriptionScreenDesktop(AdaptiveScreenCubit* panes = nullptr, LogHub* log = nullptr, QWidget* parent = nullptr);
 };
 
 // Adds the subscription side pane's views (the promo-code page, the code result) to the registry.

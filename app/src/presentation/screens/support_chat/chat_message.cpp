@@ -69,8 +69,8 @@ QWidget* iconAndName(const QString& name)
 
 } // namespace
 
-ChatMessage::ChatMessage(ChatCubit& cubit, ChatMessageModel message, QWidget* parent)
-    : QWidget(parent), cubit_(&cubit), message_(std::move(message))
+ChatMessage::ChatMessage(ChatCubit& cubit, ChatMessageModel message, PictureSource pictures, QWidget* parent)
+    : QWidget(parent), cubit_(&cubit), message_(std::move(message)), pictures_(std::move(pictures))
 {
     const AppLocalizations& t = AppLocalizations::of();
     const bool mine = message_.mine;
@@ -195,7 +195,7 @@ QWidget* ChatMessage::attachmentBody()
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
     QWidget* fallback = iconAndName(attachment.name);
-    auto* picture = new NetworkPictureWidget({.url = address, .maxSize = kPictureBox, .fixedSize = false, .maxBytes = ChatCubit::kMaxFileBytes});
+    auto* picture = new NetworkPictureWidget({.url = address, .maxSize = kPictureBox, .fixedSize = false, .maxBytes = ChatCubit::kMaxFileBytes, .source = pictures_});
     picture->setAttribute(Qt::WA_TransparentForMouseEvents);
     picture->hide();
     picture_ = picture;

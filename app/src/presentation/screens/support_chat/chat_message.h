@@ -17,6 +17,8 @@
 
 #include "data/models/chat_message_model.h"
 
+#include "presentation/common_widgets/pictures/network_picture_widget.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -26,7 +28,8 @@ class QLabel;
 
 class ChatMessage : public QWidget {
 public:
-    ChatMessage(ChatCubit& cubit, ChatMessageModel message, QWidget* parent = nullptr);
+    // pictures: where an attached picture comes from.
+    ChatMessage(ChatCubit& cubit, ChatMessageModel message, PictureSource pictures = {}, QWidget* parent = nullptr);
 
     const ChatMessageModel& message() const { return message_; }
     QWidget* bubble() const { return bubble_; }
@@ -46,6 +49,7 @@ private:
 
     QPointer<ChatCubit> cubit_;
     ChatMessageModel message_;
+    PictureSource pictures_;
     QWidget* bubble_ = nullptr;
     QLabel* text_ = nullptr;
     QWidget* picture_ = nullptr;

@@ -91,8 +91,9 @@ ChatInputArea::ChatInputArea(ChatCubit& cubit, QWidget* parent) : QWidget(parent
     connect(&cubit.input(), &TextEditingController::changed, this, showSend);
 }
 
-SupportChatScreen::SupportChatScreen(ChatCubit& cubit, std::shared_ptr<PopupHost> popups, std::function<void()> onClose, QWidget* parent)
-    : QWidget(parent), cubit_(&cubit), popups_(std::move(popups))
+SupportChatScreen::SupportChatScreen(ChatCubit& cubit, std::shared_ptr<PopupHost> popups, PictureSource pictures, std::function<void()> onClose,
+                                     QWidget* parent)
+    : QWidget(parent), cubit_(&cubit), popups_(std::move(popups)), pictures_(std::move(pictures))
 {
     setObjectName(QStringLiteral("SupportChatScreen"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding); // the whole height of its pane
@@ -184,7 +185,7 @@ void SupportChatScreen::render(const ChatState& state)
         gone->deleteLater(); // it may be delivering the click that changed the list
     }
     for (qsizetype i = same; i < state.messageList.size(); ++i) {
-        auto* message = new ChatMessage(*cubit_, state.messageList[i]);
+        auto* message = new ChatMessage(*cubit_, state.messageList[i], pictures_);
         column_->insertWidget(column_->count() - 1, message);
         messages_ << message;
     }
@@ -230,11 +231,14 @@ FileLimitExceededPopup::FileLimitExceededPopup(QWidget* parent) : QWidget(parent
                                         .crossAxisAlignment = CrossAxisAlignment::stretch}));
 }
 
-void registerSupportChatPane()
+void registerSupportChatPane(std::function<PictureSource()> pictures)
 {
-    SidePaneRegistry::add(SettingsPaneKind::supportChatScreen, [](const PaneDescriptor&) -> QWidget* {
-        return new SupportChatScreen(*readHolder<ChatCubit>(), findHolder<PopupHost>(), [] { resetSettingsPane(); });
+    SidePaneRegistry::add(SettingsPaneKind::supportChatScreen, [pictures](const PaneDescriptor&) -> QWidget* {
+        return new SupportChatScreen(*readHolder<ChatCubit>(), findHolder<PopupHost>(), pictures(), [] { resetSettingsPane(); });
     });
 }
 
-QWidget* supportChatPage() { return new SupportChatScreen(*readHolder<ChatCubit>(), findHolder<PopupHost>(), {}); }
+QWidget* supportChatPage(PictureSource pictures)
+{
+    return new SupportChatScreen(*readHolder<ChatCubit>(), findHolder<PopupHost>(), std::move(pictures), {});
+}

@@ -51,8 +51,10 @@ private:
 
 class SupportChatScreen : public QWidget {
 public:
-    // popups: where the file-limit popup opens.
-    SupportChatScreen(ChatCubit& cubit, std::shared_ptr<PopupHost> popups, std::function<void()> onClose, QWidget* parent = nullptr);
+    // popups: where the file-limit popup opens; pictures: where the messages' attached pictures
+    // come from.
+    SupportChatScreen(ChatCubit& cubit, std::shared_ptr<PopupHost> popups, PictureSource pictures, std::function<void()> onClose,
+                      QWidget* parent = nullptr);
     ~SupportChatScreen() override;
 
     QList<ChatMessage*> messages() const { return messages_; }
@@ -68,6 +70,7 @@ private:
 
     QPointer<ChatCubit> cubit_;
     std::shared_ptr<PopupHost> popups_;
+    PictureSource pictures_;
     QScrollArea* scroll_ = nullptr;
     QVBoxLayout* column_ = nullptr;
     QWidget* cover_ = nullptr;
@@ -86,5 +89,5 @@ public:
 };
 
 // The settings pane's chat view and the "/support_chat" page, on the window's chat holder.
-void registerSupportChatPane();
-QWidget* supportChatPage();
+void registerSupportChatPane(std::function<PictureSource()> pictures);
+QWidget* supportChatPage(PictureSource pictures);

@@ -3,7 +3,6 @@
 #include "core/utils/constant/api_constant.h"
 #include "foundation/core/async.h"
 #include "foundation/logging/log_hub.h"
-#include "foundation/locator/service_locator.h"
 #include "presentation/screens/webview/web_engine_view.h"
 
 #include <QCoreApplication>
@@ -53,7 +52,7 @@ QByteArrayList WebEngineViewPort::configuredTrustedCertificates()
     return out;
 }
 
-WebEngineViewPort::WebEngineViewPort(QByteArrayList trustedCertificates, const QString& module)
+WebEngineViewPort::WebEngineViewPort(LogHub* log, QByteArrayList trustedCertificates, const QString& module)
 {
     prepareEngine();
     const LoadedModule& loaded = loadModule(module);
@@ -82,7 +81,7 @@ WebEngineViewPort::WebEngineViewPort(QByteArrayList trustedCertificates, const Q
         engine_.reset(loaded.make(&trustedCertificates, &hooks));
     if (!engine_) {
         failure_ = loaded.make ? QStringLiteral("the web engine could not be started") : loaded.failure;
-        if (auto log = sl.find<LogHub>())
+        if (log)
             log->error(QStringLiteral("web_engine_view_port load module error: ") + failure_);
     }
 }

@@ -18,6 +18,7 @@
 
 #include <memory>
 
+class LogHub;
 class QWebEnginePage;
 class QWebEngineProfile;
 class WebEngineView;
@@ -25,8 +26,9 @@ class WebEngineView;
 class WebEngineViewPort : public WebViewPort {
     Q_OBJECT
 public:
-    // module: the module's path without its suffix; the program folder's one by default.
-    explicit WebEngineViewPort(QByteArrayList trustedCertificates = {}, const QString& module = defaultModule());
+    // module: the module's path without its suffix; the program folder's one by default. log: where
+    // a module that cannot be started is logged (may be null).
+    explicit WebEngineViewPort(LogHub* log, QByteArrayList trustedCertificates = {}, const QString& module = defaultModule());
     ~WebEngineViewPort() override;
 
     QWidget* view() override;

@@ -5,7 +5,7 @@
 #include "core/utils/platform/open_popup.h"
 #include "foundation/router/popup_host.h"
 #include "foundation/core/async.h"
-#include "foundation/locator/service_locator.h"
+#include "foundation/core/app_error.h"
 #include "foundation/logging/log_hub.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
@@ -58,8 +58,9 @@ protected:
 
 } // namespace
 
-WebViewScreen::WebViewScreen(const QString& url, std::shared_ptr<PopupHost> popups, QWidget* parent)
-    : QWidget(parent), popups_(std::move(popups))
+WebViewScreen::WebViewScreen(const QString& url, std::shared_ptr<PopupHost> popups, std::shared_ptr<WebViewFactory> views, LogHub* log,
+                             QWidget* parent)
+    : QWidget(parent), log_(log), popups_(std::move(popups))
 {
     setObjectName(QStringLiteral("web_view_screen"));
     const QUrl link(url, QUrl::StrictMode);
@@ -100,11 +101,13 @@ WebViewScreen::WebViewScreen(const QString& url, std::shared_ptr<PopupHost> popu
     column->addWidget(body_, 1);
 
     try {
-        port_ = sl.get<WebViewFactory>()->make();
+        if (!views)
+            throw Exception(QStringLiteral("no web view factory is given"));
+        port_ = views->make();
     } catch (...) {
         // No web view: the page stays empty and the back arrow still closes it.
-        if (auto log = sl.find<LogHub>())
-            log->error(QStringLiteral("web_view_screen initialize error: ") + errorText(std::current_exception()));
+        if (log_)
+            log_->error(QStringLiteral("web_view_screen initialize error: ") + errorText(std::current_exception()));
         body_->addWidget(new QWidget);
         body_->setCurrentIndex(1);
         return;
@@ -122,17 +125,17 @@ WebViewScreen::WebViewScreen(const QString& url, std::shared_ptr<PopupHost> popu
     // The host only: a payment page's path and query may carry its tokens.
     QObject::connect(port_.get(), &WebViewPort::loadingChanged, this, [this](bool loading) {
         body_->setCurrentIndex(loading ? 0 : 1);
-        if (auto log = sl.find<LogHub>(); log && !loading)
-            log->debug(QStringLiteral("web_view_screen load ended: ") + host_->text());
+        if (log_ && !loading)
+            log_->debug(QStringLiteral("web_view_screen load ended: ") + host_->text());
     });
     QObject::connect(port_.get(), &WebViewPort::loadFailed, this, [this](const QString& error) {
-        if (auto log = sl.find<LogHub>())
-            log->error(QStringLiteral("web_view_screen load error: ") + error);
+        if (log_)
+            log_->error(QStringLiteral("web_view_screen load error: ") + error);
         closePage();
     });
-    QObject::connect(port_.get(), &WebViewPort::navigationRefused, this, [](const QUrl& target) {
-        if (auto log = sl.find<LogHub>())
-            log->error(QStringLiteral("web_view_screen navigation refused: not an https page: ") + target.scheme());
+    QObject::connect(port_.get(), &WebViewPort::navigationRefused, this, [this](const QUrl& target) {
+        if (log_)
+            log_->error(QStringLiteral("web_view_screen navigation refused: not an https page: ") + target.scheme());
     });
     port_->load(link);
 }

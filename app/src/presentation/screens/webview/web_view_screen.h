@@ -5,8 +5,9 @@
 // other way round in the dark one) with the back arrow, the page's title (a single blank until the
 // first title) and beside it the host of the page shown (the link's, then wherever the page
 // goes), so the user always sees where the page comes from; below, the web view, or a thin
-// progress bar in its place while a page loads. The view
-// (WebViewFactory from the locator) is made when the page is made; only https pages load.
+// progress bar in its place while a page loads. The view (from the WebViewFactory given; none: the
+// page stays empty) is made when the page is made; only https pages load. Its loads and failures
+// are logged to the log given (may be null).
 //
 // The back arrow starts a subscription reload and closes the page; a real load failure closes it
 // too (the root screen then starts the payment poll). A permission request of the page opens a
@@ -20,6 +21,7 @@
 
 #include <memory>
 
+class LogHub;
 class PopupHost;
 class QProgressBar;
 class QStackedWidget;
@@ -28,7 +30,8 @@ class TextApp;
 class WebViewScreen : public QWidget {
 public:
     // popups: where the permission popup opens.
-    WebViewScreen(const QString& url, std::shared_ptr<PopupHost> popups, QWidget* parent = nullptr);
+    WebViewScreen(const QString& url, std::shared_ptr<PopupHost> popups, std::shared_ptr<WebViewFactory> views, LogHub* log,
+                  QWidget* parent = nullptr);
     ~WebViewScreen() override;
 
     QString title() const;
@@ -43,6 +46,7 @@ public:
 private:
     void closePage();
 
+    QPointer<LogHub> log_;
     std::unique_ptr<WebViewPort> port_;
     std::shared_ptr<PopupHost> popups_;
     TextApp* title_ = nullptr;

@@ -2,7 +2,6 @@
 
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
-#include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
 
 #include <QJsonDocument>
@@ -17,8 +16,7 @@ QCoro::Task<std::shared_ptr<PreferenceStore>> BaseStorage::preferences()
 
 void BaseStorage::finishInBackground(QCoro::Task<> save, QString where, LogHub* log)
 {
-    const std::shared_ptr<LogHub> registered = log ? nullptr : sl.find<LogHub>();
-    runDetached(std::move(save), OnFailure::logged(log ? log : registered.get(), std::move(where)));
+    runDetached(std::move(save), OnFailure::logged(log, std::move(where)));
 }
 
 QJsonObject BaseStorage::decodeObject(const QString& key, const QString& text)

@@ -27,8 +27,8 @@ public:
 
 protected:
     // For the operations that complete without waiting for the save: the save goes on alone and
-    // a failure is logged as "<where> error: <text>" (to log, else to the locator's LogHub).
-    static void finishInBackground(QCoro::Task<> save, QString where, LogHub* log = nullptr);
+    // a failure is logged as "<where> error: <text>" to log (none: not logged).
+    static void finishInBackground(QCoro::Task<> save, QString where, LogHub* log);
     // A JSON object stored as one text; throws TypeError when the text is not one.
     static QJsonObject decodeObject(const QString& key, const QString& text);
 

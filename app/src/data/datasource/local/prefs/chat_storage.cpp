@@ -45,5 +45,5 @@ QCoro::Task<int> ChatStorage::getOperatorMessagesCount()
 QCoro::Task<> ChatStorage::saveOperatorMessagesCount(int count)
 {
     auto prefs = co_await preferences();
-    finishInBackground(prefs->setInt(kOperatorMessagesCount, count), QStringLiteral("chat_storage saveOperatorMessagesCount"));
+    finishInBackground(prefs->setInt(kOperatorMessagesCount, count), QStringLiteral("chat_storage saveOperatorMessagesCount"), log_);
 }

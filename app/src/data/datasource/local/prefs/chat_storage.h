@@ -16,7 +16,9 @@
 
 class ChatStorage : public BaseStorage {
 public:
-    using BaseStorage::BaseStorage;
+    // log: where a failed save of saveOperatorMessagesCount is logged (may be null).
+    explicit ChatStorage(std::shared_ptr<PreferenceStore> store = nullptr, LogHub* log = nullptr)
+        : BaseStorage(std::move(store)), log_(log) {}
 
     static inline const QString kContactId = QStringLiteral("contact_id");
     static inline const QString kChatId = QStringLiteral("chat_id");
@@ -31,4 +33,7 @@ public:
     [[nodiscard]] QCoro::Task<> saveChatSocketId(QString id);
     [[nodiscard]] QCoro::Task<int> getOperatorMessagesCount();
     [[nodiscard]] QCoro::Task<> saveOperatorMessagesCount(int count);
+
+private:
+    LogHub* log_;
 };

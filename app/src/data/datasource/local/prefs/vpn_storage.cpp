@@ -36,13 +36,13 @@ QCoro::Task<> VpnStorage::incrementVpnDisconnectCount()
 QCoro::Task<> VpnStorage::saveStartSessionTime()
 {
     auto prefs = co_await preferences();
-    finishInBackground(prefs->setInt(kStartSessionTime, Clock::current().nowMs()), QStringLiteral("vpn_storage saveStartSessionTime"));
+    finishInBackground(prefs->setInt(kStartSessionTime, Clock::current().nowMs()), QStringLiteral("vpn_storage saveStartSessionTime"), log_);
 }
 
 QCoro::Task<> VpnStorage::removeStartSessionTime()
 {
     auto prefs = co_await preferences();
-    finishInBackground(prefs->remove(kStartSessionTime), QStringLiteral("vpn_storage removeStartSessionTime"));
+    finishInBackground(prefs->remove(kStartSessionTime), QStringLiteral("vpn_storage removeStartSessionTime"), log_);
 }
 
 QCoro::Task<std::optional<qint64>> VpnStorage::getStartSessionTime()

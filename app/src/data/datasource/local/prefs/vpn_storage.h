@@ -9,7 +9,9 @@
 
 class VpnStorage : public BaseStorage {
 public:
-    using BaseStorage::BaseStorage;
+    // log: where a failed save of the session-time writers is logged (may be null).
+    explicit VpnStorage(std::shared_ptr<PreferenceStore> store = nullptr, LogHub* log = nullptr)
+        : BaseStorage(std::move(store)), log_(log) {}
 
     [[nodiscard]] QCoro::Task<> incrementVpnConnectCount();
     [[nodiscard]] QCoro::Task<int> getVpnConnectCount();
@@ -19,4 +21,7 @@ public:
     [[nodiscard]] QCoro::Task<> saveStartSessionTime();
     [[nodiscard]] QCoro::Task<> removeStartSessionTime();
     [[nodiscard]] QCoro::Task<std::optional<qint64>> getStartSessionTime();
+
+private:
+    LogHub* log_;
 };

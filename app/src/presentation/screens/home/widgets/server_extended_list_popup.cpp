@@ -25,9 +25,9 @@ namespace {
 // A flag picture from the server's icon text (Base64 SVG), drawn at the size of its box.
 class FlagPicture : public QWidget {
 public:
-    explicit FlagPicture(const QString& icon)
+    FlagPicture(const QString& icon, LogHub* log)
     {
-        const IconPicture picture = IconHelper::buildIcon(icon);
+        const IconPicture picture = IconHelper::buildIcon(icon, log);
         if (picture.kind() == IconPicture::Kind::svg)
             svg_ = picture.svgBytes();
     }
@@ -82,7 +82,8 @@ QList<PlanCallbackType> extendedListPlans(PlanCallbackType type)
     return {PlanCallbackType::premium, PlanCallbackType::legend};
 }
 
-ServerExtendedListPopup::ServerExtendedListPopup(PlanCallbackType type, QString flagIcon, std::function<Plans()> plans, QWidget* parent)
+ServerExtendedListPopup::ServerExtendedListPopup(PlanCallbackType type, QString flagIcon, LogHub* log, std::function<Plans()> plans,
+                                                 QWidget* parent)
     : QWidget(parent), type_(type), plans_(std::move(plans))
 {
     const AppLocalizations& t = AppLocalizations::of();
@@ -95,7 +96,7 @@ ServerExtendedListPopup::ServerExtendedListPopup(PlanCallbackType type, QString 
     auto* headerRow = new QHBoxLayout;
     headerRow->setSpacing(16);
     headerRow->addWidget(new TextApp({.text = t.extended_list_title().toUpper(), .role = TextNumberStyle::h3}), 1, Qt::AlignVCenter);
-    auto* girl = new GirlWithSphere(new FlagPicture(flagIcon));
+    auto* girl = new GirlWithSphere(new FlagPicture(flagIcon, log));
     girl->setFixedSize(112, 112);
     headerRow->addWidget(girl, 0, Qt::AlignTop);
     headerRow->addWidget(new IconButtonApp({.filled = true, .icon = QStringLiteral("assets/icons/close.svg"),

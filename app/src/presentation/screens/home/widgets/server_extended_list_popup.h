@@ -13,6 +13,8 @@
 
 #include <functional>
 
+class LogHub;
+
 struct ExtendedListAdvantage {
     QString icon;
     QString text;
@@ -27,7 +29,9 @@ public:
     using Plans = std::vector<PlanPeriodGroup>;
 
     // plans: the plans by period, read at the press; the window's purchase holder's when none.
-    ServerExtendedListPopup(PlanCallbackType type, QString flagIcon, std::function<Plans()> plans = {}, QWidget* parent = nullptr);
+    // log: where a flag that cannot be drawn is logged (may be null).
+    ServerExtendedListPopup(PlanCallbackType type, QString flagIcon, LogHub* log, std::function<Plans()> plans = {},
+                            QWidget* parent = nullptr);
 
     // Close, then go to the subscription page with the preselected plan.
     void selectTariff();

@@ -6,7 +6,6 @@
 #include "core/utils/platform/open_popup.h"
 #include "foundation/router/popup_host.h"
 #include "foundation/core/async.h"
-#include "foundation/locator/service_locator.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
 #include "foundation/state/listen.h"
@@ -184,7 +183,8 @@ QCoro::Task<> DeveloperNotices::shareFile(QWidget* context, QString path, QStrin
 
 // ---- the column -----------------------------------------------------------------------------
 
-DeveloperDebugButtons::DeveloperDebugButtons(QWidget* parent) : QWidget(parent), layout_(new QVBoxLayout(this))
+DeveloperDebugButtons::DeveloperDebugButtons(std::shared_ptr<DateTimePickers> pickers, QWidget* parent)
+    : QWidget(parent), pickers_(pickers ? std::move(pickers) : std::make_shared<DialogDateTimePickers>(findHolder<PopupHost>())), layout_(new QVBoxLayout(this))
 {
     layout_->setContentsMargins(0, 0, 0, 0);
     setVisible(false);
@@ -291,7 +291,7 @@ void DeveloperDebugButtons::build()
 QCoro::Task<> DeveloperDebugButtons::pickServerTime()
 {
     QPointer<DeveloperDebugButtons> self(this);
-    const std::shared_ptr<DateTimePickers> pickers = sl.find<DateTimePickers>() ? sl.get<DateTimePickers>() : std::make_shared<DialogDateTimePickers>(findHolder<PopupHost>());
+    const std::shared_ptr<DateTimePickers> pickers = pickers_; // held while a picker is open, also when the column goes
     const QPointer<SubscriptionInfoCubit> subscription = findHolder<SubscriptionInfoCubit>().get();
     const std::optional<QDate> date = co_await pickers->pickDate(QDate::currentDate(), QDate(2000, 1, 1), QDate(2100, 1, 1));
     if (!subscription)

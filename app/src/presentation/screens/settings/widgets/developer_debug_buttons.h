@@ -61,7 +61,8 @@ public:
 
 class DeveloperDebugButtons : public QWidget {
 public:
-    explicit DeveloperDebugButtons(QWidget* parent = nullptr);
+    // pickers: what entry 3 asks for the date and time; the window's dialogs when none is given.
+    explicit DeveloperDebugButtons(std::shared_ptr<DateTimePickers> pickers = nullptr, QWidget* parent = nullptr);
 
     void setDeveloperMode(bool on);
     // The twelve entries in order (empty while developer mode is off).
@@ -72,6 +73,7 @@ public:
 private:
     void build();
 
+    std::shared_ptr<DateTimePickers> pickers_;
     QVBoxLayout* layout_;
     QWidget* column_ = nullptr;
     QList<ButtonRedirect*> entries_;

@@ -280,7 +280,7 @@ void ServerList::makeRowsUpTo(int count)
         if (tile)
             tile->setModel(model, std::move(neighbours));
         else
-            tile = new ServerListTile(model, port_, std::move(neighbours), debounce_);
+            tile = new ServerListTile(model, port_, std::move(neighbours), debounce_, holders_.log);
         if (model.server.isWhiteList)
             tile->setWhiteListTraffic(whiteList);
         tiles_ << tile;
@@ -388,19 +388,19 @@ void SelectedServerTile::render()
     if (tile_)
         tile_->setModel(*model, neighbours); // kept: it may be the one being pressed
     else
-        layout()->addWidget(tile_ = new ServerListTile(*model, port_, neighbours, debounce_));
+        layout()->addWidget(tile_ = new ServerListTile(*model, port_, neighbours, debounce_, holders_.log));
     if (model->server.isWhiteList && holders_.subscription)
         tile_->setWhiteListTraffic(holders_.subscription->state().whiteListTrafficInfo);
 }
 
 // ---- registration ------------------------------------------------------------------------------
 
-void registerHomePanes()
+void registerHomePanes(std::function<HomeHolders()> holders)
 {
-    SidePaneRegistry::add(PaneKind::serverListContainer, [](const PaneDescriptor&) -> QWidget* {
-        return new ServerListContainer(HomeHolders::fromWindow());
+    SidePaneRegistry::add(PaneKind::serverListContainer, [holders](const PaneDescriptor&) -> QWidget* {
+        return new ServerListContainer(holders());
     });
-    SidePaneRegistry::add(PaneKind::whiteListTrafficLimitReachedPopup, [](const PaneDescriptor&) -> QWidget* {
-        return new WhiteListTrafficLimitReachedPopup(HomeHolders::fromWindow());
+    SidePaneRegistry::add(PaneKind::whiteListTrafficLimitReachedPopup, [holders](const PaneDescriptor&) -> QWidget* {
+        return new WhiteListTrafficLimitReachedPopup(holders());
     });
 }

@@ -124,5 +124,5 @@ private:
 };
 
 // Adds the home pane's views to the side-pane registry: the server panel and the white-list
-// traffic-limit pane, built on the window's holders.
-void registerHomePanes();
+// traffic-limit pane, each built on the holders the function gives at that time.
+void registerHomePanes(std::function<HomeHolders()> holders);

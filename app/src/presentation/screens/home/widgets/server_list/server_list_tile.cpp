@@ -40,9 +40,9 @@ QString serverSpeedText(const ServerModel& server, const QString& languageCode)
 }
 
 ServerListTile::ServerListTile(ServerTileModel model, std::shared_ptr<ServerTilePort> port, FocusNeighbours neighbours,
-                               std::shared_ptr<DebounceService> debounce, QWidget* parent)
+                               std::shared_ptr<DebounceService> debounce, LogHub* log, QWidget* parent)
     : QAbstractButton(parent), model_(std::move(model)), port_(std::move(port)),
-      debounce_(debounce ? std::move(debounce) : std::make_shared<DebounceService>())
+      debounce_(debounce ? std::move(debounce) : std::make_shared<DebounceService>()), log_(log)
 {
     setFixedHeight(68);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -84,7 +84,7 @@ void ServerListTile::loadFlag()
     flag_ = QPixmap();
     if (look().icon != TileIcon::flag)
         return;
-    const IconPicture picture = IconHelper::buildIcon(model_.server.icon);
+    const IconPicture picture = IconHelper::buildIcon(model_.server.icon, log_);
     if (picture.kind() == IconPicture::Kind::svg)
         flag_ = IconHelper::render(picture.svgBytes(), 24, devicePixelRatioF(), std::nullopt);
 }

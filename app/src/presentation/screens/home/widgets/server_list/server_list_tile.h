@@ -12,7 +12,7 @@
 // awaited; an unavailable server only asks for the needs-a-higher-plan popup. The debouncer is
 // the one of the control that shows the tile (the whole server panel shares one, so that a
 // double click does not connect twice when the list reorders under the pointer); a tile made
-// without one has its own.
+// without one has its own. A flag that cannot be drawn is logged to the log given (may be null).
 //
 // setModel shows another row in the same tile: the list keeps a server's tile across renders,
 // so neither the keyboard focus nor a press that is still being handled loses its tile.
@@ -30,6 +30,7 @@
 #include <optional>
 
 class Focusable;
+class LogHub;
 
 // What the server panel calls: the tiles' steps and the list's reload.
 class ServerTilePort {
@@ -49,7 +50,7 @@ QString serverSpeedText(const ServerModel& server, const QString& languageCode);
 class ServerListTile : public QAbstractButton {
 public:
     ServerListTile(ServerTileModel model, std::shared_ptr<ServerTilePort> port, FocusNeighbours neighbours = {},
-                   std::shared_ptr<DebounceService> debounce = nullptr, QWidget* parent = nullptr);
+                   std::shared_ptr<DebounceService> debounce = nullptr, LogHub* log = nullptr, QWidget* parent = nullptr);
 
     const ServerTileModel& model() const { return model_; }
     void setModel(ServerTileModel model, FocusNeighbours neighbours);
@@ -75,6 +76,7 @@ private:
     std::shared_ptr<ServerTilePort> port_;
     Focusable* focusable_;
     std::shared_ptr<DebounceService> debounce_;
+    LogHub* log_;
     std::optional<TrafficInfoModel> whiteListTraffic_;
     QPixmap flag_;
     bool keyboardFocus_ = false;
