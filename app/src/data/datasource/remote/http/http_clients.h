@@ -1,19 +1,19 @@
 #pragma once
 // The program's HTTP clients and their options, side by side.
 //
-//   role         used by                                       limits
-//   backend      every backend REST client (one shared client;  the backend's (timed())
-//                the locator adds the logging and
-//                domain-switch interceptors)
-//   helpDesk     the support chat's help desk                  the backend's
-//   relay        the feedback relay on the crash-report host   the backend's
-//   download     the installer downloads                       the backend's
-//   speedtest    one speed-test download, fresh per download   none but the stall timeout
-//   portalProbe  one connection check's probe, fresh per probe the backend's
-//   domainRace   one race of the API-domain health checks,     timings().healthCheckProbeTimeout
-//                fresh per race                                to connect and to receive
-//   domainSheet  one download of the fallback domain list,     none (the download keeps its own
-//                fresh per download                            deadline)
+//   role         used by                                           limits
+//   backend      every backend REST client, on one shared client   the backend's (timed())
+//                (the locator adds the logging and domain-switch
+//                interceptors)
+//   helpDesk     the support chat's help desk                      the backend's
+//   relay        the feedback relay on the crash-report host       the backend's
+//   download     the installer downloads                           the backend's
+//   speedtest    one speed-test download, fresh per download       none but the stall timeout
+//   portalProbe  one connection check's probe, fresh per probe     the backend's
+//   domainRace   one race of the API-domain health checks, fresh   timings().healthCheckProbeTimeout
+//                per race                                          to connect and to receive
+//   domainSheet  one download of the fallback domain list, fresh   none (the download keeps its
+//                per download                                      own deadline)
 //
 // Only the backend's client has interceptors. The clients of help desk, relay and downloads are
 // shared by their users and the requests still running; the others are made for one use, so that
