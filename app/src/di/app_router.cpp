@@ -50,12 +50,12 @@
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/navigation/subscription_navigation.h"
 #include "presentation/window_holders.h"
+#include "di/locator_areas.h"
 
 #include <QMap>
 
 namespace {
-// The run's log, which outlives every page; null when the locator has none.
-LogHub* runLog() { return sl.find<LogHub>().get(); }
+using locator::runLog;
 
 // A screen that is not part of the client yet, named after its route.
 PageBuilder placeholder(QString name, std::function<QString()> caption = {})

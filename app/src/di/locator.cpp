@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 
 LogHub& locator::logger() { return *sl.get<LogHub>(); }
+LogHub* locator::runLog() { return sl.find<LogHub>().get(); }
 Clock& locator::appClock() { return Clock::current(); }
 
 QCoro::Task<> Locator::init(LogHub& log, AppPaths paths)

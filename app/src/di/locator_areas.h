@@ -16,6 +16,8 @@ namespace locator {
 
 // The log the locator was filled with (the first entry).
 LogHub& logger();
+// The same, or null when the locator holds none (parts built without the locator).
+LogHub* runLog();
 // The program folder (the locator's AppPaths).
 QString programFolder();
 // True unless the platform reports no connection at all; asks the locator's checker at each call.

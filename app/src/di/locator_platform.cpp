@@ -37,7 +37,7 @@ QString locator::programFolder() { return sl.get<AppPaths>()->appDirectory(); }
 
 QCoro::Task<bool> locator::hasNetworkConnection()
 {
-    return checkHasNetworkConnection(sl.get<ConnectivityChecker>(), sl.find<LogHub>().get());
+    return checkHasNetworkConnection(sl.get<ConnectivityChecker>(), runLog());
 }
 
 // The platform's ports; none is built here.

@@ -3,8 +3,11 @@
 #include "core/config/window/window_controller.h"
 #include "core/utils/icons/network_svg_loader.h"
 #include "core/utils/notifications/notification_service.h"
+#include "core/utils/platform/share_service.h"
+#include "di/locator_areas.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
+#include "foundation/router/popup_host.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/app/app_cubit.h"
 #include "presentation/bloc/auth/auth_cubit.h"
@@ -20,8 +23,6 @@
 #include "presentation/bloc/rating/rating_cubit.h"
 #include "presentation/bloc/server/server_cubit.h"
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
-#include "core/utils/platform/share_service.h"
-#include "foundation/router/popup_host.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/bloc/update_app/update_app_cubit.h"
@@ -69,7 +70,7 @@ HomeHolders windowHomeHolders()
         // No engine window (tests of the parts): no notifications, the window counts as focused.
     }
     // The locator holds the run's log, which outlives every window.
-    h.log = sl.find<LogHub>().get();
+    h.log = locator::runLog();
     h.sendLogs = programSendLogs();
     h.pictures = {sl.find<NetworkSvgLoader>(), h.log};
     return h;
@@ -80,6 +81,6 @@ SendLogsDeps programSendLogs()
     SendLogsDeps deps;
     if (auto registered = sl.find<SendLogsResultPopups>())
         deps.results = *registered;
-    deps.log = sl.find<LogHub>().get();
+    deps.log = locator::runLog();
     return deps;
 }
