@@ -43,13 +43,12 @@ TEST_F(RaceTest, FirstMirrorToAnswerWinsAndSlowOrDeadOnesDoNotHoldTheRace)
 }
 
 // A probe still running when its race ends is cancelled then: it records nothing into a later
-// race, and a mirror that streams its answer on and on is hung up on.
+// race, and a mirror whose answer never ends is hung up on.
 TEST_F(RaceTest, TheProbesStillRunningWhenTheRaceEndsAreCancelled)
 {
     timings().healthCheckProbeTimeout = 600s;
-    FakeAnswer endless = FakeAnswer::text({});
-    endless.parts << QByteArray(100, 'x');
-    endless.announcedLength = -1;
+    FakeAnswer endless = FakeAnswer::text(QByteArray(100, 'x'));
+    endless.chunkedWithoutLength = true;
     // Mirror 0 wins once mirror 3 has begun to stream.
     mirror(0).on("GET", "/healthcheck", FakeAnswer::json("{}").delayed(300));
     mirror(1).on("GET", "/healthcheck", FakeAnswer::json("{}").delayed(1'000));
@@ -58,7 +57,7 @@ TEST_F(RaceTest, TheProbesStillRunningWhenTheRaceEndsAreCancelled)
 
     runTask(service->checkAndSaveBestDomain(QStringList{mirror(0).origin(), mirror(1).origin(), mirror(3).origin()}), kCapMs);
     EXPECT_EQ(service->currentDomain(), mirror(0).origin());
-    EXPECT_TRUE(waitUntil([&] { return mirror(3).openStreams() == 0; }, kCapMs));
+    EXPECT_TRUE(waitUntil([] { return HttpClient::transfersRunning() == 0; }, kCapMs));
 
     // Mirror 1 would have answered in this race, with a smaller time than mirror 2's.
     runTask(service->checkAndSaveBestDomain(QStringList{mirror(2).origin()}), kCapMs);

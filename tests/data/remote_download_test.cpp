@@ -116,7 +116,7 @@ TEST_F(DownloadFixture, ASpeedtestWhoseReaderStopsEndsItsTransfer)
     // every 100 ms, so one burst of bytes brings no report of its own: the stream goes on.)
     timings().downloadStallTimeout = std::chrono::minutes(10);
     FakeAnswer answer = streamed({QByteArray(1000, 'a')}, 0);
-    answer.announcedLength = 1'000'000'000;
+    answer.announcedLength = kMaxSpeedtestBytes;
     backend.on("GET", "/speedtest.bin", answer);
     const auto streamingUntil = [&](const std::function<bool()>& done) {
         return waitUntil([&] {
@@ -150,8 +150,11 @@ TEST_F(DownloadFixture, ASpeedtestPastItsBoundOrWithoutALengthEndsAtOnce)
     EXPECT_TRUE(past.error.contains(QStringLiteral("the answer is larger than %1 bytes").arg(kMaxSpeedtestBytes))) << past.error.toStdString();
     EXPECT_FALSE(QFile::exists(file));
 
-    // A stream without a length that would go on for as long as the client listens.
-    FakeAnswer endless = streamed({QByteArray(1000, 'a')}, 0);
+    // An answer without a length that streams on for far longer than the wait below.
+    QList<QByteArray> many;
+    for (int i = 0; i < 600; ++i)
+        many << QByteArray(1000, 'a');
+    FakeAnswer endless = streamed(many, 100);
     endless.announcedLength = -1;
     backend.on("GET", "/endless", endless);
     const SpeedtestStream stream = app.runSpeedtest(backend.origin() + "/endless", file);
@@ -165,10 +168,7 @@ TEST_F(DownloadFixture, ASpeedtestPastItsBoundOrWithoutALengthEndsAtOnce)
             *out = errorText(e);
         }
     }(stream, outcome));
-    EXPECT_TRUE(waitUntil([&] {
-        backend.writeToStreams(QByteArray(100, 'b'));
-        return outcome->has_value() && backend.openStreams() == 0;
-    }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return outcome->has_value() && backend.openStreams() == 0; }, 10000));
     ASSERT_TRUE(outcome->has_value());
     EXPECT_EQ(**outcome, QStringLiteral("Exception: Download failed: the server announced no length"));
     EXPECT_FALSE(QFile::exists(file));

@@ -547,7 +547,7 @@ TEST_F(HttpClientTest, AHeadOnlyRequestEndsAtTheFinalAnswersHead)
     // A page that never ends: only its head is ever needed.
     FakeAnswer endless = FakeAnswer::text({});
     endless.parts << QByteArray(1000, 'p');
-    endless.announcedLength = -1;
+    endless.announcedLength = 1'000'000'000;
     FakeAnswer failing = endless;
     failing.status = 503;
     backend.on("GET", "/page", endless);

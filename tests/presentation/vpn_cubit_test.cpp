@@ -506,8 +506,8 @@ TEST(VpnWiring, ThePortalProbeReachesThePortalOnlyWithA2xxAnswerInTime)
     portal.on("GET", "/close", FakeAnswer::closing());
     // A real portal's page is far larger than the probe's bound: only its status counts.
     FakeAnswer page = FakeAnswer::text({});
-    page.parts << QByteArray(kMaxProbeAnswerBytes * 4, 'p');
-    page.announcedLength = -1;
+    page.parts << QByteArray(1000, 'p');
+    page.announcedLength = kMaxProbeAnswerBytes * 100;
     FakeAnswer bigError = page;
     bigError.status = 500;
     portal.on("GET", "/page", page);
