@@ -198,7 +198,10 @@ TEST_F(ChatFixture, SendLogsSucceedsOnlyWhenEveryUploadSucceeded)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         backend.clearRequests();
-        const QString folder = c.logFileWritable ? program : program + "/no/such/folder";
+        // A program folder that is a file: nothing can be written under it.
+        const QString notAFolder = program + "/not-a-folder";
+        folders.write(notAFolder, "");
+        const QString folder = c.logFileWritable ? program : notAFolder;
         auto repo = makeRepository(folder);
         // While it is uploaded the whole log lies in the owner-only folder, closed to others.
         const QString logFile = QDir(privateFolderOf(folder)).filePath("app_logs.txt");
