@@ -1,22 +1,21 @@
-// The portable side: /proc tells a process's image and start time, a signal ends it, PR_SET_PDEATHSIG ties
-// each started core to this program the way the job object does on Windows, and the plugin
-// library's symbols are found in the process's global scope.
+// The portable side: /proc tells a process's image and start time, a signal ends it,
+// PR_SET_PDEATHSIG ties each started core to this program the way the job object does on
+// Windows, and the plugin library's symbols are found in the process's global scope.
 
 #include "core_process_control.h"
 #include "plugin_tunnel_adapters.h"
 
 #include "foundation/core/app_error.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QDateTime>
 #include <QProcess>
-
-#include <optional>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <optional>
 
 #include <dlfcn.h>
 #include <sys/prctl.h>
