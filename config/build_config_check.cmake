@@ -1,30 +1,80 @@
-# zanto_check_build_config(<file>) stops the configure when a build configuration names an API
-# origin over plain http or trusts a payment-page certificate of its own
+# zanto_check_build_config(<file>) stops the configure when a build configuration names an
+# address that is not https (or wss for a web socket), such as an http API origin, an http
+# crash-report DSN or help desk, or trusts a payment-page certificate of its own
 # (PAYMENT_PAGE_TRUSTED_CERT_SHA256), unless it is marked as the demo configuration
-# ("DEMO_CONFIGURATION": true): loopback origins and a test certificate whose key is in the
-# repository belong to the stand-in backend, never to a real build.
+# ("DEMO_CONFIGURATION": true): loopback origins over plain http and a test certificate whose key
+# is in the repository belong to the stand-in backend, never to a real build.
+#
+# An address is any text value with a scheme followed by "//" ("ftp://...", "ws://..."), any
+# value of the schemes http and ws even without "//", and any value beginning with "//"; texts
+# such as "mailto:..." or "@name" are no addresses. Values inside arrays and objects count too.
 #
 # Also a script: cmake -DZANTO_BUILD_CONFIG=<file> -P config/build_config_check.cmake
-function(zanto_check_build_config file)
-  file(READ ${file} text)
-  string(JSON demo ERROR_VARIABLE no_mark GET "${text}" DEMO_CONFIGURATION)
-  if(NOT no_mark AND demo)
-    return()
-  endif()
-  set(problems "")
-  string(JSON count LENGTH "${text}")
-  math(EXPR last "${count} - 1")
-  foreach(i RANGE ${last})
-    string(JSON key MEMBER "${text}" ${i})
-    string(JSON value GET "${text}" ${key})
-    if(key MATCHES "^API_.*_URL$" AND value MATCHES "^[Hh][Tt][Tt][Pp]:")
-      list(APPEND problems "${key} is an http origin")
+
+# Appends to the list <out> one line for each plain address in the JSON value <json>, named <where>.
+function(_zanto_plain_addresses json where out)
+  set(found ${${out}})
+  string(JSON type TYPE "${json}")
+  if(type STREQUAL "OBJECT" OR type STREQUAL "ARRAY")
+    string(JSON count LENGTH "${json}")
+    if(count GREATER 0)
+      math(EXPR last "${count} - 1")
+      foreach(i RANGE ${last})
+        if(type STREQUAL "OBJECT")
+          string(JSON member MEMBER "${json}" ${i})
+          set(name "${member}")
+          if(NOT where STREQUAL "")
+            set(name "${where}.${member}")
+          endif()
+        else()
+          set(member ${i})
+          set(name "${where}[${i}]")
+        endif()
+        string(JSON member_type TYPE "${json}" "${member}")
+        string(JSON value GET "${json}" "${member}")
+        if(member_type STREQUAL "OBJECT" OR member_type STREQUAL "ARRAY")
+          _zanto_plain_addresses("${value}" "${name}" found)
+        elseif(member_type STREQUAL "STRING")
+          string(STRIP "${value}" text)
+          string(TOLOWER "${text}" text)
+          set(scheme "")
+          if(text MATCHES "^([a-z][a-z0-9+.-]*):")
+            set(scheme "${CMAKE_MATCH_1}")
+          endif()
+          if(text MATCHES "^//" OR text MATCHES "^[a-z][a-z0-9+.-]*://" OR scheme STREQUAL "http" OR scheme STREQUAL "ws")
+            if(NOT scheme STREQUAL "https" AND NOT scheme STREQUAL "wss")
+              if(scheme STREQUAL "")
+                list(APPEND found "${name} is an address without a scheme")
+              else()
+                list(APPEND found "${name} is not an https address (${scheme}:)")
+              endif()
+            endif()
+          endif()
+        endif()
+      endforeach()
     endif()
-  endforeach()
-  string(JSON pin ERROR_VARIABLE no_pin GET "${text}" PAYMENT_PAGE_TRUSTED_CERT_SHA256)
-  if(NOT no_pin AND NOT pin STREQUAL "")
-    list(APPEND problems "PAYMENT_PAGE_TRUSTED_CERT_SHA256 trusts a certificate of its own")
   endif()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# Sets <out> to the list of what a real build may not have in the configuration <file>, empty
+# for the demo configuration.
+function(zanto_build_config_problems file out)
+  file(READ ${file} text)
+  set(problems "")
+  string(JSON demo ERROR_VARIABLE no_mark GET "${text}" DEMO_CONFIGURATION)
+  if(no_mark OR NOT demo)
+    _zanto_plain_addresses("${text}" "" problems)
+    string(JSON pin ERROR_VARIABLE no_pin GET "${text}" PAYMENT_PAGE_TRUSTED_CERT_SHA256)
+    if(NOT no_pin AND NOT pin STREQUAL "")
+      list(APPEND problems "PAYMENT_PAGE_TRUSTED_CERT_SHA256 trusts a certificate of its own")
+    endif()
+  endif()
+  set(${out} ${problems} PARENT_SCOPE)
+endfunction()
+
+function(zanto_check_build_config file)
+  zanto_build_config_problems(${file} problems)
   if(problems)
     list(JOIN problems "; " text)
     message(FATAL_ERROR "The build configuration ${file} is not marked as the demo configuration, but: ${text}")

@@ -38,6 +38,8 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
         for (const auto& i : chain)
             request = co_await i->onRequest(std::move(request));
 
+        if (!request.maxBodyBytes)
+            request.maxBodyBytes = options_.maxBodyBytes;
         HttpTimeouts limits = request.timeouts.value_or(options_.timeouts());
         if (request.download && !limits.receive)
             limits.receive = timings().downloadStallTimeout;

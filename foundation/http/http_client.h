@@ -10,6 +10,10 @@
 // failure (no answer, a status outside 200..299, a timeout, a cancel) goes through the error
 // interceptors and, unless one of them resolves it with a response, is thrown as HttpError.
 //
+// Every answer's body is bounded: by the request's maxBodyBytes when it sets one, else by the
+// client's (8 MiB unless the options say otherwise); a larger answer fails with the `unknown`
+// kind, "the answer is larger than <N> bytes" (see HttpRequest).
+//
 // Timeouts are measured by our own timers (see HttpTimeouts); the options' function is asked at
 // the start of every request, so a client can follow timings() as tests shorten them. A
 // download with no receive limit still ends after timings().downloadStallTimeout of silence.
@@ -29,13 +33,18 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QNetworkAccessManager;
 
 struct HttpClientOptions {
+    static constexpr qint64 kDefaultMaxBodyBytes = qint64(8) << 20;
+
     std::function<HttpTimeouts()> timeouts = [] { return HttpTimeouts{}; };
     int maxRedirects = 5;
+    // The bound of every request that sets none of its own; std::nullopt: no bound.
+    std::optional<qint64> maxBodyBytes = kDefaultMaxBodyBytes;
 
     // The limits of the backend's client: timings().httpConnectTimeout, httpSendTimeout and
     // httpReceiveTimeout, read at each request.

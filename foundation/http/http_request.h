@@ -12,7 +12,10 @@
 // the 3xx answer itself. `timeouts` overrides the client's timeouts for this request. A cancel
 // token ends the request with the `cancel` kind. `maxBodyBytes` bounds the answer's body (kept
 // or downloaded, whatever its status): an answer that announces or delivers more fails at once
-// with the `unknown` kind, "the answer is larger than <N> bytes", without its body. `download`
+// with the `unknown` kind, "the answer is larger than <N> bytes", without its body (with no bound
+// of its own it has its client's, see HttpClient). `headOnly` ends the request as soon as the
+// final answer's status and headers are in, with an empty body, reading none of it: for a probe
+// that only asks whether a server answers (not for a download). `download`
 // makes the client write a successful body to a file instead of keeping it (see
 // HttpClient::download). `extra` carries values that interceptors attach to a request and read
 // back from its response or error.
@@ -71,6 +74,7 @@ struct HttpRequest {
     std::optional<HttpTimeouts> timeouts;
     std::shared_ptr<HttpCancelToken> cancelToken;
     std::optional<qint64> maxBodyBytes;
+    bool headOnly = false;
     std::optional<HttpDownloadTarget> download;
     QVariantMap extra;
 

@@ -187,6 +187,10 @@ void HttpTransfer::start(QNetworkAccessManager& network, int maxRedirects)
     connect(reply, &QNetworkReply::requestSent, this, [this, hasBody] { enter(hasBody ? Phase::sending : Phase::receiving); });
     connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
         enter(Phase::receiving);
+        if (request_.headOnly && !request_.download) {
+            endWithHead();
+            return;
+        }
         if (reply_ && request_.method.toUpper() != "HEAD") {
             bool known = false;
             const qint64 announced = reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
@@ -302,12 +306,7 @@ void HttpTransfer::onFinished()
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && isStatusError(e)) {
-        HttpResponse r;
-        r.request = request_;
-        r.realUrl = reply->url();
-        r.statusCode = status.toInt();
-        r.statusMessage = QString::fromUtf8(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
-        r.headers = reply->rawHeaderPairs();
+        HttpResponse r = answerHead(*reply);
         const bool accepted = r.statusCode >= 200 && r.statusCode <= 299;
         if (file_ && accepted) {
             const QByteArray rest = reply->readAll();
@@ -346,6 +345,38 @@ void HttpTransfer::onFinished()
         fail(HttpErrorKind::unknown,
              e == QNetworkReply::ContentReSendError ? QStringLiteral("the server closed the connection without answering") : qtText);
     }
+}
+
+HttpResponse HttpTransfer::answerHead(QNetworkReply& reply) const
+{
+    HttpResponse r;
+    r.request = request_;
+    r.realUrl = reply.url();
+    r.statusCode = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    r.statusMessage = QString::fromUtf8(reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
+    r.headers = reply.rawHeaderPairs();
+    return r;
+}
+
+void HttpTransfer::endWithHead()
+{
+    if (finished_ || !reply_)
+        return;
+    const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        return;
+    const int code = status.toInt();
+    const bool follows = request_.followRedirects && request_.isSafeMethod();
+    if (follows && code >= 300 && code <= 399 && reply_->hasRawHeader("Location"))
+        return; // Qt follows it: the next answer's head decides
+    HttpResponse r = answerHead(*reply_);
+    if (code >= 200 && code <= 299)
+        response_ = std::move(r);
+    else
+        error_.emplace(HttpErrorKind::badResponse, QStringLiteral("the server answered with status %1").arg(code), request_, std::move(r));
+    reply_->disconnect(this);
+    reply_->abort();
+    finish();
 }
 
 bool HttpTransfer::checkBodySize(qint64 bytes)

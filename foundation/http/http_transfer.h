@@ -59,6 +59,10 @@ private:
     // False (and the transfer failed) when `bytes` of answer body exceed the request's limit, or
     // the transfer has already ended.
     bool checkBodySize(qint64 bytes);
+    // A head-only request: ends with the final answer's head once it is in.
+    void endWithHead();
+    // The answer's status and headers as they stand, without a body.
+    HttpResponse answerHead(QNetworkReply& reply) const;
     void fail(HttpErrorKind kind, QString message, std::optional<HttpResponse> response = std::nullopt);
     // A failure found while the reply still runs: the reply is stopped and reports nothing more.
     void failAndAbort(HttpErrorKind kind, QString message);

@@ -35,29 +35,44 @@ TEST_F(RaceTest, FirstMirrorToAnswerWinsAndSlowOrDeadOnesDoNotHoldTheRace)
     runTask(service->checkAndSaveBestDomain(), kCapMs);
     EXPECT_GT(mirror(1).connectionCount(), before);
 
-    // The slow and silent probes (one per race) end when their mirrors go away, not in a later test.
-    refuseAllMirrors();
-    for (int i : {0, 2, 6, 7, 8, 9, 10}) {
-        const QString failed = "api_domain_service недоступный домен = " + mirror(i).origin();
-        EXPECT_TRUE(waitUntil([&] { return capture.messages().count(failed) == 2; }, kCapMs)) << i;
-    }
+    // The slow and silent probes of both races ended with their race, as slower ones, not as
+    // unavailable domains.
+    EXPECT_TRUE(waitUntil([] { return HttpClient::transfersRunning() == 0; }, kCapMs));
+    for (int i : {0, 2, 6, 7, 8, 9, 10})
+        EXPECT_FALSE(capture.contains("api_domain_service недоступный домен = " + mirror(i).origin())) << i;
 }
 
-// A probe is not cancelled when its race ends: it records its time into the map of the race
-// that runs when it answers, where the smallest time still wins.
-TEST_F(RaceTest, ALateProbeRecordsIntoTheNextRace)
+// A probe still running when its race ends is cancelled then: it records nothing into a later
+// race, and a mirror whose answer never ends is hung up on.
+TEST_F(RaceTest, TheProbesStillRunningWhenTheRaceEndsAreCancelled)
 {
-    mirror(0).on("GET", "/healthcheck", FakeAnswer::json("{}"));
+    timings().healthCheckProbeTimeout = 600s;
+    FakeAnswer endless = FakeAnswer::text(QByteArray(100, 'x'));
+    endless.chunkedWithoutLength = true;
+    // Mirror 0 wins once mirror 3 has begun to stream.
+    mirror(0).on("GET", "/healthcheck", FakeAnswer::json("{}").delayed(300));
     mirror(1).on("GET", "/healthcheck", FakeAnswer::json("{}").delayed(1'000));
     mirror(2).on("GET", "/healthcheck", FakeAnswer::json("{}").delayed(2'500));
+    mirror(3).on("GET", "/healthcheck", endless);
 
-    runTask(service->checkAndSaveBestDomain(QStringList{mirror(0).origin(), mirror(1).origin()}), kCapMs);
+    runTask(service->checkAndSaveBestDomain(QStringList{mirror(0).origin(), mirror(1).origin(), mirror(3).origin()}), kCapMs);
     EXPECT_EQ(service->currentDomain(), mirror(0).origin());
+    EXPECT_TRUE(waitUntil([] { return HttpClient::transfersRunning() == 0; }, kCapMs));
 
-    // Ends when mirror 2 answers; mirror 1's probe of the first race has recorded a smaller time.
+    // Mirror 1 would have answered in this race, with a smaller time than mirror 2's.
     runTask(service->checkAndSaveBestDomain(QStringList{mirror(2).origin()}), kCapMs);
-    EXPECT_EQ(service->currentDomain(), mirror(1).origin());
+    EXPECT_EQ(service->currentDomain(), mirror(2).origin());
     EXPECT_EQ(mirror(1).requestsTo("/healthcheck").size(), 1);
+}
+
+// A health check's answer is short; a mirror that answers more loses.
+TEST_F(RaceTest, AHealthAnswerPastItsBoundFailsItsProbe)
+{
+    mirror(0).on("GET", "/healthcheck", FakeAnswer::json("\"" + QByteArray(kMaxProbeAnswerBytes, 'x') + "\""));
+    mirror(1).on("GET", "/healthcheck", FakeAnswer::json("{}").delayed(300));
+    runTask(service->checkAndSaveBestDomain(QStringList{mirror(0).origin(), mirror(1).origin()}), kCapMs);
+    EXPECT_EQ(service->currentDomain(), mirror(1).origin());
+    EXPECT_TRUE(capture.contains("api_domain_service недоступный домен = " + mirror(0).origin()));
 }
 
 TEST(DomainRulesTest, ChoosingAndFallbackAndSheetLines)

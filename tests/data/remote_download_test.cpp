@@ -4,6 +4,7 @@
 
 #include "data/datasource/remote/app_api.h"
 #include "data/datasource/remote/file_download.h"
+#include "data/datasource/remote/http/http_clients.h"
 #include "temp_folders.h"
 
 #include <QFile>
@@ -115,7 +116,7 @@ TEST_F(DownloadFixture, ASpeedtestWhoseReaderStopsEndsItsTransfer)
     // every 100 ms, so one burst of bytes brings no report of its own: the stream goes on.)
     timings().downloadStallTimeout = std::chrono::minutes(10);
     FakeAnswer answer = streamed({QByteArray(1000, 'a')}, 0);
-    answer.announcedLength = 1'000'000'000;
+    answer.announcedLength = kMaxSpeedtestBytes;
     backend.on("GET", "/speedtest.bin", answer);
     const auto streamingUntil = [&](const std::function<bool()>& done) {
         return waitUntil([&] {
@@ -136,6 +137,41 @@ TEST_F(DownloadFixture, ASpeedtestWhoseReaderStopsEndsItsTransfer)
     EXPECT_TRUE(streamingUntil([&] { return backend.openStreams() == 0; }));
     EXPECT_FALSE(QFile::exists(file)); // an ended transfer leaves no speed-test file
     EXPECT_EQ(backend.requests().size(), 1);
+}
+
+TEST_F(DownloadFixture, ASpeedtestPastItsBoundOrWithoutALengthEndsAtOnce)
+{
+    timings().downloadStallTimeout = std::chrono::minutes(10);
+    FakeAnswer huge = streamed({QByteArray(1000, 'a')}, 0);
+    huge.announcedLength = kMaxSpeedtestBytes + 1;
+    backend.on("GET", "/huge", huge);
+    const QString file = temp.file(QStringLiteral("speedtest"));
+    const auto past = drain(app.runSpeedtest(backend.origin() + "/huge", file));
+    EXPECT_TRUE(past.error.contains(QStringLiteral("the answer is larger than %1 bytes").arg(kMaxSpeedtestBytes))) << past.error.toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+
+    // An answer without a length that streams on for far longer than the wait below.
+    QList<QByteArray> many;
+    for (int i = 0; i < 600; ++i)
+        many << QByteArray(1000, 'a');
+    FakeAnswer endless = streamed(many, 100);
+    endless.announcedLength = -1;
+    backend.on("GET", "/endless", endless);
+    const SpeedtestStream stream = app.runSpeedtest(backend.origin() + "/endless", file);
+    auto outcome = std::make_shared<std::optional<QString>>();
+    runDetached([](SpeedtestStream s, std::shared_ptr<std::optional<QString>> out) -> QCoro::Task<> {
+        try {
+            while (co_await EventChannel<SpeedtestResult>::next(s)) {
+            }
+            *out = QString();
+        } catch (const std::exception& e) {
+            *out = errorText(e);
+        }
+    }(stream, outcome));
+    EXPECT_TRUE(waitUntil([&] { return outcome->has_value() && backend.openStreams() == 0; }, 10000));
+    ASSERT_TRUE(outcome->has_value());
+    EXPECT_EQ(**outcome, QStringLiteral("Exception: Download failed: the server announced no length"));
+    EXPECT_FALSE(QFile::exists(file));
 }
 
 TEST_F(DownloadFixture, SpeedtestFinalEventCarriesTimeAndSpeedOfTheAnnouncedLength)

@@ -494,6 +494,85 @@ TEST_F(HttpClientTest, AnswersLargerThanTheRequestsLimitFailWithoutTheirBody)
     }
 }
 
+TEST_F(HttpClientTest, EveryRequestHasItsClientsBoundUnlessItSetsItsOwn)
+{
+    // The answers announce one byte past what is tested and hold their connection open.
+    auto announced = [](qint64 length) {
+        FakeAnswer a = FakeAnswer::text({});
+        a.parts << QByteArray("x");
+        a.announcedLength = length;
+        return a;
+    };
+    constexpr qint64 standard = HttpClientOptions::kDefaultMaxBodyBytes;
+    backend.on("GET", "/past-default", announced(standard + 1));
+    backend.on("GET", "/past-1k", announced(1025));
+    backend.on("GET", "/whole", FakeAnswer::text(QByteArray(2048, 'y')));
+    struct Case {
+        const char* name;
+        std::optional<qint64> clientBound;
+        std::optional<qint64> requestBound;
+        const char* path;
+        QString failure; // empty: succeeds
+    };
+    const QString larger = QStringLiteral("the answer is larger than %1 bytes");
+    const std::vector<Case> cases{
+        {"the default bound", standard, std::nullopt, "/past-default", larger.arg(standard)},
+        {"the client's own bound", 1024, std::nullopt, "/past-1k", larger.arg(1024)},
+        {"the client's bound on a whole answer", 1024, std::nullopt, "/whole", larger.arg(1024)},
+        {"the request's bound before the client's", 1024, 4096, "/whole", {}},
+        {"a smaller bound of the request", std::nullopt, 1024, "/whole", larger.arg(1024)},
+        {"a client without a bound", std::nullopt, std::nullopt, "/whole", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpClientOptions options = shortLimits(5s, 5s, 5s);
+        if (c.clientBound != standard)
+            options.maxBodyBytes = c.clientBound;
+        HttpClient client(options);
+        HttpRequest request = HttpRequest::get(QUrl(backend.origin() + c.path));
+        request.maxBodyBytes = c.requestBound;
+        if (c.failure.isEmpty()) {
+            EXPECT_EQ(runTask(client.send(request)).rawBody.size(), 2048);
+        } else {
+            const HttpError e = failureOf(client, request);
+            EXPECT_EQ(e.kind, HttpErrorKind::unknown);
+            EXPECT_EQ(e.message, c.failure);
+        }
+    }
+    EXPECT_EQ(HttpClientOptions().maxBodyBytes, standard);
+}
+
+TEST_F(HttpClientTest, AHeadOnlyRequestEndsAtTheFinalAnswersHead)
+{
+    // A page that never ends: only its head is ever needed.
+    FakeAnswer endless = FakeAnswer::text({});
+    endless.parts << QByteArray(1000, 'p');
+    endless.announcedLength = 1'000'000'000;
+    FakeAnswer failing = endless;
+    failing.status = 503;
+    backend.on("GET", "/page", endless);
+    backend.on("GET", "/down", failing);
+    backend.on("GET", "/moved", FakeAnswer::redirect("/page"));
+    HttpClient client(shortLimits(5s, 5s, 600s));
+    for (const char* path : {"/page", "/moved"}) {
+        SCOPED_TRACE(path);
+        HttpRequest request = HttpRequest::get(QUrl(backend.origin() + path));
+        request.headOnly = true;
+        const HttpResponse r = runTask(client.send(request), 10'000);
+        EXPECT_EQ(r.statusCode, 200);
+        EXPECT_EQ(r.realUrl, QUrl(backend.origin() + "/page"));
+        EXPECT_TRUE(r.rawBody.isEmpty());
+    }
+    HttpRequest down = HttpRequest::get(QUrl(backend.origin() + "/down"));
+    down.headOnly = true;
+    const HttpError e = failureOf(client, down);
+    EXPECT_EQ(e.kind, HttpErrorKind::badResponse);
+    ASSERT_TRUE(e.response.has_value());
+    EXPECT_EQ(e.response->statusCode, 503);
+    // Each request hung up once it had its head.
+    EXPECT_TRUE(waitUntil([&] { return backend.openStreams() == 0; }, 10'000));
+}
+
 TEST_F(HttpClientTest, EndingAllTransfersResumesEveryCallerBeforeItReturns)
 {
     backend.on("GET", "/hang", FakeAnswer::hanging());

@@ -15,19 +15,45 @@ TEST(DeeplinkAppTest, FromAppArgsTable)
     struct Case {
         QStringList args;
         std::optional<DeeplinkApp> link;
+        bool logged; // a first argument that is no deep link says why
     };
     const Case cases[] = {
-        {{}, std::nullopt},
-        {{"zanto://open/promocode/ABC"}, DeeplinkApp{"promocode", "ABC"}},
-        {{"a/b/c"}, std::nullopt},
-        {{"x://h/promocode/"}, DeeplinkApp{"promocode", ""}},
-        {{"zanto://open/auth_device/42"}, DeeplinkApp{"auth_device", "42"}},
-        {{"zanto://a/b/redirect/home"}, DeeplinkApp{"redirect", "home"}},
-        {{"---", "zanto://open/promocode/ABC"}, std::nullopt}, // only the first argument counts
-        {{"--minimized"}, std::nullopt},
+        {{}, std::nullopt, false},
+        {{"zanto://open/promocode/ABC"}, DeeplinkApp{"promocode", "ABC"}, false},
+        {{"ZANTO://open.zanto.example/promocode/Gift2024"}, DeeplinkApp{"promocode", "Gift2024"}, false},
+        {{"zanto://h/promocode/"}, DeeplinkApp{"promocode", ""}, false},
+        {{"zanto://open/auth_device/42"}, DeeplinkApp{"auth_device", "42"}, false},
+        {{"zanto://open/redirect/home"}, DeeplinkApp{"redirect", "home"}, false},
+        {{"---", "zanto://open/promocode/ABC"}, std::nullopt, true}, // only the first argument counts
+        {{"--minimized"}, std::nullopt, true},
+        {{"a/b/c"}, std::nullopt, true},
+        // Paths with the type and value as their last parts.
+        {{"C:/Users/x/promocode/CODE"}, std::nullopt, true},
+        {{"/home/x/promocode/CODE"}, std::nullopt, true},
+        {{"C://Users/promocode/CODE"}, std::nullopt, true},
+        {{"\\\\server/share/promocode/CODE"}, std::nullopt, true},
+        // Not exactly scheme://host/type/value.
+        {{"zanto:/open/promocode/ABC"}, std::nullopt, true},
+        {{"zanto:///promocode/ABC"}, std::nullopt, true},
+        {{"zanto://a/b/redirect/home"}, std::nullopt, true},
+        {{"zanto://open/promocode/ABC/"}, std::nullopt, true},
+        {{"zanto://user@open/promocode/ABC"}, std::nullopt, true},
+        {{"zanto://open:80/promocode/ABC"}, std::nullopt, true},
+        {{"1zanto://open/promocode/ABC"}, std::nullopt, true},
+        {{"zanto://open/PROMOCODE/ABC"}, std::nullopt, true},
+        {{"zanto://open/unknown/ABC"}, std::nullopt, true},
+        // A promo code of anything but letters and digits.
+        {{"zanto://open/promocode/AB-C"}, std::nullopt, true},
+        {{"zanto://open/promocode/AB C"}, std::nullopt, true},
+        {{"zanto://open/promocode/ABC?x=1"}, std::nullopt, true},
+        {{"zanto://open/promocode/%41BC"}, std::nullopt, true},
+        {{QStringLiteral("zanto://open/promocode/\u041a\u041e\u0414")}, std::nullopt, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
+        QString rejection = "unset";
+        EXPECT_EQ(DeeplinkApp::fromAppArgs(c.args, &rejection), c.link);
+        EXPECT_EQ(!rejection.isEmpty(), c.logged) << rejection.toStdString();
         EXPECT_EQ(DeeplinkApp::fromAppArgs(c.args), c.link);
     }
     EXPECT_EQ(DeeplinkApp({"promocode", "ABC"}).toString(), "promocode: ABC");
@@ -102,7 +128,8 @@ TEST_F(DeeplinkCubitTest, WhatIsNeverApplied)
     };
     const Case cases[] = {
         {"no deep link", {}, true},
-        {"an empty code", {"x://h/promocode/"}, true},
+        {"an empty code", {"zanto://h/promocode/"}, true},
+        {"a path that ends in a type and a value", {"C:/Users/x/promocode/CODE"}, true},
         {"no navigator: dropped", {"zanto://open/promocode/GIFT"}, false},
         {"device link", {"zanto://open/auth_device/42"}, true},
         {"redirect", {"zanto://open/redirect/home"}, true},
@@ -118,6 +145,10 @@ TEST_F(DeeplinkCubitTest, WhatIsNeverApplied)
     }
     EXPECT_TRUE(applied.isEmpty());
     EXPECT_TRUE(opened.isEmpty());
+    // The path is logged as ignored, without its text.
+    EXPECT_TRUE(logs.contains("deeplink_cubit handleDeeplink ignored: the first argument is not of the form scheme://host/type/value"));
+    for (const QString& m : logs.messages())
+        EXPECT_FALSE(m.contains("Users")) << m.toStdString();
 }
 
 TEST_F(DeeplinkCubitTest, NoPopupWithoutAModeOrAContextButTheCodeIsClearedAlways)

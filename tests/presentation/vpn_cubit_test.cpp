@@ -532,6 +532,14 @@ TEST(VpnWiring, ThePortalProbeReachesThePortalOnlyWithA2xxAnswerInTime)
     portal.on("GET", "/error", FakeAnswer::text("down", 500));
     portal.on("GET", "/hang", FakeAnswer::hanging());
     portal.on("GET", "/close", FakeAnswer::closing());
+    // A real portal's page is far larger than the probe's bound: only its status counts.
+    FakeAnswer page = FakeAnswer::text({});
+    page.parts << QByteArray(1000, 'p');
+    page.announcedLength = kMaxProbeAnswerBytes * 100;
+    FakeAnswer bigError = page;
+    bigError.status = 500;
+    portal.on("GET", "/page", page);
+    portal.on("GET", "/big-error", bigError);
     FakeBackend gone;
     gone.refuse();
     const auto limit = std::chrono::milliseconds(300);
@@ -547,12 +555,14 @@ TEST(VpnWiring, ThePortalProbeReachesThePortalOnlyWithA2xxAnswerInTime)
         {portal.origin() + "/ok", true},      {portal.origin() + "/no-content", true}, {portal.origin() + "/moved", true},
         {portal.origin() + "/error", false},  {portal.origin() + "/missing", false},   {portal.origin() + "/hang", false},
         {portal.origin() + "/close", false},  {gone.origin() + "/ok", false},
+        {portal.origin() + "/page", true},    {portal.origin() + "/big-error", false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.url.toStdString());
         EXPECT_EQ(runTask(platform->probe(row.url)), row.reached);
     }
     EXPECT_EQ(portal.requestsTo("/ok").size(), 2);
+    EXPECT_TRUE(waitUntil([&] { return portal.openStreams() == 0; })); // hung up after the head
     // Each of the 7 probes of the portal opened a connection of its own (one client would have
     // kept its connection alive between them).
     EXPECT_GE(portal.connectionCount(), 7);

@@ -97,8 +97,11 @@ QCoro::Task<> runSpeedtest(HttpClientFactory clients, QUrl url, QString savePath
                 return;
             }
             const std::optional<int> p = percent(received, total);
-            if (!p)
+            if (!p && !progress->lengthUnknown) {
+                // An answer without a length is ended at its first bytes, as the update's is.
                 progress->lengthUnknown = true;
+                QMetaObject::invokeMethod(cancel.get(), [cancel] { cancel->cancel(); }, Qt::QueuedConnection);
+            }
             if (!p || progress->lengthUnknown)
                 return;
             progress->totalBytes = total;
@@ -113,10 +116,17 @@ QCoro::Task<> runSpeedtest(HttpClientFactory clients, QUrl url, QString savePath
             }
         };
         progress->stopwatch.start();
+        // Bounded by the speed-test client (kMaxSpeedtestBytes).
         HttpRequest request = HttpRequest::get(url);
         request.cancelToken = cancel;
-        const HttpResponse response = co_await client->download(std::move(request), savePath, onProgress);
-        if (progress->lengthUnknown || progress->totalBytes <= 0 || !announcedLength(response))
+        std::optional<HttpResponse> response;
+        try {
+            response = co_await client->download(std::move(request), savePath, onProgress);
+        } catch (const HttpError&) {
+            if (!progress->lengthUnknown)
+                throw;
+        }
+        if (progress->lengthUnknown || progress->totalBytes <= 0 || !announcedLength(*response))
             throw noLength();
         const qint64 elapsed = progress->elapsedMs >= 0 ? progress->elapsedMs : progress->stopwatch.elapsedMs();
         channel->push(SpeedtestResult{100, int(elapsed), speedMbps(progress->totalBytes, elapsed)});

@@ -39,7 +39,8 @@ double speedMbps(qint64 totalBytes, qint64 elapsedMs);
 inline constexpr qint64 kMaxUpdateBytes = qint64(512) << 20;
 ProgressStream startUpdate(std::shared_ptr<HttpClient> client, QUrl url, QString savePath);
 // The download runs on a fresh client from `clients` (the speed test's: no interceptors, no
-// limits but the stall timeout), made and dropped with it.
+// limits but the stall timeout and its size bound), made and dropped with it. An answer without a
+// length ends at its first bytes with the no-length error.
 SpeedtestStream startSpeedtest(HttpClientFactory clients, QUrl url, QString savePath);
 
 } // namespace download

@@ -1,7 +1,10 @@
 #pragma once
-// A deep link from the command line: the first argument, split at every "/"; with four parts or
-// more, the second-to-last is the type and the last the value ("zanto://open/promocode/ABC" →
-// promocode: ABC). No first argument reads as "---", which is none.
+// A deep link from the command line: the first argument, when it is exactly a scheme, "://", a
+// host, "/", a type and "/", a value ("zanto://open/promocode/ABC" → promocode: ABC). The type is
+// one of "promocode", "auth_device" and "redirect"; a promo code is ASCII letters and digits
+// only (an empty one reads as an empty value, which is never applied). Anything else, such as a
+// file path ("C:/Users/x/promocode/CODE"), is no deep link. No first argument reads as "---",
+// which is none.
 
 #include <QString>
 #include <QStringList>
@@ -12,7 +15,9 @@ struct DeeplinkApp {
     QString type;
     QString value;
 
-    static std::optional<DeeplinkApp> fromAppArgs(const QStringList& args);
+    // With a first argument that is no deep link, *rejection (when given) says why, without
+    // repeating the argument; it is left empty when there is no argument at all.
+    static std::optional<DeeplinkApp> fromAppArgs(const QStringList& args, QString* rejection = nullptr);
     // "<type>: <value>"
     QString toString() const { return type + QStringLiteral(": ") + value; }
 

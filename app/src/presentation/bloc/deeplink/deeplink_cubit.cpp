@@ -15,9 +15,13 @@ bool DeeplinkCubit::waitsOn(const QString& firstPath)
 
 void DeeplinkCubit::handleDeeplink(const QStringList& args)
 {
-    const std::optional<DeeplinkApp> link = DeeplinkApp::fromAppArgs(args);
-    if (!link)
+    QString rejection;
+    const std::optional<DeeplinkApp> link = DeeplinkApp::fromAppArgs(args, &rejection);
+    if (!link) {
+        if (!rejection.isEmpty())
+            log_.info(QStringLiteral("deeplink_cubit handleDeeplink ignored: ") + rejection);
         return;
+    }
     if (link->type == QLatin1String("promocode")) {
         emit(DeeplinkState{link->value});
         _handlePromocodeDeeplink();

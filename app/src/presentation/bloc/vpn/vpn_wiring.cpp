@@ -112,11 +112,14 @@ public:
 
     QCoro::Task<bool> probe(QString url) override
     {
-        // A fresh client: fresh connections, none of the backend's interceptors.
+        // A fresh client: fresh connections, none of the backend's interceptors. The answer's
+        // status is all the probe needs: its body, a whole web page, is not read.
         const std::unique_ptr<HttpClient> client = probeClients_();
         bool reached = false;
         try {
-            co_await client->send(HttpRequest::get(QUrl(url)));
+            HttpRequest request = HttpRequest::get(QUrl(url));
+            request.headOnly = true;
+            co_await client->send(std::move(request));
             reached = true;
         } catch (const HttpError&) {
         }

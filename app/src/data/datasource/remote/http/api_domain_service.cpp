@@ -140,6 +140,9 @@ QCoro::Task<> ApiDomainService::checkAndSaveBestDomain(std::optional<QStringList
     std::exception_ptr failure;
     try {
         auto end = std::make_shared<RaceEnd>(list.size());
+        // Ends the probes still running once the race is decided, so that none goes on
+        // receiving, or records its time into a later race.
+        auto losers = std::make_shared<HttpCancelToken>();
         {
             // One client for the race's probes, so that a long list costs one network thread and one
             // connection per origin rather than a client each; a new one per race, so that every
@@ -147,10 +150,12 @@ QCoro::Task<> ApiDomainService::checkAndSaveBestDomain(std::optional<QStringList
             // and deleted from the event loop once its last probe is done.
             const std::shared_ptr<HttpClient> client(raceClients_().release(), [](HttpClient* c) { c->deleteLater(); });
             for (const QString& domain : list)
-                runDetached(_checkIsDomainAvailable(domain, client, results_, log_, [end](bool succeeded) { end->probeEnded(succeeded); }),
+                runDetached(_checkIsDomainAvailable(domain, client, losers, results_, log_,
+                                                    [end](bool succeeded) { end->probeEnded(succeeded); }),
                             QStringLiteral("api_domain_service _checkIsDomainAvailable"));
         }
         co_await end->wait(limit);
+        losers->cancel();
         if (log_)
             log_->debug(QStringLiteral("api_domain_service проверка заняла %1ms").arg(_getElapsedTimeInMs(stopwatch), 0, 'f', 2));
         co_await _saveBestDomain();
@@ -168,15 +173,21 @@ QCoro::Task<> ApiDomainService::checkAndSaveBestDomain(std::optional<QStringList
 }
 
 QCoro::Task<> ApiDomainService::_checkIsDomainAvailable(QString domain, std::shared_ptr<HttpClient> client,
-                                                        std::shared_ptr<DomainTimes> results, QPointer<LogHub> log,
-                                                        std::function<void(bool)> done)
+                                                        std::shared_ptr<HttpCancelToken> raceEnd, std::shared_ptr<DomainTimes> results,
+                                                        QPointer<LogHub> log, std::function<void(bool)> done)
 {
     const Stopwatch stopwatch;
     bool succeeded = false;
     try {
-        co_await client->send(HttpRequest::get(QUrl(domain + QStringLiteral("/healthcheck"))));
+        HttpRequest request = HttpRequest::get(QUrl(domain + QStringLiteral("/healthcheck")));
+        request.cancelToken = raceEnd;
+        co_await client->send(std::move(request));
         results->record(domain, _getElapsedTimeInMs(stopwatch));
         succeeded = true;
+    } catch (const HttpError&) {
+        // A probe ended by its race's end was only slower than the winner.
+        if (log && !raceEnd->isCancelled())
+            log->debug(QStringLiteral("api_domain_service недоступный домен = ") + domain);
     } catch (...) {
         if (log)
             log->debug(QStringLiteral("api_domain_service недоступный домен = ") + domain);

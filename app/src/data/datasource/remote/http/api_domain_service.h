@@ -17,8 +17,10 @@
 //                            fallback domain are tried, each at most once per run. Never throws,
 //                            except for an empty list.
 //
-// A probe is not cancelled when its race ends: it may still record its time later, into the
-// map of whatever race runs then. The chosen domain is written to ApiConstant::baseApiUrl.
+// The probes still running when their race ends are cancelled then (and not logged as
+// unavailable): none goes on receiving, or records its time into a later race. A probe's answer
+// is bounded (kMaxProbeAnswerBytes); a larger one fails that probe. The chosen domain is written
+// to ApiConstant::baseApiUrl.
 //
 // Spreadsheet lines are used only when they are https origins (see sheetOrigin), each once and
 // at most the first kMaxSheetOrigins of them, so a race on such a list opens at most that many
@@ -99,7 +101,9 @@ private:
     [[nodiscard]] QCoro::Task<QString> _getFallbackDomain();
     [[nodiscard]] QCoro::Task<std::optional<QString>> _getSavedDomainFromStorage();
     // Calls done(true) when the domain answered and its time is recorded, done(false) otherwise.
-    [[nodiscard]] static QCoro::Task<> _checkIsDomainAvailable(QString domain, std::shared_ptr<HttpClient> client, std::shared_ptr<DomainTimes> results,
+    // raceEnd is cancelled when the race ends.
+    [[nodiscard]] static QCoro::Task<> _checkIsDomainAvailable(QString domain, std::shared_ptr<HttpClient> client,
+                                                 std::shared_ptr<HttpCancelToken> raceEnd, std::shared_ptr<DomainTimes> results,
                                                  QPointer<LogHub> log, std::function<void(bool succeeded)> done);
     static double _getElapsedTimeInMs(const Stopwatch& stopwatch);
     [[nodiscard]] QCoro::Task<> _saveBestDomain();

@@ -22,8 +22,6 @@ QCoro::Task<HttpResponse> DioService::request(HttpClient& client, HttpRequest re
                                               std::function<QString(int)> otherSuccess) const
 {
     std::optional<HttpError> failure;
-    if (!request.download && !request.maxBodyBytes)
-        request.maxBodyBytes = kMaxAnswerBytes;
     try {
         HttpResponse response = co_await client.send(std::move(request));
         if (response.statusCode != 200 && otherSuccess)

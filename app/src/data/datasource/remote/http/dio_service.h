@@ -39,12 +39,13 @@ public:
     // Logs the context and the failure's answer at debug level and maps the failure; never throws.
     DioErrorModel handleException(const HttpError& error, const QString& context) const;
 
-    // A backend answer kept in memory is bounded (kMaxAnswerBytes unless the request sets its own
-    // bound): a larger one fails as "the answer is larger than <N> bytes", without its body.
+    // A backend answer is bounded by the client (kMaxAnswerBytes, the default, unless the request
+    // sets its own bound): a larger one fails as "the answer is larger than <N> bytes", without
+    // its body.
     [[nodiscard]] QCoro::Task<HttpResponse> request(HttpClient& client, HttpRequest request, QString context,
                                       std::function<QString(int status)> otherSuccess = {}) const;
 
-    static constexpr qint64 kMaxAnswerBytes = 8 << 20;
+    static constexpr qint64 kMaxAnswerBytes = HttpClientOptions::kDefaultMaxBodyBytes;
 
 private:
     LanguageCode languageCode_;

@@ -4,23 +4,31 @@
 
 HttpClientOptions httpClientOptions(HttpClientRole role)
 {
+    HttpClientOptions options;
     switch (role) {
     case HttpClientRole::backend:
     case HttpClientRole::helpDesk:
-    case HttpClientRole::relay:
     case HttpClientRole::download:
-    case HttpClientRole::portalProbe:
         return HttpClientOptions::timed();
-    case HttpClientRole::domainRace: {
-        HttpClientOptions options;
+    case HttpClientRole::relay:
+        options = HttpClientOptions::timed();
+        options.maxBodyBytes = kMaxRelayAnswerBytes;
+        return options;
+    case HttpClientRole::portalProbe:
+        options = HttpClientOptions::timed();
+        options.maxBodyBytes = kMaxProbeAnswerBytes;
+        return options;
+    case HttpClientRole::domainRace:
         options.timeouts = [] { return HttpTimeouts{timings().healthCheckProbeTimeout, std::nullopt, timings().healthCheckProbeTimeout}; };
+        options.maxBodyBytes = kMaxProbeAnswerBytes;
+        return options;
+    case HttpClientRole::speedtest:
+        options.maxBodyBytes = kMaxSpeedtestBytes;
+        return options;
+    case HttpClientRole::domainSheet:
         return options;
     }
-    case HttpClientRole::speedtest:
-    case HttpClientRole::domainSheet:
-        return HttpClientOptions{};
-    }
-    return HttpClientOptions{};
+    return options;
 }
 
 HttpClientFactory httpClientFactory(HttpClientRole role)

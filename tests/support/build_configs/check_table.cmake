@@ -1,0 +1,32 @@
+# What the configure-time check finds in each configuration of a table:
+#   cmake -DZANTO_SOURCE=<repository> -P check_table.cmake
+include(${ZANTO_SOURCE}/config/build_config_check.cmake)
+set(here ${CMAKE_CURRENT_LIST_DIR})
+set(failures "")
+
+# check(<file> <expected problem>...)
+function(check file)
+  zanto_build_config_problems(${file} found)
+  if(NOT "${found}" STREQUAL "${ARGN}")
+    set(failures "${failures}\n${file}:\n  found:    ${found}\n  expected: ${ARGN}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+check(${ZANTO_SOURCE}/config/build_config.example.json)
+check(${ZANTO_SOURCE}/tests/support/standin_backend/demo_build_config.json)
+check(${here}/http_origin.json "API_DEV_URL is not an https address (http:)")
+check(${here}/trusted_cert.json "PAYMENT_PAGE_TRUSTED_CERT_SHA256 trusts a certificate of its own")
+# Every key's value is looked at, in the keys' sorted order; mailto: and plain texts are no addresses.
+check(${here}/plain_addresses.json
+  "CHAT_AND_DOC_LINK is not an https address (http:)"
+  "DEVICE_LINK_BASE_URL is not an https address (ws:)"
+  "GLITCH_DSN_DESKTOP is not an https address (http:)"
+  "MIRRORS.FALLBACK[1] is not an https address (ftp:)"
+  "REFERRAL_PROGRAM is an address without a scheme"
+  "SPEEDTEST_LARGE_FILE_URL is not an https address (http:)")
+# Marked as the demo configuration, the same addresses pass.
+check(${here}/plain_addresses_demo.json)
+
+if(failures)
+  message(FATAL_ERROR "The check found other problems than expected:${failures}")
+endif()
