@@ -191,6 +191,7 @@ inline QString saveRoadPicture(const QImage& picture, const QString& name)
 constexpr quint32 kReturn = 0xff0d;
 constexpr quint32 kSpace = 0x20;
 constexpr quint32 kTab = 0xff09;
+constexpr quint32 kEscape = 0xff1b;
 constexpr quint32 kShift = 0xffe1;
 constexpr quint32 kLeft = 0xff51;
 constexpr quint32 kUp = 0xff52;
