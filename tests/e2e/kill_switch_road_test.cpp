@@ -11,27 +11,19 @@
 
 namespace {
 
-QList<QJsonObject> coreRuns(const QString& folder)
+// Whether the connect button's session timer (its "00:00:01" line) has changed ticks times.
+bool sessionTimerTicked(VncClient& vnc, int ticks)
 {
-    QList<QJsonObject> runs;
-    QFile file(QDir(folder).filePath(QStringLiteral("xray.runs.jsonl")));
-    if (file.open(QIODevice::ReadOnly))
-        for (const QByteArray& line : file.readAll().split('\n'))
-            if (!line.trimmed().isEmpty())
-                runs << QJsonDocument::fromJson(line).object();
-    return runs;
-}
-
-// The Netherlands tile of the server list, the row above Germany's (at 545).
-constexpr int kNetherlandsTileY = 487;
-
-bool processAlive(qint64 pid) { return pid > 0 && ::kill(pid_t(pid), 0) == 0; }
-
-// The outbound the core of a run was started with (the picked server's location).
-QString serverOf(const QJsonObject& run)
-{
-    const QJsonObject config = QJsonDocument::fromJson(run.value("config").toString().toUtf8()).object();
-    return config.value("route").toObject().value("final").toString();
+    const QRect timer(160, 222, 90, 26);
+    QImage last = vnc.picture(timer);
+    int seen = 0;
+    return waitUntil([&] {
+        const QImage now = vnc.picture(timer);
+        if (!now.isNull() && now != last)
+            ++seen;
+        last = now;
+        return seen >= ticks;
+    }, 30000);
 }
 
 } // namespace
@@ -58,6 +50,8 @@ TEST(KillSwitchRoad, AKilledCoreThenAConnectAndTwoServerSwitchesLeaveOneCoreOfTh
     ASSERT_TRUE(waitUntil([&] { return coreRuns(program).size() == 1; }, 30000)) << client.out.toStdString();
     ASSERT_TRUE(waitUntil(connected, 30000)) << client.out.toStdString();
     const qint64 killed = coreRuns(program).first().value("pid").toInteger();
+    // The connect button takes one press per 2 s: its session timer counts two seconds first.
+    ASSERT_TRUE(sessionTimerTicked(vnc, 2)) << "the session timer";
     qsizetype at = client.out.size();
     ::kill(pid_t(killed), SIGKILL);
     // The block cannot start without netsh: the error is shown (the server-error popup) and
@@ -70,7 +64,8 @@ TEST(KillSwitchRoad, AKilledCoreThenAConnectAndTwoServerSwitchesLeaveOneCoreOfTh
     ASSERT_TRUE(client.saysAfter(at, "route pop popup: /home -> /home")) << client.out.toStdString();
 
     // Connect again with the connect button, then pick Germany and then the Netherlands from the
-    // list while connected.
+    // list while connected. The selected server stands first in the list, so each pick is the
+    // tile below it, the second of the list.
     struct Step {
         const char* name;
         QPoint click;
@@ -79,18 +74,21 @@ TEST(KillSwitchRoad, AKilledCoreThenAConnectAndTwoServerSwitchesLeaveOneCoreOfTh
     const std::vector<Step> steps{
         {"connect", QPoint(205, 315), QString()},
         {"switch to Germany", QPoint(585, 545), QStringLiteral("de-fra")},
-        {"switch to the Netherlands", QPoint(585, kNetherlandsTileY), QStringLiteral("nl-ams")},
+        {"switch to the Netherlands", QPoint(585, 545), QStringLiteral("nl-ams")},
     };
     qint64 previous = killed;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
+        // The list, too, takes one pick per 2 s: the last switch's pause and a tick of the timer.
+        if (&step != &steps.front())
+            ASSERT_TRUE(sessionTimerTicked(vnc, 1)) << "the session timer";
         const int runs = int(coreRuns(program).size());
+        const qsizetype asked = road.backend.out.size();
         vnc.click(step.click.x(), step.click.y());
         ASSERT_TRUE(waitUntil([&] { return coreRuns(program).size() == runs + 1; }, 30000)) << client.out.toStdString();
-        const QJsonObject run = coreRuns(program).last();
-        const qint64 pid = run.value("pid").toInteger();
+        const qint64 pid = coreRuns(program).last().value("pid").toInteger();
         if (!step.server.isEmpty())
-            EXPECT_EQ(serverOf(run), step.server);
+            EXPECT_TRUE(road.backend.saysAfter(asked, "/" + step.server.toUtf8())) << road.backend.out.toStdString();
         ASSERT_TRUE(waitUntil(connected, 30000)) << client.out.toStdString();
         EXPECT_TRUE(waitUntil([&] { return !processAlive(previous); }, 30000)) << "the old core still runs";
         EXPECT_TRUE(processAlive(pid));

@@ -156,14 +156,19 @@ int wmain()
             SetEnvironmentVariableW(L"ZANTO_HANDOVER_EXIT", installerExit);
             DeleteFileW(record.c_str());
             CHECK(runToTheEnd(line, folder));
-            const std::vector<std::string> ran = lines(record);
+            // Wine may report the job empty while cmd hands over to the script's own console.
+            std::vector<std::string> ran = lines(record);
+            for (int wait = 0; ran.size() < 3 && wait < 600; ++wait) {
+                Sleep(50);
+                ran = lines(record);
+            }
             for (const std::string& entry : ran)
                 std::printf("  ran %s\n", entry.c_str());
             CHECK(ran.size() == 3);
             if (ran.size() != 3)
                 continue;
             CHECK(ran[0].rfind(utf8(chcp) + "|", 0) == 0);
-            CHECK(ran[0].find(" 65001|") != std::string::npos);
+            CHECK(ran[0].find("\\chcp.com\" 65001") != std::string::npos);
             CHECK(ran[1].rfind(utf8(powershell) + "|", 0) == 0);
             CHECK(ran[1].find(" -NoProfile ") != std::string::npos);
             CHECK(ran[1].find(command) != std::string::npos);
