@@ -6,6 +6,7 @@
 #include "engine/engine_application.h"
 #include "host/exit_codes.h"
 #include "host/host_window.h"
+#include "host/process_environment.h"
 #include "zanto_version.h"
 
 #include <QLoggingCategory>
@@ -56,6 +57,8 @@ void warnWhenProgramFolderIsOpen()
 
 int main(int argc, char** argv)
 {
+    // What Qt and the web engine load comes from the program folder, not from the environment.
+    secureProcessEnvironment();
 #if defined(_WIN32)
     // Libraries load only from System32 and the program folder, never from the working folder.
     win32::restrictLibrarySearchPath();
@@ -76,6 +79,7 @@ int main(int argc, char** argv)
     // The web view needs a shared OpenGL context; it must be set before the application object.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     EngineApplication app(argc, argv);
+    securePluginSearch();
     QCoreApplication::setApplicationName(QStringLiteral("Zanto VPN"));
     QCoreApplication::setOrganizationName(QStringLiteral("Zanto"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(kZantoFullVersion));

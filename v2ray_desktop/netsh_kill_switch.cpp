@@ -4,8 +4,10 @@
 // Exit codes: a failed add or IPv6 step is named in the result. `delete rule` also fails for a
 // rule that is not there, which is the goal of a lift, so its exit code says nothing; whether the
 // lift worked is asked afterwards with `show rule`, which exits 0 only when a rule of that name
-// exists. A step that cannot be started or is killed at its time limit may still have done its
-// work, so a lift that stops at one leaves the rules counted as present.
+// exists. A step that is killed at its time limit may still have done its work, so a lift that
+// stops at one leaves the rules counted as present; a step that could not be started did nothing,
+// but a lift that stops there has not removed the rules either. IPv6 counts as back on only once
+// its step has ended with 0.
 
 #include "tunnel_ports.h"
 
@@ -51,12 +53,16 @@ public:
             addRule(prefix + QStringLiteral("_dns"), {QStringLiteral("dir=out"), QStringLiteral("action=block"),
                                                       QStringLiteral("protocol=UDP"), QStringLiteral("remoteport=53")}),
         };
+        constexpr qsizetype kOutgoing = 0, kIpv6 = 2;
         KillSwitchResult result;
-        for (const QStringList& step : steps) {
-            const std::optional<int> exitCode = co_await runStep(step, result, true);
-            if (&step == &steps.first())
-                result.outgoingBlocked = exitCode == 0;
-            if (!exitCode)
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const Outcome outcome = co_await runStep(steps[i], result, true);
+            result.started = result.started || outcome.started;
+            if (i == kOutgoing)
+                result.outgoingBlocked = outcome.exitCode == 0;
+            if (i == kIpv6)
+                result.ipv6Off = outcome.started;
+            if (!outcome.exitCode)
                 break;
         }
         co_return result;
@@ -70,16 +76,22 @@ public:
             {ipv6State("enabled"), true},
             {ruleCommand("delete", prefix + QStringLiteral("_dns")), false},
         };
+        constexpr qsizetype kIpv6 = 2;
         KillSwitchResult result;
-        for (const auto& [step, exitCodeCounts] : steps) {
-            if (!co_await runStep(step, result, exitCodeCounts)) {
+        result.ipv6Off = true;
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const Outcome outcome = co_await runStep(steps[i].first, result, steps[i].second);
+            result.started = result.started || outcome.started;
+            if (i == kIpv6)
+                result.ipv6Off = outcome.exitCode != 0;
+            if (!outcome.exitCode) {
                 result.rulesPresent = true;
                 co_return result;
             }
         }
         for (const QString& suffix : kRuleSuffixes) {
             const QStringList show = ruleCommand("show", prefix + suffix);
-            const std::optional<int> exitCode = co_await runStep(show, result, false);
+            const std::optional<int> exitCode = (co_await runStep(show, result, false)).exitCode;
             if (exitCode == 0)
                 result.failures << QStringLiteral("rule %1 is still present").arg(prefix + suffix);
             if (exitCode == 0 || !exitCode)
@@ -97,19 +109,26 @@ public:
     }
 
 private:
-    // The step's exit code, or none when it could not be started or did not end in time; a
-    // non-zero exit counts as a failure only where `exitCodeCounts`.
-    QCoro::Task<std::optional<int>> runStep(QStringList step, KillSwitchResult& result, bool exitCodeCounts)
+    struct Outcome {
+        bool started = true;          // false: the command could not be started, it did nothing
+        std::optional<int> exitCode;  // none when it could not be started or did not end in time
+    };
+
+    // A non-zero exit counts as a failure only where `exitCodeCounts`.
+    QCoro::Task<Outcome> runStep(QStringList step, KillSwitchResult& result, bool exitCodeCounts)
     {
         const QString name = QStringLiteral("netsh ") + step.join(QLatin1Char(' '));
         try {
             const ToolResult r = co_await tools_.run(kNetsh, step);
             if (exitCodeCounts && r.exitCode != 0)
                 result.failures << QStringLiteral("%1: exit code %2").arg(name).arg(r.exitCode);
-            co_return r.exitCode;
+            co_return Outcome{.exitCode = r.exitCode};
+        } catch (const ToolNotStarted& e) {
+            result.failures << name + QStringLiteral(": ") + errorText(e);
+            co_return Outcome{.started = false};
         } catch (const std::exception& e) {
             result.failures << name + QStringLiteral(": ") + errorText(e);
-            co_return std::nullopt;
+            co_return Outcome{};
         }
     }
 

@@ -9,7 +9,8 @@
 //                                   have left behind)
 // block and unblock never throw: a command that runs and fails does not stop the sequence, and one
 // that cannot be started or outlives its time limit ends it (the rest is skipped); either is
-// named in the result's failures. isBlocked throws when a command cannot be started.
+// named in the result's failures. A command that could not be started changed nothing; one that
+// outlived its limit may have done its work. isBlocked throws when a command cannot be started.
 //
 // TunnelAdapterPort::list()           the machine's network adapters as the plugin library gives them
 // TunnelAdapterPort::remove(instanceId) removes one device (on a worker thread); true on success
@@ -24,8 +25,12 @@
 
 struct KillSwitchResult {
     QStringList failures;         // the steps that failed, in order, each "<step>: <why>"
+    bool started = false;         // some command was started, so the firewall or IPv6 may have changed
     bool outgoingBlocked = false; // after a block: the outgoing rule's add succeeded
     bool rulesPresent = false;    // after a lift: a rule of the block is, or may still be, there
+    // After a block: the step that turns IPv6 off was started. After a lift: IPv6 is, or may
+    // still be, off (the step that turns it on did not run or did not end with 0).
+    bool ipv6Off = false;
 };
 
 class KillSwitchPort {

@@ -49,6 +49,7 @@ QString V2rayDesktop::executablePath() const { return QDir(programFolder_).fileP
 QString V2rayDesktop::filesFolder() const { return privateFolderOf(programFolder_); }
 QString V2rayDesktop::configPath() const { return QDir(filesFolder()).filePath(kConfigFileName); }
 QString V2rayDesktop::pidFilePath() const { return QDir(filesFolder()).filePath(kPidFileName); }
+QString V2rayDesktop::ipv6MarkerPath() const { return QDir(programFolder_).filePath(kIpv6MarkerFileName); }
 
 bool V2rayDesktop::holdsCore() const { return current_ != nullptr; }
 
@@ -365,16 +366,21 @@ QCoro::Task<> V2rayDesktop::_triggerKillSwitch()
         reportError(QStringLiteral("[killswitch] Ошибка активации: no kill switch"));
         co_return;
     }
-    // From the first add on, a rule may be in place, whatever the commands report.
-    killSwitchArmed_ = true;
     const quint64 endedGeneration = generation_;
     const KillSwitchResult result = co_await ports_.killSwitch->block(kRuleNamePrefix);
     if (!self)
         co_return;
+    // Once a command has run, a rule may be in place whatever it reported; one that could not be
+    // started added nothing.
+    if (result.started)
+        killSwitchArmed_ = true;
+    if (result.ipv6Off)
+        rememberIpv6Off(true);
     // The user connected again while the rules went in: the lift of that connect may have run
     // before the last rule was added, and the new core's traffic must flow.
     if (generation_ != endedGeneration && current_ && !current_->stopReported) {
-        co_await resetKillSwitch();
+        if (killSwitchArmed_)
+            co_await resetKillSwitch();
         co_return;
     }
     if (result.failures.isEmpty())
@@ -397,7 +403,10 @@ QCoro::Task<> V2rayDesktop::resetKillSwitch()
         co_return;
     if (result.failures.isEmpty())
         reportLog(QStringLiteral("[killswitch] Неактивен"));
-    if (!result.rulesPresent) {
+    if (!result.ipv6Off)
+        rememberIpv6Off(false);
+    // Lifted only once no rule is left and IPv6 is back on.
+    if (!result.rulesPresent && !result.ipv6Off) {
         killSwitchArmed_ = false;
         if (callbacks_.killSwitch)
             callbacks_.killSwitch(false);
@@ -409,21 +418,43 @@ QCoro::Task<> V2rayDesktop::resetKillSwitch()
 QCoro::Task<> V2rayDesktop::checkKillSwitchLeftover()
 {
     QPointer<V2rayDesktop> self(this);
+    // IPv6 that an earlier run turned off and could not turn on again: the block is still there.
+    const bool ipv6Off = QFileInfo::exists(ipv6MarkerPath());
+    if (ipv6Off)
+        killSwitchArmed_ = true;
     try {
         if (!ports_.killSwitch)
             throw Exception(QStringLiteral("no kill switch"));
         const bool blocked = co_await ports_.killSwitch->isBlocked(kRuleNamePrefix);
-        if (!self || !blocked)
+        if (!self)
             co_return;
-        killSwitchArmed_ = true;
-        reportLog(QStringLiteral("[killswitch] Активен"));
-        if (callbacks_.killSwitch)
-            callbacks_.killSwitch(true);
+        if (blocked) {
+            killSwitchArmed_ = true;
+            reportLog(QStringLiteral("[killswitch] Активен"));
+            if (callbacks_.killSwitch)
+                callbacks_.killSwitch(true);
+            co_return;
+        }
     } catch (const std::exception& e) {
         // Not knowing is no block to show; the next lift still runs when one is armed.
         if (self)
             reportLog(QStringLiteral("v2ray_desktop checkKillSwitchLeftover error: ") + errorText(e));
+        co_return;
     }
+    // No rule blocks traffic: IPv6 is turned on again now rather than at the next connect.
+    if (ipv6Off)
+        co_await resetKillSwitch();
+}
+
+void V2rayDesktop::rememberIpv6Off(bool off)
+{
+    const QString path = ipv6MarkerPath();
+    if (off == QFileInfo::exists(path))
+        return;
+    QFile marker(path);
+    const bool done = off ? marker.open(QIODevice::WriteOnly) : marker.remove();
+    if (!done)
+        reportLog(QStringLiteral("v2ray_desktop rememberIpv6Off error: %1: %2").arg(kIpv6MarkerFileName, marker.errorString()));
 }
 
 QCoro::Task<std::optional<qint64>> V2rayDesktop::liveCorePid()

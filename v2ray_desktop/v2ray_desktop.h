@@ -9,15 +9,18 @@
 // user asking (and the setting given with the start was on), re-attaches at start-up to a core
 // that an earlier run left running, and removes stale tunnel adapters.
 //
-// Kill switch: arming counts the block as in place (isKillSwitchArmed) from its first command on,
-// since any rule may have been added, and reports killSwitch(true) only when the outgoing rule's
-// add succeeded: only then is traffic blocked. Any failed step gives the error
-// "[killswitch] Ошибка активации: <failed steps>" instead of the log "[killswitch] Активен"; a
-// command that cannot be started or outlives its limit also ends the sequence. Lifting reports
-// killSwitch(false) and ends the armed count unless a rule is, or may still be, present
-// afterwards, and "[killswitch] Ошибка сброса: ..." for any failed step. At start-up
+// Kill switch: arming counts the block as in place (isKillSwitchArmed) once one of its commands
+// has run, since any rule may have been added then (a command that could not be started added
+// nothing), and reports killSwitch(true) only when the outgoing rule's add succeeded: only then
+// is traffic blocked. Any failed step gives the error "[killswitch] Ошибка активации: <failed
+// steps>" instead of the log "[killswitch] Активен"; a command that cannot be started or outlives
+// its limit also ends the sequence. Lifting reports killSwitch(false) and ends the armed count
+// only when afterwards no rule is, or may still be, present and IPv6 is on again, and gives
+// "[killswitch] Ошибка сброса: ..." for any failed step; otherwise the block stays counted, so
+// the next lift and the next connect try again. IPv6 turned off by a block is remembered in
+// <program folder>/killswitch_ipv6_off until a lift has turned it on, across runs. At start-up
 // checkKillSwitchLeftover() reports killSwitch(true), and counts the block as armed, when rules
-// of an earlier run are there.
+// of an earlier run are there; when only IPv6 was left off it lifts the block at once.
 //
 // Stale adapters: only adapters whose whole name is tun<digits>, and none while a core of ours is
 // running (held, or a live core named by xray.pid, which a re-attach will take over together
@@ -103,6 +106,7 @@ public:
     QString filesFolder() const; // the owner-only folder of config.json, xray.log and xray.pid
     QString configPath() const;
     QString pidFilePath() const;
+    QString ipv6MarkerPath() const;
 
     // The platform's ports for a program folder: the core's processes, netsh through tools, and
     // the adapters through the plugin library loaded in this process.
@@ -111,6 +115,7 @@ public:
     static inline const QString kRuleNamePrefix = QStringLiteral("KillSwitch");
     static inline const QString kPidFileName = QStringLiteral("xray.pid");
     static inline const QString kConfigFileName = QStringLiteral("config.json");
+    static inline const QString kIpv6MarkerFileName = QStringLiteral("killswitch_ipv6_off");
 
 private:
     struct CoreRun;
@@ -125,6 +130,7 @@ private:
     bool _stopMainXRayProcess();
     [[nodiscard]] QCoro::Task<bool> _stopRestoredXRayProcess();
     [[nodiscard]] QCoro::Task<> _triggerKillSwitch();
+    void rememberIpv6Off(bool off);
     [[nodiscard]] QCoro::Task<QStringList> _getTunInterfaces();
     [[nodiscard]] QCoro::Task<std::optional<qint64>> liveCorePid();
     // The record of xray.pid when it names a running core; a record that names none is deleted.

@@ -52,9 +52,9 @@ QString SystemTools::programPath(const QString& tool) const
 {
     static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_.-]*$"));
     if (folder_.isEmpty())
-        throw Exception(QStringLiteral("system tool folder is not set, %1 is not available").arg(tool));
+        throw ToolNotStarted(QStringLiteral("system tool folder is not set, %1 is not available").arg(tool));
     if (!plainName.match(tool).hasMatch() || tool.contains(QStringLiteral("..")))
-        throw Exception(QStringLiteral("not a system tool name: %1").arg(tool));
+        throw ToolNotStarted(QStringLiteral("not a system tool name: %1").arg(tool));
     const QString folder = QFileInfo(folder_).absoluteFilePath();
     return QDir::cleanPath(folder + QLatin1Char('/') + tool + executableSuffix());
 }
@@ -63,7 +63,7 @@ QCoro::Task<ToolResult> SystemTools::run(QString tool, QStringList arguments, QL
 {
     const QString program = programPath(tool);
     if (!QFileInfo(program).isFile())
-        throw Exception(QStringLiteral("%1 not found").arg(QDir::toNativeSeparators(program)));
+        throw ToolNotStarted(QStringLiteral("%1 not found").arg(QDir::toNativeSeparators(program)));
 
     auto process = std::make_unique<QProcess>();
     process->setProgram(program);
@@ -74,12 +74,13 @@ QCoro::Task<ToolResult> SystemTools::run(QString tool, QStringList arguments, QL
             variables.insert(name, value);
         process->setProcessEnvironment(variables);
     }
+    process->setWorkingDirectory(workingFolder());
     process->setProcessChannelMode(QProcess::SeparateChannels);
     process->setStandardInputFile(QProcess::nullDevice());
     process->start();
     const bool started = co_await awaitProcessStart(*process);
     if (!started)
-        throw Exception(QStringLiteral("%1 could not be started: %2").arg(tool, process->errorString()));
+        throw ToolNotStarted(QStringLiteral("%1 could not be started: %2").arg(tool, process->errorString()));
 
     const auto timeout = timings().systemToolTimeout;
     const bool finished = co_await qCoro(*process).waitForFinished(timeout);

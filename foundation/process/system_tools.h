@@ -9,13 +9,20 @@
 // absolute path; it is started directly with its argument list, never through a shell, so no
 // argument is ever interpreted as command text. run() completes once the tool has exited and
 // returns its exit code and output (on Windows each argument is written so that cmd.exe reads
-// it back unchanged, see platform/win32/command_line_win32.h); it throws (Exception) when the folder is not set, the name is
-// not a plain file name, the program is missing or cannot start, or it outlives
-// timings().systemToolTimeout (it is then killed).
+// it back unchanged, see platform/win32/command_line_win32.h). It throws ToolNotStarted when the
+// folder is not set, the name is not a plain file name, or the program is missing or cannot
+// start (nothing ran), and Exception when the tool outlives timings().systemToolTimeout (it is
+// then killed, and may have done its work).
+//
+// Every tool runs in one fixed working folder (workingFolder()), never in the folder this
+// process was started from, so that nothing a tool (or a script run by cmd.exe) looks up by a
+// bare name can come from a folder the user chose.
 //
 // The tool folder is a setting: the program sets it to the system folder at start-up; tests point
 // it at the recording stand-ins of tests/support. An unset folder fails every run, so a test
 // that forgot to set one can never reach a real system tool.
+
+#include "foundation/core/app_error.h"
 
 #include <QByteArray>
 #include <QString>
@@ -29,6 +36,12 @@ class QProcess;
 // Waits until a process that start() was called on is running (true) or has failed to start
 // (false). QCoro's own start wait misses a failed start and runs into its timeout.
 [[nodiscard]] QCoro::Task<bool> awaitProcessStart(QProcess& process);
+
+// A tool that did not run at all; its text is that of an Exception.
+class ToolNotStarted : public Exception {
+public:
+    using Exception::Exception;
+};
 
 struct ToolResult {
     int exitCode = 0;
@@ -55,6 +68,8 @@ public:
     static QString systemToolFolder();
     // ".exe" on Windows, "" elsewhere.
     static QString executableSuffix();
+    // The working folder of every tool: System32 on Windows, "/" elsewhere.
+    static QString workingFolder();
 
 private:
     // The argument list as the platform hands it over: on Windows written out by

@@ -5,5 +5,6 @@
 // No Windows tools exist here: runs fail as a missing command would.
 QString SystemTools::systemToolFolder() { return {}; }
 QString SystemTools::executableSuffix() { return {}; }
+QString SystemTools::workingFolder() { return QStringLiteral("/"); }
 
 void SystemTools::setArguments(QProcess& process, const QStringList& arguments) { process.setArguments(arguments); }

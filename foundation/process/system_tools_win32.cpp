@@ -16,6 +16,7 @@ QString SystemTools::systemToolFolder()
 }
 
 QString SystemTools::executableSuffix() { return QStringLiteral(".exe"); }
+QString SystemTools::workingFolder() { return systemToolFolder(); }
 
 void SystemTools::setArguments(QProcess& process, const QStringList& arguments)
 {

@@ -11,23 +11,6 @@
 
 #include <csignal>
 
-namespace {
-
-QList<QJsonObject> coreRuns(const QString& folder)
-{
-    QList<QJsonObject> runs;
-    QFile file(QDir(folder).filePath(QStringLiteral("xray.runs.jsonl")));
-    if (file.open(QIODevice::ReadOnly))
-        for (const QByteArray& line : file.readAll().split('\n'))
-            if (!line.trimmed().isEmpty())
-                runs << QJsonDocument::fromJson(line).object();
-    return runs;
-}
-
-bool processAlive(qint64 pid) { return pid > 0 && ::kill(pid_t(pid), 0) == 0; }
-
-} // namespace
-
 TEST(ConnectRoad, FromTheStartToConnectedAndBackWithTheRewrittenConfiguration)
 {
     TempFolders temp;

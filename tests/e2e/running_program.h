@@ -23,6 +23,8 @@
 
 #include <optional>
 
+#include <csignal>
+
 
 inline const QString kProgramDir = QStringLiteral(ZANTO_TEST_PROGRAM_DIR);
 
@@ -60,6 +62,20 @@ inline void placeStandinProgram(const QString& folder)
     ASSERT_TRUE(QFile::copy(QStringLiteral(ZANTO_FAKE_CORE_BINARY), folder + QStringLiteral("/xray")));
     QFile::setPermissions(folder + QStringLiteral("/xray"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
+
+// One record per start of the stand-in core in the program folder: pid, argv, cwd, config.
+inline QList<QJsonObject> coreRuns(const QString& folder)
+{
+    QList<QJsonObject> runs;
+    QFile file(QDir(folder).filePath(QStringLiteral("xray.runs.jsonl")));
+    if (file.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : file.readAll().split('\n'))
+            if (!line.trimmed().isEmpty())
+                runs << QJsonDocument::fromJson(line).object();
+    return runs;
+}
+
+inline bool processAlive(qint64 pid) { return pid > 0 && ::kill(pid_t(pid), 0) == 0; }
 
 // The demo data without its backend notifications, whose popups would come before the roads'.
 inline QJsonObject roadDemoData()
@@ -191,6 +207,7 @@ inline QString saveRoadPicture(const QImage& picture, const QString& name)
 constexpr quint32 kReturn = 0xff0d;
 constexpr quint32 kSpace = 0x20;
 constexpr quint32 kTab = 0xff09;
+constexpr quint32 kEscape = 0xff1b;
 constexpr quint32 kShift = 0xffe1;
 constexpr quint32 kLeft = 0xff51;
 constexpr quint32 kUp = 0xff52;

@@ -36,6 +36,10 @@ TEST(SystemToolsTest, RunsTheToolByAbsolutePathWithArgumentsVerbatim)
     ASSERT_EQ(f.commands().size(), 1);
     EXPECT_EQ(f.commands()[0].value(QStringLiteral("tool")).toString(), QStringLiteral("tasklist"));
     EXPECT_EQ(argsOf(f.commands()[0]), args);
+    // In the fixed working folder, not in this process's.
+    EXPECT_NE(QDir::currentPath(), SystemTools::workingFolder());
+    EXPECT_EQ(f.commands()[0].value(QStringLiteral("cwd")).toString(), SystemTools::workingFolder());
+    EXPECT_EQ(SystemTools::workingFolder(), QStringLiteral("/"));
     EXPECT_EQ(tools.programPath(QStringLiteral("netsh")), QDir(f.tools()).filePath(QStringLiteral("netsh")));
     EXPECT_TRUE(waitForNoChildProcesses());
 }
@@ -58,7 +62,8 @@ TEST(SystemToolsTest, FailsClosedWithoutAFolderAndForNamesThatAreNotPlainToolNam
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SystemTools tools(c.folder);
-        EXPECT_THROW(runTask(tools.run(c.tool, {QStringLiteral("/F")})), Exception);
+        // Nothing ran: the kill switch counts no command that could not be started.
+        EXPECT_THROW(runTask(tools.run(c.tool, {QStringLiteral("/F")})), ToolNotStarted);
     }
     EXPECT_TRUE(f.commands().isEmpty());
 }
@@ -74,7 +79,19 @@ TEST(SystemToolsTest, AToolThatDoesNotExitIsKilledAfterTheTimeout)
     timings().systemToolTimeout = std::chrono::milliseconds(300);
 
     SystemTools tools(f.tools());
-    EXPECT_THROW(runTask(tools.run(QStringLiteral("reg"), {QStringLiteral("query")})), Exception);
+    // It ran (and may have done its work): a failure, but not one of a tool that never started.
+    bool notStarted = false;
+    EXPECT_THROW(
+        {
+            try {
+                runTask(tools.run(QStringLiteral("reg"), {QStringLiteral("query")}));
+            } catch (const ToolNotStarted&) {
+                notStarted = true;
+                throw;
+            }
+        },
+        Exception);
+    EXPECT_FALSE(notStarted);
     Timings::reset();
     EXPECT_TRUE(waitForNoChildProcesses());
 }

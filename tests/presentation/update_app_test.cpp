@@ -265,12 +265,19 @@ TEST_F(UpdateFixture, DownloadThenCheckThenHandOver)
     EXPECT_EQ(env["ZANTO_UPDATE_DIR"].toString(), QDir::toNativeSeparators(folders.program()));
     EXPECT_EQ(env["ZANTO_UPDATE_HOST"].toString(),
               QDir::toNativeSeparators(QDir(folders.program()).filePath(QStringLiteral("zanto_vpn_desktop.exe"))));
+    // chcp and PowerShell come from the system tools' folder, named to the script the same way.
+    EXPECT_EQ(env["ZANTO_UPDATE_SYSTEM"].toString(), QDir::toNativeSeparators(folders.tools()));
+    // cmd starts in the fixed working folder, not in the one the program was started from.
+    EXPECT_EQ(runs[0]["cwd"].toString(), SystemTools::workingFolder());
     QFile written(script);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray text = written.readAll();
     EXPECT_EQ(text, UpdateWindowsAppCubit::scriptText());
     EXPECT_FALSE(text.contains(folders.program().toUtf8()));
-    EXPECT_TRUE(text.startsWith("@echo off\r\nchcp 65001 >nul\r\n"));
+    EXPECT_TRUE(text.startsWith("@echo off\r\n\"%ZANTO_UPDATE_SYSTEM%\\chcp.com\" 65001 >nul\r\n"));
+    // Every PowerShell is the system's, by its full path, without profile scripts.
+    EXPECT_EQ(text.count("powershell"), 2);
+    EXPECT_EQ(text.count("\"%ZANTO_UPDATE_SYSTEM%\\WindowsPowerShell\\v1.0\\powershell.exe\" -NoProfile "), 2);
     // The folder is this user's only.
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
                                       QFile::WriteOther | QFile::ExeOther;

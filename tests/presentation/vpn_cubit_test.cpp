@@ -224,6 +224,74 @@ TEST_F(VpnCubitTest, ABlockArmedHalfWayShowsNothingAndIsLiftedByTheNextConnect)
     EXPECT_FALSE(vpn.engine().isKillSwitchArmed());
 }
 
+// After an unexpected end with the kill switch on, whatever netsh does: connect, then switch
+// servers twice (connect while connected). Each switch ends with exactly one core running, the
+// new one, and the status connected. A netsh that cannot be started added nothing, so nothing
+// is lifted; a lift that leaves a rule behind reports its error (which shows the connection as
+// ended) and the switch still ends the old core.
+TEST_F(VpnCubitTest, SwitchingServersAfterAnUnexpectedEndNeverLeavesTheOldCoreRunning)
+{
+    struct Row {
+        const char* name;
+        bool netsh;
+        QByteArray failures; // netsh.fail
+        bool blocked;        // the block is shown after the end
+        int liftErrors;      // "[killswitch] Ошибка сброса" lines over the three connects
+    };
+    const std::vector<Row> rows{
+        {"netsh missing", false, "", false, 0},
+        {"a rule outlives its delete", true, "1 delete rule name=KillSwitch_dns\n", true, 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString netsh = QDir(f.tools()).filePath(QStringLiteral("netsh"));
+        QFile::remove(netsh);
+        QFile::remove(QDir(f.tools()).filePath(QStringLiteral("netsh.rules")));
+        if (row.netsh)
+            ASSERT_TRUE(QFile::link(TunnelFolders::recordingToolBinary(), netsh));
+        QFile failures(QDir(f.tools()).filePath(QStringLiteral("netsh.fail")));
+        ASSERT_TRUE(failures.open(QIODevice::WriteOnly));
+        failures.write(row.failures);
+        failures.close();
+        setKillSwitch(true);
+        killSwitchPort = netshKillSwitch(tools);
+        V2rayDesktopCubit& vpn = make();
+        const qsizetype mark = log.messages().size();
+        const auto logged = [&](const QString& text) { return log.messages().mid(mark).filter(text).size(); };
+
+        runTask(vpn.connect());
+        ASSERT_EQ(vpn.state().status, VpnStatus::connected);
+        ::kill(pid_t(vpn.engine().corePid().value_or(-1)), SIGKILL);
+        ASSERT_TRUE(waitUntil([&] { return logged(QStringLiteral("[killswitch] Ошибка активации")) + logged(QStringLiteral("[killswitch] Активен")) > 0; }));
+        ASSERT_TRUE(waitForStatus(VpnStatus::disconnected));
+        ASSERT_TRUE(runQueuedWork());
+        EXPECT_EQ(vpn.state().isTrafficBlocked, row.blocked);
+        EXPECT_EQ(vpn.engine().isKillSwitchArmed(), row.blocked);
+
+        std::optional<qint64> previous;
+        for (int connect = 0; connect < 3; ++connect) {
+            SCOPED_TRACE(connect);
+            runTask(vpn.connect());
+            ASSERT_TRUE(waitForStatus(VpnStatus::connected)) << statusName(vpn.state().status).toStdString();
+            const qint64 now = vpn.engine().corePid().value_or(-1);
+            EXPECT_NE(now, previous.value_or(-1));
+            if (previous)
+                EXPECT_TRUE(waitUntil([&] { return !childProcesses().contains(*previous); })) << "the old core still runs";
+            ASSERT_TRUE(runQueuedWork());
+            EXPECT_EQ(childProcesses(), QList<qint64>{now});
+            EXPECT_EQ(vpn.state().status, VpnStatus::connected);
+            previous = now;
+        }
+        EXPECT_EQ(logged(QStringLiteral("[killswitch] Ошибка сброса")), row.liftErrors);
+
+        runTask(vpn.disconnect());
+        ASSERT_TRUE(waitForStatus(VpnStatus::disconnected));
+        ASSERT_TRUE(runQueuedWork());
+        cubit.reset();
+        ASSERT_TRUE(runQueuedWork());
+    }
+}
+
 TEST_F(VpnCubitTest, CheckCanConnectTable)
 {
     struct Row {

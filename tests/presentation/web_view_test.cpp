@@ -246,13 +246,16 @@ TEST_F(WebEngineTest, ALoopbackPaymentPageLoadsWithItsTitleAndKeepsToTheRules)
 }
 
 // No GPU here (Qt's offscreen platform, like a virtual X server): the page draws in software,
-// at once, with no key or click to wake it.
+// at once, with no key or click to wake it. Chromium's switches are the rendering choice's alone:
+// those the program was started with are dropped.
 TEST_F(WebEngineTest, APageDrawsWithoutAGpuAndWithoutAnyInput)
 {
     pages.on("GET", "/pay/green", htmlPage(R"(<!doctype html><html><head><title>Green</title></head>
         <body style="margin:0;background:#12ab34;height:100vh">Pay</body></html>)"));
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--zanto-inherited-switch");
     open(pages.origin() + "/pay/green");
     ASSERT_TRUE(page && port);
+    EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), QByteArray("--disable-gpu"));
     ASSERT_TRUE(waitUntil([&] { return page->title() == "Green"; }, 60000)) << page->title().toStdString();
     QWidget* view = port->view();
     const auto drawn = [&] {

@@ -31,22 +31,23 @@ inline const QStringList kNetshLift{
     QStringLiteral("netsh advfirewall firewall show rule name=KillSwitch_dns"),
 };
 
-// Records block/unblock; when told to fail, its first command cannot be started.
+// Records block/unblock; when told to fail, its commands run, but the outgoing rule is not added
+// (block) or a rule stays in place (unblock).
 class RecordingKillSwitch : public KillSwitchPort {
 public:
     [[nodiscard]] QCoro::Task<KillSwitchResult> block(QString prefix) override
     {
         calls << QStringLiteral("block ") + prefix;
         if (fail)
-            co_return KillSwitchResult{.failures = {QStringLiteral("netsh failed")}};
-        co_return KillSwitchResult{.outgoingBlocked = true};
+            co_return KillSwitchResult{.failures = {QStringLiteral("netsh failed")}, .started = true};
+        co_return KillSwitchResult{.started = true, .outgoingBlocked = true};
     }
     [[nodiscard]] QCoro::Task<KillSwitchResult> unblock(QString prefix) override
     {
         calls << QStringLiteral("unblock ") + prefix;
         if (fail)
-            co_return KillSwitchResult{.failures = {QStringLiteral("netsh failed")}, .rulesPresent = true};
-        co_return KillSwitchResult{};
+            co_return KillSwitchResult{.failures = {QStringLiteral("netsh failed")}, .started = true, .rulesPresent = true};
+        co_return KillSwitchResult{.started = true};
     }
     [[nodiscard]] QCoro::Task<bool> isBlocked(QString prefix) override
     {

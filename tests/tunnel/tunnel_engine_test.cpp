@@ -32,7 +32,7 @@ public:
     {
         calls << QStringLiteral("block ") + prefix;
         co_await gate.future();
-        co_return KillSwitchResult{.outgoingBlocked = true};
+        co_return KillSwitchResult{.started = true, .outgoingBlocked = true};
     }
     void open() { gate.finish(); }
     QPromise<void> gate;

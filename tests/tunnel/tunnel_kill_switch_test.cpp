@@ -150,16 +150,19 @@ TEST_F(KillSwitchTest, ExitCodeTable)
     const QString failedIn = QStringLiteral("error:[killswitch] Ошибка активации: ") + kArm[1] + QStringLiteral(": exit code 1");
 
     // No netsh at all: arming stops at the first command and reports no block; lifting likewise.
+    // A command that could not be started added nothing, so no block counts as in place.
     QFile::remove(QDir(f.tools()).filePath(QStringLiteral("netsh")));
     startAndEnd("core crash", true);
     EXPECT_FALSE(ev.has(QStringLiteral("killSwitch:")));
     EXPECT_TRUE(ev.has(QStringLiteral("error:[killswitch] Ошибка активации: ") + kArm[0] + QStringLiteral(": Exception: ")));
     EXPECT_TRUE(ev.events.filter(QStringLiteral("error:")).first().contains(QStringLiteral("netsh not found")));
+    EXPECT_FALSE(engine->isKillSwitchArmed());
     ev.events.clear();
     runTask(engine->resetKillSwitch());
     EXPECT_EQ(ev.count(QStringLiteral("error:[killswitch] Ошибка сброса: ") + kLift[0] + QStringLiteral(": Exception: ")), 1);
     EXPECT_FALSE(ev.has(QStringLiteral("killSwitch:")));
-    EXPECT_TRUE(engine->isKillSwitchArmed());
+    EXPECT_FALSE(engine->isKillSwitchArmed());
+    EXPECT_FALSE(QFile::exists(engine->ipv6MarkerPath()));
     ASSERT_TRUE(QFile::link(TunnelFolders::recordingToolBinary(), QDir(f.tools()).filePath(QStringLiteral("netsh"))));
 
     // One add exits 1: the rest still runs, the block is reported, and the failed step with it.
@@ -185,12 +188,34 @@ TEST_F(KillSwitchTest, ExitCodeTable)
     EXPECT_EQ(ev.events, QStringList{QStringLiteral("error:[killswitch] Ошибка сброса: rule KillSwitch_dns is still present")});
     EXPECT_EQ(rules(), QStringList{QStringLiteral("KillSwitch_dns")});
 
-    // IPv6 that cannot be turned back on: the rules are gone, so the block is lifted, with the error.
-    ev.events.clear();
+    // IPv6 that cannot be turned back on: the rules are gone, but the block still counts (and is
+    // remembered beside the program) until IPv6 is on again. The next lift tries again, and so
+    // does the next start, which finds no rule and lifts at once.
+    writeTool("netsh.fail", "");
+    armByACrash();
+    EXPECT_EQ(readTool("netsh.ipv6"), "disabled\n");
+    EXPECT_TRUE(QFile::exists(engine->ipv6MarkerPath()));
     writeTool("netsh.fail", "1 ipv6 set state enabled\n");
-    runTask(engine->resetKillSwitch());
-    EXPECT_EQ(ev.events, (QStringList{QStringLiteral("killSwitch:false"),
-                                      QStringLiteral("error:[killswitch] Ошибка сброса: ") + kLift[2] + QStringLiteral(": exit code 1")}));
+    for (const char* attempt : {"the lift", "the next lift"}) {
+        SCOPED_TRACE(attempt);
+        ev.events.clear();
+        runTask(engine->resetKillSwitch());
+        EXPECT_EQ(ev.events, QStringList{QStringLiteral("error:[killswitch] Ошибка сброса: ") + kLift[2] + QStringLiteral(": exit code 1")});
+        EXPECT_TRUE(rules().isEmpty());
+        EXPECT_EQ(readTool("netsh.ipv6"), "disabled\n");
+        EXPECT_TRUE(engine->isKillSwitchArmed());
+        EXPECT_TRUE(QFile::exists(engine->ipv6MarkerPath()));
+    }
+    writeTool("netsh.fail", "");
+    ev.events.clear();
+    clearCommands();
+    makeEngine();
+    runTask(engine->checkKillSwitchLeftover());
+    EXPECT_EQ(f.commandLines(), kLift.mid(4) + kLift);
+    EXPECT_EQ(ev.events, (QStringList{QStringLiteral("log:[killswitch] Неактивен"), QStringLiteral("killSwitch:false")}));
+    EXPECT_EQ(readTool("netsh.ipv6"), "enabled\n");
+    EXPECT_FALSE(engine->isKillSwitchArmed());
+    EXPECT_FALSE(QFile::exists(engine->ipv6MarkerPath()));
 }
 
 // Which step of the arming fails (exit 1) or hangs past its limit (after doing its work): the

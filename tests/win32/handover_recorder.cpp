@@ -1,11 +1,14 @@
-// A recording stand-in for the programs the updater script starts (copied as powershell.exe and
-// as zanto_vpn_desktop.exe beside the script): appends one line to record.txt in its own folder,
+// A recording stand-in for the programs the updater script starts (copied as chcp.com and
+// powershell.exe where the script names them, as decoys of both in the working folder, and as
+// zanto_vpn_desktop.exe beside the script): appends one line to the file ZANTO_HANDOVER_RECORD
+// names (else record.txt in its own folder),
 // "<own path>|<its whole command line>|<ZANTO_UPDATE_INSTALLER>|<ZANTO_UPDATE_DIR>", as UTF-8,
-// and exits 0.
+// and exits with the number ZANTO_HANDOVER_EXIT holds (0 when unset), as an installer would.
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -26,7 +29,9 @@ int wmain()
     const std::wstring path(self, length);
     const std::wstring line = path + L"|" + GetCommandLineW() + L"|" + variable(L"ZANTO_UPDATE_INSTALLER") + L"|" +
                               variable(L"ZANTO_UPDATE_DIR") + L"\n";
-    const std::wstring record = path.substr(0, path.find_last_of(L'\\')) + L"\\record.txt";
+    std::wstring record = variable(L"ZANTO_HANDOVER_RECORD");
+    if (record.empty())
+        record = path.substr(0, path.find_last_of(L'\\')) + L"\\record.txt";
     const int bytes = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), int(line.size()), nullptr, 0, nullptr, nullptr);
     std::string utf8(bytes, '\0');
     WideCharToMultiByte(CP_UTF8, 0, line.c_str(), int(line.size()), utf8.data(), bytes, nullptr, nullptr);
@@ -35,5 +40,5 @@ int wmain()
     DWORD written = 0;
     WriteFile(file, utf8.data(), DWORD(utf8.size()), &written, nullptr);
     CloseHandle(file);
-    return 0;
+    return _wtoi(variable(L"ZANTO_HANDOVER_EXIT").c_str());
 }

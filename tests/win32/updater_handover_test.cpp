@@ -1,10 +1,13 @@
 // The update hand-over under Wine's cmd: the written updater script is started the way the
 // client starts it (cmd /c start "" <script>, each argument written by quoteArgument) from
 // folders whose names hold blanks, non-ASCII letters and each character cmd treats specially.
-// PowerShell and the host program are recording stand-ins beside the script (the installer
-// itself is PowerShell's to start). Each folder must give exactly: PowerShell with the script's
-// own command text and the paths as environment values, then the host program from that very
-// folder; nothing else is started and no part of a path is run as a command.
+// chcp, PowerShell and the host program are recording stand-ins: the first two where the script
+// names them, in the system folder it is handed (a "System32" inside the folder), the host beside
+// the script (the installer itself is PowerShell's to start). The script runs in that folder,
+// which also holds decoy chcp and PowerShell programs, as a working folder a user chose would.
+// Each folder must give exactly: chcp and PowerShell from the system folder, PowerShell without
+// profile scripts, with the script's own command text and the paths as environment values, then
+// the host program from that very folder; no decoy runs and no part of a path is run as a command.
 
 #include "platform/win32/command_line_win32.h"
 #include "platform/win32/updater_script.h"
@@ -114,42 +117,76 @@ int wmain()
         const std::wstring folder = root + L"\\" + name;
         std::printf("folder %s\n", utf8(name).c_str());
         CreateDirectoryW(folder.c_str(), nullptr); // a run before may have left it
-        DeleteFileW((folder + L"\\record.txt").c_str());
+        const std::wstring systemFolder = folder + L"\\System32";
+        const std::wstring powershellFolder = systemFolder + L"\\WindowsPowerShell\\v1.0";
+        for (const std::wstring& made : {systemFolder, systemFolder + L"\\WindowsPowerShell", powershellFolder})
+            CreateDirectoryW(made.c_str(), nullptr);
+        const std::wstring record = folder + L"\\record.txt";
+        DeleteFileW(record.c_str());
         const std::wstring script = folder + L"\\app_updater.bat";
         CHECK(writeFile(script, kUpdaterScript));
-        CHECK(CopyFileW(besideMe(L"handover_recorder.exe").c_str(), (folder + L"\\powershell.exe").c_str(), FALSE));
-        CHECK(CopyFileW(besideMe(L"handover_recorder.exe").c_str(), (folder + L"\\zanto_vpn_desktop.exe").c_str(), FALSE));
+        const std::wstring recorder = besideMe(L"handover_recorder.exe");
+        const std::wstring chcp = systemFolder + L"\\chcp.com";
+        const std::wstring powershell = powershellFolder + L"\\powershell.exe";
+        const std::vector<std::wstring> copies{chcp, powershell, folder + L"\\zanto_vpn_desktop.exe", folder + L"\\powershell.exe",
+                                               folder + L"\\chcp.com", folder + L"\\chcp.exe"};
+        for (const std::wstring& copy : copies)
+            CHECK(CopyFileW(recorder.c_str(), copy.c_str(), FALSE));
         const std::wstring installer = folder + L"\\zantovpn_update_installer.exe";
         const std::wstring host = folder + L"\\zanto_vpn_desktop.exe";
         SetEnvironmentVariableW(L"ZANTO_UPDATE_INSTALLER", installer.c_str());
         SetEnvironmentVariableW(L"ZANTO_UPDATE_DIR", folder.c_str());
         SetEnvironmentVariableW(L"ZANTO_UPDATE_HOST", host.c_str());
+        SetEnvironmentVariableW(L"ZANTO_UPDATE_SYSTEM", systemFolder.c_str());
+        SetEnvironmentVariableW(L"ZANTO_HANDOVER_RECORD", record.c_str());
 
         // What the client's system tools write for cmd with {"/c", "start", "", script}.
         std::wstring line = win32::quoteArgument(cmd);
         for (const std::wstring& argument : {std::wstring(L"/c"), std::wstring(L"start"), std::wstring(), script})
             line += L" " + win32::quoteArgument(argument);
-        CHECK(runToTheEnd(line, folder));
-
-        const std::vector<std::string> record = lines(folder + L"\\record.txt");
-        for (const std::string& entry : record)
-            std::printf("  ran %s\n", entry.c_str());
-        CHECK(record.size() == 2);
-        if (record.size() != 2)
-            continue;
-        const std::string powershell = utf8(folder + L"\\powershell.exe") + "|";
-        CHECK(record[0].rfind(powershell, 0) == 0);
         const std::string command = "-Command \"Start-Process -FilePath $env:ZANTO_UPDATE_INSTALLER -ArgumentList "
                                     "'/VERYSILENT',('/DIR=\\\"' + $env:ZANTO_UPDATE_DIR + '\\\"') -Wait -PassThru -Verb RunAs | "
                                     "ForEach-Object { exit $_.ExitCode }\"|";
-        CHECK(record[0].find(command) != std::string::npos);
-        CHECK(record[0].size() > utf8(installer + L"|" + folder).size() &&
-              record[0].compare(record[0].size() - utf8(installer + L"|" + folder).size(), std::string::npos,
-                                utf8(installer + L"|" + folder)) == 0);
-        CHECK(record[1].rfind(utf8(host) + "|", 0) == 0);
-        for (const wchar_t* file : {L"\\record.txt", L"\\app_updater.bat", L"\\powershell.exe", L"\\zanto_vpn_desktop.exe"})
-            DeleteFileW((folder + file).c_str());
-        RemoveDirectoryW(folder.c_str());
+        const std::string values = utf8(installer + L"|" + folder);
+
+        // The installer ends with 0: the host program starts again. With 1: the message box's
+        // PowerShell, from the system folder too, and nothing after it.
+        for (const wchar_t* installerExit : {L"0", L"1"}) {
+            std::printf(" installer exit %ls\n", installerExit);
+            SetEnvironmentVariableW(L"ZANTO_HANDOVER_EXIT", installerExit);
+            DeleteFileW(record.c_str());
+            CHECK(runToTheEnd(line, folder));
+            // Wine may report the job empty while cmd hands over to the script's own console.
+            std::vector<std::string> ran = lines(record);
+            for (int wait = 0; ran.size() < 3 && wait < 600; ++wait) {
+                Sleep(50);
+                ran = lines(record);
+            }
+            for (const std::string& entry : ran)
+                std::printf("  ran %s\n", entry.c_str());
+            CHECK(ran.size() == 3);
+            if (ran.size() != 3)
+                continue;
+            CHECK(ran[0].rfind(utf8(chcp) + "|", 0) == 0);
+            CHECK(ran[0].find("\\chcp.com\" 65001") != std::string::npos);
+            CHECK(ran[1].rfind(utf8(powershell) + "|", 0) == 0);
+            CHECK(ran[1].find(" -NoProfile ") != std::string::npos);
+            CHECK(ran[1].find(command) != std::string::npos);
+            CHECK(ran[1].size() > values.size() && ran[1].compare(ran[1].size() - values.size(), std::string::npos, values) == 0);
+            if (installerExit[0] == L'0') {
+                CHECK(ran[2].rfind(utf8(host) + "|", 0) == 0);
+            } else {
+                CHECK(ran[2].rfind(utf8(powershell) + "|", 0) == 0);
+                CHECK(ran[2].find(" -NoProfile -Command \"Add-Type -AssemblyName PresentationFramework;") != std::string::npos);
+                CHECK(ran[2].find("Error code: 1'") != std::string::npos);
+            }
+        }
+        for (const std::wstring& copy : copies)
+            DeleteFileW(copy.c_str());
+        for (const std::wstring& file : {record, script})
+            DeleteFileW(file.c_str());
+        for (const std::wstring& made : {powershellFolder, systemFolder + L"\\WindowsPowerShell", systemFolder, folder})
+            RemoveDirectoryW(made.c_str());
     }
     RemoveDirectoryW(root.c_str());
     return finish("updater_handover_test");

@@ -1,7 +1,7 @@
 // The recording stand-in for the system's own tools: one program installed (as links) under the
 // names netsh, taskkill, tasklist, reg and schtasks (and cmd where a test needs it) in a test's
 // tool folder. Every run appends one JSON line to `commands.jsonl` in that folder:
-//   {"tool": "<name it was started as>", "args": [...]}
+//   {"tool": "<name it was started as>", "args": [...], "cwd": "<its working folder>"}
 // with "env": {name: value} added when variables whose names begin with "ZANTO_" are set.
 // and then answers as scripted by files beside it: `<name>.out` is printed on standard output,
 // `<name>.err` on standard error, and `<name>.exit` holds the exit code (0 when absent).
@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <unistd.h>
@@ -110,6 +111,10 @@ int main(int argc, char** argv)
     record["args"] = nlohmann::json::array();
     for (int i = 1; i < argc; ++i)
         record["args"].push_back(argv[i]);
+    if (char* cwd = getcwd(nullptr, 0)) {
+        record["cwd"] = std::string(cwd);
+        std::free(cwd);
+    }
     for (char** variable = environ; *variable; ++variable) {
         const std::string entry = *variable;
         const auto equals = entry.find('=');

@@ -15,6 +15,7 @@ namespace {
 const QString kInstallerVariable = QStringLiteral("ZANTO_UPDATE_INSTALLER");
 const QString kFolderVariable = QStringLiteral("ZANTO_UPDATE_DIR");
 const QString kHostVariable = QStringLiteral("ZANTO_UPDATE_HOST");
+const QString kSystemVariable = QStringLiteral("ZANTO_UPDATE_SYSTEM");
 
 } // namespace
 
@@ -30,6 +31,7 @@ QString UpdateWindowsAppCubit::updateFolder() const { return QDir(platform_.prog
 QString UpdateWindowsAppCubit::installerPath() const { return QDir(updateFolder()).filePath(kInstallerName + QStringLiteral(".exe")); }
 QString UpdateWindowsAppCubit::scriptPath() const { return QDir(updateFolder()).filePath(kScriptName); }
 QString UpdateWindowsAppCubit::hostPath() const { return QDir(platform_.programFolder).filePath(kHostName); }
+QString UpdateWindowsAppCubit::systemFolder() const { return platform_.tools ? platform_.tools->toolFolder() : QString(); }
 
 bool UpdateWindowsAppCubit::isSafeScriptPath(const QString& path)
 {
@@ -46,7 +48,8 @@ QCoro::Task<> UpdateWindowsAppCubit::initUpdate()
     if (state().updateLink.isEmpty())
         co_return;
     try {
-        for (const QString& path : {QDir::toNativeSeparators(platform_.programFolder), QDir::toNativeSeparators(installerPath())})
+        for (const QString& path : {QDir::toNativeSeparators(platform_.programFolder), QDir::toNativeSeparators(installerPath()),
+                                    QDir::toNativeSeparators(systemFolder())})
             if (!isSafeScriptPath(path))
                 throw Exception(QStringLiteral("the path %1 cannot be handed to the updater").arg(path));
         platform_.makeFolder(updateFolder());
@@ -70,7 +73,8 @@ QCoro::Task<> UpdateWindowsAppCubit::handOver()
             QStringLiteral("cmd"), {QStringLiteral("/c"), QStringLiteral("start"), QString(), QDir::toNativeSeparators(scriptPath())},
             {{kInstallerVariable, QDir::toNativeSeparators(installerPath())},
              {kFolderVariable, QDir::toNativeSeparators(platform_.programFolder)},
-             {kHostVariable, QDir::toNativeSeparators(hostPath())}});
+             {kHostVariable, QDir::toNativeSeparators(hostPath())},
+             {kSystemVariable, QDir::toNativeSeparators(systemFolder())}});
         if (result.exitCode != 0)
             throw Exception(QStringLiteral("cmd ended with %1").arg(result.exitCode));
     } catch (...) {

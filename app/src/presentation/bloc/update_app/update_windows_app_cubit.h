@@ -9,12 +9,15 @@
 //              app_updater.bat                     the script (fixed text, UTF-8)
 //
 // initUpdate:
-//   1. The program folder and installer paths are refused (error view) when they hold '"', '%'
-//      or a control character: the script hands them to cmd and PowerShell.
+//   1. The program folder, installer and system folder paths are refused (error view) when they
+//      hold '"', '%' or a control character (or are empty): the script hands them to cmd and
+//      PowerShell.
 //   2. The folder is made anew, the installer downloaded into it (downloadUpdate).
 //   3. The script is written. It names no path: the installer, the program folder and the host
 //      program reach it as the environment variables ZANTO_UPDATE_INSTALLER, ZANTO_UPDATE_DIR and
-//      ZANTO_UPDATE_HOST, which PowerShell reads as values, so no path is ever parsed as script.
+//      ZANTO_UPDATE_HOST, which PowerShell reads as values, so no path is ever parsed as script;
+//      the folder of the system tools (System32) as ZANTO_UPDATE_SYSTEM, from which the script
+//      runs chcp and PowerShell by their full paths.
 //   4. The installer is checked (InstallerVerifier) immediately before the hand-over; a refused
 //      installer shows the error view and nothing is run.
 //   5. cmd /c start "" <script> through the system tools (an absolute path, no shell around it);
@@ -56,6 +59,9 @@ public:
     QString installerPath() const;
     QString scriptPath() const;
     QString hostPath() const;
+    // The folder of the system tools (System32 in the program), which the script runs chcp and
+    // PowerShell from.
+    QString systemFolder() const;
     static QByteArray scriptText();
     // Whether a path may be handed to the script: no '"', '%' or control character.
     static bool isSafeScriptPath(const QString& path);

@@ -167,6 +167,15 @@ QCoro::Task<> V2rayDesktopCubit::connect(bool isSwitchToWhiteList)
     }
     std::optional<QString> failure;
     try {
+        // A failed lift reports an error, which ends the connection on screen while its core still
+        // runs: that core is ended the way a restart ends it, so that no old core stays behind.
+        if (state().status != VpnStatus::connected && (engine().holdsCore() || engine().isRestored())) {
+            reconnect_ = true;
+            userStop_ = true;
+            co_await engine().stopV2Ray();
+            if (!self)
+                co_return;
+        }
         const bool isRestart = state().status == VpnStatus::connected;
         const bool canConnect = co_await checkCanConnect();
         if (!self)

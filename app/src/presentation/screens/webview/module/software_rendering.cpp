@@ -41,11 +41,18 @@ void chooseRendering()
     if (chosen)
         return;
     chosen = true;
-    if (gpuUsable())
-        return;
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (!flags.contains("--disable-gpu"))
-        flags = (flags + " --disable-gpu").trimmed();
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // Chromium's switches are the program's own, made from this choice alone: none come from the
+    // environment the program was started with.
+    const QByteArray flags = chromiumFlags(gpuUsable() ? Rendering::gpu : Rendering::software);
+    if (flags.isEmpty())
+        qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    else
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    if (flags.contains("--disable-gpu"))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+}
+
+QByteArray chromiumFlags(Rendering rendering)
+{
+    return rendering == Rendering::software ? QByteArrayLiteral("--disable-gpu") : QByteArray();
 }
