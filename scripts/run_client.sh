@@ -15,7 +15,9 @@ program="$build/program"
 "$root/scripts/setup.sh"
 
 standin_pid=""
+standin_log=""
 stop_standin() {
+  [ -z "$standin_log" ] || rm -f "$standin_log"
   if [ -n "$standin_pid" ]; then
     kill "$standin_pid" 2>/dev/null || true
     wait "$standin_pid" 2>/dev/null || true
@@ -31,16 +33,32 @@ if [ -n "${ZANTO_BUILD_CONFIG:-}" ]; then
 else
   "$root/scripts/build.sh" -DZANTO_BUILD_CONFIG="$root/tests/support/standin_backend/demo_build_config.json" \
     -DZANTO_BUILD_TESTS=ON
-  "$build/tests/fixtures/standin_backend" --port 47811 --profile "${ZANTO_STANDIN_PROFILE:-premium}" &
+  port=47811
+  # Another program on the port (another stand-in, another backend) would get the client's
+  # requests: the port must be free, and the stand-in started here must be the one listening.
+  if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+    echo "Port $port is already in use by another program, not by a stand-in backend started by this command;" >&2
+    echo "the client would talk to it. Stop that program (for example an earlier run) and start again." >&2
+    exit 1
+  fi
+  standin_log=$(mktemp)
+  "$build/tests/fixtures/standin_backend" --port "$port" --profile "${ZANTO_STANDIN_PROFILE:-premium}" > >(tee "$standin_log") &
   standin_pid=$!
-  for _ in $(seq 50); do
-    if (exec 3<>/dev/tcp/127.0.0.1/47811) 2>/dev/null; then break; fi
+  # Its second line comes once it listens on all its ports (the API, the installer, the payment pages).
+  for _ in $(seq 100); do
+    grep -q '^stand-in payment pages on ' "$standin_log" && break
     if ! kill -0 "$standin_pid" 2>/dev/null; then
-      echo "The stand-in backend did not start (is port 47811 in use?)." >&2
+      sleep 0.2 # its last words reach the log through tee
+      echo "The stand-in backend did not start: $(grep -m1 '^standin_backend:' "$standin_log" || echo 'it ended at once')." >&2
+      echo "Ports $port to $((port + 2)) must be free; stop the program that holds one and start again." >&2
       exit 1
     fi
     sleep 0.1
   done
+  if ! grep -q '^stand-in payment pages on ' "$standin_log"; then
+    echo "The stand-in backend did not say within 10 s that it listens; stopping." >&2
+    exit 1
+  fi
   echo "No build configuration given (ZANTO_BUILD_CONFIG is unset): the client runs against the"
   echo "LOCAL STAND-IN BACKEND at http://127.0.0.1:47811 with demo data, not the real service."
   echo "Purchases open its demo payment page (https://127.0.0.1:47813): no money is moved."

@@ -8,7 +8,7 @@ packages=(
   qt6-webengine-dev
   qcoro-qt6-dev nlohmann-json3-dev libsqlite3-dev libqrencode-dev libzxing-dev libfontconfig-dev
   libgtest-dev libgmock-dev libgl-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core fonts-noto-color-emoji
   g++-mingw-w64-x86-64-posix wine64
 )
 
@@ -22,6 +22,34 @@ fi
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+
+# Another package manager (on a fresh machine, often its own updates) may hold apt's or dpkg's
+# lock. apt waits for dpkg's lock up to DPkg::Lock::Timeout, but not for the lock of its package
+# lists, so each step is tried again while a lock is what stops it, for up to lock_wait seconds.
+lock_wait=600
+apt_get() {
+  local deadline=$((SECONDS + lock_wait)) output status waiting=0
+  output=$(mktemp)
+  while :; do
+    status=0
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout="$lock_wait" "$@" 2>&1 | tee "$output" || status=$?
+    if [ "$status" -eq 0 ] || ! grep -qE "Could not get lock|Unable to (lock|acquire)" "$output"; then
+      rm -f "$output"
+      return "$status"
+    fi
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      echo "Another package manager still holds the lock after ${lock_wait} s; try again when it has finished." >&2
+      rm -f "$output"
+      return "$status"
+    fi
+    if [ "$waiting" -eq 0 ]; then
+      echo "Another package manager holds the lock; waiting for it (up to ${lock_wait} s)..."
+      waiting=1
+    fi
+    sleep 5
+  done
+}
+
+echo "Installing: ${missing[*]} (when another package manager holds apt's lock, waiting up to ${lock_wait} s for it)"
+apt_get update -qq
+apt_get install -y --no-install-recommends "${missing[@]}"

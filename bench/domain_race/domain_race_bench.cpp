@@ -6,6 +6,11 @@
 // and the probe time of the fastest mirror alone. Goal, in every scenario: the race chooses
 // within 10 % plus 5 ms of the fastest answer, however many mirrors are slower, refuse or stay
 // silent until the deadline.
+//
+//   domain_race_bench [--runs N] [--json FILE]
+//
+// With --json, each scenario's row is also written to FILE as JSON, with each run's fastest
+// answer and choice time and how many runs chose within the goal.
 
 #include "core/utils/constant/api_constant.h"
 #include "data/datasource/remote/http/api_domain_service.h"
@@ -21,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -118,9 +124,16 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     int runs = 10;
-    for (int i = 1; i + 1 < argc; ++i)
+    QString jsonFile;
+    for (int i = 1; i + 1 < argc; ++i) {
         if (QByteArray(argv[i]) == "--runs")
             runs = std::max(1, atoi(argv[i + 1]));
+        else if (QByteArray(argv[i]) == "--json")
+            jsonFile = QString::fromLocal8Bit(argv[i + 1]);
+    }
+    // Within the goal: the choice at most 10 % plus 5 ms after the fastest answer.
+    const auto withinGoal = [](double choice, double fastest) { return choice >= 0 && choice <= fastest * 1.10 + 5.0; };
+    QJsonArray scenarioRows;
 
     QTemporaryDir temp;
     // The race logs its choice ("лучший домен = ..."); the moment of that line is the choice time.
@@ -209,7 +222,22 @@ int main(int argc, char** argv)
 
         const double a = median(answer), c = median(choice), p = median(probe), w = median(stored);
         const double overhead = c - a;
-        const bool met = c >= 0 && c <= a * 1.10 + 5.0;
+        const bool met = withinGoal(c, a);
+        QJsonArray answers, choices;
+        int runsWithin = 0;
+        for (size_t run = 0; run < answer.size(); ++run) {
+            answers.append(answer[run]);
+            choices.append(choice[run]);
+            runsWithin += withinGoal(choice[run], answer[run]) ? 1 : 0;
+        }
+        scenarioRows.append(QJsonObject{{"scenario", s.name},
+                                        {"fastest_ms", a},
+                                        {"choice_ms", c},
+                                        {"met", met},
+                                        {"runs", int(answer.size())},
+                                        {"runs_within_goal", runsWithin},
+                                        {"fastest_ms_per_run", answers},
+                                        {"choice_ms_per_run", choices}});
         allMet = allMet && met;
         std::printf("%-42s %10.2f %10.2f %10.2f %10.2f %8.1f%% %6s\n", s.name, a, p, c, w, a > 0 ? 100.0 * overhead / a : 0.0,
                     met ? "met" : "MISSED");
@@ -219,5 +247,13 @@ int main(int argc, char** argv)
         settle(50);
     }
     std::printf("\ngoal (choice within 10 %% + 5 ms of the fastest answer, in every scenario): %s\n", allMet ? "met" : "MISSED");
+    if (!jsonFile.isEmpty()) {
+        QFile file(jsonFile);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(QJsonDocument(QJsonObject{{"table", "domain race"}, {"runs", runs}, {"scenarios", scenarioRows}}).toJson()) < 0) {
+            std::printf("cannot write %s\n", qPrintable(jsonFile));
+            return 1;
+        }
+    }
     return 0;
 }

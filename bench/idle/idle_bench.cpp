@@ -1,4 +1,4 @@
-// idle_bench [--window SECONDS] [--servers N] [--session MINUTES]
+// idle_bench [--window SECONDS] [--servers N] [--session MINUTES] [--json FILE]
 //
 // Idle cost of the running program: the program folder's host with the application built for
 // the stand-in backend, the stand-in core as `xray`, on a virtual X server of its own (Xvfb,
@@ -12,6 +12,8 @@
 // verdict line per goal; a state whose window's pixels changed over the sample is marked
 // repainted. With --session, after the reconnects it goes on for that many minutes in rounds of a
 // reconnect, a visit to every tab and a sample on home, and says whether the figure stays flat.
+// With --json, the table's rows are also written to FILE as JSON, each state under a key of its
+// own (disconnected, connected_shown, connected_after_reconnects, minimised, hidden).
 
 #include "../support/standin_program.h"
 #include "x_window.h"
@@ -20,6 +22,8 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -75,6 +79,7 @@ qint64 cpuTicks(const QString& statPath)
 int threadCount(qint64 pid) { return QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); }
 
 struct Reading {
+    const char* key;
     const char* state;
     double percent = -1;
     double mainPercent = -1;
@@ -121,6 +126,7 @@ int main(int argc, char** argv)
     int windowSeconds = 20;
     int serverCount = -1;
     int sessionMinutes = 0;
+    QString jsonFile;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--window"))
@@ -129,6 +135,8 @@ int main(int argc, char** argv)
             serverCount = std::max(0, args[i + 1].toInt());
         else if (args[i] == QLatin1String("--session"))
             sessionMinutes = std::max(0, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--json"))
+            jsonFile = args[i + 1];
     }
     const auto fail = [](const char* what, const QByteArray& out = {}) {
         std::printf("idle_bench: %s\n%s\n", what, out.right(4000).constData());
@@ -215,9 +223,9 @@ int main(int argc, char** argv)
     };
 
     const long ticksPerSecond = sysconf(_SC_CLK_TCK);
-    const auto sample = [&](const char* state) {
+    const auto sample = [&](const char* key, const char* state) {
         pause(3000);
-        Reading r{state};
+        Reading r{key, state};
         const QString all = QStringLiteral("/proc/%1/stat").arg(pid);
         const QString main = QStringLiteral("/proc/%1/task/%1/stat").arg(pid);
         // For a profiler attached from outside: the sample starts now.
@@ -247,10 +255,10 @@ int main(int argc, char** argv)
 
     std::printf("idle cost: CPU of one core over %d s per state, on a virtual X server (software rendering)\n", windowSeconds);
     std::vector<Reading> readings;
-    readings.push_back(sample("home, disconnected"));
+    readings.push_back(sample("disconnected", "home, disconnected"));
     if (!toggle(true))
         return fail("the first connect did not complete", out);
-    readings.push_back(sample("home, connected, window shown"));
+    readings.push_back(sample("connected_shown", "home, connected, window shown"));
 
     // Reconnects, then a visit to every tab and back to home; an empty text when all went well.
     const auto reconnectsAndTabs = [&](int reconnects) -> const char* {
@@ -272,7 +280,7 @@ int main(int argc, char** argv)
     };
     if (const char* failure = reconnectsAndTabs(5); *failure)
         return fail(failure, out);
-    readings.push_back(sample("home, connected, after 5 reconnects and every tab"));
+    readings.push_back(sample("connected_after_reconnects", "home, connected, after 5 reconnects and every tab"));
 
     // The long form: a session of reconnects and page changes, one sample after each round.
     std::vector<std::pair<double, double>> session; // (minutes since it began, CPU %)
@@ -284,13 +292,13 @@ int main(int argc, char** argv)
             if (const char* failure = reconnectsAndTabs(1); *failure)
                 return fail(failure, out);
             const double minute = since.elapsed() / 60000.0;
-            const Reading r = sample(qPrintable(QStringLiteral("  round at minute %1").arg(minute, 0, 'f', 1)));
+            const Reading r = sample("round", qPrintable(QStringLiteral("  round at minute %1").arg(minute, 0, 'f', 1)));
             session.emplace_back(minute, r.percent);
         }
     }
 
     window.click(730, 18);
-    readings.push_back(sample("connected, minimised"));
+    readings.push_back(sample("minimised", "connected, minimised"));
     // Without a window manager nothing unmaps the minimised window and a click still reaches it;
     // a user restores the window before closing it: here by starting the program again, which
     // brings the running one forward.
@@ -311,7 +319,7 @@ int main(int argc, char** argv)
     }
     if (window.isMapped())
         return fail("the window did not close to the tray", out);
-    readings.push_back(sample("connected, closed to the tray (hidden)"));
+    readings.push_back(sample("hidden", "connected, closed to the tray (hidden)"));
 
     std::printf("\n%-58s %10s %12s %8s %10s\n", "state", "CPU %", "main thr. %", "threads", "repainted");
     for (const Reading& r : readings)
@@ -346,6 +354,21 @@ int main(int argc, char** argv)
             worst = std::max(worst, round.second);
         std::printf("%-62s first third %.2f %%, last third %.2f %%, highest %.2f %%: %s\n", "session: connected over the rounds,", first,
                     last, worst, last - first <= kFlatNoise && worst < kConnectedGoal ? "flat, met" : "MISSED");
+    }
+
+    if (!jsonFile.isEmpty()) {
+        QJsonArray states;
+        for (const Reading& r : readings)
+            states.append(QJsonObject{{"key", r.key},
+                                      {"state", r.state},
+                                      {"cpu_percent", r.percent},
+                                      {"main_thread_percent", r.mainPercent},
+                                      {"threads", r.threads},
+                                      {"repainted", r.repainted < 0 ? QJsonValue() : QJsonValue(r.repainted == 1)}});
+        QFile file(jsonFile);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(QJsonDocument(QJsonObject{{"table", "idle cost"}, {"window_seconds", windowSeconds}, {"states", states}}).toJson()) < 0)
+            return fail("cannot write the JSON file");
     }
 
     client.terminate();

@@ -1,4 +1,4 @@
-// startup_bench [--runs N] [--servers N] [--baseline PATH]
+// startup_bench [--runs N] [--servers N] [--baseline PATH] [--json FILE]
 //
 // Starts the client and the empty-window baseline N times each (alternating), the same way:
 // same environment, QT_QPA_PLATFORM=offscreen unless a platform or display is set, a fresh
@@ -10,7 +10,8 @@
 // (the baseline's "...  first frame"), the process's peak resident memory (VmHWM from /proc just
 // before it is killed) and the CPU time of all its threads until then. Prints one row per
 // program, the client's ratios to the baseline and a verdict line per goal (time at most 1.5x,
-// peak memory at most 2.5x the baseline's medians).
+// peak memory at most 2.5x the baseline's medians). With --json, the table's rows and the ratios
+// are also written to FILE as JSON, with the platform the programs ran on.
 
 #include "../support/standin_program.h"
 
@@ -107,6 +108,7 @@ int main(int argc, char** argv)
     int runs = 5;
     int serverCount = 2000;
     QString baseline = QStringLiteral(ZANTO_BENCH_EMPTY_WINDOW);
+    QString jsonFile;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--runs"))
@@ -115,6 +117,8 @@ int main(int argc, char** argv)
             serverCount = std::max(0, args[i + 1].toInt());
         else if (args[i] == QLatin1String("--baseline"))
             baseline = args[i + 1];
+        else if (args[i] == QLatin1String("--json"))
+            jsonFile = args[i + 1];
     }
 
     QTemporaryDir work;
@@ -184,6 +188,30 @@ int main(int argc, char** argv)
                     bench::median(rows[0].cpu) / bench::median(rows[1].cpu));
         verdict("start to the home screen's first frame, at most 1.5x the empty window", timeRatio, 1.5);
         verdict("peak memory, at most 2.5x the empty window", memoryRatio, 2.5);
+    }
+    if (!jsonFile.isEmpty()) {
+        const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QString platform = env.contains(QStringLiteral("QT_QPA_PLATFORM"))  ? env.value(QStringLiteral("QT_QPA_PLATFORM"))
+                                 : env.contains(QStringLiteral("DISPLAY"))         ? QStringLiteral("xcb")
+                                                                                   : QStringLiteral("offscreen");
+        QJsonArray programs;
+        for (const Row& row : rows)
+            programs.append(QJsonObject{{"program", row.name},
+                                        {"median_ms", bench::median(row.frame)},
+                                        {"median_mib", bench::median(row.rss)},
+                                        {"median_cpu_ms", bench::median(row.cpu)},
+                                        {"measured", int(row.frame.size())},
+                                        {"failed", row.failed}});
+        QJsonObject out{{"table", "start-up"}, {"platform", platform}, {"servers", serverCount}, {"runs", runs}, {"programs", programs}};
+        if (!rows[0].frame.empty() && !rows[1].frame.empty()) {
+            out.insert("time_ratio", bench::median(rows[0].frame) / bench::median(rows[1].frame));
+            out.insert("memory_ratio", bench::median(rows[0].rss) / bench::median(rows[1].rss));
+        }
+        QFile file(jsonFile);
+        if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(out).toJson()) < 0) {
+            std::printf("cannot write %s\n", qPrintable(jsonFile));
+            return 1;
+        }
     }
     backend.kill();
     backend.waitForFinished();

@@ -1,6 +1,7 @@
 // The stand-in backend program serves answers the client's models read, and the demo build
 // configuration points the client at it.
 
+#include "remote_fixture.h"
 #include "repository_fixture.h"
 
 #include "core/utils/constant/api_constant.h"
@@ -13,7 +14,16 @@
 #include "data/models/domain_exception_model.h"
 #include "data/repositories/chat_repository.h"
 #include "foundation/crash/crash_reporter.h"
+#include "data/datasource/remote/app_api.h"
+#include "data/datasource/remote/auth_api.h"
+#include "data/datasource/remote/ip_api.h"
+#include "data/datasource/remote/notifications_api.h"
 #include "data/datasource/remote/payment_api.h"
+#include "data/datasource/remote/promocode_api.h"
+#include "data/datasource/remote/quests_api.h"
+#include "data/datasource/remote/server_api.h"
+#include "data/datasource/remote/subaccount_api.h"
+#include "data/datasource/remote/subscription_api.h"
 #include "data/models/config_model.h"
 #include "data/models/quests_prize_model.h"
 #include "data/models/subscription_info_model.h"
@@ -27,6 +37,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -255,4 +266,149 @@ TEST(StandinBackendTest, QuestsOfferAWheelWithNothingAndEveryRollKindInTurn)
     EXPECT_EQ(rolls, (QList<std::pair<S, K>>{{S::success, K::extension}, {S::success, K::discount}, {S::failure, K::nothing},
                                              {S::success, K::discount}}));
     EXPECT_NO_THROW(runTask(client.send(HttpRequest::post(QUrl(o + "/quests/claim/u1/share")))));
+}
+
+// Every request the REST clients make is one the stand-in answers, so the demo reaches every
+// feature: no call may end in its "not found".
+TEST(StandinBackendTest, AnswersEveryCallOfTheRestClients)
+{
+    StandinProcess standin;
+    ASSERT_FALSE(standin.origin.isEmpty());
+    LogCapture capture;
+    ApiConstant::setBaseApiUrl(standin.origin);
+    const auto resetDomain = qScopeGuard([] { ApiConstant::resetForTests(); });
+    auto client = std::make_shared<HttpClient>();
+    auto dio = std::make_shared<DioService>([] { return QStringLiteral("en"); }, capture.log);
+    AppApi app(client, dio, client, httpClientFactory(HttpClientRole::speedtest));
+    AuthApi auth(client, dio);
+    IpApi ip(client, dio);
+    NotificationsApi notifications(client, dio);
+    PaymentApi payment(capture.log, client, dio);
+    PromocodeApi promo(client, dio);
+    QuestsApi quests(client, dio);
+    ServerApi servers(client, dio);
+    SubaccountApi subaccounts(client, dio);
+    SubscriptionApi subscriptions(client, dio);
+    const QString user = QStringLiteral("demo7_device");
+    const auto direct = ExceptionOutboundType::direct;
+    const QList<ConfigModel> tests = runTask(subscriptions.getAvailableConfigTests());
+    ASSERT_FALSE(tests.isEmpty());
+    const ServiceExceptionModel service = runTask(app.getDefaultExceptionsServices()).value(0);
+
+    const std::vector<std::pair<const char*, std::function<QString()>>> calls{
+        {"sendLogs", [&] { return outcomeOf(app.sendLogs(user, "log text")); }},
+        {"getExceptionsDomains", [&] { return outcomeOf(app.getExceptionsDomains(user, direct)); }},
+        {"getExceptionsServices", [&] { return outcomeOf(app.getExceptionsServices(user, direct)); }},
+        {"addExceptionsServices", [&] { return outcomeOf(app.addExceptionsServices(user, {service}, direct)); }},
+        {"deleteExceptionsDomain", [&] {
+             return outcomeOf([](AppApi& a, QString u) -> QCoro::Task<> {
+                 co_await a.deleteExceptionsDomain(u, co_await a.addExceptionsDomain(u, "demo.example", ExceptionOutboundType::proxy));
+             }(app, user));
+         }},
+        {"deleteAllExceptionsServices", [&] { return outcomeOf(app.deleteAllExceptionsServices(user, direct)); }},
+        {"deleteAllExceptionsDomains", [&] { return outcomeOf(app.deleteAllExceptionsDomains(user, direct)); }},
+        {"getDefaultDnsServers", [&] { return outcomeOf(app.getDefaultDnsServers()); }},
+        {"getWebsiteMirrors", [&] { return outcomeOf(app.getWebsiteMirrors()); }},
+        {"checkCurrentAppVersion", [&] { return outcomeOf(app.checkCurrentAppVersion()); }},
+        {"getFAQList", [&] { return outcomeOf(app.getFAQList("ru")); }},
+        {"getCaptchaData", [&] { return outcomeOf(auth.getCaptchaData()); }},
+        {"registerUser", [&] { return outcomeOf(auth.registerUser("demo@example.org", user, "Desk", "c1")); }},
+        {"verifyCode", [&] { return outcomeOf(auth.verifyCode("demo@example.org", "246810")); }},
+        {"getIpCountryCode", [&] { return outcomeOf(ip.getIpCountryCode()); }},
+        {"getNotifications", [&] { return outcomeOf(notifications.getNotifications(user)); }},
+        {"getSubscriptionPlans", [&] { return outcomeOf(payment.getSubscriptionPlans(user)); }},
+        {"getWhiteListPackages", [&] { return outcomeOf(payment.getWhiteListPackages(user)); }},
+        {"generatePaymentLink", [&] { return outcomeOf(payment.generatePaymentLink("wl-10gb", true, user, "/freekassa")); }},
+        {"generateRussianCardPaymentLink", [&] { return outcomeOf(payment.generateRussianCardPaymentLink("premium30days", false, user)); }},
+        {"cancelSubscription", [&] { return outcomeOf(payment.cancelSubscription(user)); }},
+        {"verifyPromoCode", [&] { return outcomeOf(promo.verifyPromoCode(user, "GIFT30")); }},
+        {"verifyReferralCode", [&] { return outcomeOf(promo.verifyReferralCode(user, 1001)); }},
+        {"getQuestList", [&] { return outcomeOf(quests.getQuestList()); }},
+        {"getDailyPrizeValue", [&] { return outcomeOf(quests.getDailyPrizeValue(user)); }},
+        {"markChallengeAsCompleted", [&] { return outcomeOf(quests.markChallengeAsCompleted(user, QuestChallenge::share)); }},
+        {"getServerConfig", [&] { return outcomeOf(servers.getServerConfig(user, tests.first(), "nl-ams")); }},
+        {"getAllConfigs", [&] { return outcomeOf(servers.getAllConfigs(user)); }},
+        {"getSubaccount", [&] { return outcomeOf(subaccounts.getSubaccount("demo-account-7")); }},
+        {"addSubaccount", [&] { return outcomeOf(subaccounts.addSubaccount("demo-account-7", "second_device", "Laptop")); }},
+        {"deleteSubaccount", [&] { return outcomeOf(subaccounts.deleteSubaccount("second_device")); }},
+        {"checkHasParentSubaccount", [&] { return outcomeOf(subaccounts.checkHasParentSubaccount(user)); }},
+        {"getSubscriptionInfo", [&] { return outcomeOf(subscriptions.getSubscriptionInfo(user)); }},
+        {"getTrafficInfo", [&] { return outcomeOf(subscriptions.getTrafficInfo(user, true)); }},
+        {"getTestConfig", [&] { return outcomeOf(subscriptions.getTestConfig(tests.first().testName, user)); }},
+        {"acceptTos", [&] { return outcomeOf(subscriptions.acceptTos(user)); }},
+    };
+    for (const auto& [name, call] : calls) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(call(), "ok");
+    }
+    // The messenger relay keeps its answer to itself; asked directly, it is there.
+    EXPECT_EQ(runTask(client->send(HttpRequest::post(QUrl(standin.origin + "/telegramproxy/sendMessage"))
+                                       .withJson(QJsonObject{{"chat_id", "-1"}, {"text", "t"}})))
+                  .statusCode,
+              200);
+}
+
+TEST(StandinBackendTest, PromoCodesGrantTheirDaysOnceAndAFriendsIdIsTakenOnce)
+{
+    StandinProcess standin;
+    ASSERT_FALSE(standin.origin.isEmpty());
+    LogCapture capture;
+    ApiConstant::setBaseApiUrl(standin.origin);
+    const auto resetDomain = qScopeGuard([] { ApiConstant::resetForTests(); });
+    auto client = std::make_shared<HttpClient>();
+    PromocodeApi promo(client, std::make_shared<DioService>([] { return QStringLiteral("en"); }, capture.log));
+    const auto apply = [&](const QString& device, const QString& code) {
+        try {
+            return QString::number(runTask(promo.verifyPromoCode(device, code)));
+        } catch (const DioErrorModel& e) {
+            return QStringLiteral("%1 %2").arg(e.statusCode).arg(e.detail);
+        }
+    };
+    const auto refer = [&](const QString& device, qint64 id) {
+        try {
+            return runTask(promo.verifyReferralCode(device, id)) ? QStringLiteral("taken") : QStringLiteral("refused");
+        } catch (const DioErrorModel& e) {
+            return QStringLiteral("%1 %2").arg(e.statusCode).arg(e.detail);
+        }
+    };
+    struct Case {
+        const char* what;
+        std::function<QString()> call;
+        QString outcome;
+    };
+    const std::vector<Case> cases{
+        {"a listed code", [&] { return apply("dev_a", "GIFT30"); }, "30"},
+        {"the same code again", [&] { return apply("dev_a", "GIFT30"); }, "400 The promo code has already been applied by the user"},
+        {"the same code on another device", [&] { return apply("dev_b", "GIFT30"); }, "30"},
+        {"another listed code", [&] { return apply("dev_a", "WEEK7"); }, "7"},
+        {"an unknown code", [&] { return apply("dev_a", "NOSUCH"); }, "404 Promo code not found"},
+        {"a friend's id", [&] { return refer("dev_a", 1234); }, "taken"},
+        {"a second friend's id", [&] { return refer("dev_a", 5678); }, "400 User already has a referer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.call(), c.outcome);
+    }
+}
+
+TEST(StandinBackendTest, AddedDevicesJoinTheAccountsListAndRemovedOnesLeaveIt)
+{
+    StandinProcess standin;
+    ASSERT_FALSE(standin.origin.isEmpty());
+    HttpClient client;
+    const QString o = standin.origin;
+    const auto devices = [&] {
+        QStringList macs;
+        for (const QJsonValue& d : get(client, o + "/subaccount/demo-account-7").jsonArray())
+            macs << d.toObject().value("mac").toString();
+        return macs;
+    };
+    const QStringList listed = devices();
+    ASSERT_FALSE(listed.isEmpty());
+    runTask(client.send(HttpRequest::post(QUrl(o + "/subaccount/add"))
+                            .withJson(QJsonObject{{"parent", "demo-account-7"}, {"sub_account", "new_device"}, {"device_name", "Laptop"}})));
+    EXPECT_EQ(devices(), listed + QStringList{"new_device"});
+    runTask(client.send(HttpRequest::del(QUrl(o + "/subaccount/" + listed.first()))));
+    runTask(client.send(HttpRequest::del(QUrl(o + "/subaccount/new_device"))));
+    EXPECT_EQ(devices(), listed.mid(1));
 }

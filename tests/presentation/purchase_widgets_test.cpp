@@ -131,11 +131,6 @@ TEST_F(PurchaseWidgetsTest, TheTrafficPageShowsAFailedPacketsRequestAndRetryLoad
     };
     ASSERT_TRUE(waitUntil([&] { return list->retryButton() != nullptr; }));
     EXPECT_FALSE(spinning());
-    QStringList texts;
-    for (TextApp* t : list->findChildren<TextApp*>())
-        texts << t->text();
-    // The client's general text for a request that found no answer, not another screen's message.
-    EXPECT_TRUE(texts.contains("Please check your internet connection")) << texts.join(" | ").toStdString();
 
     backend.on("GET", "/payment/whitelist-packets",
                FakeAnswer::json(QJsonDocument(QJsonArray{packetJson(1, "wl-10", 10, 150), packetJson(2, "wl-50", 50, 400)}).toJson()));
@@ -143,6 +138,39 @@ TEST_F(PurchaseWidgetsTest, TheTrafficPageShowsAFailedPacketsRequestAndRetryLoad
     ASSERT_TRUE(waitUntil([&] { return list->cards().size() == 2; }));
     EXPECT_EQ(list->retryButton(), nullptr);
     EXPECT_EQ(backend.requestsTo("/payment/whitelist-packets").size(), 2);
+}
+
+// The failure text says what happened: an answer without packets is a failed load, not a lost
+// connection.
+TEST_F(PurchaseWidgetsTest, TheTrafficPagesFailureTextTellsAnAnswerFromNone)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> serve;
+        QString text;
+    };
+    const std::vector<Case> cases{
+        {"not found", [&] { backend.on("GET", "/payment/whitelist-packets", FakeAnswer::json(R"({"detail":"Not found"})", 404)); },
+         "The packages could not be loaded. Please try again later."},
+        {"an empty list", [&] { backend.on("GET", "/payment/whitelist-packets", FakeAnswer::json("[]")); },
+         "The packages could not be loaded. Please try again later."},
+        {"a malformed answer", [&] { backend.on("GET", "/payment/whitelist-packets", FakeAnswer::json(R"([{"id":"x"}])")); },
+         "The packages could not be loaded. Please try again later."},
+        {"no answer", [&] { backend.refuse(); }, "Please check your internet connection"},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        c.serve();
+        auto* page = new TrafficScreen(purchase.get(), subscription.get());
+        showPage(page, QStringLiteral("/page%1").arg(i));
+        PackageList* list = page->packageList();
+        ASSERT_TRUE(waitUntil([&] { return list->retryButton() != nullptr; }));
+        QStringList texts;
+        for (TextApp* t : list->findChildren<TextApp*>())
+            texts << t->text();
+        EXPECT_TRUE(texts.contains(c.text)) << texts.join(" | ").toStdString();
+    }
 }
 
 TEST_F(PurchaseWidgetsTest, PaymentMethodsByCountry)

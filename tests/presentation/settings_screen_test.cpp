@@ -33,6 +33,8 @@
 #include "presentation/screens/settings/settings_screen.h"
 
 #include "fake_resolver.h"
+#include "layout_check.h"
+#include "painted_text.h"
 #include "screenshot.h"
 
 #include <QApplication>
@@ -247,6 +249,21 @@ TEST_F(SettingsScreenTest, TheBadgeShowsACountOfOneOrMore)
     UnreadMessagedBadge small(true, true);
     small.setCount(3);
     EXPECT_EQ(small.size(), QSize(16, 16));
+}
+
+// The support row's badge: its digits read against its disc in both themes (4.5:1, as small text).
+TEST_F(SettingsScreenTest, TheSupportBadgesDigitsStandOutFromItsDisc)
+{
+    inEachThemeAndLanguage([&](const Look&) {
+        UnreadMessagedBadge badge(false, false);
+        badge.setCount(3);
+        const QImage picture = badge.grab().toImage();
+        const QColor disc = picture.pixelColor(picture.width() / 2, 2 * picture.height() / 24);
+        const QList<PaintedText> texts = paintedTexts(badge);
+        ASSERT_EQ(texts.size(), 1);
+        EXPECT_EQ(texts[0].text, "3");
+        EXPECT_GE(contrastRatio(texts[0].color, disc), 4.5) << texts[0].color.name().toStdString() << " on " << disc.name().toStdString();
+    });
 }
 
 TEST_F(SettingsScreenTest, LanguageAndThemeEntriesHighlightTheCurrentOneAndSwitch)

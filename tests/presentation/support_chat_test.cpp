@@ -41,6 +41,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -276,6 +277,21 @@ TEST_F(SupportChatTest, UnreadCountsShowOnTheSupportTileAndTheSettingsTab)
     EXPECT_EQ(tile.badge()->size(), QSize(24, 24));
     EXPECT_EQ(tab->shownText(), QStringLiteral("12"));
     EXPECT_EQ(tab->size(), QSize(16, 16));
+
+    inEachThemeAndLanguage([&](const Look& look) {
+        QWidget frame;
+        frame.resize(400, 96);
+        frame.setAutoFillBackground(true);
+        frame.setPalette(ThemeApp::palette(CurrentTheme::data()));
+        auto* column = new QVBoxLayout(&frame);
+        auto* row = new SupportButton;
+        column->addWidget(row);
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        runQueuedWork();
+        EXPECT_EQ(row->badge()->shownText(), QStringLiteral("12"));
+        EXPECT_FALSE(saveScreenshot(frame, QStringLiteral("support_tile_unread_%1").arg(look.name())).isEmpty());
+    });
 }
 
 TEST_F(SupportChatTest, ScreenshotsOfTheChat)

@@ -7,11 +7,13 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
 #include <QSet>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -152,6 +154,27 @@ TEST(AppFonts, BundledFamiliesCoverLatinAndCyrillic)
         const QFontMetrics metrics(font);
         for (QChar c : QStringLiteral("Aa9Жжё"))
             EXPECT_TRUE(metrics.inFont(c)) << QString(c).toStdString();
+    }
+}
+
+// The bundled faces have no emoji: a typed gift or an operator's thumbs-up falls back to the
+// system's emoji font (set-up installs one), not to an empty box.
+TEST(AppFonts, EmojiFallBackToTheSystemsEmojiFont)
+{
+    AppFonts::load();
+    for (TextNumberStyle role : {TextNumberStyle::body, TextNumberStyle::h1}) {
+        SCOPED_TRACE(toString(role).toStdString());
+        QTextLayout layout(QString::fromUtf8("\xF0\x9F\x8E\x81 \xF0\x9F\x91\x8D"), TextStyleApp::getTextStyle(theme(0), role).font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        int glyphs = 0;
+        for (const QGlyphRun& run : layout.glyphRuns())
+            for (const quint32 glyph : run.glyphIndexes()) {
+                EXPECT_NE(glyph, 0u) << "an empty box in " << run.rawFont().familyName().toStdString();
+                ++glyphs;
+            }
+        EXPECT_EQ(glyphs, 3);
     }
 }
 

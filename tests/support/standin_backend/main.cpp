@@ -16,6 +16,7 @@
 #include "standin_speedtest.h"
 #include "standin_help_desk.h"
 #include "standin_payments.h"
+#include "standin_promotions.h"
 #include "standin_quests.h"
 #include "standin_routes.h"
 #include "standin_routing.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv)
     }
     StandinSignIn signIn;
     StandinQuests quests;
+    StandinPromotions promotions;
     try {
         const QJsonObject data = standinProfile(doc.object(), parser.value(QStringLiteral("profile")));
         loadStandinRoutes(backend, data);
@@ -98,6 +100,7 @@ int main(int argc, char** argv)
         addStandinRouting(backend);
         signIn.install(backend, data);
         quests.install(backend);
+        promotions.install(backend, doc.object());
     } catch (const std::exception& e) {
         say(QStringLiteral("standin_backend: ") + QString::fromUtf8(e.what()));
         return 2;

@@ -146,14 +146,34 @@ void StandinSignIn::install(FakeBackend& backend, const QJsonObject& document)
     if (!listed)
         return;
     backend.on(QStringLiteral("GET"), QStringLiteral("/subaccount/*"), [this, devices](const FakeRequest&) {
-        QJsonArray answer = devices;
+        QJsonArray answer;
+        for (const QJsonValue& d : devices)
+            if (!removedDevices_.contains(d.toObject().value(QStringLiteral("mac")).toString()))
+                answer.append(d);
         for (const QString& device : signedInDevices_) {
             const bool known = std::any_of(answer.begin(), answer.end(), [&](const QJsonValue& d) {
                 return d.toObject().value(QStringLiteral("mac")).toString() == device;
             });
             if (!known)
-                answer.append(QJsonObject{{"device_name", QStringLiteral("This computer")}, {"mac", device}});
+                answer.append(QJsonObject{{"device_name", deviceNames_.value(device, QStringLiteral("This computer"))}, {"mac", device}});
         }
         return FakeAnswer::json(QJsonDocument(answer).toJson(QJsonDocument::Compact));
+    });
+    backend.on(QStringLiteral("DELETE"), QStringLiteral("/subaccount/*"), [this](const FakeRequest& r) {
+        const QString device = r.path.section(QLatin1Char('/'), -1);
+        signedInDevices_.removeAll(device);
+        removedDevices_.insert(device);
+        return FakeAnswer::json("{}");
+    });
+    backend.on(QStringLiteral("POST"), QStringLiteral("/subaccount/add"), [this](const FakeRequest& r) {
+        const QJsonObject body = QJsonDocument::fromJson(r.body).object();
+        const QString device = body.value(QStringLiteral("sub_account")).toString();
+        if (device.isEmpty())
+            return FakeAnswer::json(R"({"detail":"sub_account is required"})", 400);
+        removedDevices_.remove(device);
+        if (!signedInDevices_.contains(device))
+            signedInDevices_.append(device);
+        deviceNames_.insert(device, body.value(QStringLiteral("device_name")).toString());
+        return FakeAnswer::json("{}");
     });
 }

@@ -6,12 +6,17 @@
 //   POST /captcha/verify     200 when x_position is within kTolerance of the gap's left, else 400
 //   POST /auth               200 for any well-formed e-mail (the "code" is what the e-mail holds)
 //   POST /auth/verify        the account id for the document's code, else 400
+//   GET /subaccount/*        the document's device list, with the devices signed in or added
+//                            here and without those removed here
+//   DELETE /subaccount/<mac> takes the device off the list
+//   POST /subaccount/add     puts the device "sub_account" named "device_name" on the list
 // Without a "signIn" object nothing is added.
 
 #include "fake_backend.h"
 
 #include <QHash>
 #include <QJsonObject>
+#include <QSet>
 #include <QStringList>
 
 class StandinSignIn {
@@ -38,4 +43,6 @@ private:
     int made_ = 0;
     QString pendingDevice_;     // the device (its id's first part) that asked for the last code
     QStringList signedInDevices_;
+    QSet<QString> removedDevices_;         // taken off the account (DELETE /subaccount/<mac>)
+    QHash<QString, QString> deviceNames_;  // of the devices added with POST /subaccount/add
 };

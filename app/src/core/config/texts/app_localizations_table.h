@@ -162,6 +162,7 @@
     X(buy, "buy", "купить") \
     X(best_choice, "Best choice", "Лучший выбор") \
     X(buy_package, "Buy package", "Купить пакет") \
+    X(packages_load_error, "The packages could not be loaded. Please try again later.", "Не удалось загрузить пакеты. Пожалуйста, попробуйте позже.") \
     /* purchases: subscription page, terms, discount banner, traffic page */ \
     X(refund_guarantee, "30-day money-back guarantee", "30-дневная гарантия возврата средств") \
     X(restore_purchase, "Restore purchase", "Восстановить покупку") \

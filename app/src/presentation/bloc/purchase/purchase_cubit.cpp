@@ -1,5 +1,6 @@
 #include "presentation/bloc/purchase/purchase_cubit.h"
 
+#include "data/datasource/remote/http/dio_error_mapping.h"
 #include "data/repositories/payment_repository.h"
 #include "data/repositories/subscription_repository.h"
 #include "foundation/core/app_error.h"
@@ -135,25 +136,33 @@ QCoro::Task<> PurchaseCubit::resetState()
 
 // ---- packages -------------------------------------------------------------------------------
 
-QCoro::Task<> PurchaseCubit::loadWhiteListPackages()
+QCoro::Task<PackagesLoad> PurchaseCubit::loadWhiteListPackages()
 {
     if (!state().packages.isEmpty())
-        co_return;
+        co_return PackagesLoad::loaded;
     QPointer<PurchaseCubit> self(this);
     const auto payments = paymentRepository_;
+    PackagesLoad failure = PackagesLoad::failed;
     try {
         QList<WhitelistPackageModel> packages = co_await payments->getWhiteListPackages();
         if (!self || isClosed())
-            co_return;
+            co_return PackagesLoad::failed;
         if (packages.isEmpty())
             throw Exception(QStringLiteral("no packages"));
         const WhitelistPackageModel first = packages.first();
         emit(state().copyWith({.packages = std::move(packages), .selectedPackage = first}));
+        co_return PackagesLoad::loaded;
+    } catch (const DioErrorModel& e) {
+        if (isUnanswered(e))
+            failure = PackagesLoad::unanswered;
+        if (self)
+            log_.error(QStringLiteral("subscription_plan_cubit loadWhiteListPackages error: ") + errorText(e));
     } catch (...) {
         if (self)
             log_.error(QStringLiteral("subscription_plan_cubit loadWhiteListPackages error: ") +
                        errorText(std::current_exception()));
     }
+    co_return failure;
 }
 
 void PurchaseCubit::selectPackage(const WhitelistPackageModel& package)

@@ -12,7 +12,9 @@
 //   resetState()                  300 ms later: the selection back to the current plan (else the
 //                                 first period's second plan) in the first period, and the first
 //                                 packet
-//   loadWhiteListPackages()       once per holder: the packets and the first one selected
+//   loadWhiteListPackages()       once per holder: the packets and the first one selected. Says
+//                                 how it ended: loaded (or loaded before), unanswered (the request
+//                                 got no answer) or failed (an answer came, but no packets in it)
 //   getPaymentLink(service)       ends the poll of an earlier payment; asks the backend for a link
 //                                 for purchasedProduct and emits paymentUrl and paymentId. Gives the
 //                                 failure's text when the request failed (errorMessage is set too).
@@ -42,6 +44,8 @@ class PaymentRepository;
 class QTimer;
 class SubscriptionRepository;
 
+enum class PackagesLoad { loaded, unanswered, failed };
+
 class PurchaseCubit : public Cubit<PurchaseState> {
     Q_OBJECT
 public:
@@ -54,7 +58,7 @@ public:
     void setInitialSelectedPlan();
     void setPlanCategory(int period);
     [[nodiscard]] QCoro::Task<> resetState();
-    [[nodiscard]] QCoro::Task<> loadWhiteListPackages();
+    [[nodiscard]] QCoro::Task<PackagesLoad> loadWhiteListPackages();
     void selectPackage(const WhitelistPackageModel& package);
     void setPurchasedProduct(const PurchasableProduct& product);
     [[nodiscard]] QCoro::Task<std::optional<QString>> getPaymentLink(PaymentService service);

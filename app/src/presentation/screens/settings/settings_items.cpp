@@ -261,7 +261,9 @@ void UnreadMessagedBadge::paintEvent(QPaintEvent*)
     const qreal radius = small_ ? 16 : 24;
     p.drawRoundedRect(QRectF(rect()), radius / 2, radius / 2);
     p.setFont(TextStyleApp::getTextStyle(small_ ? TextNumberStyle::subtitle : TextNumberStyle::body, {}).font());
-    p.setPen(highlighted_ ? QColor(0xFD, 0xFD, 0xFD) : red);
+    // On the hint-coloured disc the digits take the theme's primary colour, the disc's opposite:
+    // red on it (near-black in the light theme, near-white in the dark one) is hard to read.
+    p.setPen(highlighted_ ? QColor(0xFD, 0xFD, 0xFD) : CurrentTheme::data().primaryColor);
     p.drawText(rect(), Qt::AlignCenter, shownText());
 }
 

@@ -60,8 +60,9 @@ QList<ProductCard*> PackageList::cards() const
     return out;
 }
 
-void PackageList::setFailed(std::function<void()> retry)
+void PackageList::setFailed(PackagesLoad failure, std::function<void()> retry)
 {
+    failure_ = failure;
     retry_ = std::move(retry);
     render();
 }
@@ -79,7 +80,8 @@ void PackageList::render()
         column->setSpacing(16);
         if (retry_) {
             const AppLocalizations& t = AppLocalizations::of();
-            column->addWidget(new TextApp({.text = t.check_internet_connection(), .role = TextNumberStyle::title,
+            const QString text = failure_ == PackagesLoad::unanswered ? t.check_internet_connection() : t.packages_load_error();
+            column->addWidget(new TextApp({.text = text, .role = TextNumberStyle::title,
                                            .alignment = Qt::AlignHCenter}));
             retryButton_ = new ButtonMain({.action = [this] {
                                                // Queued: the press rebuilds the list, this button among it.

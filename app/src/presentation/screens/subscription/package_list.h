@@ -5,18 +5,19 @@
 // PackageCards in the holder's order, equal widths, 16 apart, aligned at the top. Rebuilt on every
 // purchase state change and language change. After setFailed(retry), while there are still no
 // packets, the failure text and a Retry button take the spinner's place; Retry brings the spinner
-// back and runs `retry`.
+// back and runs `retry`. The text asks to check the internet connection when the request got no
+// answer, and says that the packages could not be loaded when one came.
 // packageCardParams(): one packet as a card: the award icon and the packet's name in the current
 // language in capitals (h3), one condition "<traffic_gb> GB" in both forms, the price with "RUB",
 // its discount, "Best choice" when best_choice, selected when it is the holder's selected packet,
 // a tap selects it, "Buy package" runs the default buy flow.
 
+#include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/common_widgets/product/product_card.h"
 
 #include <QWidget>
 
 class ButtonMain;
-class PurchaseCubit;
 struct PurchaseState;
 
 ProductCard::Params packageCardParams(const WhitelistPackageModel& package, const PurchaseState& state, PurchaseCubit* purchase);
@@ -26,7 +27,7 @@ public:
     explicit PackageList(PurchaseCubit* purchase, QWidget* parent = nullptr);
 
     QList<ProductCard*> cards() const;
-    void setFailed(std::function<void()> retry);
+    void setFailed(PackagesLoad failure, std::function<void()> retry);
     ButtonMain* retryButton() const { return retryButton_; }
 
 private:
@@ -34,5 +35,6 @@ private:
 
     PurchaseCubit* purchase_;
     std::function<void()> retry_;
+    PackagesLoad failure_ = PackagesLoad::failed;
     ButtonMain* retryButton_ = nullptr;
 };

@@ -47,10 +47,9 @@ TrafficScreen::TrafficScreen(PurchaseCubit* purchase, SubscriptionInfoCubit* sub
 QCoro::Task<> TrafficScreen::loadPackages()
 {
     QPointer<TrafficScreen> self(this);
-    co_await purchase_->loadWhiteListPackages();
-    // The holder emits nothing on a failure: no packets afterwards is the failure.
-    if (self && purchase_->state().packages.isEmpty())
-        packages_->setFailed([this] { runDetached(loadPackages(), QStringLiteral("traffic_screen loadWhiteListPackages")); });
+    const PackagesLoad outcome = co_await purchase_->loadWhiteListPackages();
+    if (self && outcome != PackagesLoad::loaded)
+        packages_->setFailed(outcome, [this] { runDetached(loadPackages(), QStringLiteral("traffic_screen loadWhiteListPackages")); });
 }
 
 TrafficScreen::~TrafficScreen()

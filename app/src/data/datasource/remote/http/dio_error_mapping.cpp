@@ -2,12 +2,15 @@
 
 namespace {
 DioErrorModel unexpected() { return DioErrorModel(QStringLiteral("Unexpected error"), 0); }
+DioErrorModel unanswered() { return DioErrorModel(QStringLiteral("Network error"), 0); }
 } // namespace
+
+bool isUnanswered(const DioErrorModel& error) { return error == unanswered(); }
 
 DioErrorModel mapHttpFailure(const std::optional<HttpResponse>& answer, const QString& languageCode)
 {
     if (!answer)
-        return DioErrorModel(QStringLiteral("Network error"), 0);
+        return unanswered();
     const HttpBody& body = answer->body;
     if (body.kind == HttpBody::Kind::text)
         return DioErrorModel(body.text, answer->statusCode);

@@ -14,3 +14,6 @@
 #include <optional>
 
 DioErrorModel mapHttpFailure(const std::optional<HttpResponse>& answer, const QString& languageCode);
+
+// Whether the failure is the one of a request that got no answer at all.
+bool isUnanswered(const DioErrorModel& error);
