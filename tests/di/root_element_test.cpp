@@ -293,6 +293,16 @@ TEST_F(RootFixture, StartsOnSplashAndALanguageSwitchReTextsThePageInPlace)
 // window's holders, the route table and the real screens), as a user sees it.
 struct RealWindow : StandinWindowFixture {
     std::shared_ptr<AnswersSeen> answers = std::make_shared<AnswersSeen>();
+    // While set, the domain check's health requests get no answer, so the splash screen stays.
+    bool holdDomainCheck = false;
+
+    void prepare() override
+    {
+        storeAsAReturningUser();
+        backend.on("GET", "/healthcheck", [this](const FakeRequest&) {
+            return holdDomainCheck ? FakeAnswer::hanging() : FakeAnswer::json(R"({"status":"ok"})");
+        });
+    }
 
     void SetUp() override
     {
@@ -349,9 +359,17 @@ TEST_F(RealWindow, ScreenshotsOfTheSplashAndEveryTabInBothThemesAndLanguages)
             runTask(language->setLanguage(code));
             const QString suffix = "_" + entry.name + (code == 0 ? "_en" : "_ru");
             SCOPED_TRACE(suffix.toStdString());
+            // The splash screen while its domain check runs; it leaves for home when the check ends.
+            holdDomainCheck = true;
+            const qsizetype checks = backend.requestsTo("/healthcheck").size();
             root->router().go("/splash");
-            settleLayouts(*root);
+            ASSERT_TRUE(waitUntil([&] { return backend.requestsTo("/healthcheck").size() > checks; }));
+            settle();
+            ASSERT_EQ(root->router().location(), "/splash");
             EXPECT_FALSE(saveScreenshot(*root, "root_splash" + suffix).isEmpty());
+            holdDomainCheck = false;
+            HttpClient::endAllTransfers();
+            ASSERT_TRUE(waitUntil([&] { return root->router().location() == "/home"; }));
             for (const QString& tab : tabs) {
                 root->router().go(tab);
                 settleLayouts(*root);
