@@ -284,7 +284,9 @@ void stateLookProblems(const QList<Node>& nodes, const QImage& picture, qreal dp
             const auto toPx = [dpr](const QRect& r) {
                 return QRectF(r.topLeft() * dpr, r.size() * dpr).toAlignedRect();
             };
-            const QRect inside = n.visible.adjusted(kInset, kInset, -kInset, -kInset);
+            // A thin mark (a bar) has no edge of its own to leave out.
+            const int inset = std::min({kInset, (n.visible.width() - 1) / 4, (n.visible.height() - 1) / 4});
+            const QRect inside = n.visible.adjusted(inset, inset, -inset, -inset);
             const QRect outer = n.visible.adjusted(-kBand, -kBand, kBand, kBand);
             const QList<QRect> band{QRect(outer.left(), outer.top(), outer.width(), kBand),
                                     QRect(outer.left(), n.visible.bottom() + 1, outer.width(), kBand),
