@@ -215,6 +215,7 @@ const Case kCases[] = {
          low->setFrame(false);
          auto* notes = new QPlainTextEdit(QStringList(8, kLong).join('\n'), root);
          notes->setGeometry(10, 90, 200, 60);
+         notes->verticalScrollBar()->setStyleSheet(ThemeApp::styleSheet(ThemeApp::redMaximum()));
      },
      {"clipped"}},
     {"TurnedTextsApartPass",

@@ -83,7 +83,8 @@ TEST_F(ListTilesTest, ASwitchThatIsOnStandsOutFromOneThatIsOffInBothThemes)
         EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
         EXPECT_TRUE(on->switchControl()->property(kLayoutCheckFill).toBool());
         EXPECT_FALSE(off->switchControl()->property(kLayoutCheckFill).toBool());
-        const QImage offLook = look(off->switchControl());
+        QWidget* track = off->switchControl();
+        const QImage offLook = page->grab(QRect(track->mapTo(page, QPoint()), track->size())).toImage();
         const QRgb background = CurrentTheme::data().scaffoldBackgroundColor.rgb();
         int pageLike = 0;
         for (int y = 0; y < offLook.height(); ++y)

@@ -177,7 +177,10 @@ TEST_F(SettingsScreenTest, AdBlockSwitchFlipsThenResetsAndOpenLeadsToTheSubscrip
 
     setSubscription(true, false, false);
     ASSERT_FALSE(ads.isSwitch());
-    auto* tile = ads.findChild<ListTileButton*>(); // inside its selection mark
+    ListTileButton* tile = nullptr; // the shown one, inside its selection mark (earlier forms go later)
+    for (ListTileButton* b : ads.findChildren<ListTileButton*>())
+        if (b->isVisibleTo(&ads))
+            tile = b;
     ASSERT_TRUE(tile);
     click(tile);
     EXPECT_EQ(pane(), SettingsPaneKind::unlockAdsBlockPopup);

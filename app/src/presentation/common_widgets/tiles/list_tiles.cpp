@@ -93,16 +93,17 @@ QSize SwitchApp::sizeHint() const { return {scaledPx(kTrackWidth), scaledPx(kTra
 
 void SwitchApp::paintEvent(QPaintEvent*)
 {
-    // On: a track filled in the accent red with a near-white thumb at the right end. Off: an
-    // empty track, only its outline in the hint colour, with a smaller thumb in the hint colour
-    // at the left end. The filled track tells "on" at a glance in both themes.
+    // On: a track filled in the hint colour with a thumb in the accent red at the right end.
+    // Off: an empty track, only its outline in the hint colour, with a smaller thumb in the hint
+    // colour at the left end. Filled or empty tells on from off at a glance in both themes, on
+    // the page as on a highlighted row.
     const ThemeData& theme = CurrentTheme::data();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal radius = track.height() / 2;
-    p.setPen(QPen(value_ ? theme.primaryColorLight : theme.hintColor, 1));
-    p.setBrush(value_ ? theme.primaryColorLight : theme.primaryColor);
+    p.setPen(QPen(theme.hintColor, 1));
+    p.setBrush(value_ ? theme.hintColor : theme.primaryColor);
     p.drawRoundedRect(track, radius, radius);
 
     // The thumb slides from the left end (off) to the right end (on) and takes its look from the
@@ -111,7 +112,7 @@ void SwitchApp::paintEvent(QPaintEvent*)
     const qreal inset = (height() - thumb) / 2;
     const qreal x = inset + position_ * (width() - thumb - 2 * inset);
     p.setPen(Qt::NoPen);
-    p.setBrush(value_ ? KitColors::white() : theme.hintColor);
+    p.setBrush(value_ ? KitColors::accentRed() : theme.hintColor);
     p.drawEllipse(QRectF(x, inset, thumb, thumb));
 }
 
