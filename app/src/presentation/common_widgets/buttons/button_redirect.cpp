@@ -15,6 +15,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -150,6 +151,14 @@ QSize ButtonRedirect::sizeHint() const
     }
     hint.setHeight(std::max(hint.height(), scaledPx(48)));
     return hint;
+}
+
+void ButtonRedirect::resizeEvent(QResizeEvent* event)
+{
+    QAbstractButton::resizeEvent(event);
+    // The height follows the width when a text wraps: a new width asks the parent's layout again.
+    if (event->oldSize().width() != width() && layout() && layout()->hasHeightForWidth())
+        updateGeometry();
 }
 
 bool ButtonRedirect::hitButton(const QPoint& pos) const
