@@ -87,8 +87,8 @@ SettingsFocusInputs currentSettingsFocusInputs()
 }
 
 namespace {
-// The bar at the start of a selected item, in the hint colour: it stands out from the item's
-// fill in both themes, which the fill alone does not from the page.
+// The line under a selected item, in the hint colour: it stands out from the item's fill in both
+// themes, which the fill alone does not from the page.
 class SelectionBar : public QWidget {
 public:
     explicit SelectionBar(QWidget* parent) : QWidget(parent)
@@ -106,12 +106,12 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(CurrentTheme::data().hintColor);
-        p.drawRoundedRect(QRectF(rect()), width() / 2.0, width() / 2.0);
+        p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
     }
 };
 
-constexpr int kBarWidth = 4;
-constexpr int kBarInset = 8; // from the item's top and bottom
+constexpr int kBarHeight = 2;
+constexpr int kBarInset = 8; // from the item's sides
 } // namespace
 
 SettingsItemFrame::SettingsItemFrame(QWidget* item, QWidget* parent) : QWidget(parent), item_(item)
@@ -136,7 +136,7 @@ void SettingsItemFrame::setSelected(bool selected)
 void SettingsItemFrame::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    bar_->setGeometry(0, kBarInset, kBarWidth, std::max(0, height() - 2 * kBarInset));
+    bar_->setGeometry(kBarInset, height() - kBarHeight, std::max(0, width() - 2 * kBarInset), kBarHeight);
 }
 
 void SettingsItemFrame::paintEvent(QPaintEvent*)

@@ -91,8 +91,8 @@ void renderOnChanges(QObject* guard, std::function<void()> render, Holders*... h
 }
 
 // A settings item with its "selected" mark: the item on a rounded fill in the theme's focus
-// colour (the kit's highlight; the hover colour is transparent in both themes) with a bar in
-// the hint colour at its start while selected, else on nothing.
+// colour (the kit's highlight; the hover colour is transparent in both themes) with a line in
+// the hint colour along its bottom while selected, else on nothing.
 class SettingsItemFrame : public QWidget {
 public:
     explicit SettingsItemFrame(QWidget* item, QWidget* parent = nullptr);
