@@ -291,8 +291,26 @@ TEST_F(RootFixture, StartsOnSplashAndALanguageSwitchReTextsThePageInPlace)
 
 // The client's own window against the stand-in backend's answers (the locator's table, the
 // window's holders, the route table and the real screens), as a user sees it.
+QWidget* shownPageNamed(const QWidget& window, const char* name)
+{
+    for (auto* w : window.findChildren<QWidget*>(QString::fromLatin1(name)))
+        if (w->isVisibleTo(&window))
+            return w;
+    return nullptr;
+}
+
 struct RealWindow : StandinWindowFixture {
     std::shared_ptr<AnswersSeen> answers = std::make_shared<AnswersSeen>();
+    // While set, the domain check's health requests get no answer, so the splash screen stays.
+    bool holdDomainCheck = false;
+
+    void prepare() override
+    {
+        storeAsAReturningUser();
+        backend.on("GET", "/healthcheck", [this](const FakeRequest&) {
+            return holdDomainCheck ? FakeAnswer::hanging() : FakeAnswer::json(R"({"status":"ok"})");
+        });
+    }
 
     void SetUp() override
     {
@@ -349,9 +367,16 @@ TEST_F(RealWindow, ScreenshotsOfTheSplashAndEveryTabInBothThemesAndLanguages)
             runTask(language->setLanguage(code));
             const QString suffix = "_" + entry.name + (code == 0 ? "_en" : "_ru");
             SCOPED_TRACE(suffix.toStdString());
+            // The splash screen as it shows while the domain check runs (held unanswered here, so
+            // that a check it starts cannot lead it on to home before the picture).
+            holdDomainCheck = true;
             root->router().go("/splash");
-            settleLayouts(*root);
+            settle();
+            ASSERT_EQ(root->router().location(), "/splash");
+            ASSERT_NE(shownPageNamed(*root, "splash_screen"), nullptr);
             EXPECT_FALSE(saveScreenshot(*root, "root_splash" + suffix).isEmpty());
+            holdDomainCheck = false;
+            HttpClient::endAllTransfers();
             for (const QString& tab : tabs) {
                 root->router().go(tab);
                 settleLayouts(*root);

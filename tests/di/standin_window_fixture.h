@@ -23,6 +23,7 @@
 #include "temp_folders.h"
 #include "test_build_config.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
 #include <QTest>
@@ -41,6 +42,20 @@ struct StandinWindowFixture : ::testing::Test {
 
     // Runs between loading the demo answers and starting the locator.
     virtual void prepare() {}
+
+    // The store of a returning user, called from prepare(): not the first run (no onboarding),
+    // and the prompts that open by themselves on a schedule (rating, sign-in, recommendation,
+    // the gigabytes offer) were each shown just now.
+    void storeAsAReturningUser()
+    {
+        runTask(store->setBool(QStringLiteral("is_first_run"), false));
+        const QString today = QDateTime::currentDateTime().toString(Qt::ISODate);
+        runTask(store->setString(QStringLiteral("is_first_date"), today));
+        runTask(store->setString(QStringLiteral("rating_popup_shown_date"), today));
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        for (const char* shown : {"auth_popup_shown_date", "recommend_popup_shown_date", "stop_counting_gigabytes_popup_shown_date"})
+            runTask(store->setInt(QLatin1String(shown), now));
+    }
 
     void SetUp() override
     {

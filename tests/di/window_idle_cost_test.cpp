@@ -22,18 +22,7 @@ namespace {
 struct WindowIdleCost : StandinWindowFixture {
     void prepare() override
     {
-        // Not the first run: no onboarding.
-        runTask(store->setBool(QStringLiteral("is_first_run"), false));
-        // The rating prompt, due after a few connects, stays shut: it is shown today.
-        const QString today = QDateTime::currentDateTime().toString(Qt::ISODate);
-        runTask(store->setString(QStringLiteral("is_first_date"), today));
-        runTask(store->setString(QStringLiteral("rating_popup_shown_date"), today));
-        // So do the promotion prompts, the sign-in page among them: each was shown just now. Home
-        // picks one once the subscription has a cached server time, as from the second window
-        // of a process on.
-        const qint64 now = QDateTime::currentSecsSinceEpoch();
-        for (const char* shown : {"auth_popup_shown_date", "recommend_popup_shown_date", "stop_counting_gigabytes_popup_shown_date"})
-            runTask(store->setInt(QLatin1String(shown), now));
+        storeAsAReturningUser();
         // What the connection's reactions start comes due within a round.
         timings().ratingCheckAfterConnect = std::chrono::milliseconds(1);
     }

@@ -245,7 +245,7 @@ TEST_F(ContextMenuTest, EntriesFollowTheStatusAndTheCatalogue)
     QStringList labels;
     for (int i : {3, 4, 6, 8, 9, 10, 11, 13})
         labels << at(en, i).label;
-    EXPECT_EQ(labels, QStringList({"Connect", "Disconnect", "Connect_to", "Open Zanto VPN", "Settings", "Subscription", "Support",
+    EXPECT_EQ(labels, QStringList({"Connect", "Disconnect", "Connect to", "Open Zanto VPN", "Settings", "Subscription", "Support",
                                    "Exit Zanto VPN"}));
 }
 

@@ -16,6 +16,7 @@
 #include "foundation/locator/service_locator.h"
 #include "foundation/router/router.h"
 #include "presentation/common_widgets/buttons/button_main.h"
+#include "presentation/common_widgets/layout/scroll_app.h"
 #include "presentation/common_widgets/text_input/error_text.h"
 #include "presentation/common_widgets/pictures/images_svg_app.h"
 #include "presentation/common_widgets/tiles/list_tiles.h"
@@ -79,11 +80,13 @@ struct ExceptionsScreenTest : ExceptionsFixture {
     std::unique_ptr<Router> router;
     std::shared_ptr<PopupHost> popupHost; // the router
     std::unique_ptr<QWidget> routerView;
+    QObject scrollBarLook; // the window's, for as long as the test runs
 
     void SetUp() override
     {
         ExceptionsFixture::SetUp();
         FocusService::reset();
+        themeEveryScrollBar(&scrollBarLook);
         RouterConfig config;
         config.initialLocation = "/exceptions";
         config.routes.push_back(PageRoute{"/exceptions", [](const RouteState&) { return new QWidget; }});

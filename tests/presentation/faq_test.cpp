@@ -17,7 +17,9 @@
 #include "repository_fixture.h"
 #include "screenshot.h"
 
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QJsonDocument>
 
 namespace {
@@ -35,6 +37,16 @@ QByteArray faqAnswer(int count, bool markup = false, const QString& language = Q
             {"answer", (markup ? QStringLiteral("<b>%1</b>").arg(word) : word) +
                            (ru ? QStringLiteral(" %1: откройте настройки и выберите сервер.") : QStringLiteral(" %1: open the settings and choose a server.")).arg(i)}});
     return QJsonDocument(list).toJson();
+}
+
+// The demo's entries in one language (the stand-in backend's data), as a user reads them.
+QByteArray demoFaqAnswer(const QString& language)
+{
+    QFile data(QStringLiteral(ZANTO_DEMO_DATA));
+    if (!data.open(QIODevice::ReadOnly))
+        return "[]";
+    const QJsonArray entries = QJsonDocument::fromJson(data.readAll()).object().value("faq").toObject().value(language).toArray();
+    return QJsonDocument(entries).toJson();
 }
 
 // The pane draws on the page's themed background: no part of it fills its own (the default
@@ -142,8 +154,9 @@ TEST_F(FaqTest, ScreenshotsOfTheFaq)
 {
     inEachThemeAndLanguage([&](const Look& look) {
         const QString suffix = look.name();
-        backend.on("GET", "/app/faq", FakeAnswer::json(faqAnswer(4, false, QLatin1String(look.language))));
+        backend.on("GET", "/app/faq", FakeAnswer::json(demoFaqAnswer(QLatin1String(look.language))));
         runTask(cubit->getFaqList());
+        ASSERT_EQ(cubit->state().faqList.size(), 3);
         FaqScreen* screen = showScreen();
         expectSeeThrough(screen);
         for (TextApp* text : screen->findChildren<TextApp*>())

@@ -1,6 +1,7 @@
 // The layout check itself: each row builds a small window with one fault (or none) and reads the
 // kinds of problem the check reports.
 
+#include "core/config/theme/theme_app.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 
@@ -11,6 +12,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -212,6 +215,7 @@ const Case kCases[] = {
          low->setFrame(false);
          auto* notes = new QPlainTextEdit(QStringList(8, kLong).join('\n'), root);
          notes->setGeometry(10, 90, 200, 60);
+         notes->verticalScrollBar()->setStyleSheet(ThemeApp::styleSheet(ThemeApp::redMaximum()));
      },
      {"clipped"}},
     {"TurnedTextsApartPass",
@@ -241,6 +245,38 @@ const Case kCases[] = {
          });
      },
      {"overlap"}},
+    {"StateFillLikeWhatIsAroundItIsAFaintFill",
+     // The selected entry's grey on white is 1.16:1.
+     [](QWidget* root) { box(root, {10, 10, 200, 40}, QColor(0xEE, 0xEE, 0xEE))->setProperty(kLayoutCheckFill, true); },
+     {"fill"}},
+    {"StateFillThatStandsOutPasses",
+     [](QWidget* root) {
+         box(root, {10, 10, 200, 40}, QColor(0xFF, 0x06, 0x33))->setProperty(kLayoutCheckFill, true);
+         // A faint fill that tells nothing is not asked about.
+         box(root, {10, 60, 200, 40}, QColor(0xEE, 0xEE, 0xEE));
+     },
+     {}},
+    {"StateFillOnACardIsMeasuredAgainstTheCard",
+     [](QWidget* root) {
+         QWidget* card = box(root, {0, 0, 300, 200}, QColor(0x1E, 0x20, 0x25));
+         box(card, {20, 20, 200, 40}, QColor(0x2E, 0x31, 0x39))->setProperty(kLayoutCheckFill, true);
+     },
+     {"fill"}},
+    {"PlatformScrollBarIsNotTheThemes",
+     [](QWidget* root) {
+         auto* area = new QScrollArea(root);
+         area->setGeometry(10, 10, 200, 150);
+         area->setWidget(box(nullptr, {0, 0, 180, 600}, Qt::white));
+     },
+     {"scrollbar"}},
+    {"ThemedScrollBarPasses",
+     [](QWidget* root) {
+         auto* area = new QScrollArea(root);
+         area->setGeometry(10, 10, 200, 150);
+         area->setWidget(box(nullptr, {0, 0, 180, 600}, Qt::white));
+         area->verticalScrollBar()->setStyleSheet(ThemeApp::styleSheet(ThemeApp::redMaximum()));
+     },
+     {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, LayoutCheck, ::testing::ValuesIn(kCases), [](const auto& info) { return std::string(info.param.name); });

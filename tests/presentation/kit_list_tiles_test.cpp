@@ -1,6 +1,8 @@
 #include "presentation/common_widgets/tiles/list_tiles.h"
 
 #include "core/config/focus/focusable.h"
+#include "core/config/theme/current_theme.h"
+#include "core/config/theme/theme_app.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/buttons/icon_button_app.h"
 #include "presentation/common_widgets/pictures/svg_icon_app.h"
@@ -61,6 +63,35 @@ TEST_F(ListTilesTest, CheckboxAndSwitchReportTheOppositeAndDrawOnlyWhatTheCaller
     QTest::mouseClick(box, Qt::LeftButton);
     QTest::mouseClick(sw, Qt::LeftButton, {}, QPoint(4, sw->height() / 2));
     EXPECT_EQ(reported, (QList<bool>{true, false}));
+}
+
+// On and off are told apart at a glance: the on switch's filled track stands out from the page
+// (the layout check's "fill"), and most of the off switch shows the page through its empty track.
+TEST_F(ListTilesTest, ASwitchThatIsOnStandsOutFromOneThatIsOffInBothThemes)
+{
+    for (int theme : {0, 1}) {
+        SCOPED_TRACE(theme ? "light" : "dark");
+        useTheme(theme);
+        auto* on = new ListTileSwitch({.title = "Kill switch", .value = true, .focusId = ""});
+        auto* off = new ListTileSwitch({.title = "Autostart", .value = false, .focusId = ""});
+        QWidget* page = show({on, off});
+        page->setAutoFillBackground(true);
+        page->setPalette(ThemeApp::palette(CurrentTheme::data()));
+        QStringList problems;
+        for (const LayoutProblem& p : layoutProblems(*on->window()))
+            problems << p.toString();
+        EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+        EXPECT_TRUE(on->switchControl()->property(kLayoutCheckFill).toBool());
+        EXPECT_FALSE(off->switchControl()->property(kLayoutCheckFill).toBool());
+        QWidget* track = off->switchControl();
+        const QImage offLook = page->grab(QRect(track->mapTo(page, QPoint()), track->size())).toImage();
+        const QRgb background = CurrentTheme::data().scaffoldBackgroundColor.rgb();
+        int pageLike = 0;
+        for (int y = 0; y < offLook.height(); ++y)
+            for (int x = 0; x < offLook.width(); ++x)
+                pageLike += offLook.pixel(x, y) == background;
+        EXPECT_GT(pageLike, offLook.width() * offLook.height() / 2) << "the off track is empty";
+    }
 }
 
 TEST_F(ListTilesTest, ButtonTileShowsItsTrailingControlOnlyWithAnAction)

@@ -56,12 +56,12 @@ TEST_F(TextTest, ErrorLineIsReadableAndQuietInBothThemes)
         QColor text;
     };
     const QColor red = QColor::fromRgba(0xFFFF0633), white = QColor::fromRgba(0xFFFDFDFD);
-    const QColor dark = QColor::fromRgba(0xFF1E2025), graphite = QColor::fromRgba(0xFF2E3139);
+    const QColor dark = QColor::fromRgba(0xFF1E2025), graphite = QColor::fromRgba(0xFF2E3139), silver = QColor::fromRgba(0xFFC3C2BD);
     const Row rows[] = {
         {"dark error", 0, true, red, white},
         {"dark note", 0, false, graphite, white}, // not the theme's white disabled colour
         {"light error", 1, true, red, white},
-        {"light note", 1, false, dark, white},
+        {"light note", 1, false, silver, dark}, // not the theme's black disabled colour
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

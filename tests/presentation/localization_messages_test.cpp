@@ -3,6 +3,7 @@
 #include "foundation/core/app_error.h"
 #include "languages.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 TEST(AppLocalizations, EveryMessageHasReadableTextsInBothLanguages)
@@ -95,4 +96,31 @@ TEST(CurrentLanguage, SwitchChangesTheTextsAndSignalsOnce)
     EXPECT_EQ(AppLocalizations::of().home(), "Главная");
     CurrentLanguage::set(QLocale(QStringLiteral("en")));
     EXPECT_EQ(AppLocalizations::of().home(), "Home");
+}
+
+// Faults of spelling that once stood in the texts, looked for in every text of both languages:
+// words joined by an underscore or a dash where a space or a hyphen belongs, and Russian words
+// split apart or misspelt.
+TEST(AppLocalizations, NoTextCarriesAKnownSpellingFault)
+{
+    const struct {
+        const char* what;
+        QRegularExpression fault;
+    } faults[] = {
+        {"an underscore between two words of a caption", QRegularExpression(QStringLiteral("(?<![@\\w])[A-Z][a-z]+_[a-z]+"))},
+        {"an em dash in a compound word", QRegularExpression(QStringLiteral("high\u2014quality"))},
+        {"\"что бы\" before a verb", QRegularExpression(QStringLiteral("что бы шифровать"))},
+        {"\"продлиться\" for \"продлится\"", QRegularExpression(QStringLiteral("подписка продлиться"))},
+        {"\"а так же\" for \"а также\"", QRegularExpression(QStringLiteral("а так же"))},
+        {"\"ZAnto\" for \"Zanto\"", QRegularExpression(QStringLiteral("ZAnto"))},
+    };
+    for (size_t i = 0; i < kMessageTable.size(); ++i) {
+        SCOPED_TRACE(kMessageTable[i].key);
+        for (const AppLocalizations* set : {&en(), &ru()})
+            for (const auto& f : faults)
+                EXPECT_FALSE(set->text(static_cast<Msg>(i)).contains(f.fault)) << f.what << ": " << set->text(static_cast<Msg>(i)).toStdString();
+    }
+    // Two texts that stand side by side: the first ends in the space between them.
+    EXPECT_EQ(en().terms_of_the() + en().public_offer_link(), "Terms of the public offer");
+    EXPECT_EQ(ru().terms_of_the() + ru().public_offer_link(), "Условия публичной оферты");
 }

@@ -16,6 +16,7 @@
 #include "presentation/screens/traffic/traffic_screen.h"
 
 #include <QScopeGuard>
+#include <QTextDocument>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -373,3 +374,13 @@ TEST_F(PurchaseWidgetsTest, TheDiscountBannerShowsWithACountdownAndClearsTheDisc
 }
 
 } // namespace
+
+TEST_F(PurchaseWidgetsTest, TheTermsPopupReadsAsOneSentenceWithOneSpaceBeforeTheLink)
+{
+    auto* tos = new TosPopup;
+    openPopup(tos);
+    const QList<TextApp*> texts = tos->findChildren<TextApp*>();
+    const auto terms = std::find_if(texts.begin(), texts.end(), [](const TextApp* t) { return t->document() && t->document()->toPlainText().contains("public offer"); });
+    ASSERT_NE(terms, texts.end());
+    EXPECT_EQ((*terms)->document()->toPlainText(), "Terms of the public offer");
+}

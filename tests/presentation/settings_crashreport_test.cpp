@@ -297,6 +297,11 @@ TEST_F(CrashreportPictures, ScreenshotsOfTheFormAndTheDeveloperColumn)
         runQueuedWork();
         auto* scroll = screen->container()->leftHalf()->findChild<QScrollArea*>();
         ASSERT_TRUE(scroll);
+        // Rows whose titles wrap at the column's width take their height in a second pass.
+        for (int pass = 0; pass < 3; ++pass) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            runQueuedWork();
+        }
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
         EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("settings_developer_column_") + suffix).isEmpty());
 

@@ -179,7 +179,10 @@ TEST_F(SettingsScreenTest, AdBlockSwitchFlipsThenResetsAndOpenLeadsToTheSubscrip
 
     setSubscription(true, false, false);
     ASSERT_FALSE(ads.isSwitch());
-    auto* tile = dynamic_cast<ListTileButton*>(ads.content());
+    ListTileButton* tile = nullptr; // the shown one, inside its selection mark (earlier forms go later)
+    for (ListTileButton* b : ads.findChildren<ListTileButton*>())
+        if (b->isVisibleTo(&ads))
+            tile = b;
     ASSERT_TRUE(tile);
     click(tile);
     EXPECT_EQ(pane(), SettingsPaneKind::unlockAdsBlockPopup);
@@ -386,6 +389,55 @@ TEST(SettingsFocusRules, NeighboursFollowTheSubscriptionTheCheckTileAndTheAdBloc
     }
 }
 
+// Every item whose pane the settings pane can show is marked while it shows it, with a mark that
+// stands out from the item's surroundings (the layout check's "fill"), in both themes.
+TEST_F(SettingsScreenTest, EveryItemWithAPaneIsMarkedWhileItsPaneShows)
+{
+    registerDnsPane();
+    setSubscription(true, false, false); // the ad-block item in its button form
+    struct Row {
+        const char* name;
+        std::function<RebuildingItem*()> make;
+        QString pane;
+    };
+    const Row rows[] = {
+        {"DNS", [] { return new DnsServerButton; }, SettingsPaneKind::dnsScreen},
+        {"ad blocker", [] { return new AdsBlockButton; }, SettingsPaneKind::unlockAdsBlockPopup},
+        {"24/7 support", [] { return new SupportButton; }, SettingsPaneKind::supportChatScreen},
+    };
+    for (int themeIndex : {0, 1})
+        for (const Row& r : rows) {
+            SCOPED_TRACE(std::string(r.name) + (themeIndex ? " light" : " dark"));
+            CurrentTheme::set(ThemeApp::items().at(themeIndex));
+            QWidget screen;
+            screen.setAutoFillBackground(true);
+            screen.setPalette(ThemeApp::palette(CurrentTheme::data()));
+            RebuildingItem* item = r.make();
+            (new QVBoxLayout(&screen))->addWidget(item);
+            screen.resize(400, 100);
+            screen.show();
+            resetSettingsPane();
+            runQueuedWork();
+            const auto frame = [&] { return item->findChild<SettingsItemFrame*>(); };
+            ASSERT_TRUE(frame());
+            EXPECT_FALSE(frame()->isSelected());
+            setSettingsPane(r.pane);
+            runQueuedWork();
+            ASSERT_TRUE(frame());
+            EXPECT_TRUE(frame()->isSelected());
+            int marks = 0;
+            for (QWidget* w : item->findChildren<QWidget*>())
+                marks += w->isVisibleTo(&screen) && w->property(kLayoutCheckFill).toBool();
+            EXPECT_EQ(marks, 1) << "one mark the layout check measures";
+            QStringList problems;
+            for (const LayoutProblem& p : layoutProblems(screen))
+                problems << p.toString();
+            EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+        }
+    resetSettingsPane();
+    CurrentTheme::set(ThemeApp::items().at(0));
+}
+
 TEST_F(SettingsScreenTest, TheDnsTileReadsTheChoiceAndIsInertWhileAdBlockingIsOn)
 {
     registerDnsPane();
@@ -405,6 +457,9 @@ TEST_F(SettingsScreenTest, TheDnsTileReadsTheChoiceAndIsInertWhileAdBlockingIsOn
     ASSERT_TRUE(dns->state().isAdsBlockEnabled);
     EXPECT_EQ(tile.button()->focusable()->focusNodeId(), QString()) << "no keyboard focus while disabled";
     EXPECT_FALSE(tile.button()->hasArrow());
+    EXPECT_FALSE(tile.button()->isEnabled());
+    for (TextApp* text : all<TextApp>(tile.button()))
+        EXPECT_LT(text->resolvedStyle().color.alphaF(), 0.5) << "a disabled row's texts are faded: " << text->text().toStdString();
     QStringList texts;
     for (TextApp* text : all<TextApp>(tile.button()))
         texts << text->text();

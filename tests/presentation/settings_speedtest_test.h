@@ -60,7 +60,7 @@ protected:
         setWindowHolders(&holders);
         themeEveryScrollBar(&scrollBarLook);
         view.reset(router->createView());
-        view->resize(1000, 700);
+        view->resize(800, 652); // the window's size
         view->show();
         QApplication::setActiveWindow(view.get());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));

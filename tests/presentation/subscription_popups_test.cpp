@@ -98,7 +98,7 @@ TEST(SubscriptionPopupTexts, ExpiringAndRenewal)
     const qint64 expiry = QDateTime(QDate(2027, 2, 1), QTime(12, 0)).toSecsSinceEpoch();
     EXPECT_EQ(recurringText(1, expiry, en()), QStringLiteral("Your subscription will renew in 1 DAY! The next automatic charge will be on 2027.02.01."));
     EXPECT_EQ(recurringText(3, expiry, ru()),
-              QStringLiteral("Ваша подписка продлиться через 3 дня! Следующее автоматическое списание состоится 01.02.2027."));
+              QStringLiteral("Ваша подписка продлится через 3 дня! Следующее автоматическое списание состоится 01.02.2027."));
 }
 
 TEST(PlanBlocks, PlanNames)

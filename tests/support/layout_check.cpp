@@ -3,6 +3,9 @@
 #include "painted_text.h"
 
 #include <QAbstractScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QSet>
@@ -10,6 +13,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace {
@@ -239,6 +243,88 @@ QColor backgroundUnder(const QImage& picture, QRectF rect, qreal dpr, const QCol
     return over(mode, base);
 }
 
+// The colour most pixels of `rects` show (pixel coordinates), over `base`.
+QColor dominantColour(const QImage& picture, const QList<QRect>& rects, const QColor& base)
+{
+    QHash<QRgb, int> counts;
+    for (const QRect& r : rects) {
+        const QRect px = r.intersected(picture.rect());
+        for (int y = px.top(); y <= px.bottom(); ++y)
+            for (int x = px.left(); x <= px.right(); ++x)
+                ++counts[picture.pixel(x, y)];
+    }
+    QRgb best = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    return most == 0 ? base : over(QColor::fromRgba(best), base);
+}
+
+using AddProblem = std::function<void(const QWidget*, const QString& kind, const QString& text, const QString& detail)>;
+
+// Fills that tell a state, against what lies around them, and scroll bars in the platform's look.
+void stateLookProblems(const QList<Node>& nodes, const QImage& picture, qreal dpr, const QColor& base,
+                       const QList<PaintedText>& painted, const AddProblem& add)
+{
+    constexpr int kBand = 3;        // the band around a fill, in logical pixels
+    constexpr int kInset = 2;       // the fill's own edge (its outline, its smoothing) is left out
+    constexpr int kThinBar = 8;     // the theme's scroll bar
+    for (int i = 0; i < nodes.size(); ++i) {
+        const Node& n = nodes[i];
+        const QWidget* w = n.widget;
+        bool covered = n.visible.isEmpty();
+        for (int j = n.end; j < nodes.size() && !covered; ++j)
+            covered = nodes[j].visible.contains(n.visible);
+        if (covered)
+            continue;
+        if (w->property(kLayoutCheckFill).toBool()) {
+            const auto toPx = [dpr](const QRect& r) {
+                return QRectF(r.topLeft() * dpr, r.size() * dpr).toAlignedRect();
+            };
+            // A thin mark (a bar) has no edge of its own to leave out.
+            const int inset = std::min({kInset, (n.visible.width() - 1) / 4, (n.visible.height() - 1) / 4});
+            const QRect inside = n.visible.adjusted(inset, inset, -inset, -inset);
+            const QRect outer = n.visible.adjusted(-kBand, -kBand, kBand, kBand);
+            const QList<QRect> band{QRect(outer.left(), outer.top(), outer.width(), kBand),
+                                    QRect(outer.left(), n.visible.bottom() + 1, outer.width(), kBand),
+                                    QRect(outer.left(), n.visible.top(), kBand, n.visible.height()),
+                                    QRect(n.visible.right() + 1, n.visible.top(), kBand, n.visible.height())};
+            QList<QRect> bandPx;
+            for (const QRect& r : band)
+                bandPx << toPx(r);
+            const QColor fill = dominantColour(picture, {toPx(inside)}, base);
+            const QColor around = dominantColour(picture, bandPx, base);
+            const double ratio = contrastRatio(fill, around);
+            if (ratio < 3.0)
+                add(w, QStringLiteral("fill"), firstText(w, painted),
+                    QStringLiteral("the state's fill %1 on %2 is %3:1, needs 3:1").arg(fill.name(), around.name()).arg(ratio, 0, 'f', 2));
+        }
+        if (const auto* bar = qobject_cast<const QScrollBar*>(w)) {
+            QStyleOptionSlider option;
+            option.initFrom(bar);
+            option.orientation = bar->orientation();
+            option.minimum = bar->minimum();
+            option.maximum = bar->maximum();
+            option.sliderPosition = bar->sliderPosition();
+            option.sliderValue = bar->value();
+            option.singleStep = bar->singleStep();
+            option.pageStep = bar->pageStep();
+            option.subControls = QStyle::SC_All;
+            const QRect arrow = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddLine, bar);
+            const int thickness = bar->orientation() == Qt::Vertical ? bar->width() : bar->height();
+            if (!arrow.isEmpty() || thickness > kThinBar)
+                add(w, QStringLiteral("scrollbar"), QString(),
+                    QStringLiteral("%1 px thick%2, the theme's bar is %3 px without arrows")
+                        .arg(thickness)
+                        .arg(arrow.isEmpty() ? QString() : QStringLiteral(" with arrows"))
+                        .arg(kThinBar));
+        }
+    }
+}
+
 } // namespace
 
 QString LayoutProblem::toString() const
@@ -347,6 +433,8 @@ QList<LayoutProblem> layoutProblems(QWidget& root, const QImage& picture)
             add(t.widget, QStringLiteral("contrast"), t.text,
                 QStringLiteral("%1 on %2 is %3:1, needs %4:1 at %5 px").arg(text.name(), background.name()).arg(ratio, 0, 'f', 2).arg(needed).arg(t.pixelSize));
     }
+
+    stateLookProblems(nodes, picture, dpr, base, painted, add);
 
     for (qsizetype i = 0; i < seen.size(); ++i) {
         const Seen& a = seen[i];

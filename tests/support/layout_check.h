@@ -13,6 +13,13 @@
 //   overlap   the glyphs of two visible texts are drawn over each other
 //   contrast  the pen against the background it is drawn on is below 4.5:1 (3:1 from 18 px);
 //             the background is read from the picture under the text's line
+//   fill      a fill that tells a state (the selected entry of a list, a switch that is on)
+//             stands out less than 3:1 from what lies around it; a widget asks for this check
+//             with the property "layoutCheckFill" set to true while its fill tells that state
+//             (kLayoutCheckFill); the colour most of the widget shows is compared with the one
+//             most of a band just outside it shows
+//   scrollbar a visible scroll bar has arrow buttons or is thicker than the theme's thin bar
+//             (8 px): the platform's own bar instead of the theme's
 //
 // Texts off screen (in hidden widgets, scrolled out of view, covered by a widget that lies
 // above them in the stacking order, such as a popup over a page) are skipped, as is the
@@ -35,6 +42,7 @@
 class QWidget;
 
 inline constexpr char kLayoutCheckAllowed[] = "layoutCheckAllowed";
+inline constexpr char kLayoutCheckFill[] = "layoutCheckFill";
 
 struct LayoutProblem {
     QString kind;   // one of the kinds above

@@ -5,7 +5,7 @@
 //   1 quick-connect label       always       quickConnect
 //   3 "Connect"                 not connected (connecting counts as not connected)
 //   4 "Disconnect"              connected
-//   6 "Connect_to" submenu      always       one entry per server, in list order, by name
+//   6 "Connect to" submenu      always       one entry per server, in list order, by name
 //   8 "Open Zanto VPN", 9 "Settings", 10 "Subscription", 11 "Support", 13 "Exit Zanto VPN"
 //   separators at 2, 5, 7 and 12
 // The label reads "Quick connect: Connected" only when the selected server is the best server

@@ -86,13 +86,13 @@
     X(disconnected_word, "Disconnected", "Отключен") \
     X(connect_caps, "CONNECT", "ПОДКЛЮЧИТЬ") \
     X(disconnect_caps, "DISCONNECT", "ОТКЛЮЧИТЬ") \
-    X(connect_to, "Connect_to", "Подключиться к") \
+    X(connect_to, "Connect to", "Подключиться к") \
     X(open_zanto_vpn, "Open Zanto VPN", "Открыть Zanto VPN") \
     X(support, "Support", "Поддержка") \
     X(exit_zanto_vpn, "Exit Zanto VPN", "Выйти из Zanto VPN") \
     /* DNS screen */ \
     X(dns_ad_blocker, "Ad Blocker", "Блокировка рекламы") \
-    X(dns_select_description, "Select a DNS server to encrypt traffic when connected to a VPN", "Выберите DNS-сервер, что бы шифровать трафик, когда вы подключены к VPN") \
+    X(dns_select_description, "Select a DNS server to encrypt traffic when connected to a VPN", "Выберите DNS-сервер, чтобы шифровать трафик, когда вы подключены к VPN") \
     X(dns_popular, "Popular DNS Servers", "Популярные dns-серверы") \
     X(dns_custom, "Custom DNS servers", "Пользовательские dns-серверы") \
     X(dns_add, "Add DNS", "Добавить DNS") \

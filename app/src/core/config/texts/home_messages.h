@@ -69,8 +69,7 @@
     X(days_wont_go_anywhere, "Your days won't go anywhere — the new plan will simply extend your subscription.", "Твои дни никуда не денутся — новый тариф просто продлит подписку.") \
     X(renew_subscription, "Renew subscription", "Продлить подписку") \
     X(auto_renewal_active, "Auto-renewal is active", "Автопродление активно") \
-    /* "продлиться" is the product's wording */ \
-    X(subscription_will_renew, "Your subscription will renew in %1 %2! The next automatic charge will be on %3.", "Ваша подписка продлиться через %1 %2! Следующее автоматическое списание состоится %3.") \
+    X(subscription_will_renew, "Your subscription will renew in %1 %2! The next automatic charge will be on %3.", "Ваша подписка продлится через %1 %2! Следующее автоматическое списание состоится %3.") \
     X(you_have_subscribed, "You have subscribed", "Вы оформили подписку") \
     X(you_unsubscribed, "You unsubscribed successfully", "Вы отменили подписку") \
     X(five_star_ratings, "More than 7 thousand\n5-star ratings", "Более 7 тысяч\n5-звездочных оценок") \

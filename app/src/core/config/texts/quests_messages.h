@@ -25,7 +25,7 @@
     X(quests_like_text, "Like 5 comments you agree with, and we'll give you 2 days of free VPN!", "Поставьте лайки 5 комментариям, с которыми вы согласны, и мы подарим вам 2 дня VPN бесплатно!") \
     X(quests_like_button, "Support", "Поддержать") \
     X(quests_tg_title, "Subscribe to TG Channel", "Подписаться на TG-канал") \
-    X(quests_tg_text, "Subscribe to the ZAntoVPN channel - get news and updates first, plus 1 day of free VPN!", "Подпишитесь на канал ZAntoVPN - получайте новости и апдейты самыми первыми, а так же 1 день VPN бесплатно!") \
+    X(quests_tg_text, "Subscribe to the ZantoVPN channel - get news and updates first, plus 1 day of free VPN!", "Подпишитесь на канал ZantoVPN - получайте новости и апдейты самыми первыми, а также 1 день VPN бесплатно!") \
     X(quests_tg_button, "Subscribe", "Подписаться") \
     X(quests_google_maps_title, "Rate us on Google Maps", "Оцени нас в Google Картах") \
     X(quests_yandex_maps_title, "Rate us on Yandex Maps", "Оцени нас в Яндекс Картах") \

@@ -47,7 +47,7 @@
     X(speed_testing, "Speed testing", "Тестирование скорости") \
     X(wait_for_test, "Please wait for the test to complete", "Пожалуйста, ожидайте окончания проверки") \
     X(speed_flying_title, "Everything is flying!", "Всё летает!") \
-    X(speed_flying_text, "We've just checked your connection. The speed is great! You can safely watch high—quality videos, work and communicate.", "Мы только что проверили ваше соединение. Скорость отличная! Можно смело смотреть видео в высоком качестве, работать и общаться.") \
+    X(speed_flying_text, "We've just checked your connection. The speed is great! You can safely watch high-quality videos, work and communicate.", "Мы только что проверили ваше соединение. Скорость отличная! Можно смело смотреть видео в высоком качестве, работать и общаться.") \
     X(speed_up_title, "We've found a way to speed up your connection", "Мы нашли способ ускорить ваше соединение") \
     X(speed_up_text, "Run a deep analysis - we will automatically select the best configuration for your region.", "Запустите глубокий анализ — мы автоматически подберем лучшую конфигурацию именно для вашего региона.") \
     X(launch_analysis, "Launch analysis", "Запустить настройку") \

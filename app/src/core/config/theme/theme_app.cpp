@@ -90,18 +90,24 @@ QPalette ThemeApp::palette(const ThemeData& d)
 
 QString ThemeApp::styleSheet(const ThemeData& d)
 {
-    // The radius cannot exceed half the thickness on a bar this thin; the track stays invisible.
-    const int radius = qMin(d.scrollbarRadius, d.scrollbarThickness / 2);
+    // The bar keeps its thickness for the pointer; its thumb is drawn half as thick and half see-
+    // through, so a scroll bar beside a column does not draw more attention than its controls.
+    // The radius cannot exceed half the thumb's thickness; the track stays invisible.
+    const int inset = d.scrollbarThickness / 4;
+    const int radius = qMin(d.scrollbarRadius, (d.scrollbarThickness - 2 * inset) / 2);
     const QString track = d.scrollbarTrackVisible ? css(d.scrollbarTrackColor) : QStringLiteral("transparent");
+    QColor thumb = d.scrollbarThumbColor;
+    thumb.setAlphaF(0.5);
     return QStringLiteral(
                "QScrollBar:vertical { background: %1; width: %2px; margin: 0; }"
                "QScrollBar:horizontal { background: %1; height: %2px; margin: 0; }"
-               "QScrollBar::handle:vertical { background: %3; border-radius: %4px; min-height: 24px; }"
-               "QScrollBar::handle:horizontal { background: %3; border-radius: %4px; min-width: 24px; }"
+               "QScrollBar::handle:vertical { background: %3; border-radius: %4px; min-height: 24px; margin: 0 %5px; }"
+               "QScrollBar::handle:horizontal { background: %3; border-radius: %4px; min-width: 24px; margin: %5px 0; }"
                "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }"
                "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
         .arg(track)
         .arg(d.scrollbarThickness)
-        .arg(css(d.scrollbarThumbColor))
-        .arg(radius);
+        .arg(css(thumb))
+        .arg(radius)
+        .arg(inset);
 }

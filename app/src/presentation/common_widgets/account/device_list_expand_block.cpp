@@ -64,7 +64,8 @@ private:
     int limit_;
 };
 
-// "Current device": dark text on a small light box.
+// "Current device": dark text on a small light box; in the light theme, whose page is as light
+// as the box, the box has an outline in the theme's foreground colour.
 class CurrentDeviceLabel : public QWidget {
 public:
     CurrentDeviceLabel()
@@ -82,9 +83,10 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
+        const bool outlined = !CurrentTheme::isDark();
+        p.setPen(outlined ? QPen(CurrentTheme::data().hintColor, 1) : QPen(Qt::NoPen));
         p.setBrush(QColor::fromRgba(0xFFFDFDFD));
-        p.drawRoundedRect(QRectF(rect()), 6, 6);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
     }
 
 private:

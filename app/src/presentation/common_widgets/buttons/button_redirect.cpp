@@ -15,6 +15,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -23,11 +24,13 @@ constexpr qreal kArrowBoxHeight = 36;
 constexpr qreal kArrowSize = 14;
 constexpr qreal kRedirectGap = 16;
 const QString kArrowAsset = QStringLiteral("assets/icons/arrow_forward.svg");
+constexpr qreal kDisabledTextOpacity = 0.4;
 } // namespace
 
 ButtonRedirect::ButtonRedirect(Params params, QWidget* parent) : QAbstractButton(parent), params_(std::move(params))
 {
     setFocusPolicy(params_.disabled ? Qt::NoFocus : Qt::TabFocus);
+    setEnabled(!params_.disabled);
     if (!params_.disabled)
         setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -43,10 +46,25 @@ ButtonRedirect::ButtonRedirect(Params params, QWidget* parent) : QAbstractButton
     auto* texts = new QVBoxLayout;
     texts->setSpacing(scaledPx(4));
     texts->setContentsMargins(0, scaledPx(4), 0, scaledPx(4));
-    title_ = new TextApp({.text = params_.title, .role = TextNumberStyle::title});
+    // A disabled row shows its texts faded, so it looks off as well as lacking the arrow.
+    const auto faded = [](TextNumberStyle role, TextStyleFlags flags) {
+        return [role, flags] {
+            QColor c = TextStyleApp::getTextStyle(role, flags).color;
+            c.setAlphaF(kDisabledTextOpacity);
+            return c;
+        };
+    };
+    title_ = new TextApp({.text = params_.title,
+                          .role = TextNumberStyle::title,
+                          .colorSource = params_.disabled ? faded(TextNumberStyle::title, {.isPrimary = false, .isSecondary = false})
+                                                          : std::function<QColor()>()});
     title_->setAttribute(Qt::WA_TransparentForMouseEvents);
     texts->addWidget(title_);
-    subtitle_ = new TextApp({.text = params_.subtitle, .role = TextNumberStyle::body, .isSecondary = true});
+    subtitle_ = new TextApp({.text = params_.subtitle,
+                             .role = TextNumberStyle::body,
+                             .isSecondary = true,
+                             .colorSource = params_.disabled ? faded(TextNumberStyle::body, {.isPrimary = false, .isSecondary = true})
+                                                             : std::function<QColor()>()});
     subtitle_->setAttribute(Qt::WA_TransparentForMouseEvents);
     texts->addWidget(subtitle_);
     row->addLayout(texts, 1);
@@ -133,6 +151,14 @@ QSize ButtonRedirect::sizeHint() const
     }
     hint.setHeight(std::max(hint.height(), scaledPx(48)));
     return hint;
+}
+
+void ButtonRedirect::resizeEvent(QResizeEvent* event)
+{
+    QAbstractButton::resizeEvent(event);
+    // The height follows the width when a text wraps: a new width asks the parent's layout again.
+    if (event->oldSize().width() != width() && layout() && layout()->hasHeightForWidth())
+        updateGeometry();
 }
 
 bool ButtonRedirect::hitButton(const QPoint& pos) const

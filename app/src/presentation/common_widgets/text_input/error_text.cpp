@@ -35,23 +35,21 @@ QString ErrorText::text() const
     return label_->text();
 }
 
-// The dark theme's disabled colour is its white foreground, which would make a note under a
-// field a glaring white bar on the dark page: there the note stands on the theme's focus colour
-// in its foreground colour.
+// A theme's disabled colour is its foreground, which would make a note under a field a glaring
+// bar (white on the dark page, black on the light one): the note stands on the theme's focus
+// colour in its foreground colour.
 QColor ErrorText::barColor() const
 {
     if (highlight_)
         return KitColors::accentRed();
-    return CurrentTheme::isDark() ? CurrentTheme::data().focusColor : CurrentTheme::data().disabledColor;
+    return CurrentTheme::data().focusColor;
 }
 
 QColor ErrorText::textColor() const
 {
     if (highlight_)
         return KitColors::white();
-    if (CurrentTheme::isDark())
-        return CurrentTheme::data().hintColor;
-    return TextStyleApp::getTextStyle(TextNumberStyle::error, {.isPrimary = true, .isSecondary = false}).color;
+    return CurrentTheme::data().hintColor;
 }
 
 void ErrorText::paintEvent(QPaintEvent*)

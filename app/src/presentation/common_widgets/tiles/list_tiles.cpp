@@ -1,5 +1,7 @@
 #include "presentation/common_widgets/tiles/list_tiles.h"
 
+#include "presentation/common_widgets/style/kit_colors.h"
+
 #include "core/config/focus/focusable.h"
 #include "core/config/theme/current_theme.h"
 #include "foundation/core/timings.h"
@@ -24,7 +26,7 @@ constexpr qreal kFocusRadius = 8;
 constexpr qreal kTrackWidth = 64;
 constexpr qreal kTrackHeight = 40;
 constexpr qreal kThumbOn = 32;
-constexpr qreal kThumbOff = 36;
+constexpr qreal kThumbOff = 24;
 
 constexpr qreal kBoxSide = 24;
 constexpr qreal kBoxRadius = 4;
@@ -58,6 +60,8 @@ SwitchApp::SwitchApp(bool value, std::function<void(bool)> onToggle, QWidget* pa
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(scaledPx(kTrackWidth), scaledPx(kTrackHeight));
+    // The filled track tells "on": the screenshots' layout check asks it to stand out.
+    setProperty("layoutCheckFill", value_);
     movement_ = new QVariantAnimation(this);
     connect(movement_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         position_ = v.toReal();
@@ -71,6 +75,7 @@ void SwitchApp::setValue(bool value)
     if (value == value_)
         return;
     value_ = value;
+    setProperty("layoutCheckFill", value_);
     movement_->stop();
     const auto duration = int(timings().switchToggle.count());
     if (duration <= 0 || !isVisible()) {
@@ -88,13 +93,17 @@ QSize SwitchApp::sizeHint() const { return {scaledPx(kTrackWidth), scaledPx(kTra
 
 void SwitchApp::paintEvent(QPaintEvent*)
 {
+    // On: a track filled in the hint colour with a thumb in the accent red at the right end.
+    // Off: an empty track, only its outline in the hint colour, with a smaller thumb in the hint
+    // colour at the left end. Filled or empty tells on from off at a glance in both themes, on
+    // the page as on a highlighted row.
     const ThemeData& theme = CurrentTheme::data();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal radius = track.height() / 2;
     p.setPen(QPen(theme.hintColor, 1));
-    p.setBrush(value_ ? theme.primaryColor : theme.hintColor);
+    p.setBrush(value_ ? theme.hintColor : theme.primaryColor);
     p.drawRoundedRect(track, radius, radius);
 
     // The thumb slides from the left end (off) to the right end (on) and takes its look from the
@@ -103,7 +112,7 @@ void SwitchApp::paintEvent(QPaintEvent*)
     const qreal inset = (height() - thumb) / 2;
     const qreal x = inset + position_ * (width() - thumb - 2 * inset);
     p.setPen(Qt::NoPen);
-    p.setBrush(value_ ? theme.hintColor : theme.primaryColor);
+    p.setBrush(value_ ? KitColors::accentRed() : theme.hintColor);
     p.drawEllipse(QRectF(x, inset, thumb, thumb));
 }
 

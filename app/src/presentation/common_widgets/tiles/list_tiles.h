@@ -32,8 +32,8 @@ class QVariantAnimation;
 class SvgIconApp;
 class TextApp;
 
-// The switch of ListTileSwitch: on, a primary-colour track with a hint-colour thumb of 32; off,
-// a hint-colour track with a primary-colour thumb of 36; the outline in the hint colour, 1 wide.
+// The switch of ListTileSwitch: on, a track filled in the hint colour with an accent-red thumb of
+// 32; off, an empty track outlined in the hint colour (1 wide) with a hint-colour thumb of 24.
 // A click reports !value through onToggle; the thumb moves when the caller sets the new value.
 class SwitchApp : public QAbstractButton {
 public:

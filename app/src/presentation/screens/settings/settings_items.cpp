@@ -110,14 +110,21 @@ AdsBlockButton::AdsBlockButton(QWidget* parent) : RebuildingItem(parent)
         const FocusNeighbours neighbours = settingsFocusNeighbours(currentSettingsFocusInputs()).adsBlock;
         // Only a change of form builds the tile again; the value and the neighbours change in place,
         // so a tile that has the keyboard focus keeps it.
+        const auto mark = [this] {
+            if (frame_)
+                frame_->setSelected(settingsPaneKind() == SettingsPaneKind::unlockAdsBlockPopup);
+        };
         if (!needsBuild(QStringLiteral("%1|%2").arg(paid).arg(t.localeName()))) {
-            if (auto* tile = dynamic_cast<ListTileRow*>(content()))
+            QWidget* shown = frame_ ? frame_->item() : content();
+            if (auto* tile = dynamic_cast<ListTileRow*>(shown))
                 tile->focusable()->setNeighbours(neighbours);
-            if (auto* tile = dynamic_cast<ListTileSwitch*>(content()))
+            if (auto* tile = dynamic_cast<ListTileSwitch*>(shown))
                 tile->setValue(on);
+            mark();
             return;
         }
         isSwitch_ = paid;
+        frame_ = nullptr;
         const auto reset = [] { resetSettingsPane(); };
         if (isSwitch_) {
             setContent(new ListTileSwitch({.title = t.ads_blocker(),
@@ -136,13 +143,15 @@ AdsBlockButton::AdsBlockButton(QWidget* parent) : RebuildingItem(parent)
                                            .neighbours = neighbours}));
         } else {
             const auto open = [] { setSettingsPane(SettingsPaneKind::unlockAdsBlockPopup); };
-            setContent(new ListTileButton({.title = t.ads_blocker(),
-                                           .subtitle = t.ads_blocker_subtitle(),
-                                           .buttonText = t.open(),
-                                           .action = open,
-                                           .onFocus = reset,
-                                           .focusId = kAdsBlockId,
-                                           .neighbours = neighbours}));
+            frame_ = new SettingsItemFrame(new ListTileButton({.title = t.ads_blocker(),
+                                                               .subtitle = t.ads_blocker_subtitle(),
+                                                               .buttonText = t.open(),
+                                                               .action = open,
+                                                               .onFocus = reset,
+                                                               .focusId = kAdsBlockId,
+                                                               .neighbours = neighbours}));
+            setContent(frame_);
+            mark();
         }
     }, dns, subscription, settingsHolder<AdaptiveScreenCubit>(), settingsHolder<SpeedtestCubit>());
 }

@@ -52,6 +52,8 @@ public:
 
 private:
     bool isSwitch_ = false;
+    // The button form's mark, selected while the settings pane shows the unlock pane.
+    SettingsItemFrame* frame_ = nullptr;
 };
 
 // "DNS Server" with the subtitle of the DNS choice (dnsTileSubtitle): a press or the keyboard

@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 void setSettingsPane(const QString& kind, QVariantMap args)
 {
     readHolder<AdaptiveScreenCubit>()->setSettingsWidget(PaneDescriptor{kind, std::move(args)});
@@ -84,11 +86,41 @@ SettingsFocusInputs currentSettingsFocusInputs()
     return in;
 }
 
+namespace {
+// The line under a selected item, in the hint colour: it stands out from the item's fill in both
+// themes, which the fill alone does not from the page.
+class SelectionBar : public QWidget {
+public:
+    explicit SelectionBar(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("settings_item_selection_bar"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        // The screenshots' layout check asks this mark to stand out from what is around it.
+        setProperty("layoutCheckFill", true);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(CurrentTheme::data().hintColor);
+        p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+    }
+};
+
+constexpr int kBarHeight = 2;
+constexpr int kBarInset = 8; // from the item's sides
+} // namespace
+
 SettingsItemFrame::SettingsItemFrame(QWidget* item, QWidget* parent) : QWidget(parent), item_(item)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(item);
+    bar_ = new SelectionBar(this);
+    bar_->hide();
 }
 
 void SettingsItemFrame::setSelected(bool selected)
@@ -96,7 +128,15 @@ void SettingsItemFrame::setSelected(bool selected)
     if (selected_ == selected)
         return;
     selected_ = selected;
+    bar_->setVisible(selected);
+    bar_->raise();
     update();
+}
+
+void SettingsItemFrame::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    bar_->setGeometry(kBarInset, height() - kBarHeight, std::max(0, width() - 2 * kBarInset), kBarHeight);
 }
 
 void SettingsItemFrame::paintEvent(QPaintEvent*)

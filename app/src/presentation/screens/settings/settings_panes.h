@@ -91,8 +91,8 @@ void renderOnChanges(QObject* guard, std::function<void()> render, Holders*... h
 }
 
 // A settings item with its "selected" mark: the item on a rounded fill in the theme's focus
-// colour (the kit's highlight; the hover colour is transparent in both themes) while selected,
-// else on nothing.
+// colour (the kit's highlight; the hover colour is transparent in both themes) with a line in
+// the hint colour along its bottom while selected, else on nothing.
 class SettingsItemFrame : public QWidget {
 public:
     explicit SettingsItemFrame(QWidget* item, QWidget* parent = nullptr);
@@ -103,8 +103,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* item_;
+    QWidget* bar_;
     bool selected_ = false;
 };

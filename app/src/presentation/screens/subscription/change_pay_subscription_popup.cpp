@@ -15,6 +15,7 @@
 #include "presentation/common_widgets/layout/layout_clear.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/pictures/svg_icon_app.h"
+#include "presentation/common_widgets/style/kit_colors.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/window_holders.h"
 
@@ -25,9 +26,10 @@
 
 namespace {
 
-// One method: icon, name in capitals filling the row, the logos; the focus colour while selected.
-// A press or, with the keyboard focus, Return, Enter or Space selects it; the focused one has a
-// thicker border in the accent colour.
+// One method: icon, name in capitals filling the row, the logos; filled in the accent red while
+// selected (the theme's focus colour would hardly stand out from the popup). A press or, with the
+// keyboard focus, Return, Enter or Space selects it; the focused one has a thicker border, in the
+// accent colour, or in the hint colour on the red of the selected one.
 class PaymentMethodButton : public QWidget {
 public:
     PaymentMethodButton(const PaymentMethodEntry& entry, bool selected, std::function<void()> onPress)
@@ -36,10 +38,14 @@ public:
         setObjectName(QStringLiteral("payment_method_button"));
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus); // a press selects without taking the focus
+        // The screenshots' layout check asks the selected one's fill to stand out.
+        setProperty("layoutCheckFill", selected_);
         QList<FlexChild> logos;
         for (const auto& [asset, keep] : entry.logos)
             logos << new SvgIconApp({.asset = asset, .size = 24, .keepColors = keep});
-        auto* name = new TextApp({.text = entry.name.toUpper(), .role = TextNumberStyle::button});
+        // Near-white on the selected one's red.
+        auto* name = new TextApp({.text = entry.name.toUpper(), .role = TextNumberStyle::button,
+                                  .color = selected ? std::optional<QColor>(KitColors::white()) : std::nullopt});
         name->setMinimumWidth(name->sizeHint().width()); // a name is never broken inside a word
         auto* row = new RowApp(
             {.children = {new SvgIconApp({.asset = entry.icon, .size = 24, .keepColors = entry.iconKeepsColors}),
@@ -58,9 +64,10 @@ protected:
         const ThemeData& theme = CurrentTheme::data();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const qreal border = hasFocus() ? 2 : 1;
-        p.setPen(QPen(hasFocus() ? theme.primaryColorLight : theme.hintColor, border));
-        p.setBrush(selected_ ? theme.focusColor : theme.primaryColor);
+        const qreal border = hasFocus() ? (selected_ ? 3 : 2) : 1;
+        const QColor focusBorder = selected_ ? theme.hintColor : theme.primaryColorLight;
+        p.setPen(QPen(hasFocus() ? focusBorder : (selected_ ? theme.primaryColorLight : theme.hintColor), border));
+        p.setBrush(selected_ ? theme.primaryColorLight : theme.primaryColor);
         p.drawRoundedRect(QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2), 8, 8);
     }
     void mouseReleaseEvent(QMouseEvent* event) override

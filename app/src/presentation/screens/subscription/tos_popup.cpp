@@ -16,9 +16,10 @@ TosPopup::TosPopup(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("tos_popup"));
     const AppLocalizations& t = AppLocalizations::of();
     // In a span, so the text role's colour reaches the words before the link too (loose text
-    // of a document takes the application palette's colour, not the style sheet's).
+    // of a document takes the application palette's colour, not the style sheet's). The words
+    // end in their own space, so none goes between them and the link.
     const QString html = QStringLiteral("<span>") + t.terms_of_the().toHtmlEscaped() +
-                         QStringLiteral("&nbsp;<a href=\"tos\" style=\"text-decoration: underline\">") + t.public_offer_link().toHtmlEscaped() +
+                         QStringLiteral("<a href=\"tos\" style=\"text-decoration: underline\">") + t.public_offer_link().toHtmlEscaped() +
                          QStringLiteral("</a></span>");
     terms_ = new TextApp({.text = html, .role = TextNumberStyle::body, .html = true, .onLinkTap = [](const QString&) {
                               runDetached(LinkService::openLink(ApiConstant::tos()), QStringLiteral("tos_popup openLink"));
