@@ -7,6 +7,7 @@
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/screens/webview/web_engine_view_port.h"
 #include "presentation/screens/webview/web_view_screen.h"
+#include "presentation/screens/root/title_bar.h"
 
 #include "settled_requests.h"
 
@@ -14,6 +15,7 @@
 
 #include <QSslCertificate>
 #include <QTcpServer>
+#include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
@@ -105,6 +107,43 @@ TEST_F(WebViewTest, TitleHostProgressAndClosingFollowThePort)
     page->findChild<QAbstractButton*>("web_view_back")->click();
     ASSERT_TRUE(waitUntil([&] { return closed; }));
     ASSERT_TRUE(waitUntil([&] { return backend.requestsTo(subscriptionPath()).size() == 1; }));
+}
+
+// From the keyboard: the back arrow holds the focus when the page opens and Return runs it;
+// Escape anywhere on the page, the web view included, is the back arrow; the window's own title
+// bar stays on top of the page.
+TEST_F(WebViewTest, TheBackArrowIsAKeyboardStopAndEscapeLeavesThePage)
+{
+    answerSubscription({});
+    const auto back = [&] { return page->findChild<QAbstractButton*>("web_view_back"); };
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        bool onWebView;
+    };
+    for (const Case& c : {Case{"Return on the back arrow", Qt::Key_Return, false}, Case{"Escape on the back arrow", Qt::Key_Escape, false},
+                          Case{"Escape in the web view", Qt::Key_Escape, true}}) {
+        SCOPED_TRACE(c.name);
+        closed = false;
+        backend.clearRequests();
+        openPage("https://pay.example/p/1");
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(page->findChild<TitleBar*>()) << "the window's title bar";
+        EXPECT_EQ(page->findChild<TitleBar*>()->geometry().top(), 0);
+        view->window()->activateWindow();
+        QApplication::setActiveWindow(view->window());
+        ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == back(); })) << "the back arrow takes the focus";
+        EXPECT_TRUE(back()->focusPolicy() & Qt::TabFocus);
+        QWidget* target = back();
+        if (c.onWebView) {
+            fake->view()->setFocusPolicy(Qt::StrongFocus);
+            fake->view()->setFocus();
+            target = fake->view();
+        }
+        QTest::keyClick(target, c.key);
+        ASSERT_TRUE(waitUntil([&] { return closed; }));
+        ASSERT_TRUE(waitUntil([&] { return backend.requestsTo(subscriptionPath()).size() == 1; })) << "the subscription reloaded";
+    }
 }
 
 TEST_F(WebViewTest, PermissionRequestsAreAnsweredByThePopupAndDeniedByDefault)
