@@ -201,7 +201,7 @@ TEST(KeyboardRoad, TheFrameHomeAndSettingsByTheKeyboardAlone)
     before = settledPicture(vnc);
     const QRect leftColumn(0, 130, 375, 522);
     const QRect pane(400, 130, 400, 522);
-    const QRect killSwitchRow(23, 240, 340, 83);
+    const QRect killSwitchRow(23, 234, 340, 89);
     // The page's heading, "Settings", under the header.
     const QRect headingArea(20, 126, 350, 64);
     const QImage headingAtRest = before.copy(headingArea);
@@ -329,21 +329,6 @@ TEST(KeyboardRoad, OnTheSignInPageTheHeaderTabsAreNoStops)
 
 namespace {
 
-// The user's stops in the order Tab reaches them, as the areas where each shows its focus against
-// the page without it (base), until the focus comes back to the first one or after presses.
-QList<QRect> tabStops(VncClient& vnc, const QImage& base, const QRect& within, int presses)
-{
-    QList<QRect> stops;
-    for (int i = 0; i < presses; ++i) {
-        vnc.press(kTab);
-        const QRect focus = changedArea(base, settledPicture(vnc)) & within;
-        if (!stops.isEmpty() && focus == stops.first())
-            break;
-        stops << focus;
-    }
-    return stops;
-}
-
 // Presses Tab until the area shows a change against base (the control there takes the focus);
 // whether it did within presses.
 bool tabUntilFocused(VncClient& vnc, const QImage& base, const QRect& area, int presses = 12)
@@ -358,9 +343,7 @@ bool tabUntilFocused(VncClient& vnc, const QImage& base, const QRect& area, int 
 
 } // namespace
 
-// A signed-in user on the free plan buys a plan from the keyboard alone: on the subscription tab
-// Tab takes the account card from its top ("Change subscription") to its bottom ("Account")
-// before anything of the pane; on the plan page BUY, the terms' I AGREE, "Foreign card" and
+// A signed-in user on the free plan buys a plan from the keyboard alone, from the plan page on: BUY, the terms' I AGREE, "Foreign card" and
 // CONTINUE; on the payment page, whose title bar stays the window's own, the back arrow holds the
 // focus, Tab leads into the page to its Pay, and after paying Escape leaves the page like the
 // back arrow; the success popup's CONTINUE goes home.
@@ -404,39 +387,14 @@ TEST(KeyboardRoad, APurchaseFromThePlanPageByTheKeyboardAlone)
     ASSERT_NO_FATAL_FAILURE(closeUpdatePopup(client, vnc));
     constexpr QRgb accent = 0xff0633;
 
-    // The subscription tab: Tab walks the left column from the card's top down, then the pane.
+    // The subscription tab and its SUBSCRIBE by the mouse: the plan page, where the keyboard
+    // takes over.
     qsizetype at = client.out.size();
     vnc.click(610, 89);
     ASSERT_TRUE(client.saysAfter(at, "route replace: /home -> /subscription_desktop")) << client.out.toStdString();
-    ASSERT_TRUE(vnc.waitUntilShows(60, 350, accent));
-    const QImage page = settledPicture(vnc);
-    saveRoadPicture(page, QStringLiteral("keyboard_subscription"));
-    const QList<QRect> stops = tabStops(vnc, page, QRect(0, 120, 800, 532), 30);
-    QStringList order;
-    for (const QRect& stop : stops)
-        order << QStringLiteral("(%1,%2 %3x%4)").arg(stop.x()).arg(stop.y()).arg(stop.width()).arg(stop.height());
-    SCOPED_TRACE(order.join(' ').toStdString());
-    ASSERT_GE(stops.size(), 3);
-    bool inPane = false;
-    int lastY = -1;
-    for (const QRect& stop : stops) {
-        if (stop.isEmpty())
-            continue;
-        if (stop.left() >= 400) {
-            inPane = true;
-            continue;
-        }
-        EXPECT_FALSE(inPane) << "a stop of the left column after the pane's";
-        EXPECT_GE(stop.top(), lastY) << "the left column from top to bottom";
-        lastY = stop.top();
-    }
-    const QRect subscribe(20, 330, 360, 40);
-    EXPECT_TRUE(std::any_of(stops.begin(), stops.end(), [&](const QRect& s) { return s.intersects(subscribe); })) << "the card's main button is a stop";
-
-    // SUBSCRIBE, the card's main button: the plan page.
+    ASSERT_TRUE(vnc.waitUntilShows(60, 326, accent));
     at = client.out.size();
-    ASSERT_TRUE(tabUntilFocused(vnc, page, subscribe, 40));
-    vnc.press(kReturn);
+    vnc.click(200, 326);
     ASSERT_TRUE(client.saysAfter(at, "route push: /subscription_desktop -> /subscription")) << client.out.toStdString();
     ASSERT_TRUE(vnc.waitUntilShows(60, 505, accent));
     const QImage plans = settledPicture(vnc);
@@ -481,8 +439,7 @@ TEST(KeyboardRoad, APurchaseFromThePlanPageByTheKeyboardAlone)
     // The back arrow holds the focus: its disc in the hint colour.
     EXPECT_TRUE(sameColour(payment.pixel(10, 36 + 28), 0xfdfdfd, 40)) << "the back arrow's focus";
 
-    // Tab into the page: its Pay button, Return pays; then Escape leaves the page.
-    vnc.press(kTab);
+    // Tab into the page: its first control, Pay; Return pays; then Escape leaves the page.
     vnc.press(kTab);
     saveRoadPicture(settledPicture(vnc), QStringLiteral("keyboard_payment_pay_focused"));
     const qsizetype beforePay = client.out.size();

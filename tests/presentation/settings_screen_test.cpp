@@ -527,8 +527,11 @@ TEST_F(SettingsScreenKeyboard, TheArrowsAndTabWalkTheItemsAsTheyStandOnTheScreen
         SCOPED_TRACE(QStringLiteral("step %1 to %2").arg(++n).arg(QLatin1String(step.focused)).toStdString());
         ASSERT_TRUE(QApplication::focusWidget());
         QTest::keyClick(QApplication::focusWidget(), step.key);
+        // A stop in a pane just built takes the focus once the pane is shown.
+        const bool anyStop = QLatin1String(step.focused) == QLatin1String("(close)");
+        waitUntil([&] { return anyStop || focusedId() == QLatin1String(step.focused); }, 2000);
         runQueuedWork();
-        if (QLatin1String(step.focused) != QLatin1String("(close)"))
+        if (!anyStop)
             EXPECT_EQ(focusedId().toStdString(), step.focused);
         EXPECT_EQ(QApplication::activeWindow(), view->window()) << "no pane opens a window of its own";
         EXPECT_EQ(pane().toStdString(), step.pane.toStdString());

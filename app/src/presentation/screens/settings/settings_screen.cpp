@@ -139,7 +139,7 @@ SettingsScreen::SettingsScreen(LogHub* log, QWidget* parent) : QWidget(parent)
     left->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
-    leftLayout->setSpacing(0);
+    leftLayout->setSpacing(columnLayout->spacing()); // the sections stand where they stood under it
     heading_ = new TextApp(QString(), TextNumberStyle::h1);
     leftLayout->addWidget(heading_);
     leftLayout->addSpacing(16);
