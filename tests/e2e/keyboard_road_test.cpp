@@ -201,7 +201,10 @@ TEST(KeyboardRoad, TheFrameHomeAndSettingsByTheKeyboardAlone)
     before = settledPicture(vnc);
     const QRect leftColumn(0, 130, 375, 522);
     const QRect pane(400, 130, 400, 522);
-    const QRect killSwitchRow(23, 240, 340, 83);
+    const QRect killSwitchRow(23, 234, 340, 89);
+    // The page's heading, "Settings", under the header.
+    const QRect headingArea(20, 126, 350, 64);
+    const QImage headingAtRest = before.copy(headingArea);
     QRect entered;
     at = client.out.size();
     for (int presses = 0; presses < 30 && entered.isEmpty(); ++presses) {
@@ -214,55 +217,252 @@ TEST(KeyboardRoad, TheFrameHomeAndSettingsByTheKeyboardAlone)
                                                  << entered.x() << "," << entered.y() << " " << entered.width() << "x" << entered.height();
     EXPECT_EQ(text(panesSince(client, at)), "") << console();
     saveRoadPicture(before, QStringLiteral("keyboard_settings_Kill_Switch"));
-    // The speed-test item sits in the pane at rest, which the theme list replaces when the theme
-    // item takes the focus: there Down names a control that is not on screen, and the focus stays
-    // on the theme item. Right leads into the theme list, Left back out of it.
+    // The arrows walk the column as it stands on the screen, top to bottom and back. The theme
+    // list replaces the pane at rest when the theme item takes the focus; Down from the theme item
+    // brings the pane at rest back with its support section and goes on there. Right leads into
+    // the theme list, Left back out of it.
     struct SettingsStep {
         quint32 key;
         const char* stop;
-        QStringList panes; // the side panes the stop's focus action builds
-        bool stays = false; // the focus stays where it was
-        bool inPane = false; // the stop is an entry of the side pane
+        QStringList panes; // the side panes built on the way
+        bool inPane = false; // the stop is in the side pane
     };
     const QString rest = QStringLiteral("DesktopAdditionalWidget");
-    const SettingsStep settingsSteps[] = {
+    const auto walk = [&](const QString& road, const QList<SettingsStep>& steps) {
+        for (const SettingsStep& step : steps) {
+            SCOPED_TRACE((road + QStringLiteral(": ") + QLatin1String(step.stop)).toStdString());
+            at = client.out.size();
+            vnc.press(step.key);
+            if (!step.panes.isEmpty())
+                EXPECT_TRUE(client.saysAfter(at, "side pane: " + step.panes.last().toUtf8(), 10000)) << console();
+            const QImage shown = settledPicture(vnc);
+            EXPECT_EQ(text(panesSince(client, at)), text(step.panes)) << console();
+            EXPECT_TRUE(shown != before) << "the focus shows where it went";
+            if (step.inPane) {
+                EXPECT_FALSE((changedArea(before, shown) & pane).isEmpty()) << "the focus shows in the pane";
+            } else {
+                // The focused item shows whole in the column, scrolled to it where needed.
+                const auto [top, bottom] = focusBand(shown, leftColumn);
+                EXPECT_GE(bottom - top, 20) << "the focused item's fill shows whole, rows " << top << " to " << bottom;
+            }
+            // The heading is not cut under the tabs: it shows as it did at the top of the page.
+            EXPECT_TRUE(shown.copy(headingArea) == headingAtRest) << "the Settings heading as at the top of the page";
+            EXPECT_EQ(text(routesSince(client, at)), "") << console();
+            saveRoadPicture(shown, QStringLiteral("keyboard_settings_") + road + QStringLiteral("_") +
+                                       QString::fromLatin1(step.stop).replace(QStringLiteral(", "), QStringLiteral("_")).replace(' ', '_'));
+            before = shown;
+        }
+    };
+    walk(QStringLiteral("arrows"), {
         {kDown, "best configuration", {}},
         {kDown, "DNS Server", {"DnsScreen"}},
+        {kDown, "Ad Blocker", {rest}},
         {kDown, "Choose language", {"ChooseLanguageSection"}},
         {kDown, "Theme", {"ThemeSelectionPopup"}},
-        {kDown, "Theme, still", {}, true},
-        {kRight, "theme entry Dark", {}, false, true},
-        {kDown, "theme entry Light", {}, false, true},
+        {kRight, "theme entry Dark", {}, true},
+        {kDown, "theme entry Light", {}, true},
         {kLeft, "Theme, again", {}},
+        {kDown, "VPN speed problems", {rest}, true},
+        {kDown, "FAQ", {}, true},
+        {kDown, "Application startup", {}, true},
+        {kUp, "FAQ, again", {}, true},
+        {kUp, "VPN speed problems, again", {}, true},
+        {kUp, "Theme, once more", {"ThemeSelectionPopup"}},
         {kUp, "Choose language, again", {"ChooseLanguageSection"}},
+        {kUp, "Ad Blocker, again", {rest}},
         {kUp, "DNS Server, again", {"DnsScreen"}},
         {kUp, "best configuration, again", {rest}},
-        {kUp, "Ad Blocker", {}},
-        {kDown, "best configuration, last", {}},
-    };
-    for (const SettingsStep& step : settingsSteps) {
-        SCOPED_TRACE(step.stop);
-        at = client.out.size();
-        vnc.press(step.key);
-        if (!step.panes.isEmpty())
-            EXPECT_TRUE(client.saysAfter(at, "side pane: " + step.panes.last().toUtf8(), 10000)) << console();
+        {kUp, "Kill Switch, again", {}},
+    });
+    // Tab takes the whole column first, then the pane the theme item opened, then the support
+    // section of the pane at rest (the support chat row is no stop).
+    walk(QStringLiteral("tab"), {
+        {kTab, "best configuration", {}},
+        {kTab, "DNS Server", {"DnsScreen"}},
+        {kTab, "Ad Blocker", {rest}},
+        {kTab, "Choose language", {"ChooseLanguageSection"}},
+        {kTab, "Theme", {"ThemeSelectionPopup"}},
+        {kTab, "theme list's close", {}, true},
+        {kTab, "theme entry Dark", {}, true},
+        {kTab, "theme entry Light", {}, true},
+        {kTab, "Export logs", {rest}, true},
+        {kTab, "VPN speed problems", {}, true},
+        {kTab, "FAQ", {}, true},
+        {kTab, "Application startup", {}, true},
+    });
+
+    client.process.terminate();
+    EXPECT_TRUE(client.process.waitForFinished(30000));
+}
+
+// The first run's sign-in page: the header row takes no input while it shows, so Tab never
+// reaches its tabs (nor Enter, which would leave the sign-in without its question).
+TEST(KeyboardRoad, OnTheSignInPageTheHeaderTabsAreNoStops)
+{
+    TempFolders temp;
+    ASSERT_NO_FATAL_FAILURE(placeStandinProgram(temp.program()));
+    Child backend;
+    ASSERT_NO_FATAL_FAILURE(startStandin(backend, temp, QStringLiteral("premium"), roadDemoData()));
+    Child client;
+    VncClient vnc;
+    ASSERT_NO_FATAL_FAILURE(startOnVnc(client, vnc, temp, programEnvironment(temp), "route replace: /splash -> /auth\n"));
+    ASSERT_TRUE(vnc.waitUntilShows(430, 540, 0xff0633)) << "the e-mail page's CONTINUE";
+    QImage before = settledPicture(vnc);
+    const QRect header(0, 36, 800, 84);
+    const qsizetype at = client.out.size();
+    QRect page;
+    // Twice round the page's stops.
+    for (int presses = 0; presses < 16; ++presses) {
+        SCOPED_TRACE(presses);
+        vnc.press(kTab);
         const QImage shown = settledPicture(vnc);
-        EXPECT_EQ(text(panesSince(client, at)), text(step.panes)) << console();
-        if (step.stays)
-            EXPECT_TRUE(shown == before) << "the focus stays where it was";
-        else
-            EXPECT_TRUE(shown != before) << "the focus shows where it went";
-        if (step.inPane) {
-            EXPECT_FALSE((changedArea(before, shown) & pane).isEmpty()) << "the focus shows in the pane";
-        } else {
-            // The focused item shows whole in the column, scrolled to it where needed.
-            const auto [top, bottom] = focusBand(shown, leftColumn);
-            EXPECT_GE(bottom - top, 20) << "the focused item's fill shows whole, rows " << top << " to " << bottom;
-        }
-        EXPECT_EQ(text(routesSince(client, at)), "") << console();
-        saveRoadPicture(shown, QStringLiteral("keyboard_settings_") + QString::fromLatin1(step.stop).replace(QStringLiteral(", "), QStringLiteral("_")).replace(' ', '_'));
+        EXPECT_TRUE((changedArea(before, shown) & header).isEmpty()) << "no focus shows in the header";
+        page |= changedArea(before, shown);
+        saveRoadPicture(shown, QStringLiteral("keyboard_auth_tab_%1").arg(presses + 1));
         before = shown;
     }
+    EXPECT_FALSE(page.isEmpty()) << "Tab walks the page's own stops";
+    EXPECT_EQ(client.out.indexOf("route replace: /auth", at), -1) << client.out.toStdString();
+    client.process.terminate();
+    EXPECT_TRUE(client.process.waitForFinished(30000));
+}
+
+namespace {
+
+// Presses Tab until the area shows a change against base (the control there takes the focus);
+// whether it did within presses.
+bool tabUntilFocused(VncClient& vnc, const QImage& base, const QRect& area, int presses = 12)
+{
+    for (int i = 0; i < presses; ++i) {
+        vnc.press(kTab);
+        if (settledPicture(vnc).copy(area) != base.copy(area))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// A signed-in user on the free plan buys a plan from the keyboard alone, from the plan page on: BUY, the terms' I AGREE, "Foreign card" and
+// CONTINUE; on the payment page, whose title bar stays the window's own, the back arrow holds the
+// focus, Tab leads into the page to its Pay, and after paying Escape leaves the page like the
+// back arrow; the success popup's CONTINUE goes home.
+TEST(KeyboardRoad, APurchaseFromThePlanPageByTheKeyboardAlone)
+{
+    TempFolders temp;
+    ASSERT_NO_FATAL_FAILURE(placeStandinProgram(temp.program()));
+    QJsonObject data = roadDemoData();
+    // The free account has not accepted the terms yet.
+    QJsonObject profiles = data.value("profiles").toObject();
+    QJsonObject free = profiles.value("free").toObject();
+    QJsonArray freeRoutes = free.value("routes").toArray();
+    for (qsizetype i = 0; i < freeRoutes.size(); ++i) {
+        QJsonObject route = freeRoutes.at(i).toObject();
+        if (route.value("path") == QLatin1String("/subscription/*")) {
+            QJsonObject answer = route.value("json").toObject();
+            answer.insert("accepted_tos", false);
+            route.insert("json", answer);
+            freeRoutes.replace(i, route);
+        }
+    }
+    free.insert("routes", freeRoutes);
+    profiles.insert("free", free);
+    data.insert("profiles", profiles);
+    Child backend;
+    ASSERT_NO_FATAL_FAILURE(startStandin(backend, temp, QStringLiteral("free"), data));
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    writePreferences(temp, {{"is_first_run", false},
+                            {"account_id", "demo-account-7"},
+                            {"device_id", "e2e0road0device0000000000000001_" + QString(64, QLatin1Char('7'))},
+                            {"auth_popup_shown_date", now},
+                            {"recommend_popup_shown_date", now},
+                            {"stop_counting_gigabytes_popup_shown_date", now},
+                            {"is_end_subscription_popup_shown", true}});
+    QProcessEnvironment env = programEnvironment(temp);
+    const QString asan = env.value("ASAN_OPTIONS");
+    env.insert("ASAN_OPTIONS", asan + (asan.isEmpty() ? "" : ":") + "new_delete_type_mismatch=0");
+    Child client;
+    VncClient vnc;
+    ASSERT_NO_FATAL_FAILURE(startOnVnc(client, vnc, temp, env));
+    ASSERT_NO_FATAL_FAILURE(closeUpdatePopup(client, vnc));
+    constexpr QRgb accent = 0xff0633;
+
+    // The subscription tab and its SUBSCRIBE by the mouse: the plan page, where the keyboard
+    // takes over.
+    qsizetype at = client.out.size();
+    vnc.click(610, 89);
+    ASSERT_TRUE(client.saysAfter(at, "route replace: /home -> /subscription_desktop")) << client.out.toStdString();
+    ASSERT_TRUE(vnc.waitUntilShows(60, 326, accent));
+    at = client.out.size();
+    vnc.click(200, 326);
+    ASSERT_TRUE(client.saysAfter(at, "route push: /subscription_desktop -> /subscription")) << client.out.toStdString();
+    ASSERT_TRUE(vnc.waitUntilShows(60, 505, accent));
+    const QImage plans = settledPicture(vnc);
+    saveRoadPicture(plans, QStringLiteral("keyboard_plan_page"));
+
+    // BUY, then the terms' I AGREE, from the keyboard.
+    at = client.out.size();
+    ASSERT_TRUE(tabUntilFocused(vnc, plans, QRect(30, 485, 340, 40), 40)) << "BUY takes the focus";
+    vnc.press(kReturn);
+    ASSERT_TRUE(client.saysAfter(at, "route push popup: /subscription -> /subscription")) << client.out.toStdString();
+    ASSERT_TRUE(vnc.waitUntilShows(320, 379, accent)) << "the terms' I AGREE";
+    const QImage terms = settledPicture(vnc);
+    saveRoadPicture(terms, QStringLiteral("keyboard_terms"));
+    at = client.out.size();
+    ASSERT_TRUE(tabUntilFocused(vnc, terms, QRect(300, 365, 200, 30)));
+    saveRoadPicture(settledPicture(vnc), QStringLiteral("keyboard_terms_agree"));
+    vnc.press(kReturn);
+    ASSERT_TRUE(client.saysAfter(at, "route pop popup: /subscription -> /subscription\n")) << client.out.toStdString();
+    ASSERT_TRUE(client.saysAfter(client.out.lastIndexOf("route pop popup"), "route push popup: /subscription -> /subscription")) << client.out.toStdString();
+
+    // The payment methods, as on the purchase road: "Foreign card", CONTINUE.
+    ASSERT_TRUE(vnc.waitUntilShows(472, 321, 0x1a1f71));
+    at = client.out.size();
+    vnc.press(kTab);
+    vnc.press(kTab);
+    vnc.press(kReturn);
+    ASSERT_TRUE(client.saysAfter(at, "change_pay_subscription_popup selectService Foreign card")) << client.out.toStdString();
+    ASSERT_TRUE(vnc.waitUntilShows(230, 462, accent)) << "CONTINUE";
+    at = client.out.size();
+    vnc.press(kTab);
+    vnc.press(kTab);
+    vnc.press(kReturn);
+    ASSERT_TRUE(client.saysAfter(at, "route push: /subscription -> /webview")) << client.out.toStdString();
+    ASSERT_TRUE(client.says("web_view_screen load ended: 127.0.0.1", 60000)) << client.out.toStdString();
+    ASSERT_TRUE(vnc.waitUntilShows(260, 390 + 36, accent, 60000)) << "the page's Pay button, below the title bar";
+
+    // The window's title bar stays on top of the page: its close icon on the theme's bar, where
+    // the root screen draws it.
+    const QImage payment = settledPicture(vnc);
+    saveRoadPicture(payment, QStringLiteral("keyboard_payment_page"));
+    EXPECT_FALSE(inkLines(payment, QRect(740, 4, 56, 28), 0xfdfdfd).isEmpty()) << "the title bar's minimise and close";
+    // The back arrow holds the focus: its disc in the hint colour.
+    EXPECT_TRUE(sameColour(payment.pixel(10, 36 + 28), 0xfdfdfd, 40)) << "the back arrow's focus";
+
+    // Tab into the page: its first control, Pay; Return pays; then Escape leaves the page.
+    vnc.press(kTab);
+    saveRoadPicture(settledPicture(vnc), QStringLiteral("keyboard_payment_pay_focused"));
+    const qsizetype beforePay = client.out.size();
+    vnc.press(kReturn);
+    ASSERT_TRUE(backend.says("POST /pay/demo-1/paid")) << backend.out.toStdString();
+    ASSERT_TRUE(client.saysAfter(beforePay, "web_view_screen load ended: 127.0.0.1")) << client.out.toStdString();
+    saveRoadPicture(settledPicture(vnc), QStringLiteral("keyboard_payment_completed"));
+    at = client.out.size();
+    vnc.press(0xff1b); // Escape
+    ASSERT_TRUE(client.saysAfter(at, "route pop: /subscription -> /webview")) << client.out.toStdString();
+    ASSERT_TRUE(backend.saysAfter(0, "GET /payment/status/demo-1")) << backend.out.toStdString();
+
+    // The success popup; its CONTINUE by the keyboard goes home.
+    ASSERT_TRUE(client.saysAfter(beforePay, "route push popup: /subscription -> /subscription")) << client.out.toStdString();
+    ASSERT_TRUE(vnc.waitUntilShows(280, 440, accent)) << "the success popup's CONTINUE";
+    const QImage success = settledPicture(vnc);
+    saveRoadPicture(success, QStringLiteral("keyboard_success_popup"));
+    at = client.out.size();
+    ASSERT_TRUE(tabUntilFocused(vnc, success, QRect(230, 420, 340, 40))) << "CONTINUE takes the focus";
+    vnc.press(kReturn);
+    ASSERT_TRUE(client.saysAfter(at, "route pop popup: /subscription -> /subscription")) << client.out.toStdString();
+    EXPECT_TRUE(client.saysAfter(at, "-> /home")) << client.out.toStdString();
+    saveRoadPicture(settledPicture(vnc), QStringLiteral("keyboard_purchase_home"));
 
     client.process.terminate();
     EXPECT_TRUE(client.process.waitForFinished(30000));

@@ -164,7 +164,8 @@ TEST(PurchaseRoad, FromThePlanThroughThePaymentPageToTheSuccessPopupAndTheReload
     // Back: the poll sees "paid"; the subscription, both traffic counters and the device list are
     // reloaded, then the success popup shows; its CONTINUE goes home.
     const qsizetype beforeBack = backend.out.size();
-    ASSERT_TRUE(step(27, 27, "route pop: /subscription -> /webview")) << client.out.toStdString();
+    // The back arrow, in the page's bar below the window's title bar.
+    ASSERT_TRUE(step(27, 36 + 28, "route pop: /subscription -> /webview")) << client.out.toStdString();
     ASSERT_TRUE(backend.saysAfter(beforeBack, "GET /payment/status/demo-1")) << backend.out.toStdString();
     ASSERT_TRUE(client.saysAfter(beforePay, "route push popup: /subscription -> /subscription")) << client.out.toStdString();
     EXPECT_TRUE(client.out.indexOf(R"({"status":"paid"})", beforePay) >= 0) << client.out.toStdString();

@@ -75,7 +75,7 @@ TEST(DnsScreenRules, TileSubtitle)
     }
     EXPECT_EQ(dnsTileUpNeighbour(true, true), "settings_config_check");
     EXPECT_EQ(dnsTileUpNeighbour(true, false), "settings_config_restore_default");
-    EXPECT_EQ(dnsTileUpNeighbour(false, true), "settings_ads_block");
+    EXPECT_EQ(dnsTileUpNeighbour(false, true), "settings_kill_switch") << "the row above it on the screen";
 }
 
 TEST(DnsScreenRules, FocusNeighbours)

@@ -266,7 +266,7 @@ TEST_F(RootScreenTest, TheSettingsTabCarriesTheSmallUnreadBadgeHighlightedWhileS
     EXPECT_FALSE(dynamic_cast<UnreadMessagedBadge*>(root->tabBadge(2))->isHighlighted());
 }
 
-TEST_F(RootScreenTest, DuringSignInTheHeaderIgnoresClicksWhileTheTitleBarButtonsWork)
+TEST_F(RootScreenTest, DuringSignInTheHeaderIgnoresClicksAndTabWhileTheTitleBarButtonsWork)
 {
     RootScreen* root = showFrame(RoutePaths::auth);
     ASSERT_NE(root, nullptr);
@@ -280,14 +280,22 @@ TEST_F(RootScreenTest, DuringSignInTheHeaderIgnoresClicksWhileTheTitleBarButtons
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(reachesTab(i)) << i;
 
+    // Nor does the keyboard reach them: no Tab stops.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(root->tabs()[size_t(i)]->focusPolicy() & Qt::TabFocus) << i;
+    EXPECT_FALSE(root->questsEntry()->focusPolicy() & Qt::TabFocus);
+
     QTest::mouseClick(root->titleBar()->minimizeButton(), Qt::LeftButton);
     QTest::mouseClick(root->titleBar()->closeButton(), Qt::LeftButton);
     EXPECT_EQ(window->calls, (QStringList{"minimize", "skipTaskbar 1", "hide"}));
 
-    // Outside sign-in the tabs take clicks again.
+    // Outside sign-in the tabs take clicks and Tab again.
     router->go(RoutePaths::settings);
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         EXPECT_TRUE(reachesTab(i)) << i;
+        EXPECT_TRUE(root->tabs()[size_t(i)]->focusPolicy() & Qt::TabFocus) << i;
+    }
+    EXPECT_TRUE(root->questsEntry()->focusPolicy() & Qt::TabFocus);
 }
 
 } // namespace

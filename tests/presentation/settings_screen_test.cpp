@@ -349,27 +349,31 @@ TEST_F(SettingsScreenTest, TheSelectedMarkStandsOutFromTheScreenInBothThemes)
     CurrentTheme::set(ThemeApp::items().at(0));
 }
 
-TEST(SettingsFocusRules, NeighboursFollowTheSubscriptionTheCheckTileAndTheAdBlock)
+// Up and Down follow the column on the screen: kill switch, best-configuration tile, DNS, ad
+// block, language, theme; then the speed test and the FAQ of the pane at rest.
+TEST(SettingsFocusRules, NeighboursFollowTheScreenTheSubscriptionTheCheckTileAndTheAdBlock)
 {
     using D = DPadDirection;
     struct Row {
         const char* name;
         bool usable, paid, tests, defaultConfig, adsBlock;
         QString pane;
-        const char *adsDown, *adsRight, *themeDown, *faqUp, *dnsUp;
+        const char *configDown, *dnsUp, *adsUp, *adsRight, *themeDown, *faqUp;
     };
     const QString unlock = SettingsPaneKind::unlockAdsBlockPopup;
     const Row rows[] = {
-        {"usable, restore tile", true, true, true, false, false, {}, "settings_config_restore_default", "settings_ads_block", "settings_speedtest",
-         "settings_speedtest", "settings_config_restore_default"},
-        {"usable, check tile", true, true, true, true, false, {}, "settings_config_check", "settings_ads_block", "settings_speedtest",
-         "settings_speedtest", "settings_config_check"},
-        {"no test configurations, ad block on", true, true, false, true, true, {}, "settings_choose_language", "settings_ads_block",
-         "settings_speedtest", "settings_speedtest", "settings_ads_block"},
-        {"not usable, free plan on the unlock pane", false, false, true, true, false, unlock, "settings_dns", "image_popup_main_button",
-         "settings_faq", "settings_choose_theme", "settings_ads_block"},
-        {"paid plan on the unlock pane", true, true, false, true, false, unlock, "settings_dns", "settings_ads_block", "settings_speedtest",
-         "settings_speedtest", "settings_ads_block"},
+        {"usable, restore tile", true, true, true, false, false, {}, "settings_dns", "settings_config_restore_default", "settings_dns",
+         "settings_ads_block", "settings_speedtest", "settings_speedtest"},
+        {"usable, check tile", true, true, true, true, false, {}, "settings_dns", "settings_config_check", "settings_dns", "settings_ads_block",
+         "settings_speedtest", "settings_speedtest"},
+        {"check tile, ad block on", true, true, true, true, true, {}, "settings_ads_block", "settings_config_check", "settings_config_check",
+         "settings_ads_block", "settings_speedtest", "settings_speedtest"},
+        {"no test configurations, ad block on", true, true, false, true, true, {}, "settings_ads_block", "settings_kill_switch",
+         "settings_kill_switch", "settings_ads_block", "settings_speedtest", "settings_speedtest"},
+        {"not usable, free plan on the unlock pane", false, false, true, true, false, unlock, "settings_dns", "settings_kill_switch",
+         "settings_dns", "image_popup_main_button", "settings_faq", "settings_choose_theme"},
+        {"paid plan on the unlock pane", true, true, false, true, false, unlock, "settings_dns", "settings_kill_switch", "settings_dns",
+         "settings_ads_block", "settings_speedtest", "settings_speedtest"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -381,11 +385,17 @@ TEST(SettingsFocusRules, NeighboursFollowTheSubscriptionTheCheckTileAndTheAdBloc
         in.isAdsBlockEnabled = r.adsBlock;
         in.settingsPane = r.pane;
         const SettingsFocusNeighbours n = settingsFocusNeighbours(in);
-        EXPECT_EQ(n.adsBlock.at(D::down), QLatin1String(r.adsDown));
+        EXPECT_EQ(n.configTile.at(D::up), QLatin1String("settings_kill_switch"));
+        EXPECT_EQ(n.configTile.at(D::down), QLatin1String(r.configDown));
+        EXPECT_EQ(n.dns.at(D::up), QLatin1String(r.dnsUp));
+        EXPECT_EQ(n.dns.at(D::down), QLatin1String("settings_ads_block"));
+        EXPECT_EQ(n.adsBlock.at(D::up), QLatin1String(r.adsUp));
+        EXPECT_EQ(n.adsBlock.at(D::down), QLatin1String("settings_choose_language"));
         EXPECT_EQ(n.adsBlock.at(D::right), QLatin1String(r.adsRight));
+        EXPECT_EQ(n.language.at(D::up), QLatin1String("settings_ads_block"));
         EXPECT_EQ(n.theme.at(D::down), QLatin1String(r.themeDown));
         EXPECT_EQ(n.faq.at(D::up), QLatin1String(r.faqUp));
-        EXPECT_EQ(n.dns.at(D::up), QLatin1String(r.dnsUp));
+        EXPECT_EQ(n.faq.at(D::down), QLatin1String("settings_desktop_autostart_switch")) << "past the support chat row, which takes no focus";
     }
 }
 
@@ -514,11 +524,12 @@ TEST_F(SettingsScreenPictures, ScreenshotsOfTheScreenWithEachPane)
 
 using SettingsScreenKeyboard = SettingsScreenPictures;
 
-// The arrows walk the settings items by their neighbours. The check tile, built once the test
-// configurations arrive after the screen is shown, comes where it stands on the screen; each stop
-// opens only its own pane; a neighbour in the pane at rest that the theme list has replaced takes
-// nothing, and Right and Left lead into the theme list and back.
-TEST_F(SettingsScreenKeyboard, TheArrowsWalkTheItemsByTheirNeighbours)
+// The arrows walk the settings items by their neighbours, as they stand on the screen. The check
+// tile, built once the test configurations arrive after the screen is shown, comes where it stands
+// on the screen; each stop opens only its own pane; Down from the theme item brings the pane at
+// rest back and goes on to its speed test; Right and Left lead into the theme list and back. Tab
+// takes the column, then the pane the theme item opened, then the support section at rest.
+TEST_F(SettingsScreenKeyboard, TheArrowsAndTabWalkTheItemsAsTheyStandOnTheScreen)
 {
     setSubscription(true, false, true);
     registerDnsPane();
@@ -543,6 +554,8 @@ TEST_F(SettingsScreenKeyboard, TheArrowsWalkTheItemsByTheirNeighbours)
 
     const QString rest = PaneKind::desktopAdditionalWidget;
     const QString theme = SettingsPaneKind::themeSelectionPopup;
+    const QString language = SettingsPaneKind::chooseLanguageSection;
+    const QString dnsPane = SettingsPaneKind::dnsScreen;
     struct Step {
         Qt::Key key;
         const char* focused;
@@ -550,23 +563,48 @@ TEST_F(SettingsScreenKeyboard, TheArrowsWalkTheItemsByTheirNeighbours)
     };
     const Step steps[] = {
         {Qt::Key_Down, "settings_config_check", rest},
-        {Qt::Key_Down, "settings_dns", SettingsPaneKind::dnsScreen},
-        {Qt::Key_Down, "settings_choose_language", SettingsPaneKind::chooseLanguageSection},
-        {Qt::Key_Down, "settings_choose_theme", theme},
+        {Qt::Key_Down, "settings_dns", dnsPane},
+        {Qt::Key_Down, "settings_ads_block", rest},
+        {Qt::Key_Down, "settings_choose_language", language},
         {Qt::Key_Down, "settings_choose_theme", theme},
         {Qt::Key_Right, "settings_choose_language_item_0", theme},
         {Qt::Key_Down, "settings_choose_language_item_1", theme},
         {Qt::Key_Left, "settings_choose_theme", theme},
-        {Qt::Key_Up, "settings_choose_language", SettingsPaneKind::chooseLanguageSection},
-        {Qt::Key_Up, "settings_dns", SettingsPaneKind::dnsScreen},
+        {Qt::Key_Down, "settings_speedtest", rest},
+        {Qt::Key_Down, "settings_faq", rest},
+        {Qt::Key_Down, "settings_desktop_autostart_switch", rest},
+        {Qt::Key_Up, "settings_faq", rest},
+        {Qt::Key_Up, "settings_speedtest", rest},
+        {Qt::Key_Up, "settings_choose_theme", theme},
+        {Qt::Key_Up, "settings_choose_language", language},
+        {Qt::Key_Up, "settings_ads_block", rest},
+        {Qt::Key_Up, "settings_dns", dnsPane},
+        {Qt::Key_Up, "settings_config_check", rest},
+        {Qt::Key_Up, "settings_kill_switch", rest},
+        {Qt::Key_Tab, "settings_config_check", rest},
+        {Qt::Key_Tab, "settings_dns", dnsPane},
+        {Qt::Key_Tab, "settings_ads_block", rest},
+        {Qt::Key_Tab, "settings_choose_language", language},
+        {Qt::Key_Tab, "settings_choose_theme", theme},
+        {Qt::Key_Tab, "(close)", theme},
+        {Qt::Key_Tab, "settings_choose_language_item_0", theme},
+        {Qt::Key_Tab, "settings_choose_language_item_1", theme},
+        {Qt::Key_Tab, "settings_crashreport", rest},
+        {Qt::Key_Tab, "settings_speedtest", rest},
+        {Qt::Key_Tab, "settings_faq", rest},
+        {Qt::Key_Tab, "settings_desktop_autostart_switch", rest},
     };
     int n = 0;
     for (const Step& step : steps) {
         SCOPED_TRACE(QStringLiteral("step %1 to %2").arg(++n).arg(QLatin1String(step.focused)).toStdString());
         ASSERT_TRUE(QApplication::focusWidget());
         QTest::keyClick(QApplication::focusWidget(), step.key);
+        // A stop in a pane just built takes the focus once the pane is shown.
+        const bool anyStop = QLatin1String(step.focused) == QLatin1String("(close)");
+        waitUntil([&] { return anyStop || focusedId() == QLatin1String(step.focused); }, 2000);
         runQueuedWork();
-        EXPECT_EQ(focusedId().toStdString(), step.focused);
+        if (!anyStop)
+            EXPECT_EQ(focusedId().toStdString(), step.focused);
         EXPECT_EQ(QApplication::activeWindow(), view->window()) << "no pane opens a window of its own";
         EXPECT_EQ(pane().toStdString(), step.pane.toStdString());
         // The focused item shows whole, the column scrolled to it where needed.

@@ -7,6 +7,7 @@
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/screens/webview/web_engine_view_port.h"
 #include "presentation/screens/webview/web_view_screen.h"
+#include "presentation/screens/root/title_bar.h"
 
 #include "settled_requests.h"
 
@@ -14,6 +15,7 @@
 
 #include <QSslCertificate>
 #include <QTcpServer>
+#include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
@@ -106,6 +108,45 @@ TEST_F(WebViewTest, TitleHostProgressAndClosingFollowThePort)
     ASSERT_TRUE(waitUntil([&] { return closed; }));
     ASSERT_TRUE(waitUntil([&] { return backend.requestsTo(subscriptionPath()).size() == 1; }));
 }
+
+// From the keyboard: the back arrow holds the focus when the page opens and Return runs it;
+// Escape anywhere on the page, the web view included, is the back arrow; the window's own title
+// bar stays on top of the page.
+struct WebViewKey {
+    const char* name;
+    Qt::Key key;
+    bool onWebView;
+};
+
+struct WebViewKeyboardTest : WebViewTest, testing::WithParamInterface<WebViewKey> {};
+
+TEST_P(WebViewKeyboardTest, TheBackArrowIsAKeyboardStopAndEscapeLeavesThePage)
+{
+    answerSubscription({});
+    openPage("https://pay.example/p/1");
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(page->findChild<TitleBar*>()) << "the window's title bar";
+    EXPECT_EQ(page->findChild<TitleBar*>()->geometry().top(), 0);
+    auto* back = page->findChild<QAbstractButton*>("web_view_back");
+    view->window()->activateWindow();
+    QApplication::setActiveWindow(view->window());
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == back; })) << "the back arrow takes the focus";
+    EXPECT_TRUE(back->focusPolicy() & Qt::TabFocus);
+    QWidget* target = back;
+    if (GetParam().onWebView) {
+        fake->view()->setFocusPolicy(Qt::StrongFocus);
+        fake->view()->setFocus();
+        target = fake->view();
+    }
+    QTest::keyClick(target, GetParam().key);
+    ASSERT_TRUE(waitUntil([&] { return closed; }));
+    ASSERT_TRUE(waitUntil([&] { return backend.requestsTo(subscriptionPath()).size() == 1; })) << "the subscription reloaded";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, WebViewKeyboardTest,
+                         testing::Values(WebViewKey{"ReturnOnTheBackArrow", Qt::Key_Return, false}, WebViewKey{"EscapeOnTheBackArrow", Qt::Key_Escape, false},
+                                         WebViewKey{"EscapeInTheWebView", Qt::Key_Escape, true}),
+                         [](const testing::TestParamInfo<WebViewKey>& info) { return std::string(info.param.name); });
 
 TEST_F(WebViewTest, PermissionRequestsAreAnsweredByThePopupAndDeniedByDefault)
 {

@@ -206,7 +206,8 @@ RouterConfig AppRouter::config()
         PageRoute{RoutePaths::questsAboutZanto, questsAboutZantoScreen},
         PageRoute{RoutePaths::logViewer, [](const RouteState&) -> QWidget* { return new LogViewerScreen(*sl.get<LogHub>()); }},
         PageRoute{RoutePaths::webview, [](const RouteState& s) -> QWidget* {
-                      return new WebViewScreen(s.extra.toString(), findHolder<PopupHost>(), sl.find<WebViewFactory>(), runLog());
+                      return new WebViewScreen(s.extra.toString(), findHolder<PopupHost>(), sl.find<WebViewFactory>(), runLog(),
+                                               sl.find<WindowController>());
                   }},
         PageRoute{.path = RoutePaths::deviceLink, .builder = {}, .redirect = deviceLinkRedirect},
     };

@@ -16,6 +16,7 @@ struct Registry {
     // Per id, oldest first; the last one owns the id.
     QHash<QString, QList<Registration>> nodes;
     std::optional<QString> lastRequestedId;
+    std::optional<QString> waitingId; // requestFocusWhenShown's id until it registers
 };
 
 
@@ -51,6 +52,8 @@ void FocusService::registerNode(const FocusDescriptor& descriptor, const void* o
     QList<Registration>& list = registry().nodes[descriptor.id];
     list.removeIf([owner](const Registration& r) { return r.owner == owner; });
     list.append(Registration{owner, descriptor.copyWith(mergeNeighbours(descriptor.id, descriptor.neighbors))});
+    if (registry().waitingId == descriptor.id)
+        requestFocus(descriptor.id);
 }
 
 void FocusService::unregisterNode(const QString& id, const void* owner)
@@ -63,8 +66,19 @@ void FocusService::unregisterNode(const QString& id, const void* owner)
         registry().nodes.erase(it);
 }
 
+void FocusService::requestFocusWhenShown(const QString& id)
+{
+    const FocusDescriptor* d = current(id);
+    if (d && d->node && d->node->isVisible()) {
+        requestFocus(id);
+        return;
+    }
+    registry().waitingId = id;
+}
+
 void FocusService::requestFocus(const QString& id)
 {
+    registry().waitingId.reset();
     registry().lastRequestedId = id;
     Q_EMIT FocusRequests::instance().requested(id);
     const FocusDescriptor* d = current(id);

@@ -26,6 +26,9 @@ public:
     // that widget the keyboard focus (Qt::OtherFocusReason) and scrolls it into view in the
     // scroll areas around it.
     static void requestFocus(const QString& id);
+    // requestFocus for a control that is about to be shown: when id is not registered yet, the
+    // request waits and is made as id registers; any other request cancels it.
+    static void requestFocusWhenShown(const QString& id);
 
     static std::optional<FocusDescriptor> node(const QString& id);
     static bool isRegistered(const QString& id);

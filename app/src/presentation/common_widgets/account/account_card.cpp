@@ -1,5 +1,7 @@
 #include "presentation/common_widgets/account/account_card.h"
 
+#include "core/config/focus/tab_order.h"
+
 #include "core/config/texts/current_language.h"
 #include "core/config/routing/route_paths.h"
 #include "core/config/theme/current_theme.h"
@@ -167,9 +169,11 @@ AccountCard::AccountCard(AccountHolders holders, QWidget* parent) : QWidget(pare
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
     column->addWidget(new SubscriptionStatus(holders_));
-    buttons_ = new QHBoxLayout;
+    buttonsRow_ = new QWidget;
+    buttons_ = new QHBoxLayout(buttonsRow_);
+    buttons_->setContentsMargins(0, 0, 0, 0);
     buttons_->setSpacing(12);
-    column->addLayout(buttons_);
+    column->addWidget(buttonsRow_);
     trafficSlot_ = new QWidget;
     auto* slot = new QVBoxLayout(trafficSlot_);
     slot->setContentsMargins(0, 0, 0, 0);
@@ -192,6 +196,7 @@ void AccountCard::renderTrafficBlock()
     delete traffic_;
     traffic_ = new WhiteListTrafficData({.withButton = true, .barBackground = CurrentTheme::data().primaryColor}, holders_.subscription);
     trafficSlot_->layout()->addWidget(traffic_);
+    keepInTabOrder(trafficSlot_, traffic_);
 }
 
 void AccountCard::renderButtons(const SubscriptionInfoState& s)
@@ -220,6 +225,10 @@ void AccountCard::renderButtons(const SubscriptionInfoState& s)
     main_ = new ButtonMain(params);
     main_->setObjectName(QStringLiteral("account_subscription"));
     buttons_->addWidget(main_, 1);
+    // Built again after the card was shown: the buttons keep their place at the card's top for Tab.
+    keepInTabOrder(buttonsRow_, unsubscribe_ ? unsubscribe_ : main_);
+    if (unsubscribe_)
+        QWidget::setTabOrder(unsubscribe_, main_);
 }
 
 void AccountCard::paintEvent(QPaintEvent*)

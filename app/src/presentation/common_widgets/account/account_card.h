@@ -90,6 +90,7 @@ private:
     void renderTrafficBlock();
 
     AccountHolders holders_;
+    QWidget* buttonsRow_ = nullptr;
     QHBoxLayout* buttons_ = nullptr;
     QString buttonsKey_;
     ButtonMain* main_ = nullptr;

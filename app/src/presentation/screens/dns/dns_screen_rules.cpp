@@ -57,6 +57,6 @@ std::map<QString, FocusNeighbours> dnsFocusTable(int popularCount, int customCou
 QString dnsTileUpNeighbour(bool configCheckOffered, bool bestConfigIsDefault)
 {
     if (!configCheckOffered)
-        return QStringLiteral("settings_ads_block");
+        return QStringLiteral("settings_kill_switch");
     return bestConfigIsDefault ? QStringLiteral("settings_config_check") : QStringLiteral("settings_config_restore_default");
 }

@@ -10,8 +10,8 @@
 //   dnsFocusTable(p, c)      the pane's focus ids with their neighbours for p popular and c user
 //                            entries; with no popular entry the default entry's down-neighbour
 //                            is the next row that exists
-//   dnsTileUpNeighbour(...)  the tile's up-neighbour: the configuration-check tile when offered,
-//                            else the ad-blocking tile
+//   dnsTileUpNeighbour(...)  the tile's up-neighbour, the row above it: the configuration-check
+//                            tile when offered, else the kill switch
 
 #include "core/config/focus/dpad_direction.h"
 #include "data/models/dns_info_model.h"

@@ -206,8 +206,15 @@ void RootScreen::render()
     questsEntry_->setAccessibleName(NavigationItems::title(RoutePaths::quests));
     questsEntry_->setStyleType(questsShown ? ButtonStyleType::color : ButtonStyleType::transparent);
     questsEntry_->setIconColor(questsShown ? kSelectedIcon : CurrentTheme::data().hintColor);
-    // The logo and the tabs cannot be used during sign-in.
-    header_->setAttribute(Qt::WA_TransparentForMouseEvents, pathOfUrl(shell_.currentLocation()) == RoutePaths::auth);
+    // The logo and the tabs cannot be used during sign-in, neither by the pointer nor by the
+    // keyboard.
+    const bool signingIn = pathOfUrl(shell_.currentLocation()) == RoutePaths::auth;
+    header_->setAttribute(Qt::WA_TransparentForMouseEvents, signingIn);
+    for (ButtonMain* button : header_->findChildren<ButtonMain*>()) {
+        button->setFocusPolicy(signingIn ? Qt::NoFocus : Qt::TabFocus);
+        if (signingIn && button->hasFocus())
+            button->clearFocus();
+    }
     update();
 }
 

@@ -295,6 +295,7 @@ SupportButton::SupportButton(QWidget* parent) : RebuildingItem(parent)
                                      .subtitle = AppLocalizations::of().online_chat(),
                                      .trailing = badge_,
                                      .action = [] { setSettingsPane(SettingsPaneKind::supportChatScreen); }});
+    tile->setFocusPolicy(Qt::NoFocus); // no focus id: no stop for Tab either
     auto* frame = new SettingsItemFrame(tile);
     setContent(frame);
     renderOnChanges(this, [tile, frame] {

@@ -53,21 +53,26 @@ SettingsFocusNeighbours settingsFocusNeighbours(const SettingsFocusInputs& in)
 {
     using D = DPadDirection;
     const bool bestTile = in.subscription.usable && in.hasTestConfigs;
-    const bool restoreTile = bestTile && !in.isDefaultConfigUsed;
-    const bool checkTile = bestTile && in.isDefaultConfigUsed;
+    const QString killSwitch = QStringLiteral("settings_kill_switch");
+    const QString configTile = in.isDefaultConfigUsed ? QStringLiteral("settings_config_check") : QStringLiteral("settings_config_restore_default");
+    const QString dns = QStringLiteral("settings_dns");
     const QString adsBlock = QStringLiteral("settings_ads_block");
+    const QString language = QStringLiteral("settings_choose_language");
     const QString speedtest = QStringLiteral("settings_speedtest");
 
     SettingsFocusNeighbours n;
-    n.adsBlock[D::down] = restoreTile ? QStringLiteral("settings_config_restore_default")
-        : checkTile                   ? QStringLiteral("settings_config_check")
-        : in.isAdsBlockEnabled        ? QStringLiteral("settings_choose_language")
-                                      : QStringLiteral("settings_dns");
+    n.configTile[D::up] = killSwitch;
+    n.configTile[D::down] = in.isAdsBlockEnabled ? adsBlock : dns;
+    n.dns[D::up] = dnsTileUpNeighbour(bestTile, in.isDefaultConfigUsed);
+    n.dns[D::down] = adsBlock;
+    n.adsBlock[D::up] = !in.isAdsBlockEnabled ? dns : bestTile ? configTile : killSwitch;
+    n.adsBlock[D::down] = language;
     const bool buttonForm = !in.subscription.paid;
     n.adsBlock[D::right] = buttonForm && in.settingsPane == SettingsPaneKind::unlockAdsBlockPopup ? ImagePopup::kMainId : adsBlock;
+    n.language[D::up] = adsBlock;
     n.theme[D::down] = in.subscription.usable ? speedtest : QStringLiteral("settings_faq");
     n.faq[D::up] = in.subscription.usable ? speedtest : QStringLiteral("settings_choose_theme");
-    n.dns[D::up] = dnsTileUpNeighbour(bestTile, in.isDefaultConfigUsed);
+    n.faq[D::down] = QStringLiteral("settings_desktop_autostart_switch");
     return n;
 }
 

@@ -51,16 +51,22 @@ struct SubscriptionConditions {
     static SubscriptionConditions of(const SubscriptionInfoState& state);
 };
 
-// The keyboard neighbours of the settings items that follow the state. The best-configuration
-// tile counts as present for them when the subscription is usable and there are test
-// configurations: the restore tile when the best configuration is not the default one, else
-// the check tile.
-//   ad block  down: the restore tile, else the check tile, else the language item while ad
-//             blocking is on, else the DNS tile; right: the unlock pane's main button while its
-//             button form shows that pane, else itself
-//   theme     down: the speed test when the subscription is usable, else the FAQ
-//   FAQ       up: the speed test when the subscription is usable, else the theme item
-//   DNS tile  up: the best-configuration tile when present, else the ad-block item
+// The keyboard neighbours of the settings items that follow the state. Up and Down follow the
+// column as it stands on the screen: the kill switch, the best-configuration tile, the DNS tile,
+// the ad-block item, the language item, the theme item; then, in the pane at rest, the speed test
+// and the FAQ. The best-configuration tile counts as present for them when the subscription is
+// usable and there are test configurations: the restore tile when the best configuration is not
+// the default one, else the check tile; the DNS tile is left out while ad blocking is on.
+//   config tile  up: the kill switch; down: the DNS tile, else the ad-block item
+//   DNS tile     up: the best-configuration tile when present, else the kill switch; down: the
+//                ad-block item
+//   ad block     up: the DNS tile, else the best-configuration tile, else the kill switch; down:
+//                the language item; right: the unlock pane's main button while its button form
+//                shows that pane, else itself
+//   language     up: the ad-block item
+//   theme        down: the speed test when the subscription is usable, else the FAQ
+//   FAQ          up: the speed test when the subscription is usable, else the theme item;
+//                down: the autostart switch (the support chat row below it takes no focus)
 struct SettingsFocusInputs {
     SubscriptionConditions subscription;
     bool hasTestConfigs = false;
@@ -70,10 +76,12 @@ struct SettingsFocusInputs {
 };
 
 struct SettingsFocusNeighbours {
+    FocusNeighbours configTile;
+    FocusNeighbours dns;
     FocusNeighbours adsBlock;
+    FocusNeighbours language;
     FocusNeighbours theme;
     FocusNeighbours faq;
-    FocusNeighbours dns;
 };
 
 SettingsFocusNeighbours settingsFocusNeighbours(const SettingsFocusInputs& in);

@@ -1,5 +1,6 @@
 #include "presentation/screens/settings/settings_screen.h"
 
+#include "core/config/focus/focus_service.h"
 #include "core/config/texts/app_localizations.h"
 #include "core/config/texts/current_language.h"
 #include "core/config/theme/current_theme.h"
@@ -10,6 +11,7 @@
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
 #include "presentation/common_widgets/layout/adaptive_screen_container.h"
 #include "presentation/common_widgets/buttons/button_redirect.h"
+#include "presentation/common_widgets/layout/scroll_app.h"
 #include "presentation/common_widgets/layout/side_pane_registry.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/screens/settings/settings_items.h"
@@ -21,7 +23,9 @@
 #include "presentation/screens/settings/widgets/speedtest_popups.h"
 #include "presentation/window_holders.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -36,13 +40,54 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), CurrentTheme::data().focusColor); }
 };
 
+// The support section stands in the pane at rest, which the panes that the language and theme
+// items open by their focus replace. Down from the theme item (to the speed test or the FAQ) puts
+// the pane at rest back and hands the focus to that item once it is shown.
+class DownIntoPaneAtRest : public QObject {
+public:
+    DownIntoPaneAtRest(QWidget* node, std::function<FocusNeighbours()> neighbours) : QObject(node), neighbours_(std::move(neighbours))
+    {
+        node->installEventFilter(this); // after its Focusable's: this one sees the key first
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Down || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        const FocusNeighbours neighbours = neighbours_();
+        const auto down = neighbours.find(DPadDirection::down);
+        if (down == neighbours.end())
+            return false;
+        const std::optional<FocusDescriptor> target = FocusService::node(down->second);
+        if (target && target->node && target->node->isVisible())
+            return false; // shown already: the item's own neighbour move
+        resetSettingsPane();
+        FocusService::requestFocusWhenShown(down->second);
+        return true;
+    }
+
+private:
+    std::function<FocusNeighbours()> neighbours_;
+};
+
+// The panes that items of the left column open by their keyboard focus.
+bool openedByFocus(const QString& kind)
+{
+    return kind == SettingsPaneKind::dnsScreen || kind == SettingsPaneKind::chooseLanguageSection || kind == SettingsPaneKind::themeSelectionPopup;
+}
+
 QWidget* faqButton()
 {
     return new PaneRedirectItem({.title = [] { return AppLocalizations::of().faq(); },
                                  .subtitle = [] { return AppLocalizations::of().faq_subtitle(); },
                                  .paneKind = PaneKind::faqScreen,
                                  .focusId = QStringLiteral("settings_faq"),
-                                 .actionOnFocus = true,
+                                 // The FAQ would replace the section it stands in, itself included:
+                                 // the keyboard focus only marks it, Enter opens it.
                                  .beforeOpen = [] {
                                      if (auto faq = findHolder<FAQCubit>())
                                          runDetached(faq->getFaqList(), QStringLiteral("faq_button getFaqList"));
@@ -88,7 +133,18 @@ SettingsScreen::SettingsScreen(LogHub* log, QWidget* parent) : QWidget(parent)
     column_ = new QWidget;
     auto* columnLayout = new QVBoxLayout(column_);
     columnLayout->setContentsMargins(0, 0, 16, 0);
-    container_ = new AdaptiveScreenContainer({.mainContent = column_, .scrollable = true, .log = log});
+    // The heading stays above the scrolling sections, so a row scrolled into view shows whole
+    // below it and the heading is never cut under the tabs.
+    auto* left = new QWidget;
+    left->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->setSpacing(columnLayout->spacing()); // the sections stand where they stood under it
+    heading_ = new TextApp(QString(), TextNumberStyle::h1);
+    leftLayout->addWidget(heading_);
+    leftLayout->addSpacing(16);
+    leftLayout->addWidget(verticalScroll(column_), 1);
+    container_ = new AdaptiveScreenContainer({.mainContent = left, .log = log});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(container_);
@@ -114,22 +170,44 @@ void SettingsScreen::build()
     developer_ = new DeveloperDebugButtons;
     if (auto logging = findHolder<LoggingScreenCubit>())
         watch(logging.get(), developer_, [developer = developer_](const LoggingScreenState& s) { developer->setDeveloperMode(s.isLoggingScreen); });
-    layout->addWidget(new TextApp(t.settings(), TextNumberStyle::h1));
-    layout->addSpacing(16);
+    heading_->setText(t.settings());
     layout->addWidget(new SettingsSection(t.settings(), {new KillSwitchToggle, new ConfigCheckButton, new DnsServerButton, new AdsBlockButton}, false));
+    const auto themeNeighbours = [] { return settingsFocusNeighbours(currentSettingsFocusInputs()).theme; };
+    auto* theme = new PaneRedirectItem({.title = [] { return AppLocalizations::of().theme(); },
+                                        .paneKind = SettingsPaneKind::themeSelectionPopup,
+                                        .focusId = QStringLiteral("settings_choose_theme"),
+                                        .actionOnFocus = true,
+                                        .neighbours = themeNeighbours});
+    new DownIntoPaneAtRest(theme->button(), themeNeighbours);
     layout->addWidget(new SettingsSection(t.language_and_appearance(),
                                           {new PaneRedirectItem({.title = [] { return AppLocalizations::of().choose_language(); },
                                                                  .paneKind = SettingsPaneKind::chooseLanguageSection,
                                                                  .focusId = QStringLiteral("settings_choose_language"),
-                                                                 .actionOnFocus = true}),
-                                           new PaneRedirectItem({.title = [] { return AppLocalizations::of().theme(); },
-                                                                 .paneKind = SettingsPaneKind::themeSelectionPopup,
-                                                                 .focusId = QStringLiteral("settings_choose_theme"),
                                                                  .actionOnFocus = true,
-                                                                 .neighbours = [] { return settingsFocusNeighbours(currentSettingsFocusInputs()).theme; }}),
+                                                                 .neighbours = [] { return settingsFocusNeighbours(currentSettingsFocusInputs()).language; }}),
+                                           theme,
                                            developer_},
                                           true));
     layout->addStretch();
+}
+
+bool SettingsScreen::focusNextPrevChild(bool next)
+{
+    // Tab past the last stop of a pane that an item opened by its focus leads on to the pane at
+    // rest, the support section, which would otherwise never show on the way.
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* pane = container_ ? container_->sidePane() : nullptr;
+    if (next && focus && pane && pane->isAncestorOf(focus) && openedByFocus(settingsPaneKind())) {
+        QWidget* w = focus->nextInFocusChain();
+        while (w != focus && !((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()))
+            w = w->nextInFocusChain();
+        if (!pane->isAncestorOf(w)) {
+            resetSettingsPane();
+            FocusService::requestFocusWhenShown(QStringLiteral("settings_crashreport"));
+            return true;
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 void registerSettingsPanes()

@@ -1,5 +1,5 @@
 #pragma once
-// The page of the "/settings" tab: on the left a scrolling column with the header and the two
+// The page of the "/settings" tab: on the left the heading over a scrolling column with the two
 // sections of items, on the right the settings pane (AdaptiveScreenState.settingsScreenWidget),
 // whose resting view is DesktopAdditionalWidget, the "Support" section. After its first frame
 // the page loads the speed-test holder (once per page); it hosts the speed-test error listener.
@@ -10,6 +10,7 @@
 
 class AdaptiveScreenContainer;
 class DeveloperDebugButtons;
+class TextApp;
 
 // A titled group of items: the title in the body role and a thin rule in the focus colour filling
 // the rest of the row, then the items 4 apart; 16 below unless it is the last section.
@@ -39,9 +40,13 @@ public:
     AdaptiveScreenContainer* container() const { return container_; }
     DeveloperDebugButtons* developerTools() const { return developer_; }
 
+protected:
+    bool focusNextPrevChild(bool next) override;
+
 private:
     void build();
 
+    TextApp* heading_ = nullptr;
     QWidget* column_ = nullptr;
     AdaptiveScreenContainer* container_ = nullptr;
     DeveloperDebugButtons* developer_ = nullptr;

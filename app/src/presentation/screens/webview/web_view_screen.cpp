@@ -1,5 +1,6 @@
 #include "presentation/screens/webview/web_view_screen.h"
 
+#include "core/config/focus/focusable.h"
 #include "core/config/texts/app_localizations.h"
 #include "core/config/theme/current_theme.h"
 #include "core/utils/platform/open_popup.h"
@@ -14,9 +15,12 @@
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/pictures/svg_icon_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"
+#include "presentation/screens/root/title_bar.h"
 #include "presentation/window_holders.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QProgressBar>
@@ -27,6 +31,8 @@ namespace {
 
 const QString kBackArrow = QStringLiteral("assets/icons/arrow_back.svg");
 
+// The back arrow, a keyboard stop ("webview_back"): Enter or Space runs it; with the focus it
+// shows as a hint-coloured disc with the arrow in the bar's colour.
 class BackArrow : public QAbstractButton {
 public:
     explicit BackArrow(std::function<void()> action)
@@ -34,8 +40,9 @@ public:
         setObjectName(QStringLiteral("web_view_back"));
         setFixedSize(40, 40);
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
-        QObject::connect(this, &QAbstractButton::clicked, this, std::move(action));
+        setFocusPolicy(Qt::TabFocus);
+        QObject::connect(this, &QAbstractButton::clicked, this, action);
+        new Focusable(this, {.id = QStringLiteral("webview_back"), .onSelect = action, .autofocus = true});
     }
 
 protected:
@@ -43,8 +50,49 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        SvgIconApp::paint(p, QRectF(8, 8, 24, 24), kBackArrow, CurrentTheme::data().hintColor);
+        const ThemeData& theme = CurrentTheme::data();
+        if (hasFocus()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(theme.hintColor);
+            p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        }
+        SvgIconApp::paint(p, QRectF(8, 8, 24, 24), kBackArrow, hasFocus() ? theme.primaryColor : theme.hintColor);
     }
+};
+
+// Escape anywhere on the page, the web view included, is the back arrow.
+class EscapeGoesBack : public QObject {
+public:
+    EscapeGoesBack(QWidget* page, std::function<void()> back) : QObject(page), page_(page), back_(std::move(back))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier || !page_->isVisible())
+            return false;
+        // Only while the keyboard is on this page (not on a popup above it).
+        QWidget* target = qobject_cast<QWidget*>(watched);
+        QWidget* focus = QApplication::focusWidget();
+        if (!target || !(page_->isAncestorOf(target) || target == page_) || (focus && focus != page_ && !page_->isAncestorOf(focus)))
+            return false;
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept(); // the key comes to us as a key press, whatever the page does with it
+            return false;
+        }
+        if (!key->isAutoRepeat())
+            back_();
+        return true;
+    }
+
+private:
+    QWidget* page_;
+    std::function<void()> back_;
 };
 
 class AppBar : public QWidget {
@@ -59,7 +107,7 @@ protected:
 } // namespace
 
 WebViewScreen::WebViewScreen(const QString& url, std::shared_ptr<PopupHost> popups, std::shared_ptr<WebViewFactory> views, LogHub* log,
-                             QWidget* parent)
+                             std::shared_ptr<WindowController> window, QWidget* parent)
     : QWidget(parent), log_(log), popups_(std::move(popups))
 {
     setObjectName(QStringLiteral("web_view_screen"));
@@ -71,6 +119,7 @@ WebViewScreen::WebViewScreen(const QString& url, std::shared_ptr<PopupHost> popu
     row->setContentsMargins(8, 0, 16, 0);
     row->setSpacing(8);
     row->addWidget(new BackArrow([this] { onBackButtonPressed(); }));
+    new EscapeGoesBack(this, [this] { onBackButtonPressed(); });
     const auto barText = [] { return CurrentTheme::data().hintColor; };
     title_ = new TextApp({.text = QStringLiteral(" "), .role = TextNumberStyle::title, .colorSource = barText,
                           .overflow = TextOverflow::ellipsis});
@@ -97,6 +146,8 @@ WebViewScreen::WebViewScreen(const QString& url, std::shared_ptr<PopupHost> popu
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    // The page covers the window, so it keeps the window's own title bar above it.
+    column->addWidget(new TitleBar(std::move(window), this));
     column->addWidget(bar);
     column->addWidget(body_, 1);
 

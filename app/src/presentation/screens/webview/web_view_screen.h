@@ -1,7 +1,8 @@
 #pragma once
 // WebViewScreen: the page of "/webview", the payment page inside the client.
 //
-// An app bar in the theme's colours (near-white with near-black content in the light theme, the
+// The window's own title bar (title_bar.h) on top, since the page covers the window; below it an
+// app bar in the theme's colours (near-white with near-black content in the light theme, the
 // other way round in the dark one) with the back arrow, the page's title (a single blank until the
 // first title) and beside it the host of the page shown (the link's, then wherever the page
 // goes), so the user always sees where the page comes from; below, the web view, or a thin
@@ -9,7 +10,8 @@
 // page stays empty) is made when the page is made; only https pages load. Its loads and failures
 // are logged to the log given (may be null).
 //
-// The back arrow starts a subscription reload and closes the page; a real load failure closes it
+// The back arrow (a keyboard stop, focused when the page opens; Escape on the page is the same)
+// starts a subscription reload and closes the page; a real load failure closes it
 // too (the root screen then starts the payment poll). A permission request of the page opens a
 // popup naming the site and what it asks for; "Allow" grants it, "Deny" and a click outside deny
 // it.
@@ -26,12 +28,13 @@ class PopupHost;
 class QProgressBar;
 class QStackedWidget;
 class TextApp;
+class WindowController;
 
 class WebViewScreen : public QWidget {
 public:
-    // popups: where the permission popup opens.
+    // popups: where the permission popup opens; window: what the title bar's buttons act on.
     WebViewScreen(const QString& url, std::shared_ptr<PopupHost> popups, std::shared_ptr<WebViewFactory> views, LogHub* log,
-                  QWidget* parent = nullptr);
+                  std::shared_ptr<WindowController> window = nullptr, QWidget* parent = nullptr);
     ~WebViewScreen() override;
 
     QString title() const;

@@ -1,5 +1,6 @@
 #include "presentation/screens/settings/widgets/config_check.h"
 
+#include "core/config/focus/focusable.h"
 #include "core/config/focus/tab_order.h"
 #include "core/config/texts/app_localizations.h"
 #include "core/utils/platform/open_popup.h"
@@ -47,8 +48,12 @@ void ConfigCheckButton::render()
     // progress emits.
     const QString key = QString::number(int(form)) + QLatin1Char('|') + subtitle + QLatin1Char('|') +
         QString::number(paneShowsCheck) + QLatin1Char('|') + t.localeName();
-    if (key == builtKey_)
+    const FocusNeighbours neighbours = settingsFocusNeighbours(currentSettingsFocusInputs()).configTile;
+    if (key == builtKey_) {
+        if (auto* tile = dynamic_cast<ListTileRow*>(tile_))
+            tile->focusable()->setNeighbours(neighbours);
         return;
+    }
     builtKey_ = key;
     form_ = form;
     if (tile_) {
@@ -68,7 +73,8 @@ void ConfigCheckButton::render()
                                                     QStringLiteral("config_check_button openPopup"));
                                     },
                                     .onFocus = reset,
-                                    .focusId = QStringLiteral("settings_config_restore_default")});
+                                    .focusId = QStringLiteral("settings_config_restore_default"),
+                                    .neighbours = neighbours});
     } else if (form == Form::check) {
         std::function<void()> open;
         if (!paneShowsCheck)
@@ -81,7 +87,8 @@ void ConfigCheckButton::render()
                                   .onFocus = reset,
                                   .icon = QStringLiteral("assets/icons/play_circle.svg"),
                                   .action = open,
-                                  .focusId = paneShowsCheck ? QString() : QStringLiteral("settings_config_check")});
+                                  .focusId = paneShowsCheck ? QString() : QStringLiteral("settings_config_check"),
+                                  .neighbours = neighbours});
     }
     if (tile_) {
         layout_->addWidget(tile_);

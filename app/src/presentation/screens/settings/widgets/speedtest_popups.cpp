@@ -104,11 +104,12 @@ void SpeedtestButton::render()
         return;
     const AppLocalizations& t = AppLocalizations::of();
     const auto open = [] { setSettingsPane(SettingsPaneKind::speedtestFeedbackPopup); };
+    // The form would replace the section the item stands in, itself included: the keyboard focus
+    // only marks it, Enter opens the form.
     button_ = new ButtonRedirect({.title = t.vpn_speed_problems(),
                                   .subtitle = t.speedtest_subtitle(),
                                   .action = open,
-                                  .focusId = kSpeedtestId,
-                                  .onFocus = open});
+                                  .focusId = kSpeedtestId});
     frame_ = new SettingsItemFrame(button_);
     frame_->setSelected(selected_);
     layout_->addWidget(frame_);
