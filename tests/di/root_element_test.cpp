@@ -33,6 +33,7 @@
 #include "di/locator.h"
 
 #include "async_test.h"
+#include "foundation/core/async.h"
 #include "fake_backend.h"
 #include "settled_requests.h"
 #include "standin_window_fixture.h"
@@ -513,4 +514,21 @@ TEST_F(RealWindow, ALanguageChangeFromTheSettingsKeepsTheHeaderTitlesWhole)
     }
     EXPECT_FALSE(saveScreenshot(*root, "root_settings_language_switched_ru").isEmpty());
     waitUntil([&] { return answers->count >= backend.requests().size(); });
+}
+
+// "/faq" shows the FAQ screen of the window's FAQ holder, not a stand-in page.
+TEST_F(RealWindow, TheFaqRouteShowsTheFaqScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    ASSERT_TRUE(waitUntil([&] {
+        if (root->router().location() != "/faq")
+            root->router().go("/faq"); // the start-up steps may still lead elsewhere
+        settle();
+        return shownPage<QWidget>(*root, "faq_screen") != nullptr;
+    }));
+    settleLayouts(*root);
+    EXPECT_NE(shownPage<QWidget>(*root, "faq_screen"), nullptr);
+    for (const QWidget* page : root->findChildren<QWidget*>())
+        EXPECT_FALSE(page->isVisibleTo(root.get()) && page->objectName().startsWith("placeholder:")) << page->objectName().toStdString();
+    EXPECT_FALSE(saveScreenshot(*root, "root_faq_route").isEmpty());
 }
