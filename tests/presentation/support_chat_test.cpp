@@ -309,8 +309,11 @@ TEST_F(SupportChatTest, AVeryLongWordWrapsInsideItsBubbleAndLeavesTheOtherBubble
         EXPECT_GE(wrapped->height(), qCeil(wrapped->document()->size().height())) << "no line is cut off";
         EXPECT_EQ(wrapped->toPlainText(), longWord) << "a copy gives the word as sent";
         wrapped->setProperty(kLayoutCheckAllowed, "broken: a word wider than the row wraps inside it");
-        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        // The list scrolls itself to its end: the operator's answer shows whole there.
+        ASSERT_TRUE(waitUntil([&] { return list->verticalScrollBar()->value() == list->verticalScrollBar()->maximum(); }));
         settle();
+        const QWidget* answer = screen->messages()[2]->bubble();
+        EXPECT_TRUE(list->viewport()->rect().contains(QRect(answer->mapTo(list->viewport(), QPoint(0, 0)), answer->size())));
         EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("support_chat_long_word_%1").arg(look.name())).isEmpty());
     }, view.get());
     CurrentTheme::set(ThemeApp::items().at(0));
