@@ -195,7 +195,7 @@ RouterConfig AppRouter::config()
         PageRoute{RoutePaths::onboarding, [](const RouteState&) -> QWidget* { return OnboardingScreen::make(); }},
         PageRoute{RoutePaths::promocode, [](const RouteState&) -> QWidget* { return PromocodeScreen::page(); }},
         PageRoute{RoutePaths::dns, [](const RouteState&) -> QWidget* { return new DnsScreen(*readHolder<DnsCubit>(), findHolder<PopupHost>(), {}); }},
-        PageRoute{RoutePaths::faq, onHolder<FAQCubit>(RoutePaths::faq, [] { return new FaqScreen(findHolder<FAQCubit>()); })},
+        PageRoute{RoutePaths::faq, onHolder<FAQCubit>(RoutePaths::faq, [] { return faqPage(findHolder<FAQCubit>()); })},
         PageRoute{RoutePaths::supportChat, [](const RouteState&) { return supportChatPage({sl.find<NetworkSvgLoader>(), runLog()}); }},
         PageRoute{RoutePaths::platforms, [](const RouteState&) -> QWidget* { return new PlatformsScreen({.log = runLog()}); }},
         PageRoute{RoutePaths::story, [](const RouteState& s) -> QWidget* {
