@@ -1,5 +1,7 @@
 #include "host/win32_single_instance.h"
 
+#include "platform/win32/process_identity_win32.h"
+
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #include <sddl.h>
@@ -31,17 +33,7 @@ std::wstring currentUserSid()
     return sid;
 }
 
-std::wstring executablePath(HANDLE process)
-{
-    std::wstring path(32768, L'\0');
-    DWORD size = DWORD(path.size());
-    if (!QueryFullProcessImageNameW(process, 0, path.data(), &size))
-        return {};
-    path.resize(size);
-    return path;
-}
-
-std::wstring ownExecutablePath() { return executablePath(GetCurrentProcess()); }
+std::wstring ownExecutablePath() { return processImagePath(GetCurrentProcess()); }
 
 std::wstring windowTitle(HWND window)
 {
@@ -89,14 +81,7 @@ bool windowBelongsToThisExecutable(void* window)
     DWORD pid = 0;
     if (!GetWindowThreadProcessId(static_cast<HWND>(window), &pid) || pid == 0)
         return false;
-    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
-    if (!process)
-        return false;
-    const std::wstring theirs = executablePath(process);
-    CloseHandle(process);
-    const std::wstring ours = ownExecutablePath();
-    return !theirs.empty() && !ours.empty() &&
-           CompareStringOrdinal(theirs.c_str(), int(theirs.size()), ours.c_str(), int(ours.size()), TRUE) == CSTR_EQUAL;
+    return samePath(processImagePath(pid), ownExecutablePath());
 }
 
 void* findOwnWindow(const wchar_t* title)

@@ -27,7 +27,7 @@ ALLOWED = {
     "presentation": BASE | {"engine", "platform", "core", "data", "v2ray_desktop", "windows_app_inspector", "presentation"},
     "di": BASE | {"engine", "platform", "core", "data", "v2ray_desktop", "windows_app_inspector", "presentation", "di"},
     "main": BASE | {"engine", "di"},
-    "host": {"engine", "host", "plugins"},
+    "host": {"engine", "host", "platform", "plugins"},
     "plugins": {"engine", "platform", "plugins"},
     # The plugin tests drive a native plugin through the application's channel wrapper.
     "plugin_tests": BASE | {"engine", "core", "data", "windows_app_inspector", "plugins"},

@@ -28,6 +28,14 @@ void restrict(const QString& path)
         throw Exception(why);
 }
 
+// The replacing save writes a temporary copy beside the log: the folder keeps it owner-only.
+void restrictFolderOf(const QString& path)
+{
+    QString why;
+    if (!makeOwnerOnlyFolder(QFileInfo(path).absolutePath(), &why))
+        throw Exception(why);
+}
+
 void append(const QString& path, const QString& text)
 {
     QFile file(path);
@@ -116,6 +124,7 @@ QCoro::Task<> CoreLogSessions::startLoggingSession()
     try {
         const QString path = hooks_.logPath();
         if (QFileInfo::exists(path)) {
+            restrictFolderOf(path);
             if (!isDebugLogging) {
                 QString trimmed = extractLast3ConnectionSessions(readLogTail(path));
                 if (trimmed.isEmpty())

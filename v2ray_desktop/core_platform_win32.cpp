@@ -1,11 +1,31 @@
 #include "core_process_control.h"
 #include "plugin_tunnel_adapters.h"
 
+#include "platform/win32/process_identity_win32.h"
 #include "platform/win32/tunnel_adapters_win32.h"
 
-std::shared_ptr<CoreProcessControl> defaultCoreProcessControl(const SystemTools& tools, const QString&)
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// A FILETIME value: 100 ns units since 1601-01-01 UTC.
+unsigned long long fileTimeOf(const QDateTime& time)
 {
-    return makeTasklistCoreProcessControl(tools, coreExecutableName());
+    constexpr unsigned long long kUnixEpoch = 116444736000000000ULL;
+    const qint64 ms = time.toMSecsSinceEpoch();
+    return ms <= 0 ? 0 : kUnixEpoch + static_cast<unsigned long long>(ms) * 10000ULL;
+}
+
+} // namespace
+
+std::shared_ptr<CoreProcessControl> defaultCoreProcessControl(const SystemTools& tools, const QString& corePath)
+{
+    const std::wstring image = QDir::toNativeSeparators(QFileInfo(corePath).absoluteFilePath()).toStdWString();
+    return makeTaskkillCoreProcessControl(tools, [image](qint64 pid, const QDateTime& startedNoLaterThan) {
+        return pid > 0 && pid <= 0xffffffffLL && startedNoLaterThan.isValid() &&
+               win32::isRunningImageCreatedBy(static_cast<unsigned long>(pid), image, fileTimeOf(startedNoLaterThan));
+    });
 }
 
 QString coreExecutableName() { return QStringLiteral("xray.exe"); }

@@ -3,6 +3,7 @@
 #include "foundation/core/app_error.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 std::optional<qint64> parsePid(const QByteArray& text)
@@ -28,9 +29,26 @@ std::optional<qint64> readPidFile(const QString& path)
     return parsePid(file.read(64));
 }
 
+std::optional<PidRecord> readPidRecord(const QString& path)
+{
+    const std::optional<qint64> pid = readPidFile(path);
+    if (!pid)
+        return std::nullopt;
+    const QDateTime writtenAt = QFileInfo(path).lastModified();
+    if (!writtenAt.isValid())
+        return std::nullopt;
+    return PidRecord{*pid, writtenAt};
+}
+
 void writePidFile(const QString& path, qint64 pid)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::number(pid)) < 0 || !file.commit())
         throw Exception(QStringLiteral("%1: %2").arg(path, file.errorString()));
+}
+
+void removePidFileOf(const QString& path, qint64 pid)
+{
+    if (readPidFile(path) == pid && !QFile::remove(path))
+        throw Exception(QStringLiteral("%1 could not be deleted").arg(QFileInfo(path).fileName()));
 }

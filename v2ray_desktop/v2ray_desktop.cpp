@@ -21,6 +21,7 @@ struct V2rayDesktop::CoreRun {
     quint64 generation = 0;
     CoreOutputLines out;
     CoreOutputLines err;
+    qint64 pid = 0;              // known once it has started
     bool stopReported = false;   // the one "none" report of this core has been given
     bool exited = false;
 };
@@ -45,8 +46,9 @@ V2rayDesktop::~V2rayDesktop()
 }
 
 QString V2rayDesktop::executablePath() const { return QDir(programFolder_).filePath(coreExecutableName()); }
-QString V2rayDesktop::configPath() const { return QDir(programFolder_).filePath(kConfigFileName); }
-QString V2rayDesktop::pidFilePath() const { return QDir(programFolder_).filePath(kPidFileName); }
+QString V2rayDesktop::filesFolder() const { return privateFolderOf(programFolder_); }
+QString V2rayDesktop::configPath() const { return QDir(filesFolder()).filePath(kConfigFileName); }
+QString V2rayDesktop::pidFilePath() const { return QDir(filesFolder()).filePath(kPidFileName); }
 
 bool V2rayDesktop::holdsCore() const { return current_ != nullptr; }
 
@@ -93,22 +95,21 @@ QCoro::Task<> V2rayDesktop::_runXRay(QString config)
         co_return;
     const QString folder = co_await getXRayPath();
 
-    // It holds the server's keys: owner-only before its first byte (a replacing save keeps the
-    // access of the file it replaces on POSIX; on Windows it is set again after the save).
-    const QString configFile = QDir(folder).filePath(kConfigFileName);
+    // The configuration holds the server's keys, and the core writes its log beside it: the
+    // folder is owner-only before anything is written into it, so every file made there (the
+    // save's temporary copy, the log the core creates, the pid file) is born owner-only.
     QString why;
-    if (!QFileInfo::exists(configFile))
-        QFile(configFile).open(QIODevice::WriteOnly);
+    if (!makeOwnerOnlyFolder(filesFolder(), &why))
+        throw Exception(QStringLiteral("the folder of %1 cannot be made owner-only: %2").arg(kConfigFileName, why));
+    const QString configFile = configPath();
     QSaveFile file(configFile);
-    if (!restrictToOwner(configFile, &why) || !file.open(QIODevice::WriteOnly) || file.write(config.toUtf8()) < 0 ||
-        !file.commit() || !restrictToOwner(configFile, &why))
+    if (!file.open(QIODevice::WriteOnly) || file.write(config.toUtf8()) < 0 || !file.commit() || !restrictToOwner(configFile, &why))
         throw Exception(QStringLiteral("%1 could not be written: %2").arg(kConfigFileName, why.isEmpty() ? file.errorString() : why));
 
     auto run = std::make_shared<CoreRun>();
     run->process = new QProcess(this);
     run->process->setProgram(QDir(folder).filePath(coreExecutableName()));
-    run->process->setArguments({QStringLiteral("run"), QStringLiteral("-c"), QDir(folder).filePath(kConfigFileName),
-                                QStringLiteral("--disable-color")});
+    run->process->setArguments({QStringLiteral("run"), QStringLiteral("-c"), configFile, QStringLiteral("--disable-color")});
     run->process->setProcessChannelMode(QProcess::SeparateChannels);
     run->process->setStandardInputFile(QProcess::nullDevice());
     if (ports_.processes)
@@ -155,6 +156,7 @@ void V2rayDesktop::_handleXrayStart(const std::shared_ptr<CoreRun>& run)
     if (current_ != run || run->stopReported)
         return; // it ended before its start could be reported
     const qint64 pid = run->process->processId();
+    run->pid = pid;
     try {
         writePidFile(pidFilePath(), pid);
     } catch (const std::exception& e) {
@@ -189,8 +191,22 @@ void V2rayDesktop::onExit(const std::shared_ptr<CoreRun>& run)
     logLines(run->out.feed(run->process->readAllStandardOutput()) + run->out.finish(), run, false);
     logLines(run->err.feed(run->process->readAllStandardError()) + run->err.finish(), run, true);
     reportLog(QStringLiteral("[sing-box] Процесс завершён с кодом: %1").arg(run->process->exitCode()));
+    forgetPidFileOf(run);
     spawn([this, run] { return stopOnErrorFor(run); }, QStringLiteral("v2ray_desktop stopOnError"));
     forget(run);
+}
+
+void V2rayDesktop::forgetPidFileOf(const std::shared_ptr<CoreRun>& run)
+{
+    // The file names the core that has just ended, unless a newer core has written its own (or,
+    // with a reused pid, is the very process it names).
+    if (run->pid <= 0 || (current_ && current_ != run && current_->pid == run->pid))
+        return;
+    try {
+        removePidFileOf(pidFilePath(), run->pid);
+    } catch (const std::exception& e) {
+        reportLog(QStringLiteral("v2ray_desktop pid file error: ") + errorText(e));
+    }
 }
 
 void V2rayDesktop::forget(const std::shared_ptr<CoreRun>& run)
@@ -271,22 +287,21 @@ bool V2rayDesktop::_stopMainXRayProcess()
 
 QCoro::Task<bool> V2rayDesktop::_stopRestoredXRayProcess()
 {
-    if (!restoredPid_)
+    if (!restored_)
         co_return false;
-    const qint64 pid = *restoredPid_;
+    const PidRecord record = *restored_;
     QPointer<V2rayDesktop> self(this);
     try {
         // The pid was checked at the re-attach; check again, it may have been reused since.
         bool isCore = false;
         if (ports_.processes)
-            isCore = co_await ports_.processes->isTunnelCore(pid);
+            isCore = co_await ports_.processes->isTunnelCore(record.pid, latestStartOf(record));
         if (isCore)
-            co_await ports_.processes->kill(pid);
+            co_await ports_.processes->kill(record.pid, latestStartOf(record));
         if (!self)
             co_return false;
-        if (readPidFile(pidFilePath()) == pid && !QFile::remove(pidFilePath()))
-            throw Exception(QStringLiteral("%1 could not be deleted").arg(kPidFileName));
-        restoredPid_.reset();
+        removePidFileOf(pidFilePath(), record.pid);
+        restored_.reset();
         co_return true;
     } catch (const std::exception& e) {
         if (self) {
@@ -301,18 +316,40 @@ QCoro::Task<bool> V2rayDesktop::checkIsXRayConnected()
 {
     if (current_)
         co_return true;
-    const std::optional<qint64> pid = readPidFile(pidFilePath());
-    if (!pid)
+    QPointer<V2rayDesktop> self(this);
+    const std::optional<PidRecord> record = co_await recordedLiveCore();
+    if (!self)
         co_return false;
+    restored_ = record;
+    co_return record.has_value();
+}
+
+QDateTime V2rayDesktop::latestStartOf(const PidRecord& record)
+{
+    return record.writtenAt.addMSecs(kPidFileClockSlack.count());
+}
+
+QCoro::Task<std::optional<PidRecord>> V2rayDesktop::recordedLiveCore()
+{
+    const std::optional<PidRecord> record = readPidRecord(pidFilePath());
+    if (!record || !ports_.processes)
+        co_return std::nullopt;
+    QPointer<V2rayDesktop> self(this);
     bool isCore = false;
     try {
-        if (ports_.processes)
-            isCore = co_await ports_.processes->isTunnelCore(*pid);
+        isCore = co_await ports_.processes->isTunnelCore(record->pid, latestStartOf(*record));
     } catch (...) {
         isCore = false;
     }
-    restoredPid_ = isCore ? pid : std::nullopt;
-    co_return isCore;
+    if (!self || isCore)
+        co_return isCore ? record : std::nullopt;
+    // The core the file names has ended: a later start must not find its number again.
+    try {
+        removePidFileOf(pidFilePath(), record->pid);
+    } catch (const std::exception& e) {
+        reportLog(QStringLiteral("v2ray_desktop pid file error: ") + errorText(e));
+    }
+    co_return std::nullopt;
 }
 
 void V2rayDesktop::imitateConnectionError()
@@ -393,16 +430,8 @@ QCoro::Task<std::optional<qint64>> V2rayDesktop::liveCorePid()
 {
     if (const std::optional<qint64> held = corePid())
         co_return held;
-    const std::optional<qint64> pid = readPidFile(pidFilePath());
-    if (!pid || !ports_.processes)
-        co_return std::nullopt;
-    bool isCore = false;
-    try {
-        isCore = co_await ports_.processes->isTunnelCore(*pid);
-    } catch (...) {
-        isCore = false;
-    }
-    co_return isCore ? pid : std::nullopt;
+    const std::optional<PidRecord> record = co_await recordedLiveCore();
+    co_return record ? std::optional<qint64>(record->pid) : std::nullopt;
 }
 
 QCoro::Task<QStringList> V2rayDesktop::_getTunInterfaces()

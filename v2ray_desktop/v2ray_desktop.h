@@ -1,9 +1,10 @@
 #pragma once
 // V2rayDesktop: the one tunnel-core process of the program.
 //
-// It writes <program folder>/config.json, starts <program folder>/xray[.exe] with
-// `run -c <program folder>/config.json --disable-color` (no shell), records its pid in
-// <program folder>/xray.pid, watches its exit and its output line by line, stops it on request or
+// It writes config.json into the program folder's owner-only folder (privateFolderOf; the core's
+// log xray.log goes there too), starts <program folder>/xray[.exe] with
+// `run -c <owner-only folder>/config.json --disable-color` (no shell), records its pid in
+// <owner-only folder>/xray.pid, watches its exit and its output line by line, stops it on request or
 // when standard error shows a fatal line, arms the kill switch when the core ends without the
 // user asking (and the setting given with the start was on), re-attaches at start-up to a core
 // that an earlier run left running, and removes stale tunnel adapters.
@@ -33,13 +34,17 @@
 //   error(text)   a failure of the engine's own steps
 //   killSwitch(b) the kill switch was armed (true) or lifted (false)
 //
-// startV2Ray fails to its caller only when config.json cannot be written or the core cannot be
-// started; a pid file that cannot be written is logged and the core stays held and controlled.
+// startV2Ray fails to its caller only when the owner-only folder cannot be made, config.json
+// cannot be written or the core cannot be started; a pid file that cannot be written is logged
+// and the core stays held and controlled.
 // A pid from xray.pid is used only after CoreProcessControl has confirmed that its process is the
-// tunnel core, both for the re-attach and for the kill.
+// tunnel core and started before the file was written, both for the re-attach and for the kill.
+// The file is deleted when the core it names has ended: at the exit of a core of this run, at the
+// stop of a re-attached one, and whenever it is read and names no running core.
 
 #include "core_output.h"
 #include "core_process_control.h"
+#include "pid_file.h"
 #include "tunnel_ports.h"
 
 #include <QObject>
@@ -92,9 +97,10 @@ public:
     bool isKillSwitchArmed() const { return killSwitchArmed_; }
     bool holdsCore() const;
     std::optional<qint64> corePid() const;
-    bool isRestored() const { return restoredPid_.has_value(); }
+    bool isRestored() const { return restored_.has_value(); }
 
     QString executablePath() const;
+    QString filesFolder() const; // the owner-only folder of config.json, xray.log and xray.pid
     QString configPath() const;
     QString pidFilePath() const;
 
@@ -121,6 +127,10 @@ private:
     [[nodiscard]] QCoro::Task<> _triggerKillSwitch();
     [[nodiscard]] QCoro::Task<QStringList> _getTunInterfaces();
     [[nodiscard]] QCoro::Task<std::optional<qint64>> liveCorePid();
+    // The record of xray.pid when it names a running core; a record that names none is deleted.
+    [[nodiscard]] QCoro::Task<std::optional<PidRecord>> recordedLiveCore();
+    static QDateTime latestStartOf(const PidRecord& record);
+    void forgetPidFileOf(const std::shared_ptr<CoreRun>& run);
     void forget(const std::shared_ptr<CoreRun>& run);
 
     void reportStatus(std::optional<qint64> pid);
@@ -137,5 +147,5 @@ private:
     bool isStoppedByUser_ = false;
     bool isKillSwitchEnabled_ = false;
     bool killSwitchArmed_ = false;
-    std::optional<qint64> restoredPid_;
+    std::optional<PidRecord> restored_;
 };

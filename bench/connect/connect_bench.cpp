@@ -10,6 +10,7 @@
 #include "data/datasource/local/prefs/dns_storage.h"
 #include "data/datasource/local/prefs/kill_switch_storage.h"
 #include "foundation/core/clock.h"
+#include "foundation/core/owner_only.h"
 #include "foundation/logging/log_hub.h"
 #include "foundation/prefs/preference_store.h"
 #include "foundation/process/system_tools.h"
@@ -140,7 +141,7 @@ int main(int argc, char** argv)
         QProcess bare;
         QElapsedTimer b;
         b.start();
-        bare.start(core, {QStringLiteral("run"), QStringLiteral("-c"), QDir(program).filePath(QStringLiteral("config.json")),
+        bare.start(core, {QStringLiteral("run"), QStringLiteral("-c"), QDir(privateFolderOf(program)).filePath(QStringLiteral("config.json")),
                           QStringLiteral("--disable-color")});
         bare.waitForStarted();
         bareMs.push_back(b.nsecsElapsed() / 1e6);

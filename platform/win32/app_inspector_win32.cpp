@@ -1,5 +1,7 @@
 #include "platform/win32/app_inspector_win32.h"
 
+#include "platform/win32/process_identity_win32.h"
+
 #ifndef WIN32_LEAN_AND_MEAN
 #  define WIN32_LEAN_AND_MEAN
 #endif
@@ -43,25 +45,6 @@ private:
     HANDLE h_;
 };
 
-std::wstring queryImagePath(DWORD pid)
-{
-    KernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
-    if (!process.valid())
-        return {};
-    std::wstring buffer(MAX_PATH, L'\0');
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        DWORD size = static_cast<DWORD>(buffer.size());
-        if (QueryFullProcessImageNameW(process.get(), 0, buffer.data(), &size)) {
-            buffer.resize(size);
-            return buffer;
-        }
-        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER)
-            return {};
-        buffer.resize(buffer.size() * 2);
-    }
-    return {};
-}
-
 BOOL CALLBACK collectWindowOwner(HWND window, LPARAM param)
 {
     if (IsWindowVisible(window) && GetWindow(window, GW_OWNER) == nullptr) {
@@ -97,7 +80,7 @@ std::vector<RunningProcess> listRunningProcesses(bool onlyWithVisibleWindow)
         const DWORD pid = entry.th32ProcessID;
         if (pid == 0 || (onlyWithVisibleWindow && !windowOwners.count(pid)))
             continue;
-        std::wstring path = queryImagePath(pid);
+        std::wstring path = processImagePath(pid);
         if (path.empty())
             continue;
         std::wstring base = baseName(path);

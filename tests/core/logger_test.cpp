@@ -10,6 +10,7 @@
 #include "temp_folders.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -43,7 +44,7 @@ struct LoggerFixture : ::testing::Test {
     void TearDown() override { Clock::set(nullptr); }
 
     Logger logger(CrashReporter* reporter = nullptr) { return Logger(capture.log, temp.program(), identity, reporter); }
-    void writeCoreLog(const QByteArray& bytes) { temp.write(temp.file(QStringLiteral("xray.log")), bytes); }
+    void writeCoreLog(const QByteArray& bytes) { temp.write(temp.file(privateName(QStringLiteral("xray.log"))), bytes); }
 };
 
 } // namespace
@@ -104,7 +105,7 @@ TEST_F(LoggerFixture, WholeLogTextCases)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         capture.log.clearHistory();
-        QFile::remove(temp.file(QStringLiteral("xray.log")));
+        QFile::remove(temp.file(privateName(QStringLiteral("xray.log"))));
         row.fill(capture.log);
         if (row.coreLog)
             writeCoreLog(*row.coreLog);
@@ -112,9 +113,35 @@ TEST_F(LoggerFixture, WholeLogTextCases)
         EXPECT_EQ(runTask(service.getLogText()), row.expected);
         const std::optional<QString> file = runTask(service.getLogFile());
         ASSERT_TRUE(file.has_value());
-        EXPECT_EQ(*file, temp.file(QStringLiteral("app_logs.txt")));
+        EXPECT_EQ(*file, temp.file(privateName(QStringLiteral("app_logs.txt"))));
         EXPECT_EQ(readFile(*file), row.expected);
     }
+}
+
+TEST_F(LoggerFixture, TheExportIsBornInTheOwnerOnlyFolderBesideTheCoreLog)
+{
+    // Also when an earlier version left the folder open to everyone.
+    const QString folder = temp.file(kPrivateFolderName);
+    writeCoreLog("core\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    const std::optional<QString> file = runTask(logger().getLogFile());
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(QFileInfo(*file).absolutePath(), folder);
+    EXPECT_EQ(posixMode(folder), 0700);
+    EXPECT_EQ(posixMode(*file), 0600);
+    EXPECT_FALSE(QFile::exists(temp.file(QStringLiteral("app_logs.txt"))));
+}
+
+TEST_F(LoggerFixture, AFolderThatCannotBeMadeOwnerOnlyFailsTheExport)
+{
+    AppendOnlyFolder locked(temp.file(kPrivateFolderName));
+    if (!locked.ok())
+        GTEST_SKIP() << "no append-only folders here";
+    EXPECT_EQ(runTask(logger().getLogFile()), std::nullopt);
+    EXPECT_FALSE(QFile::exists(temp.file(privateName(QStringLiteral("app_logs.txt")))));
+    ASSERT_FALSE(capture.messages().isEmpty());
+    EXPECT_TRUE(capture.messages().last().startsWith(QStringLiteral("logger_service getLogFile error: Exception: cannot restrict")))
+        << capture.messages().last().toStdString();
 }
 
 TEST_F(LoggerFixture, TheEntryAfterTheThousandthPushesTheOldestOutOfTheExport)
@@ -160,7 +187,7 @@ TEST_F(LoggerFixture, ACoreLogThatIsNotUtf8FailsTheTextAndTheExportLogsOneLine)
     ASSERT_EQ(history.size(), before + 1);
     EXPECT_EQ(history.last().kind, LogKind::error);
     EXPECT_EQ(history.last().message, QStringLiteral("logger_service getLogFile error: Exception: xray.log is not valid UTF-8."));
-    EXPECT_FALSE(QFile::exists(temp.file(QStringLiteral("app_logs.txt"))));
+    EXPECT_FALSE(QFile::exists(temp.file(privateName(QStringLiteral("app_logs.txt")))));
 }
 
 TEST_F(LoggerFixture, UserLogMessage)

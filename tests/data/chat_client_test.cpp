@@ -198,14 +198,25 @@ TEST_F(ChatFixture, SendLogsSucceedsOnlyWhenEveryUploadSucceeded)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         backend.clearRequests();
-        const QString folder = c.logFileWritable ? program : program + "/no/such/folder";
+        // A program folder that is a file: nothing can be written under it.
+        const QString notAFolder = program + "/not-a-folder";
+        folders.write(notAFolder, "");
+        const QString folder = c.logFileWritable ? program : notAFolder;
         auto repo = makeRepository(folder);
+        // While it is uploaded the whole log lies in the owner-only folder, closed to others.
+        const QString logFile = QDir(privateFolderOf(folder)).filePath("app_logs.txt");
+        QList<int> modesWhileUploaded;
         backend.on("POST", messagesPath("src-1", "42"), [&](const FakeRequest& r) {
             const bool isFile = r.headers.value("content-type").startsWith("multipart/form-data");
+            if (isFile)
+                modesWhileUploaded << posixMode(privateFolderOf(folder)) << posixMode(logFile);
             return FakeAnswer::json("{}", isFile ? c.fileStatus : c.noteStatus);
         });
 
         const QString outcome = outcomeOf(repo->sendLogs(c.note));
+        EXPECT_FALSE(QFile::exists(logFile)) << "the log file outlived its upload";
+        if (c.expectedRequests > 0)
+            EXPECT_EQ(modesWhileUploaded, (QList<int>{0700, 0600}));
 
         EXPECT_EQ(outcome == "ok", c.ok) << outcome.toStdString();
         const auto sent = backend.requestsTo(messagesPath("src-1", "42"));

@@ -237,3 +237,17 @@ TEST_F(DatabaseTables, TheDatabaseAndItsFolderAreReadableByTheirOwnerOnly)
         EXPECT_EQ(posixMode(file), 0600);
     }
 }
+
+TEST_F(DatabaseTables, AFolderThatCannotBeMadeOwnerOnlyFailsEveryOperationAndOpensNothing)
+{
+    const QString file = DatabaseApp::databasePath(program);
+    AppendOnlyFolder locked(QFileInfo(file).absolutePath());
+    if (!locked.ok())
+        GTEST_SKIP() << "no append-only folders here";
+    DatabaseApp app(program);
+    EXPECT_THROW(runTask(app.database()), SqliteOpenError);
+    EXPECT_THROW(runTask(app.checkIfTableExists(QStringLiteral("servers"))), SqliteOpenError);
+    SubscriptionServersDatabase servers(logs.log, program);
+    EXPECT_THROW(runTask(servers.createServersTable()), SqliteOpenError);
+    EXPECT_FALSE(QFile::exists(file)) << "the database was opened in a folder open to others";
+}

@@ -84,7 +84,7 @@ TEST_F(ConnectionWiring, ConnectRunsOnTheWindowsHolders)
     ASSERT_EQ(servers->state().selectedServer->name, "Germany"); // the best available one
     runTask(vpn->connect());
     ASSERT_TRUE(waitUntil([&] { return vpn->state().status == VpnStatus::connected; }));
-    EXPECT_TRUE(QFile::exists(f.programFile(QStringLiteral("config.json"))));
+    EXPECT_TRUE(QFile::exists(f.programFile(privateName(QStringLiteral("config.json")))));
     EXPECT_EQ(backend.requestsTo(QStringLiteral("/credentials/") + subscription->state().accountId + "/germany").size(), 1);
 
     runTask(servers->selectServer(servers->state().servers.at(1))); // outside the plan

@@ -2,7 +2,7 @@
 // with the stand-in core as `xray` in a program folder of its own, splash, home, the connect
 // button pressed from the keyboard (it holds the focus from the home screen's first frame),
 // connected, pressed again, disconnected; a server picked from the list, connected to it and
-// disconnected; then the log export of the settings tab writes app_logs.txt. The program draws on Qt's VNC platform (800 by 652, the window's own size), and
+// disconnected; then the log export of the settings tab uploads app_logs.txt. The program draws on Qt's VNC platform (800 by 652, the window's own size), and
 // the test types and clicks into it as a VNC client.
 
 #include "running_program.h"
@@ -60,9 +60,9 @@ TEST(ConnectRoad, FromTheStartToConnectedAndBackWithTheRewrittenConfiguration)
     const QJsonObject run = coreRuns(program).first();
     const QStringList argv = run.value("argv").toVariant().toStringList();
     ASSERT_GE(argv.size(), 3);
-    EXPECT_EQ(argv.mid(0, 3), QStringList({"run", "-c", QDir(program).filePath("config.json")}));
+    EXPECT_EQ(argv.mid(0, 3), QStringList({"run", "-c", temp.file(privateName("config.json"))}));
     const QJsonObject config = QJsonDocument::fromJson(run.value("config").toString().toUtf8()).object();
-    EXPECT_EQ(config.value("log").toObject().value("output").toString(), QDir(program).filePath("xray.log"));
+    EXPECT_EQ(config.value("log").toObject().value("output").toString(), temp.file(privateName("xray.log")));
     EXPECT_TRUE(QJsonDocument(config.value("dns").toObject()).toJson().contains("9.9.9.9")) << run.value("config").toString().toStdString();
     const qint64 pid = run.value("pid").toInteger();
     EXPECT_TRUE(processAlive(pid));
@@ -95,7 +95,8 @@ TEST(ConnectRoad, FromTheStartToConnectedAndBackWithTheRewrittenConfiguration)
     EXPECT_EQ(coreRuns(program).size(), 2);
 
     // Settings, "Export logs and system information", a message, "SEND": the log is written to
-    // app_logs.txt and holds none of the credentials and ids issued to this device.
+    // app_logs.txt, uploaded and deleted, and holds none of the credentials and ids issued to
+    // this device.
     qsizetype at = client.out.size();
     vnc.click(515, 77);
     ASSERT_TRUE(client.saysAfter(at, "route replace: /home -> /settings")) << client.out.toStdString();
@@ -107,12 +108,14 @@ TEST(ConnectRoad, FromTheStartToConnectedAndBackWithTheRewrittenConfiguration)
     vnc.click(592, 330);
     vnc.type(QByteArray("The connection test sends its logs from the form."));
     vnc.click(592, 538);
-    const QString exported = QDir(program).filePath("app_logs.txt");
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(exported); }, 30000)) << client.out.toStdString();
-    QFile logFile(exported);
+    const QString uploaded = QDir(standinUploads(temp)).filePath("app_logs.txt");
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(uploaded); }, 30000)) << client.out.toStdString();
+    QFile logFile(uploaded);
     ASSERT_TRUE(waitUntil([&] { return logFile.size() > 0; }));
     ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
     const QByteArray logs = logFile.readAll();
+    EXPECT_TRUE(waitUntil([&] { return !QFile::exists(temp.file(privateName("app_logs.txt"))); }, 30000)) << "deleted after its upload";
+    EXPECT_FALSE(QFile::exists(temp.file("app_logs.txt")));
     EXPECT_TRUE(logs.contains("fake core started")) << "the core's log is appended";
     const QByteArray deviceId = storedPrefs().value("device_id").toString().toUtf8();
     ASSERT_FALSE(deviceId.isEmpty());

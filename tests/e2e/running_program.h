@@ -380,6 +380,9 @@ inline QImage settledPicture(VncClient& vnc)
     return last;
 }
 
+// Where the stand-in backend keeps the files uploaded to its help desk.
+inline QString standinUploads(const TempFolders& temp) { return temp.work() + QStringLiteral("/uploads"); }
+
 // The stand-in backend on the port the stand-in application talks to.
 inline void startStandin(Child& backend, const TempFolders& temp, const QString& profile, const QJsonObject& data)
 {
@@ -387,7 +390,7 @@ inline void startStandin(Child& backend, const TempFolders& temp, const QString&
     temp.write(dataFile, QJsonDocument(data).toJson());
     backend.start(QStringLiteral(ZANTO_STANDIN_BACKEND_BINARY),
                   {QStringLiteral("--port"), QString::number(ZANTO_STANDIN_PORT), QStringLiteral("--profile"), profile,
-                   QStringLiteral("--data"), dataFile},
+                   QStringLiteral("--data"), dataFile, QStringLiteral("--uploads"), standinUploads(temp)},
                   programEnvironment(temp), temp.work());
     ASSERT_TRUE(backend.says("stand-in backend listening")) << backend.out.toStdString();
 }

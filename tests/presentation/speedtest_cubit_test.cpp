@@ -216,9 +216,9 @@ TEST_F(SpeedtestCubitTest, TheFastestConfigurationOfTheCheckIsBestAndStored)
         EXPECT_TRUE(plans.isEmpty());
     }
     // The test configurations ran as the backend sent them, with only the log redirected.
-    const QJsonObject lastConfig = QJsonDocument::fromJson(f.readProgramFile(QStringLiteral("config.json"))).object();
+    const QJsonObject lastConfig = QJsonDocument::fromJson(f.readProgramFile(privateName(QStringLiteral("config.json")))).object();
     EXPECT_EQ(lastConfig.value(QStringLiteral("test")).toString(), QStringLiteral("c"));
-    EXPECT_EQ(lastConfig.value(QStringLiteral("log")).toObject().value(QStringLiteral("output")).toString(), f.programFile(QStringLiteral("xray.log")));
+    EXPECT_EQ(lastConfig.value(QStringLiteral("log")).toObject().value(QStringLiteral("output")).toString(), f.programFile(privateName(QStringLiteral("xray.log"))));
 }
 
 TEST_F(SpeedtestCubitTest, AConfigurationThatDoesNotConnectIsFailedAndNeverBest)

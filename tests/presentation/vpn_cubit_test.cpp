@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QWidget>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -36,9 +37,36 @@ const QByteArray E = "=== CONNECTION END ===";
 
 using VpnCubitTest = VpnFixture;
 
+struct RecordingDeveloperUi : VpnDeveloperUi {
+    QStringList messages;
+    QStringList shared;
+    void showMessage(QWidget*, const QString& text) override { messages << text; }
+    QCoro::Task<> shareFile(QWidget*, QString path, QString) override
+    {
+        shared << path;
+        co_return;
+    }
+};
+
+TEST_F(VpnCubitTest, TheDeveloperActionsFindTheCoreLogInTheOwnerOnlyFolder)
+{
+    auto ui = std::make_shared<RecordingDeveloperUi>();
+    developerUi = ui;
+    V2rayDesktopCubit& vpn = make();
+    QWidget context;
+    const QString log = f.programFile(privateName(QStringLiteral("xray.log")));
+    f.writeProgramFile(privateName(QStringLiteral("xray.log")), "core\n");
+    runTask(vpn.sendXrayCoreLogs(&context));
+    EXPECT_EQ(ui->shared, QStringList{log});
+    runTask(vpn.deleteXrayCoreLogFile(&context));
+    EXPECT_FALSE(QFile::exists(log));
+    ASSERT_FALSE(ui->messages.isEmpty());
+    EXPECT_EQ(ui->messages.last(), QStringLiteral("Файл удален"));
+}
+
 TEST_F(VpnCubitTest, ConnectThenDisconnectGoesThroughTheStatesAndKeepsTheSession)
 {
-    f.writeProgramFile(QStringLiteral("xray.log"), "earlier output\n");
+    f.writeProgramFile(privateName(QStringLiteral("xray.log")), "earlier output\n");
     V2rayDesktopCubit& vpn = make();
     runTask(vpn.connect());
 
@@ -46,11 +74,11 @@ TEST_F(VpnCubitTest, ConnectThenDisconnectGoesThroughTheStatesAndKeepsTheSession
     const qint64 pid = vpn.engine().corePid().value_or(-1);
     EXPECT_EQ(jobObject->pids, QList<quint32>{quint32(pid)});
     EXPECT_EQ(platform->icons, QStringList{V2rayDesktopCubit::kConnectedIcon});
-    const QJsonObject written = QJsonDocument::fromJson(f.readProgramFile(QStringLiteral("config.json"))).object();
-    EXPECT_EQ(written.value(QStringLiteral("log")).toObject().value(QStringLiteral("output")).toString(), f.programFile(QStringLiteral("xray.log")));
+    const QJsonObject written = QJsonDocument::fromJson(f.readProgramFile(privateName(QStringLiteral("config.json")))).object();
+    EXPECT_EQ(written.value(QStringLiteral("log")).toObject().value(QStringLiteral("output")).toString(), f.programFile(privateName(QStringLiteral("xray.log"))));
     EXPECT_EQ(written.value(QStringLiteral("log")).toObject().value(QStringLiteral("level")).toString(), QStringLiteral("warning"));
-    EXPECT_EQ(vpn.currentConfig().toUtf8(), f.readProgramFile(QStringLiteral("config.json")));
-    ASSERT_TRUE(waitUntil([&] { return f.readProgramFile(QStringLiteral("xray.log")).endsWith("core says hi\n"); }));
+    EXPECT_EQ(vpn.currentConfig().toUtf8(), f.readProgramFile(privateName(QStringLiteral("config.json"))));
+    ASSERT_TRUE(waitUntil([&] { return f.readProgramFile(privateName(QStringLiteral("xray.log"))).endsWith("core says hi\n"); }));
 
     runTask(vpn.disconnect());
     ASSERT_TRUE(waitForStatus(VpnStatus::disconnected));
@@ -60,14 +88,14 @@ TEST_F(VpnCubitTest, ConnectThenDisconnectGoesThroughTheStatesAndKeepsTheSession
     EXPECT_FALSE(vpn.state().isServerError);
     EXPECT_EQ(counters->disconnects, 1);
     EXPECT_EQ(platform->icons.last(), V2rayDesktopCubit::kDisconnectedIcon);
-    EXPECT_EQ(f.readProgramFile(QStringLiteral("xray.log")), "\n" + S + "\ncore says hi\n" + E + "\n");
+    EXPECT_EQ(f.readProgramFile(privateName(QStringLiteral("xray.log"))), "\n" + S + "\ncore says hi\n" + E + "\n");
     EXPECT_EQ(feedback->sent, QStringList{QStringLiteral("core says hi")});
     EXPECT_EQ(servers->calls.first(), QStringLiteral("getAllConfigs")); // started at create
 }
 
 TEST_F(VpnCubitTest, ConnectWhileConnectedRestartsWithoutADisconnect)
 {
-    f.writeProgramFile(QStringLiteral("xray.log"), "");
+    f.writeProgramFile(privateName(QStringLiteral("xray.log")), "");
     V2rayDesktopCubit& vpn = make();
     runTask(vpn.connect());
     const qint64 first = vpn.engine().corePid().value_or(-1);
@@ -82,8 +110,8 @@ TEST_F(VpnCubitTest, ConnectWhileConnectedRestartsWithoutADisconnect)
     EXPECT_NE(first, second);
     EXPECT_EQ(counters->disconnects, 0);
     EXPECT_FALSE(platform->icons.contains(V2rayDesktopCubit::kDisconnectedIcon));
-    EXPECT_FALSE(f.readProgramFile(QStringLiteral("xray.log")).contains(E));
-    EXPECT_EQ(f.readProgramFile(QStringLiteral("xray.pid")), QByteArray::number(second));
+    EXPECT_FALSE(f.readProgramFile(privateName(QStringLiteral("xray.log"))).contains(E));
+    EXPECT_EQ(f.readProgramFile(privateName(QStringLiteral("xray.pid"))), QByteArray::number(second));
     EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/%1/exe").arg(first)));
     EXPECT_FALSE(vpn.isReconnecting());
 
@@ -94,7 +122,7 @@ TEST_F(VpnCubitTest, ConnectWhileConnectedRestartsWithoutADisconnect)
     EXPECT_TRUE(vpn.state().isCheckCanConnectError);
     ASSERT_TRUE(waitUntil([&] { return counters->disconnects == 1; }));
     EXPECT_EQ(platform->icons.last(), V2rayDesktopCubit::kDisconnectedIcon);
-    EXPECT_TRUE(f.readProgramFile(QStringLiteral("xray.log")).endsWith(E + "\n"));
+    EXPECT_TRUE(f.readProgramFile(privateName(QStringLiteral("xray.log"))).endsWith(E + "\n"));
 }
 
 TEST_F(VpnCubitTest, RestartAfterAReattachReportsOnceAndKeepsTheKillSwitchArmed)
@@ -102,7 +130,7 @@ TEST_F(VpnCubitTest, RestartAfterAReattachReportsOnceAndKeepsTheKillSwitchArmed)
     QProcess earlier;
     earlier.start(f.corePath(), {});
     ASSERT_TRUE(earlier.waitForStarted());
-    f.writeProgramFile(QStringLiteral("xray.pid"), QByteArray::number(earlier.processId()));
+    f.writeProgramFile(privateName(QStringLiteral("xray.pid")), QByteArray::number(earlier.processId()));
     setKillSwitch(true);
 
     V2rayDesktopCubit& vpn = make();
@@ -362,20 +390,20 @@ TEST_F(VpnCubitTest, AFailedRewriteKeepsThePreviousConfigurationAndACacheStandsI
 
 TEST_F(VpnCubitTest, ATestConfigurationRunsUnchangedButForItsLogWithoutASession)
 {
-    f.writeProgramFile(QStringLiteral("xray.log"), "");
+    f.writeProgramFile(privateName(QStringLiteral("xray.log")), "");
     setKillSwitch(true);
     V2rayDesktopCubit& vpn = make();
     ConfigModel test;
     test.testName = QStringLiteral("reality-443");
     runTask(vpn.checkConfig(test));
     EXPECT_EQ(vpn.state().status, VpnStatus::connected);
-    const QJsonObject logObject = QJsonObject{{QStringLiteral("output"), f.programFile(QStringLiteral("xray.log"))},
+    const QJsonObject logObject = QJsonObject{{QStringLiteral("output"), f.programFile(privateName(QStringLiteral("xray.log")))},
                                               {QStringLiteral("level"), QStringLiteral("warning")}};
-    EXPECT_EQ(QJsonDocument::fromJson(f.readProgramFile(QStringLiteral("config.json"))).object(),
+    EXPECT_EQ(QJsonDocument::fromJson(f.readProgramFile(privateName(QStringLiteral("config.json")))).object(),
               (QJsonObject{{QStringLiteral("test"), QStringLiteral("reality-443")}, {QStringLiteral("log"), logObject}}));
     EXPECT_EQ(servers->calls.filter(QStringLiteral("getServerConfig")), QStringList());
     EXPECT_FALSE(vpn.isLoggingSessionOpen());
-    EXPECT_EQ(f.readProgramFile(QStringLiteral("xray.log")), "");
+    EXPECT_EQ(f.readProgramFile(privateName(QStringLiteral("xray.log"))), "");
 
     runTask(vpn.imitateConnectionError()); // test runs start with the kill switch off
     ASSERT_TRUE(waitForStatus(VpnStatus::disconnected));
@@ -390,9 +418,9 @@ TEST_F(VpnCubitTest, ATestConfigurationRunsUnchangedButForItsLogWithoutASession)
     test.testName = QStringLiteral("default");
     runTask(vpn.checkConfig(test));
     EXPECT_EQ(servers->calls.last(), QStringLiteral("getServerConfig de-1 without best"));
-    const QJsonObject written = QJsonDocument::fromJson(f.readProgramFile(QStringLiteral("config.json"))).object();
+    const QJsonObject written = QJsonDocument::fromJson(f.readProgramFile(privateName(QStringLiteral("config.json")))).object();
     EXPECT_EQ(written.value(QStringLiteral("dns")), QJsonDocument::fromJson(kBackendConfig.toUtf8()).object().value(QStringLiteral("dns")));
-    EXPECT_EQ(written.value(QStringLiteral("log")).toObject().value(QStringLiteral("output")).toString(), f.programFile(QStringLiteral("xray.log")));
+    EXPECT_EQ(written.value(QStringLiteral("log")).toObject().value(QStringLiteral("output")).toString(), f.programFile(privateName(QStringLiteral("xray.log"))));
     runTask(vpn.disconnect());
     ASSERT_TRUE(waitForStatus(VpnStatus::disconnected));
 
@@ -568,7 +596,7 @@ TEST_F(VpnCubitTest, StartUpRemovesStaleAdaptersBeforeTheReattachCheckAndKeepsAL
     QProcess earlier;
     earlier.start(f.corePath(), {});
     ASSERT_TRUE(earlier.waitForStarted());
-    f.writeProgramFile(QStringLiteral("xray.pid"), QByteArray::number(earlier.processId()));
+    f.writeProgramFile(privateName(QStringLiteral("xray.pid")), QByteArray::number(earlier.processId()));
     V2rayDesktopCubit& again = make();
     runTask(again.initialize());
     ASSERT_TRUE(waitForStatus(VpnStatus::connected));

@@ -201,6 +201,7 @@ protected:
         deps.killSwitchStorage = std::make_shared<KillSwitchStorage>(prefs);
         deps.platform = platform;
         deps.jobObject = jobObject;
+        deps.developerUi = developerUi;
         deps.programFolder = f.program();
         V2rayDesktop::Ports ports{defaultCoreProcessControl(tools, f.corePath()), killSwitchPort ? killSwitchPort : killSwitch, adapters};
         auto holder = V2rayDesktopCubit::create(log.log, Clock::current(), deps, ports, [this](std::function<void()> fn) {
@@ -258,6 +259,7 @@ protected:
     std::shared_ptr<SubscriptionInfoCubit> subscriptionCubit;
     std::shared_ptr<FakePlatform> platform = std::make_shared<FakePlatform>();
     std::shared_ptr<FakeJobObject> jobObject = std::make_shared<FakeJobObject>();
+    std::shared_ptr<VpnDeveloperUi> developerUi;
     std::shared_ptr<RecordingKillSwitch> killSwitch = std::make_shared<RecordingKillSwitch>();
     std::shared_ptr<RecordingAdapters> adapters = std::make_shared<RecordingAdapters>();
     std::shared_ptr<KillSwitchPort> killSwitchPort; // in place of killSwitch when set

@@ -7,8 +7,10 @@
 #include "temp_folders.h"
 #include "tunnel_fixture.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QProcess>
 #include <QPromise>
@@ -94,27 +96,30 @@ protected:
 
 TEST_F(TunnelEngineTest, StartWritesTheConfigurationAndPidAndRunsTheCoreWithItsFourArguments)
 {
-    const QString config = QStringLiteral("{\"log\":{\"output\":\"%1\"},\"name\":\"Zürich\"}").arg(f.programFile(QStringLiteral("xray.log")));
+    const QString config =
+        QStringLiteral("{\"log\":{\"output\":\"%1\"},\"name\":\"Zürich\"}").arg(f.programFile(privateName(QStringLiteral("xray.log"))));
     const qint64 pid = start("log core up\nhang\n", false, config);
 
     ASSERT_GT(pid, 0);
     ASSERT_TRUE(waitUntil([&] { return f.coreRuns().size() == 1; }));
     const QJsonObject run = f.coreRuns()[0];
-    const QString configPath = QDir(f.program()).filePath(QStringLiteral("config.json"));
+    const QString configPath = f.programFile(privateName(QStringLiteral("config.json")));
+    EXPECT_EQ(engine->configPath(), configPath);
+    EXPECT_EQ(engine->pidFilePath(), f.programFile(privateName(QStringLiteral("xray.pid"))));
     EXPECT_EQ(run.value(QStringLiteral("argv")).toArray(),
               QJsonArray({QStringLiteral("run"), QStringLiteral("-c"), configPath, QStringLiteral("--disable-color")}));
     EXPECT_EQ(run.value(QStringLiteral("cwd")).toString(), QDir::currentPath()); // inherited
     EXPECT_EQ(run.value(QStringLiteral("config")).toString(), config);
-    EXPECT_EQ(f.readProgramFile(QStringLiteral("config.json")), config.toUtf8());
-    EXPECT_EQ(f.readProgramFile(QStringLiteral("xray.pid")), QByteArray::number(pid));
+    EXPECT_EQ(f.readProgramFile(privateName(QStringLiteral("config.json"))), config.toUtf8());
+    EXPECT_EQ(f.readProgramFile(privateName(QStringLiteral("xray.pid"))), QByteArray::number(pid));
     EXPECT_EQ(ev.events, QStringList{QStringLiteral("status:%1").arg(pid)});
-    EXPECT_TRUE(waitUntil([&] { return f.readProgramFile(QStringLiteral("xray.log")) == "core up\n"; }));
+    EXPECT_TRUE(waitUntil([&] { return f.readProgramFile(privateName(QStringLiteral("xray.log"))) == "core up\n"; }));
 
     // A second start while a core is held writes nothing, starts nothing, reports nothing.
     runTask(engine->startV2Ray(QStringLiteral("{\"other\":1}"), true));
     ASSERT_TRUE(runQueuedWork());
     EXPECT_EQ(childProcesses().size(), 1);
-    EXPECT_EQ(f.readProgramFile(QStringLiteral("config.json")), config.toUtf8());
+    EXPECT_EQ(f.readProgramFile(privateName(QStringLiteral("config.json"))), config.toUtf8());
     EXPECT_EQ(f.coreRuns().size(), 1);
     EXPECT_EQ(ev.events.size(), 1);
 
@@ -122,22 +127,52 @@ TEST_F(TunnelEngineTest, StartWritesTheConfigurationAndPidAndRunsTheCoreWithItsF
     ASSERT_TRUE(waitUntil([&] { return ev.has(QStringLiteral("status:none")); }));
 }
 
-TEST_F(TunnelEngineTest, TheConfigurationWithItsKeysIsReadableByItsOwnerOnly)
+TEST_F(TunnelEngineTest, TheCoreFilesAreBornInAFolderOnlyTheirOwnerCanReach)
 {
-    // Also when an earlier version left it open to everyone.
-    const QString path = f.programFile(QStringLiteral("config.json"));
+    // Also when an earlier version left the folder and the configuration open to everyone. The
+    // log is the one the core creates itself, with its own umask: the folder keeps it closed.
+    const QString folder = f.programFile(kPrivateFolderName);
+    const QString config = f.programFile(privateName(QStringLiteral("config.json")));
+    const QString log = f.programFile(privateName(QStringLiteral("xray.log")));
+    const QString configText = QStringLiteral("{\"log\":{\"output\":\"%1\"}}").arg(log);
     for (const bool existed : {false, true}) {
         SCOPED_TRACE(existed ? "existed" : "new");
-        QFile::remove(path);
+        QDir(folder).removeRecursively();
         if (existed) {
-            f.writeProgramFile(QStringLiteral("config.json"), "{}");
-            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+            f.writeProgramFile(privateName(QStringLiteral("config.json")), "{}");
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(config).constData(), 0644), 0);
         }
-        start("hang\n");
-        EXPECT_EQ(posixMode(path), 0600);
+        const qint64 pid = start("log core up\nhang\n", false, configText);
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(waitUntil([&] { return QFile::exists(log); }));
+        EXPECT_EQ(posixMode(folder), 0700);
+        EXPECT_EQ(posixMode(config), 0600);
+        for (const QString& file : {config, log, engine->pidFilePath()})
+            EXPECT_EQ(QFileInfo(file).absolutePath(), folder) << file.toStdString();
+        EXPECT_EQ(QDir(f.program()).entryList({QStringLiteral("config.json"), QStringLiteral("xray.log"), QStringLiteral("xray.pid")}),
+                  QStringList()) << "nothing of the core's lies in the open program folder";
         runTask(engine->stopV2Ray());
         ASSERT_TRUE(waitUntil([&] { return !engine->holdsCore() && childProcesses().isEmpty(); }));
     }
+}
+
+TEST_F(TunnelEngineTest, AFolderThatCannotBeMadeOwnerOnlyFailsTheStartBeforeAnythingIsWritten)
+{
+    AppendOnlyFolder locked(f.programFile(kPrivateFolderName));
+    if (!locked.ok())
+        GTEST_SKIP() << "no append-only folders here";
+    f.setCoreScript("hang\n");
+    try {
+        runTask(engine->startV2Ray(QStringLiteral("{}"), false));
+        ADD_FAILURE() << "the start went on";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("cannot be made owner-only"))) << e.text().toStdString();
+    }
+    EXPECT_FALSE(engine->holdsCore());
+    EXPECT_TRUE(f.coreRuns().isEmpty());
+    EXPECT_FALSE(QFile::exists(engine->configPath()));
+    EXPECT_TRUE(ev.events.isEmpty());
 }
 
 TEST_F(TunnelEngineTest, FatalLinesStopTheCoreOnlyOnStandardError)
@@ -265,7 +300,7 @@ TEST_F(TunnelEngineTest, TheExitOfAReplacedCoreNeitherStopsNorReportsOnTheNewOne
     seen.sort();
     EXPECT_EQ(seen, (QStringList{kExitLine.mid(0) + QStringLiteral("9"), QStringLiteral("status:%1").arg(first),
                                  QStringLiteral("status:%1").arg(second)}));
-    EXPECT_EQ(f.readProgramFile(QStringLiteral("xray.pid")), QByteArray::number(second));
+    EXPECT_EQ(f.readProgramFile(privateName(QStringLiteral("xray.pid"))), QByteArray::number(second));
 
     // The new core's own unexpected end still arms the kill switch: the user's stop was the old one.
     engine->imitateConnectionError();
@@ -275,7 +310,7 @@ TEST_F(TunnelEngineTest, TheExitOfAReplacedCoreNeitherStopsNorReportsOnTheNewOne
 
 TEST_F(TunnelEngineTest, APidFileThatCannotBeWrittenLeavesTheCoreHeldAndControlled)
 {
-    QDir(f.program()).mkdir(QStringLiteral("xray.pid")); // a folder where the file should go
+    QDir().mkpath(engine->pidFilePath()); // a folder where the file should go
     const qint64 pid = start("hang\n");
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(ev.has(QStringLiteral("log:Ошибка записи pid файла: ")));
@@ -308,26 +343,34 @@ TEST_F(TunnelEngineTest, ReattachesOnlyToALiveCoreNamedByAStrictPid)
         const char* name;
         std::optional<QByteArray> pidFile;
         bool attached;
+        bool fileStays;      // a file that names no running core is stale and goes
+        qint64 writtenAgoS = 0; // the pid file's age
     };
     const std::vector<Row> rows{
-        {"no pid file", std::nullopt, false},
-        {"not a number", QByteArray("abc"), false},
-        {"line break", QByteArray::number(earlierCore) + "\n", false},
-        {"sign", "+" + QByteArray::number(earlierCore), false},
-        {"zero", QByteArray("0"), false},
-        {"no such process", QByteArray("2147483646"), false},
-        {"a stranger's pid", QByteArray::number(stranger), false},
-        {"this very process", QByteArray::number(QCoreApplication::applicationPid()), false},
-        {"a live core", QByteArray::number(earlierCore), true},
+        {"no pid file", std::nullopt, false, false},
+        {"not a number", QByteArray("abc"), false, true},
+        {"line break", QByteArray::number(earlierCore) + "\n", false, true},
+        {"sign", "+" + QByteArray::number(earlierCore), false, true},
+        {"zero", QByteArray("0"), false, true},
+        {"no such process", QByteArray("2147483646"), false, false},
+        {"a stranger's pid", QByteArray::number(stranger), false, false},
+        {"this very process", QByteArray::number(QCoreApplication::applicationPid()), false, false},
+        {"the core's image, started after the file was written", QByteArray::number(earlierCore), false, false, 3600},
+        {"a live core", QByteArray::number(earlierCore), true, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         QFile::remove(engine->pidFilePath());
-        if (row.pidFile)
-            f.writeProgramFile(QStringLiteral("xray.pid"), *row.pidFile);
+        if (row.pidFile) {
+            f.writeProgramFile(privateName(QStringLiteral("xray.pid")), *row.pidFile);
+            QFile file(engine->pidFilePath());
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-row.writtenAgoS), QFileDevice::FileModificationTime));
+        }
         makeEngine();
         EXPECT_EQ(runTask(engine->checkIsXRayConnected()), row.attached);
         EXPECT_EQ(engine->isRestored(), row.attached);
+        EXPECT_EQ(QFile::exists(engine->pidFilePath()), row.fileStays);
     }
 
     // Stopping the re-attached core kills it, deletes the pid file and reports once.
@@ -353,17 +396,44 @@ TEST_F(TunnelEngineTest, ReattachesOnlyToALiveCoreNamedByAStrictPid)
     EXPECT_GT(next, 0);
 }
 
+TEST_F(TunnelEngineTest, ThePidFileGoesWhenTheCoreItNamesEnds)
+{
+    // A core of this run, stopped by the user or ended on its own.
+    for (const bool byUser : {true, false}) {
+        SCOPED_TRACE(byUser ? "stopped" : "ended");
+        const qint64 pid = start("hang\n");
+        ASSERT_EQ(readPidFile(engine->pidFilePath()), pid);
+        if (byUser)
+            runTask(engine->stopV2Ray());
+        else
+            ::kill(pid_t(pid), SIGKILL);
+        ASSERT_TRUE(waitUntil([&] { return ev.has(QStringLiteral("status:none")); }));
+        EXPECT_FALSE(QFile::exists(engine->pidFilePath()));
+        ev.events.clear();
+    }
+
+    // A re-attached core that ended while the program ran: the next check finds the file stale.
+    const qint64 earlierCore = launch(f.corePath());
+    f.writeProgramFile(privateName(QStringLiteral("xray.pid")), QByteArray::number(earlierCore));
+    ASSERT_TRUE(runTask(engine->checkIsXRayConnected()));
+    strangers[0]->kill();
+    strangers[0]->waitForFinished(2000);
+    makeEngine();
+    EXPECT_FALSE(runTask(engine->checkIsXRayConnected()));
+    EXPECT_FALSE(QFile::exists(engine->pidFilePath()));
+}
+
 TEST_F(TunnelEngineTest, AStrangerNamedByThePidFileIsNeverKilled)
 {
     const qint64 earlierCore = launch(f.corePath());
-    f.writeProgramFile(QStringLiteral("xray.pid"), QByteArray::number(earlierCore));
+    f.writeProgramFile(privateName(QStringLiteral("xray.pid")), QByteArray::number(earlierCore));
     ASSERT_TRUE(runTask(engine->checkIsXRayConnected()));
 
     // The core ends and its pid goes to another program before the user stops it.
     strangers[0]->kill();
     strangers[0]->waitForFinished(2000);
     const qint64 stranger = launch(TunnelFolders::fakeCoreBinary());
-    f.writeProgramFile(QStringLiteral("xray.pid"), QByteArray::number(stranger));
+    f.writeProgramFile(privateName(QStringLiteral("xray.pid")), QByteArray::number(stranger));
 
     runTask(engine->stopV2Ray());
     EXPECT_EQ(strangers[1]->state(), QProcess::Running);
@@ -417,7 +487,7 @@ TEST_F(TunnelEngineTest, NoAdapterIsRemovedWhileACoreOfOursRuns)
         SCOPED_TRACE(row.name);
         QFile::remove(engine->pidFilePath());
         if (row.pidFile)
-            f.writeProgramFile(QStringLiteral("xray.pid"), QByteArray::number(*row.pidFile));
+            f.writeProgramFile(privateName(QStringLiteral("xray.pid")), QByteArray::number(*row.pidFile));
         makeEngine();
         if (row.holdCore)
             start("hang\n");

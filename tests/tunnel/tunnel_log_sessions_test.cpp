@@ -15,7 +15,7 @@ const QByteArray E = "=== CONNECTION END ===";
 
 class TunnelLogSessionsTest : public ::testing::Test {
 protected:
-    QString path() const { return folders.file(QStringLiteral("xray.log")); }
+    QString path() const { return folders.file(privateName(QStringLiteral("xray.log"))); }
     QByteArray bytes() const
     {
         QFile f(path());
@@ -58,17 +58,34 @@ TEST_F(TunnelLogSessionsTest, StartKeepsTheLastTwoCompleteSessionsAndAppendsTheS
     }
 }
 
-TEST_F(TunnelLogSessionsTest, TheLogIsReadableByItsOwnerOnlyAfterEveryStart)
+TEST_F(TunnelLogSessionsTest, TheLogAndItsFolderAreReadableByTheirOwnerOnlyAfterEveryStart)
 {
+    // The cut is a replacing save, whose temporary copy is made in the log's folder.
+    const QString folder = folders.file(kPrivateFolderName);
     for (const bool debug : {false, true}) {
         SCOPED_TRACE(debug ? "debug logging" : "cut");
         write("core output\n");
         ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0644), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
         sessions.isDebugLogging = debug;
         runTask(sessions.startLoggingSession());
+        EXPECT_EQ(posixMode(folder), 0700);
         EXPECT_EQ(posixMode(path()), 0600);
         runTask(sessions.stopLoggingSession());
     }
+}
+
+TEST_F(TunnelLogSessionsTest, AFolderThatCannotBeMadeOwnerOnlyClosesTheSessionUntouched)
+{
+    write("core output\n");
+    AppendOnlyFolder locked(folders.file(kPrivateFolderName));
+    if (!locked.ok())
+        GTEST_SKIP() << "no append-only folders here";
+    runTask(sessions.startLoggingSession());
+    EXPECT_FALSE(sessions.isOpen());
+    EXPECT_EQ(bytes(), "core output\n");
+    ASSERT_FALSE(log.messages().isEmpty());
+    EXPECT_TRUE(log.messages().last().startsWith(QStringLiteral("v2ray_cubit startLoggingSession "))) << log.messages().last().toStdString();
 }
 
 TEST_F(TunnelLogSessionsTest, DebugLoggingKeepsEverythingAndAMissingFileIsNotCreated)

@@ -58,6 +58,8 @@ int main(int argc, char** argv)
     parser.addOption({QStringLiteral("data"), QStringLiteral("Data document to serve."), QStringLiteral("file"), QStringLiteral(":/standin/demo_data.json")});
     parser.addOption({QStringLiteral("profile"), QStringLiteral("Account profile: premium, free, expired or white-list."),
                       QStringLiteral("name"), QStringLiteral("premium")});
+    parser.addOption({QStringLiteral("uploads"), QStringLiteral("Folder that keeps the files uploaded to the help desk."),
+                      QStringLiteral("folder")});
     parser.process(app);
 
     bool portOk = false;
@@ -89,7 +91,7 @@ int main(int argc, char** argv)
     try {
         const QJsonObject data = standinProfile(doc.object(), parser.value(QStringLiteral("profile")));
         loadStandinRoutes(backend, data);
-        addStandinHelpDesk(backend);
+        addStandinHelpDesk(backend, parser.value(QStringLiteral("uploads")));
         addStandinNotifications(backend, doc.object());
         addStandinFaq(backend, doc.object());
         addStandinSpeedtestFiles(backend);

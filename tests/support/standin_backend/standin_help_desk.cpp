@@ -4,6 +4,8 @@
 #include "standin_engagement.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QSaveFile>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,6 +25,7 @@ FakeAnswer notFound() { return FakeAnswer::json(R"({"error":"Resource could not 
 
 struct HelpDesk {
     FakeBackend& backend;
+    QString uploadsFolder;
     int nextId = 1;
     QHash<QString, QString> tokens;                      // contact -> pubsub token
     QHash<QString, QHash<QString, QJsonArray>> chats;    // contact -> conversation -> messages
@@ -98,6 +101,19 @@ struct HelpDesk {
         return FakeAnswer::json(text({{"id", chat.toInt()}, {"messages", chats[contact][chat]}}));
     }
 
+    // The one part's bytes: after its headers, up to the closing boundary's line break.
+    void keepUpload(const QString& name, const QByteArray& body) const
+    {
+        const qsizetype from = body.indexOf("\r\n\r\n");
+        const qsizetype to = body.lastIndexOf("\r\n--");
+        if (from < 0 || to < from + 4 || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.')))
+            return;
+        QDir().mkpath(uploadsFolder);
+        QSaveFile file(QDir(uploadsFolder).filePath(name)); // whole or not at all for a reader
+        if (file.open(QIODevice::WriteOnly) && file.write(body.mid(from + 4, to - from - 4)) >= 0)
+            file.commit();
+    }
+
     FakeAnswer addMessage(const FakeRequest& r)
     {
         const QStringList s = segments(r);
@@ -111,6 +127,8 @@ struct HelpDesk {
             const int at = r.body.indexOf("filename=\"");
             const QByteArray name = at < 0 ? QByteArray("file") : r.body.mid(at + 10, r.body.indexOf('"', at + 10) - at - 10);
             sent = message(0, QString(), QJsonArray{QJsonObject{{"data_url", "https://help-desk.standin/files/" + QString::fromUtf8(name)}}});
+            if (!uploadsFolder.isEmpty())
+                keepUpload(QString::fromUtf8(name), r.body);
         } else {
             sent = message(0, QJsonDocument::fromJson(r.body).object().value("content").toString());
         }
@@ -126,9 +144,9 @@ struct HelpDesk {
 
 } // namespace
 
-void addStandinHelpDesk(FakeBackend& backend)
+void addStandinHelpDesk(FakeBackend& backend, const QString& uploadsFolder)
 {
-    auto desk = std::make_shared<HelpDesk>(HelpDesk{.backend = backend});
+    auto desk = std::make_shared<HelpDesk>(HelpDesk{.backend = backend, .uploadsFolder = uploadsFolder});
     backend.on("POST", kContacts, [desk](const FakeRequest& r) { return desk->createContact(r); });
     backend.on("GET", kContacts + "/*", [desk](const FakeRequest& r) { return desk->getContact(r); });
     backend.on("POST", kContacts + "/*/conversations", [desk](const FakeRequest& r) { return desk->createChat(r); });

@@ -6,6 +6,9 @@
 #include "data/models/json_reader.h"
 #include "foundation/logging/log_hub.h"
 
+#include <QFile>
+#include <QScopeGuard>
+
 ChatRepository::ChatRepository(LogHub& log, std::shared_ptr<ChatApi> api, std::shared_ptr<ChatStorage> storage,
                                std::shared_ptr<DeviceInfoStorage> deviceInfo, std::shared_ptr<Logger> logger)
     : log_(log),
@@ -92,7 +95,11 @@ QCoro::Task<> ChatRepository::sendLogs(std::optional<QString> note)
     const std::optional<QString> path = co_await logger_->getLogFile();
     if (!path)
         throw Exception(QStringLiteral("the log file could not be written"));
-    co_await api_->sendFile(*contactId_, *chatId_, ChatAttachmentModel{.name = kLogFileName, .address = *path});
+    {
+        // The whole log stays on disk no longer than its upload, whatever the upload's outcome.
+        const auto removeFile = qScopeGuard([file = *path] { QFile::remove(file); });
+        co_await api_->sendFile(*contactId_, *chatId_, ChatAttachmentModel{.name = kLogFileName, .address = *path});
+    }
     if (note && !note->trimmed().isEmpty())
         co_await api_->sendMessage(*contactId_, *chatId_, *note);
 }

@@ -12,7 +12,8 @@
 //   sendMessage()    ensures contact and conversation; a text is sent (a file given with it is
 //                    ignored), else a file; neither: nothing
 //   sendLogs()       ensures contact and conversation, writes app_logs.txt, uploads it under
-//                    that name, then posts the note when it is not blank; completes when both are
+//                    that name and deletes it once the upload has ended, sent or failed, then
+//                    posts the note when it is not blank; completes when both are
 //                    done and fails when either fails, and fails without sending anything when
 //                    the log file cannot be written
 //

@@ -1,6 +1,7 @@
 #include "core/utils/logging/logger.h"
 
 #include "foundation/core/app_error.h"
+#include "foundation/core/owner_only.h"
 #include "foundation/crash/crash_reporter.h"
 
 #include <QCoreApplication>
@@ -40,11 +41,17 @@ FileResult readUtf8(const QString& path)
     return r;
 }
 
+// Into the owner-only folder, so the file and the save's temporary copy are born owner-only.
 QString writeUtf8(const QString& path, const QString& text)
 {
+    QString why;
+    if (!makeOwnerOnlyFolder(QFileInfo(path).absolutePath(), &why))
+        return why;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
         return QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+    if (!restrictToOwner(path, &why))
+        return why;
     return {};
 }
 } // namespace
@@ -86,7 +93,7 @@ QCoro::Task<QString> Logger::getLogText()
         lines << historyLine(e);
     QString text = lines.join(QLatin1Char('\n'));
 
-    const QString corePath = QDir(programFolder_).filePath(QStringLiteral("xray.log"));
+    const QString corePath = QDir(privateFolderOf(programFolder_)).filePath(QStringLiteral("xray.log"));
     const FileResult core = co_await QtConcurrent::run(readUtf8, corePath);
     if (!core.error.isEmpty())
         throw Exception(core.error);
@@ -99,7 +106,7 @@ QCoro::Task<std::optional<QString>> Logger::getLogFile()
 {
     try {
         const QString text = co_await getLogText();
-        const QString path = QDir(programFolder_).filePath(QStringLiteral("app_logs.txt"));
+        const QString path = QDir(privateFolderOf(programFolder_)).filePath(QStringLiteral("app_logs.txt"));
         const QString failure = co_await QtConcurrent::run(writeUtf8, path, text);
         if (!failure.isEmpty())
             throw Exception(failure);

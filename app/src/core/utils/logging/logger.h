@@ -3,7 +3,9 @@
 //   getLogText()      the history, one line per entry, then the tunnel core's xray.log after
 //                     a separator line when that file exists (masked; a core log that cannot
 //                     be read or is not UTF-8 fails the call);
-//   getLogFile()      that text written to app_logs.txt in the program folder;
+//   getLogFile()      that text written to app_logs.txt in the program folder's owner-only
+//                     folder (privateFolderOf), beside xray.log; a folder that cannot be made
+//                     owner-only fails it. The caller deletes the file once it is done with it;
 //   getLogMessage(s)  the short user-log message heading feedback reports;
 //   sendUserLogs(s)   one error event to the crash-report service with the log attached.
 

@@ -9,6 +9,7 @@
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
 #include "foundation/core/clock.h"
+#include "foundation/core/owner_only.h"
 #include "foundation/core/timings.h"
 #include "foundation/logging/log_hub.h"
 
@@ -17,11 +18,15 @@
 
 namespace {
 const QString kXrayLogName = QStringLiteral("xray.log");
+
+// Beside the core's configuration in the program folder's owner-only folder, which the engine
+// makes before each start: the core creates the file there with that folder's access.
+QString coreLogPath(const QString& programFolder) { return QDir(privateFolderOf(programFolder)).filePath(kXrayLogName); }
 }
 
 VpnCubit::VpnCubit(LogHub& log, Clock& clock, VpnDependencies deps)
     : Cubit(VpnState{}), log_(log), clock_(clock), deps_(std::move(deps)),
-      logSessions_(log, {[this] { return QDir(deps_.programFolder).filePath(kXrayLogName); },
+      logSessions_(log, {[this] { return coreLogPath(deps_.programFolder); },
                          [this](const QString& text) {
                              if (deps_.feedback)
                                  deps_.feedback->sendLogs(text);
@@ -277,7 +282,7 @@ void VpnCubit::writeConfigLog()
     log_.debug(text);
 }
 
-QCoro::Task<QString> VpnCubit::getXrayCoreLogPath() { co_return QDir(deps_.programFolder).filePath(kXrayLogName); }
+QCoro::Task<QString> VpnCubit::getXrayCoreLogPath() { co_return coreLogPath(deps_.programFolder); }
 
 QCoro::Task<> VpnCubit::startLoggingSession() { co_await logSessions_.startLoggingSession(); }
 QCoro::Task<> VpnCubit::stopLoggingSession() { co_await logSessions_.stopLoggingSession(); }

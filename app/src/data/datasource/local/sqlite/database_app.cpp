@@ -34,14 +34,19 @@ std::shared_ptr<SqliteConnection> DatabaseApp::connection()
     if (!connection_) {
         // Every server's configuration is in it: the folder and the file are owner-only (SQLite
         // gives its journal files the database file's access) before the connection opens it.
+        // A file whose access cannot be set is not opened: the operation fails instead, and the
+        // next one tries again.
         QString why;
         if (makeOwnerOnlyFolder(QFileInfo(path_).absolutePath(), &why)) {
             if (!QFileInfo::exists(path_))
                 QFile(path_).open(QIODevice::WriteOnly);
             restrictToOwner(path_, &why);
         }
-        if (!why.isEmpty() && LogHub::shared())
-            LogHub::shared()->error(QStringLiteral("database_app connection error: ") + why);
+        if (!why.isEmpty()) {
+            if (LogHub::shared())
+                LogHub::shared()->error(QStringLiteral("database_app connection error: ") + why);
+            throw SqliteOpenError(kCannotOpen, why);
+        }
         connection_ = SqliteConnection::shared(path_);
     }
     return connection_;
@@ -56,7 +61,7 @@ QCoro::Task<std::shared_ptr<SqliteConnection>> DatabaseApp::database()
 
 QCoro::Task<bool> DatabaseApp::checkIfTableExists(QString tableName)
 {
-    return connection()->run([tableName](SqliteDatabase& db) { return tableExists(db, tableName); });
+    co_return co_await connection()->run([tableName](SqliteDatabase& db) { return tableExists(db, tableName); });
 }
 
 QCoro::Task<> DatabaseApp::addColumnsIfNotExist(std::shared_ptr<SqliteConnection> db, QString tableName,
@@ -67,7 +72,7 @@ QCoro::Task<> DatabaseApp::addColumnsIfNotExist(std::shared_ptr<SqliteConnection
 
 QCoro::Task<> DatabaseApp::dropTable(QString tableName)
 {
-    return connection()->run([tableName](SqliteDatabase& db) { drop(db, tableName); });
+    co_await connection()->run([tableName](SqliteDatabase& db) { drop(db, tableName); });
 }
 
 bool DatabaseApp::tableExists(SqliteDatabase& db, const QString& tableName)

@@ -79,28 +79,40 @@ public:
     const QString& path() const { return path_; }
 
 protected:
+    // The shared connection, made on first use. Throws SqliteOpenError, after logging the reason,
+    // when the folder or the file cannot be made owner-only: the file is then not opened.
     std::shared_ptr<SqliteConnection> connection();
 
     // Queues fn(db, lines) as one job; the lines are logged to log once it has ended, whether it
-    // succeeded or failed.
+    // succeeded or failed. A connection that cannot be made fails the returned task.
     template <typename F>
     auto job(LogHub& log, F fn) -> QCoro::Task<std::invoke_result_t<F&, SqliteDatabase&, SqlLog&>>
     {
         using R = std::invoke_result_t<F&, SqliteDatabase&, SqlLog&>;
         auto lines = std::make_shared<SqlLog>();
-        QCoro::Task<R> task =
-            connection()->run([fn = std::move(fn), lines](SqliteDatabase& db) mutable -> R { return fn(db, *lines); });
-        return finish<R>(log, std::move(lines), std::move(task));
+        std::shared_ptr<SqliteConnection> db;
+        try {
+            db = connection();
+        } catch (...) {
+            return finish<R>(log, std::move(lines), std::nullopt, std::current_exception());
+        }
+        QCoro::Task<R> task = db->run([fn = std::move(fn), lines](SqliteDatabase& d) mutable -> R { return fn(d, *lines); });
+        return finish<R>(log, std::move(lines), std::move(task), nullptr);
     }
 
 private:
+    static constexpr int kCannotOpen = 14; // SQLITE_CANTOPEN
+
     template <typename R>
-    [[nodiscard]] static QCoro::Task<R> finish(LogHub& log, std::shared_ptr<SqlLog> lines, QCoro::Task<R> task)
+    [[nodiscard]] static QCoro::Task<R> finish(LogHub& log, std::shared_ptr<SqlLog> lines, std::optional<QCoro::Task<R>> task,
+                                               std::exception_ptr openFailure)
     {
+        if (openFailure)
+            std::rethrow_exception(openFailure);
         std::exception_ptr failure;
         if constexpr (std::is_void_v<R>) {
             try {
-                co_await std::move(task);
+                co_await std::move(*task);
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -110,7 +122,7 @@ private:
         } else {
             std::optional<R> result;
             try {
-                result.emplace(co_await std::move(task));
+                result.emplace(co_await std::move(*task));
             } catch (...) {
                 failure = std::current_exception();
             }

@@ -1,0 +1,24 @@
+#pragma once
+// Who a running process is, read with the least rights (PROCESS_QUERY_LIMITED_INFORMATION): its
+// full image path and the time it was created. One home for every such read of the program (the
+// host's single-instance check, the application inspector, the tunnel core's re-attach).
+
+#include <string>
+
+namespace win32 {
+
+// The full image path of an open process handle (QueryFullProcessImageNameW); empty when it
+// cannot be read.
+std::wstring processImagePath(void* process);
+// The same for a process id; empty when the process cannot be opened or read.
+std::wstring processImagePath(unsigned long pid);
+
+// Whether two paths name the same file as Windows compares paths (ordinal, without regard to case).
+bool samePath(const std::wstring& a, const std::wstring& b);
+
+// Whether pid is a running process whose full image path is imagePath and that was created no
+// later than createdNoLaterThan (a FILETIME value: 100 ns units since 1601-01-01 UTC). A process
+// that cannot be opened, has ended, or whose image or times cannot be read is not accepted.
+bool isRunningImageCreatedBy(unsigned long pid, const std::wstring& imagePath, unsigned long long createdNoLaterThan);
+
+} // namespace win32
