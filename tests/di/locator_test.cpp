@@ -169,4 +169,41 @@ TEST_F(LocatorTable, TheConnectionHolderWorksOnTheHoldersTheLocatorHandsOut)
     EXPECT_FALSE(sl.get<NetworkErrorCubit>()->state().hasNetwork);
 }
 
+// The reports' e-mail line, from the logger the locator builds: the e-mail of the subscription the
+// repository holds once it holds one with an e-mail, otherwise the stored e-mail.
+TEST_F(LocatorTable, TheLoggersEmailLineIsTheHeldSubscriptionsElseTheStoredOne)
+{
+    Locator::_di(logs.log, AppPaths(f.program()));
+    runTask(Locator::_initDomain(logs.log));
+    runTask(sl.get<DeviceInfoStorage>()->saveDeviceId(QStringLiteral("dev-1")));
+    runTask(store->setString(DeviceInfoStorage::kUserEmail, QStringLiteral("stored@mail.example")));
+    const auto emailLine = [] {
+        const QString message = runTask(sl.get<Logger>()->getLogMessage(QStringLiteral("report")));
+        const QStringList lines = message.split(QLatin1Char('\n'));
+        for (const QString& line : lines)
+            if (line.startsWith(QStringLiteral("email: ")))
+                return line;
+        return QStringLiteral("(no e-mail line)");
+    };
+    const auto answer = [](const char* email) {
+        return QByteArray(R"({"id":3,"status":"active","exp_date":900,"server_time":800,"applied_promocode":true,"accepted_tos":true,"email":")") + email +
+               R"(","plan":{"name":{"en":"Year"},"callback":"legend365days","period":365,"price":50}})";
+    };
+    EXPECT_EQ(emailLine(), "email: stored@mail.example"); // no subscription held yet
+    EXPECT_FALSE(sl.isCreated<SubscriptionRepository>()) << "the report does not start the subscription table";
+
+    struct Row {
+        const char* name;
+        const char* subscriptionEmail;
+        const char* line;
+    };
+    for (const Row& row : {Row{"a subscription with an e-mail", "owner@mail.example", "email: owner@mail.example"},
+                           Row{"a subscription with an empty e-mail", "", "email: stored@mail.example"}}) {
+        SCOPED_TRACE(row.name);
+        backend.on("GET", "/subscription/dev-1", FakeAnswer::json(answer(row.subscriptionEmail)));
+        runTask(sl.get<SubscriptionRepository>()->getSubscriptionInfo());
+        EXPECT_EQ(emailLine(), row.line);
+    }
+}
+
 } // namespace

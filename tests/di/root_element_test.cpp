@@ -32,9 +32,14 @@
 #include "core/utils/constant/api_constant.h"
 #include "di/locator.h"
 
+#include "presentation/common_widgets/buttons/icon_button_app.h"
+#include "presentation/common_widgets/layout/screen_header.h"
+#include "presentation/screens/faq/faq_screen.h"
+
 #include "async_test.h"
 #include "fake_backend.h"
 #include "settled_requests.h"
+#include "standin_engagement.h"
 #include "standin_window_fixture.h"
 #include "standin_routes.h"
 #include "log_capture.h"
@@ -538,4 +543,32 @@ TEST_F(RealWindow, ALanguageChangeFromTheSettingsKeepsTheHeaderTitlesWhole)
     }
     EXPECT_FALSE(saveScreenshot(*root, "root_settings_language_switched_ru").isEmpty());
     waitUntil([&] { return answers->count >= backend.requests().size(); });
+}
+
+// "/faq" shows the FAQ screen of the window's FAQ holder, not a stand-in page.
+TEST_F(RealWindow, TheFaqRouteShowsTheFaqScreen)
+{
+    addStandinFaq(backend, demo);
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    ASSERT_TRUE(waitUntil([&] {
+        if (root->router().location() != "/faq")
+            root->router().go("/faq"); // the start-up steps may still lead elsewhere
+        settle();
+        return shownPage<QWidget>(*root, "faq_screen") != nullptr;
+    }));
+    auto* faq = shownPage<FaqScreen>(*root, "faq_screen");
+    ASSERT_TRUE(waitUntil([&] { return !faq->tiles().isEmpty(); })) << "the stand-in's questions";
+    settleLayouts(*root);
+    for (const QWidget* page : root->findChildren<QWidget*>())
+        EXPECT_FALSE(page->isVisibleTo(root.get()) && page->objectName().startsWith("placeholder:")) << page->objectName().toStdString();
+    EXPECT_FALSE(saveScreenshot(*root, "root_faq_route").isEmpty());
+
+    // Its close control leaves the page.
+    ScreenHeader* header = nullptr;
+    for (QWidget* w : faq->findChildren<QWidget*>())
+        if (auto* h = dynamic_cast<ScreenHeader*>(w))
+            header = h;
+    ASSERT_TRUE(header && header->closeButton());
+    QTest::mouseClick(header->closeButton(), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return root->router().location() != "/faq"; }));
 }

@@ -16,6 +16,8 @@
 #include "foundation/core/clock.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QLocale>
 
 using namespace std::chrono_literals;
@@ -133,6 +135,98 @@ TEST_F(TokenEntryTest, ReplaceAndBackspaceRules)
     press(0, Qt::Key_A); // letters never reach a box
     EXPECT_EQ(cubit->codeController(0).text(), "1");
     EXPECT_TRUE(backend.requestsTo("/auth/verify").isEmpty());
+}
+
+// A real click anywhere in a box leaves the caret at the end of its text, so a digit typed after a
+// click left of the box's digit replaces it; Enter on the last box keeps the focus there and sends
+// nothing, on the others it moves on.
+TEST_F(TokenEntryTest, AClickPutsTheCaretAtTheEndAndEnterOnTheLastBoxDoesNothing)
+{
+    showBlock();
+    const auto clickLeftIn = [this](int box) {
+        QWidget* editor = block->box(box)->editor();
+        QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(2, editor->height() / 2));
+        return editor;
+    };
+
+    cubit->handlePasteCode({"1", "2", "3", "4", "5", "6"});
+    QTest::keyClick(clickLeftIn(0), Qt::Key_Return);
+    EXPECT_EQ(focusedBox(), 1) << "Enter moves on from the boxes before the last";
+    QTest::keyClick(clickLeftIn(5), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(focusedBox(), 5) << "Enter on the last box keeps the focus there";
+    EXPECT_EQ(boxes(), "123456");
+    EXPECT_TRUE(backend.requestsTo("/auth/verify").isEmpty());
+
+    cubit->handlePasteCode({"1", "5", " ", "2", "4", "9"});
+    struct Row {
+        const char* name;
+        int box;
+        Qt::Key key;
+        QString boxes;
+        int focused;
+    };
+    const std::vector<Row> rows{
+        {"left of a digit", 1, Qt::Key_3, "13 249", 2},
+        {"left of the blank", 2, Qt::Key_7, "137249", 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto* editor = static_cast<QLineEdit*>(clickLeftIn(row.box));
+        ASSERT_EQ(focusedBox(), row.box);
+        EXPECT_EQ(editor->cursorPosition(), editor->text().size());
+        QTest::keyClick(editor, row.key);
+        EXPECT_EQ(boxes(), row.boxes);
+        EXPECT_EQ(focusedBox(), row.focused);
+    }
+    // Left of the last digit: the typed one is the code's last.
+    QTest::keyClick(clickLeftIn(5), Qt::Key_8);
+    ASSERT_TRUE(waitUntil([&] { return cubit->state().status == AuthStatus::verified; }));
+    ASSERT_EQ(backend.requestsTo("/auth/verify").size(), 1);
+    EXPECT_EQ(QJsonDocument::fromJson(backend.requestsTo("/auth/verify").first().body).object().value("token").toInteger(), 137248);
+}
+
+// The paste key spreads a pasted run of digits from the focused box on and submits once the sixth
+// box is filled, as typing does.
+TEST_F(TokenEntryTest, APastedCodeSpreadsOverTheBoxesFromTheFocusedOne)
+{
+    struct Row {
+        const char* name;
+        int box;
+        QString clipboard;
+        QString boxes;
+        int focused;
+        bool submits;
+    };
+    const std::vector<Row> rows{
+        {"the whole code into the first box", 0, "246810", "246810", 5, true},
+        {"with blanks around and inside", 0, " 246 810\n", "246810", 5, true},
+        {"a shorter run from the third box", 2, "98", "  98  ", 4, false},
+        {"a longer run than the boxes left", 3, "12345", "   123", 5, true},
+        {"not only digits", 0, "24a810", "      ", 0, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        window.reset();
+        cubit->resetCodeControllers();
+        backend.clearRequests();
+        showBlock();
+        int sixthDigits = 0;
+        block->setOnSixthDigit([&] { ++sixthDigits; });
+        QGuiApplication::clipboard()->setText(row.clipboard);
+        QWidget* editor = block->box(row.box)->editor();
+        QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(2, editor->height() / 2));
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(boxes(), row.boxes);
+        EXPECT_EQ(focusedBox(), row.focused);
+        EXPECT_EQ(sixthDigits, row.submits ? 1 : 0);
+        if (row.clipboard == "246810") {
+            ASSERT_TRUE(waitUntil([&] { return cubit->state().status == AuthStatus::verified; }));
+            ASSERT_EQ(backend.requestsTo("/auth/verify").size(), 1);
+            EXPECT_EQ(QJsonDocument::fromJson(backend.requestsTo("/auth/verify").first().body).object().value("token").toInteger(), 246810);
+        }
+        settle();
+    }
 }
 
 TEST_F(TokenEntryTest, ResendLinkAndErrorLine)

@@ -246,18 +246,35 @@ TEST_F(DnsScreenTest, TheAddDialogKeepsItsPlaceWhenItsErrorsShow)
         const QRect nameBefore = place(add->nameField()->editor());
         const QRect addressBefore = place(add->addressField()->editor());
 
-        cubit->addressController().setText("not an address");
-        QTest::mouseClick(add->addButton(), Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([&] { return !add->addButton()->isLoading(); }));
-        runQueuedWork();
-        ASSERT_TRUE(add->nameField()->errorText()->isVisible());
-        ASSERT_TRUE(add->addressField()->errorText()->isVisible());
-        // Once the shown lines are laid out.
-        EXPECT_TRUE(waitUntil([&] {
-            return place(dialog) == dialogBefore && place(add->nameField()->editor()) == nameBefore &&
-                   place(add->addressField()->editor()) == addressBefore;
-        })) << "the dialog moved";
-        EXPECT_FALSE(saveScreenshot(*view, "dns_add_dialog_errors_" + suffix).isEmpty());
+        // A plain wrong address, and a DNSCrypt stamp, which the hint names and the check refuses
+        // with its reason.
+        struct Row {
+            const char* name;
+            QString address;
+            QString error;
+        };
+        const bool ru = QString(look.language) == "ru";
+        const std::vector<Row> rows{
+            {"errors", "not an address", ru ? "Некорректный адрес" : "Invalid address"},
+            {"stamp_error", "sdns://AQcAAAAAAAAADjIwOC42Ny4yMjAuMjIw",
+             ru ? "DNSCrypt-адреса (sdns://) не поддерживаются" : "DNSCrypt stamps (sdns://) are not supported"},
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            cubit->addressController().setText(row.address);
+            QTest::mouseClick(add->addButton(), Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return !add->addButton()->isLoading(); }));
+            runQueuedWork();
+            ASSERT_TRUE(add->nameField()->errorText()->isVisible());
+            ASSERT_TRUE(add->addressField()->errorText()->isVisible());
+            EXPECT_EQ(add->addressField()->errorText()->text(), row.error);
+            // Once the shown lines are laid out.
+            EXPECT_TRUE(waitUntil([&] {
+                return place(dialog) == dialogBefore && place(add->nameField()->editor()) == nameBefore &&
+                       place(add->addressField()->editor()) == addressBefore;
+            })) << "the dialog moved";
+            EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("dns_add_dialog_%1_").arg(row.name) + suffix).isEmpty());
+        }
         router.pop({});
         settle();
     });

@@ -11,7 +11,10 @@
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
 #include "presentation/screens/home/home_controller.h"
 #include "presentation/screens/home/home_holder_port.h"
+#include "presentation/screens/home/home_screen.h"
 #include "presentation/screens/home/widgets/button_connect_vpn.h"
+#include "presentation/screens/home/widgets/home_banners.h"
+#include "presentation/screens/home/widgets/server_list/server_list_container.h"
 
 #include "async_test.h"
 #include "home_fakes.h"
@@ -20,6 +23,7 @@
 #include "temp_folders.h"
 
 #include <QSet>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <coroutine>
@@ -504,6 +508,79 @@ TEST_F(HomeListenersTest, OnlyARunningCheckHoldsBackTheConnectionLostNotificatio
         while (port->closeOldest())
             ASSERT_TRUE(runQueuedWork());
     }
+}
+
+// The real home screen under changing network, subscription and update states: the notice stands
+// in for the banner and the selected-server tile exactly while the network error asks for a
+// reload, and the banner shows only when there is one to show (no empty strip above the tile).
+TEST_F(HomeListenersTest, TheOfflineNoticeReplacesTheBannerWhateverChangesAndNoEmptyBannerShows)
+{
+    HomeFakes fakes;
+    auto port = std::make_shared<RecordingHomePort>();
+    port->held << "initializeNotifications"; // the start-up waits; its popups play no part here
+    fakes.subscription->emit(fakes.subscription->state().copyWith({.isRegisteredUser = true}));
+    const QList<ServerModel> list{server("Germany", 9), server("Finland", 5)};
+    fakes.servers->emit(fakes.servers->state().copyWith(
+        {.status = ServerStatus::loaded, .servers = list, .filteredServers = list, .selectedServer = list[0], .bestServer = list[0]}));
+    auto screen = std::make_unique<HomeScreen>(fakes.holders(), port, &fakes.logs.log);
+    screen->resize(800, 540);
+    screen->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+
+    enum class Change { none, offline, online, unregistered, registered, subscriptionOther, updateOffered, updateGone, serverSelected };
+    struct Row {
+        const char* name;
+        Change change;
+        bool notice;
+        bool banner;
+        bool tile;
+    };
+    const std::vector<Row> rows{
+        {"at start, registered without an update: no banner", Change::none, false, false, true},
+        {"offline", Change::offline, true, false, false},
+        {"offline, signed out", Change::unregistered, true, false, false},
+        {"offline, another subscription change (a connect press)", Change::subscriptionOther, true, false, false},
+        {"offline, an update offered", Change::updateOffered, true, false, false},
+        {"offline, another server selected", Change::serverSelected, true, false, false},
+        {"back online: the update banner", Change::online, false, true, true},
+        {"the update gone: the sign-in banner", Change::updateGone, false, true, true},
+        {"signed in: no banner", Change::registered, false, false, true},
+        {"offline again", Change::offline, true, false, false},
+        {"online again, registered: still no banner", Change::online, false, false, true},
+    };
+    bool otherFlag = false;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        UpdateAppState update = fakes.update->state();
+        switch (row.change) {
+        case Change::none: break;
+        case Change::offline: fakes.setShouldUpdateData(true); break;
+        case Change::online: fakes.setShouldUpdateData(false); break;
+        case Change::unregistered:
+        case Change::registered:
+            fakes.subscription->emit(fakes.subscription->state().copyWith({.isRegisteredUser = row.change == Change::registered}));
+            break;
+        case Change::subscriptionOther:
+            otherFlag = !otherFlag;
+            fakes.subscription->emit(fakes.subscription->state().copyWith({.haveDiscount = otherFlag}));
+            break;
+        case Change::serverSelected:
+            fakes.servers->emit(fakes.servers->state().copyWith({.selectedServer = list[1]}));
+            break;
+        case Change::updateOffered:
+        case Change::updateGone:
+            update.shouldUpdate = row.change == Change::updateOffered;
+            fakes.update->emit(update);
+            break;
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(screen->noInternetNotice()->isVisibleTo(screen.get()), row.notice);
+        EXPECT_EQ(screen->banner()->isVisibleTo(screen.get()), row.banner);
+        EXPECT_EQ(screen->selectedServerTile()->isVisibleTo(screen.get()), row.tile);
+    }
+    screen.reset();
+    port->release("initializeNotifications"); // the sequence ends, its screen gone
+    ASSERT_TRUE(runQueuedWork());
 }
 
 TEST_F(HomeControllerTest, OneShotListenersOpenOnceAndClearTheirRequest)

@@ -11,6 +11,7 @@
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/screens/subscription/change_pay_subscription_popup.h"
 #include "presentation/screens/subscription/package_list.h"
+#include "presentation/common_widgets/product/countdown_timer_row.h"
 #include "presentation/screens/subscription/timer_discount.h"
 #include "presentation/screens/subscription/tos_popup.h"
 #include "presentation/screens/traffic/traffic_screen.h"
@@ -347,6 +348,37 @@ TEST_F(PurchaseWidgetsTest, AgreeingToTheTermsOpensThePaymentPopupOnlyWhenTheBac
             ASSERT_TRUE(waitUntil([&] { return topPopup() && topPopup()->objectName() == "change_pay_subscription_popup"; }));
             EXPECT_TRUE(subscription->state().acceptedTos);
         }
+    }
+}
+
+// The banner's captions follow a live language switch and stand at 0.9 of the title size.
+TEST_F(PurchaseWidgetsTest, TheDiscountBannersCaptionsFollowTheLanguageAtNineTenthsOfTheTitleSize)
+{
+    auto* banner = new TimerDiscount(subscription.get(), discount.get());
+    auto* page = new QWidget;
+    (new QVBoxLayout(page))->addWidget(banner);
+    showPage(page);
+    const auto captions = [banner] {
+        QList<TextApp*> out;
+        for (TextApp* text : banner->findChildren<TextApp*>())
+            if (!banner->countdown()->isAncestorOf(text))
+                out << text;
+        return out;
+    };
+    struct Row {
+        const char* language;
+        QStringList texts;
+    };
+    for (const Row& row : {Row{"ru", {"СКИДКА", "НА ПОКУПКУ"}}, Row{"en", {"DISCOUNT", "ON PURCHASE"}}}) {
+        SCOPED_TRACE(row.language);
+        CurrentLanguage::set(QLocale(QString::fromLatin1(row.language)));
+        QStringList shown;
+        const qreal title = TextStyleApp::getTextStyle(TextNumberStyle::title).fontSize;
+        for (TextApp* text : captions()) {
+            shown << text->text();
+            EXPECT_DOUBLE_EQ(text->resolvedStyle().fontSize, 0.9 * title) << text->text().toStdString();
+        }
+        EXPECT_EQ(shown, row.texts);
     }
 }
 

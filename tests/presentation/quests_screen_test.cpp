@@ -15,8 +15,12 @@
 #include "presentation/screens/quests/about_zanto_award_info_screen.h"
 #include "presentation/screens/quests/quests_screen.h"
 #include "presentation/screens/quests/quests_win_popup.h"
+#include "presentation/screens/root/navigation_items.h"
+#include "presentation/screens/root/root_screen.h"
+#include "core/config/routing/route_paths.h"
 
 #include <QKeyEvent>
+#include <QTest>
 
 namespace {
 
@@ -30,6 +34,40 @@ struct QuestsScreenTest : QuestsFixture {
         auto* screen = new QuestsScreen({.holders = wheelHolders()});
         showPage(screen);
         return screen;
+    }
+    // The desktop frame on a fresh router, showing its "/quests" branch.
+    QuestsScreen* openInFrame()
+    {
+        view.reset();
+        router.reset();
+        RouterConfig config;
+        config.initialLocation = RoutePaths::quests;
+        ShellRoute shell;
+        for (const NavigationItem& item : NavigationItems::getNavigationItems()) {
+            PageBuilder page = [](const RouteState&) -> QWidget* { return new QWidget; };
+            if (item.path == RoutePaths::quests)
+                page = [this](const RouteState&) -> QWidget* { return new QuestsScreen({.holders = wheelHolders()}); };
+            shell.branches.push_back(PageRoute{item.path, page});
+        }
+        shell.builder = [this](NavigationShell& s) -> QWidget* {
+            RootScreen::Deps deps;
+            deps.panes = panes;
+            deps.popups = popupHost;
+            return new RootScreen(s, deps);
+        };
+        config.routes = {shell};
+        config.popupStyle.fill = [] { return CurrentTheme::data().primaryColor; };
+        router = std::make_unique<Router>(std::move(config), &NavigatorKey::root());
+        view.reset(router->createView());
+        view->resize(800, 652);
+        view->show();
+        QApplication::setActiveWindow(view.get());
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        settle();
+        for (QWidget* w : view->findChildren<QWidget*>())
+            if (auto* screen = dynamic_cast<QuestsScreen*>(w))
+                return screen;
+        return nullptr;
     }
     // The shown texts under root, sorted.
     QStringList textsOf(const QWidget* root) const
@@ -168,6 +206,62 @@ TEST_F(QuestsScreenTest, ALinkChallengeOpensItsPageAndClaimsOneSecondLaterWhileT
             EXPECT_EQ(screen->section(QuestChallenge::likes)->badgeText(), row.completed ? "Completed" : "Available");
             EXPECT_EQ(screen->section(QuestChallenge::likes)->isFailed(), !row.completed);
         }
+    }
+}
+
+// In the desktop frame "/quests" is a branch whose page lives on when it is left: a link
+// challenge's claim still pending is dropped whichever way the user leaves within the pause.
+TEST_F(QuestsScreenTest, LeavingTheFramesQuestsBranchWithinThePauseSendsNoClaim)
+{
+    answerItems();
+    enum class Road { stay, closeControl, tabPress };
+    struct Row {
+        const char* name;
+        Road road;
+        int claimsSent;
+    };
+    const std::vector<Row> rows{
+        {"stays", Road::stay, 1},
+        {"the close control", Road::closeControl, 0},
+        {"a tab press", Road::tabPress, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        loadQuestsInfo({});
+        backend.on("POST", "/quests/claim/*/*", FakeAnswer::json("{}"));
+        backend.clearRequests();
+        launcher->launched.clear();
+        QPointer<QuestsScreen> screen = openInFrame();
+        ASSERT_FALSE(screen.isNull());
+        auto* button = dynamic_cast<ButtonMain*>(screen->section(QuestChallenge::likes)->action());
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return launcher->launched.size() == 1 && clock.pendingSleeps() >= 1; }));
+        clock.advanceMs(500);
+        runQueuedWork();
+        switch (row.road) {
+        case Road::stay:
+            break;
+        case Road::closeControl:
+            ASSERT_NE(screen->header()->closeButton(), nullptr);
+            QTest::mouseClick(screen->header()->closeButton(), Qt::LeftButton);
+            break;
+        case Road::tabPress: {
+            QWidget* homeTab = view->findChild<QWidget*>(QStringLiteral("tab_0"));
+            ASSERT_NE(homeTab, nullptr);
+            QTest::mouseClick(homeTab, Qt::LeftButton);
+            break;
+        }
+        }
+        settle();
+        ASSERT_FALSE(screen.isNull()) << "the branch keeps its page";
+        EXPECT_EQ(screen->isVisibleTo(view.get()), row.road == Road::stay);
+        clock.advanceMs(500);
+        if (row.claimsSent)
+            ASSERT_TRUE(waitUntil([&] { return !subscription->state().questsInfo->isLikeAvailable; }));
+        settle();
+        EXPECT_EQ(claims().size(), row.claimsSent);
+        EXPECT_EQ(!subscription->state().questsInfo->isLikeAvailable, row.claimsSent == 1);
     }
 }
 

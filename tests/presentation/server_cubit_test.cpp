@@ -182,6 +182,33 @@ TEST_F(ServerCubitTest, FreshFailureKeepsTheCachedListsWithStatusError)
     EXPECT_TRUE(errorLines().last().startsWith("server_cubit initializeServers error: "));
 }
 
+// No plan cached: the fresh pass asks for the subscription after the server fetch. When only that
+// second request fails, the fresh list, its best server and the choice stay, and the error is the
+// plan's alone.
+TEST_F(ServerCubitTest, AFailedPlanFetchAfterAGoodServerFetchKeepsTheFreshList)
+{
+    cache({serverJson("Alpha", 5)});
+    int asked = 0;
+    const QByteArray fresh = subscriptionAnswer({.servers = {serverJson("Alpha", 2), serverJson("Gamma", 9)}});
+    backend.on("GET", "/subscription/*", [&asked, fresh](const FakeRequest&) {
+        return ++asked == 1 ? FakeAnswer::json(fresh) : FakeAnswer::json(R"({"detail":"plan down"})", 503);
+    });
+
+    runTask(cubit->getServers());
+
+    ASSERT_EQ(asked, 2);
+    EXPECT_EQ(cubit->state().status, ServerStatus::error);
+    ASSERT_TRUE(cubit->state().errorMessage);
+    EXPECT_TRUE(cubit->state().errorMessage->contains("plan down")) << cubit->state().errorMessage->toStdString();
+    EXPECT_EQ(names(cubit->state().servers), (QStringList{"Gamma", "Alpha"}));
+    ASSERT_TRUE(cubit->state().bestServer);
+    EXPECT_EQ(cubit->state().bestServer->name, "Gamma");
+    ASSERT_TRUE(cubit->state().selectedServer);
+    EXPECT_EQ(cubit->state().selectedServer->name, "Gamma");
+    EXPECT_EQ(repos->servers->lastSelectedServer()->name, "Gamma");
+    EXPECT_TRUE(errorLines().last().startsWith("server_cubit initializeServers error: "));
+}
+
 TEST_F(ServerCubitTest, EmptyListsKeepTheChoiceAndStoreNothing)
 {
     cacheSubscription({});

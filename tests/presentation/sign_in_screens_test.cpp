@@ -61,6 +61,11 @@ namespace {
 
 QCoro::Task<> nothingToLoad() { co_return; }
 
+// Refuses every permission.
+struct RefusingPermissionPort : PermissionPort {
+    [[nodiscard]] QCoro::Task<PermissionStatus> request(Permission) override { co_return PermissionStatus::denied; }
+};
+
 struct AuthScreenTest : HolderFixture {
     std::shared_ptr<AuthCubit> auth;
     std::shared_ptr<SubscriptionInfoCubit> subscription;
@@ -72,6 +77,7 @@ struct AuthScreenTest : HolderFixture {
     std::shared_ptr<OnboardingCubit> onboarding;
     std::shared_ptr<ClipboardCubit> clipboard;
     QString pickedPicture;
+    std::shared_ptr<PermissionPort> permissions = std::make_shared<DesktopPermissionPort>(); // the scan page's
     int purchases = 0;
     static inline const QString kLinkBase = QStringLiteral("https://link.zanto.example");
     int promoLoads = 0;
@@ -109,7 +115,7 @@ struct AuthScreenTest : HolderFixture {
                                      .linkBase = kLinkBase,
                                      .pickPicture = [this] { return pickedPicture; },
                                      .popups = popupHost,
-                                     .permissions = std::make_shared<DesktopPermissionPort>()});
+                                     .permissions = permissions});
         }});
         c.popupStyle.fill = [] { return CurrentTheme::data().primaryColor; };
         router = std::make_unique<Router>(std::move(c));
@@ -573,6 +579,31 @@ TEST_F(AuthScreenTest, TheScanPageHandlesOneCodeAtATime)
     EXPECT_EQ(body.value("parent").toString(), "me-1");
 }
 
+// The reader area follows the camera permission alone: granted, the camera area (empty without a
+// camera back-end) and no request; refused, the request panel with its own close icon.
+TEST_F(AuthScreenTest, TheScanPageShowsTheCameraAreaWheneverThePermissionIsGranted)
+{
+    struct Row {
+        const char* name;
+        std::shared_ptr<PermissionPort> port;
+        bool camera;
+    };
+    for (const Row& row : {Row{"granted", std::make_shared<DesktopPermissionPort>(), true},
+                           Row{"refused", std::make_shared<RefusingPermissionPort>(), false}}) {
+        SCOPED_TRACE(row.name);
+        permissions = row.port;
+        runDetached(router->push(QStringLiteral("/qr")));
+        settle();
+        auto* page = shown<ScanQrScreen>("scan_qr_screen");
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(waitUntil([&] { settle(); return page->hasCameraPermission() == row.camera && page->isShowingCamera() == row.camera; }));
+        EXPECT_EQ(shown<QWidget>("scan_qr_camera") != nullptr, row.camera);
+        EXPECT_EQ(shown<QWidget>("permission_required_popup") != nullptr, !row.camera);
+        router->pop();
+        settle();
+    }
+}
+
 TEST_F(AuthScreenTest, TheGalleryReadsTheCodeOfAPicture)
 {
     runTask(repos->auth->saveAccountId("me-1"));
@@ -681,9 +712,9 @@ TEST_F(AuthScreenTest, ScreenshotsSignInPageAndPopups)
 
         runDetached(router->push(QStringLiteral("/qr")));
         settle();
-        // No camera back-end here: the reader area asks for the camera instead of staying empty.
-        EXPECT_FALSE(shown<ScanQrScreen>("scan_qr_screen")->isShowingCamera());
-        EXPECT_NE(shown<QWidget>("permission_required_popup"), nullptr);
+        // The permission granted and no camera back-end: the empty camera area.
+        ASSERT_TRUE(waitUntil([&] { return shown<ScanQrScreen>("scan_qr_screen")->isShowingCamera(); }));
+        EXPECT_EQ(shown<QWidget>("permission_required_popup"), nullptr);
         EXPECT_FALSE(saveScreenshot(*view, "scan_qr_screen" + suffix).isEmpty());
         shown<ScanQrScreen>("scan_qr_screen")->onDetect(QStringLiteral("not a link"));
         settle();

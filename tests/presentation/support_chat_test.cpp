@@ -38,6 +38,8 @@
 #include <QFile>
 #include <QPainter>
 #include <QLabel>
+#include <QTextBrowser>
+#include <QtMath>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -292,6 +294,45 @@ TEST_F(SupportChatTest, UnreadCountsShowOnTheSupportTileAndTheSettingsTab)
         EXPECT_EQ(row->badge()->shownText(), QStringLiteral("12"));
         EXPECT_FALSE(saveScreenshot(frame, QStringLiteral("support_tile_unread_%1").arg(look.name())).isEmpty());
     });
+}
+
+// One message of 10,000 characters without a blank wraps inside its bubble: the message list
+// stays as wide as its pane, and every bubble, the operator's answer after it too, ends inside it.
+TEST_F(SupportChatTest, AVeryLongWordWrapsInsideItsBubbleAndLeavesTheOtherBubblesWhole)
+{
+    const QString longWord(10'000, QLatin1Char('x'));
+    inEachThemeAndLanguage([&](const Look& look) {
+        resetSettingsPane();
+        releaseRemovedPanes();
+        SupportChatScreen* screen = openChat();
+        ASSERT_TRUE(screen);
+        show({});
+        show({message(true, QStringLiteral("Hello!")), message(true, longWord), message(false, QStringLiteral("Hello! How can we help?"))});
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        settle();
+        QScrollArea* list = screen->list();
+        const int paneWidth = list->viewport()->width();
+        EXPECT_LE(list->widget()->width(), paneWidth);
+        ASSERT_EQ(screen->messages().size(), 3);
+        for (ChatMessage* m : screen->messages()) {
+            const QRect bubble(m->bubble()->mapTo(list->viewport(), QPoint(0, 0)), m->bubble()->size());
+            EXPECT_LE(bubble.right(), paneWidth) << m->message().text->left(20).toStdString();
+        }
+        QTextBrowser* wrapped = screen->messages()[1]->textView();
+        ASSERT_NE(wrapped, nullptr);
+        EXPECT_GT(wrapped->height(), 10 * wrapped->fontMetrics().height()) << "the word runs over many lines";
+        EXPECT_GE(wrapped->height(), qCeil(wrapped->document()->size().height())) << "no line is cut off";
+        EXPECT_EQ(wrapped->toPlainText(), longWord) << "a copy gives the word as sent";
+        wrapped->setProperty(kLayoutCheckAllowed, "broken: a word wider than the row wraps inside it");
+        // The list scrolls itself to its end: the operator's answer shows whole there.
+        ASSERT_TRUE(waitUntil([&] { return list->verticalScrollBar()->value() == list->verticalScrollBar()->maximum(); }));
+        settle();
+        const QWidget* answer = screen->messages()[2]->bubble();
+        EXPECT_TRUE(list->viewport()->rect().contains(QRect(answer->mapTo(list->viewport(), QPoint(0, 0)), answer->size())));
+        EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("support_chat_long_word_%1").arg(look.name())).isEmpty());
+    }, view.get());
+    CurrentTheme::set(ThemeApp::items().at(0));
 }
 
 TEST_F(SupportChatTest, ScreenshotsOfTheChat)

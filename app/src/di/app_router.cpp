@@ -3,6 +3,7 @@
 #include "presentation/screens/auth/screen_auth.h"
 #include "presentation/screens/dns/dns_screen.h"
 #include "presentation/screens/exceptions/exceptions_screen.h"
+#include "presentation/screens/faq/faq_screen.h"
 #include "presentation/screens/home/home_screen.h"
 #include "presentation/screens/log_viewer/log_viewer_screen.h"
 #include "presentation/screens/onboarding/screen_onboarding.h"
@@ -45,6 +46,7 @@
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/bloc/dns/dns_cubit.h"
 #include "presentation/bloc/exceptions/exceptions_cubit.h"
+#include "presentation/bloc/faq/faq_cubit.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/quests/quests_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
@@ -193,7 +195,7 @@ RouterConfig AppRouter::config()
         PageRoute{RoutePaths::onboarding, [](const RouteState&) -> QWidget* { return OnboardingScreen::make(); }},
         PageRoute{RoutePaths::promocode, [](const RouteState&) -> QWidget* { return PromocodeScreen::page(); }},
         PageRoute{RoutePaths::dns, [](const RouteState&) -> QWidget* { return new DnsScreen(*readHolder<DnsCubit>(), findHolder<PopupHost>(), {}); }},
-        PageRoute{RoutePaths::faq, placeholder(RoutePaths::faq)},
+        PageRoute{RoutePaths::faq, onHolder<FAQCubit>(RoutePaths::faq, [] { return faqPage(findHolder<FAQCubit>()); })},
         PageRoute{RoutePaths::supportChat, [](const RouteState&) { return supportChatPage({sl.find<NetworkSvgLoader>(), runLog()}); }},
         PageRoute{RoutePaths::platforms, [](const RouteState&) -> QWidget* { return new PlatformsScreen({.log = runLog()}); }},
         PageRoute{RoutePaths::story, [](const RouteState& s) -> QWidget* {

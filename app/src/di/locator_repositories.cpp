@@ -121,6 +121,14 @@ void locator::registerDataServices()
         Logger::Identity identity;
         identity.userId = [] { return sl.get<DeviceInfoStorage>()->getUserId(); };
         identity.telegram = [] { return sl.get<DeviceInfoStorage>()->getUserTelegram(); };
+        // The subscription's e-mail only once the repository holds one: asking for it here must
+        // not start the subscription table.
+        identity.subscriptionEmail = []() -> QCoro::Task<QString> {
+            if (!sl.isCreated<SubscriptionRepository>())
+                co_return QString();
+            const std::optional<SubscriptionInfoModel>& held = sl.get<SubscriptionRepository>()->heldSubscriptionInfo();
+            co_return held ? held->email : QString();
+        };
         identity.storedEmail = [] { return sl.get<DeviceInfoStorage>()->getUserEmail(); };
         return std::make_shared<Logger>(logger(), programFolder(), std::move(identity), sl.get<CrashReporter>().get());
     });

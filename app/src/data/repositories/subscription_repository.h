@@ -30,6 +30,8 @@ public:
     [[nodiscard]] QCoro::Task<SubscriptionInfoModel> getSubscriptionInfo();
     // The answer in memory; otherwise the cached row of the user id (kept in memory once read).
     [[nodiscard]] QCoro::Task<std::optional<SubscriptionInfoModel>> getCachedSubscriptionInfo();
+    // The answer in memory only (no read of the cache); none before the first fetch or read.
+    const std::optional<SubscriptionInfoModel>& heldSubscriptionInfo() const { return last_; }
     [[nodiscard]] QCoro::Task<TrafficInfoModel> getTrafficInfo(bool whiteList);
     [[nodiscard]] QCoro::Task<QString> getTestConfig(QString testName);
     [[nodiscard]] QCoro::Task<QList<ConfigModel>> getAvailableConfigTests();

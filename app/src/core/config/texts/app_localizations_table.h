@@ -102,6 +102,7 @@
     X(dns_address_hint, "IP address, sdns://, https:// or tls://", "IP-адрес, sdns://, https:// или tls://") \
     X(dns_enter_name, "Enter a name", "Введите название") \
     X(dns_invalid_address, "Invalid address", "Некорректный адрес") \
+    X(dns_stamps_not_supported, "DNSCrypt stamps (sdns://) are not supported", "DNSCrypt-адреса (sdns://) не поддерживаются") \
     X(dns_remove_title, "Remove DNS", "Удалить DNS") \
     X(dns_remove_question, "Are you sure you want to remove it?", "Вы уверены, что хотите удалить?") \
     X(dns_base_name, "Default", "По умолчанию") \

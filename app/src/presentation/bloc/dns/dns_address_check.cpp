@@ -44,9 +44,11 @@ bool isPlainServerUrl(const QUrl& url)
 
 } // namespace
 
+bool isDnsStamp(const QString& address) { return address.startsWith(QStringLiteral("sdns://")); }
+
 QCoro::Task<bool> isDnsAddressValid(QString address, HostResolver& resolver, LogHub& log)
 {
-    if (address.startsWith(QStringLiteral("sdns://")))
+    if (isDnsStamp(address))
         co_return false;
     if (!address.startsWith(QStringLiteral("https://")) && !address.startsWith(QStringLiteral("tls://")))
         co_return isIpv4Address(address);

@@ -16,6 +16,8 @@ class HostResolver;
 class LogHub;
 
 bool isIpv4Address(const QString& text);
+// A DNSCrypt stamp ("sdns://..."), which the check always refuses.
+bool isDnsStamp(const QString& address);
 
 // A failed lookup is logged as "dns_cubit _checkIsHostReachable <failure>".
 [[nodiscard]] QCoro::Task<bool> isDnsAddressValid(QString address, HostResolver& resolver, LogHub& log);

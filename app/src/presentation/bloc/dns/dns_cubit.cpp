@@ -151,8 +151,10 @@ void DnsCubit::emitFlags(std::optional<bool> nameError, std::optional<bool> addr
     DnsState next = state();
     if (nameError)
         next.isNameError = *nameError;
-    if (addressError)
+    if (addressError) {
         next.isAddressError = *addressError;
+        next.isAddressStamp = *addressError && isDnsStamp(address());
+    }
     emit(next);
 }
 

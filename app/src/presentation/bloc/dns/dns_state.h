@@ -20,4 +20,5 @@ struct DnsState {
     bool isAdsBlockEnabled = false;
     bool isNameError = false;                // the add form's name failed the check
     bool isAddressError = false;             // the add form's address failed the check
+    bool isAddressStamp = false;             // ... and it was a DNSCrypt stamp
 };

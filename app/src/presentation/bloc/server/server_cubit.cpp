@@ -81,7 +81,17 @@ QCoro::Task<> ServerCubit::_getSortedServers(QList<ServerModel> servers, bool fr
             chosen = *remembered;
     }
     const QList<ServerModel> full = fullSortedList(chosen, servers);
-    const QList<ServerModel> filtered = co_await _getFilteredServers(QString(), full, fresh);
+    // A fresh list whose plan cannot be fetched still replaces the old one, with the choice and
+    // the best server; only the plan's failure is reported (after the list is shown).
+    QList<ServerModel> filtered;
+    std::exception_ptr planFailure;
+    try {
+        filtered = co_await _getFilteredServers(QString(), full, fresh);
+    } catch (...) {
+        planFailure = std::current_exception();
+    }
+    if (!self)
+        co_return;
     if (chosen)
         co_await repository->saveLastSelectedServer(*chosen);
     if (!self || isClosed())
@@ -92,6 +102,8 @@ QCoro::Task<> ServerCubit::_getSortedServers(QList<ServerModel> servers, bool fr
                            .selectedServer = chosen,
                            .bestServer = best,
                            .isQuickConnectSelected = quickConnect}));
+    if (planFailure)
+        std::rethrow_exception(planFailure);
 }
 
 QCoro::Task<> ServerCubit::getServers()

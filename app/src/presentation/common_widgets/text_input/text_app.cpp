@@ -116,6 +116,7 @@ TextStyle TextApp::resolvedStyle() const
     style.decorationColor = style.color;
     if (params_.lineHeight)
         style.height = *params_.lineHeight;
+    style.fontSize *= params_.scale;
     return style;
 }
 

@@ -35,6 +35,7 @@ public:
         // own state (a focused button).
         std::function<QColor()> colorSource;
         std::optional<qreal> lineHeight; // a multiple of the font size
+        qreal scale = 1.0; // a factor on the role's font size
         bool underline = false;
         std::optional<TextOverflow> overflow;
         bool html = false;

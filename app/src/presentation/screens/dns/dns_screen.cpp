@@ -183,9 +183,12 @@ void AddDnsServerPopup::render()
 {
     const AppLocalizations& t = AppLocalizations::of();
     name_->setError(cubit_.state().isNameError ? t.dns_enter_name() : QString());
-    address_->setError(cubit_.state().isAddressError ? t.dns_invalid_address() : QString());
+    // A DNSCrypt stamp is refused for a reason of its own, which the hint's "sdns://" would
+    // otherwise leave unexplained.
+    const QString addressError = cubit_.state().isAddressStamp ? t.dns_stamps_not_supported() : t.dns_invalid_address();
+    address_->setError(cubit_.state().isAddressError ? addressError : QString());
     name_->errorText()->setText(t.dns_enter_name());
-    address_->errorText()->setText(t.dns_invalid_address());
+    address_->errorText()->setText(addressError);
 }
 
 void AddDnsServerPopup::add()

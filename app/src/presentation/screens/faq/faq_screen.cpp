@@ -11,21 +11,25 @@
 #include "presentation/common_widgets/layout/screen_header.h"
 #include "presentation/common_widgets/layout/scroll_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"
+#include "presentation/navigation/leave_page.h"
 #include "presentation/window_holders.h"
 
 #include <QVBoxLayout>
 
-FaqScreen::FaqScreen(std::shared_ptr<FAQCubit> cubit, QWidget* parent) : QWidget(parent), cubit_(std::move(cubit))
+FaqScreen::FaqScreen(std::shared_ptr<FAQCubit> cubit, std::function<void()> onClose, QWidget* parent)
+    : QWidget(parent), cubit_(std::move(cubit))
 {
     setObjectName(QStringLiteral("faq_screen"));
     const AppLocalizations& t = AppLocalizations::of();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(scaledPx(16));
-    column->addWidget(new ScreenHeader({.title = t.faq(), .onClose = [] {
-                                            if (auto panes = findHolder<AdaptiveScreenCubit>())
-                                                panes->resetSettingsWidget();
-                                        }}));
+    if (!onClose)
+        onClose = [] {
+            if (auto panes = findHolder<AdaptiveScreenCubit>())
+                panes->resetSettingsWidget();
+        };
+    column->addWidget(new ScreenHeader({.title = t.faq(), .onClose = std::move(onClose)}));
 
     spinner_ = new CircularProgressLoader({});
     error_ = new TextApp({.text = t.faq_load_error(), .role = TextNumberStyle::title, .alignment = Qt::AlignHCenter});
@@ -87,4 +91,13 @@ void FaqScreen::toggle(int index)
     expanded_ = expanded_ == index ? std::nullopt : std::optional<int>(index);
     for (int i = 0; i < tiles_.size(); ++i)
         tiles_[i]->setExpanded(expanded_ == i);
+}
+
+QWidget* faqPage(std::shared_ptr<FAQCubit> cubit)
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(24, 16, 24, 24);
+    layout->addWidget(new FaqScreen(std::move(cubit), [openedFrom = currentLocation()] { leavePage(openedFrom); }));
+    return page;
 }

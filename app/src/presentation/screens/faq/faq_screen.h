@@ -4,11 +4,15 @@
 // as plain text, 16 apart; one entry open at a time. While the list is empty: the spinner during
 // a load, else the error text. Created with an empty list and no load running, it starts one.
 //
+// As the page of "/faq" (faqPage) it is inset like the other full pages, and its close control
+// leaves the page: back when the router can go back, else to where it was opened from.
+//
 // Focus: "settings_faq_item_<i>", left "settings_faq" (the FAQ tile of the settings list), up
 // and down the neighbouring entries (none above the first, none below the last).
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -19,7 +23,8 @@ class QVBoxLayout;
 
 class FaqScreen : public QWidget {
 public:
-    explicit FaqScreen(std::shared_ptr<FAQCubit> cubit, QWidget* parent = nullptr);
+    // onClose: the close control's action; none: the settings pane back to its default.
+    explicit FaqScreen(std::shared_ptr<FAQCubit> cubit, std::function<void()> onClose = {}, QWidget* parent = nullptr);
 
     std::optional<int> expandedIndex() const { return expanded_; }
     QList<ExpansionTileApp*> tiles() const { return tiles_; }
@@ -47,3 +52,6 @@ private:
 namespace PaneKind {
 inline const QString faqScreen = QStringLiteral("FaqScreen");
 } // namespace PaneKind
+
+// The page of "/faq" on the given holder.
+QWidget* faqPage(std::shared_ptr<FAQCubit> cubit);

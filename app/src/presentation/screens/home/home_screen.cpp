@@ -34,11 +34,18 @@ HomeScreen::HomeScreen(HomeHolders holders, std::shared_ptr<HomePort> port, LogH
     column->addWidget(button_, 1, Qt::AlignHCenter | Qt::AlignVCenter);
     noInternet_ = new NoInternetConnection;
     column->addWidget(noInternet_);
+    // The banner and the tile show or hide themselves by what they have to show; the screen
+    // shows or hides them together, by the network state alone.
+    online_ = new QWidget;
+    auto* onlineColumn = new QVBoxLayout(online_);
+    onlineColumn->setContentsMargins(0, 0, 0, 0);
+    onlineColumn->setSpacing(0);
     banner_ = new BannerBelowMainButton(holders_);
-    column->addWidget(banner_);
-    column->addSpacing(16);
+    onlineColumn->addWidget(banner_);
+    onlineColumn->addSpacing(16);
     selected_ = new SelectedServerTile(holders_);
-    column->addWidget(selected_);
+    onlineColumn->addWidget(selected_);
+    column->addWidget(online_);
 
     auto* body = new QVBoxLayout(this);
     body->setContentsMargins(0, 0, 0, 0);
@@ -72,8 +79,7 @@ void HomeScreen::render()
 {
     const bool reload = holders_.networkError && holders_.networkError->state().shouldUpdateData;
     noInternet_->setVisible(reload);
-    banner_->setVisible(!reload);
-    selected_->setVisible(!reload);
+    online_->setVisible(!reload);
 }
 
 void HomeScreen::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), CurrentTheme::data().primaryColor); }

@@ -29,6 +29,9 @@ public:
 
     HomeController& controller() const { return *controller_; }
     ButtonConnectVpn* connectButton() const { return button_; }
+    NoInternetConnection* noInternetNotice() const { return noInternet_; }
+    BannerBelowMainButton* banner() const { return banner_; }
+    SelectedServerTile* selectedServerTile() const { return selected_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -42,6 +45,7 @@ private:
     LogHub* log_;
     ButtonConnectVpn* button_;
     NoInternetConnection* noInternet_;
+    QWidget* online_; // the banner and the tile, shown while the network error asks for no reload
     BannerBelowMainButton* banner_;
     SelectedServerTile* selected_;
     bool firstFrameDone_ = false;

@@ -27,6 +27,7 @@
 #include "presentation/common_widgets/pictures/svg_icon_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 
+#include <QHideEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -375,11 +376,21 @@ void QuestsScreen::render()
 QCoro::Task<> QuestsScreen::openLinkAndClaim(QuestChallenge challenge, QString url)
 {
     QPointer<QuestsScreen> self(this);
+    const int leaves = leaves_;
     co_await LinkService::openLink(url);
     co_await Clock::current().sleep(timings().questsLinkClaimDelay);
-    if (!self)
+    if (!self || self->leaves_ != leaves)
         co_return; // left within the pause: nothing is claimed
     co_await claim(challenge);
+}
+
+void QuestsScreen::hideEvent(QHideEvent* event)
+{
+    QuestsPage::hideEvent(event);
+    // Another page or tab took its place. A window minimised or hidden to the tray does not
+    // leave the page.
+    if (!event->spontaneous() && window()->isVisible())
+        ++leaves_;
 }
 
 QCoro::Task<> QuestsScreen::claim(QuestChallenge challenge)

@@ -11,7 +11,8 @@
 // while available, the action. A claim sends QuestsCubit::setChallengeIsCompleted and marks the
 // challenge completed only when the backend took it; otherwise the section shows the failure
 // and keeps its action. Link challenges open their page (LinkService), wait
-// timings().questsLinkClaimDelay, then claim while the screen still exists. The review opens the
+// timings().questsLinkClaimDelay, then claim unless the screen was left meanwhile: closed, or
+// hidden by another page or tab (the "/quests" branch keeps its page when it is left). The review opens the
 // rating popup, whose send claims first; the share opens the share check with a true result,
 // whose completion claims.
 
@@ -56,6 +57,9 @@ public:
 
     static QString linkOf(QuestChallenge challenge);
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void render();
     QuestsSection* addSection(QuestChallenge challenge, const QString& title, const QString& text, QWidget* action);
@@ -67,6 +71,7 @@ private:
     WheelOfFortune* wheel_;
     QuestsDaysSeries* series_;
     QMap<QuestChallenge, QuestsSection*> sections_;
+    int leaves_ = 0; // times the page was left
 };
 
 // The days bar: count / 7 filled, the numbers 1 to 7, the gift behind the 7.

@@ -55,7 +55,8 @@ ScanQrScreen::ScanQrScreen(Deps deps, QWidget* parent) : QWidget(parent), deps_(
     column->addWidget(new TextApp(t.point_camera_at_qr(), TextNumberStyle::title));
 
     area_ = new QStackedWidget;
-    camera_ = new QWidget; // the live camera view, drawn by the camera back-end
+    camera_ = new QWidget; // the camera view: a camera back-end would draw into it
+    camera_->setObjectName(QStringLiteral("scan_qr_camera"));
     permission_ = new PermissionRequiredPopup(t.grant_camera_access(), t.camera_access_reason(), true, deps_.permissions);
     area_->addWidget(camera_);
     area_->addWidget(permission_);
@@ -131,7 +132,7 @@ QCoro::Task<> ScanQrScreen::readCameraPermission()
 
 bool ScanQrScreen::isShowingCamera() const { return area_->currentWidget() == camera_; }
 
-void ScanQrScreen::render() { area_->setCurrentWidget(cameraGranted_ && deps_.hasCameraReader ? camera_ : permission_); }
+void ScanQrScreen::render() { area_->setCurrentWidget(cameraGranted_ ? camera_ : permission_); }
 
 QCoro::Task<> ScanQrScreen::addDevice(QString text)
 {

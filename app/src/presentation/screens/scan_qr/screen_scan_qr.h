@@ -3,11 +3,10 @@
 // to this account (SubaccountCubit::addDevice). "QR code" with a close icon, the instruction, the
 // framed reader area, and Flash and Gallery.
 //
-// The reader area shows the live camera with the camera permission and a camera reader, else the
-// permission request set inside the page. This desktop build's QR reader has no camera back-end
-// (Deps::hasCameraReader false), so the page shows the request rather than an empty frame, and
-// Flash only flips the torch flag. The permission is asked at creation and read again whenever
-// the application comes back to the foreground.
+// The reader area shows the camera view with the camera permission, else the permission request
+// set inside the page. This desktop build's QR reader has no camera back-end, so with the
+// permission the view stays empty, and Flash only flips the torch flag. The permission is asked at
+// creation and read again whenever the application comes back to the foreground.
 //
 // A code (onDetect, or the first code of a picked picture) is used only when it is a device link
 // of this client: the configured link base + "/2MSU/srg1g167?", an id of isBackendId()'s form and
@@ -41,8 +40,6 @@ public:
         QString linkBase;
         // The picture file the user picks; empty when none.
         std::function<QString()> pickPicture;
-        // Whether a camera back-end draws into the reader area.
-        bool hasCameraReader = false;
         // Where the error and permission popups open.
         std::shared_ptr<PopupHost> popups;
         // Asked for the camera and the pictures; required.

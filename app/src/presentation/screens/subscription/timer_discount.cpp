@@ -1,6 +1,7 @@
 #include "presentation/screens/subscription/timer_discount.h"
 
 #include "core/config/texts/app_localizations.h"
+#include "core/config/texts/current_language.h"
 #include "core/config/theme/current_theme.h"
 #include "core/config/theme/text_style_app.h"
 #include "foundation/state/listen.h"
@@ -15,9 +16,12 @@
 #include <QPainter>
 
 namespace {
-TextApp* caption(const QString& text, std::optional<QColor> color)
+// The captions' size: 0.9 of the title role.
+constexpr qreal kCaptionScale = 0.9;
+
+TextApp* caption(std::optional<QColor> color)
 {
-    return new TextApp({.text = text.toUpper(), .role = TextNumberStyle::title, .color = color});
+    return new TextApp({.role = TextNumberStyle::title, .color = color, .scale = kCaptionScale});
 }
 } // namespace
 
@@ -25,8 +29,9 @@ TimerDiscount::TimerDiscount(SubscriptionInfoCubit* subscription, DiscountTimerC
     : QWidget(parent), subscription_(subscription), timer_(timer)
 {
     setObjectName(QStringLiteral("timer_discount"));
-    const AppLocalizations& t = AppLocalizations::of();
-    auto* words = new ColumnApp({.children = {caption(t.discount(), std::nullopt), caption(t.on_purchase(), KitColors::accentRed())},
+    TextApp* discount = caption(std::nullopt);
+    TextApp* onPurchase = caption(KitColors::accentRed());
+    auto* words = new ColumnApp({.children = {discount, onPurchase},
                                  .crossAxisAlignment = CrossAxisAlignment::start,
                                  .mainAxisSize = MainAxisSize::min,
                                  .spacing = 2});
@@ -35,6 +40,11 @@ TimerDiscount::TimerDiscount(SubscriptionInfoCubit* subscription, DiscountTimerC
     row->setContentsMargins(16, 12, 16, 12);
     row->addWidget(words, 1);
     row->addWidget(countdown_, 0, Qt::AlignVCenter);
+
+    onLanguageChanged(this, [discount, onPurchase] {
+        discount->setText(AppLocalizations::of().discount().toUpper());
+        onPurchase->setText(AppLocalizations::of().on_purchase().toUpper());
+    });
 
     listen(timer_, this, [](const DiscountTimerState& prev, const DiscountTimerState& next) {
         return prev.remaining != std::chrono::seconds(0) && next.remaining == std::chrono::seconds(0);

@@ -16,10 +16,15 @@
 #include "presentation/screens/support_chat/chat_message_format.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBrowser>
+#include <QWheelEvent>
+#include <QtMath>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -51,6 +56,53 @@ protected:
 private:
     bool filled_;
     std::function<void()> onTap_;
+};
+
+// The message's text: selectable, its links pressable, wrapped at word boundaries and inside a
+// word wider than the row, so no text makes the bubble wider than its row. As tall as its lines
+// at the width it gets; the wheel scrolls the chat, not the text.
+class MessageText : public QTextBrowser {
+public:
+    MessageText()
+    {
+        setObjectName(QStringLiteral("chat_message_text"));
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setLineWrapMode(QTextEdit::WidgetWidth);
+        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        setOpenLinks(false);
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
+        setFocusPolicy(Qt::ClickFocus);
+        document()->setDocumentMargin(0);
+        viewport()->setAutoFillBackground(false);
+        setAutoFillBackground(false);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+        connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] { updateGeometry(); });
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        QTextDocument* doc = document();
+        const qreal before = doc->textWidth();
+        doc->setTextWidth(std::max(1, width));
+        const int height = qCeil(doc->size().height());
+        doc->setTextWidth(before);
+        return height;
+    }
+    QSize sizeHint() const override
+    {
+        // About a paragraph's width; the row gives the bubble its own width anyway.
+        const int width = std::min(qCeil(document()->idealWidth()), fontMetrics().averageCharWidth() * 60);
+        return {width, heightForWidth(width)};
+    }
+    QSize minimumSizeHint() const override { return {fontMetrics().averageCharWidth(), fontMetrics().height()}; }
+
+protected:
+    void wheelEvent(QWheelEvent* event) override { event->ignore(); }
 };
 
 // The picture icon (following the theme) over the attachment's shortened name.
@@ -93,21 +145,20 @@ ChatMessage::ChatMessage(ChatCubit& cubit, ChatMessageModel message, PictureSour
     if (message_.attachment)
         inside->addWidget(attachmentBody(), 0, Qt::AlignLeft);
     if (message_.text) {
-        text_ = new QLabel;
-        text_->setObjectName(QStringLiteral("chat_message_text"));
-        text_->setTextFormat(Qt::RichText);
-        text_->setWordWrap(true);
-        text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
-        text_->setOpenExternalLinks(false);
-        connect(text_, &QLabel::linkActivated, this,
-                [](const QString& link) { runDetached(LinkService::openLink(link), QStringLiteral("chat_message openLink")); });
-        onThemeChanged(text_, [label = text_, text = *message_.text] {
+        text_ = new MessageText;
+        connect(text_, &QTextBrowser::anchorClicked, this,
+                [](const QUrl& link) { runDetached(LinkService::openLink(link.toString()), QStringLiteral("chat_message openLink")); });
+        onThemeChanged(text_, [view = text_, text = *message_.text] {
             const TextStyle style = TextStyleApp::getTextStyle(TextNumberStyle::body, {});
-            label->setText(linkedMessageHtml(text, CurrentTheme::data().linkColor));
-            label->setFont(style.font());
-            QPalette palette = label->palette();
-            palette.setColor(QPalette::WindowText, CurrentTheme::data().hintColor);
-            label->setPalette(palette);
+            view->document()->setDefaultFont(style.font());
+            view->setFont(style.font());
+            QPalette palette = view->palette();
+            for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+                palette.setColor(group, QPalette::Text, CurrentTheme::data().hintColor);
+                palette.setColor(group, QPalette::Base, Qt::transparent);
+            }
+            view->setPalette(palette);
+            view->setHtml(linkedMessageHtml(text, CurrentTheme::data().linkColor));
         });
         inside->addWidget(text_);
     }

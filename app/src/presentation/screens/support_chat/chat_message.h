@@ -13,7 +13,8 @@
 // when it fails, the icon over the shortened name. A tap on a bubble with an attachment other
 // than the log file saves or opens it (ChatCubit::saveFile); other taps do nothing.
 // Text: selectable; only the web addresses are links (opened through LinkService), the rest is
-// plain text, whatever markup it holds.
+// plain text, whatever markup it holds. It wraps at word boundaries, and inside a word that is
+// wider than the row, so a bubble is never wider than its row.
 
 #include "data/models/chat_message_model.h"
 
@@ -24,7 +25,7 @@
 
 class ButtonMain;
 class ChatCubit;
-class QLabel;
+class QTextBrowser;
 
 class ChatMessage : public QWidget {
 public:
@@ -33,7 +34,7 @@ public:
 
     const ChatMessageModel& message() const { return message_; }
     QWidget* bubble() const { return bubble_; }
-    QLabel* textLabel() const { return text_; }
+    QTextBrowser* textView() const { return text_; }
     QList<ButtonMain*> actionButtons() const { return actions_; }
     ButtonMain* deleteButton() const { return delete_; }
     ButtonMain* retryButton() const { return retry_; }
@@ -51,7 +52,7 @@ private:
     ChatMessageModel message_;
     PictureSource pictures_;
     QWidget* bubble_ = nullptr;
-    QLabel* text_ = nullptr;
+    QTextBrowser* text_ = nullptr;
     QWidget* picture_ = nullptr;
     QList<ButtonMain*> actions_;
     ButtonMain* delete_ = nullptr;

@@ -31,6 +31,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The opaque cover over the list while the chat loads.
@@ -134,6 +136,11 @@ SupportChatScreen::SupportChatScreen(ChatCubit& cubit, std::shared_ptr<PopupHost
     QEasingCurve easeInOut(QEasingCurve::BezierSpline);
     easeInOut.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
     animation_->setEasingCurve(easeInOut);
+    // A list that grows while the scroll runs (a bar that shows narrows it) still ends at its end.
+    connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        if (animation_->state() == QAbstractAnimation::Running)
+            animation_->setEndValue(maximum);
+    });
     settle_.setSingleShot(true);
     connect(&settle_, &QTimer::timeout, this, [this] {
         settling_ = false;
@@ -200,7 +207,10 @@ void SupportChatScreen::scheduleScroll()
 void SupportChatScreen::scrollToEnd()
 {
     column_->activate();
-    scroll_->widget()->adjustSize();
+    // The list at the width it is shown at: its height depends on it once texts wrap.
+    QWidget* content = scroll_->widget();
+    const int width = scroll_->viewport()->width();
+    content->resize(width, std::max(scroll_->viewport()->height(), content->heightForWidth(width)));
     QScrollBar* bar = scroll_->verticalScrollBar();
     if (firstScroll_) {
         bar->setValue(bar->maximum());

@@ -10,9 +10,15 @@
 #include "presentation/common_widgets/text_input/text_editing_controller.h"
 #include "presentation/common_widgets/text_input/text_field_app.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -104,7 +110,61 @@ void TokenFieldBlock::buildBoxes()
                                       .horizontalMargin = 4});
         boxRow_->addWidget(box, 1);
         boxes_ << box;
+        if (auto* line = qobject_cast<QLineEdit*>(box->editor())) {
+            // A click (or a drag, a double click) places the caret where the pointer is: back to
+            // the end, so a typed digit lands last.
+            connect(line, &QLineEdit::cursorPositionChanged, line, [line](int, int now) {
+                if (now != line->text().size())
+                    line->end(false);
+            });
+            line->installEventFilter(this);
+        }
     }
+}
+
+bool TokenFieldBlock::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    int index = -1;
+    for (int i = 0; i < boxes_.size(); ++i)
+        if (boxes_.at(i)->editor() == watched)
+            index = i;
+    if (index < 0)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->matches(QKeySequence::Paste)) {
+        pasteDigits(index, QGuiApplication::clipboard()->text());
+        return true;
+    }
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    return enter && index == AuthCubit::kCodeLength - 1; // nothing on the last box
+}
+
+void TokenFieldBlock::pasteDigits(int index, const QString& text)
+{
+    QString digits = text;
+    digits.remove(QRegularExpression(QStringLiteral("\\s")));
+    if (digits.isEmpty() || !QRegularExpression(QStringLiteral("^[0-9]+$")).match(digits).hasMatch())
+        return;
+    const int last = AuthCubit::kCodeLength - 1;
+    const int count = std::min<int>(digits.size(), last - index + 1);
+    for (int k = 0; k < count; ++k)
+        cubit_.updateCodeDigit(digits.mid(k, 1), index + k);
+    const int filledTo = index + count - 1;
+    if (filledTo < last) {
+        focusBox(filledTo + 1);
+        return;
+    }
+    focusBox(last);
+    submitTyped();
+}
+
+void TokenFieldBlock::submitTyped()
+{
+    if (onSixthDigit_)
+        onSixthDigit_();
+    spawn([this] { return cubit_.submitVerification(); }, QStringLiteral("token_field_block submitVerification"));
 }
 
 void TokenFieldBlock::focusBox(int index)
@@ -124,9 +184,7 @@ void TokenFieldBlock::onBoxChanged(int index, const QString& text)
             focusBox(index + 1);
             return;
         }
-        if (onSixthDigit_)
-            onSixthDigit_();
-        spawn([this] { return cubit_.submitVerification(); }, QStringLiteral("token_field_block submitVerification"));
+        submitTyped();
         return;
     }
     if (index == 0)

@@ -7,6 +7,12 @@
 // erases the box before it and moves the focus there; in box 5 the focus stays; box 0 stays
 // empty. The boxes are rebuilt on the holder's new code controllers after every reset.
 //
+// The caret stays at the end of a box's text whatever a click or a focus change does, so the
+// digit typed is always the box's last character. Enter on the last box does nothing. Pasting
+// (the paste key) a run of digits into a box spreads it over that box and the ones after it
+// (the rest of a longer run is dropped), moves the focus on as typing does and submits once
+// the sixth box is filled; a pasted text that is not all digits changes nothing.
+//
 // A code taken from the clipboard (pasteCode) submits first and fills the boxes at once, so they
 // hold it when the holder reads them after its pause. onSixthDigit runs before the submit of a
 // typed sixth digit (the clipboard holder then notes a list of another length).
@@ -40,8 +46,13 @@ public:
     // "Resend Code (59)" while counting; the button at 0.
     static QString countdownText(const QString& resend, int seconds);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildBoxes();
+    void pasteDigits(int index, const QString& text);
+    void submitTyped();
     void onBoxChanged(int index, const QString& text);
     void render();
 
