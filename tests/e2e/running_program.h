@@ -174,6 +174,13 @@ inline QRect changedArea(const QImage& before, const QImage& after)
     return changed;
 }
 
+// A pixel of a scroll bar's thumb: a light, neutral grey (the thumb is drawn half see-through,
+// so on the dark page it shows as a mid grey, not as its own near-white).
+inline bool looksLikeThumb(QRgb pixel)
+{
+    return qGray(pixel) >= 100 && std::abs(qRed(pixel) - qGreen(pixel)) <= 12 && std::abs(qGreen(pixel) - qBlue(pixel)) <= 12;
+}
+
 // The middle of a scroll bar's thumb within strip of a picture: the longest run of light pixels
 // down one column of the strip, at least 20 high (the kit's thumb is a light bar; no glyph or icon
 // stroke is that tall); none when the strip shows no thumb.
@@ -184,7 +191,7 @@ inline std::optional<QPoint> scrollThumb(const QImage& picture, const QRect& str
     const QRect inside = strip & picture.rect();
     for (int x = inside.left(); x <= inside.right(); ++x)
         for (int y = inside.top(), run = 0; y <= inside.bottom(); ++y) {
-            run = sameColour(picture.pixel(x, y), 0xfdfdfd, 40) ? run + 1 : 0;
+            run = looksLikeThumb(picture.pixel(x, y)) ? run + 1 : 0;
             if (run > longest) {
                 longest = run;
                 thumb = QPoint(x, y - run / 2);

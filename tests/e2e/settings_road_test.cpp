@@ -32,7 +32,7 @@ TEST(SettingsRoad, EverySwitchFlippedShowsAndStoresItsValue)
     ASSERT_TRUE(vnc.waitUntilShows(480, 56, 0xfdfdfd)) << "the settings tab marked";
     // The ad blocker is off with the service's own resolver chosen: the DNS item shows its arrow.
     const QRect dnsArrow(320, 430, 30, 30);
-    ASSERT_TRUE(vnc.waitUntilShows(760, 537, 0xfdfdfd)) << "the Application startup switch";
+    ASSERT_TRUE(vnc.waitUntilShows(732, 538, 0xfdfdfd)) << "the Application startup switch's knob";
     const QImage rest = settledPicture(vnc);
     saveRoadPicture(rest, QStringLiteral("settings_switches_off"));
 
