@@ -353,21 +353,7 @@ TEST(KeyboardRoad, APurchaseFromThePlanPageByTheKeyboardAlone)
     ASSERT_NO_FATAL_FAILURE(placeStandinProgram(temp.program()));
     QJsonObject data = roadDemoData();
     // The free account has not accepted the terms yet.
-    QJsonObject profiles = data.value("profiles").toObject();
-    QJsonObject free = profiles.value("free").toObject();
-    QJsonArray freeRoutes = free.value("routes").toArray();
-    for (qsizetype i = 0; i < freeRoutes.size(); ++i) {
-        QJsonObject route = freeRoutes.at(i).toObject();
-        if (route.value("path") == QLatin1String("/subscription/*")) {
-            QJsonObject answer = route.value("json").toObject();
-            answer.insert("accepted_tos", false);
-            route.insert("json", answer);
-            freeRoutes.replace(i, route);
-        }
-    }
-    free.insert("routes", freeRoutes);
-    profiles.insert("free", free);
-    data.insert("profiles", profiles);
+    withFreeTermsNotAccepted(data);
     Child backend;
     ASSERT_NO_FATAL_FAILURE(startStandin(backend, temp, QStringLiteral("free"), data));
     const qint64 now = QDateTime::currentSecsSinceEpoch();

@@ -87,6 +87,26 @@ inline QJsonObject roadDemoData()
     return data;
 }
 
+// The demo data with the free account's subscription answer saying the terms are not accepted yet.
+inline void withFreeTermsNotAccepted(QJsonObject& data)
+{
+    QJsonObject profiles = data.value("profiles").toObject();
+    QJsonObject free = profiles.value("free").toObject();
+    QJsonArray freeRoutes = free.value("routes").toArray();
+    for (qsizetype i = 0; i < freeRoutes.size(); ++i) {
+        QJsonObject route = freeRoutes.at(i).toObject();
+        if (route.value("path") == QLatin1String("/subscription/*")) {
+            QJsonObject answer = route.value("json").toObject();
+            answer.insert("accepted_tos", false);
+            route.insert("json", answer);
+            freeRoutes.replace(i, route);
+        }
+    }
+    free.insert("routes", freeRoutes);
+    profiles.insert("free", free);
+    data.insert("profiles", profiles);
+}
+
 inline QString preferencesFolder(const TempFolders& temp) { return temp.prefs() + QStringLiteral("/data/Zanto/Zanto VPN"); }
 
 inline QJsonObject storedPreferences(const TempFolders& temp)
