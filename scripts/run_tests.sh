@@ -19,10 +19,12 @@ done
 "$root/scripts/setup.sh"
 export QT_QPA_PLATFORM=offscreen
 
+# The tests are built with the example configuration, whatever an earlier build in the same
+# folder chose (the build folder remembers the choice; an empty one goes back to the example).
 if [ "$sanitize" -eq 1 ]; then
   export ZANTO_BUILD_DIR=${ZANTO_BUILD_DIR:-$root/build-sanitize}
   flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-  "$root/scripts/build.sh" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+  "$root/scripts/build.sh" -DZANTO_BUILD_CONFIG= -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
   # Leak checking stays off: Qt's and the font machinery's process-lifetime allocations would
   # drown real reports, and object lifetimes are what this run is for.
@@ -32,7 +34,7 @@ if [ "$sanitize" -eq 1 ]; then
   symbolizer=$(command -v llvm-symbolizer-16 || command -v llvm-symbolizer || true)
   [ -z "$symbolizer" ] || export ASAN_SYMBOLIZER_PATH="$symbolizer"
 else
-  "$root/scripts/build.sh"
+  "$root/scripts/build.sh" -DZANTO_BUILD_CONFIG=
 fi
 
 cd "${ZANTO_BUILD_DIR:-$root/build}"

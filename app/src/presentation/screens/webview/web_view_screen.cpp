@@ -76,10 +76,11 @@ protected:
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier || !page_->isVisible())
             return false;
-        // Only while the keyboard is on this page (not on a popup above it).
-        QWidget* target = qobject_cast<QWidget*>(watched);
+        // Only while the keyboard is on this page (not on a popup above it), and once: when the
+        // key reaches the focused control. The same key then travels on into the web view's own
+        // objects, which are not looked at (some of them are not widgets, or no longer whole).
         QWidget* focus = QApplication::focusWidget();
-        if (!target || !(page_->isAncestorOf(target) || target == page_) || (focus && focus != page_ && !page_->isAncestorOf(focus)))
+        if (!focus || watched != focus || !(focus == page_ || page_->isAncestorOf(focus)))
             return false;
         if (event->type() == QEvent::ShortcutOverride) {
             event->accept(); // the key comes to us as a key press, whatever the page does with it
