@@ -364,9 +364,7 @@ TEST(KeyboardRoad, APurchaseFromThePlanPageByTheKeyboardAlone)
                             {"recommend_popup_shown_date", now},
                             {"stop_counting_gigabytes_popup_shown_date", now},
                             {"is_end_subscription_popup_shown", true}});
-    QProcessEnvironment env = programEnvironment(temp);
-    const QString asan = env.value("ASAN_OPTIONS");
-    env.insert("ASAN_OPTIONS", asan + (asan.isEmpty() ? "" : ":") + "new_delete_type_mismatch=0");
+    const QProcessEnvironment env = webViewProgramEnvironment(temp);
     Child client;
     VncClient vnc;
     ASSERT_NO_FATAL_FAILURE(startOnVnc(client, vnc, temp, env));

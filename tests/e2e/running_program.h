@@ -41,6 +41,17 @@ inline QProcessEnvironment programEnvironment(const TempFolders& temp)
     return env;
 }
 
+// The same for a program that opens the payment page: the browser engine's prebuilt library frees
+// some of its own objects with a differently sized delete, which AddressSanitizer would report as
+// the program's.
+inline QProcessEnvironment webViewProgramEnvironment(const TempFolders& temp)
+{
+    QProcessEnvironment env = programEnvironment(temp);
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), asan + (asan.isEmpty() ? "" : ":") + "new_delete_type_mismatch=0");
+    return env;
+}
+
 // The program and the libraries beside it, without its data/ folder and without what
 // scripts/run_client.sh and a run of the program leave beside the built program.
 inline void copyProgram(const QString& folder)
