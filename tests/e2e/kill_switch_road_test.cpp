@@ -6,24 +6,19 @@
 #include "running_program.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 
 #include <csignal>
 
 namespace {
 
-// Whether the connect button's session timer (its "00:00:01" line) has changed ticks times.
-bool sessionTimerTicked(VncClient& vnc, int ticks)
+// The connect button and the server list each take one press per 2 s, counted on the client's
+// clock from the moment it acted on the last press it took. `acted` runs from the moment the test
+// saw that press's effect, which comes after the client acted; the margin covers the clocks'
+// granularity. Pressing sooner would be dropped, as it is for a user.
+void waitOutThePressThrottle(const QElapsedTimer& acted)
 {
-    const QRect timer(160, 222, 90, 26);
-    QImage last = vnc.picture(timer);
-    int seen = 0;
-    return waitUntil([&] {
-        const QImage now = vnc.picture(timer);
-        if (!now.isNull() && now != last)
-            ++seen;
-        last = now;
-        return seen >= ticks;
-    }, 30000);
+    ASSERT_TRUE(waitUntil([&] { return acted.elapsed() > 2200; }, 10000));
 }
 
 } // namespace
@@ -48,10 +43,10 @@ TEST(KillSwitchRoad, AKilledCoreThenAConnectAndTwoServerSwitchesLeaveOneCoreOfTh
     // Connected, then the core is killed from outside.
     vnc.press(kReturn);
     ASSERT_TRUE(waitUntil([&] { return coreRuns(program).size() == 1; }, 30000)) << client.out.toStdString();
+    QElapsedTimer buttonActed;
+    buttonActed.start();
     ASSERT_TRUE(waitUntil(connected, 30000)) << client.out.toStdString();
     const qint64 killed = coreRuns(program).first().value("pid").toInteger();
-    // The connect button takes one press per 2 s: its session timer counts two seconds first.
-    ASSERT_TRUE(sessionTimerTicked(vnc, 2)) << "the session timer";
     qsizetype at = client.out.size();
     ::kill(pid_t(killed), SIGKILL);
     // The block cannot start without netsh: the error is shown (the server-error popup) and
@@ -77,15 +72,17 @@ TEST(KillSwitchRoad, AKilledCoreThenAConnectAndTwoServerSwitchesLeaveOneCoreOfTh
         {"switch to the Netherlands", QPoint(585, 545), QStringLiteral("nl-ams")},
     };
     qint64 previous = killed;
+    QElapsedTimer listActed;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
-        // The list, too, takes one pick per 2 s: the last switch's pause and a tick of the timer.
-        if (&step != &steps.front())
-            ASSERT_TRUE(sessionTimerTicked(vnc, 1)) << "the session timer";
+        QElapsedTimer& acted = &step == &steps.front() ? buttonActed : listActed;
+        if (acted.isValid())
+            ASSERT_NO_FATAL_FAILURE(waitOutThePressThrottle(acted));
         const int runs = int(coreRuns(program).size());
         const qsizetype asked = road.backend.out.size();
         vnc.click(step.click.x(), step.click.y());
         ASSERT_TRUE(waitUntil([&] { return coreRuns(program).size() == runs + 1; }, 30000)) << client.out.toStdString();
+        acted.start();
         const qint64 pid = coreRuns(program).last().value("pid").toInteger();
         if (!step.server.isEmpty())
             EXPECT_TRUE(road.backend.saysAfter(asked, "/" + step.server.toUtf8())) << road.backend.out.toStdString();

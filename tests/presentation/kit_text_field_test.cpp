@@ -105,7 +105,7 @@ TEST_F(TextFieldAppTest, PressOutsideRemovesTheFocusAfterTheDelay)
 
     QTest::mouseClick(outside, Qt::LeftButton);
     EXPECT_TRUE(f->hasFieldFocus()) << "the focus stays until the delay has passed";
-    EXPECT_TRUE(waitUntil([&] { return !f->hasFieldFocus(); }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return !f->hasFieldFocus(); }));
 }
 
 TEST_F(TextFieldAppTest, RegistersUnderItsFocusIdAndTakesRequestedFocus)

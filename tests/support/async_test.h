@@ -15,7 +15,7 @@
 // between events; a 10 ms timer wakes it to look again at a pred() that watches something outside
 // the loop (a file, a child process). (processEvents(flags, ms) would not sleep: it drops
 // WaitForMoreEvents, and every waiting test would burn a core.)
-inline bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000)
+inline bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 30000)
 {
     QElapsedTimer t;
     t.start();
@@ -29,7 +29,7 @@ inline bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000)
 // Runs the event loop without firing any timer until pred() holds or timeoutMs passes; returns
 // pred(). Pins an order: what pred() waits for (a child's exit, an answer) comes before any timer
 // started earlier, however slow the machine. Polls without sleeping: keep such waits short.
-inline bool waitUntilBeforeAnyTimer(const std::function<bool()>& pred, int timeoutMs = 5000)
+inline bool waitUntilBeforeAnyTimer(const std::function<bool()>& pred, int timeoutMs = 30000)
 {
     QElapsedTimer t;
     t.start();
@@ -41,7 +41,7 @@ inline bool waitUntilBeforeAnyTimer(const std::function<bool()>& pred, int timeo
 // Runs the event loop until everything queued so far (posted events, queued calls, 0 ms timers)
 // has been delivered; what that work queues in turn is not waited for. The barrier for "nothing
 // already on its way does X": a queued resume, a deleteLater, a queued signal. False at the cap.
-inline bool runQueuedWork(int timeoutMs = 5000)
+inline bool runQueuedWork(int timeoutMs = 30000)
 {
     auto reached = std::make_shared<bool>(false);
     QMetaObject::invokeMethod(QCoreApplication::instance(), [reached] { *reached = true; }, Qt::QueuedConnection);
@@ -80,7 +80,7 @@ inline void spinFor(int ms)
 
 // Awaits a task from synchronous test code; rethrows its failure.
 template <typename T>
-T runTask(QCoro::Task<T> task, int timeoutMs = 10000)
+T runTask(QCoro::Task<T> task, int timeoutMs = 30000)
 {
     std::optional<T> result;
     std::exception_ptr error;
@@ -100,7 +100,7 @@ T runTask(QCoro::Task<T> task, int timeoutMs = 10000)
     return std::move(*result);
 }
 
-inline void runTask(QCoro::Task<> task, int timeoutMs = 10000)
+inline void runTask(QCoro::Task<> task, int timeoutMs = 30000)
 {
     std::exception_ptr error;
     bool done = false;

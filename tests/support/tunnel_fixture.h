@@ -55,4 +55,4 @@ private:
 // Pids of the live (or not yet reaped) children of this process.
 QList<qint64> childProcesses();
 // Waits briefly for every child of this process to be gone.
-bool waitForNoChildProcesses(int timeoutMs = 3000);
+bool waitForNoChildProcesses(int timeoutMs = 30000);

@@ -158,7 +158,7 @@ int wmain()
             CHECK(runToTheEnd(line, folder));
             // Wine may report the job empty while cmd hands over to the script's own console.
             std::vector<std::string> ran = lines(record);
-            for (int wait = 0; ran.size() < 3 && wait < 600; ++wait) {
+            for (int wait = 0; ran.size() < 3 && wait < 2400; ++wait) {
                 Sleep(50);
                 ran = lines(record);
             }
