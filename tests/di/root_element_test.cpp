@@ -325,7 +325,7 @@ struct RealWindow : StandinWindowFixture {
     void TearDown() override
     {
         // The pages' requests end here, not in a later test after this one's log is gone.
-        waitUntil([&] { return answers->count >= backend.requests().size(); });
+        waitUntil([&] { return answers->count >= backend.requests().size(); }, 5000);
         StandinWindowFixture::TearDown();
         CurrentTheme::set(ThemeApp::items()[0]);
         CurrentLanguage::set(QLocale("en"));
@@ -346,8 +346,10 @@ struct RealWindow : StandinWindowFixture {
         QList<QRect> before = geometries();
         for (int round = 0; round < 20; ++round) {
             EXPECT_TRUE(waitUntil([] { return HttpClient::transfersRunning() == 0; }));
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            // The work settle() runs (an answer's texts) asks for layouts that must have run
+            // before the geometries are compared.
             settle();
+            EXPECT_TRUE(runLayoutRequests());
             QList<QRect> after = geometries();
             if (after == before)
                 return;
@@ -455,7 +457,7 @@ TEST_F(RealWindow, TheSpeedTestPaneScrollsToItsLastLineUncovered)
             resetSettingsPane();
             settle();
             // The pages' requests end before the window goes.
-            waitUntil([&] { return answers->count >= backend.requests().size(); });
+            waitUntil([&] { return answers->count >= backend.requests().size(); }, 5000);
             root.reset();
             settle();
         }
@@ -504,7 +506,7 @@ TEST_F(RealWindow, TheSignInPagesButtonsShowWithoutScrollingInTheWindow)
             root->router().go(QStringLiteral("/home"));
             settle();
             // The pages' requests end before the window goes.
-            waitUntil([&] { return answers->count >= backend.requests().size(); });
+            waitUntil([&] { return answers->count >= backend.requests().size(); }, 5000);
             root.reset();
             settle();
         }
@@ -542,7 +544,7 @@ TEST_F(RealWindow, ALanguageChangeFromTheSettingsKeepsTheHeaderTitlesWhole)
         EXPECT_EQ(tab->label()->height(), tab->label()->sizeHint().height()) << "one line";
     }
     EXPECT_FALSE(saveScreenshot(*root, "root_settings_language_switched_ru").isEmpty());
-    waitUntil([&] { return answers->count >= backend.requests().size(); });
+    waitUntil([&] { return answers->count >= backend.requests().size(); }, 5000);
 }
 
 // "/faq" shows the FAQ screen of the window's FAQ holder, not a stand-in page.

@@ -134,7 +134,7 @@ TEST_F(AccountScreenshots, ScreenshotsOfTheAccountPopups)
     shootPopup("unsubscription_failed", [&] { return new UnsubscriptionPopup(failing); }, [](QWidget* popup) {
         auto* confirmation = static_cast<UnsubscriptionPopup*>(popup);
         confirmation->confirm();
-        waitUntil([&] { return !confirmation->isBusy(); });
+        waitUntil([&] { return !confirmation->isBusy(); }, 5000);
     });
     shootPopup("account_exit", [] { return new AccountExitPopup(LogoutRoad::standard()); });
 }

@@ -293,7 +293,7 @@ TEST_F(DnsScreenTest, ScreenshotsDnsScreenAndPopups)
 
         auto* add = show(new AddDnsServerPopup(*cubit), {480, 440});
         QTest::mouseClick(add->addButton(), Qt::LeftButton);
-        waitUntil([&] { return !add->addButton()->isLoading(); });
+        waitUntil([&] { return !add->addButton()->isLoading(); }, 5000);
         EXPECT_FALSE(saveScreenshot(*window, "dns_add_popup_" + suffix).isEmpty());
 
         show(new RemoveDnsServerPopup(*cubit, cubit->state().customList.first()), {480, 320});

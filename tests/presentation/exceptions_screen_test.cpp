@@ -426,7 +426,7 @@ TEST_F(ExceptionsScreenTest, ScreenshotsExceptionsScreenAndPopups)
         backend.on("POST", "/app/routing/domains/dev", FakeAnswer::json(R"({"detail":"Invalid domain"})", 400));
         auto* add = show(new AddDomainExceptionPopup(*cubit), {800, 652}, 160);
         add->add();
-        waitUntil([&] { return !add->addButton()->isLoading(); });
+        waitUntil([&] { return !add->addButton()->isLoading(); }, 5000);
         EXPECT_FALSE(saveScreenshot(*window, "exceptions_add_domain_popup_" + suffix).isEmpty());
 
         // The services popup as the page opens it: a dialog in the window.

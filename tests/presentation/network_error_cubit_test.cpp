@@ -43,7 +43,7 @@ protected:
     void closePopup(NetworkErrorCubit& cubit)
     {
         host.close();
-        waitUntil([&] { return !cubit.state().isShowing; });
+        waitUntil([&] { return !cubit.state().isShowing; }, 5000);
     }
 
     // Starts a check without waiting for the popup to close.

@@ -122,10 +122,10 @@ TEST_F(QuestsScreenshotsTest, ScreenshotsOfTheQuestsScreenWheelPopupsAndAwardPag
         QuestsSpinner* spinner = rollScreen->wheel()->spinner();
         ASSERT_TRUE(spinner);
         spinner->spin();
-        waitUntil([&] { return clock.pendingSleeps() == 1; });
+        waitUntil([&] { return clock.pendingSleeps() == 1; }, 5000);
         runQueuedWork();
         clock.advanceMs(3000);
-        waitUntil([&] { return topPopup() != nullptr; });
+        waitUntil([&] { return topPopup() != nullptr; }, 5000);
         shoot("roll_error_popup", look);
         backend.on("GET", "/quests/*/roll", rolled);
     });

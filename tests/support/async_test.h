@@ -48,6 +48,31 @@ inline bool runQueuedWork(int timeoutMs = 30000)
     return waitUntil([&] { return *reached; }, timeoutMs);
 }
 
+// Delivers the posted layout requests, and those their layouts post in turn (a layout that
+// learns a new size asks its parent's layout again), until none is left: after it every layout
+// has taken the sizes its widgets ask for now. False if they keep asking.
+inline bool runLayoutRequests()
+{
+    struct Counter : QObject {
+        int seen = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::LayoutRequest)
+                ++seen;
+            return false;
+        }
+    } counter;
+    QCoreApplication::instance()->installEventFilter(&counter);
+    bool quiet = false;
+    for (int pass = 0; pass < 200 && !quiet; ++pass) {
+        counter.seen = 0;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        quiet = counter.seen == 0;
+    }
+    QCoreApplication::instance()->removeEventFilter(&counter);
+    return quiet;
+}
+
 // Runs the work queued so far (runQueuedWork), then deletes at once the objects whose deletion
 // is posted by then (deleteLater), which the event loop of a test body would not do: a page or
 // popup closed before it is gone after it.
