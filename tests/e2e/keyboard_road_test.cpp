@@ -295,6 +295,49 @@ TEST(KeyboardRoad, TheFrameHomeAndSettingsByTheKeyboardAlone)
     EXPECT_TRUE(client.process.waitForFinished(30000));
 }
 
+// A server picked from the keyboard: Return on its tile connects to it and moves it up to the
+// top block, with the focus on it; Tab then goes on to the row under it, not back to the top of
+// the window. A tile shows the keyboard focus by the theme's focus fill.
+TEST(KeyboardRoad, AServerPickedByTheKeyboardKeepsTheFocusAsTheListReorders)
+{
+    RoadOnHome road;
+    ASSERT_NO_FATAL_FAILURE(startOnHome(road));
+    Child& client = road.client;
+    VncClient& vnc = road.vnc;
+    constexpr QRgb focusFill = 0x2e3139;
+    constexpr QRgb germanFlag = 0xffce00;
+    // The tiles of the top block and the first row below it, 68 high and 16 apart; a point of
+    // each on its fill, clear of its flag and texts.
+    const QPoint topTile(446, 428 + 6);
+    const QPoint firstRow(446, 512 + 6);
+    ASSERT_TRUE(vnc.waitUntilShows(470, 552, germanFlag)) << "the Germany tile in the first row";
+
+    // From the connect button: Left to the quick-connect tile, Down twice to Germany.
+    vnc.press(kLeft);
+    vnc.press(kDown);
+    vnc.press(kDown);
+    ASSERT_TRUE(vnc.waitUntilShows(firstRow.x(), firstRow.y(), focusFill, 10000)) << "Germany holds the focus";
+    saveRoadPicture(settledPicture(vnc), QStringLiteral("keyboard_server_focused"));
+
+    vnc.press(kReturn);
+    ASSERT_TRUE(waitUntil([&] { return !coreRuns(road.temp.program()).isEmpty(); }, 30000)) << client.out.toStdString();
+    // Germany stands in the top block now, with the focus on it.
+    ASSERT_TRUE(vnc.waitUntilShows(470, 552 - 84, germanFlag)) << "Germany moved up";
+    const QImage picked = settledPicture(vnc);
+    saveRoadPicture(picked, QStringLiteral("keyboard_server_picked"));
+    EXPECT_TRUE(sameColour(picked.pixel(topTile), focusFill, 3)) << "the focus moved up with Germany";
+    EXPECT_FALSE(sameColour(picked.pixel(firstRow), focusFill, 3));
+
+    vnc.press(kTab);
+    ASSERT_TRUE(vnc.waitUntilShows(firstRow.x(), firstRow.y(), focusFill, 10000)) << "Tab goes on to the row under Germany";
+    const QImage next = settledPicture(vnc);
+    saveRoadPicture(next, QStringLiteral("keyboard_server_picked_tab"));
+    EXPECT_FALSE(sameColour(next.pixel(topTile), focusFill, 3));
+
+    client.process.terminate();
+    EXPECT_TRUE(client.process.waitForFinished(30000));
+}
+
 // The first run's sign-in page: the header row takes no input while it shows, so Tab never
 // reaches its tabs (nor Enter, which would leave the sign-in without its question).
 TEST(KeyboardRoad, OnTheSignInPageTheHeaderTabsAreNoStops)
@@ -384,17 +427,15 @@ TEST(KeyboardRoad, APurchaseFromThePlanPageByTheKeyboardAlone)
     const QImage plans = settledPicture(vnc);
     saveRoadPicture(plans, QStringLiteral("keyboard_plan_page"));
 
-    // BUY, then the terms' I AGREE, from the keyboard.
+    // BUY, then the terms' I AGREE, from the keyboard: the terms open on I AGREE, their one
+    // control.
     at = client.out.size();
     ASSERT_TRUE(tabUntilFocused(vnc, plans, QRect(30, 485, 340, 40), 40)) << "BUY takes the focus";
     vnc.press(kReturn);
     ASSERT_TRUE(client.saysAfter(at, "route push popup: /subscription -> /subscription")) << client.out.toStdString();
     ASSERT_TRUE(vnc.waitUntilShows(320, 379, accent)) << "the terms' I AGREE";
-    const QImage terms = settledPicture(vnc);
-    saveRoadPicture(terms, QStringLiteral("keyboard_terms"));
-    at = client.out.size();
-    ASSERT_TRUE(tabUntilFocused(vnc, terms, QRect(300, 365, 200, 30)));
     saveRoadPicture(settledPicture(vnc), QStringLiteral("keyboard_terms_agree"));
+    at = client.out.size();
     vnc.press(kReturn);
     ASSERT_TRUE(client.saysAfter(at, "route pop popup: /subscription -> /subscription\n")) << client.out.toStdString();
     ASSERT_TRUE(client.saysAfter(client.out.lastIndexOf("route pop popup"), "route push popup: /subscription -> /subscription")) << client.out.toStdString();
@@ -402,7 +443,6 @@ TEST(KeyboardRoad, APurchaseFromThePlanPageByTheKeyboardAlone)
     // The payment methods, as on the purchase road: "Foreign card", CONTINUE.
     ASSERT_TRUE(vnc.waitUntilShows(472, 321, 0x1a1f71));
     at = client.out.size();
-    vnc.press(kTab);
     vnc.press(kTab);
     vnc.press(kReturn);
     ASSERT_TRUE(client.saysAfter(at, "change_pay_subscription_popup selectService Foreign card")) << client.out.toStdString();
@@ -436,13 +476,11 @@ TEST(KeyboardRoad, APurchaseFromThePlanPageByTheKeyboardAlone)
     ASSERT_TRUE(client.saysAfter(at, "route pop: /subscription -> /webview")) << client.out.toStdString();
     ASSERT_TRUE(backend.saysAfter(0, "GET /payment/status/demo-1")) << backend.out.toStdString();
 
-    // The success popup; its CONTINUE by the keyboard goes home.
+    // The success popup opens on its CONTINUE, which Return presses: home.
     ASSERT_TRUE(client.saysAfter(beforePay, "route push popup: /subscription -> /subscription")) << client.out.toStdString();
     ASSERT_TRUE(vnc.waitUntilShows(280, 440, accent)) << "the success popup's CONTINUE";
-    const QImage success = settledPicture(vnc);
-    saveRoadPicture(success, QStringLiteral("keyboard_success_popup"));
+    saveRoadPicture(settledPicture(vnc), QStringLiteral("keyboard_success_popup"));
     at = client.out.size();
-    ASSERT_TRUE(tabUntilFocused(vnc, success, QRect(230, 420, 340, 40))) << "CONTINUE takes the focus";
     vnc.press(kReturn);
     ASSERT_TRUE(client.saysAfter(at, "route pop popup: /subscription -> /subscription")) << client.out.toStdString();
     EXPECT_TRUE(client.saysAfter(at, "-> /home")) << client.out.toStdString();
