@@ -310,7 +310,7 @@ TEST(KeyboardRoad, AServerPickedByTheKeyboardKeepsTheFocusAsTheListReorders)
     // each on its fill, clear of its flag and texts.
     const QPoint topTile(446, 428 + 6);
     const QPoint firstRow(446, 512 + 6);
-    ASSERT_TRUE(vnc.waitUntilShows(470, 552, germanFlag)) << "the Germany tile in the first row";
+    ASSERT_TRUE(vnc.waitUntilShows(455, 552, germanFlag)) << "the Germany tile in the first row";
 
     // From the connect button: Left to the quick-connect tile, Down twice to Germany.
     vnc.press(kLeft);
@@ -322,9 +322,10 @@ TEST(KeyboardRoad, AServerPickedByTheKeyboardKeepsTheFocusAsTheListReorders)
     vnc.press(kReturn);
     ASSERT_TRUE(waitUntil([&] { return !coreRuns(road.temp.program()).isEmpty(); }, 30000)) << client.out.toStdString();
     // Germany stands in the top block now, with the focus on it.
-    ASSERT_TRUE(vnc.waitUntilShows(470, 552 - 84, germanFlag)) << "Germany moved up";
+    const bool movedUp = vnc.waitUntilShows(455, 552 - 84, germanFlag);
     const QImage picked = settledPicture(vnc);
     saveRoadPicture(picked, QStringLiteral("keyboard_server_picked"));
+    ASSERT_TRUE(movedUp) << "Germany moved up";
     EXPECT_TRUE(sameColour(picked.pixel(topTile), focusFill, 3)) << "the focus moved up with Germany";
     EXPECT_FALSE(sameColour(picked.pixel(firstRow), focusFill, 3));
 
@@ -427,15 +428,18 @@ TEST(KeyboardRoad, APurchaseFromThePlanPageByTheKeyboardAlone)
     const QImage plans = settledPicture(vnc);
     saveRoadPicture(plans, QStringLiteral("keyboard_plan_page"));
 
-    // BUY, then the terms' I AGREE, from the keyboard: the terms open on I AGREE, their one
-    // control.
+    // BUY, then the terms' I AGREE, from the keyboard: the terms open on their first control, the
+    // close control, and Tab leads on to I AGREE.
     at = client.out.size();
     ASSERT_TRUE(tabUntilFocused(vnc, plans, QRect(30, 485, 340, 40), 40)) << "BUY takes the focus";
     vnc.press(kReturn);
     ASSERT_TRUE(client.saysAfter(at, "route push popup: /subscription -> /subscription")) << client.out.toStdString();
     ASSERT_TRUE(vnc.waitUntilShows(320, 379, accent)) << "the terms' I AGREE";
-    saveRoadPicture(settledPicture(vnc), QStringLiteral("keyboard_terms_agree"));
+    const QImage terms = settledPicture(vnc);
+    saveRoadPicture(terms, QStringLiteral("keyboard_terms"));
     at = client.out.size();
+    ASSERT_TRUE(tabUntilFocused(vnc, terms, QRect(300, 365, 200, 30), 1)) << "one Tab from the close control";
+    saveRoadPicture(settledPicture(vnc), QStringLiteral("keyboard_terms_agree"));
     vnc.press(kReturn);
     ASSERT_TRUE(client.saysAfter(at, "route pop popup: /subscription -> /subscription\n")) << client.out.toStdString();
     ASSERT_TRUE(client.saysAfter(client.out.lastIndexOf("route pop popup"), "route push popup: /subscription -> /subscription")) << client.out.toStdString();
@@ -476,9 +480,9 @@ TEST(KeyboardRoad, APurchaseFromThePlanPageByTheKeyboardAlone)
     ASSERT_TRUE(client.saysAfter(at, "route pop: /subscription -> /webview")) << client.out.toStdString();
     ASSERT_TRUE(backend.saysAfter(0, "GET /payment/status/demo-1")) << backend.out.toStdString();
 
-    // The success popup opens on its CONTINUE, which Return presses: home.
+    // The success popup opens on its one control, CONTINUE (its push is logged once it holds the
+    // focus), which Return presses: home.
     ASSERT_TRUE(client.saysAfter(beforePay, "route push popup: /subscription -> /subscription")) << client.out.toStdString();
-    ASSERT_TRUE(vnc.waitUntilShows(280, 440, accent)) << "the success popup's CONTINUE";
     saveRoadPicture(settledPicture(vnc), QStringLiteral("keyboard_success_popup"));
     at = client.out.size();
     vnc.press(kReturn);
