@@ -154,7 +154,8 @@ TEST(PurchaseRoad, FromThePlanThroughThePaymentPageToTheSuccessPopupAndTheReload
     for (const QString& reload : {"GET /subscription/" + kAccount + "?platform=windows", "GET /used-data/" + kAccount + "?wl=0",
                                   "GET /used-data/" + kAccount + "?wl=1", "GET /subaccount/" + kAccount})
         EXPECT_TRUE(backend.saysAfter(paid, reload.toUtf8())) << reload.toStdString() << "\n" << backend.out.toStdString();
-    ASSERT_TRUE(vnc.waitUntilShows(280, 440, accent)) << "the success popup's CONTINUE";
+    // The popup drawn (it opens with the focus on CONTINUE, which changes its look).
+    settledPicture(vnc);
     const qsizetype beforeContinue = client.out.size();
     ASSERT_TRUE(step(398, 440, "route pop popup: /subscription -> /subscription")) << client.out.toStdString();
     EXPECT_TRUE(client.saysAfter(beforeContinue, "-> /home")) << client.out.toStdString();
