@@ -339,6 +339,60 @@ TEST(KeyboardRoad, AServerPickedByTheKeyboardKeepsTheFocusAsTheListReorders)
     EXPECT_TRUE(client.process.waitForFinished(30000));
 }
 
+// A popup closed gives the focus back to the control that opened it: Return on the settings
+// best-configuration tile opens the check, which opens on its first control, CANCEL; Return on it
+// closes the check, and the tile (drawn anew for the cancelled check) holds the focus again.
+TEST(KeyboardRoad, AClosedPopupGivesTheFocusBackToTheControlThatOpenedIt)
+{
+    RoadOnHome road;
+    ASSERT_NO_FATAL_FAILURE(startOnHome(road));
+    Child& client = road.client;
+    VncClient& vnc = road.vnc;
+    qsizetype at = client.out.size();
+    vnc.click(515, 77);
+    ASSERT_TRUE(client.saysAfter(at, "route replace: /home -> /settings")) << client.out.toStdString();
+    ASSERT_TRUE(vnc.waitUntilShows(480, 56, 0xfdfdfd)) << "the settings tab marked";
+    const QRect leftColumn(0, 130, 375, 522);
+    const QRect checkRow(23, 315, 340, 105); // the best-configuration tile, under the kill switch
+    const auto focusInCheckRow = [&](const QImage& picture) {
+        const auto [top, bottom] = focusBand(picture, leftColumn);
+        return bottom - top >= 20 && checkRow.contains(QRect(checkRow.x(), top, 1, bottom - top + 1));
+    };
+    // Tab into the page (its first item, the kill switch), Down to the tile.
+    QImage before = settledPicture(vnc);
+    bool entered = false;
+    for (int presses = 0; presses < 30 && !entered; ++presses) {
+        vnc.press(kTab);
+        const QImage shown = settledPicture(vnc);
+        entered = !(changedArea(before, shown) & leftColumn).isEmpty();
+        before = shown;
+    }
+    ASSERT_TRUE(entered);
+    // Down, once the tile is there (it comes with the test configurations).
+    ASSERT_TRUE(waitUntil([&] {
+        const QImage shown = settledPicture(vnc);
+        if (focusInCheckRow(shown))
+            return true;
+        if (const auto [top, bottom] = focusBand(shown, leftColumn); bottom - top >= 20 && top < checkRow.top())
+            vnc.press(kDown);
+        return false;
+    }, 30000)) << "the tile holds the focus";
+
+    at = client.out.size();
+    vnc.press(kReturn);
+    ASSERT_TRUE(client.saysAfter(at, "route push popup: /settings -> /settings")) << client.out.toStdString();
+    saveRoadPicture(settledPicture(vnc), QStringLiteral("keyboard_config_check_popup"));
+    at = client.out.size();
+    vnc.press(kReturn);
+    ASSERT_TRUE(client.saysAfter(at, "route pop popup: /settings -> /settings")) << client.out.toStdString();
+    const QImage closed = settledPicture(vnc);
+    saveRoadPicture(closed, QStringLiteral("keyboard_config_check_closed"));
+    EXPECT_TRUE(focusInCheckRow(closed)) << "the focus is back on the tile";
+
+    client.process.terminate();
+    EXPECT_TRUE(client.process.waitForFinished(30000));
+}
+
 // The first run's sign-in page: the header row takes no input while it shows, so Tab never
 // reaches its tabs (nor Enter, which would leave the sign-in without its question).
 TEST(KeyboardRoad, OnTheSignInPageTheHeaderTabsAreNoStops)
