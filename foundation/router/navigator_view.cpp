@@ -1,5 +1,6 @@
 #include "foundation/router/navigator_view.h"
 
+#include "foundation/router/focus_return.h"
 #include "foundation/router/router.h"
 
 #include <QApplication>
@@ -46,12 +47,19 @@ bool NavigatorView::focusNextPrevChild(bool next)
     QWidget* top = router_ ? router_->topWidget() : nullptr;
     if (!top)
         return QWidget::focusNextPrevChild(next);
-    QWidget* from = QApplication::focusWidget();
+    QWidget* from = window()->focusWidget();
+    // Qt hands the focus on from a control that is being hidden or disabled (its pane or row
+    // replaced, its page left): that is no step of the user's, and the next control would show a
+    // focus they never gave it.
+    if (from && from != this && isAncestorOf(from) && (!from->isVisible() || !from->isEnabled())) {
+        FocusReturn::park(FocusReturn::parkingFor(from, this), from);
+        return true;
+    }
     if (!from || !top->isAncestorOf(from))
         from = top;
     for (QWidget* w = next ? from->nextInFocusChain() : from->previousInFocusChain(); w && w != from;
          w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
-        if (w != top && top->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(top) && !w->focusProxy()) {
+        if (FocusReturn::isStop(w, top)) {
             w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }

@@ -1,5 +1,6 @@
 #include "foundation/router/router.h"
 
+#include "foundation/router/focus_return.h"
 #include "foundation/router/navigation_shell.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/navigator_view.h"
@@ -34,6 +35,8 @@ struct Router::Page {
     QPointer<QWidget> widget;
     std::shared_ptr<Pending> pending;
     int returnBranch = -1; // pushed from another branch: popping it shows that branch again
+    // Pushed or opened: the control that had the keyboard focus then, which gets it back at the pop.
+    FocusMark opener;
 };
 
 struct Router::Branch {
@@ -51,8 +54,6 @@ struct Router::Entry {
     std::vector<Branch> branches;
     QPointer<QStackedWidget> branchesView;
     QPointer<NavigationShell> shell;
-    // popup: the widget that had the keyboard focus when it opened, which gets it back at the pop
-    QPointer<QWidget> focusBefore;
 };
 
 QWidget* NavigatorKey::currentContext() const { return router_ ? router_->view() : nullptr; }
@@ -309,6 +310,7 @@ QCoro::Task<QVariant> Router::push(QString location, QVariant extra)
         co_return QVariant();
     const QString previous = this->location();
     const RouteMatch m = resolve(location, extra);
+    const FocusMark opener = focusMark();
     auto pending = std::make_shared<Pending>();
     if (m.kind == RouteMatch::Kind::branch) {
         Entry* shell = shellEntry();
@@ -321,6 +323,7 @@ QCoro::Task<QVariant> Router::push(QString location, QVariant extra)
         Branch& b = shell->branches[static_cast<size_t>(m.branchIndex)];
         Page p = buildPage(m, b.stack);
         p.pending = pending;
+        p.opener = opener;
         if (from != m.branchIndex)
             p.returnBranch = from;
         b.stack->addWidget(p.widget);
@@ -328,6 +331,7 @@ QCoro::Task<QVariant> Router::push(QString location, QVariant extra)
     } else {
         auto e = buildRootPage(m);
         e->page.pending = pending;
+        e->page.opener = opener;
         root_.push_back(std::move(e));
     }
     sync();
@@ -344,7 +348,7 @@ QCoro::Task<QVariant> Router::open(PopupRequest request)
     const QString previous = location();
     auto e = std::make_unique<Entry>();
     e->kind = Entry::Kind::popup;
-    e->focusBefore = QApplication::focusWidget();
+    e->page.opener = focusMark();
     e->page.state.location = previous;
     if (request.isFullScreen) {
         request.content->setParent(view_);
@@ -366,9 +370,10 @@ QCoro::Task<QVariant> Router::open(PopupRequest request)
     QWidget* shown = e->page.widget;
     root_.push_back(std::move(e));
     sync();
-    shown->setFocus(Qt::PopupFocusReason);
-    if (QWidget* w = shown->nextInFocusChain(); w && shown->isAncestorOf(w))
-        w->setFocus(Qt::PopupFocusReason);
+    // The popup opens on its first control; one without a control holds the focus itself (so
+    // Escape reaches it).
+    if (!FocusReturn::focusFirstStop(shown))
+        FocusReturn::giveFocus(shown);
     notify(NavigationAction::push, previous, previous, true);
     if (request.isFullScreen)
         co_return QVariant();
@@ -403,7 +408,7 @@ bool Router::pop(const QVariant& result)
     const QString previous = location();
     Entry& top = *root_.back();
     const bool isPopup = top.kind == Entry::Kind::popup;
-    QPointer<QWidget> focusBack;
+    FocusMark opener;
     if (top.kind == Entry::Kind::shell && canPopBranch(top)) {
         Branch& b = top.branches[static_cast<size_t>(top.current)];
         Page page = std::move(b.pages.back());
@@ -413,6 +418,7 @@ bool Router::pop(const QVariant& result)
         ensureBranchPage(top, top.current);
         if (page.pending)
             page.pending->complete(result);
+        opener = page.opener;
         discardPage(page);
     } else {
         auto e = std::move(root_.back());
@@ -422,14 +428,59 @@ bool Router::pop(const QVariant& result)
                            : e->page;
         if (closed.pending)
             closed.pending->complete(result);
-        focusBack = e->kind == Entry::Kind::popup ? e->focusBefore : nullptr;
+        opener = closed.opener;
         discardEntry(*e);
     }
     sync();
-    // A keyboard user goes on where the popup found them.
-    if (focusBack && focusBack->isVisible())
-        focusBack->setFocus(Qt::PopupFocusReason);
+    handFocusBack(opener);
     notify(NavigationAction::pop, previous, location(), isPopup);
+    return true;
+}
+
+FocusMark Router::focusMark() const
+{
+    QWidget* focus = view_ ? view_->window()->focusWidget() : nullptr;
+    if (!focus || (focus != view_ && !view_->isAncestorOf(focus)))
+        return {};
+    const FocusMark mark = FocusMark::of(focus);
+    // The navigator itself is no control: only the id its parked focus waits for counts.
+    return focus == view_ ? FocusMark{nullptr, mark.id} : mark;
+}
+
+QWidget* Router::pageWidget() const
+{
+    if (root_.empty())
+        return nullptr;
+    const Entry& top = *root_.back();
+    if (top.kind == Entry::Kind::shell) {
+        const Branch& b = top.branches[static_cast<size_t>(top.current)];
+        if (!b.pages.empty() && b.pages.back().widget)
+            return b.pages.back().widget;
+    }
+    return top.page.widget;
+}
+
+void Router::handFocusBack(const FocusMark& opener)
+{
+    QWidget* top = topWidget();
+    if (!top)
+        return;
+    QWidget* focus = view_->window()->focusWidget();
+    // The closed entry may have handed the focus on already (a pop from a focus request).
+    if (focus && focus != view_ && top->isAncestorOf(focus) && focus->isVisible())
+        return;
+    if (!FocusReturn::handBack(opener, top, pageWidget()))
+        FocusReturn::park(view_, nullptr);
+}
+
+bool Router::holdFocusFor(QWidget* control)
+{
+    if (!view_ || !control || root_.size() < 2 || !view_->isAncestorOf(control))
+        return false;
+    Entry& top = *root_.back();
+    if (!top.page.widget || top.page.widget == control || top.page.widget->isAncestorOf(control))
+        return false;
+    top.page.opener = FocusMark::of(control);
     return true;
 }
 

@@ -16,9 +16,17 @@
 //   open(request)            a popup: an in-window dialog awaitable until closed, or, when
 //                            full screen, a page (open() then completes at once)
 //
+// The keyboard focus: a popup opens on its first control (FocusReturn::focusFirstStop); at a pop
+// the control that had the focus when the popup or page opened gets it back (else the control
+// made anew with its focus id, else the first control of the page shown); Tab stays within the
+// top entry; a control that is hidden or disabled while it holds the focus parks it on the
+// navigator, where no control shows it, until the control made anew with the same focus id is
+// shown (FocusReturn::park).
+//
 // Navigation needs the view (createView()); before it exists, go() and push() do nothing and
 // push()/open() complete at once with an invalid result.
 
+#include "foundation/router/focus_return.h"
 #include "foundation/router/popup_host.h"
 #include "foundation/router/route_config.h"
 #include "foundation/router/route_table.h"
@@ -64,6 +72,11 @@ public:
     // the stack is empty. Tab and Backtab move the keyboard focus only within it.
     QWidget* topWidget() const;
 
+    // The top entry is a popup or a page above others and control stands beneath it: control
+    // becomes the one that gets the keyboard focus when the top entry closes, instead of taking
+    // it now from under the entry. Whether it was held.
+    bool holdFocusFor(QWidget* control);
+
     // The shell, when it is on the stack.
     NavigationShell* shell() const;
     int currentBranch() const;
@@ -83,6 +96,13 @@ private:
     friend class NavigatorView;
 
     RouteMatch resolve(const QString& location, const QVariant& extra) const;
+    // The control that holds the keyboard focus, as a mark (none when the focus is parked).
+    FocusMark focusMark() const;
+    // The page shown in the top entry (the shell's current page, not its frame).
+    QWidget* pageWidget() const;
+    // After a pop: the focus goes back to opener, else to the control made anew with its focus
+    // id, else to the first control of the page shown; with none, it parks on the navigator.
+    void handFocusBack(const FocusMark& opener);
     Page buildPage(const RouteMatch& m, QWidget* parent);
     std::unique_ptr<Entry> buildShell(const RouteMatch& m);
     std::unique_ptr<Entry> buildRootPage(const RouteMatch& m);

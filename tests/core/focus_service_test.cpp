@@ -1,5 +1,8 @@
 #include "core/config/focus/focus_service.h"
 #include "core/config/focus/focusable.h"
+#include "foundation/core/async.h"
+#include "foundation/router/navigator_key.h"
+#include "foundation/router/router.h"
 
 #include "async_test.h"
 
@@ -239,6 +242,54 @@ TEST_F(FocusServiceTest, TheFocusPassedOnFromAHiddenControlRunsNoFocusAction)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_TRUE(next->hasFocus());
     EXPECT_EQ(focused, 1) << "the user's own Tab still runs it";
+}
+
+// A focus request for a control beneath a popup leaves the popup its focus: the control gets the
+// focus when the popup closes. A focus handed back runs no focus action; the user's own step
+// still does.
+TEST_F(FocusServiceTest, AControlBeneathAPopupGetsTheFocusWhenThePopupCloses)
+{
+    int focusActions = 0;
+    QWidget* page = nullptr;
+    RouterConfig config;
+    config.initialLocation = "/";
+    config.routes = {PageRoute{"/", [&](const RouteState&) {
+        page = new QWidget;
+        new QVBoxLayout(page);
+        return page;
+    }}};
+    Router router(std::move(config), &NavigatorKey::root());
+    window()->layout()->addWidget(router.createView());
+    ASSERT_TRUE(page);
+    const auto add = [&](const QString& id, Focusable::Params params) {
+        auto* button = new QPushButton(id);
+        button->setFocusPolicy(Qt::TabFocus);
+        params.id = id;
+        new Focusable(button, std::move(params));
+        page->layout()->addWidget(button);
+        return button;
+    };
+    QPushButton* first = add("page_first", {});
+    QPushButton* target = add("page_target", {.onFocus = [&] { ++focusActions; }});
+    showAndSettle();
+
+    auto* content = new QWidget;
+    auto* popupButton = new QPushButton("ok", content);
+    (new QVBoxLayout(content))->addWidget(popupButton);
+    runDetached(router.open(PopupRequest{.content = content}));
+    ASSERT_TRUE(popupButton->hasFocus()) << "the popup opens on its control";
+
+    FocusService::requestFocus("page_target");
+    EXPECT_TRUE(popupButton->hasFocus()) << "not taken from under the popup";
+    ASSERT_TRUE(router.pop());
+    EXPECT_TRUE(target->hasFocus());
+    EXPECT_EQ(focusActions, 0) << "a focus handed back is no step of the user's";
+
+    FocusService::requestFocus("page_first");
+    FocusService::requestFocus("page_target");
+    EXPECT_TRUE(target->hasFocus());
+    EXPECT_EQ(focusActions, 1);
+    EXPECT_TRUE(first);
 }
 
 } // namespace

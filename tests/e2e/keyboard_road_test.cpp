@@ -295,6 +295,104 @@ TEST(KeyboardRoad, TheFrameHomeAndSettingsByTheKeyboardAlone)
     EXPECT_TRUE(client.process.waitForFinished(30000));
 }
 
+// A server picked from the keyboard: Return on its tile connects to it and moves it up to the
+// top block, with the focus on it; Tab then goes on to the row under it, not back to the top of
+// the window. A tile shows the keyboard focus by the theme's focus fill.
+TEST(KeyboardRoad, AServerPickedByTheKeyboardKeepsTheFocusAsTheListReorders)
+{
+    RoadOnHome road;
+    ASSERT_NO_FATAL_FAILURE(startOnHome(road));
+    Child& client = road.client;
+    VncClient& vnc = road.vnc;
+    constexpr QRgb focusFill = 0x2e3139;
+    constexpr QRgb germanFlag = 0xffce00;
+    // The tiles of the top block and the first row below it, 68 high and 16 apart; a point of
+    // each on its fill, clear of its flag and texts.
+    const QPoint topTile(446, 428 + 6);
+    const QPoint firstRow(446, 512 + 6);
+    ASSERT_TRUE(vnc.waitUntilShows(455, 552, germanFlag)) << "the Germany tile in the first row";
+
+    // From the connect button: Left to the quick-connect tile, Down twice to Germany.
+    vnc.press(kLeft);
+    vnc.press(kDown);
+    vnc.press(kDown);
+    ASSERT_TRUE(vnc.waitUntilShows(firstRow.x(), firstRow.y(), focusFill, 10000)) << "Germany holds the focus";
+    saveRoadPicture(settledPicture(vnc), QStringLiteral("keyboard_server_focused"));
+
+    vnc.press(kReturn);
+    ASSERT_TRUE(waitUntil([&] { return !coreRuns(road.temp.program()).isEmpty(); }, 30000)) << client.out.toStdString();
+    // Germany stands in the top block now, with the focus on it.
+    const bool movedUp = vnc.waitUntilShows(455, 552 - 84, germanFlag);
+    const QImage picked = settledPicture(vnc);
+    saveRoadPicture(picked, QStringLiteral("keyboard_server_picked"));
+    ASSERT_TRUE(movedUp) << "Germany moved up";
+    EXPECT_TRUE(sameColour(picked.pixel(topTile), focusFill, 3)) << "the focus moved up with Germany";
+    EXPECT_FALSE(sameColour(picked.pixel(firstRow), focusFill, 3));
+
+    vnc.press(kTab);
+    ASSERT_TRUE(vnc.waitUntilShows(firstRow.x(), firstRow.y(), focusFill, 10000)) << "Tab goes on to the row under Germany";
+    const QImage next = settledPicture(vnc);
+    saveRoadPicture(next, QStringLiteral("keyboard_server_picked_tab"));
+    EXPECT_FALSE(sameColour(next.pixel(topTile), focusFill, 3));
+
+    client.process.terminate();
+    EXPECT_TRUE(client.process.waitForFinished(30000));
+}
+
+// A popup closed gives the focus back to the control that opened it: Return on the settings
+// best-configuration tile opens the check, which opens on its first control, CANCEL; Return on it
+// closes the check, and the tile (drawn anew for the cancelled check) holds the focus again.
+TEST(KeyboardRoad, AClosedPopupGivesTheFocusBackToTheControlThatOpenedIt)
+{
+    RoadOnHome road;
+    ASSERT_NO_FATAL_FAILURE(startOnHome(road));
+    Child& client = road.client;
+    VncClient& vnc = road.vnc;
+    qsizetype at = client.out.size();
+    vnc.click(515, 77);
+    ASSERT_TRUE(client.saysAfter(at, "route replace: /home -> /settings")) << client.out.toStdString();
+    ASSERT_TRUE(vnc.waitUntilShows(480, 56, 0xfdfdfd)) << "the settings tab marked";
+    const QRect leftColumn(0, 130, 375, 522);
+    const QRect checkRow(23, 315, 340, 105); // the best-configuration tile, under the kill switch
+    const auto focusInCheckRow = [&](const QImage& picture) {
+        const auto [top, bottom] = focusBand(picture, leftColumn);
+        return bottom - top >= 20 && checkRow.contains(QRect(checkRow.x(), top, 1, bottom - top + 1));
+    };
+    // Tab into the page (its first item, the kill switch), Down to the tile.
+    QImage before = settledPicture(vnc);
+    bool entered = false;
+    for (int presses = 0; presses < 30 && !entered; ++presses) {
+        vnc.press(kTab);
+        const QImage shown = settledPicture(vnc);
+        entered = !(changedArea(before, shown) & leftColumn).isEmpty();
+        before = shown;
+    }
+    ASSERT_TRUE(entered);
+    // Down, once the tile is there (it comes with the test configurations).
+    ASSERT_TRUE(waitUntil([&] {
+        const QImage shown = settledPicture(vnc);
+        if (focusInCheckRow(shown))
+            return true;
+        if (const auto [top, bottom] = focusBand(shown, leftColumn); bottom - top >= 20 && top < checkRow.top())
+            vnc.press(kDown);
+        return false;
+    }, 30000)) << "the tile holds the focus";
+
+    at = client.out.size();
+    vnc.press(kReturn);
+    ASSERT_TRUE(client.saysAfter(at, "route push popup: /settings -> /settings")) << client.out.toStdString();
+    saveRoadPicture(settledPicture(vnc), QStringLiteral("keyboard_config_check_popup"));
+    at = client.out.size();
+    vnc.press(kReturn);
+    ASSERT_TRUE(client.saysAfter(at, "route pop popup: /settings -> /settings")) << client.out.toStdString();
+    const QImage closed = settledPicture(vnc);
+    saveRoadPicture(closed, QStringLiteral("keyboard_config_check_closed"));
+    EXPECT_TRUE(focusInCheckRow(closed)) << "the focus is back on the tile";
+
+    client.process.terminate();
+    EXPECT_TRUE(client.process.waitForFinished(30000));
+}
+
 // The first run's sign-in page: the header row takes no input while it shows, so Tab never
 // reaches its tabs (nor Enter, which would leave the sign-in without its question).
 TEST(KeyboardRoad, OnTheSignInPageTheHeaderTabsAreNoStops)
@@ -384,7 +482,8 @@ TEST(KeyboardRoad, APurchaseFromThePlanPageByTheKeyboardAlone)
     const QImage plans = settledPicture(vnc);
     saveRoadPicture(plans, QStringLiteral("keyboard_plan_page"));
 
-    // BUY, then the terms' I AGREE, from the keyboard.
+    // BUY, then the terms' I AGREE, from the keyboard: the terms open on their first control, the
+    // close control, and Tab leads on to I AGREE.
     at = client.out.size();
     ASSERT_TRUE(tabUntilFocused(vnc, plans, QRect(30, 485, 340, 40), 40)) << "BUY takes the focus";
     vnc.press(kReturn);
@@ -393,7 +492,7 @@ TEST(KeyboardRoad, APurchaseFromThePlanPageByTheKeyboardAlone)
     const QImage terms = settledPicture(vnc);
     saveRoadPicture(terms, QStringLiteral("keyboard_terms"));
     at = client.out.size();
-    ASSERT_TRUE(tabUntilFocused(vnc, terms, QRect(300, 365, 200, 30)));
+    ASSERT_TRUE(tabUntilFocused(vnc, terms, QRect(300, 365, 200, 30), 1)) << "one Tab from the close control";
     saveRoadPicture(settledPicture(vnc), QStringLiteral("keyboard_terms_agree"));
     vnc.press(kReturn);
     ASSERT_TRUE(client.saysAfter(at, "route pop popup: /subscription -> /subscription\n")) << client.out.toStdString();
@@ -402,7 +501,6 @@ TEST(KeyboardRoad, APurchaseFromThePlanPageByTheKeyboardAlone)
     // The payment methods, as on the purchase road: "Foreign card", CONTINUE.
     ASSERT_TRUE(vnc.waitUntilShows(472, 321, 0x1a1f71));
     at = client.out.size();
-    vnc.press(kTab);
     vnc.press(kTab);
     vnc.press(kReturn);
     ASSERT_TRUE(client.saysAfter(at, "change_pay_subscription_popup selectService Foreign card")) << client.out.toStdString();
@@ -436,13 +534,11 @@ TEST(KeyboardRoad, APurchaseFromThePlanPageByTheKeyboardAlone)
     ASSERT_TRUE(client.saysAfter(at, "route pop: /subscription -> /webview")) << client.out.toStdString();
     ASSERT_TRUE(backend.saysAfter(0, "GET /payment/status/demo-1")) << backend.out.toStdString();
 
-    // The success popup; its CONTINUE by the keyboard goes home.
+    // The success popup opens on its one control, CONTINUE (its push is logged once it holds the
+    // focus), which Return presses: home.
     ASSERT_TRUE(client.saysAfter(beforePay, "route push popup: /subscription -> /subscription")) << client.out.toStdString();
-    ASSERT_TRUE(vnc.waitUntilShows(280, 440, accent)) << "the success popup's CONTINUE";
-    const QImage success = settledPicture(vnc);
-    saveRoadPicture(success, QStringLiteral("keyboard_success_popup"));
+    saveRoadPicture(settledPicture(vnc), QStringLiteral("keyboard_success_popup"));
     at = client.out.size();
-    ASSERT_TRUE(tabUntilFocused(vnc, success, QRect(230, 420, 340, 40))) << "CONTINUE takes the focus";
     vnc.press(kReturn);
     ASSERT_TRUE(client.saysAfter(at, "route pop popup: /subscription -> /subscription")) << client.out.toStdString();
     EXPECT_TRUE(client.saysAfter(at, "-> /home")) << client.out.toStdString();

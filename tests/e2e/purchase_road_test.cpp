@@ -109,12 +109,11 @@ TEST(PurchaseRoad, FromThePlanThroughThePaymentPageToTheSuccessPopupAndTheReload
     EXPECT_TRUE(backend.saysAfter(beforeAgree, "POST /accept-tos/" + kAccount.toUtf8())) << backend.out.toStdString();
     EXPECT_FALSE(runsBrowserEngine(pid)) << "the browser engine starts with the payment page, not before";
 
-    // From the keyboard, which the popup holds: Tab past its close control to "Foreign card" (its
-    // VISA logo shown), Return; Tab past "Cryptocurrency" to CONTINUE, Return: the link request,
-    // then the payment page in the web view.
+    // From the keyboard, which the popup holds on its first control, its close control: Tab to
+    // "Foreign card" (its VISA logo shown), Return; Tab past "Cryptocurrency" to CONTINUE,
+    // Return: the link request, then the payment page in the web view.
     ASSERT_TRUE(vnc.waitUntilShows(472, 321, 0x1a1f71));
     qsizetype at = client.out.size();
-    vnc.press(kTab);
     vnc.press(kTab);
     vnc.press(kReturn);
     ASSERT_TRUE(client.saysAfter(at, "change_pay_subscription_popup selectService Foreign card")) << client.out.toStdString();
@@ -155,7 +154,8 @@ TEST(PurchaseRoad, FromThePlanThroughThePaymentPageToTheSuccessPopupAndTheReload
     for (const QString& reload : {"GET /subscription/" + kAccount + "?platform=windows", "GET /used-data/" + kAccount + "?wl=0",
                                   "GET /used-data/" + kAccount + "?wl=1", "GET /subaccount/" + kAccount})
         EXPECT_TRUE(backend.saysAfter(paid, reload.toUtf8())) << reload.toStdString() << "\n" << backend.out.toStdString();
-    ASSERT_TRUE(vnc.waitUntilShows(280, 440, accent)) << "the success popup's CONTINUE";
+    // The popup drawn (it opens with the focus on CONTINUE, which changes its look).
+    settledPicture(vnc);
     const qsizetype beforeContinue = client.out.size();
     ASSERT_TRUE(step(398, 440, "route pop popup: /subscription -> /subscription")) << client.out.toStdString();
     EXPECT_TRUE(client.saysAfter(beforeContinue, "-> /home")) << client.out.toStdString();

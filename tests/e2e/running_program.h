@@ -463,12 +463,12 @@ inline void startOnVnc(Child& client, VncClient& vnc, const TempFolders& temp, Q
 }
 
 // The stand-in offers an update at the end of the start-up popups: "LATER", the second button.
-// Its push is logged once the popup holds the focus, its pop once the focus is back where it was.
+// Its push is logged once the popup holds the focus on its first button, its pop once the focus
+// is back where it was.
 inline void closeUpdatePopup(Child& client, VncClient& vnc)
 {
     ASSERT_TRUE(client.says("route push popup: /home -> /home")) << client.out.toStdString();
     const qsizetype at = client.out.size();
-    vnc.press(kTab);
     vnc.press(kTab);
     vnc.press(kReturn);
     ASSERT_TRUE(client.saysAfter(at, "route pop popup: /home -> /home")) << client.out.toStdString();

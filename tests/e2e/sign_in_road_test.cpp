@@ -83,7 +83,8 @@ TEST(SignInRoad, FromTheFirstRunThroughTheCaptchaAndTheCodeToASignedInDevice)
     EXPECT_EQ(backend.out.count("POST /auth/verify"), 1);
     EXPECT_TRUE(waitUntil([&] { return storedPreferences(temp).value("account_id").toString() == account; }))
         << QJsonDocument(storedPreferences(temp)).toJson().toStdString();
-    ASSERT_TRUE(vnc.waitUntilShows(345, 559, accent)) << "the success popup's CONTINUE";
+    // The popup drawn (it opens with the focus on CONTINUE, which changes its look).
+    settledPicture(vnc);
     at = client.out.size();
     vnc.click(398, 559);
     ASSERT_TRUE(client.saysAfter(at, "route pop popup: /auth -> /auth")) << client.out.toStdString();

@@ -1,3 +1,4 @@
+#include "foundation/router/focus_return.h"
 #include "foundation/router/navigation_shell.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
@@ -11,9 +12,12 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 QWidget* page(const RouteState& s)
@@ -302,4 +306,121 @@ TEST_F(RouterFixture, TabStaysWithinThePopupOnTop)
         EXPECT_TRUE(router->pop());
         flushDeletes();
     }
+}
+
+namespace {
+// A control known by a focus id, as the focus registry's controls are.
+QPushButton* control(const QString& text, QWidget* parent, const QString& id = {})
+{
+    auto* b = new QPushButton(text, parent);
+    if (!id.isEmpty())
+        b->setProperty(kFocusIdProperty, id);
+    if (parent && parent->layout())
+        parent->layout()->addWidget(b);
+    b->show();
+    return b;
+}
+
+QWidget* focused() { return QApplication::focusWidget(); }
+} // namespace
+
+// A popup opens on its first control (past a scroll area, which is no control) and, closed,
+// gives the focus back to the control that opened it; when that one is gone, to the control made
+// anew with its focus id; when there is none, to the first control of the page (not of the frame
+// around it).
+TEST_F(RouterFixture, APopupOpensOnItsFirstControlAndGivesTheFocusBackToItsOpener)
+{
+    router->go("/home");
+    QWidget* home = find("page:/home");
+    new QVBoxLayout(home);
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &window; }));
+    auto* frameButton = new QPushButton("frame", find("frame"));
+    frameButton->show();
+
+    struct Case {
+        const char* name;
+        std::function<void(QPointer<QPushButton>&)> whileOpen; // what happens to the opener
+        const char* expected;                                   // the control with the focus after the pop
+    };
+    const std::vector<Case> cases = {
+        {"the opener is still there", [](QPointer<QPushButton>&) {}, "opener"},
+        {"the opener is made anew",
+         [&](QPointer<QPushButton>& opener) {
+             delete opener.data();
+             control("opener anew", home, "home_opener");
+         },
+         "opener anew"},
+        {"the opener is gone", [](QPointer<QPushButton>& opener) { delete opener.data(); }, "first"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qDeleteAll(home->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly));
+        control("first", home);
+        QPointer<QPushButton> opener = control("opener", home, "home_opener");
+        opener->setFocus(Qt::TabFocusReason);
+
+        auto* content = new QWidget;
+        auto* layout = new QVBoxLayout(content);
+        layout->addWidget(new QLabel("title"));
+        auto* scroll = new QScrollArea; // takes Tab by default
+        scroll->setWidget(new QLabel("text"));
+        layout->addWidget(scroll);
+        auto* main = new QPushButton("main");
+        layout->addWidget(main);
+        layout->addWidget(new QPushButton("other"));
+        runDetached(router->open(PopupRequest{.content = content}));
+        EXPECT_EQ(focused(), main);
+
+        c.whileOpen(opener);
+        ASSERT_TRUE(router->pop());
+        flushDeletes();
+        ASSERT_TRUE(focused());
+        EXPECT_EQ(static_cast<QPushButton*>(focused())->text().toStdString(), c.expected);
+    }
+}
+
+// A control hidden while it holds the focus parks the focus on the navigator, where no control
+// shows it (Qt would hand it to the next control of the window, the frame's); the control made
+// anew for it, with its focus id, takes the focus once it is shown.
+TEST_F(RouterFixture, AHiddenFocusedControlParksTheFocusUntilItsControlIsMadeAnew)
+{
+    router->go("/home");
+    QWidget* home = find("page:/home");
+    new QVBoxLayout(home);
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &window; }));
+    auto* frameButton = new QPushButton("frame", find("frame"));
+    frameButton->show();
+    QPointer<QPushButton> row = control("row", home, "home_row");
+    control("next", home);
+    row->setFocus(Qt::TabFocusReason);
+
+    row->hide();
+    EXPECT_EQ(focused(), router->view()) << "parked";
+    row->deleteLater();
+    flushDeletes();
+    auto* anew = new QPushButton("row anew");
+    anew->setProperty(kFocusIdProperty, "home_row");
+    home->layout()->addWidget(anew); // shown on the next turn, as a rebuilt row is
+    ASSERT_TRUE(waitUntil([&] { return focused() == anew; }));
+
+    // A control disabled while it holds the focus (its action under way) parks it too, and takes
+    // it back once enabled again.
+    auto* send = control("send", home, "home_send");
+    send->setFocus(Qt::TabFocusReason);
+    send->setEnabled(false);
+    EXPECT_EQ(focused(), router->view());
+    send->setEnabled(true);
+    ASSERT_TRUE(waitUntil([&] { return focused() == send; }));
+
+    // Tab goes on from a parked focus, which then waits no more.
+    send->setEnabled(false);
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(focused(), &tab);
+    QWidget* tabbed = focused();
+    EXPECT_NE(tabbed, router->view());
+    send->setEnabled(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(focused(), tabbed);
 }

@@ -442,7 +442,7 @@ protected:
 
 // The pressed server moves up to the top block, and the next server moves under the pointer: a
 // second press within 2 s, on whatever tile lies there now, connects nothing. The keyboard focus
-// stays on the pressed server.
+// stays on the pressed server, and Tab goes on from where it stands now.
 TEST_F(ServerPanelOnTheCatalogueTest, TwoQuickPressesConnectOnceToTheFirstServer)
 {
     ServerList* list = showList();
@@ -462,6 +462,11 @@ TEST_F(ServerPanelOnTheCatalogueTest, TwoQuickPressesConnectOnceToTheFirstServer
     ASSERT_NE(focused, nullptr);
     EXPECT_EQ(focused->model().server.name, QStringLiteral("Germany"));
     EXPECT_EQ(focused->model().focusId, QStringLiteral("server_list_item_1"));
+    // Tab follows the rows as they stand now: on to the row under the pressed server.
+    QTest::keyClick(focused, Qt::Key_Tab);
+    auto* next = dynamic_cast<ServerListTile*>(QApplication::focusWidget());
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->model().focusId.toStdString(), "server_list_item_2") << next->model().server.name.toStdString();
 
     clock.advanceMs(1999);
     QTest::mouseClick(window->childAt(pointer), Qt::LeftButton);

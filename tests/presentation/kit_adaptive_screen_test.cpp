@@ -2,11 +2,16 @@
 #include "presentation/common_widgets/layout/adaptive_screen_container.h"
 #include "presentation/common_widgets/layout/side_pane_registry.h"
 
+#include "core/config/focus/focus_service.h"
+#include "core/config/focus/focusable.h"
 #include "foundation/router/router.h"
 
 #include "kit_fixture.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -102,6 +107,53 @@ TEST_F(AdaptiveScreenTest, SetAndResetSwapOnlyTheRightHalf)
     // A route change picks the pane of the new location.
     router->go("/settings");
     EXPECT_EQ(shown(container), PaneKind::desktopAdditionalWidget);
+}
+
+// A pane opened from the page leaves the focus on the control that opened it; a pane that
+// replaces one holding the focus takes it on its first control, as a popup does; the pane at rest
+// put back gives it to the opener, without running the opener's focus action (which would open
+// the pane again).
+TEST_F(AdaptiveScreenTest, APaneClosedGivesTheFocusBackToTheControlThatOpenedIt)
+{
+    const auto form = [](const QStringList& buttons) {
+        auto* w = new QWidget;
+        auto* column = new QVBoxLayout(w);
+        for (const QString& text : buttons)
+            column->addWidget(new QPushButton(text));
+        return w;
+    };
+    SidePaneRegistry::add(PaneKind::platformsScreen, [form](const PaneDescriptor&) { return form({"form first", "form second"}); });
+    SidePaneRegistry::add(PaneKind::promocodeScreen, [form](const PaneDescriptor&) { return form({"result main"}); });
+    router->go("/subscription_desktop");
+    auto* main = new QWidget;
+    auto* column = new QVBoxLayout(main);
+    column->addWidget(new QPushButton("first of the page"));
+    auto* opener = new QPushButton("opener");
+    opener->setFocusPolicy(Qt::TabFocus);
+    int focusActions = 0;
+    new Focusable(opener, {.id = "subscription_opener", .onFocus = [&] { ++focusActions; }});
+    column->addWidget(opener);
+    auto* container = new AdaptiveScreenContainer({.mainContent = main, .panes = panes.get(), .router = router.get()});
+    show({container}, {800, 400});
+    const auto focused = [] {
+        auto* b = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        return b ? b->text().toStdString() : std::string("(none)");
+    };
+    FocusService::requestFocus("subscription_opener");
+    ASSERT_EQ(focused(), "opener");
+    ASSERT_EQ(focusActions, 1);
+
+    panes->setSubscriptionWidget(PaneDescriptor{PaneKind::platformsScreen, {}});
+    EXPECT_EQ(focused(), "opener") << "opened from the page";
+    container->sidePane()->findChildren<QPushButton*>().last()->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(focused(), "form second");
+
+    panes->setSubscriptionWidget(PaneDescriptor{PaneKind::promocodeScreen, {}});
+    EXPECT_EQ(focused(), "result main") << "a pane that follows one with the focus";
+
+    panes->resetSubscriptionWidget();
+    EXPECT_EQ(focused(), "opener") << "the pane at rest back";
+    EXPECT_EQ(focusActions, 1) << "no focus action for a focus handed back";
 }
 
 TEST(AdaptiveScreenMargins, BottomMarginGrowsAboveWidth1500)

@@ -20,6 +20,7 @@
 #include "temp_folders.h"
 #include "test_build_config.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLinearGradient>
 #include <QPainter>
@@ -124,8 +125,14 @@ TEST_F(NotificationPopupTest, TheButtonMarksItReadOpensOnlyAnHttpsLinkAndCloses)
         NotificationPopup* popup = openNotification(r.n);
         ASSERT_TRUE(popup);
         EXPECT_EQ(popup->actionButton()->shownText(), r.caption);
+        // It opens on its button (past the scroll area around its texts): Return presses it as a
+        // click does.
+        EXPECT_EQ(QApplication::focusWidget(), popup->actionButton());
 
-        QTest::mouseClick(popup->actionButton(), Qt::LeftButton);
+        if ((&r - rows) % 2)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        else
+            QTest::mouseClick(popup->actionButton(), Qt::LeftButton);
 
         const QString readPath = QStringLiteral("/notifications/device-7/%1").arg(r.n.id);
         ASSERT_TRUE(waitUntil([&] { return !backend.requestsTo(readPath).isEmpty(); }));

@@ -253,9 +253,10 @@ TEST_F(PurchaseWidgetsTest, TheMethodsTakeTheKeyboardAndTheChosenOneKeepsTheFocu
     };
     const auto tab = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); };
     ASSERT_EQ(methodButtons().size(), 2);
-    // The close control, then "Foreign card"; Return chooses it, and the focus stays on it in the
-    // rebuilt list.
-    tab();
+    // The popup opens on its first control, the close control; Tab to "Foreign card"; Return
+    // chooses it, and the focus stays on it in the rebuilt list.
+    ASSERT_TRUE(QApplication::focusWidget());
+    EXPECT_TRUE(popup->isAncestorOf(QApplication::focusWidget()));
     tab();
     ASSERT_EQ(QApplication::focusWidget(), methodButtons()[0]);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);

@@ -207,12 +207,15 @@ TEST_F(RootScreenTest, EnterAndSpaceOpenTheFocusedTabAndOnlyTheSelectedTabLooksS
         EXPECT_EQ(router->location(), step.location);
     }
 
-    // Home keeps the keyboard focus while a click selects another tab: the focus shows as a ring
-    // of its own, never as the fill of a selected tab.
+    // A click that selects another tab takes the keyboard focus off Home, whose ring would stay
+    // drawn beside the tab now selected: no control of the header holds the focus.
     tabs[0]->setFocus(Qt::TabFocusReason);
     QTest::mouseClick(tabs[2], Qt::LeftButton);
     ASSERT_EQ(router->location(), RoutePaths::settings);
-    ASSERT_TRUE(tabs[0]->hasFocus());
+    EXPECT_FALSE(tabs[0]->hasFocus());
+    EXPECT_FALSE(root->header()->isAncestorOf(QApplication::focusWidget()));
+    // The focus shows as a ring of its own, never as the fill of a selected tab.
+    tabs[0]->setFocus(Qt::TabFocusReason);
     for (size_t i = 0; i < tabs.size(); ++i) {
         SCOPED_TRACE(i);
         const ButtonColors c = tabs[i]->colors();

@@ -6,6 +6,7 @@
 #include "settings_speedtest_test.h"
 
 #include "core/config/focus/focus_service.h"
+#include "foundation/router/focus_return.h"
 #include "core/config/texts/app_localizations.h"
 #include "core/config/theme/theme_app.h"
 #include "core/utils/platform/autostart_service.h"
@@ -39,6 +40,7 @@
 
 #include <QApplication>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
 #include <QVBoxLayout>
@@ -612,6 +614,55 @@ TEST_F(SettingsScreenKeyboard, TheArrowsAndTabWalkTheItemsAsTheyStandOnTheScreen
             for (auto* area = scrollAreaAround(w); area; area = scrollAreaAround(area))
                 EXPECT_TRUE(area->viewport()->rect().contains(QRect(w->mapTo(area->viewport(), QPoint(0, 0)), w->size())));
     }
+}
+
+// A change of language or theme made from its pane keeps the focus on the entry pressed (made
+// anew in the new language or redrawn in the new theme) and the column where it was scrolled.
+TEST_F(SettingsScreenKeyboard, ALanguageOrThemeChangeKeepsTheFocusAndTheScroll)
+{
+    setSubscription(true, false, true);
+    view->resize(800, 420); // the column scrolls
+    view->window()->activateWindow();
+    QApplication::setActiveWindow(view->window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
+    ASSERT_TRUE(waitUntil([] { return FocusService::isRegistered(QStringLiteral("settings_choose_theme")); }));
+    QScrollArea* column = nullptr;
+    for (auto* area : view->findChildren<QScrollArea*>())
+        if (area->isVisible() && area->widget() && area->widget()->isAncestorOf(FocusService::node(QStringLiteral("settings_kill_switch"))->node))
+            column = area;
+    ASSERT_TRUE(column);
+    const auto focusedId = [] {
+        QWidget* w = QApplication::focusWidget();
+        return w ? w->property(kFocusIdProperty).toString() : QString();
+    };
+
+    struct Case {
+        const char* name;
+        const char* item; // opens the pane by its focus
+        const char* entry;
+        std::function<bool()> switched;
+    };
+    const std::vector<Case> cases = {
+        {"Русский", "settings_choose_language", "settings_choose_theme_item_1", [&] { return language->state().languageCode() == "ru"; }},
+        {"English", "settings_choose_language", "settings_choose_theme_item_0", [&] { return language->state().languageCode() == "en"; }},
+        {"Light", "settings_choose_theme", "settings_choose_language_item_1", [&] { return theme->state().index == 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FocusService::requestFocus(QLatin1String(c.item));
+        ASSERT_TRUE(waitUntil([&] { return FocusService::node(QLatin1String(c.entry)) && FocusService::node(QLatin1String(c.entry))->node->isVisible(); }));
+        column->verticalScrollBar()->setValue(column->verticalScrollBar()->maximum());
+        const int scrolled = column->verticalScrollBar()->value();
+        ASSERT_GT(scrolled, 0);
+        FocusService::requestFocus(QLatin1String(c.entry));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(waitUntil(c.switched));
+        waitUntil([&] { return focusedId() == QLatin1String(c.entry); }, 2000);
+        runQueuedWork();
+        EXPECT_EQ(focusedId().toStdString(), c.entry);
+        EXPECT_EQ(column->verticalScrollBar()->value(), scrolled);
+    }
+    runTask(theme->selectTheme(ThemeApp::items().at(0)));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "core/config/focus/focus_service.h"
 
 #include "core/config/focus/focus_config.h"
+#include "foundation/router/navigator_key.h"
+#include "foundation/router/router.h"
 
 #include <QHash>
 #include <QScrollArea>
@@ -83,6 +85,9 @@ void FocusService::requestFocus(const QString& id)
     Q_EMIT FocusRequests::instance().requested(id);
     const FocusDescriptor* d = current(id);
     if (!d || !d->node)
+        return;
+    // A control beneath a popup gets the focus when the popup closes, not from under it.
+    if (Router* router = NavigatorKey::root().router(); router && router->holdFocusFor(d->node))
         return;
     d->node->setFocus(Qt::OtherFocusReason);
     // The focus shows: every scroll area around the control scrolls it into view (Qt does so

@@ -24,7 +24,8 @@ public:
     static void unregisterNode(const QString& id, const void* owner = nullptr);
     // Records id as the last requested one; when id is registered and its widget alive, gives
     // that widget the keyboard focus (Qt::OtherFocusReason) and scrolls it into view in the
-    // scroll areas around it.
+    // scroll areas around it. A widget beneath the window's top popup gets the focus when the
+    // popup closes instead (Router::holdFocusFor).
     static void requestFocus(const QString& id);
     // requestFocus for a control that is about to be shown: when id is not registered yet, the
     // request waits and is made as id registers; any other request cancels it.

@@ -2,6 +2,7 @@
 
 #include "core/config/focus/focus_service.h"
 #include "core/utils/input/event_target.h"
+#include "foundation/router/focus_return.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -79,6 +80,9 @@ Focusable::Focusable(QWidget* node, Params params)
     : QObject(node), node_(node), params_(std::move(params))
 {
     node->installEventFilter(this);
+    // The control made anew for the same place is known by the same id (FocusReturn).
+    if (!params_.id.isEmpty())
+        node->setProperty(kFocusIdProperty, params_.id);
     FocusLoss::instance();
     // A control made for a node already on screen (its look rebuilt with new neighbours)
     // registers on the next turn, as it would after its first showing.
@@ -162,7 +166,8 @@ bool Focusable::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     case QEvent::FocusIn:
-        if (params_.onFocus && isKeyboardFocus(static_cast<QFocusEvent*>(event)->reason()) && !FocusLoss::instance().arrivesFromHiddenControl()) {
+        if (params_.onFocus && isKeyboardFocus(static_cast<QFocusEvent*>(event)->reason()) && !FocusLoss::instance().arrivesFromHiddenControl() &&
+            !FocusReturn::isHandingBack()) {
             const auto action = params_.onFocus; // the action may destroy this control
             action();
         }

@@ -12,8 +12,11 @@
 //   - When it is destroyed it removes its own registration only; another live control with the
 //     same id keeps (or gets back) the id.
 //   - onFocus runs when the node gets the keyboard focus by Tab, Backtab or
-//     FocusService::requestFocus, never when a mouse press gives it the focus, and never when Qt
-//     passes the focus on because the control that had it was hidden (its pane replaced).
+//     FocusService::requestFocus, never when a mouse press gives it the focus, never when Qt
+//     passes the focus on because the control that had it was hidden (its pane replaced), and
+//     never when the focus is handed back to it (FocusReturn: a popup or pane closed).
+//   - The node carries the focus id in kFocusIdProperty, so a control made anew for the same
+//     place is found by it.
 //   - onSelect runs on Enter, Return or Space while the node has the focus, and the key is
 //     consumed; without onSelect the keys reach the node unchanged (text fields).
 //   - An arrow key moves the focus to the neighbour in its direction (the built-in table merged

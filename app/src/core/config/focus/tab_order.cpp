@@ -7,9 +7,9 @@ namespace {
 bool isStop(const QWidget* w) { return w->focusPolicy() & Qt::TabFocus; }
 } // namespace
 
-void keepInTabOrder(QWidget* holder, QWidget* content)
+void placeStopsInTabOrder(QWidget* holder, const QList<QWidget*>& stops)
 {
-    if (!holder || !content || !holder->isAncestorOf(content))
+    if (!holder || stops.isEmpty())
         return;
     // The last stop before holder that is not inside it.
     QWidget* before = nullptr;
@@ -18,6 +18,16 @@ void keepInTabOrder(QWidget* holder, QWidget* content)
             before = w;
     if (!before)
         return;
+    for (QWidget* stop : stops) {
+        QWidget::setTabOrder(before, stop);
+        before = stop;
+    }
+}
+
+void keepInTabOrder(QWidget* holder, QWidget* content)
+{
+    if (!holder || !content || !holder->isAncestorOf(content))
+        return;
     // content and its children follow one another in the chain, in their own order.
     QList<QWidget*> stops;
     if (isStop(content))
@@ -25,8 +35,5 @@ void keepInTabOrder(QWidget* holder, QWidget* content)
     for (QWidget* w = content->nextInFocusChain(); w && content->isAncestorOf(w); w = w->nextInFocusChain())
         if (isStop(w))
             stops << w;
-    for (QWidget* stop : stops) {
-        QWidget::setTabOrder(before, stop);
-        before = stop;
-    }
+    placeStopsInTabOrder(holder, stops);
 }

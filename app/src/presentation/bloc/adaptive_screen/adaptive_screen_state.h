@@ -25,6 +25,13 @@ inline const QString platformsScreen = QStringLiteral("PlatformsScreen");
 inline const QString promocodeScreen = QStringLiteral("PromocodeScreen");
 } // namespace PaneKind
 
+// Whether pane is one that a reset puts back: the server list, the settings side block, the about
+// block.
+inline bool isPaneAtRest(const PaneDescriptor& pane)
+{
+    return pane.kind == PaneKind::serverListContainer || pane.kind == PaneKind::desktopAdditionalWidget || pane.kind == PaneKind::aboutUsBlock;
+}
+
 struct AdaptiveScreenState {
     std::optional<PaneDescriptor> homeScreenWidget;
     std::optional<PaneDescriptor> settingsScreenWidget;

@@ -100,6 +100,7 @@ AdaptiveScreenContainer::AdaptiveScreenContainer(Params params, QWidget* parent)
         ownHolder_->hide();
     }
     applyOuterMargin();
+    setProperty(kFocusParkingProperty, true);
 
     if (panes_)
         listen(panes_.data(), this, [this](const AdaptiveScreenState&) {
@@ -175,14 +176,22 @@ void AdaptiveScreenContainer::refresh()
     default:
         break;
     }
+    bool handOn = false;
     if (wanted != builtFor_) {
+        QWidget* focus = window()->focusWidget();
+        // The pane holds the focus, or a control of this page lost it and it is parked here.
+        handOn = focus && (focus == this || (builtHolder_ && builtHolder_->isAncestorOf(focus)));
+        // A pane that follows one holding the focus has the same opener; else it is the control
+        // with the focus now.
+        if (!handOn)
+            opener_ = focus && isAncestorOf(focus) ? FocusMark::of(focus) : FocusMark{};
         // Released later, not at once: a view often resets its own pane from one of its own
         // buttons, whose click is still being delivered.
         if (builtHolder_) {
             // The focus stays on this page: hiding the focused control would hand it to the next
             // one in the window's order, a header tab, which would then show its focus ring.
-            if (builtHolder_->isAncestorOf(QApplication::focusWidget()))
-                setFocus(Qt::OtherFocusReason);
+            if (handOn)
+                FocusReturn::giveFocus(this);
             right_->layout()->removeWidget(builtHolder_);
             builtHolder_->hide();
             builtHolder_->deleteLater();
@@ -203,4 +212,9 @@ void AdaptiveScreenContainer::refresh()
         ownHolder_->setVisible(source_ == SidePaneSource::own);
     if (builtHolder_)
         builtHolder_->setVisible(source_ != SidePaneSource::own && source_ != SidePaneSource::none);
+    if (handOn) {
+        const bool atRest = !built_ || !builtFor_ || isPaneAtRest(*builtFor_);
+        if (atRest || !FocusReturn::focusFirstStop(builtHolder_))
+            FocusReturn::handBack(opener_, this, left_);
+    }
 }

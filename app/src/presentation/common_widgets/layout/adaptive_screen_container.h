@@ -12,7 +12,15 @@
 //   anything else, or no pane: an empty right half that keeps its width.
 // A holder's pane is a descriptor; its view is built (SidePaneRegistry) when the descriptor
 // changes and kept while an emit repeats it. A hidden container catches up when shown.
+//
+// The keyboard focus: a control of the page that is hidden or disabled while it holds the focus
+// parks it on the container (FocusReturn), so Tab goes on from the page's first control. A pane
+// replaced while it holds the focus (or while the focus is parked) hands it on: a pane at rest
+// (isPaneAtRest) gives it back to the control that had the focus when the first of the panes in
+// a row opened (its opener; else the control made anew with the opener's focus id, else the
+// page's first control); any other pane takes it on its first control, as a popup does.
 
+#include "foundation/router/focus_return.h"
 #include "foundation/router/router.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_state.h"
 #include "presentation/common_widgets/layout/padding_app.h"
@@ -73,6 +81,7 @@ private:
     QPointer<QWidget> built_;
     QPointer<QWidget> builtHolder_;
     std::optional<PaneDescriptor> builtFor_;
+    FocusMark opener_; // of the pane built
     SidePaneSource source_ = SidePaneSource::none;
     bool dirty_ = true;
 };

@@ -11,6 +11,7 @@
 #include "core/config/window/window_controller.h"
 #include "core/utils/notifications/notification_service.h"
 #include "core/utils/platform/open_popup.h"
+#include "foundation/router/focus_return.h"
 #include "foundation/router/popup_host.h"
 #include "foundation/core/async.h"
 #include "foundation/router/navigation_shell.h"
@@ -175,6 +176,16 @@ QWidget* RootScreen::tabBadge(int index) const
 
 void RootScreen::_onTap(int index)
 {
+    // Pressed with the mouse while another control of the header holds the keyboard focus: that
+    // control would go on showing its focus beside the tab now selected. The focus parks on the
+    // pages, and Tab goes on from the page's first control.
+    QWidget* focus = window()->focusWidget();
+    QWidget* pressed = index == NavigationItems::indexOf(RoutePaths::quests) ? static_cast<QWidget*>(questsEntry_) : nullptr;
+    for (ButtonMain* tab : tabs_)
+        if (tab->objectName() == QStringLiteral("tab_%1").arg(index))
+            pressed = tab;
+    if (focus && focus != pressed && header_->isAncestorOf(focus))
+        FocusReturn::park(shell_.branchView(), nullptr);
     if (deps_.panes)
         deps_.panes->resetAllScreensWidgets();
     shell_.goBranch(index, index == shell_.currentIndex());

@@ -10,7 +10,9 @@
 // icon in the hint colour. The quests branch, which has no tab, is entered from the header's right
 // end ("quests_entry", the gift icon alone with "Quests" as its tooltip), drawn and selected like
 // a tab. A tab press (_onTap) sets all three side panes back to their defaults, then shows the
-// tab's branch (the branch already shown: back to its first page).
+// tab's branch (the branch already shown: back to its first page). A tab pressed with the mouse
+// while another header control holds the keyboard focus takes it off that control (it parks on
+// the pages), so only the selected tab looks selected.
 //
 // Listeners, each firing only on a transition after the screen is built (a state already there
 // fires nothing):

@@ -189,6 +189,11 @@ void SettingsScreen::build()
                                            developer_},
                                           true));
     layout->addStretch();
+    // Shown at once: until they are, the layout leaves them out, the column would be empty for a
+    // turn and its scroll position would fall back to the top.
+    for (int i = 0; i < layout->count(); ++i)
+        if (QWidget* w = layout->itemAt(i)->widget(); w && column_->isVisible())
+            w->show();
 }
 
 bool SettingsScreen::focusNextPrevChild(bool next)
@@ -197,7 +202,8 @@ bool SettingsScreen::focusNextPrevChild(bool next)
     // rest, the support section, which would otherwise never show on the way.
     QWidget* focus = QApplication::focusWidget();
     QWidget* pane = container_ ? container_->sidePane() : nullptr;
-    if (next && focus && pane && pane->isAncestorOf(focus) && openedByFocus(settingsPaneKind())) {
+    // (Not when Qt hands on the focus of a control being hidden: the navigator parks it.)
+    if (next && focus && focus->isVisible() && focus->isEnabled() && pane && pane->isAncestorOf(focus) && openedByFocus(settingsPaneKind())) {
         QWidget* w = focus->nextInFocusChain();
         while (w != focus && !((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()))
             w = w->nextInFocusChain();

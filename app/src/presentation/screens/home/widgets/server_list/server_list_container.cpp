@@ -1,6 +1,7 @@
 #include "presentation/screens/home/widgets/server_list/server_list_container.h"
 
 #include "core/config/focus/focusable.h"
+#include "core/config/focus/tab_order.h"
 #include "core/config/texts/current_language.h"
 #include "core/config/theme/current_theme.h"
 #include "foundation/core/async.h"
@@ -259,13 +260,23 @@ void ServerList::render()
         tile->deleteLater();
     }
     previous_.clear();
+    orderTabStops();
+}
+
+void ServerList::orderTabStops()
+{
+    // Tab follows the rows as they stand, whatever order their tiles were made in: a server
+    // pressed moves up to the top block with the focus on it, and Tab goes on to the row under it.
+    placeStopsInTabOrder(rows_, QList<QWidget*>(tiles_.begin(), tiles_.end()));
 }
 
 void ServerList::makeRowsNearTheEnd()
 {
     const QScrollBar* bar = scroll_->verticalScrollBar();
-    if (madeRows_ < rowCount_ && bar->maximum() - bar->value() < scroll_->viewport()->height())
+    if (madeRows_ < rowCount_ && bar->maximum() - bar->value() < scroll_->viewport()->height()) {
         makeRowsUpTo(madeRows_ + kFirstRows);
+        orderTabStops();
+    }
 }
 
 void ServerList::makeRowsUpTo(int count)

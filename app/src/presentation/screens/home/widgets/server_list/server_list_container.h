@@ -70,6 +70,7 @@ public:
 private:
     void render();
     void makeRowsUpTo(int count);
+    void orderTabStops();
     void makeRowsNearTheEnd();
 
     HomeHolders holders_;
