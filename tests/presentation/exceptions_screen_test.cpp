@@ -415,6 +415,7 @@ TEST_F(ExceptionsScreenTest, ScreenshotsExceptionsScreenAndPopups)
                                     .arg(iconServer.origin()).toUtf8()));
     runTask(appsDb->saveAppException(app("zed.exe", "Zed"), ExceptionOutboundType::direct));
     runTask(cubit->loadData());
+    int firstWidth = 0; // of the services popup in the first look
     inEachThemeAndLanguage([&](const Look& look) {
         const QString suffix = QStringLiteral("%1_%2").arg(look.theme).arg(look.language);
         auto* screen = showScreen();
@@ -445,6 +446,11 @@ TEST_F(ExceptionsScreenTest, ScreenshotsExceptionsScreenAndPopups)
             const int under = dialog->mapTo(routerView.get(), QPoint(0, dialog->height())).y() -
                               confirm->mapTo(routerView.get(), QPoint(0, confirm->height())).y();
             EXPECT_LE(under, 24) << "empty room under the buttons";
+            // As wide in every look, the two buttons sharing their row equally.
+            if (!firstWidth)
+                firstWidth = dialog->width();
+            EXPECT_EQ(dialog->width(), firstWidth);
+            EXPECT_EQ(services->addButton()->width(), services->chooseFileButton()->width());
         }
         EXPECT_FALSE(saveScreenshot(*routerView, "exceptions_add_service_popup_" + suffix).isEmpty());
         closePopups();

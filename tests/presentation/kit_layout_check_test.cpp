@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -275,6 +276,22 @@ const Case kCases[] = {
          area->setGeometry(10, 10, 200, 150);
          area->setWidget(box(nullptr, {0, 0, 180, 600}, Qt::white));
          area->verticalScrollBar()->setStyleSheet(ThemeApp::styleSheet(ThemeApp::redMaximum()));
+     },
+     {}},
+    {"TextRunningIntoTheButtonBesideItIsCrowded",
+     [](QWidget* root) {
+         auto* title = text(root, "Network error", {10, 10, 200, 40});
+         title->adjustSize();
+         (new QPushButton(root))->setGeometry(title->geometry().right() + 2, 10, 40, 40);
+     },
+     {"crowded"}},
+    {"TextWithRoomBeforeTheButtonBesideItPasses",
+     [](QWidget* root) {
+         auto* title = text(root, "Network error", {10, 10, 200, 40});
+         title->adjustSize();
+         (new QPushButton(root))->setGeometry(title->geometry().right() + 16, 10, 40, 40);
+         // A button's own caption sits inside it, not beside it.
+         (new QPushButton(QStringLiteral("OK"), root))->setGeometry(10, 100, 80, 40);
      },
      {}},
 };

@@ -10,6 +10,7 @@
 #include "presentation/navigation/subscription_navigation.h"
 #include "presentation/screens/auth/widgets/auth_device_limit_exceeded_popup.h"
 #include "foundation/core/clock.h"
+#include "painted_text.h"
 
 #include <QMouseEvent>
 
@@ -178,6 +179,28 @@ TEST_F(PlanCardTest, TheUpgradeOfferAndThePopupsShowTheirPlansCard)
         delete popup;
     }
     devices->close();
+}
+
+// The purchase-success popup stays open while the holders go on emitting (the traffic refresh,
+// the countdown): every rebuild of its card keeps the top label on the card's edge.
+TEST_F(PlanCardTest, TheSuccessPopupsCardKeepsItsLabelThroughARebuild)
+{
+    answerSubscription({.planCallback = QStringLiteral("premium30days")});
+    runTask(subscription->initializeActualSubscriptionInfo());
+    openPopup(new SubscriptionSuccessPopup);
+    auto* card = widgetsOf<PlanCard>(view.get()).value(0);
+    ASSERT_NE(card, nullptr);
+    const auto labelShown = [&] {
+        for (const PaintedText& t : paintedTexts(*view))
+            if (t.text == QStringLiteral("Current plan") && t.widget->isVisibleTo(view.get()))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(labelShown());
+    purchase->selectPlan(plan("legend30days", 30, 900)); // any change of a holder rebuilds the card
+    settle();
+    EXPECT_EQ(card->params().topLabel, QStringLiteral("Current plan"));
+    EXPECT_TRUE(labelShown()) << "the rebuilt card lost its label";
 }
 
 } // namespace

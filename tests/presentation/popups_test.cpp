@@ -30,6 +30,7 @@
 #include "each_theme_and_language.h"
 #include "popup_router_fixture.h"
 #include "log_capture.h"
+#include "painted_text.h"
 #include "screenshot.h"
 #include "view_helpers.h"
 
@@ -286,6 +287,28 @@ TEST_F(PopupsTest, ShareReportsTheLaunchOrFalseWhenClosedWithoutAChoice)
     }
     EXPECT_EQ(launcher->launched.size(), 2);
     EXPECT_TRUE(capture.contains(QStringLiteral("Не удалось открыть ссылку: https://wa.me/?text=hi")));
+}
+
+// A title keeps its distance from the close control beside it, at the header's own width and
+// wrapped into a narrower one.
+TEST_F(PopupsTest, APopupTitleKeepsAGapBeforeItsCloseControl)
+{
+    for (const char* title : {"Network error", "Grant access to the gallery", "Выберите способ оплаты", "Публичная оферта"}) {
+        PopupHeader header({.title = QString::fromUtf8(title), .closeIcon = true});
+        for (const int width : {header.sizeHint().width(), 240}) {
+            SCOPED_TRACE(std::string(title) + " at " + std::to_string(width));
+            header.resize(width, header.heightForWidth(width) > 0 ? header.heightForWidth(width) : header.sizeHint().height());
+            header.show();
+            runQueuedWork();
+            const qreal close = header.closeButton()->geometry().left();
+            qreal right = 0;
+            for (const PaintedText& t : paintedTexts(header))
+                if (t.widget == header.titleText())
+                    right = std::max(right, t.ink.boundingRect().right());
+            ASSERT_GT(right, 0);
+            EXPECT_GE(close - right, PopupHeader::kCloseGap - 1);
+        }
+    }
 }
 
 TEST_F(PopupsTest, ScreenshotsOfEveryPopupInEachThemeAndLanguage)

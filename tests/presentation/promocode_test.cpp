@@ -17,9 +17,14 @@
 #include "presentation/screens/promocode/apply_promocode_popup.h"
 #include "presentation/screens/promocode/promocode_screen.h"
 
+#include "layout_check.h"
 #include "settled_requests.h"
 
+#include <QHash>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
+#include <QSvgRenderer>
 
 namespace {
 
@@ -205,6 +210,50 @@ TEST_F(PromocodeTest, ANotificationIsMarkedReadOnceWhicheverActionComesFirst)
     ASSERT_TRUE(waitUntil([&] { return backend.requestsTo(path).size() == 1; }));
     EXPECT_EQ(settledRequestsTo(backend, path), 1);
     notifications->close();
+}
+
+// The gift of a used gift code, on the popup's fill in each theme (in the picture's 200 x 200
+// units): the "+" badge stands on a disc of its own beside the lid, which keeps its colour along
+// its top edge.
+TEST(GiftPicture, ThePlusBadgeHasItsOwnDiscClearOfTheLidInBothThemes)
+{
+    QSvgRenderer svg(QStringLiteral(":/") + ApplyPromocodePopup::pictureOf(PromocodePopupMode::youUsedGiftPromocode));
+    ASSERT_TRUE(svg.isValid());
+    const QColor lid(0xFF, 0x5C, 0x75);
+    for (const ThemeInfo& look : ThemeApp::items()) {
+        const ThemeData& theme = *look.data;
+        SCOPED_TRACE(theme.primaryColor.name().toStdString());
+        QImage picture(200, 200, QImage::Format_RGB32);
+        picture.fill(theme.primaryColor);
+        {
+            QPainter p(&picture);
+            svg.render(&p, QRectF(0, 0, 200, 200));
+        }
+        // The lid's top edge beside the bow (which lies on its middle).
+        int bitten = 0;
+        for (int y = 59; y <= 61; ++y)
+            for (int x = 36; x <= 164; ++x)
+                if ((x <= 60 || x >= 136) && picture.pixelColor(x, y) != lid)
+                    ++bitten;
+        EXPECT_EQ(bitten, 0) << "pixels of the lid's top edge in another colour";
+
+        // The badge: the colour most of the room above the lid's right end shows, apart from
+        // the fill, is a disc that stands out from the fill.
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < 56; ++y)
+            for (int x = 130; x < 200; ++x)
+                if (const QRgb c = picture.pixel(x, y); c != theme.primaryColor.rgb())
+                    ++counts[c];
+        QRgb disc = 0;
+        int most = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > most) {
+                most = it.value();
+                disc = it.key();
+            }
+        EXPECT_GE(most, 600) << "no disc under the badge";
+        EXPECT_GE(contrastRatio(QColor(disc), theme.primaryColor), 3.0) << QColor(disc).name().toStdString();
+    }
 }
 
 } // namespace

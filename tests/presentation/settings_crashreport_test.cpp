@@ -5,6 +5,7 @@
 
 #include "each_theme_and_language.h"
 #include "settings_speedtest_test.h"
+#include "view_helpers.h"
 
 #include "foundation/core/event_channel.h"
 #include "presentation/bloc/chat/chat_source.h"
@@ -266,10 +267,12 @@ protected:
     }
     // Opens a developer popup as its entry does, shoots the window and closes it.
     template <typename T>
-    void shootPopup(QCoro::Task<T> opening, const QString& name)
+    void shootPopup(QCoro::Task<T> opening, const QString& name, const std::function<void()>& check = {})
     {
         runDetached(std::move(opening));
         runQueuedWork();
+        if (check)
+            check();
         EXPECT_FALSE(saveScreenshot(*view, name).isEmpty());
         closeTopPopup();
         runQueuedWork();
@@ -306,7 +309,22 @@ TEST_F(CrashreportPictures, ScreenshotsOfTheFormAndTheDeveloperColumn)
         EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("settings_developer_column_") + suffix).isEmpty());
 
         // The column's popups: the test domain, the date and the time of the test server time.
-        shootPopup(openPopup(popupHost, new SelectDomainPopup), QStringLiteral("settings_developer_domain_popup_") + suffix);
+        // Every button of the domain popup is whole in the window: the list scrolls above them.
+        shootPopup(openPopup(popupHost, new SelectDomainPopup), QStringLiteral("settings_developer_domain_popup_") + suffix, [&] {
+            SelectDomainPopup* popup = nullptr; // the one open now
+            for (auto* p : widgetsOf<SelectDomainPopup>(view.get()))
+                if (p->isVisibleTo(view.get()))
+                    popup = p;
+            ASSERT_TRUE(popup);
+            const QList<ButtonMain*> buttons = widgetsOf<ButtonMain>(popup);
+            ASSERT_EQ(buttons.size(), 3);
+            for (const ButtonMain* button : buttons) {
+                QRect shown(button->mapTo(view.get(), QPoint()), button->size());
+                for (const QWidget* w = button->parentWidget(); w && w != view.get(); w = w->parentWidget())
+                    shown &= QRect(w->mapTo(view.get(), QPoint()), w->size());
+                EXPECT_EQ(shown.size(), button->size()) << button->shownText().toStdString();
+            }
+        });
         DialogDateTimePickers pickers(popupHost);
         shootPopup(pickers.pickDate(QDate(2030, 12, 31), QDate(2000, 1, 1), QDate(2100, 1, 1)),
                    QStringLiteral("settings_developer_date_picker_") + suffix);

@@ -7,6 +7,10 @@
 #include "presentation/bloc/test_domain/test_domain_cubit.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/buttons/button_redirect.h"
+#include "presentation/common_widgets/buttons/icon_button_app.h"
+#include "core/config/theme/text_style_app.h"
+#include "painted_text.h"
+#include "view_helpers.h"
 #include "presentation/common_widgets/tiles/list_tiles.h"
 #include "data/datasource/local/prefs/test_domain_storage.h"
 #include "presentation/screens/settings/widgets/developer_debug_buttons.h"
@@ -92,6 +96,29 @@ TEST_F(DeveloperPickersTest, TheDateAndTimePickersWearTheTheme)
         ASSERT_TRUE(time);
         const QImage edit = time->grab().toImage();
         EXPECT_EQ(edit.pixelColor(edit.width() / 3, 3), theme.primaryColor) << "the time field";
+        // The time in the kit's font, and nothing else drawn inside the field's frame: the
+        // style sheet's arrows (bars of the foreground colour) are not there.
+        const QList<PaintedText> texts = paintedTexts(*time);
+        ASSERT_FALSE(texts.isEmpty());
+        QRectF ink;
+        for (const PaintedText& t : texts) {
+            EXPECT_EQ(QFontInfo(t.font).family(), QFontInfo(TextStyleApp::getTextStyle(TextNumberStyle::title).font()).family()) << t.text.toStdString();
+            ink |= t.ink.boundingRect();
+        }
+        int stray = 0;
+        const QRect inside = QRect(QPoint(), time->size()).adjusted(3, 3, -3, -3);
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                if (!ink.adjusted(-2, -2, 2, 2).contains(QPointF(x, y)) && edit.pixelColor(x, y) != theme.primaryColor)
+                    ++stray;
+        EXPECT_EQ(stray, 0) << "pixels drawn in the field outside its time";
+        // The arrows beside it step the time.
+        const QList<IconButtonApp*> arrows = widgetsOf<IconButtonApp>(time->parentWidget());
+        ASSERT_EQ(arrows.size(), 2);
+        QTest::mouseClick(arrows[1], Qt::LeftButton);
+        EXPECT_EQ(time->time(), QTime(22, 59));
+        QTest::mouseClick(arrows[0], Qt::LeftButton);
+        EXPECT_EQ(time->time(), QTime(23, 59));
         closeTopPopup();
         runQueuedWork();
     }

@@ -2,6 +2,7 @@
 
 #include "painted_text.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -435,6 +436,28 @@ QList<LayoutProblem> layoutProblems(QWidget& root, const QImage& picture)
     }
 
     stateLookProblems(nodes, picture, dpr, base, painted, add);
+
+    // Texts that run into a control beside them (a title into its close button).
+    constexpr qreal kTouch = 4;
+    for (const Seen& s : seen) {
+        const QWidget* owner = s.t->widget;
+        const QWidget* parent = owner->parentWidget();
+        if (!parent || allows(owner, QStringLiteral("crowded")))
+            continue;
+        for (const QObject* o : parent->children()) {
+            const auto* control = qobject_cast<const QAbstractButton*>(o);
+            const int index = control ? nodeOf.value(control, -1) : -1;
+            if (control == owner || index < 0 || nodes[index].visible.isEmpty())
+                continue;
+            const QRectF area(nodes[index].visible);
+            if (!s.ink.adjusted(-kTouch, -kTouch, kTouch, kTouch).intersects(area))
+                continue;
+            const QRectF both = s.ink & area;
+            add(owner, QStringLiteral("crowded"), s.t->text,
+                both.isEmpty() ? QStringLiteral("its glyphs come within %1 px of %2").arg(kTouch).arg(describe(control))
+                               : QStringLiteral("its glyphs overlap %1 by %2").arg(describe(control), sizeText(both.width(), both.height())));
+        }
+    }
 
     for (qsizetype i = 0; i < seen.size(); ++i) {
         const Seen& a = seen[i];

@@ -18,6 +18,8 @@
 //             with the property "layoutCheckFill" set to true while its fill tells that state
 //             (kLayoutCheckFill); the colour most of the widget shows is compared with the one
 //             most of a band just outside it shows
+//   crowded   the glyphs of a text overlap a button beside it (a child of the same parent) or
+//             come within 4 px of it
 //   scrollbar a visible scroll bar has arrow buttons or is thicker than the theme's thin bar
 //             (8 px): the platform's own bar instead of the theme's
 //

@@ -54,7 +54,7 @@ PopupHeader::PopupHeader(Params params, QWidget* parent) : QWidget(parent)
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(scaledPx(8));
+    row->setSpacing(scaledPx(kCloseGap));
     title_ = new TextApp({.text = params.title, .role = TextNumberStyle::h2});
     row->addWidget(title_, 1, Qt::AlignVCenter);
     if (params.closeIcon) {

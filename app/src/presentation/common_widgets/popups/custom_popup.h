@@ -49,6 +49,9 @@ public:
     TextApp* titleText() const { return title_; }
     IconButtonApp* closeButton() const { return close_; }
 
+    // Between the title and the close control, so a long title never runs up to the disc.
+    static constexpr qreal kCloseGap = 16;
+
 private:
     TextApp* title_;
     IconButtonApp* close_ = nullptr;

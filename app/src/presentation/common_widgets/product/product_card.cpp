@@ -186,7 +186,10 @@ void ProductCard::build()
     layout->setContentsMargins(0, labelHeight() / 2, 0, 0);
     layout->addWidget(box_);
 
+    // Outside the layout: a child made after the card is shown stays hidden until it is shown.
     label_ = params_.topLabel ? new TopLabel(*params_.topLabel, params_.isEmphasized, this) : nullptr;
+    if (label_)
+        label_->show();
     placeLabel();
 }
 

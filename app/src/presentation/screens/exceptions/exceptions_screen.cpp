@@ -375,6 +375,10 @@ AddServiceExceptionsPopup::AddServiceExceptionsPopup(ExceptionsCubit& cubit, Pic
                               .focusId = QStringLiteral("exceptions_add_cancel")});
     add_ = new ButtonMain({.action = [this] { add(); }, .text = t.add(), .style = ButtonStyleType::color,
                            .focusId = QStringLiteral("exceptions_add_confirm")});
+    // One width in every look, the widest a dialog takes in the window (3/5 of its width): it
+    // would otherwise take the lists' width, which the scroll area reports once and keeps, and
+    // share that out to the two buttons by their captions.
+    setMinimumWidth(int((top ? top->width() : 800) * 0.6));
     setPopupBody(this, new CustomPopup({.children = {search, scroll, error_,
                                                      new RowApp({.children = {expanded(choose_), expanded(add_)}, .spacing = 16})},
                                         .title = t.exceptions_add_service(),

@@ -15,6 +15,7 @@
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/buttons/button_redirect.h"
+#include "presentation/common_widgets/buttons/icon_button_app.h"
 #include "presentation/common_widgets/layout/flex_app.h"
 #include "presentation/common_widgets/tiles/list_tiles.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
@@ -31,6 +32,7 @@
 #include <QUrl>
 #include <QDateTime>
 #include <QFrame>
+#include <QScrollArea>
 #include <QTextCharFormat>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -68,6 +70,29 @@ QWidget* pickerPopup(const QString& title, Picker* picker, std::function<QVarian
 }
 QString rgba(const QColor& c) { return c.name(QColor::HexArgb); }
 
+// The domains scroll in the height the dialog has left for them, at least one row; the warning
+// and the buttons under them keep their whole height.
+class DomainListScroll : public QScrollArea {
+public:
+    explicit DomainListScroll(QWidget* list)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidgetResizable(true);
+        setWidget(list);
+        setAutoFillBackground(false);
+        viewport()->setAutoFillBackground(false);
+        list->setAutoFillBackground(false); // setWidget() turns it on
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+    QSize sizeHint() const override { return widget()->sizeHint(); }
+    QSize minimumSizeHint() const override
+    {
+        const QLayoutItem* first = widget()->layout()->itemAt(0);
+        return {widget()->minimumSizeHint().width(), first ? first->sizeHint().height() : 0};
+    }
+};
+
 // The pickers in the theme's colours and the kit's font: the popup's fill, the foreground for
 // text and frames, the accent red for the choice.
 void applyTheme(QCalendarWidget* calendar)
@@ -104,17 +129,30 @@ void applyTheme(QCalendarWidget* calendar)
         }
 }
 
-void applyTheme(QTimeEdit* edit)
+// The time in the kit's font and colours, its step arrows the kit's icon buttons beside it (the
+// style sheet's own arrows cannot be coloured).
+QWidget* themedTimePicker(QTimeEdit* edit)
 {
     const ThemeData& theme = CurrentTheme::data();
+    edit->setFont(TextStyleApp::getTextStyle(TextNumberStyle::title).font());
+    edit->setButtonSymbols(QAbstractSpinBox::NoButtons);
     edit->setStyleSheet(QStringLiteral("QTimeEdit { background: %1; color: %2; border: 1px solid %2; border-radius: 8px; padding: 4px 12px;"
-                                       " selection-background-color: %3; selection-color: #FFFDFDFD; }"
-                                       "QTimeEdit::up-button, QTimeEdit::down-button { width: 24px; border: none; background: transparent; }"
-                                       "QTimeEdit::up-arrow { image: none; border-left: 6px solid transparent; border-right: 6px solid transparent;"
-                                       " border-bottom: 6px solid %2; width: 0; height: 0; }"
-                                       "QTimeEdit::down-arrow { image: none; border-left: 6px solid transparent; border-right: 6px solid transparent;"
-                                       " border-top: 6px solid %2; width: 0; height: 0; }")
+                                       " selection-background-color: %3; selection-color: #FFFDFDFD; }")
                             .arg(rgba(theme.primaryColor), rgba(theme.hintColor), rgba(theme.primaryColorLight)));
+    QPointer<QTimeEdit> target(edit);
+    const auto arrow = [target](const char* icon, int steps) {
+        return new IconButtonApp({.icon = QString::fromLatin1(icon),
+                                  .action =
+                                      [target, steps] {
+                                          if (target)
+                                              target->stepBy(steps);
+                                      },
+                                  .size = 24,
+                                  .iconSize = 20});
+    };
+    auto* arrows = new ColumnApp({.children = {arrow("assets/icons/arrow_up.svg", 1), arrow("assets/icons/arrow_down.svg", -1)},
+                                  .mainAxisSize = MainAxisSize::min});
+    return new RowApp({.children = {expanded(edit), arrows}, .spacing = 8});
 }
 } // namespace
 
@@ -138,14 +176,11 @@ QCoro::Task<std::optional<QTime>> DialogDateTimePickers::pickTime(QTime initial)
 {
     auto* edit = new QTimeEdit(initial);
     edit->setDisplayFormat(QStringLiteral("HH:mm"));
-    QFont font = edit->font();
-    font.setPixelSize(24);
-    edit->setFont(font);
     edit->setMinimumHeight(48);
-    applyTheme(edit);
+    QWidget* picker = themedTimePicker(edit);
     QPointer<QTimeEdit> picked(edit);
     const QVariant result = co_await openPopup(popups_,
-        pickerPopup<QTimeEdit, QTime>(QStringLiteral("Время"), edit, [picked] { return picked ? QVariant(picked->time()) : QVariant(); }));
+        pickerPopup<QWidget, QTime>(QStringLiteral("Время"), picker, [picked] { return picked ? QVariant(picked->time()) : QVariant(); }));
     if (!result.canConvert<QTime>() || !result.toTime().isValid())
         co_return std::nullopt;
     co_return result.toTime();
@@ -342,9 +377,8 @@ SelectDomainPopup::SelectDomainPopup(QWidget* parent) : QWidget(parent)
                                    .text = QStringLiteral("Отмена"),
                                    .style = ButtonStyleType::transparent,
                                    .focusId = QStringLiteral("settings_debug_select_domain_close")});
-    setPopupBody(this, new CustomPopup({.children = {list_, warning, apply, reset, cancel},
+    setPopupBody(this, new CustomPopup({.children = {new DomainListScroll(list_), warning, apply, reset, cancel},
                                         .title = QStringLiteral("Выбор домена"),
-                                        .scrollable = true,
                                         .crossAxisAlignment = CrossAxisAlignment::stretch}));
     renderOnChanges(this, [this] { render(); }, domains.get());
 }
