@@ -501,7 +501,7 @@ TEST_F(RealWindow, TheSignInPagesButtonsShowWithoutScrollingInTheWindow)
                 EXPECT_TRUE(wholeInView(*root, *page->emailPage()->additionalButton()))
                     << page->emailPage()->additionalButton()->shownText().toStdString();
                 if (mode == AuthScreenMode::onboarding)
-                    EXPECT_FALSE(saveScreenshot(*page, "auth_window_email_page" + suffix).isEmpty());
+                    EXPECT_FALSE(saveScreenshot(*root, "auth_window_email_page" + suffix).isEmpty());
             }
             AuthState sent = auth->state();
             sent.status = AuthStatus::codeSent;
@@ -511,7 +511,7 @@ TEST_F(RealWindow, TheSignInPagesButtonsShowWithoutScrollingInTheWindow)
             AuthScreen* page = shownPage<AuthScreen>(*root, "auth_screen");
             ASSERT_EQ(page->shownBody(), page->codePage());
             EXPECT_TRUE(wholeInView(*root, *page->codePage()->backButton()));
-            EXPECT_FALSE(saveScreenshot(*page, "auth_window_code_page" + suffix).isEmpty());
+            EXPECT_FALSE(saveScreenshot(*root, "auth_window_code_page" + suffix).isEmpty());
             auth->resetState();
             root->router().go(QStringLiteral("/home"));
             settle();

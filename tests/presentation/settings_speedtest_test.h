@@ -12,7 +12,6 @@
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
-#include "presentation/bloc/device_info/device_info_cubit.h"
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
 #include "data/datasource/local/prefs/speedtest_storage.h"
 #include "data/repositories/speedtest_repository.h"
@@ -57,8 +56,6 @@ protected:
         holders.replace<AdaptiveScreenCubit>(panes);
         holders.replace<SubscriptionInfoCubit>(subscriptionCubit);
         holders.replace<VpnCubit>(std::static_pointer_cast<VpnCubit>(cubit));
-        // The about pane reads the program's version from it.
-        holders.replace<DeviceInfoCubit>(makeCubit<DeviceInfoCubit>(log.log, repos->deviceRepository));
         makeSpeedtest();
         setWindowHolders(&holders);
         themeEveryScrollBar(&scrollBarLook);
