@@ -544,7 +544,8 @@ TEST_F(SettingsScreenPictures, ScreenshotsOfTheCheckAndSpeedTestPanes)
         {"config_check_paused", SettingsPaneKind::configCheckPopup, [&](SpeedtestState& s) { configs(s); s.totalProgress = 42; s.isCheckConfigPaused = true; }},
         {"config_check_complete", SettingsPaneKind::configCheckPopup, [&](SpeedtestState& s) { configs(s); s.totalProgress = 100; }},
         {"config_check_failed", SettingsPaneKind::configCheckPopup, [&](SpeedtestState& s) { configs(s); s.checkedConfigNumber = 0; s.isConfigCheckError = true; }},
-        {"restore_default_config", {}, [](SpeedtestState&) {}},
+        // Opened from the row of the configuration in use, a tested one.
+        {"restore_default_config", {}, [&](SpeedtestState& s) { configs(s); s.bestConfig = testConfig(QStringLiteral("vless_reality_2")); }},
         {"speedtest_form_error", SettingsPaneKind::speedtestFeedbackPopup, [](SpeedtestState& s) { s.isAddressError = true; }},
         {"speedtest_result_fast", SettingsPaneKind::speedtestResultPopup, [](SpeedtestState& s) { s.downloadSpeed = 73.9; }},
         {"speedtest_result_slow", SettingsPaneKind::speedtestResultPopup, [](SpeedtestState& s) { s.downloadSpeed = 12.4; }},
