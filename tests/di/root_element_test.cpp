@@ -22,6 +22,7 @@
 #include "presentation/screens/settings/settings_panes.h"
 #include "presentation/screens/root/root_screen.h"
 #include "presentation/bloc/auth/auth_cubit.h"
+#include "presentation/bloc/server/server_cubit.h"
 #include "presentation/screens/auth/screen_auth.h"
 #include "presentation/screens/auth/widgets/auth_email_enter_screen.h"
 #include "presentation/screens/auth/widgets/auth_token_enter_screen.h"
@@ -366,6 +367,7 @@ TEST_F(RealWindow, ScreenshotsOfTheSplashAndEveryTabInBothThemesAndLanguages)
     ASSERT_NO_FATAL_FAILURE(openWindow());
     auto theme = readHolder<ThemeCubit>();
     auto language = readHolder<LanguageCubit>();
+    auto servers = readHolder<ServerCubit>();
     const QString tabs[] = {"/home", "/exceptions", "/settings", "/subscription_desktop"};
     for (const ThemeInfo& entry : ThemeApp::items()) {
         runTask(theme->selectTheme(entry));
@@ -376,6 +378,9 @@ TEST_F(RealWindow, ScreenshotsOfTheSplashAndEveryTabInBothThemesAndLanguages)
             SCOPED_TRACE(suffix.toStdString());
             // The splash screen as it shows while the domain check runs (held unanswered here, so
             // that a check it starts cannot lead it on to home before the picture).
+            // The start-up's loads end first, so that ending the held check below cuts no other
+            // request short (a server list cut short left home loading).
+            ASSERT_TRUE(waitUntil([&] { return servers->state().status == ServerStatus::loaded && HttpClient::transfersRunning() == 0; }));
             holdDomainCheck = true;
             root->router().go("/splash");
             settle();
@@ -386,7 +391,14 @@ TEST_F(RealWindow, ScreenshotsOfTheSplashAndEveryTabInBothThemesAndLanguages)
             HttpClient::endAllTransfers();
             for (const QString& tab : tabs) {
                 root->router().go(tab);
+                // Home is settled once its server list has loaded: until then the connect
+                // button reads "Loading".
+                if (tab == "/home")
+                    ASSERT_TRUE(waitUntil([&] { return servers->state().status == ServerStatus::loaded && !servers->state().servers.isEmpty(); }));
                 settleLayouts(*root);
+                for (TextApp* text : root->findChildren<TextApp*>())
+                    EXPECT_FALSE(text->isVisibleTo(root.get()) && text->text() == AppLocalizations::of().loading())
+                        << tab.toStdString() << " is still loading";
                 for (const QWidget* page : root->findChildren<QWidget*>())
                     EXPECT_FALSE(page->isVisibleTo(root.get()) && page->objectName().startsWith("placeholder:"))
                         << tab.toStdString() << " shows " << page->objectName().toStdString();
@@ -450,7 +462,7 @@ TEST_F(RealWindow, TheSpeedTestPaneScrollsToItsLastLineUncovered)
             const QRect lineRect(last->mapTo(root.get(), QPoint(0, 0)), last->size());
             const QRect buttonRect(send->mapTo(root.get(), QPoint(0, 0)), send->size());
             EXPECT_FALSE(lineRect.intersects(buttonRect)) << "the button covers the last line";
-            EXPECT_FALSE(saveScreenshot(*pane, "root_settings_speedtest_pane" + suffix).isEmpty());
+            EXPECT_FALSE(saveScreenshot(*root, "root_settings_speedtest_pane" + suffix).isEmpty()); // the whole window
             scroll->ensureWidgetVisible(send, 0, 0);
             settle();
             EXPECT_TRUE(wholeInView(*root, *send));
@@ -491,7 +503,7 @@ TEST_F(RealWindow, TheSignInPagesButtonsShowWithoutScrollingInTheWindow)
                 EXPECT_TRUE(wholeInView(*root, *page->emailPage()->additionalButton()))
                     << page->emailPage()->additionalButton()->shownText().toStdString();
                 if (mode == AuthScreenMode::onboarding)
-                    EXPECT_FALSE(saveScreenshot(*page, "auth_window_email_page" + suffix).isEmpty());
+                    EXPECT_FALSE(saveScreenshot(*root, "auth_window_email_page" + suffix).isEmpty());
             }
             AuthState sent = auth->state();
             sent.status = AuthStatus::codeSent;
@@ -501,7 +513,7 @@ TEST_F(RealWindow, TheSignInPagesButtonsShowWithoutScrollingInTheWindow)
             AuthScreen* page = shownPage<AuthScreen>(*root, "auth_screen");
             ASSERT_EQ(page->shownBody(), page->codePage());
             EXPECT_TRUE(wholeInView(*root, *page->codePage()->backButton()));
-            EXPECT_FALSE(saveScreenshot(*page, "auth_window_code_page" + suffix).isEmpty());
+            EXPECT_FALSE(saveScreenshot(*root, "auth_window_code_page" + suffix).isEmpty());
             auth->resetState();
             root->router().go(QStringLiteral("/home"));
             settle();

@@ -15,10 +15,14 @@
 #include "presentation/common_widgets/tiles/about_us_block.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/layout/scroll_app.h"
+#include "presentation/common_widgets/text_input/text_app.h"
+#include "core/config/texts/app_localizations.h"
 #include "presentation/screens/auth/widgets/auth_device_limit_exceeded_popup.h"
 #include "presentation/screens/platforms/platforms_screen.h"
 #include "presentation/screens/product_details/product_detail_screen.h"
 #include "presentation/screens/story/story_viewer_screen.h"
+
+#include "zanto_version.h"
 
 namespace {
 
@@ -42,6 +46,8 @@ struct AccountScreenshots : AccountFixture {
                 block->toggle();
             settle();
             EXPECT_EQ(stage.size(), QSize(800, 652)) << "the window's size";
+            for (const TextApp* text : stage.findChildren<TextApp*>())
+                EXPECT_NE(text->text(), AppLocalizations::of().version() + QStringLiteral(" 0")) << "the version is shown once it is known";
             EXPECT_FALSE(saveScreenshot(stage, "account_" + name + "_" + look.name()).isEmpty());
         }, view.get());
     }
@@ -80,7 +86,10 @@ TEST_F(AccountScreenshots, ScreenshotsOfTheAccountCardAndItsPanesForEachProfile)
         a.insert("plan", plan);
         a.insert("exp_date", QDateTime::currentSecsSinceEpoch() + 3 * 86'400 - 60);
     });
-    shootCard("demo_with_about", [this] { return new AboutUsBlock({.log = &logs.log}); });
+    // The program's version, as the window's device holder reads it.
+    shootCard("demo_with_about", [this] {
+        return new AboutUsBlock({.version = []() -> QCoro::Task<QString> { co_return QString::fromLatin1(kZantoVersion); }, .log = &logs.log});
+    });
 
     loadProfile([](QJsonObject& a) {
         a.insert("status", "expired");

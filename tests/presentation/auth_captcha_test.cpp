@@ -7,6 +7,9 @@
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/screens/auth/widgets/auth_captcha_popup.h"
 #include "foundation/core/clock.h"
+#include "async_test.h"
+#include "core/utils/platform/open_popup.h"
+#include "foundation/router/router.h"
 
 #include <QBuffer>
 #include <QLocale>
@@ -127,14 +130,34 @@ TEST_F(CaptchaPopupTest, ReleaseSendsThePositionAndASolvedCaptchaCloses)
 
 TEST_F(CaptchaPopupTest, ScreenshotsCaptchaPopup)
 {
+    // As the sign-in page opens it: a dialog of its own width in the window.
+    RouterConfig config;
+    config.initialLocation = QStringLiteral("/auth");
+    config.routes.push_back(PageRoute{QStringLiteral("/auth"), [](const RouteState&) { return new QWidget; }});
+    Router router(std::move(config));
+    const std::shared_ptr<PopupHost> host(&router, [](PopupHost*) {});
+    std::unique_ptr<QWidget> view(router.createView());
+    view->resize(800, 652);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     inEachThemeAndLanguage([&](const Look& look) {
-        showPopup();
+        auto* shown = new CaptchaPopup(*cubit, logs.log, [] {}, 450);
+        runDetached(openPopup(host, shown, {.customPadding = QMargins(), .maxWidth = 450}));
+        runQueuedWork();
         backend.on("POST", "/captcha/verify", FakeAnswer::json(R"({"detail":"Incorrect position"})", 400));
         const qsizetype sent = backend.requestsTo("/captcha/verify").size();
-        dragThumb(120);
+        const QPoint start = shown->thumbRect().center().toPoint();
+        const QPoint end = start + QPoint(120, 0);
+        QTest::mousePress(shown, Qt::LeftButton, {}, start);
+        QMouseEvent move(QEvent::MouseMove, QPointF(end), shown->mapToGlobal(QPointF(end)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(shown, &move);
+        QTest::mouseRelease(shown, Qt::LeftButton, {}, end);
         ASSERT_TRUE(waitUntil([&] { return backend.requestsTo("/captcha/verify").size() > sent && !cubit->state().errorMessage.isEmpty(); }));
-        EXPECT_FALSE(saveScreenshot(*popup, QStringLiteral("captcha_popup_%1_%2").arg(look.theme).arg(look.language)).isEmpty());
-    });
+        runQueuedWork();
+        EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("captcha_popup_%1_%2").arg(look.theme).arg(look.language)).isEmpty());
+        router.pop({});
+        settle();
+    }, view.get());
 }
 
 } // namespace

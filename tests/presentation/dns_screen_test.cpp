@@ -133,7 +133,7 @@ struct DnsScreenTest : RepositoryFixture {
         RepositoryFixture::TearDown();
     }
     template <typename W>
-    W* show(W* widget, QSize size) { return showOnBackground(window, widget, size); }
+    W* show(W* widget, QSize size, int margin = 24) { return showOnBackground(window, widget, size, margin); }
     void addUserEntry(const QString& name, const QString& address)
     {
         cubit->nameController().setText(name);
@@ -286,19 +286,41 @@ TEST_F(DnsScreenTest, ScreenshotsDnsScreenAndPopups)
 {
     runTask(cubit->initDnsValue(false));
     addUserEntry("Home router", "192.0.2.1");
+    // The popups open in the window's dialog host, as the pane opens them.
+    RouterConfig config;
+    config.initialLocation = "/settings";
+    config.routes.push_back(PageRoute{"/settings", [](const RouteState&) { return new QWidget; }});
+    Router router(std::move(config));
+    const std::shared_ptr<PopupHost> host(&router, [](PopupHost*) {});
+    std::unique_ptr<QWidget> view(router.createView());
+    view->resize(800, 652);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     inEachThemeAndLanguage([&](const Look& look) {
         const QString suffix = QStringLiteral("%1_%2").arg(look.theme).arg(look.language);
-        show(new DnsScreen(*cubit, popupHost, [] {}), {440, 720});
+        show(new DnsScreen(*cubit, popupHost, [] {}), {800, 652}, 0); // the window's size
+        EXPECT_EQ(window->size(), QSize(800, 652));
         EXPECT_FALSE(saveScreenshot(*window, "dns_screen_" + suffix).isEmpty());
+        window.reset();
 
-        auto* add = show(new AddDnsServerPopup(*cubit), {480, 440});
+        QApplication::setActiveWindow(view.get());
+        auto* add = new AddDnsServerPopup(*cubit);
+        runDetached(openPopup(host, add));
+        runQueuedWork();
         QTest::mouseClick(add->addButton(), Qt::LeftButton);
         waitUntil([&] { return !add->addButton()->isLoading(); }, 5000);
-        EXPECT_FALSE(saveScreenshot(*window, "dns_add_popup_" + suffix).isEmpty());
+        runQueuedWork();
+        EXPECT_FALSE(saveScreenshot(*view, "dns_add_popup_" + suffix).isEmpty());
+        router.pop({});
+        settle();
 
-        show(new RemoveDnsServerPopup(*cubit, cubit->state().customList.first()), {480, 320});
-        EXPECT_FALSE(saveScreenshot(*window, "dns_remove_popup_" + suffix).isEmpty());
-    });
+        runDetached(openPopup(host, new RemoveDnsServerPopup(*cubit, cubit->state().customList.first())));
+        runQueuedWork();
+        EXPECT_FALSE(saveScreenshot(*view, "dns_remove_popup_" + suffix).isEmpty());
+        router.pop({});
+        settle();
+    }, view.get());
+    view.reset();
 }
 
 } // namespace

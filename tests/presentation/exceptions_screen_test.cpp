@@ -108,10 +108,10 @@ struct ExceptionsScreenTest : ExceptionsFixture {
     }
     template <typename W>
     W* show(W* widget, QSize size, int margin = 24) { return showOnBackground(window, widget, size, margin); }
-    ExceptionsScreen* showScreen()
+    ExceptionsScreen* showScreen(QSize size = {800, 560})
     {
         return show(new ExceptionsScreen({.exceptions = cubit.get(), .router = router.get(), .popups = popupHost, .pictures = pictures}),
-                    {800, 560}, 0);
+                    size, 0);
     }
     PictureSource pictures;
 
@@ -418,17 +418,23 @@ TEST_F(ExceptionsScreenTest, ScreenshotsExceptionsScreenAndPopups)
     int firstWidth = 0; // of the services popup in the first look
     inEachThemeAndLanguage([&](const Look& look) {
         const QString suffix = QStringLiteral("%1_%2").arg(look.theme).arg(look.language);
-        auto* screen = showScreen();
+        auto* screen = showScreen({800, 652}); // the window's size
         screen->banner()->setShown(true);
         EXPECT_TRUE(waitUntil([&] { return picturesLoaded(*window); }));
         expectOwnPictures(*window);
+        EXPECT_EQ(window->size(), QSize(800, 652));
         EXPECT_FALSE(saveScreenshot(*window, "exceptions_screen_" + suffix).isEmpty());
+        window.reset();
 
+        // The popups as the page opens them: dialogs in the window.
         backend.on("POST", "/app/routing/domains/dev", FakeAnswer::json(R"({"detail":"Invalid domain"})", 400));
-        auto* add = show(new AddDomainExceptionPopup(*cubit), {800, 652}, 160);
+        auto* add = openPopup(new AddDomainExceptionPopup(*cubit));
         add->add();
         waitUntil([&] { return !add->addButton()->isLoading(); }, 5000);
-        EXPECT_FALSE(saveScreenshot(*window, "exceptions_add_domain_popup_" + suffix).isEmpty());
+        runQueuedWork();
+        EXPECT_EQ(routerView->size(), QSize(800, 652));
+        EXPECT_FALSE(saveScreenshot(*routerView, "exceptions_add_domain_popup_" + suffix).isEmpty());
+        closePopups();
 
         // The services popup as the page opens it: a dialog in the window.
         window.reset();
@@ -455,13 +461,14 @@ TEST_F(ExceptionsScreenTest, ScreenshotsExceptionsScreenAndPopups)
         EXPECT_FALSE(saveScreenshot(*routerView, "exceptions_add_service_popup_" + suffix).isEmpty());
         closePopups();
 
-        show(new DeleteExceptionPopup(*cubit, DeleteExceptionPopupType::deleteException,
-                                      std::make_shared<DomainExceptionModel>(1, "a.com", ExceptionOutboundType::direct)),
-             {480, 340});
-        EXPECT_FALSE(saveScreenshot(*window, "exceptions_delete_popup_" + suffix).isEmpty());
+        openPopup(new DeleteExceptionPopup(*cubit, DeleteExceptionPopupType::deleteException,
+                                           std::make_shared<DomainExceptionModel>(1, "youtube.com", ExceptionOutboundType::direct)));
+        EXPECT_FALSE(saveScreenshot(*routerView, "exceptions_delete_popup_" + suffix).isEmpty());
+        closePopups();
 
-        show(new NoServiceToAddPopup, {480, 300});
-        EXPECT_FALSE(saveScreenshot(*window, "exceptions_no_service_popup_" + suffix).isEmpty());
+        openPopup(new NoServiceToAddPopup);
+        EXPECT_FALSE(saveScreenshot(*routerView, "exceptions_no_service_popup_" + suffix).isEmpty());
+        closePopups();
     });
 }
 

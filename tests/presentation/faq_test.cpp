@@ -84,7 +84,7 @@ struct FaqTest : RepositoryFixture {
         auto* layout = new QVBoxLayout(window.get());
         auto* screen = new FaqScreen(cubit);
         layout->addWidget(screen);
-        window->resize(400, 560);
+        window->resize(800, 652); // the window's size: "/faq" is a full page
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         return screen;

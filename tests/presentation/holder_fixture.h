@@ -23,6 +23,17 @@ inline QJsonObject serverJson(const QString& name, qint64 speed, const QString& 
     return o;
 }
 
+// The plan's name in both languages as the backend names the plan of that callback
+// ("premium30days": Premium / Премиум).
+inline QJsonObject planNameJson(const QString& callback)
+{
+    if (callback.startsWith(QLatin1String("legend")))
+        return {{"en", "Legend"}, {"ru", "Легенда"}};
+    if (callback.startsWith(QLatin1String("premium")))
+        return {{"en", "Premium"}, {"ru", "Премиум"}};
+    return {{"en", "Base"}, {"ru", "Базовый"}};
+}
+
 struct SubscriptionAnswerFields {
     QString status = QStringLiteral("active");
     qint64 expDate = 1'800'000'000;
@@ -41,8 +52,8 @@ inline QByteArray subscriptionAnswer(const SubscriptionAnswerFields& a)
                   {"server_time", a.serverTime}, {"applied_promocode", false}, {"servers", a.servers},
                   {"accepted_tos", a.acceptedTos}, {"discounted_price_available", a.discount}};
     if (a.planCallback)
-        o.insert("plan", QJsonObject{{"name", QJsonObject{{"en", "Plan"}, {"ru", "План"}}}, {"callback", *a.planCallback},
-                                     {"period", a.period}, {"price", 10}});
+        o.insert("plan", QJsonObject{{"name", planNameJson(*a.planCallback)}, {"callback", *a.planCallback},
+                                     {"period", a.period}, {"price", 499}});
     if (a.rollTime)
         o.insert("quests", QJsonObject{{"roll_time", *a.rollTime}, {"roll_available", true}});
     return QJsonDocument(o).toJson();

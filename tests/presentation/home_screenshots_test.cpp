@@ -332,7 +332,7 @@ TEST_P(HomeScreenScreenshots, ScreenshotsOfTheHomeScreen)
     });
     inEachThemeAndLanguage([&](const Look& look) {
         HomeScreen screen(h, nullptr, &logs.log);
-        screen.resize(800, 540);
+        screen.resize(800, 652); // the window's size
         screen.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
         ASSERT_TRUE(waitUntil([&] {

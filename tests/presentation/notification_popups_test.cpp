@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QScrollBar>
 
 namespace {
 
@@ -190,6 +191,35 @@ TEST_F(NotificationPopupTest, ScreenshotsOfTheNotificationAndRecommendationPopup
         popAndSettle();
     }, view.get());
     shootPopup(QStringLiteral("notification_text"), [this] { return new NotificationPopup(notification(32), nullptr, {nullptr, &capture.log}); });
+    // A message longer than the window's room: the popup's column scrolls.
+    NotificationModel notice = notification(33);
+    notice.messageEn = QStringLiteral(
+        "On Saturday, 24 January, from 02:00 to 04:00 UTC we are moving our servers in Germany and the Netherlands to new hardware.\n\n"
+        "During this time connections to these locations may drop for a few minutes. The application reconnects by itself; if it does not, "
+        "pick another server on the home screen or run the best-configuration check in the settings.\n\n"
+        "Servers in other countries are not affected. Your subscription, devices and settings stay as they are, and you do not need to "
+        "update the application.\n\n"
+        "After the move the servers in Frankfurt and Amsterdam will have twice the bandwidth, so evening speeds should be noticeably higher.\n\n"
+        "If something still does not work after 04:00 UTC, write to us in the 24/7 support chat in the settings and add your logs: "
+        "we answer within a few minutes.");
+    notice.messageRu = QStringLiteral(
+        "В субботу, 24 января, с 02:00 до 04:00 UTC мы переносим серверы в Германии и Нидерландах на новое оборудование.\n\n"
+        "В это время соединение с этими локациями может прерываться на несколько минут. Приложение переподключится само; если этого не "
+        "произошло, выберите другой сервер на главном экране или запустите подбор лучшей конфигурации в настройках.\n\n"
+        "Серверы в других странах работают как обычно. Ваша подписка, устройства и настройки остаются прежними, обновлять приложение "
+        "не нужно.\n\n"
+        "После переноса пропускная способность серверов во Франкфурте и Амстердаме вырастет вдвое, и вечером скорость станет заметно выше.\n\n"
+        "Если после 04:00 UTC что-то всё ещё не работает, напишите нам в круглосуточную поддержку в настройках и приложите логи: "
+        "мы ответим в течение нескольких минут.");
+    inEachThemeAndLanguage([&](const Look& look) {
+        NotificationPopup* popup = openNotification(notice);
+        ASSERT_TRUE(popup);
+        const auto bars = popup->findChildren<QScrollBar*>();
+        EXPECT_TRUE(std::any_of(bars.begin(), bars.end(), [](QScrollBar* bar) { return bar->orientation() == Qt::Vertical && bar->maximum() > 0; }))
+            << "the message scrolls";
+        EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("notification_long_text_") + look.name()).isEmpty());
+        popAndSettle();
+    }, view.get());
     shootPopup(QStringLiteral("recommend"), [this] { return new RecommendPopup(sharing); });
 }
 

@@ -331,17 +331,6 @@ TEST_F(PopupsTest, ScreenshotsOfEveryPopupInEachThemeAndLanguage)
                                                                          CurrentLanguage::languageCode() == "ru" ? "Чтобы выбрать картинку." : "To pick a picture.", false,
                                                                          std::make_shared<DesktopPermissionPort>()); }},
         {"share_source", [this] { return new DesktopSelectShareSourcePopup(ShareRequest{.mailSubject = "Zanto", .text = "hi"}, launcher, &capture.log); }},
-        {"custom_scrollable", [] {
-             // Long enough to scroll in the window: the client's own messages, in the picture's language.
-             const AppLocalizations& t = AppLocalizations::of();
-             QList<QWidget*> lines;
-             for (const QString& text : {t.kill_switch_description(), t.better_renew_early(), t.exceptions_delete_all_domains_question(),
-                                         t.exceptions_delete_all_services_question(), t.faq_load_error(), t.unsubscribe_failed(),
-                                         t.kill_switch_description(), t.better_renew_early(), t.exceptions_delete_all_domains_question(),
-                                         t.exceptions_delete_all_services_question(), t.faq_load_error(), t.unsubscribe_failed()})
-                 lines << new TextApp(text, TextNumberStyle::body);
-             return new CustomPopup({.children = lines, .title = t.privacy_policy(), .closeIcon = true, .scrollable = true});
-         }},
         // The result popups the window registers for "Send logs".
         {"send_logs_sent", [] { return new CrashreportSendSuccessPopup; }, false, [] { return AppLocalizations::of().crashreport_sent_text(); }},
         {"send_logs_failed", [] { return new CrashreportSendErrorPopup; }, false, [] { return AppLocalizations::of().crashreport_error_text(); }},

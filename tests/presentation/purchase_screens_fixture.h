@@ -18,10 +18,13 @@
 #include "foundation/state/listen.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/auth/auth_cubit.h"
+#include "presentation/bloc/device_info/device_info_cubit.h"
+#include "core/config/texts/app_localizations.h"
 #include "presentation/bloc/discount_timer/discount_timer_cubit.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/common_widgets/layout/scroll_app.h"
+#include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/navigation/purchase_flow.h"
 #include "presentation/window_holders.h"
 
@@ -104,6 +107,8 @@ struct PurchaseScreensFixture : HolderFixture {
         holders.replace<AuthCubit>(auth);
         holders.replace<AdaptiveScreenCubit>(panes);
         holders.replace<PopupHost>(popupHost);
+        // The about pane reads the program's version from it.
+        holders.replace<DeviceInfoCubit>(makeCubit<DeviceInfoCubit>(logs.log, repos->deviceRepository));
         setWindowHolders(&holders);
         sl.replace<LogHub>(std::shared_ptr<LogHub>(&logs.log, [](LogHub*) {}));
         themeEveryScrollBar(&scrollBarLook);
@@ -199,6 +204,12 @@ struct PurchaseScreensFixture : HolderFixture {
     void shoot(const QString& prefix, const QString& name, const Look& look)
     {
         settle();
+        for (const TextApp* text : view->findChildren<TextApp*>())
+            if (text->isVisibleTo(view.get()))
+            {
+                EXPECT_FALSE(QStringList({"PLAN", "Plan", "ПЛАН", "План"}).contains(text->text().trimmed())) << "a placeholder plan name";
+                EXPECT_NE(text->text(), AppLocalizations::of().version() + QStringLiteral(" 0")) << "the version is shown once it is known";
+            }
         EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("%1_%2_%3").arg(prefix, name, look.name())).isEmpty());
     }
 };

@@ -4,23 +4,57 @@
 #include "each_theme_and_language.h"
 #include "quests_fixture.h"
 
+#include "core/config/focus/focusable.h"
+#include "presentation/common_widgets/buttons/button_main.h"
+#include "presentation/common_widgets/popups/rating_popup.h"
 #include "presentation/screens/quests/about_zanto_award_info_screen.h"
 #include "presentation/screens/quests/quests_screen.h"
 #include "presentation/common_widgets/text_input/text_editing_controller.h"
 #include "presentation/screens/quests/quests_win_popup.h"
 #include "presentation/common_widgets/layout/animated_visibility.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVariantAnimation>
 
 namespace {
 
 struct QuestsScreenshotsTest : QuestsFixture {
-    void shoot(const QString& name, const Look& look) { PurchaseScreensFixture::shoot("quests", name, look); }
-    void fresh(QSize size = {800, 652})
+    void shoot(const QString& name, const Look& look)
+    {
+        EXPECT_EQ(view->size(), QSize(800, 652)) << "the window's size";
+        PurchaseScreensFixture::shoot("quests", name, look);
+    }
+    // A page longer than the window, as the user scrolls it: one picture per window height,
+    // "<name>_1" at the top to "<name>_<n>" at the end.
+    void shootScrolled(QWidget* page, const QString& name, const Look& look)
+    {
+        settle();
+        auto* scroll = page->findChild<QScrollArea*>();
+        ASSERT_TRUE(scroll);
+        QScrollBar* bar = scroll->verticalScrollBar();
+        EXPECT_GT(bar->maximum(), 0) << "longer than the window";
+        int part = 1;
+        for (int at = 0;; at += bar->pageStep()) {
+            bar->setValue(std::min(at, bar->maximum()));
+            shoot(QStringLiteral("%1_%2").arg(name).arg(part++), look);
+            if (bar->value() == bar->maximum())
+                break;
+        }
+        bar->setValue(0);
+    }
+    void fresh()
     {
         resetRouter();
-        view->resize(size);
+        view->resize(800, 652);
         fillView();
+    }
+    // As the window builds it: the review challenge's button opens the rating prompt.
+    QuestsScreen* questsScreen()
+    {
+        return new QuestsScreen({.holders = wheelHolders(), .ratingPopup = [](std::function<void()> beforeSend) -> QWidget* {
+                                     return new RatingPopup(std::move(beforeSend));
+                                 }});
     }
     QuestsWinPopup::Params prize(QuestsItemType kind) const
     {
@@ -43,14 +77,21 @@ TEST_F(QuestsScreenshotsTest, ScreenshotsOfTheQuestsScreenWheelPopupsAndAwardPag
     const FakeAnswer rolled = FakeAnswer::json(rollAnswer("success", questItems().at(0).toObject()));
     backend.on("GET", "/quests/*/roll", rolled);
     inEachThemeAndLanguage([&](const Look& look) {
-        fresh({800, 2000});
+        fresh();
         loadQuestsInfo({.roll = true, .days = 3});
         subscription->markQuestChallengeIsCompleted(QuestChallenge::likes);
-        showPage(new QuestsScreen({.holders = wheelHolders()}));
-        shoot("screen", look);
+        auto* whole = questsScreen();
+        showPage(whole);
+        const ButtonMain* review = nullptr;
+        for (const ButtonMain* button : whole->findChildren<ButtonMain*>())
+            if (button->focusable() && button->focusable()->focusNodeId() == QLatin1String("quests_review"))
+                review = button;
+        ASSERT_TRUE(review) << "the review challenge has its button";
+        EXPECT_TRUE(review->isVisibleTo(view.get()));
+        shootScrolled(whole, "screen", look);
 
         fresh();
-        auto* screen = new QuestsScreen({.holders = wheelHolders()});
+        auto* screen = questsScreen();
         showPage(screen);
         shoot("screen_window", look);
         QuestsSpinner* wheelSpinner = screen->wheel()->spinner();
@@ -74,7 +115,7 @@ TEST_F(QuestsScreenshotsTest, ScreenshotsOfTheQuestsScreenWheelPopupsAndAwardPag
 
         fresh();
         loadQuestsInfo({.roll = false, .rollTime = 1'799'000'000 - 5 * 3600, .days = 7});
-        showPage(new QuestsScreen({.holders = wheelHolders()}));
+        showPage(questsScreen());
         shoot("screen_countdown_series_full", look);
 
         for (QuestsItemType kind : {QuestsItemType::discount, QuestsItemType::extension, QuestsItemType::nothing}) {
@@ -84,7 +125,7 @@ TEST_F(QuestsScreenshotsTest, ScreenshotsOfTheQuestsScreenWheelPopupsAndAwardPag
         }
         // The series' reward over the quests screen, whose series is full.
         fresh();
-        auto* seriesScreen = new QuestsScreen({.holders = wheelHolders()});
+        auto* seriesScreen = questsScreen();
         showPage(seriesScreen);
         seriesScreen->series()->claimReward();
         shoot("series_reward_popup", look);
@@ -101,10 +142,7 @@ TEST_F(QuestsScreenshotsTest, ScreenshotsOfTheQuestsScreenWheelPopupsAndAwardPag
         fresh();
         auto* page = new AboutZantoAwardInfoScreen(quests, popupHost);
         showPage(page);
-        shoot("award_page", look);
-        view->resize(800, 1300);
-        shoot("award_page_whole", look);
-        view->resize(800, 652);
+        shootScrolled(page, "award_page", look);
         auto* links = new SendBlogLinksPopup(quests);
         openPopup(links);
         runTask(links->send());
@@ -117,7 +155,7 @@ TEST_F(QuestsScreenshotsTest, ScreenshotsOfTheQuestsScreenWheelPopupsAndAwardPag
         fresh();
         loadQuestsInfo({.roll = true, .days = 3});
         backend.on("GET", "/quests/*/roll", FakeAnswer::json("{}", 503));
-        auto* rollScreen = new QuestsScreen({.holders = wheelHolders()});
+        auto* rollScreen = questsScreen();
         showPage(rollScreen);
         QuestsSpinner* spinner = rollScreen->wheel()->spinner();
         ASSERT_TRUE(spinner);

@@ -289,13 +289,16 @@ TEST_F(RatingPopupTest, ScreenshotsOfThePromptAndTheThanks)
     shootPopup(QStringLiteral("rating_graded"), [this] {
         auto* popup = new RatingPopup;
         parts->cubit->selectGrade(3);
-        parts->cubit->comment().setText(QStringLiteral("Fast and simple, thank you!"));
+        // In the picture's language.
+        parts->cubit->comment().setText(CurrentLanguage::languageCode() == QLatin1String("ru") ? QStringLiteral("Быстро и просто, спасибо!")
+                                                                                                : QStringLiteral("Fast and simple, thank you!"));
         return popup;
     });
     parts->chat->failure = QStringLiteral("help desk unreachable");
     inEachThemeAndLanguage([&](const Look& look) {
         RatingPopup* popup = openRating();
-        sendWith(popup, 1, QStringLiteral("It drops every hour"));
+        sendWith(popup, 1, QLatin1String(look.language) == QLatin1String("ru") ? QStringLiteral("Соединение обрывается каждый час")
+                                                                                : QStringLiteral("It drops every hour"));
         ASSERT_TRUE(waitUntil([&] { return !popup->sendButton()->isLoading(); }));
         runQueuedWork();
         // With the error line under it the field keeps its three lines; the picture yields.

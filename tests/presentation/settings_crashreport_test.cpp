@@ -288,7 +288,8 @@ TEST_F(CrashreportPictures, ScreenshotsOfTheFormAndTheDeveloperColumn)
         runQueuedWork();
         auto* form = shown<CrashreportPopup>();
         ASSERT_TRUE(form);
-        crashreport->description().setText(QStringLiteral("It stops"));
+        // Too short, in the picture's language.
+        crashreport->description().setText(QLatin1String(look.language) == QLatin1String("ru") ? QStringLiteral("Всё зависает") : QStringLiteral("It stops"));
         form->send(); // too short: the form stays with its error
         ASSERT_TRUE(waitUntil([&] { return !form->isSending(); }));
         EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("settings_crashreport_form_") + suffix).isEmpty());

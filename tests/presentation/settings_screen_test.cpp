@@ -4,6 +4,8 @@
 
 #include "each_theme_and_language.h"
 #include "settings_speedtest_test.h"
+#include "test_config.h"
+#include "core/utils/platform/open_popup.h"
 
 #include "core/config/focus/focus_service.h"
 #include "foundation/router/focus_return.h"
@@ -492,7 +494,7 @@ protected:
 TEST_F(SettingsScreenPictures, ScreenshotsOfTheScreenWithEachPane)
 {
     setSubscription(true, false, false);
-    makeSpeedtest({ConfigModel{.testName = QStringLiteral("a")}, ConfigModel{.testName = QStringLiteral("b")}});
+    makeSpeedtest({testConfig(QStringLiteral("vless_reality_1")), testConfig(QStringLiteral("vless_reality_2"))});
     registerDnsPane();
     const QStringList kinds = {PaneKind::desktopAdditionalWidget, SettingsPaneKind::unlockAdsBlockPopup, SettingsPaneKind::chooseLanguageSection,
                                SettingsPaneKind::themeSelectionPopup, SettingsPaneKind::speedtestFeedbackPopup, SettingsPaneKind::dnsScreen};
@@ -518,6 +520,71 @@ TEST_F(SettingsScreenPictures, ScreenshotsOfTheScreenWithEachPane)
             if (kind == SettingsPaneKind::themeSelectionPopup)
                 EXPECT_EQ(highlighted, (QStringList{AppLocalizations::of().theme_dark(), AppLocalizations::of().theme_light()}.mid(look.theme, 1)));
             EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("settings_screen_%1_%2").arg(kind, look.name())).isEmpty());
+        }
+    }, view.get());
+    resetSettingsPane();
+    CurrentTheme::set(ThemeApp::items().at(0));
+}
+
+// The best-configuration check and the speed-test panes in the settings page, in the window's
+// size, in the states the holder is scripted into; the restore prompt as the check's dialog.
+TEST_F(SettingsScreenPictures, ScreenshotsOfTheCheckAndSpeedTestPanes)
+{
+    setSubscription(true, false, false);
+    registerDnsPane();
+    struct Shot {
+        const char* name;
+        QString pane; // empty: the restore prompt, a dialog over the page
+        std::function<void(SpeedtestState&)> state;
+    };
+    const auto configs = [](SpeedtestState& s) {
+        s.testConfigList = {SpeedtestState::defaultConfig(), testConfig(QStringLiteral("vless_reality_1")), testConfig(QStringLiteral("vless_reality_2"))};
+        s.checkedConfigNumber = 1;
+    };
+    const std::vector<Shot> shots = {
+        {"config_check_running", SettingsPaneKind::configCheckPopup, [&](SpeedtestState& s) { configs(s); s.totalProgress = 42; }},
+        {"config_check_paused", SettingsPaneKind::configCheckPopup, [&](SpeedtestState& s) { configs(s); s.totalProgress = 42; s.isCheckConfigPaused = true; }},
+        {"config_check_complete", SettingsPaneKind::configCheckPopup, [&](SpeedtestState& s) { configs(s); s.totalProgress = 100; }},
+        {"config_check_failed", SettingsPaneKind::configCheckPopup, [&](SpeedtestState& s) { configs(s); s.checkedConfigNumber = 0; s.isConfigCheckError = true; }},
+        // Opened from the row of the configuration in use, a tested one.
+        {"restore_default_config", {}, [&](SpeedtestState& s) { configs(s); s.bestConfig = testConfig(QStringLiteral("vless_reality_2")); }},
+        {"speedtest_form_error", SettingsPaneKind::speedtestFeedbackPopup, [](SpeedtestState& s) { s.isAddressError = true; }},
+        {"speedtest_result_fast", SettingsPaneKind::speedtestResultPopup, [](SpeedtestState& s) { s.downloadSpeed = 73.9; }},
+        {"speedtest_result_slow", SettingsPaneKind::speedtestResultPopup, [](SpeedtestState& s) { s.downloadSpeed = 12.4; }},
+    };
+    inEachThemeAndLanguage([&](const Look& look) {
+        runTask(theme->selectTheme(ThemeApp::items().at(look.theme)));
+        runTask(language->setLanguage(QLatin1String(look.language) == QLatin1String("ru") ? 1 : 0));
+        for (const Shot& shot : shots) {
+            SCOPED_TRACE(shot.name);
+            // The check pane's own start is refused while a stop winds down: the pictures show
+            // the scripted states only. The state goes in before the pane reads it and again
+            // after the pane's own start (the form resets the holder).
+            setSpeedtest([&](SpeedtestState& s) {
+                shot.state(s);
+                s.isCheckStopping = true;
+            });
+            if (shot.pane.isEmpty()) {
+                resetSettingsPane();
+                runDetached(openPopup(popupHost, new RestoreDefaultConfigPopup));
+            } else {
+                setSettingsPane(shot.pane);
+            }
+            runQueuedWork();
+            setSpeedtest([&](SpeedtestState& s) {
+                shot.state(s);
+                s.isCheckStopping = false;
+            });
+            runQueuedWork();
+            if (!shot.pane.isEmpty())
+                EXPECT_EQ(settingsPaneKind(), shot.pane);
+            EXPECT_EQ(view->size(), QSize(800, 652)) << "the window's size";
+            EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("settings_%1_%2").arg(shot.name, look.name())).isEmpty());
+            if (shot.pane.isEmpty())
+                closeTopPopup();
+            resetSettingsPane();
+            runQueuedWork();
+            setSpeedtest([](SpeedtestState& s) { s = SpeedtestState{}; });
         }
     }, view.get());
     resetSettingsPane();

@@ -419,59 +419,10 @@ TEST_F(SpeedtestPopupsTest, RetryAndAReopenedFormKeepTheirPopupAfterAFailure)
     EXPECT_EQ(pane(), SettingsPaneKind::speedtestFeedbackPopup) << "the form stays";
 }
 
-TEST_F(SpeedtestPopupsTest, ScreenshotsOfTheCheckAndSpeedTestViews)
+TEST_F(SpeedtestPopupsTest, ScreenshotsOfTheSpeedTestsFullWindowView)
 {
-    struct Shot {
-        const char* name;
-        std::function<void(SpeedtestState&)> state;
-        std::function<QWidget*()> make;
-    };
-    const auto configs = [](SpeedtestState& s) {
-        s.testConfigList = {SpeedtestState::defaultConfig(), testConfig("a"), testConfig("b")};
-        s.checkedConfigNumber = 1;
-    };
-    const std::vector<Shot> shots = {
-        {"config_check_running", [&](SpeedtestState& s) { configs(s); s.totalProgress = 42; }, [] { return new ConfigCheckPopup; }},
-        {"config_check_paused", [&](SpeedtestState& s) { configs(s); s.totalProgress = 42; s.isCheckConfigPaused = true; }, [] { return new ConfigCheckPopup; }},
-        {"config_check_complete", [&](SpeedtestState& s) { configs(s); s.totalProgress = 100; }, [] { return new ConfigCheckPopup; }},
-        {"config_check_failed", [&](SpeedtestState& s) { configs(s); s.checkedConfigNumber = 0; s.isConfigCheckError = true; }, [] { return new ConfigCheckPopup; }},
-        {"restore_default_config", [](SpeedtestState&) {}, [] { return new RestoreDefaultConfigPopup; }},
-        {"speedtest_form_error", [](SpeedtestState& s) { s.isAddressError = true; }, [] { return new SpeedtestFeedbackPopup; }},
-        {"speedtest_result_fast", [](SpeedtestState& s) { s.downloadSpeed = 73.9; }, [] { return new SpeedtestResultPopup; }},
-        {"speedtest_result_slow", [](SpeedtestState& s) { s.downloadSpeed = 12.4; }, [] { return new SpeedtestResultPopup; }},
-    };
+    // The check and speed-test panes are pictured in the settings page (settings_screen_test).
     inEachThemeAndLanguage([&](const Look& look) {
-        for (const Shot& shot : shots) {
-            SCOPED_TRACE(std::string(shot.name) + " " + look.language);
-            // The check popup's own start is refused while a stop winds down: the pictures
-            // show the scripted states only. The state goes in before the view reads it and
-            // again after the view's own start (the form resets the holder).
-            setSpeedtest([&](SpeedtestState& s) {
-                shot.state(s);
-                s.isCheckStopping = true;
-            });
-            QWidget frame;
-            frame.setAutoFillBackground(true);
-            frame.setPalette(ThemeApp::palette(CurrentTheme::data()));
-            auto* layout = new QVBoxLayout(&frame);
-            layout->setContentsMargins(24, 24, 24, 24);
-            // The side pane's room in the window: a form scrolls in it, as it does there.
-            QWidget* view = shot.make();
-            layout->addWidget(view, 1);
-            frame.resize(412, 531);
-            frame.show();
-            runQueuedWork();
-            setSpeedtest([&](SpeedtestState& s) {
-                shot.state(s);
-                s.isCheckStopping = false;
-            });
-            runQueuedWork();
-            EXPECT_FALSE(saveScreenshot(frame, QStringLiteral("settings_%1_%2").arg(shot.name, look.name())).isEmpty());
-            delete view;
-            runQueuedWork();
-            setSpeedtest([](SpeedtestState& s) { s = SpeedtestState{}; });
-        }
-
         // The speed test's own full-window view, as the form opens it: running, then done.
         const int started = downloads;
         speedtest->telegramController().setText(QStringLiteral("@me"));

@@ -47,6 +47,12 @@
 
 namespace {
 
+// Fixture input in the picture's language.
+QString inLook(const char* en, const char* ru)
+{
+    return QString::fromUtf8(CurrentLanguage::languageCode() == QLatin1String("ru") ? ru : en);
+}
+
 class SupportChatTest : public SettingsFixture {
 protected:
     void SetUp() override
@@ -307,7 +313,8 @@ TEST_F(SupportChatTest, AVeryLongWordWrapsInsideItsBubbleAndLeavesTheOtherBubble
         SupportChatScreen* screen = openChat();
         ASSERT_TRUE(screen);
         show({});
-        show({message(true, QStringLiteral("Hello!")), message(true, longWord), message(false, QStringLiteral("Hello! How can we help?"))});
+        show({message(true, inLook("Hello!", "Здравствуйте!")), message(true, longWord),
+              message(false, inLook("Hello! How can we help?", "Здравствуйте! Чем можем помочь?"))});
         settle();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         settle();
@@ -360,19 +367,24 @@ TEST_F(SupportChatTest, ScreenshotsOfTheChat)
         const char* name;
         QList<ChatMessageModel> messages;
     };
-    ChatMessageModel failed = message(true, QStringLiteral("Is there a server in Japan?"));
-    failed.isError = true;
-    failed.localId = 99;
-    const QList<Shot> shots = {
-        {"empty", {}},
-        {"conversation",
-         {message(true, QStringLiteral("Hello! The VPN disconnects every few minutes.")),
-          message(false, QStringLiteral("Hello! Please send us your logs, or try the configuration check: see https://zanto.example/help now"), {},
-                  {ChatAction::sendLogs, ChatAction::checkConfig}),
-          message(true, {}, ChatAttachmentModel{ChatRepository::kLogFileName, QString()})}},
-        {"attachment_and_failed",
-         {message(false, {}, ChatAttachmentModel{QStringLiteral("network_diagram_of_the_office.png"), remotePicture}),
-          message(true, {}, ChatAttachmentModel{QStringLiteral("photo.jpg"), temp.file(QStringLiteral("photo.jpg"))}), failed}},
+    // In the picture's language, as its user writes and its operator answers.
+    const auto makeShots = [&] {
+        ChatMessageModel failed = message(true, inLook("Is there a server in Japan?", "Есть ли сервер в Японии?"));
+        failed.isError = true;
+        failed.localId = 99;
+        return QList<Shot>{
+            {"empty", {}},
+            {"conversation",
+             {message(true, inLook("Hello! The VPN disconnects every few minutes.", "Здравствуйте! VPN отключается каждые несколько минут.")),
+              message(false,
+                      inLook("Hello! Please send us your logs, or try the configuration check: see https://zanto.example/help now",
+                             "Здравствуйте! Пришлите, пожалуйста, логи или запустите проверку конфигурации: подробнее на https://zanto.example/help"),
+                      {}, {ChatAction::sendLogs, ChatAction::checkConfig}),
+              message(true, {}, ChatAttachmentModel{ChatRepository::kLogFileName, QString()})}},
+            {"attachment_and_failed",
+             {message(false, {}, ChatAttachmentModel{QStringLiteral("network_diagram_of_the_office.png"), remotePicture}),
+              message(true, {}, ChatAttachmentModel{QStringLiteral("photo.jpg"), temp.file(QStringLiteral("photo.jpg"))}), failed}},
+        };
     };
     inEachThemeAndLanguage([&](const Look& look) {
         // The chat is built in the language it opens in (the language pane replaces it).
@@ -380,6 +392,7 @@ TEST_F(SupportChatTest, ScreenshotsOfTheChat)
         releaseRemovedPanes();
         SupportChatScreen* screen = openChat();
         ASSERT_TRUE(screen);
+        const QList<Shot> shots = makeShots();
         for (const Shot& shot : shots) {
             SCOPED_TRACE(shot.name);
             show({});
@@ -400,9 +413,9 @@ TEST_F(SupportChatTest, ScreenshotsOfTheChat)
         closeTopPopup();
         runQueuedWork();
     }, view.get());
-    // The page's size in the desktop window.
-    view->resize(800, 560);
-    show(shots[1].messages);
+    // The conversation as the window opens it, scrolled to its end.
+    EXPECT_EQ(view->size(), QSize(800, 652)) << "the window's size";
+    show(makeShots()[1].messages);
     runQueuedWork();
     EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("support_chat_conversation_window_size")).isEmpty());
     CurrentTheme::set(ThemeApp::items().at(0));

@@ -61,7 +61,7 @@ struct HolderRepositories {
         subscriptions = std::make_shared<SubscriptionRepository>(log, subscriptionApi, deviceInfo, subscriptionDb,
                                                                  std::make_shared<SubscriptionStorage>(store));
         language = std::make_shared<LanguageStorage>(store);
-        auto deviceRepository = std::make_shared<DeviceInfoRepository>(log, std::make_shared<IpApi>(client, dio), deviceInfo,
+        deviceRepository = std::make_shared<DeviceInfoRepository>(log, std::make_shared<IpApi>(client, dio), deviceInfo,
                                                                        std::make_shared<AppVersionStorage>(store));
         deviceService = std::make_shared<DeviceInfoService>(log, deviceRepository, deviceInfo, std::make_unique<Reader>(), ApiConstant::secretKey());
         runTask(deviceService->init());
@@ -81,6 +81,7 @@ struct HolderRepositories {
     std::shared_ptr<ServerRepository> servers;
     std::shared_ptr<SubscriptionRepository> subscriptions;
     std::shared_ptr<LanguageStorage> language;
+    std::shared_ptr<DeviceInfoRepository> deviceRepository;
     std::shared_ptr<DeviceInfoService> deviceService;
     std::shared_ptr<AuthRepository> auth;
     std::shared_ptr<SubaccountRepository> subaccounts;
