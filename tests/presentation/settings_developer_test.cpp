@@ -94,6 +94,9 @@ TEST_F(DeveloperPickersTest, TheDateAndTimePickersWearTheTheme)
             if (t->isVisible())
                 time = t;
         ASSERT_TRUE(time);
+        // The popup opens with the field focused; its look at rest is judged here, without the
+        // selected hour and the caret.
+        time->clearFocus();
         const QImage edit = time->grab().toImage();
         EXPECT_EQ(edit.pixelColor(edit.width() / 3, 3), theme.primaryColor) << "the time field";
         // The time in the kit's font, and nothing else drawn inside the field's frame: the
