@@ -296,7 +296,8 @@ TEST(KeyboardRoad, TheFrameHomeAndSettingsByTheKeyboardAlone)
 }
 
 // The first run's sign-in page: the header row takes no input while it shows, so Tab never
-// reaches its tabs (nor Enter, which would leave the sign-in without its question).
+// reaches its tabs (nor Enter, which would leave the sign-in without its question), and every
+// stop Tab reaches shows its focus (the page's scroll views are no stops).
 TEST(KeyboardRoad, OnTheSignInPageTheHeaderTabsAreNoStops)
 {
     TempFolders temp;
@@ -317,6 +318,7 @@ TEST(KeyboardRoad, OnTheSignInPageTheHeaderTabsAreNoStops)
         vnc.press(kTab);
         const QImage shown = settledPicture(vnc);
         EXPECT_TRUE((changedArea(before, shown) & header).isEmpty()) << "no focus shows in the header";
+        EXPECT_FALSE(changedArea(before, shown).isEmpty()) << "the stop Tab reached shows its focus";
         page |= changedArea(before, shown);
         saveRoadPicture(shown, QStringLiteral("keyboard_auth_tab_%1").arg(presses + 1));
         before = shown;

@@ -13,7 +13,9 @@
 //     same id keeps (or gets back) the id.
 //   - onFocus runs when the node gets the keyboard focus by Tab, Backtab or
 //     FocusService::requestFocus, never when a mouse press gives it the focus, and never when Qt
-//     passes the focus on because the control that had it was hidden (its pane replaced).
+//     passes the focus on because the control that had it was hidden (its pane replaced),
+//     and never while the application's property kFocusLookProbe is true (a check of the
+//     pictures gives each control the focus in turn to see how it shows it).
 //   - onSelect runs on Enter, Return or Space while the node has the focus, and the key is
 //     consumed; without onSelect the keys reach the node unchanged (text fields).
 //   - An arrow key moves the focus to the neighbour in its direction (the built-in table merged
@@ -49,6 +51,8 @@ public:
     QWidget* focusNode() const { return node_; }
     const FocusNeighbours& neighbours() const { return params_.neighbours; }
     void setNeighbours(FocusNeighbours neighbours);
+
+    static const char* const kFocusLookProbe;
 
     // Whether the keyboard focus reason counts as keyboard focus (Tab, Backtab, requestFocus).
     static bool isKeyboardFocus(Qt::FocusReason reason);

@@ -11,13 +11,13 @@ void keepInTabOrder(QWidget* holder, QWidget* content)
 {
     if (!holder || !content || !holder->isAncestorOf(content))
         return;
-    // The last stop before holder that is not inside it.
+    // The window's chain is a ring that starts at the window: going back from holder, the window
+    // is where the widgets before holder end (what lies beyond it comes last in the order).
+    QWidget* window = holder->window();
     QWidget* before = nullptr;
-    for (QWidget* w = holder->previousInFocusChain(); w && w != holder && !before; w = w->previousInFocusChain())
+    for (QWidget* w = holder->previousInFocusChain(); w && w != holder && w != window && !before; w = w->previousInFocusChain())
         if (!holder->isAncestorOf(w) && isStop(w))
             before = w;
-    if (!before)
-        return;
     // content and its children follow one another in the chain, in their own order.
     QList<QWidget*> stops;
     if (isStop(content))
@@ -25,7 +25,27 @@ void keepInTabOrder(QWidget* holder, QWidget* content)
     for (QWidget* w = content->nextInFocusChain(); w && content->isAncestorOf(w); w = w->nextInFocusChain())
         if (isStop(w))
             stops << w;
+    if (stops.isEmpty())
+        return;
+    if (before) {
+        for (QWidget* stop : stops) {
+            QWidget::setTabOrder(before, stop);
+            before = stop;
+        }
+        return;
+    }
+    // No stop comes before holder: content's stops come first, so every stop outside holder that
+    // the chain has after them (from holder's end round to the window) moves behind them.
+    QList<QWidget*> after;
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+        if (isStop(w) && !holder->isAncestorOf(w) && w != holder)
+            after << w;
     for (QWidget* stop : stops) {
+        if (stop != stops.first())
+            QWidget::setTabOrder(before, stop);
+        before = stop;
+    }
+    for (QWidget* stop : after) {
         QWidget::setTabOrder(before, stop);
         before = stop;
     }
