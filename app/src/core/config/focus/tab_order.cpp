@@ -27,26 +27,18 @@ void keepInTabOrder(QWidget* holder, QWidget* content)
             stops << w;
     if (stops.isEmpty())
         return;
-    if (before) {
-        for (QWidget* stop : stops) {
-            QWidget::setTabOrder(before, stop);
-            before = stop;
-        }
-        return;
+    // No stop comes before holder (the first stops of a page, or a block built before it joins
+    // its page): content's stops go right after holder itself, which Qt takes as the place only
+    // while holder is a stop too.
+    const Qt::FocusPolicy holderPolicy = holder->focusPolicy();
+    if (!before) {
+        holder->setFocusPolicy(Qt::TabFocus);
+        before = holder;
     }
-    // No stop comes before holder: content's stops come first, so every stop outside holder that
-    // the chain has after them (from holder's end round to the window) moves behind them.
-    QList<QWidget*> after;
-    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
-        if (isStop(w) && !holder->isAncestorOf(w) && w != holder)
-            after << w;
     for (QWidget* stop : stops) {
-        if (stop != stops.first())
-            QWidget::setTabOrder(before, stop);
-        before = stop;
-    }
-    for (QWidget* stop : after) {
         QWidget::setTabOrder(before, stop);
         before = stop;
     }
+    if (holder->focusPolicy() != holderPolicy)
+        holder->setFocusPolicy(holderPolicy);
 }
