@@ -210,7 +210,8 @@ TEST(KeyboardRoad, TheFrameHomeAndSettingsByTheKeyboardAlone)
     for (int presses = 0; presses < 30 && entered.isEmpty(); ++presses) {
         vnc.press(kTab);
         const QImage shown = settledPicture(vnc);
-        entered = changedArea(before, shown) & leftColumn;
+        // Only what changed in the column: the header's last stop loses its focus ring on the same press.
+        entered = changedArea(before.copy(leftColumn), shown.copy(leftColumn)).translated(leftColumn.topLeft());
         before = shown;
     }
     EXPECT_TRUE(killSwitchRow.contains(entered)) << "Tab into the page shows the focus on the kill switch, not at "
@@ -395,7 +396,8 @@ TEST(KeyboardRoad, APurchaseFromThePlanPageByTheKeyboardAlone)
     const QImage terms = settledPicture(vnc);
     saveRoadPicture(terms, QStringLiteral("keyboard_terms"));
     at = client.out.size();
-    ASSERT_TRUE(tabUntilFocused(vnc, terms, QRect(300, 365, 200, 30)));
+    // The whole button: its focus ring lies at its edge.
+    ASSERT_TRUE(tabUntilFocused(vnc, terms, QRect(278, 342, 242, 75)));
     saveRoadPicture(settledPicture(vnc), QStringLiteral("keyboard_terms_agree"));
     vnc.press(kReturn);
     ASSERT_TRUE(client.saysAfter(at, "route pop popup: /subscription -> /subscription\n")) << client.out.toStdString();
