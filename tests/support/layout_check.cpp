@@ -534,7 +534,9 @@ void focusLookProblems(QWidget& root, const QList<Node>& nodes, const QColor& ba
         holder->clearFocus();
     scrolls.restore();
     qApp->setProperty(kLayoutCheckFocusProbe, false);
-    if (activeBefore != window)
+    // Another window that was active is again; none is not made so (a window that loses its
+    // activation tells its page, as the support chat does, that the user left).
+    if (activeBefore && activeBefore != window)
         QApplication::setActiveWindow(activeBefore);
 }
 

@@ -27,9 +27,10 @@
 //             pixels that change are the focus look, and the colour most of the pixels just
 //             outside them (1 px) show is what it must stand out from; the look's pixels that
 //             reach 3:1 against that colour must cover at least a line as long as the stop's
-//             shorter side. The focus, the active window and the scroll positions are put back
-//             afterwards; while it probes, the application's property kLayoutCheckFocusProbe is
-//             true, and the controls run no focus actions (they open no panes).
+//             shorter side. The focus, the scroll positions and an active window of its own are
+//             put back afterwards; while it probes, the application's property
+//             kLayoutCheckFocusProbe is true, and the controls run no focus actions (they open no
+//             panes).
 //
 // Texts off screen (in hidden widgets, scrolled out of view, covered by a widget that lies
 // above them in the stacking order, such as a popup over a page) are skipped, as is the
