@@ -73,7 +73,9 @@ PopupOverlay::PopupOverlay(QWidget* content, const PopupStyle& style, std::optio
       content_(content)
 {
     setObjectName(QStringLiteral("popup_overlay"));
-    setFocusPolicy(Qt::StrongFocus);
+    // It takes the focus when it opens and on a press of its barrier (Escape reaches it from its
+    // controls too), but it is no Tab stop: it has no look of its own for the focus.
+    setFocusPolicy(Qt::ClickFocus);
     auto* layout = new QVBoxLayout(frame_);
     const int d = style_.defaultPadding;
     layout->setContentsMargins(padding.value_or(QMargins(d, d, d, d)));

@@ -210,7 +210,8 @@ TEST(KeyboardRoad, TheFrameHomeAndSettingsByTheKeyboardAlone)
     for (int presses = 0; presses < 30 && entered.isEmpty(); ++presses) {
         vnc.press(kTab);
         const QImage shown = settledPicture(vnc);
-        entered = changedArea(before, shown) & leftColumn;
+        // Only what changed in the column: the header's last stop loses its focus ring on the same press.
+        entered = changedArea(before.copy(leftColumn), shown.copy(leftColumn)).translated(leftColumn.topLeft());
         before = shown;
     }
     EXPECT_TRUE(killSwitchRow.contains(entered)) << "Tab into the page shows the focus on the kill switch, not at "
@@ -394,7 +395,8 @@ TEST(KeyboardRoad, AClosedPopupGivesTheFocusBackToTheControlThatOpenedIt)
 }
 
 // The first run's sign-in page: the header row takes no input while it shows, so Tab never
-// reaches its tabs (nor Enter, which would leave the sign-in without its question).
+// reaches its tabs (nor Enter, which would leave the sign-in without its question), and every
+// stop Tab reaches shows its focus (the page's scroll views are no stops).
 TEST(KeyboardRoad, OnTheSignInPageTheHeaderTabsAreNoStops)
 {
     TempFolders temp;
@@ -415,6 +417,7 @@ TEST(KeyboardRoad, OnTheSignInPageTheHeaderTabsAreNoStops)
         vnc.press(kTab);
         const QImage shown = settledPicture(vnc);
         EXPECT_TRUE((changedArea(before, shown) & header).isEmpty()) << "no focus shows in the header";
+        EXPECT_FALSE(changedArea(before, shown).isEmpty()) << "the stop Tab reached shows its focus";
         page |= changedArea(before, shown);
         saveRoadPicture(shown, QStringLiteral("keyboard_auth_tab_%1").arg(presses + 1));
         before = shown;
@@ -492,7 +495,8 @@ TEST(KeyboardRoad, APurchaseFromThePlanPageByTheKeyboardAlone)
     const QImage terms = settledPicture(vnc);
     saveRoadPicture(terms, QStringLiteral("keyboard_terms"));
     at = client.out.size();
-    ASSERT_TRUE(tabUntilFocused(vnc, terms, QRect(300, 365, 200, 30), 1)) << "one Tab from the close control";
+    // The whole button: its focus ring lies at its edge. The popup opens on its close control.
+    ASSERT_TRUE(tabUntilFocused(vnc, terms, QRect(278, 342, 242, 75), 1)) << "one Tab from the close control";
     saveRoadPicture(settledPicture(vnc), QStringLiteral("keyboard_terms_agree"));
     vnc.press(kReturn);
     ASSERT_TRUE(client.saysAfter(at, "route pop popup: /subscription -> /subscription\n")) << client.out.toStdString();

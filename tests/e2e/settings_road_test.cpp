@@ -37,6 +37,8 @@ TEST(SettingsRoad, EverySwitchFlippedShowsAndStoresItsValue)
     saveRoadPicture(rest, QStringLiteral("settings_switches_off"));
 
     const QString autostartEntry = temp.prefs() + QStringLiteral("/config/autostart/zanto_vpn_desktop.desktop");
+    // The switch areas are the middle band of each switch, clear of its rounded ends: behind
+    // those shows the row, which has the focus look on the row that holds the keyboard focus.
     struct Row {
         const char* name;
         QRect switchArea;
@@ -44,9 +46,9 @@ TEST(SettingsRoad, EverySwitchFlippedShowsAndStoresItsValue)
         std::function<bool()> storedOff;
     };
     const Row rows[] = {
-        {"Kill Switch", QRect(298, 259, 66, 44), [&] { return storedPreferences(temp).value("is_kill_switch_enabled") == QJsonValue(true); },
+        {"Kill Switch", QRect(302, 276, 56, 10), [&] { return storedPreferences(temp).value("is_kill_switch_enabled") == QJsonValue(true); },
          [&] { return storedPreferences(temp).value("is_kill_switch_enabled") == QJsonValue(false); }},
-        {"Ad Blocker", QRect(298, 492, 66, 44),
+        {"Ad Blocker", QRect(302, 509, 56, 10),
          [&] {
              const QJsonObject dns = storedDns(temp);
              return dns.value("type") == QLatin1String("adFree") && dns.value("server_list") == QJsonArray{"10.8.0.2"};
@@ -55,7 +57,7 @@ TEST(SettingsRoad, EverySwitchFlippedShowsAndStoresItsValue)
              const QJsonObject dns = storedDns(temp);
              return dns.value("type") == QLatin1String("base") && dns.value("server_list") == QJsonArray{"10.8.0.1"};
          }},
-        {"Application startup", QRect(710, 515, 66, 44),
+        {"Application startup", QRect(714, 532, 56, 10),
          [&] {
              QFile entry(autostartEntry);
              return entry.open(QIODevice::ReadOnly) && entry.readAll().contains("Exec=\"" + QDir(temp.program()).filePath("zanto_vpn_desktop").toUtf8() + "\"");

@@ -66,8 +66,8 @@ TEST(SignInRoad, FromTheFirstRunThroughTheCaptchaAndTheCodeToASignedInDevice)
     // CONTINUE: the code is e-mailed for this device, and the code page shows its six boxes.
     vnc.click(593, 560);
     // The first box's left border just above where the e-mail page had its field, and its inside
-    // where that field had its top border.
-    ASSERT_TRUE(waitUntil([&] { return vnc.shows(411, 292, 0xfdfdfd) && vnc.shows(420, 300, 0x1e2025); })) << "the first code box";
+    // where that field had its top border, in the focus colour: the box holds the keyboard focus.
+    ASSERT_TRUE(waitUntil([&] { return vnc.shows(411, 292, 0xfdfdfd) && vnc.shows(420, 300, 0x2e3139); })) << "the first code box";
     const QJsonObject send = bodyOf(backend, "POST /auth");
     EXPECT_EQ(send.value("email").toString(), email) << backend.out.toStdString();
     EXPECT_EQ(send.value("captcha_id").toString(), verify.value("captcha_id").toString()) << backend.out.toStdString();

@@ -179,6 +179,73 @@ TEST_F(AccountPagesTest, OnTheSubscriptionTabAnOpenDeviceListShowsEveryDeviceWho
     EXPECT_EQ(listView->verticalScrollBar()->maximum(), 0);
 }
 
+// Tab walks the subscription tab's column as it stands on the screen, top to bottom: the card's
+// top button before its device block's "Account" or "Log in", also when the card has built its
+// buttons again after it was shown.
+TEST_F(AccountPagesTest, TabWalksTheSubscriptionColumnFromTopToBottom)
+{
+    const auto stopsInTabOrder = [this] {
+        QList<QWidget*> stops;
+        window->setFocus();
+        for (int presses = 0; presses < 40; ++presses) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focused = QApplication::focusWidget();
+            if (!focused || stops.contains(focused))
+                break;
+            stops << focused;
+        }
+        return stops;
+    };
+    const auto describe = [this](const QList<QWidget*>& stops) {
+        QStringList names;
+        for (QWidget* w : stops) {
+            const auto* button = qobject_cast<ButtonMain*>(w);
+            names << QStringLiteral("%1 at %2").arg(button ? button->shownText() : QString::fromLatin1(w->metaObject()->className()))
+                         .arg(w->mapTo(window.get(), QPoint()).y());
+        }
+        return names.join(QStringLiteral(", ")).toStdString();
+    };
+    const struct {
+        const char* name;
+        std::optional<QString> account;
+        const char* devicesButton;
+    } rows[] = {{"signed in", QStringLiteral("demo-account-7"), "ACCOUNT"}, {"signed out", std::nullopt, "LOG IN"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        loadProfile([](QJsonObject&) {}, row.account);
+        window = std::make_unique<SubscriptionScreenDesktop>(panes.get());
+        window->resize(kTabPage);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        settle();
+        for (const char* moment : {"as built", "after a new plan"}) {
+            SCOPED_TRACE(moment);
+            if (moment[0] == 'a' && moment[1] == 'f') {
+                loadProfile([](QJsonObject& a) { a.insert("recurring", true); }, row.account);
+                settle();
+            }
+            auto* card = widgetOf<AccountCard>(window.get());
+            ASSERT_TRUE(card && card->mainButton());
+            const QList<QWidget*> stops = stopsInTabOrder();
+            const qsizetype main = stops.indexOf(card->mainButton());
+            const auto devices = std::find_if(stops.begin(), stops.end(), [&](QWidget* w) {
+                const auto* b = qobject_cast<ButtonMain*>(w);
+                return b && b->shownText() == QLatin1String(row.devicesButton);
+            });
+            ASSERT_GE(main, 0) << describe(stops);
+            ASSERT_NE(devices, stops.end()) << describe(stops);
+            EXPECT_LT(main, devices - stops.begin()) << describe(stops);
+            // Every stop lies below (or beside) the one before it.
+            for (qsizetype i = 1; i < stops.size(); ++i) {
+                const QRect before(stops[i - 1]->mapTo(window.get(), QPoint()), stops[i - 1]->size());
+                const QRect here(stops[i]->mapTo(window.get(), QPoint()), stops[i]->size());
+                EXPECT_TRUE(here.top() >= before.top() || here.bottom() >= before.bottom()) << i << ": " << describe(stops);
+            }
+        }
+    }
+}
+
 TEST_F(AccountPagesTest, TheSidePanesKeepEveryPartWholeInTheRoomOfTheTab)
 {
     loadProfile([](QJsonObject& a) { a.insert("id", 1234567); });

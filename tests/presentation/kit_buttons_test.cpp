@@ -38,27 +38,26 @@ TEST_F(ButtonsTest, StyleColoursFollowTheFocus)
         struct Case {
             const char* name;
             ButtonStyleType style;
-            bool focused;
-            ButtonColors expected;
+            ButtonColors expected; // with the focus as without it, but for the ring
         };
         const std::vector<Case> cases = {
-            {"accent", ButtonStyleType::accent, false, {red, red, KitColors::white()}},
-            {"accent focused", ButtonStyleType::accent, true, {none, red, red}},
-            {"color", ButtonStyleType::color, false, {t.hintColor, t.hintColor, t.primaryColor}},
-            {"color focused", ButtonStyleType::color, true, {t.hintColor, red, t.primaryColor}},
-            {"customColor", ButtonStyleType::customColor, false, {custom, std::nullopt, custom}},
-            {"customColor focused", ButtonStyleType::customColor, true, {custom, red, custom}},
-            {"outlined", ButtonStyleType::outlined, false, {none, t.hintColor, t.hintColor}},
-            {"outlined focused", ButtonStyleType::outlined, true, {none, red, t.hintColor}},
-            {"transparent", ButtonStyleType::transparent, false, {none, std::nullopt, t.hintColor}},
-            {"transparent focused", ButtonStyleType::transparent, true, {none, red, t.hintColor}},
+            {"accent", ButtonStyleType::accent, {red, red, KitColors::white()}},
+            {"color", ButtonStyleType::color, {t.hintColor, t.hintColor, t.primaryColor}},
+            {"customColor", ButtonStyleType::customColor, {custom, std::nullopt, custom}},
+            {"outlined", ButtonStyleType::outlined, {none, t.hintColor, t.hintColor}},
+            {"transparent", ButtonStyleType::transparent, {none, std::nullopt, t.hintColor}},
         };
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (themeIndex ? " (light)" : " (dark)"));
-            const ButtonColors got = buttonColors(c.style, c.focused, t, custom, custom);
-            EXPECT_EQ(got.fill, c.expected.fill);
-            EXPECT_EQ(got.border, c.expected.border);
-            EXPECT_EQ(got.text, c.expected.text);
+            // The keyboard focus keeps the colours and adds the ring in the foreground colour,
+            // which stands out wherever the button stands (a red banner, the grey account card).
+            for (bool focused : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + (focused ? " focused" : "") + (themeIndex ? " (light)" : " (dark)"));
+                const ButtonColors got = buttonColors(c.style, focused, t, custom, custom);
+                EXPECT_EQ(got.fill, c.expected.fill);
+                EXPECT_EQ(got.border, c.expected.border);
+                EXPECT_EQ(got.text, c.expected.text);
+                EXPECT_EQ(got.ring, focused ? std::optional<QColor>(t.hintColor) : std::nullopt);
+            }
         }
         SCOPED_TRACE("customColor without custom colours");
         EXPECT_EQ(buttonColors(ButtonStyleType::customColor, false, t).fill, t.primaryColor);
@@ -127,7 +126,7 @@ TEST_F(ButtonsTest, KeyboardSelectNeedsAFocusId)
     EXPECT_FALSE(FocusService::isRegistered(""));
     FocusService::requestFocus("settings_speedtest_send");
     ASSERT_TRUE(withId->hasFocus());
-    EXPECT_NE(withId->colors().fill, withoutId->colors().fill) << "focused colours";
+    EXPECT_TRUE(withId->colors().ring && !withoutId->colors().ring) << "the focus ring";
     QTest::keyClick(withId, Qt::Key_Space);
     EXPECT_EQ(named, 1);
 

@@ -2,6 +2,7 @@
 // kinds of problem the check reports.
 
 #include "core/config/theme/theme_app.h"
+#include "core/config/focus/focusable.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 
@@ -70,6 +71,31 @@ private:
     Paint paint_;
 };
 
+// A stop, a white face 2 px inside its edge, that shows the focus with a ring on that edge or a
+// fill of its face.
+class FocusLook : public QWidget {
+public:
+    FocusLook(QWidget* parent, QRect geometry, std::optional<QColor> ring, std::optional<QColor> fill = std::nullopt)
+        : QWidget(parent), ring_(ring), fill_(fill)
+    {
+        setGeometry(geometry);
+        setFocusPolicy(Qt::TabFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        if (hasFocus() && ring_)
+            p.fillRect(rect(), *ring_);
+        p.fillRect(rect().adjusted(2, 2, -2, -2), hasFocus() && fill_ ? *fill_ : QColor(Qt::white));
+    }
+
+private:
+    std::optional<QColor> ring_;
+    std::optional<QColor> fill_;
+};
+
 const QString kLong = QStringLiteral("Secure connection for every device at home");
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -101,6 +127,8 @@ TEST_P(LayoutCheck, ReportsWhatAUserSeesAsBroken)
 const Case kCases[] = {
     {"CleanColumnPasses",
      [](QWidget* root) {
+         // The light theme: its button rings the focus in its dark foreground colour.
+         CurrentTheme::set(ThemeApp::items().at(1));
          auto* layout = new QVBoxLayout(root);
          layout->addWidget(new TextApp({.text = kLong, .role = TextNumberStyle::body, .color = QColor(Qt::black)}));
          layout->addWidget(new TextApp({.text = "A heading", .role = TextNumberStyle::h3, .color = QColor(0x33, 0x33, 0x33)}));
@@ -218,7 +246,8 @@ const Case kCases[] = {
          notes->setGeometry(10, 90, 200, 60);
          notes->verticalScrollBar()->setStyleSheet(ThemeApp::styleSheet(ThemeApp::redMaximum()));
      },
-     {"clipped"}},
+     // The bare plain-text field shows the focus by its thin cursor alone.
+     {"clipped", "focus"}},
     {"TurnedTextsApartPass",
      // The prize wheel's tiles: texts turned about one centre, each in its own sector.
      [](QWidget* root) {
@@ -266,6 +295,7 @@ const Case kCases[] = {
     {"PlatformScrollBarIsNotTheThemes",
      [](QWidget* root) {
          auto* area = new QScrollArea(root);
+         area->setFocusPolicy(Qt::NoFocus);
          area->setGeometry(10, 10, 200, 150);
          area->setWidget(box(nullptr, {0, 0, 180, 600}, Qt::white));
      },
@@ -273,6 +303,7 @@ const Case kCases[] = {
     {"ThemedScrollBarPasses",
      [](QWidget* root) {
          auto* area = new QScrollArea(root);
+         area->setFocusPolicy(Qt::NoFocus);
          area->setGeometry(10, 10, 200, 150);
          area->setWidget(box(nullptr, {0, 0, 180, 600}, Qt::white));
          area->verticalScrollBar()->setStyleSheet(ThemeApp::styleSheet(ThemeApp::redMaximum()));
@@ -294,9 +325,71 @@ const Case kCases[] = {
          (new QPushButton(QStringLiteral("OK"), root))->setGeometry(10, 100, 80, 40);
      },
      {}},
+    {"ScrollAreaThatTabReachesShowsNoFocus",
+     [](QWidget* root) {
+         auto* area = new QScrollArea(root);
+         area->setGeometry(10, 10, 200, 150);
+         area->setWidget(box(nullptr, {0, 0, 180, 100}, Qt::white));
+     },
+     {"focus"}},
+    {"FocusRingLikeWhatIsAroundItIsNotSeen",
+     // The update banner's button: a red ring on the red banner.
+     [](QWidget* root) {
+         QWidget* banner = box(root, {0, 0, 300, 100}, QColor(0xFF, 0x06, 0x33));
+         new FocusLook(banner, {20, 20, 160, 40}, QColor(0xFF, 0x06, 0x33));
+     },
+     {"focus"}},
+    {"FocusRingFaintOnItsCardIsNotSeen",
+     // 2.21:1: the accent red on the light theme's grey card.
+     [](QWidget* root) {
+         QWidget* card = box(root, {0, 0, 300, 100}, QColor(0xC3, 0xC2, 0xBD));
+         new FocusLook(card, {20, 20, 160, 40}, QColor(0xFF, 0x06, 0x33));
+     },
+     {"focus"}},
+    {"FocusRingThatStandsOutPasses",
+     [](QWidget* root) {
+         QWidget* card = box(root, {0, 0, 300, 100}, QColor(0xC3, 0xC2, 0xBD));
+         new FocusLook(card, {20, 20, 160, 40}, QColor(0x1E, 0x20, 0x25));
+         // No stop: not asked.
+         box(root, {20, 120, 160, 40}, Qt::white)->setFocusPolicy(Qt::NoFocus);
+     },
+     {}},
+    {"FocusFillOnlyLikeTheScreenIsNotSeen",
+     // The dark theme's focus fill on its screen background is 1.3:1.
+     [](QWidget* root) {
+         QWidget* screen = box(root, {0, 0, 300, 200}, QColor(0x1E, 0x20, 0x25));
+         new FocusLook(screen, {20, 20, 200, 50}, std::nullopt, QColor(0x2E, 0x31, 0x39));
+     },
+     {"focus"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, LayoutCheck, ::testing::ValuesIn(kCases), [](const auto& info) { return std::string(info.param.name); });
+
+// The focus check gives each stop the focus in turn, as Tab would, without running the focus
+// actions (a settings item's would open its pane), and hands the focus back where it was.
+TEST_F(KitTest, FocusCheckRunsNoFocusActionAndPutsTheFocusBack)
+{
+    CurrentTheme::set(ThemeApp::items().at(1));
+    int focusActions = 0;
+    auto* first = new ButtonMain({.action = [] {}, .text = "First", .style = ButtonStyleType::accent, .focusId = "check_first"});
+    auto* second = new ButtonMain({.action = [] {}, .text = "Second", .style = ButtonStyleType::accent, .focusId = "check_second"});
+    new Focusable(second, {.onFocus = [&] { ++focusActions; }});
+    QWidget* root = show({first, second});
+    first->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(first->hasFocus());
+
+    QStringList lines;
+    for (const LayoutProblem& p : layoutProblems(*root))
+        lines << p.toString();
+    EXPECT_TRUE(lines.isEmpty()) << lines.join('\n').toStdString();
+    EXPECT_EQ(focusActions, 0);
+    EXPECT_TRUE(first->hasFocus());
+    EXPECT_FALSE(qApp->property(kLayoutCheckFocusProbe).toBool());
+
+    // A real Tab still runs it.
+    second->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(focusActions, 1);
+}
 
 // A menu is its own window: its picture is checked with the menu as the root.
 TEST_F(KitTest, LayoutCheckSeesTheItemsOfAMenu)

@@ -6,6 +6,7 @@
 #include "async_test.h"
 #include "kit_fixture.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -48,6 +49,17 @@ TEST_F(TextFieldAppTest, ClearIconShowsOnlyWhileFocusedAndEmptiesWithoutOnChange
 
     other->setFocus(Qt::TabFocusReason);
     EXPECT_FALSE(f->clearButton()->isVisible());
+
+    // The icon is no Tab stop: Tab from the field goes on to the next control, never to the icon
+    // that vanishes as the field loses the focus.
+    f->editor()->setFocus(Qt::TabFocusReason);
+    QStringList focused;
+    const QMetaObject::Connection watch = QObject::connect(qApp, &QApplication::focusChanged, f, [&](QWidget*, QWidget* now) {
+        focused << (now == f->clearButton() ? QStringLiteral("clear icon") : now == other ? QStringLiteral("other") : QStringLiteral("?"));
+    });
+    QTest::keyClick(f->editor(), Qt::Key_Tab);
+    QObject::disconnect(watch);
+    EXPECT_EQ(focused, QStringList{"other"});
 }
 
 TEST_F(TextFieldAppTest, SuffixButtonReplacesTheClearIcon)

@@ -223,7 +223,7 @@ TEST_F(RootScreenTest, EnterAndSpaceOpenTheFocusedTabAndOnlyTheSelectedTabLooksS
         EXPECT_EQ(c.text, i == 2 ? selected.text : unselected.text);
     }
     const QImage focused = tabs[0]->grab().toImage();
-    EXPECT_EQ(focused.pixelColor(focused.width() / 2, 1), KitColors::accentRed()) << "the ring";
+    EXPECT_EQ(focused.pixelColor(focused.width() / 2, 1), CurrentTheme::data().hintColor) << "the ring";
     const QImage plain = tabs[1]->grab().toImage();
     EXPECT_EQ(focused.pixelColor(4, focused.height() / 2), plain.pixelColor(4, plain.height() / 2)) << "inside the ring, the look of a tab without focus";
 }

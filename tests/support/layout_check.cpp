@@ -4,6 +4,9 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QApplication>
+#include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -326,6 +329,218 @@ void stateLookProblems(const QList<Node>& nodes, const QImage& picture, qreal dp
     }
 }
 
+// Keyboard stops: what Tab reaches.
+bool isKeyboardStop(const QWidget* w)
+{
+    return !w->isWindow() && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && !w->focusProxy();
+}
+
+// The scroll positions of a tree, put back after each probe (a control may scroll itself into
+// view as it takes the focus).
+class ScrollPositions {
+public:
+    explicit ScrollPositions(QWidget& root)
+    {
+        for (QScrollBar* bar : root.findChildren<QScrollBar*>())
+            bars_ << std::pair{QPointer<QScrollBar>(bar), bar->value()};
+    }
+    void restore() const
+    {
+        for (const auto& [bar, value] : bars_)
+            if (bar && bar->value() != value)
+                bar->setValue(value);
+    }
+
+private:
+    QList<std::pair<QPointer<QScrollBar>, int>> bars_;
+};
+
+// Part of root's picture (root coordinates) over the background colour, in device pixels.
+QImage opaqueGrab(QWidget& root, const QRect& area, const QColor& base)
+{
+    QImage grabbed = root.grab(area).toImage();
+    QImage out(grabbed.size(), QImage::Format_RGB32);
+    out.fill(base);
+    grabbed.setDevicePixelRatio(1);
+    QPainter(&out).drawImage(0, 0, grabbed);
+    return out;
+}
+
+// Marks every pixel within r of a marked one (a square around it), rows then columns.
+QList<char> dilated(const QList<char>& marks, int width, int height, int r)
+{
+    QList<char> across(marks.size(), 0);
+    for (int y = 0; y < height; ++y) {
+        int last = -1 - r; // the last marked pixel seen on the row
+        for (int x = 0; x < width; ++x) {
+            if (marks[y * width + x])
+                last = x;
+            across[y * width + x] = x - last <= r;
+        }
+        last = width + r;
+        for (int x = width - 1; x >= 0; --x) {
+            if (marks[y * width + x])
+                last = x;
+            across[y * width + x] = across[y * width + x] || last - x <= r;
+        }
+    }
+    QList<char> out(marks.size(), 0);
+    for (int x = 0; x < width; ++x) {
+        int last = -1 - r;
+        for (int y = 0; y < height; ++y) {
+            if (across[y * width + x])
+                last = y;
+            out[y * width + x] = y - last <= r;
+        }
+        last = height + r;
+        for (int y = height - 1; y >= 0; --y) {
+            if (across[y * width + x])
+                last = y;
+            out[y * width + x] = out[y * width + x] || last - y <= r;
+        }
+    }
+    return out;
+}
+
+// How a stop's focus look, the difference of its two pictures, stands out from what lies just
+// outside it; an empty text when it does, else what was found.
+QString focusLookFault(const QImage& off, const QImage& on, const QRect& stop, qreal dpr)
+{
+    constexpr int kTolerance = 8;   // per channel: the same pixel drawn twice
+    constexpr int kBand = 1;        // what lies just outside the look, in logical pixels
+    const int width = on.width(), height = on.height();
+    QList<char> changed(qsizetype(width) * height, 0);
+    int changedCount = 0;
+    for (int y = 0; y < height; ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(off.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(on.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int d = std::max({std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])), std::abs(qBlue(a[x]) - qBlue(b[x]))});
+            if (d > kTolerance) {
+                changed[y * width + x] = 1;
+                ++changedCount;
+            }
+        }
+    }
+    // At least a line as long as the stop's shorter side must show the focus.
+    const int needed = std::max(1, int(std::min(stop.width(), stop.height()) * dpr * dpr));
+    if (changedCount == 0)
+        return QStringLiteral("its look does not change when it takes the focus");
+
+    const QList<char> near = dilated(changed, width, height, std::max(1, int(std::ceil(kBand * dpr))));
+    QHash<QRgb, int> bandCounts;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (near[y * width + x] && !changed[y * width + x])
+                ++bandCounts[on.pixel(x, y)];
+    const QImage& aroundSource = bandCounts.isEmpty() ? off : on;
+    if (bandCounts.isEmpty()) // the look fills the whole probe: what lay there before
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (changed[y * width + x])
+                    ++bandCounts[aroundSource.pixel(x, y)];
+    QRgb aroundRgb = 0;
+    int most = 0;
+    for (auto it = bandCounts.cbegin(); it != bandCounts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            aroundRgb = it.key();
+        }
+    const QColor around = QColor::fromRgb(aroundRgb);
+
+    // The look's pixels that reach 3:1, and its colours for the message.
+    struct Bucket { int count = 0; double r = 0, g = 0, b = 0; };
+    QHash<int, Bucket> buckets;
+    QHash<QRgb, double> ratios;
+    int strong = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (!changed[y * width + x])
+                continue;
+            const QRgb c = on.pixel(x, y);
+            auto ratio = ratios.find(c);
+            if (ratio == ratios.end())
+                ratio = ratios.insert(c, contrastRatio(QColor::fromRgb(c), around));
+            if (*ratio >= 3.0)
+                ++strong;
+            Bucket& bucket = buckets[(qRed(c) >> 3) << 10 | (qGreen(c) >> 3) << 5 | (qBlue(c) >> 3)];
+            ++bucket.count;
+            bucket.r += qRed(c);
+            bucket.g += qGreen(c);
+            bucket.b += qBlue(c);
+        }
+    if (strong >= needed)
+        return {};
+    // The colour of the look that stands out most, among those of some size.
+    QColor best;
+    double bestRatio = 0;
+    for (const Bucket& b : buckets) {
+        if (b.count * 10 < std::min(needed, changedCount))
+            continue;
+        const QColor c(int(b.r / b.count), int(b.g / b.count), int(b.b / b.count));
+        if (const double r = contrastRatio(c, around); r > bestRatio) {
+            bestRatio = r;
+            best = c;
+        }
+    }
+    return QStringLiteral("its focus look stands out at best %1:1 (%2) from %3 around it, needs 3:1 over %4 px, has %5")
+        .arg(bestRatio, 0, 'f', 2)
+        .arg(best.name(), around.name())
+        .arg(needed)
+        .arg(strong);
+}
+
+// Every keyboard stop of the picture shows its focus, visibly on what lies around it.
+void focusLookProblems(QWidget& root, const QList<Node>& nodes, const QColor& base, const QList<PaintedText>& painted,
+                       const AddProblem& add)
+{
+    constexpr int kMargin = 6; // around a stop: its look may reach out of it, the band lies there
+    if (!root.isVisible())
+        return;
+    QWidget* window = root.window();
+    if (window->windowType() == Qt::Popup) // a menu: its entries are no Tab stops
+        return;
+    const QPointer<QWidget> activeBefore = QApplication::activeWindow();
+    if (activeBefore != window)
+        QApplication::setActiveWindow(window);
+    if (!window->isActiveWindow())
+        return;
+    const QPointer<QWidget> focusBefore = QApplication::focusWidget();
+    const ScrollPositions scrolls(root);
+    qApp->setProperty(kLayoutCheckFocusProbe, true);
+    for (int i = 0; i < nodes.size(); ++i) {
+        const Node& n = nodes[i];
+        QWidget* stop = const_cast<QWidget*>(n.widget);
+        bool covered = n.visible.isEmpty();
+        for (int j = n.end; j < nodes.size() && !covered; ++j)
+            covered = nodes[j].visible.contains(n.visible);
+        if (covered || stop == &root || !isKeyboardStop(stop) || !stop->isVisible() || allows(stop, QStringLiteral("focus")))
+            continue;
+        const QRect area = n.visible.adjusted(-kMargin, -kMargin, kMargin, kMargin) & root.rect();
+        if (QWidget* holder = QApplication::focusWidget(); holder == stop)
+            stop->clearFocus();
+        const QImage off = opaqueGrab(root, area, base);
+        stop->setFocus(Qt::TabFocusReason);
+        const bool took = stop->hasFocus();
+        scrolls.restore();
+        const QImage on = opaqueGrab(root, area, base);
+        const qreal dpr = off.width() / qreal(std::max(1, area.width()));
+        const QString fault = took ? focusLookFault(off, on, n.visible, dpr) : QStringLiteral("it does not take the focus");
+        if (!fault.isEmpty())
+            add(stop, QStringLiteral("focus"), firstText(stop, painted), fault);
+    }
+    if (focusBefore)
+        focusBefore->setFocus(Qt::OtherFocusReason);
+    else if (QWidget* holder = QApplication::focusWidget(); holder && root.isAncestorOf(holder))
+        holder->clearFocus();
+    scrolls.restore();
+    qApp->setProperty(kLayoutCheckFocusProbe, false);
+    // Another window that was active is again; none is not made so (a window that loses its
+    // activation tells its page, as the support chat does, that the user left).
+    if (activeBefore && activeBefore != window)
+        QApplication::setActiveWindow(activeBefore);
+}
+
 } // namespace
 
 QString LayoutProblem::toString() const
@@ -436,6 +651,7 @@ QList<LayoutProblem> layoutProblems(QWidget& root, const QImage& picture)
     }
 
     stateLookProblems(nodes, picture, dpr, base, painted, add);
+    focusLookProblems(root, nodes, base, painted, add);
 
     // Texts that run into a control beside them (a title into its close button).
     constexpr qreal kTouch = 4;

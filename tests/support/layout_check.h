@@ -22,6 +22,17 @@
 //             come within 4 px of it
 //   scrollbar a visible scroll bar has arrow buttons or is thicker than the theme's thin bar
 //             (8 px): the platform's own bar instead of the theme's
+//   focus     a keyboard stop (a shown, enabled widget that Tab reaches) whose look does not
+//             change when it takes the focus, or whose focus look stands out less than 3:1 from
+//             what lies just outside it. The check gives each stop of the picture the keyboard
+//             focus in turn (the window made active for it) and compares its two looks: the
+//             pixels that change are the focus look, and the colour most of the pixels just
+//             outside them (1 px) show is what it must stand out from; the look's pixels that
+//             reach 3:1 against that colour must cover at least a line as long as the stop's
+//             shorter side. The focus, the scroll positions and an active window of its own are
+//             put back afterwards; while it probes, the application's property
+//             kLayoutCheckFocusProbe is true, and the controls run no focus actions (they open no
+//             panes).
 //
 // Texts off screen (in hidden widgets, scrolled out of view, covered by a widget that lies
 // above them in the stacking order, such as a popup over a page) are skipped, as is the
@@ -45,6 +56,7 @@ class QWidget;
 
 inline constexpr char kLayoutCheckAllowed[] = "layoutCheckAllowed";
 inline constexpr char kLayoutCheckFill[] = "layoutCheckFill";
+inline constexpr char kLayoutCheckFocusProbe[] = "layoutCheckFocusProbe";
 
 struct LayoutProblem {
     QString kind;   // one of the kinds above

@@ -97,6 +97,8 @@ Focusable::~Focusable()
     FocusService::unregisterNode(params_.id, this);
 }
 
+const char* const Focusable::kFocusLookProbe = "layoutCheckFocusProbe";
+
 bool Focusable::isKeyboardFocus(Qt::FocusReason reason)
 {
     switch (reason) {
@@ -167,7 +169,7 @@ bool Focusable::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::FocusIn:
         if (params_.onFocus && isKeyboardFocus(static_cast<QFocusEvent*>(event)->reason()) && !FocusLoss::instance().arrivesFromHiddenControl() &&
-            !FocusReturn::isHandingBack()) {
+            !FocusReturn::isHandingBack() && !qApp->property(kFocusLookProbe).toBool()) {
             const auto action = params_.onFocus; // the action may destroy this control
             action();
         }

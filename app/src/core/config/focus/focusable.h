@@ -13,8 +13,10 @@
 //     same id keeps (or gets back) the id.
 //   - onFocus runs when the node gets the keyboard focus by Tab, Backtab or
 //     FocusService::requestFocus, never when a mouse press gives it the focus, never when Qt
-//     passes the focus on because the control that had it was hidden (its pane replaced), and
-//     never when the focus is handed back to it (FocusReturn: a popup or pane closed).
+//     passes the focus on because the control that had it was hidden (its pane replaced),
+//     never when the focus is handed back to it (FocusReturn: a popup or pane closed), and
+//     never while the application's property kFocusLookProbe is true (a check of the pictures
+//     gives each control the focus in turn to see how it shows it).
 //   - The node carries the focus id in kFocusIdProperty, so a control made anew for the same
 //     place is found by it.
 //   - onSelect runs on Enter, Return or Space while the node has the focus, and the key is
@@ -52,6 +54,8 @@ public:
     QWidget* focusNode() const { return node_; }
     const FocusNeighbours& neighbours() const { return params_.neighbours; }
     void setNeighbours(FocusNeighbours neighbours);
+
+    static const char* const kFocusLookProbe;
 
     // Whether the keyboard focus reason counts as keyboard focus (Tab, Backtab, requestFocus).
     static bool isKeyboardFocus(Qt::FocusReason reason);

@@ -11,17 +11,27 @@ void placeStopsInTabOrder(QWidget* holder, const QList<QWidget*>& stops)
 {
     if (!holder || stops.isEmpty())
         return;
-    // The last stop before holder that is not inside it.
+    // The window's chain is a ring that starts at the window: going back from holder, the window
+    // is where the widgets before holder end (what lies beyond it comes last in the order).
+    QWidget* window = holder->window();
     QWidget* before = nullptr;
-    for (QWidget* w = holder->previousInFocusChain(); w && w != holder && !before; w = w->previousInFocusChain())
+    for (QWidget* w = holder->previousInFocusChain(); w && w != holder && w != window && !before; w = w->previousInFocusChain())
         if (!holder->isAncestorOf(w) && isStop(w))
             before = w;
-    if (!before)
-        return;
+    // No stop comes before holder (the first stops of a page, or a block built before it joins
+    // its page): the stops go right after holder itself, which Qt takes as the place only while
+    // holder is a stop too.
+    const Qt::FocusPolicy holderPolicy = holder->focusPolicy();
+    if (!before) {
+        holder->setFocusPolicy(Qt::TabFocus);
+        before = holder;
+    }
     for (QWidget* stop : stops) {
         QWidget::setTabOrder(before, stop);
         before = stop;
     }
+    if (holder->focusPolicy() != holderPolicy)
+        holder->setFocusPolicy(holderPolicy);
 }
 
 void keepInTabOrder(QWidget* holder, QWidget* content)

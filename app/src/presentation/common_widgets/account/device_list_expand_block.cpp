@@ -37,6 +37,7 @@ public:
         setWidgetResizable(true);
         setFrameShape(QFrame::NoFrame);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setFocusPolicy(Qt::NoFocus); // no stop: the list has no control for the keyboard
         viewport()->setAutoFillBackground(false);
         content->setAutoFillBackground(false);
         content->installEventFilter(this);

@@ -177,6 +177,7 @@ UnSubscriptionReasonsPopup::UnSubscriptionReasonsPopup(UnsubscribeRoad road, QWi
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus); // no stop: Tab goes to the reasons inside
     scroll->viewport()->setAutoFillBackground(false);
     reasonsList->setAutoFillBackground(false);
     reasonsList->setContentsMargins(0, 0, 24, 0); // room for the scroll bar

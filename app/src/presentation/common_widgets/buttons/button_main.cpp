@@ -152,7 +152,10 @@ void ButtonMain::runAction()
 
 ButtonColors ButtonMain::colors() const
 {
-    return buttonColors(params_.style, hasFocus() && !params_.focusRing, CurrentTheme::data(), params_.customFill, params_.customTextColor);
+    ButtonColors c = buttonColors(params_.style, hasFocus(), CurrentTheme::data(), params_.customFill, params_.customTextColor);
+    if (c.ring && params_.onForeground)
+        c.ring = CurrentTheme::data().primaryColor;
+    return c;
 }
 
 bool ButtonMain::hitButton(const QPoint& pos) const
@@ -162,24 +165,28 @@ bool ButtonMain::hitButton(const QPoint& pos) const
 
 void ButtonMain::paintEvent(QPaintEvent*)
 {
+    constexpr qreal kRing = 2;    // the focus ring's width
+    constexpr qreal kRingGap = 2; // between the ring and the fill
     const ButtonColors c = colors();
-    const BorderRadiusApp radius = BorderRadiusApp::circular(params_.radius);
     const QRectF box = QRectF(rect().marginsRemoved(shadowRoom_));
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (params_.shadow)
-        paintBoxShadow(p, box, radius, ThemeVariables::boxShadow());
-    p.fillPath(roundedPath(box, radius), c.fill);
+        paintBoxShadow(p, box, BorderRadiusApp::circular(params_.radius), ThemeVariables::boxShadow());
+    // With the focus the face draws inside the ring and its gap.
+    const qreal faceInset = c.ring ? kRing + kRingGap : 0;
+    const QRectF face = box.adjusted(faceInset, faceInset, -faceInset, -faceInset);
+    const qreal faceRadius = std::max<qreal>(0, params_.radius - faceInset);
+    p.fillPath(roundedPath(face, BorderRadiusApp::circular(faceRadius)), c.fill);
     if (c.border) {
-        const qreal width = hasFocus() ? 2 : 1;
-        const qreal inset = width / 2;
-        p.setPen(QPen(*c.border, width));
+        p.setPen(QPen(*c.border, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(roundedPath(face.adjusted(0.5, 0.5, -0.5, -0.5), BorderRadiusApp::circular(std::max<qreal>(0, faceRadius - 0.5))));
+    }
+    if (c.ring) {
+        const qreal inset = kRing / 2;
+        p.setPen(QPen(*c.ring, kRing));
         p.setBrush(Qt::NoBrush);
         p.drawPath(roundedPath(box.adjusted(inset, inset, -inset, -inset), BorderRadiusApp::circular(std::max<qreal>(0, params_.radius - inset))));
-    }
-    if (params_.focusRing && hasFocus()) {
-        p.setPen(QPen(KitColors::accentRed(), 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(roundedPath(box.adjusted(1, 1, -1, -1), BorderRadiusApp::circular(std::max<qreal>(0, params_.radius - 1))));
     }
 }

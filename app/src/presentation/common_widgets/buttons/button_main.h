@@ -7,9 +7,9 @@
 // The icons take `iconColor` (the style's text colour when none), or keep their own colours with
 // keepIconColors (pictures such as flags). The label is upper-cased unless keepCase. While loading, the content is a 32-wide spinner and
 // the button takes no press; without an action it looks the same but ignores presses.
-// The keyboard focus switches to the style's focused colours (with focusRing: the colours stay
-// and a 2 px accent ring marks the focus, for buttons whose colours show a selection); a mouse
-// press never takes the focus. Focus: registers under a non-empty focus id; keyboard select runs the action only then.
+// The keyboard focus keeps the style's colours and draws a 2 px ring in the theme's foreground
+// colour at the button's edge, 2 px clear of its fill (button_style.h); a mouse press never
+// takes the focus. Focus: registers under a non-empty focus id; keyboard select runs the action only then.
 
 #include "core/config/focus/dpad_direction.h"
 #include "core/config/theme/text_style_app.h"
@@ -56,7 +56,9 @@ public:
         bool autofocus = false;
         FocusNeighbours neighbours;
         bool loading = false;
-        bool focusRing = false;
+        // The button stands on a fill of the theme's foreground colour (an inverted card): its
+        // focus ring takes the theme's primary colour instead.
+        bool onForeground = false;
     };
 
     explicit ButtonMain(Params params, QWidget* parent = nullptr);

@@ -6,25 +6,22 @@ ButtonColors buttonColors(ButtonStyleType style, bool focused, const ThemeData& 
                           std::optional<QColor> customFill, std::optional<QColor> customText)
 {
     const QColor none(Qt::transparent);
-    // The keyboard focus keeps the button's own look and rings it in accent red (ButtonMain
-    // draws a focused border 2 wide): a grey focus fill would read as a disabled button.
-    const std::optional<QColor> ring = focused ? std::optional<QColor>(KitColors::accentRed()) : std::nullopt;
+    // A grey focus fill would read as a disabled button, a red ring vanishes on a red banner
+    // and on the grey account card: the focus is a ring in the foreground colour.
+    const std::optional<QColor> ring = focused ? std::optional<QColor>(theme.hintColor) : std::nullopt;
     switch (style) {
     case ButtonStyleType::accent:
-        return focused ? ButtonColors{none, KitColors::accentRed(), KitColors::accentRed()}
-                       : ButtonColors{KitColors::accentRed(), KitColors::accentRed(), KitColors::white()};
+        return ButtonColors{KitColors::accentRed(), KitColors::accentRed(), KitColors::white(), ring};
     case ButtonStyleType::color:
-        return ButtonColors{theme.hintColor, focused ? KitColors::accentRed() : theme.hintColor, theme.primaryColor};
+        return ButtonColors{theme.hintColor, theme.hintColor, theme.primaryColor, ring};
     case ButtonStyleType::customColor:
-        // Focused, its own colours and the focus ring: the theme's primary colour as the caption
-        // would vanish on a light fill in the light theme.
-        return ButtonColors{customFill.value_or(theme.primaryColor), ring, customText.value_or(theme.primaryColor)};
+        return ButtonColors{customFill.value_or(theme.primaryColor), std::nullopt, customText.value_or(theme.primaryColor), ring};
     case ButtonStyleType::outlined:
-        return ButtonColors{none, focused ? KitColors::accentRed() : theme.hintColor, theme.hintColor};
+        return ButtonColors{none, theme.hintColor, theme.hintColor, ring};
     case ButtonStyleType::transparent:
-        return ButtonColors{none, ring, theme.hintColor};
+        return ButtonColors{none, std::nullopt, theme.hintColor, ring};
     }
-    return ButtonColors{none, std::nullopt, theme.hintColor};
+    return ButtonColors{none, std::nullopt, theme.hintColor, ring};
 }
 
 ButtonColors iconButtonColors(bool filled, bool focused, const ThemeData& theme)

@@ -14,9 +14,13 @@ struct ButtonColors {
     QColor fill;
     std::optional<QColor> border; // 1 wide; none when absent
     QColor text;                  // label and icons
+    std::optional<QColor> ring;   // the keyboard focus's ring; none without the focus
 };
 
-// ButtonMain's colours. customFill and customText matter only for customColor.
+// ButtonMain's colours. customFill and customText matter only for customColor. The keyboard
+// focus keeps the style's own colours and adds a ring in the theme's foreground (hint) colour,
+// which ButtonMain draws at its edge with a gap before its fill: the ring stands out from the
+// screen, a card or a banner behind the button, and the gap from the button's own fill.
 ButtonColors buttonColors(ButtonStyleType style, bool focused, const ThemeData& theme,
                           std::optional<QColor> customFill = {}, std::optional<QColor> customText = {});
 

@@ -59,6 +59,8 @@ QScrollArea* verticalScroll(QWidget* content)
     auto* scroll = new VerticalScrollArea(content);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // No stop of its own: Tab goes to the controls inside, and the area scrolls to each.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false); // setWidget() turns it on

@@ -99,6 +99,7 @@ CustomPopup::CustomPopup(Params params, QWidget* parent) : QWidget(parent)
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setFocusPolicy(Qt::NoFocus); // no stop: Tab goes to the controls inside
         scroll->setWidget(content);
         // The popup's own fill shows through (setWidget turns the content's fill on).
         scroll->setAutoFillBackground(false);

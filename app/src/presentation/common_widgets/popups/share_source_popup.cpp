@@ -1,6 +1,7 @@
 #include "presentation/common_widgets/popups/share_source_popup.h"
 
 #include "core/config/texts/app_localizations.h"
+#include "core/config/theme/current_theme.h"
 #include "core/utils/platform/link_service.h"
 #include "foundation/core/async.h"
 #include "foundation/core/app_error.h"
@@ -12,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -48,7 +50,8 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(0, scaledPx(8), 0, scaledPx(8));
+        // Room at the sides for the focus look.
+        row->setContentsMargins(scaledPx(8), scaledPx(8), scaledPx(8), scaledPx(8));
         row->setSpacing(scaledPx(16));
         row->addWidget(new SvgIconApp({.asset = source.icon}));
         row->addWidget(new TextApp(source.title, TextNumberStyle::title), 1);
@@ -56,7 +59,19 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {}
+    // The keyboard focus as on the kit's list tiles: the focus colour, edged in the foreground
+    // colour.
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!hasFocus())
+            return;
+        const ThemeData& theme = CurrentTheme::data();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(theme.hintColor, 2));
+        p.setBrush(theme.focusColor);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+    }
 };
 
 } // namespace

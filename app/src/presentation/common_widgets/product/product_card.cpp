@@ -169,7 +169,7 @@ void ProductCard::build()
         // Queued: what it starts rebuilds the cards, this button among them.
         auto action = [this, buy = std::move(buy)] { QMetaObject::invokeMethod(this, buy, Qt::QueuedConnection); };
         buy_ = new ButtonMain({.action = std::move(action), .text = params_.buttonText, .style = ButtonStyleType::accent,
-                               .focusId = QStringLiteral("tariff_subscription")});
+                               .focusId = QStringLiteral("tariff_subscription"), .onForeground = !hasPrimaryFill(params_)});
         rows << FlexChild(buy_);
     }
     const int top = params_.topLabel ? labelHeight() / 2 + 12 : 0;

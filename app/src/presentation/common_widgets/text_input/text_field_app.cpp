@@ -27,11 +27,21 @@ namespace {
 constexpr qreal kFieldRadius = 8;
 const QString kClearIcon = QStringLiteral("assets/icons/close.svg");
 
-// The field's box: primary fill inside a hint-colour outline, in every state.
+// The field's box: primary fill inside a hint-colour outline; while the field has the keyboard
+// focus the fill is the theme's focus colour and the outline 2 wide, so the focus shows beyond
+// the thin text cursor.
 class FieldFrame : public QWidget {
 public:
     explicit FieldFrame(std::function<void()> onPress, QWidget* parent = nullptr)
         : QWidget(parent), onPress_(std::move(onPress)) {}
+
+    void setFocused(bool focused)
+    {
+        if (focused_ == focused)
+            return;
+        focused_ = focused;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -39,10 +49,11 @@ protected:
         const ThemeData& theme = CurrentTheme::data();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const qreal inset = focused_ ? 1 : 0.5;
+        const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
         const QPainterPath path = roundedPath(box, BorderRadiusApp::circular(kFieldRadius));
-        p.fillPath(path, theme.primaryColor);
-        p.setPen(QPen(theme.hintColor, 1));
+        p.fillPath(path, focused_ ? theme.focusColor : theme.primaryColor);
+        p.setPen(QPen(theme.hintColor, focused_ ? 2 : 1));
         p.drawPath(path);
     }
     void mousePressEvent(QMouseEvent* event) override
@@ -53,6 +64,7 @@ protected:
 
 private:
     std::function<void()> onPress_;
+    bool focused_ = false;
 };
 
 Qt::InputMethodHints hintsFor(TextInputType type)
@@ -106,6 +118,9 @@ TextFieldApp::TextFieldApp(Params params, QWidget* parent) : QWidget(parent), pa
                                               if (controller_)
                                                   controller_->setText(QString());
                                           }});
+        // It has no focus id, so no Tab stop: it shows only while the field has the focus, and
+        // would vanish under the focus that Tab gave it.
+        clearButton_->setFocusPolicy(Qt::NoFocus);
         // The field keeps its height whether or not the icon shows.
         QSizePolicy keep = clearButton_->sizePolicy();
         keep.setRetainSizeWhenHidden(true);
@@ -290,6 +305,7 @@ void TextFieldApp::submit()
 void TextFieldApp::applyPalette()
 {
     const bool focused = hasFieldFocus();
+    static_cast<FieldFrame*>(frame_)->setFocused(focused);
     const QColor text = TextStyleApp::getTextStyle(params_.textRole, {.isPrimary = false, .isSecondary = false}).color;
     const QColor hint = TextStyleApp::getTextStyle(params_.textRole, {.isPrimary = false, .isSecondary = !focused}).color;
     // A style sheet on the window would otherwise paint the editor's own base; the sheet goes

@@ -245,7 +245,13 @@ void ListTileRow::paintEvent(QPaintEvent*)
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(roundedPath(QRectF(rect()), BorderRadiusApp::circular(kFocusRadius)), CurrentTheme::data().focusColor);
+    const ThemeData& theme = CurrentTheme::data();
+    p.fillPath(roundedPath(QRectF(rect()), BorderRadiusApp::circular(kFocusRadius)), theme.focusColor);
+    // The focus colour alone is faint on the screen (1.3:1 dark, 1.8:1 light): the row is edged
+    // in the foreground colour as well.
+    p.setPen(QPen(theme.hintColor, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(roundedPath(QRectF(rect()).adjusted(1, 1, -1, -1), BorderRadiusApp::circular(kFocusRadius - 1)));
 }
 
 // ---- the five rows

@@ -61,6 +61,7 @@ DnsScreen::DnsScreen(DnsCubit& cubit, std::shared_ptr<PopupHost> popups, std::fu
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus); // no stop: Tab goes to the entries inside
     scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
     auto* body = new QVBoxLayout(content);

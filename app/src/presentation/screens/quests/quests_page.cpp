@@ -14,6 +14,7 @@ QuestsPage::QuestsPage(QMargins margins, int spacing, QWidget* parent) : QWidget
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus); // no stop: Tab goes to the controls inside
     scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
     column_ = new QVBoxLayout(content);

@@ -98,8 +98,7 @@ RootScreen::RootScreen(NavigationShell& shell, Deps deps, QWidget* parent) : QWi
                                     .textRole = TextNumberStyle::title,
                                     .radius = 4,
                                     .shadow = false,
-                                    .spacing = 8,
-                                    .focusRing = true},
+                                    .spacing = 8},
                                    header_);
         tab->setObjectName(QStringLiteral("tab_%1").arg(item.index));
         // The tabs never register for focus, yet Enter and Space open the focused one.
@@ -133,8 +132,7 @@ RootScreen::RootScreen(NavigationShell& shell, Deps deps, QWidget* parent) : QWi
                                    .radius = 4,
                                    .shadow = false,
                                    .spacing = 8,
-                                   .focusId = QStringLiteral("root_quests_entry"),
-                                   .focusRing = true},
+                                   .focusId = QStringLiteral("root_quests_entry")},
                                   header_);
     questsEntry_->setObjectName(QStringLiteral("quests_entry"));
     row->addWidget(questsEntry_);

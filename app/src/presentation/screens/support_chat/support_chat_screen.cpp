@@ -117,6 +117,7 @@ SupportChatScreen::SupportChatScreen(ChatCubit& cubit, std::shared_ptr<PopupHost
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setFocusPolicy(Qt::NoFocus); // no stop of its own
     scroll_->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
     column_ = new QVBoxLayout(content);

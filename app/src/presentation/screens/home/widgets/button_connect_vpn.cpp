@@ -75,8 +75,9 @@ private:
     HomeHolders h_;
 };
 
-// The round inner button: transparent, filled with the focus colour while it has the keyboard
-// focus; its content is laid out by ButtonConnectVpn. The look follows how the focus came: by
+// The round inner button: transparent, filled with the focus colour and edged 2 px in the theme's
+// foreground colour while it has the keyboard focus (one of the two stands out from the status
+// ring around it, whatever colour the ring has); its content is laid out by ButtonConnectVpn. The look follows how the focus came: by
 // the keyboard or the focus registry it fills, by the pointer it does not; the window losing and
 // regaining activation (or a popup opening and closing) hands the same focus back and keeps the
 // look, also when the registry focused the button while its window was not active yet.
@@ -92,8 +93,9 @@ protected:
             return;
         // Drawn once per size and colour: the ring's frames repaint the circle's edge.
         const QColor colour = CurrentTheme::data().focusColor;
+        const QColor edge = CurrentTheme::data().hintColor;
         const qreal dpr = devicePixelRatioF();
-        if (fill_.size() != size() * dpr || fillColour_ != colour) {
+        if (fill_.size() != size() * dpr || fillColour_ != colour || edgeColour_ != edge) {
             fill_ = QPixmap(size() * dpr);
             fill_.setDevicePixelRatio(dpr);
             fill_.fill(Qt::transparent);
@@ -102,7 +104,11 @@ protected:
             p.setPen(Qt::NoPen);
             p.setBrush(colour);
             p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+            p.setPen(QPen(edge, 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
             fillColour_ = colour;
+            edgeColour_ = edge;
         }
         // The ring's frames repaint a band of rectangles: one plain copy each.
         QPainter painter(this);
@@ -138,6 +144,7 @@ private:
     // window inactive) counts as the registry's.
     bool keyboardLook_ = true;
     QPixmap fill_;
+    QColor edgeColour_;
     QColor fillColour_;
 };
 

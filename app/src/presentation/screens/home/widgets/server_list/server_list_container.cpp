@@ -185,6 +185,7 @@ ServerList::ServerList(HomeHolders holders, std::shared_ptr<ServerTilePort> port
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setFocusPolicy(Qt::NoFocus); // no stop: Tab goes to the tiles inside
     scroll_->setAutoFillBackground(false);
     scroll_->viewport()->setAutoFillBackground(false);
     rows_ = new QWidget;
