@@ -313,16 +313,22 @@ const Case kCases[] = {
      [](QWidget* root) {
          auto* title = text(root, "Network error", {10, 10, 200, 40});
          title->adjustSize();
-         (new QPushButton(root))->setGeometry(title->geometry().right() + 2, 10, 40, 40);
+         auto* button = new QPushButton(root);
+         button->setFocusPolicy(Qt::NoFocus); // its focus look is not what this case is about
+         button->setGeometry(title->geometry().right() + 2, 10, 40, 40);
      },
      {"crowded"}},
     {"TextWithRoomBeforeTheButtonBesideItPasses",
      [](QWidget* root) {
          auto* title = text(root, "Network error", {10, 10, 200, 40});
          title->adjustSize();
-         (new QPushButton(root))->setGeometry(title->geometry().right() + 16, 10, 40, 40);
+         auto* close = new QPushButton(root);
+         close->setGeometry(title->geometry().right() + 16, 10, 40, 40);
          // A button's own caption sits inside it, not beside it.
-         (new QPushButton(QStringLiteral("OK"), root))->setGeometry(10, 100, 80, 40);
+         auto* ok = new QPushButton(QStringLiteral("OK"), root);
+         ok->setGeometry(10, 100, 80, 40);
+         for (QPushButton* button : {close, ok})
+             button->setFocusPolicy(Qt::NoFocus); // their focus looks are not what this case is about
      },
      {}},
     {"ScrollAreaThatTabReachesShowsNoFocus",

@@ -84,6 +84,7 @@ public:
         viewport()->setAutoFillBackground(false);
         list->setAutoFillBackground(false); // setWidget() turns it on
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        setFocusPolicy(Qt::NoFocus); // the domains in it are the stops
     }
     QSize sizeHint() const override { return widget()->sizeHint(); }
     QSize minimumSizeHint() const override
