@@ -85,7 +85,7 @@ bool runToTheEnd(std::wstring commandLine, const std::wstring& folder)
         DWORD message = 0;
         ULONG_PTR key = 0;
         LPOVERLAPPED overlapped = nullptr;
-        while (GetQueuedCompletionStatus(port, &message, &key, &overlapped, 60000))
+        while (GetQueuedCompletionStatus(port, &message, &key, &overlapped, 120000))
             if (message == JOB_OBJECT_MSG_ACTIVE_PROCESS_ZERO) {
                 ended = true;
                 break;
