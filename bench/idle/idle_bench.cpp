@@ -194,12 +194,12 @@ int main(int argc, char** argv)
     XWindow window(display.name.toStdString());
     if (!waitFor([&] { return window.find("Zanto VPN"); }, 10000))
         return fail("the program's window was not found");
-    // The stand-in offers an update at the end of the start-up popups: "LATER", the second button.
+    // The stand-in offers an update at the end of the start-up popups. The popup opens on its
+    // first button; "LATER" is the second.
     if (!saysAfter(0, "route push popup: /home -> /home"))
         return fail("the update popup did not open", out);
     qsizetype at = out.size();
     pause(500);
-    window.press(kTab);
     window.press(kTab);
     window.press(kReturn);
     if (!saysAfter(at, "route pop popup: /home -> /home"))
