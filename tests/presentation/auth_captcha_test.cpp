@@ -2,6 +2,7 @@
 #include "holder_fixture.h"
 #include "kit_fixture.h"
 #include "screenshot.h"
+#include "view_helpers.h"
 
 #include "core/config/texts/current_language.h"
 #include "presentation/bloc/auth/auth_cubit.h"
@@ -131,14 +132,10 @@ TEST_F(CaptchaPopupTest, ReleaseSendsThePositionAndASolvedCaptchaCloses)
 TEST_F(CaptchaPopupTest, ScreenshotsCaptchaPopup)
 {
     // As the sign-in page opens it: a dialog of its own width in the window.
-    RouterConfig config;
-    config.initialLocation = QStringLiteral("/auth");
-    config.routes.push_back(PageRoute{QStringLiteral("/auth"), [](const RouteState&) { return new QWidget; }});
-    Router router(std::move(config));
-    const std::shared_ptr<PopupHost> host(&router, [](PopupHost*) {});
-    std::unique_ptr<QWidget> view(router.createView());
-    view->resize(800, 652);
-    view->show();
+    PopupWindow dialogs(QStringLiteral("/auth"));
+    Router& router = dialogs.router;
+    const std::shared_ptr<PopupHost>& host = dialogs.host;
+    std::unique_ptr<QWidget>& view = dialogs.view;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     inEachThemeAndLanguage([&](const Look& look) {
         auto* shown = new CaptchaPopup(*cubit, logs.log, [] {}, 450);

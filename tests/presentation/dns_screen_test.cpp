@@ -1,6 +1,7 @@
 // The DNS pane, its add and remove popups and the rules they show, on real widgets with the DNS
 // holder against the fake backend and a real table.
 
+#include "view_helpers.h"
 #include "fake_resolver.h"
 #include "each_theme_and_language.h"
 #include "kit_fixture.h"
@@ -287,14 +288,10 @@ TEST_F(DnsScreenTest, ScreenshotsDnsScreenAndPopups)
     runTask(cubit->initDnsValue(false));
     addUserEntry("Home router", "192.0.2.1");
     // The popups open in the window's dialog host, as the pane opens them.
-    RouterConfig config;
-    config.initialLocation = "/settings";
-    config.routes.push_back(PageRoute{"/settings", [](const RouteState&) { return new QWidget; }});
-    Router router(std::move(config));
-    const std::shared_ptr<PopupHost> host(&router, [](PopupHost*) {});
-    std::unique_ptr<QWidget> view(router.createView());
-    view->resize(800, 652);
-    view->show();
+    PopupWindow dialogs(QStringLiteral("/settings"));
+    Router& router = dialogs.router;
+    const std::shared_ptr<PopupHost>& host = dialogs.host;
+    std::unique_ptr<QWidget>& view = dialogs.view;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     inEachThemeAndLanguage([&](const Look& look) {
         const QString suffix = QStringLiteral("%1_%2").arg(look.theme).arg(look.language);
