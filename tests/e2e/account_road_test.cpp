@@ -50,14 +50,6 @@ QList<CardLine> cardLines(const QImage& picture)
     return lines;
 }
 
-// The left column scrolled to its end by dragging its scroll bar's thumb to the window's bottom
-// edge (Qt's VNC platform has no mouse wheel); nothing to do when the column shows no scroll bar.
-void scrollColumnToItsEnd(VncClient& vnc)
-{
-    if (const std::optional<QPoint> thumb = scrollThumb(settledPicture(vnc), QRect(376, 130, 16, 515)))
-        vnc.drag(*thumb, QPoint(thumb->x(), 648));
-}
-
 } // namespace
 
 TEST(AccountRoad, TheConnectedDevicesListShowsEachDeviceOfTheAccount)

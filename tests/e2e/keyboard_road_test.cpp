@@ -6,6 +6,7 @@
 // Qt's VNC platform (800 by 652, the window's own size) in the dark theme; the places below are
 // the window's own coordinates.
 
+#include "layout_check.h"
 #include "running_program.h"
 
 #include <QDateTime>
@@ -137,6 +138,7 @@ TEST(KeyboardRoad, TheFrameHomeAndSettingsByTheKeyboardAlone)
         {kRight, "Right", kChipPremium}, {kRight, "Right", kChipLegend}, {kRight, "Right", kConnect},
     };
     std::optional<QImage> connectUnfocused;
+    std::optional<QImage> downloadFocused;
     const qsizetype homeStart = client.out.size();
     for (const Step& step : homeSteps) {
         SCOPED_TRACE(QStringLiteral("%1 to the %2").arg(step.keyName, step.to.name).toStdString());
@@ -144,6 +146,8 @@ TEST(KeyboardRoad, TheFrameHomeAndSettingsByTheKeyboardAlone)
         const QImage shown = settledPicture(vnc);
         if (!connectUnfocused && step.to.name != kConnect.name)
             connectUnfocused = shown;
+        if (!downloadFocused && step.to.name == kDownload.name)
+            downloadFocused = shown;
         // The control the focus moved to is the only one that looks focused: it looks as it did
         // with the focus, or (the connect button) unlike its look without the focus.
         QStringList focused = changedSpots(connectFocused, shown, homeSpots);
@@ -153,6 +157,17 @@ TEST(KeyboardRoad, TheFrameHomeAndSettingsByTheKeyboardAlone)
         EXPECT_EQ(text(focused), step.to.name.toStdString()) << "where the focus shows";
         saveRoadPicture(shown, QStringLiteral("keyboard_home_") + QString(step.to.name).replace(' ', '_'));
     }
+    // The DOWNLOAD button's focus look can be seen on the red banner it sits on: the pixels the
+    // focus changes at 3:1 or more against what they showed before run at least the length of the
+    // button's outline (a ring in the banner's own red would change none so).
+    ASSERT_TRUE(downloadFocused);
+    int standingOut = 0;
+    for (int y = kDownload.area.top(); y <= kDownload.area.bottom(); ++y)
+        for (int x = kDownload.area.left(); x <= kDownload.area.right(); ++x)
+            if (contrastRatio(QColor::fromRgb(connectFocused.pixel(x, y)), QColor::fromRgb(downloadFocused->pixel(x, y))) >= 3.0)
+                ++standingOut;
+    EXPECT_GE(standingOut, 2 * (kDownload.area.width() + kDownload.area.height())) << "pixels of DOWNLOAD's focus look at 3:1";
+
     // Back on the connect button, it shows the same focused look as at the start.
     EXPECT_TRUE(settledPicture(vnc).copy(kConnect.area) == connectFocused.copy(kConnect.area)) << "the connect button's focus look";
     EXPECT_EQ(text(routesSince(client, homeStart)), "") << console();
@@ -199,6 +214,9 @@ TEST(KeyboardRoad, TheFrameHomeAndSettingsByTheKeyboardAlone)
     ASSERT_TRUE(client.saysAfter(at, "route replace: /home -> /settings")) << console();
     ASSERT_TRUE(vnc.waitUntilShows(480, 56, 0xfdfdfd)) << "the settings tab marked";
     before = settledPicture(vnc);
+    // The Home tab held the focus when the mouse chose Settings: one tab looks active now.
+    const QImage settingsByMouse = before;
+    saveRoadPicture(settingsByMouse, QStringLiteral("keyboard_settings_by_mouse"));
     const QRect leftColumn(0, 130, 375, 522);
     const QRect pane(400, 130, 400, 522);
     const QRect killSwitchRow(23, 234, 340, 89);
@@ -291,6 +309,8 @@ TEST(KeyboardRoad, TheFrameHomeAndSettingsByTheKeyboardAlone)
         {kTab, "FAQ", {}, true},
         {kTab, "Application startup", {}, true},
     });
+    // With the focus in the pane now, no tab shows it, and none did after the mouse chose Settings.
+    EXPECT_EQ(text(changedSpots(settingsByMouse, before, tabSpots())), "") << "the tabs as the mouse left them";
 
     client.process.terminate();
     EXPECT_TRUE(client.process.waitForFinished(30000));
@@ -547,6 +567,82 @@ TEST(KeyboardRoad, APurchaseFromThePlanPageByTheKeyboardAlone)
     ASSERT_TRUE(client.saysAfter(at, "route pop popup: /subscription -> /subscription")) << client.out.toStdString();
     EXPECT_TRUE(client.saysAfter(at, "-> /home")) << client.out.toStdString();
     saveRoadPicture(settledPicture(vnc), QStringLiteral("keyboard_purchase_home"));
+
+    client.process.terminate();
+    EXPECT_TRUE(client.process.waitForFinished(30000));
+}
+
+// The subscription tab from the keyboard, signed out, after the mouse chose it: Tab walks the
+// left column as it stands on the screen, the card's CHANGE SUBSCRIPTION, the white-list INCREASE
+// and LOG IN in turn and on down the column, then the side pane beside it, and from the pane on
+// to the header, back in the column only after that.
+TEST(KeyboardRoad, TheSubscriptionTabWalksItsColumnTopToBottomBeforeItsPane)
+{
+    RoadOnHome road;
+    ASSERT_NO_FATAL_FAILURE(startOnHome(road));
+    Child& client = road.client;
+    VncClient& vnc = road.vnc;
+    const qsizetype at = client.out.size();
+    vnc.click(610, 89);
+    ASSERT_TRUE(client.saysAfter(at, "route replace: /home -> /subscription_desktop")) << client.out.toStdString();
+    ASSERT_TRUE(vnc.waitUntilShows(60, 326, 0xfdfdfd)) << "CHANGE SUBSCRIPTION";
+    ASSERT_TRUE(vnc.waitUntilShows(60, 575, 0xfdfdfd)) << "LOG IN";
+    const QImage atRest = settledPicture(vnc);
+    const QRect header(0, 36, 800, 84);
+    const QRect column(0, 130, 375, 522);
+    const QRect pane(400, 130, 400, 522);
+    const struct {
+        const char* name;
+        QRect area;
+    } firstStops[] = {{"CHANGE SUBSCRIPTION", QRect(39, 291, 324, 70)},
+                      {"INCREASE", QRect(274, 411, 89, 40)},
+                      {"LOG IN", QRect(39, 540, 324, 70)}};
+    const auto changedIn = [](const QImage& before, const QImage& after, const QRect& area) {
+        return changedArea(before.copy(area), after.copy(area)).translated(area.topLeft());
+    };
+
+    // The column's stops, each found where the picture changed against the column at rest while
+    // the column has not scrolled, and where its scroll bar's thumb stands at each.
+    QImage before = atRest;
+    QList<QRect> unscrolled;
+    QList<int> thumbs;
+    bool inPane = false;
+    for (int presses = 0; presses < 40 && !inPane; ++presses) {
+        vnc.press(kTab);
+        const QImage shown = settledPicture(vnc);
+        inPane = !changedIn(before, shown, pane).isEmpty();
+        const bool inColumn = !changedIn(before, shown, column).isEmpty();
+        before = shown;
+        if (inPane || !inColumn)
+            continue;
+        const std::optional<QPoint> thumb = scrollThumb(shown, kColumnScrollBar);
+        ASSERT_TRUE(thumb) << "the column's scroll bar";
+        if (*thumb == scrollThumb(atRest, kColumnScrollBar))
+            if (const QRect focused = changedIn(atRest, shown, column); !focused.isEmpty())
+                unscrolled << focused;
+        thumbs << thumb->y();
+        saveRoadPicture(shown, QStringLiteral("keyboard_subscription_column_%1").arg(thumbs.size()));
+    }
+    ASSERT_TRUE(inPane) << "Tab reaches the side pane";
+    saveRoadPicture(before, QStringLiteral("keyboard_subscription_pane"));
+    ASSERT_GE(unscrolled.size(), qsizetype(std::size(firstStops)));
+    for (qsizetype i = 0; i < qsizetype(std::size(firstStops)); ++i)
+        EXPECT_TRUE(firstStops[i].area.adjusted(-6, -6, 6, 6).contains(unscrolled.at(i)))
+            << "stop " << i + 1 << " is " << firstStops[i].name << ", not at " << unscrolled.at(i).x() << "," << unscrolled.at(i).y() << " "
+            << unscrolled.at(i).width() << "x" << unscrolled.at(i).height();
+    EXPECT_TRUE(std::is_sorted(thumbs.begin(), thumbs.end())) << "the column scrolls down as Tab walks it";
+
+    // On through the pane to the header: the column shows no focus on the way.
+    const QImage paneEntered = before;
+    bool inHeader = false;
+    for (int presses = 0; presses < 30 && !inHeader; ++presses) {
+        vnc.press(kTab);
+        const QImage shown = settledPicture(vnc);
+        inHeader = !changedIn(before, shown, header).isEmpty();
+        EXPECT_TRUE(changedIn(paneEntered, shown, column).isEmpty()) << "Tab press " << presses + 1 << " after the pane's first stop";
+        before = shown;
+    }
+    EXPECT_TRUE(inHeader) << "Tab goes on from the pane to the header";
 
     client.process.terminate();
     EXPECT_TRUE(client.process.waitForFinished(30000));

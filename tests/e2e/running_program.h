@@ -435,6 +435,17 @@ inline QImage settledPicture(VncClient& vnc)
     return last;
 }
 
+// Where a tab page's left column draws its scroll bar.
+inline const QRect kColumnScrollBar(376, 130, 16, 515);
+
+// The left column scrolled to its end by dragging its scroll bar's thumb to the window's bottom
+// edge (Qt's VNC platform has no mouse wheel); nothing to do when the column shows no scroll bar.
+inline void scrollColumnToItsEnd(VncClient& vnc)
+{
+    if (const std::optional<QPoint> thumb = scrollThumb(settledPicture(vnc), kColumnScrollBar))
+        vnc.drag(*thumb, QPoint(thumb->x(), 648));
+}
+
 // Where the stand-in backend keeps the files uploaded to its help desk.
 inline QString standinUploads(const TempFolders& temp) { return temp.work() + QStringLiteral("/uploads"); }
 

@@ -471,7 +471,9 @@ TEST_F(VpnCubitTest, ATestConfigurationRunsUnchangedButForItsLogWithoutASession)
               (QJsonObject{{QStringLiteral("test"), QStringLiteral("reality-443")}, {QStringLiteral("log"), logObject}}));
     EXPECT_EQ(servers->calls.filter(QStringLiteral("getServerConfig")), QStringList());
     EXPECT_FALSE(vpn.isLoggingSessionOpen());
-    EXPECT_EQ(f.readProgramFile(privateName(QStringLiteral("xray.log"))), "");
+    // The core writes its own lines there when it gets to them; no session marks the file.
+    const QByteArray coreLog = f.readProgramFile(privateName(QStringLiteral("xray.log")));
+    EXPECT_FALSE(coreLog.contains(S)) << coreLog.toStdString();
 
     runTask(vpn.imitateConnectionError()); // test runs start with the kill switch off
     ASSERT_TRUE(waitForStatus(VpnStatus::disconnected));

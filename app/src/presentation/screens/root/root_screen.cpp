@@ -174,16 +174,18 @@ QWidget* RootScreen::tabBadge(int index) const
 
 void RootScreen::_onTap(int index)
 {
-    // Pressed with the mouse while another control of the header holds the keyboard focus: that
-    // control would go on showing its focus beside the tab now selected. The focus parks on the
-    // pages, and Tab goes on from the page's first control.
+    // Pressed with the mouse while another control holds the keyboard focus: a control of the
+    // header would go on showing its focus beside the tab now selected, and a control of the page
+    // left would hand it to the new page's first control, which would show a focus the user never
+    // gave it. The focus parks on the pages, and Tab goes on from the page's first control.
     QWidget* focus = window()->focusWidget();
     QWidget* pressed = index == NavigationItems::indexOf(RoutePaths::quests) ? static_cast<QWidget*>(questsEntry_) : nullptr;
     for (ButtonMain* tab : tabs_)
         if (tab->objectName() == QStringLiteral("tab_%1").arg(index))
             pressed = tab;
-    if (focus && focus != pressed && header_->isAncestorOf(focus))
-        FocusReturn::park(shell_.branchView(), nullptr);
+    QWidget* pages = shell_.branchView();
+    if (focus && focus != pressed && focus != pages && (header_->isAncestorOf(focus) || (pages && pages->isAncestorOf(focus))))
+        FocusReturn::park(pages, nullptr);
     if (deps_.panes)
         deps_.panes->resetAllScreensWidgets();
     shell_.goBranch(index, index == shell_.currentIndex());
