@@ -24,6 +24,7 @@
 #include "log_capture.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -100,7 +101,12 @@ struct RootScreenTest : KitTest {
         c.initialLocation = start;
         ShellRoute shell;
         for (const NavigationItem& item : NavigationItems::getNavigationItems())
-            shell.branches.push_back(PageRoute{item.path, [](const RouteState&) { return new QWidget; }});
+            shell.branches.push_back(PageRoute{item.path, [](const RouteState&) {
+                // A page with one control of its own.
+                auto* page = new QWidget;
+                (new QPushButton(QStringLiteral("page control"), page))->setFocusPolicy(Qt::StrongFocus);
+                return page;
+            }});
         shell.builder = [this](NavigationShell& s) -> QWidget* { return new RootScreen(s, deps()); };
         c.routes = {shell};
         router = std::make_unique<Router>(c);
@@ -214,6 +220,23 @@ TEST_F(RootScreenTest, EnterAndSpaceOpenTheFocusedTabAndOnlyTheSelectedTabLooksS
     ASSERT_EQ(router->location(), RoutePaths::settings);
     EXPECT_FALSE(tabs[0]->hasFocus());
     EXPECT_FALSE(root->header()->isAncestorOf(QApplication::focusWidget()));
+    // The same with the focus on a control of the page left: the pages would hand it to the next
+    // page's first control, which would show a focus nobody gave it. Tab goes on from there.
+    QPushButton* pageControl = nullptr;
+    for (QPushButton* b : view->findChildren<QPushButton*>())
+        if (b->isVisible())
+            pageControl = b;
+    ASSERT_NE(pageControl, nullptr);
+    pageControl->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(tabs[3], Qt::LeftButton);
+    ASSERT_EQ(router->location(), RoutePaths::subscriptionDesktop);
+    EXPECT_EQ(qobject_cast<QPushButton*>(QApplication::focusWidget()), nullptr);
+    EXPECT_FALSE(root->header()->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_NE(qobject_cast<QPushButton*>(QApplication::focusWidget()), nullptr);
+    EXPECT_TRUE(QApplication::focusWidget()->isVisible()) << "the control of the page now shown";
+    QTest::mouseClick(tabs[2], Qt::LeftButton);
+    ASSERT_EQ(router->location(), RoutePaths::settings);
     // The focus shows as a ring of its own, never as the fill of a selected tab.
     tabs[0]->setFocus(Qt::TabFocusReason);
     for (size_t i = 0; i < tabs.size(); ++i) {
