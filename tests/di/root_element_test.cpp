@@ -58,6 +58,8 @@
 #include <QTest>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -556,6 +558,39 @@ TEST_F(RealWindow, ALanguageChangeFromTheSettingsKeepsTheHeaderTitlesWhole)
         EXPECT_EQ(tab->label()->height(), tab->label()->sizeHint().height()) << "one line";
     }
     EXPECT_FALSE(saveScreenshot(*root, "root_settings_language_switched_ru").isEmpty());
+    waitUntil([&] { return answers->count >= backend.requests().size(); }, 5000);
+}
+
+// A language chosen while the settings column is scrolled down leaves it scrolled where it was:
+// the column's rows are made anew in the new language, and the user stays at the same place.
+TEST_F(RealWindow, ALanguageChangeKeepsTheSettingsColumnScrolledWhereItWas)
+{
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    runTask(readHolder<LanguageCubit>()->setLanguage(0));
+    ASSERT_TRUE(waitUntil([&] {
+        if (root->router().location() != "/settings")
+            root->router().go("/settings"); // the start-up steps may still lead elsewhere
+        setSettingsPane(SettingsPaneKind::chooseLanguageSection);
+        settle();
+        return settingsPaneKind() == SettingsPaneKind::chooseLanguageSection;
+    }));
+    settleLayouts(*root);
+    QScrollArea* column = nullptr;
+    for (auto* area : root->findChildren<QScrollArea*>())
+        if (area->isVisible() && area->widget() && FocusService::node(QStringLiteral("settings_kill_switch")) &&
+            area->widget()->isAncestorOf(FocusService::node(QStringLiteral("settings_kill_switch"))->node))
+            column = area;
+    ASSERT_NE(column, nullptr);
+    QScrollBar* bar = column->verticalScrollBar();
+    for (int code : {1, 0}) {
+        SCOPED_TRACE(code);
+        ASSERT_GT(bar->maximum(), 0) << "the column scrolls";
+        bar->setValue(bar->maximum());
+        const int scrolled = bar->value();
+        runTask(readHolder<LanguageCubit>()->setLanguage(code));
+        settleLayouts(*root);
+        EXPECT_EQ(bar->value(), std::min(scrolled, bar->maximum())) << "of " << bar->maximum();
+    }
     waitUntil([&] { return answers->count >= backend.requests().size(); }, 5000);
 }
 

@@ -647,3 +647,81 @@ TEST(KeyboardRoad, TheSubscriptionTabWalksItsColumnTopToBottomBeforeItsPane)
     client.process.terminate();
     EXPECT_TRUE(client.process.waitForFinished(30000));
 }
+
+// A language chosen from the keyboard: Return on "Русский" in the language list of the settings
+// pane switches the whole window to Russian, and the focus stays on that entry, with the column
+// still scrolled down as the user left it; Up and Return go back to English, the focus on its
+// entry.
+TEST(KeyboardRoad, ALanguageChosenByTheKeyboardKeepsTheFocusedEntryAndTheScroll)
+{
+    RoadOnHome road;
+    ASSERT_NO_FATAL_FAILURE(startOnHome(road));
+    Child& client = road.client;
+    VncClient& vnc = road.vnc;
+    qsizetype at = client.out.size();
+    vnc.click(515, 77);
+    ASSERT_TRUE(client.saysAfter(at, "route replace: /home -> /settings")) << client.out.toStdString();
+    ASSERT_TRUE(vnc.waitUntilShows(480, 56, 0xfdfdfd)) << "the settings tab marked";
+    // The list's entries, English over Русский, a line through the middle of each. A focused
+    // entry shows a 2 px ring at its left edge (x 432) with the page's colour inside it (x 434):
+    // the current language's white fill keeps a 2 px gap to its ring.
+    const auto focusedEntry = [](const QImage& picture) {
+        QStringList focused;
+        for (const auto& [name, y] : {std::pair{"English", 261}, std::pair{"Русский", 340}})
+            if (sameColour(picture.pixel(432, y), 0xfdfdfd, 8) && sameColour(picture.pixel(434, y), 0x1e2025, 8))
+                focused << QString::fromUtf8(name);
+        return focused.join(QStringLiteral(", ")).toStdString();
+    };
+    // Tab into the page, its first item; Down to "Choose language", which opens its list; Right
+    // into the list, on its first entry, English; Down to Русский.
+    vnc.press(kTab);
+    settledPicture(vnc);
+    at = client.out.size();
+    for (int i = 0; i < 4; ++i) {
+        vnc.press(kDown);
+        settledPicture(vnc);
+    }
+    ASSERT_TRUE(client.saysAfter(at, "side pane: ChooseLanguageSection", 10000)) << client.out.toStdString();
+    // The top of the column's scroll bar's thumb: the first row of the longest light run down the
+    // bar.
+    const auto thumbTop = [](const QImage& picture) {
+        const std::optional<QPoint> middle = scrollThumb(picture, kColumnScrollBar);
+        if (!middle)
+            return -1;
+        int y = middle->y();
+        while (y > kColumnScrollBar.top() && looksLikeThumb(picture.pixel(middle->x(), y - 1)))
+            --y;
+        return y;
+    };
+    const int atTop = thumbTop(settledPicture(vnc));
+    ASSERT_NO_FATAL_FAILURE(scrollColumnToItsEnd(vnc));
+    const int scrolled = thumbTop(settledPicture(vnc));
+    ASSERT_GT(scrolled, atTop + 20) << "the column scrolled down";
+    vnc.press(kRight);
+    EXPECT_EQ(focusedEntry(settledPicture(vnc)), "English");
+    vnc.press(kDown);
+    const QImage english = settledPicture(vnc);
+    saveRoadPicture(english, QStringLiteral("keyboard_language_russian_focused"));
+    ASSERT_EQ(focusedEntry(english), "Русский");
+
+    vnc.press(kReturn);
+    ASSERT_TRUE(waitUntil([&] { return settledPicture(vnc).copy(QRect(0, 36, 800, 84)) != english.copy(QRect(0, 36, 800, 84)); }, 30000))
+        << "the header in Russian";
+    const QImage russian = settledPicture(vnc);
+    saveRoadPicture(russian, QStringLiteral("keyboard_language_russian_chosen"));
+    EXPECT_EQ(focusedEntry(russian), "Русский") << "the focus on the same entry";
+    EXPECT_GT(thumbTop(russian), atTop + 20) << "the column still scrolled down, at " << thumbTop(russian) << " (" << scrolled << " before)";
+
+    vnc.press(kUp);
+    EXPECT_EQ(focusedEntry(settledPicture(vnc)), "English");
+    vnc.press(kReturn);
+    ASSERT_TRUE(waitUntil([&] { return settledPicture(vnc).copy(QRect(0, 36, 800, 84)) == english.copy(QRect(0, 36, 800, 84)); }, 30000))
+        << "the header in English";
+    const QImage back = settledPicture(vnc);
+    saveRoadPicture(back, QStringLiteral("keyboard_language_english_chosen"));
+    EXPECT_EQ(focusedEntry(back), "English") << "the focus on the same entry";
+    EXPECT_GT(thumbTop(back), atTop + 20) << "the column still scrolled down";
+
+    client.process.terminate();
+    EXPECT_TRUE(client.process.waitForFinished(30000));
+}

@@ -27,8 +27,12 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 // The thin rule after a section title, in the theme's focus colour.
@@ -143,7 +147,8 @@ SettingsScreen::SettingsScreen(LogHub* log, QWidget* parent) : QWidget(parent)
     heading_ = new TextApp(QString(), TextNumberStyle::h1);
     leftLayout->addWidget(heading_);
     leftLayout->addSpacing(16);
-    leftLayout->addWidget(verticalScroll(column_), 1);
+    scroll_ = verticalScroll(column_);
+    leftLayout->addWidget(scroll_, 1);
     container_ = new AdaptiveScreenContainer({.mainContent = left, .log = log});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -158,6 +163,7 @@ SettingsScreen::SettingsScreen(LogHub* log, QWidget* parent) : QWidget(parent)
 
 void SettingsScreen::build()
 {
+    holdScrollPosition();
     auto* layout = static_cast<QVBoxLayout*>(column_->layout());
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* w = item->widget()) {
@@ -194,6 +200,32 @@ void SettingsScreen::build()
     for (int i = 0; i < layout->count(); ++i)
         if (QWidget* w = layout->itemAt(i)->widget(); w && column_->isVisible())
             w->show();
+}
+
+void SettingsScreen::holdScrollPosition()
+{
+    // The rows made anew learn their heights over a few layout passes, and meanwhile the column
+    // is shorter than the view: its scroll range would shrink to nothing and the position fall
+    // back to the top. The position the user left holds through those range changes, until
+    // anything else moves the column.
+    QObject::disconnect(heldRange_);
+    QObject::disconnect(heldValue_);
+    QScrollBar* bar = scroll_->verticalScrollBar();
+    const int held = bar->value();
+    if (held == 0)
+        return;
+    auto restoring = std::make_shared<bool>(false);
+    heldRange_ = connect(bar, &QScrollBar::rangeChanged, this, [bar, held, restoring] {
+        *restoring = true;
+        bar->setValue(held);
+        *restoring = false;
+    });
+    heldValue_ = connect(bar, &QScrollBar::valueChanged, this, [this, restoring] {
+        if (*restoring)
+            return;
+        QObject::disconnect(heldRange_);
+        QObject::disconnect(heldValue_);
+    });
 }
 
 bool SettingsScreen::focusNextPrevChild(bool next)

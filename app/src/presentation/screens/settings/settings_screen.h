@@ -31,6 +31,7 @@ private:
 };
 
 class LogHub;
+class QScrollArea;
 
 class SettingsScreen : public QWidget {
 public:
@@ -45,9 +46,13 @@ protected:
 
 private:
     void build();
+    void holdScrollPosition();
 
     TextApp* heading_ = nullptr;
     QWidget* column_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QMetaObject::Connection heldRange_;
+    QMetaObject::Connection heldValue_;
     AdaptiveScreenContainer* container_ = nullptr;
     DeveloperDebugButtons* developer_ = nullptr;
 };
