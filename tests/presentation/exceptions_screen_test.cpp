@@ -7,6 +7,7 @@
 #include "screenshot.h"
 
 #include "core/config/focus/focus_service.h"
+#include "foundation/router/focus_return.h"
 #include "core/config/texts/app_localizations.h"
 #include "core/config/texts/current_language.h"
 #include "core/config/theme/current_theme.h"
@@ -373,6 +374,74 @@ TEST_F(ExceptionsScreenTest, ServicesPopupRowsAndButtonsRegisterTheirFocusIds)
     EXPECT_EQ(FocusService::node("exceptions_add_cancel")->node.data(), static_cast<QWidget*>(popup->chooseFileButton()));
     EXPECT_EQ(FocusService::node("exceptions_add_confirm")->node.data(), static_cast<QWidget*>(popup->addButton()));
     EXPECT_EQ(neighbour("exceptions_add_confirm", DPadDirection::left), "exceptions_add_cancel");
+}
+
+namespace {
+// The focus id of the control with the keyboard focus (a field's id sits on the field, above its
+// editor).
+QString focusedId()
+{
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (const QString id = w->property(kFocusIdProperty).toString(); !id.isEmpty())
+            return id;
+    return {};
+}
+
+// The focus ids Tab reaches from the focused control on, once round.
+QStringList tabRound()
+{
+    QStringList ids;
+    for (int presses = 0; presses < 40; ++presses) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        const QString id = focusedId();
+        if (ids.contains(id))
+            break;
+        ids << id;
+    }
+    return ids;
+}
+} // namespace
+
+// Tab walks each section as it stands, its rows between its search field and its add button,
+// also when the rows were made anew after the page was shown; in the services popup the rows
+// follow the search field, and a row ticked from the keyboard keeps the focus on its row made
+// anew.
+TEST_F(ExceptionsScreenTest, TabWalksTheRowsWhereTheyStandAndATickedRowKeepsTheFocus)
+{
+    auto* screen = showScreen();
+    QApplication::setActiveWindow(screen->window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen->window()));
+    // A search typed and cleared makes the website rows anew.
+    QWidget* search = screen->websites()->searchField()->editor();
+    search->setFocus();
+    QTest::keyClicks(search, "a");
+    QTest::keyClick(search, Qt::Key_Backspace);
+    runQueuedWork();
+    ASSERT_EQ(screen->websites()->shownNames(), QStringList({"a.com"}));
+    screen->directButton()->setFocus(Qt::TabFocusReason);
+    const QStringList round = tabRound();
+    const QStringList expected{"exceptions_delete_all_domains", "exceptions_domain_search_field", "exceptions_domain_item_0",
+                               "exceptions_add_domain", "exceptions_delete_all_services", "exceptions_service_search_field",
+                               "exceptions_service_item_0", "exceptions_add_service"};
+    qsizetype at = -1;
+    for (const QString& id : expected) {
+        const qsizetype next = round.indexOf(id);
+        EXPECT_GT(next, at) << id.toStdString() << " in " << round.join(", ").toStdString();
+        at = std::max(at, next);
+    }
+
+    auto* popup = openPopup(new AddServiceExceptionsPopup(*cubit));
+    ASSERT_TRUE(waitUntil([] { return FocusService::isRegistered("exceptions_add_service_item_0"); }));
+    widgetOf<TextFieldApp>(popup)->editor()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(focusedId(), "exceptions_add_service_item_0");
+    QWidget* ticked = QApplication::focusWidget();
+    QTest::keyClick(ticked, Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() && QApplication::focusWidget() != ticked && focusedId() == "exceptions_add_service_item_0"; }))
+        << "the focus is on " << focusedId().toStdString();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(focusedId(), "exceptions_add_service_item_1");
+    closePopups();
 }
 
 // Every item row in `root` shows its own picture: the application's from its bytes, the

@@ -1,6 +1,7 @@
 #include "presentation/screens/exceptions/exceptions_screen.h"
 
 #include "core/config/focus/focusable.h"
+#include "core/config/focus/tab_order.h"
 #include "core/config/texts/app_localizations.h"
 #include "core/config/theme/current_theme.h"
 #include "presentation/common_widgets/pictures/network_picture_widget.h"
@@ -46,10 +47,15 @@ void openSectionPopup(const std::shared_ptr<PopupHost>& popups, QWidget* popup, 
     runDetached(openPopup(popups, popup), QStringLiteral("exceptions_screen ") + QLatin1String(where));
 }
 
+// Hidden first and deleted later: a row that holds the focus parks it, and its row made anew
+// takes it back.
 void clearLayout(QVBoxLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
 }
@@ -163,8 +169,8 @@ ExceptionTypeSection::ExceptionTypeSection(ExceptionsCubit& cubit, bool websites
     list_ = new QVBoxLayout(listHolder);
     list_->setContentsMargins(0, 0, 0, 0);
     list_->setSpacing(2);
-    QScrollArea* scroll = verticalScroll(listHolder);
-    column->addWidget(scroll, 1);
+    scroll_ = verticalScroll(listHolder);
+    column->addWidget(scroll_, 1);
     column->addWidget(new ButtonMain({.action = [holder, websites, popups = popups_, pictures = pictures_] {
                                           if (websites)
                                               openSectionPopup(popups, new AddDomainExceptionPopup(*holder), "openAddDomain");
@@ -209,6 +215,7 @@ void ExceptionTypeSection::render()
         if (matchesSearch(item->name(), searchText_->text()))
             shown.push_back(item);
     ExceptionsCubit* holder = &cubit_;
+    QList<QWidget*> rows;
     for (size_t i = 0; i < shown.size(); ++i) {
         FocusNeighbours n{{DPadDirection::up, i == 0 ? allId : prefix + QString::number(i - 1)}};
         if (i + 1 < shown.size())
@@ -218,11 +225,14 @@ void ExceptionTypeSection::render()
         else
             n[DPadDirection::left] = QStringLiteral("exceptions_delete_all_domains");
         const auto item = shown[i];
-        list_->addWidget(itemRow(*item, pictures_, prefix + QString::number(i), n, [holder, item, popups = popups_, pictures = pictures_] {
+        rows << itemRow(*item, pictures_, prefix + QString::number(i), n, [holder, item, popups = popups_, pictures = pictures_] {
             openSectionPopup(popups, new DeleteExceptionPopup(*holder, DeleteExceptionPopupType::deleteException, item, pictures), "openDelete");
-        }));
+        });
+        list_->addWidget(rows.last());
         shown_ << item->name();
     }
+    // Rows made after the page was shown would come last to Tab: they go where the list stands.
+    placeStopsInTabOrder(scroll_, rows);
     illustration_ = shown.empty();
     if (illustration_)
         list_->addWidget(new SvgPictureApp({.asset = websites_ ? QStringLiteral("assets/images/svg/sites_polygon.svg")
@@ -364,7 +374,8 @@ AddServiceExceptionsPopup::AddServiceExceptionsPopup(ExceptionsCubit& cubit, Pic
     lists_ = new QVBoxLayout(content);
     lists_->setContentsMargins(0, 0, 0, 0);
     lists_->setSpacing(2);
-    QScrollArea* scroll = verticalScroll(content);
+    scroll_ = verticalScroll(content);
+    QScrollArea* scroll = scroll_;
     const QWidget* top = QApplication::activeWindow();
     scroll->setMaximumHeight(int((top ? top->height() : 652) * 0.35));
     scroll->setMinimumHeight(scroll->maximumHeight());
@@ -402,11 +413,13 @@ void AddServiceExceptionsPopup::renderLists()
     clearLayout(lists_);
     const ExceptionsState& s = cubit_->state();
     ExceptionsCubit* holder = cubit_.data();
+    QList<QWidget*> rows;
     const auto row = [&](const ExceptionModel& item, bool ticked, int i, int count, std::function<void()> toggle) {
         const QString prefix = dynamic_cast<const AppExceptionModel*>(&item) ? kProcessRowId : kServiceRowId;
         FocusNeighbours n{{DPadDirection::up, prefix + QString::number(i == 0 ? 0 : i - 1)},
                           {DPadDirection::down, i + 1 < count ? prefix + QString::number(i + 1) : QStringLiteral("exceptions_add_confirm")}};
-        lists_->addWidget(tickRow(item, pictures_, ticked, prefix + QString::number(i), n, std::move(toggle)));
+        rows << tickRow(item, pictures_, ticked, prefix + QString::number(i), n, std::move(toggle));
+        lists_->addWidget(rows.last());
     };
     const QList<ServiceExceptionModel> services = cubit_->getFilteredServices();
     lists_->addWidget(sectionHeading(t.exceptions_services()));
@@ -428,6 +441,8 @@ void AddServiceExceptionsPopup::renderLists()
         row(item, ticked, i, int(apps.size()), [holder, item, ticked] { holder->toggleServiceIsSelected(item, ticked); });
     }
     lists_->addStretch();
+    // The rows follow the search field, before the buttons under the list.
+    placeStopsInTabOrder(scroll_, rows);
 }
 
 void AddServiceExceptionsPopup::add()

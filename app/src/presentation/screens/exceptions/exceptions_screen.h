@@ -29,6 +29,7 @@ class ButtonMain;
 class ErrorText;
 class ExceptionsCubit;
 class PopupHost;
+class QScrollArea;
 class QVBoxLayout;
 class Router;
 class TextApp;
@@ -68,6 +69,7 @@ private:
     std::unique_ptr<TextEditingController> searchText_;
     QWidget* deleteAll_;
     TextFieldApp* search_;
+    QScrollArea* scroll_;
     QVBoxLayout* list_;
     QStringList shown_;
     bool illustration_ = false;
@@ -135,6 +137,7 @@ private:
 
     QPointer<ExceptionsCubit> cubit_;
     PictureSource pictures_;
+    QScrollArea* scroll_;
     QVBoxLayout* lists_;
     ErrorText* error_;
     ButtonMain* choose_;
