@@ -68,6 +68,7 @@ public:
     explicit ConfigCheckBody(QWidget* parent = nullptr);
 
     void render(const SpeedtestState& state);
+    void render(const SpeedtestState& state, const AppLocalizations& texts);
     TextApp* titleText() const { return title_; }
     TextApp* estimateText() const { return estimate_; }
     TextApp* bodyText() const { return text_; }
@@ -95,9 +96,13 @@ public:
 
     static constexpr int kHeight = 544;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void render();
     void rebuild(const SpeedtestState& state);
+    void holdImage();
 
     QPointer<SpeedtestCubit> speedtest_;
     QVBoxLayout* layout_;
@@ -106,6 +111,10 @@ private:
     CircularProgressLoader* loader_ = nullptr;
     // What the shown popup was built for: its form, whether Start is offered, its language.
     std::optional<std::tuple<Form, bool, QString>> builtFor_;
+    // The image's one height through the forms and languages, and the width, window height and
+    // configuration count it was measured for.
+    int imageHeight_ = 0;
+    std::optional<std::tuple<int, int, int>> imageFor_;
 };
 
 class RestoreDefaultConfigPopup : public QWidget {
