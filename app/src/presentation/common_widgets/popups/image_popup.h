@@ -71,9 +71,6 @@ public:
 
     // Holds the image at this height, in place of its share of the free height.
     void setImageHeight(int height);
-    // The height all but the image takes at `width`: the margins, the gaps, the texts, the extra
-    // content and the buttons, as they stand.
-    int restHeight(int width) const;
     // The image height for a popup `height` tall (at most, for a dialog) that keeps one image
     // through the states given, each built as it shows: the free height the tallest of them
     // leaves at `width`, at most 35 % of the window's height (none of them is cut: the image
@@ -91,6 +88,9 @@ protected:
 
 private:
     void clampImage();
+    // The height all but the image takes at `width`: the margins, the gaps, the texts, the extra
+    // content and the buttons, as they stand.
+    int restHeight(int width) const;
     void placeClose();
 
     ButtonMain* main_ = nullptr;

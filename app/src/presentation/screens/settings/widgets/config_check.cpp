@@ -295,9 +295,16 @@ void ConfigCheckPopup::resizeEvent(QResizeEvent* event)
     holdImage();
 }
 
+void ConfigCheckPopup::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    holdImage();
+}
+
 void ConfigCheckPopup::holdImage()
 {
-    if (!speedtest_ || !popup_ || width() <= 0)
+    // Measured at the width it shows at.
+    if (!speedtest_ || !popup_ || !isVisible())
         return;
     const SpeedtestState& state = speedtest_->state();
     const std::tuple<int, int, int> key{width(), window()->height(), int(state.testConfigList.size())};

@@ -15,7 +15,8 @@
 //   wound down (the holder's isCheckStopping), so a pause during a wait never leaves two runs —
 //   and "CANCEL", which cancels and closes. Closing pops the top route when it can and resets the
 //   settings pane. Removed while the check runs (a tab press resets the panes), it pauses the
-//   check, which never runs on with no control shown.
+//   check, which never runs on with no control shown. Its picture keeps one size through the
+//   forms and the languages: the room the tallest of them leaves in the box.
 
 #include "presentation/bloc/speedtest/speedtest_state.h"
 
@@ -98,6 +99,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void render();
