@@ -101,10 +101,21 @@ bool PopupOverlay::event(QEvent* event)
     return QWidget::event(event);
 }
 
-void PopupOverlay::place()
+QRect PopupOverlay::area() const
 {
     const int side = qRound(width() * style_.horizontalInsetFraction);
-    const QRect area = rect().adjusted(side, style_.verticalInset, -side, -style_.verticalInset);
+    return rect().adjusted(side, style_.verticalInset, -side, -style_.verticalInset);
+}
+
+int PopupOverlay::contentMaxHeight() const
+{
+    const QMargins padding = frame_->layout()->contentsMargins();
+    return qMax(0, area().height() - padding.top() - padding.bottom());
+}
+
+void PopupOverlay::place()
+{
+    const QRect area = this->area();
     if (area.width() <= 0 || area.height() <= 0) {
         frame_->setGeometry(area);
         return;

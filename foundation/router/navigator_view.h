@@ -36,6 +36,8 @@ public:
 
     QWidget* content() const { return content_; }
     QWidget* frame() const { return frame_; }
+    // The tallest the content may be in this overlay: the frame's room less its padding.
+    int contentMaxHeight() const;
 
 Q_SIGNALS:
     // A press on the barrier or Escape while the popup is dismissible.
@@ -50,6 +52,7 @@ protected:
 
 private:
     void place();
+    QRect area() const;
 
     PopupStyle style_;
     bool isDismissible_;

@@ -15,6 +15,9 @@
 #include "foundation/router/router.h"
 #include "di/zanto_vpn.h"
 #include "presentation/common_widgets/buttons/button_main.h"
+#include "presentation/bloc/speedtest/speedtest_cubit.h"
+#include "presentation/common_widgets/layout/container_double.h"
+#include "presentation/common_widgets/text_input/text_editing_controller.h"
 #include "presentation/common_widgets/layout/scroll_app.h"
 #include "core/config/focus/focusable.h"
 #include "presentation/common_widgets/text_input/text_app.h"
@@ -420,10 +423,12 @@ T* shownPage(const QWidget& window, const char* name)
     return nullptr;
 }
 
-// The speed-test pane of the settings in the window as the user meets it, Russian texts the
-// longest: its form scrolls when it does not fit, and its last line, the logs' description, can
-// be scrolled into view whole and is not covered by the send button.
-TEST_F(RealWindow, TheSpeedTestPaneScrollsToItsLastLineUncovered)
+// The speed-test pane of the settings in the window as the user meets it, in both themes and
+// languages: the whole form, its send button included, shows without scrolling. With the error
+// line under the handle field the send button stays in view and the English form still shows
+// whole; the Russian one, taller than the pane then, scrolls: its last line, the logs'
+// description, can be scrolled into view whole and is not covered by the send button.
+TEST_F(RealWindow, TheSpeedTestPaneShowsWholeAndKeepsItsSendButtonInView)
 {
     for (const ThemeInfo& entry : ThemeApp::items())
         for (int code : {0, 1}) {
@@ -448,26 +453,40 @@ TEST_F(RealWindow, TheSpeedTestPaneScrollsToItsLastLineUncovered)
             }));
             TextApp* last = nullptr;
             ButtonMain* send = nullptr;
+            ContainerDouble* card = nullptr;
             for (TextApp* text : pane->findChildren<TextApp*>())
                 if (text->text() == AppLocalizations::of().add_logs_description())
                     last = text;
             for (ButtonMain* button : pane->findChildren<ButtonMain*>())
                 if (button->focusable() && button->focusable()->focusNodeId() == "settings_speedtest_send")
                     send = button;
+            for (QWidget* w : pane->findChildren<QWidget*>())
+                if (auto* frame = dynamic_cast<ContainerDouble*>(w))
+                    card = frame;
             ASSERT_NE(last, nullptr);
             ASSERT_NE(send, nullptr);
+            ASSERT_NE(card, nullptr);
             auto* scroll = pane->findChild<QScrollArea*>();
             ASSERT_NE(scroll, nullptr);
+            EXPECT_TRUE(wholeInView(*root, *card)) << "the form is cut at the pane's edge";
+            EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+            EXPECT_FALSE(saveScreenshot(*root, "root_settings_speedtest_pane" + suffix).isEmpty()); // the whole window
+
+            // A handle that is not one: the error line shows under the field.
+            readHolder<SpeedtestCubit>()->telegramController().setText(QStringLiteral("no handle"));
+            QTest::mouseClick(send, Qt::LeftButton);
+            settle();
+            ASSERT_TRUE(readHolder<SpeedtestCubit>()->state().isAddressError);
+            EXPECT_TRUE(wholeInView(*root, *send)) << "the send button is out of view";
+            if (code == 0)
+                EXPECT_TRUE(wholeInView(*root, *card)) << "the form is cut at the pane's edge";
+            EXPECT_FALSE(saveScreenshot(*root, "root_settings_speedtest_pane_error" + suffix).isEmpty());
             scroll->ensureWidgetVisible(last, 0, 0);
             settle();
             EXPECT_TRUE(wholeInView(*root, *last)) << "the last line cannot be reached";
             const QRect lineRect(last->mapTo(root.get(), QPoint(0, 0)), last->size());
             const QRect buttonRect(send->mapTo(root.get(), QPoint(0, 0)), send->size());
             EXPECT_FALSE(lineRect.intersects(buttonRect)) << "the button covers the last line";
-            EXPECT_FALSE(saveScreenshot(*root, "root_settings_speedtest_pane" + suffix).isEmpty()); // the whole window
-            scroll->ensureWidgetVisible(send, 0, 0);
-            settle();
-            EXPECT_TRUE(wholeInView(*root, *send));
             resetSettingsPane();
             settle();
             // The pages' requests end before the window goes.

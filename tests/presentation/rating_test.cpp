@@ -17,6 +17,8 @@
 #include "presentation/common_widgets/tiles/about_us_block.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/text_input/error_text.h"
+#include "presentation/common_widgets/popups/custom_popup.h"
+#include "presentation/common_widgets/popups/image_popup.h"
 #include "presentation/common_widgets/popups/rating_popup.h"
 #include "presentation/common_widgets/text_input/text_field_app.h"
 
@@ -283,32 +285,49 @@ TEST_F(RatingPopupTest, AFailedSendStaysOpenWithTheErrorAndTheComment)
     EXPECT_TRUE(popup->commentField()->errorText()->text().startsWith(QStringLiteral("Sending error!")));
 }
 
+// The prompt in each of its forms, one popup going through them: ungraded, graded with a
+// comment, five stars (no logs switch) and a failed send with the error line under the field.
+// The picture keeps one size through the forms and the languages, the one the tallest form
+// leaves: that form fills the dialog's room, and nothing in it is squeezed or cut.
 TEST_F(RatingPopupTest, ScreenshotsOfThePromptAndTheThanks)
 {
-    shootPopup(QStringLiteral("rating"), [] { return new RatingPopup; });
-    shootPopup(QStringLiteral("rating_graded"), [this] {
-        auto* popup = new RatingPopup;
-        parts->cubit->selectGrade(3);
-        // In the picture's language.
-        parts->cubit->comment().setText(CurrentLanguage::languageCode() == QLatin1String("ru") ? QStringLiteral("Быстро и просто, спасибо!")
-                                                                                                : QStringLiteral("Fast and simple, thank you!"));
-        return popup;
-    });
+    QMap<QString, int> imageHeights; // by form and look
+    bool tallestFillsTheRoom = false;
     parts->chat->failure = QStringLiteral("help desk unreachable");
     inEachThemeAndLanguage([&](const Look& look) {
+        const bool russian = QLatin1String(look.language) == QLatin1String("ru");
         RatingPopup* popup = openRating();
-        sendWith(popup, 1, QLatin1String(look.language) == QLatin1String("ru") ? QStringLiteral("Соединение обрывается каждый час")
-                                                                                : QStringLiteral("It drops every hour"));
+        const auto shoot = [&](const QString& form, bool picture) {
+            settle();
+            imageHeights[form + QLatin1Char('_') + look.name()] = widgetOf<ImagePopup>(popup)->imageSlot()->height();
+            if (ButtonMain* send = popup->sendButton(); send->isVisibleTo(popup))
+                EXPECT_TRUE(QRect(QPoint(), popup->size()).contains(QRect(send->mapTo(popup, QPoint()), send->size()))) << form.toStdString();
+            if (picture)
+                EXPECT_FALSE(saveScreenshot(*view, form + QLatin1Char('_') + look.name()).isEmpty());
+        };
+        expectOneFrame();
+        shoot(QStringLiteral("rating"), true);
+        parts->cubit->selectGrade(3);
+        // In the picture's language.
+        parts->cubit->comment().setText(russian ? QStringLiteral("Быстро и просто, спасибо!") : QStringLiteral("Fast and simple, thank you!"));
+        shoot(QStringLiteral("rating_graded"), true);
+        parts->cubit->selectGrade(RatingCubit::kFiveStars);
+        shoot(QStringLiteral("rating_five"), false);
+        sendWith(popup, 1, russian ? QStringLiteral("Соединение обрывается каждый час") : QStringLiteral("It drops every hour"));
         ASSERT_TRUE(waitUntil([&] { return !popup->sendButton()->isLoading(); }));
-        runQueuedWork();
-        // With the error line under it the field keeps its three lines; the picture yields.
+        settle();
+        // With the error line under it the field keeps its three lines.
         TextFieldApp* field = popup->commentField();
         EXPECT_GE(field->height(), field->sizeHint().height());
         EXPECT_GE(field->editor()->height(), field->editor()->minimumHeight());
-        EXPECT_TRUE(QRect(QPoint(), popup->size()).contains(QRect(popup->sendButton()->mapTo(popup, QPoint()), popup->sendButton()->size())));
-        EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("rating_failed_") + look.name()).isEmpty());
+        shoot(QStringLiteral("rating_failed"), true);
+        tallestFillsTheRoom = tallestFillsTheRoom || popup->height() == popupRoomHeight(popup);
         popAndSettle();
     }, view.get());
+    const QList<int> heights = imageHeights.values();
+    EXPECT_EQ(QSet<int>(heights.begin(), heights.end()).size(), 1) << "the picture changes its size: " << ::testing::PrintToString(imageHeights.toStdMap());
+    EXPECT_GT(heights.value(0), 0);
+    EXPECT_TRUE(tallestFillsTheRoom) << "the picture is smaller than the tallest form leaves it";
     shootPopup(QStringLiteral("feedback_success"), [] { return new FeedbackSuccessPopup; });
 }
 

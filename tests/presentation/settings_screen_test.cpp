@@ -29,6 +29,7 @@
 #include "presentation/common_widgets/layout/side_pane_registry.h"
 #include "presentation/navigation/subscription_navigation.h"
 #include "presentation/common_widgets/buttons/button_redirect.h"
+#include "presentation/common_widgets/popups/image_popup.h"
 #include "presentation/common_widgets/pictures/svg_icon_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/screens/dns/dns_screen.h"
@@ -528,8 +529,12 @@ TEST_F(SettingsScreenPictures, ScreenshotsOfTheScreenWithEachPane)
 
 // The best-configuration check and the speed-test panes in the settings page, in the window's
 // size, in the states the holder is scripted into; the restore prompt as the check's dialog.
+// The check's picture keeps one size through its states and the languages, the one its tallest
+// state leaves in the box (that state fills it), with its buttons inside the box.
 TEST_F(SettingsScreenPictures, ScreenshotsOfTheCheckAndSpeedTestPanes)
 {
+    QMap<QString, int> checkImages; // the check's picture height, by state and look
+    int checkRoomLeft = ConfigCheckPopup::kHeight; // the least room a state of the check leaves unused
     setSubscription(true, false, false);
     registerDnsPane();
     struct Shot {
@@ -580,6 +585,18 @@ TEST_F(SettingsScreenPictures, ScreenshotsOfTheCheckAndSpeedTestPanes)
                 EXPECT_EQ(settingsPaneKind(), shot.pane);
             EXPECT_EQ(view->size(), QSize(800, 652)) << "the window's size";
             EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("settings_%1_%2").arg(shot.name, look.name())).isEmpty());
+            if (shot.pane == SettingsPaneKind::configCheckPopup) {
+                ConfigCheckPopup* check = shown<ConfigCheckPopup>();
+                ASSERT_NE(check, nullptr);
+                EXPECT_EQ(check->height(), ConfigCheckPopup::kHeight);
+                const ImagePopup* popup = check->popup();
+                const QMargins margins = popup->layout()->contentsMargins();
+                const QRect image = popup->imageSlot()->geometry();
+                const int below = popup->height() - margins.bottom() - popup->buttonsRow()->geometry().bottom() - 1;
+                EXPECT_GE(below, 0) << "the buttons are cut";
+                checkImages[QStringLiteral("%1_%2").arg(shot.name, look.name())] = image.height();
+                checkRoomLeft = qMin(checkRoomLeft, image.top() - margins.top() + below);
+            }
             if (shot.pane.isEmpty())
                 closeTopPopup();
             resetSettingsPane();
@@ -589,6 +606,9 @@ TEST_F(SettingsScreenPictures, ScreenshotsOfTheCheckAndSpeedTestPanes)
     }, view.get());
     resetSettingsPane();
     CurrentTheme::set(ThemeApp::items().at(0));
+    const QList<int> heights = checkImages.values();
+    EXPECT_EQ(QSet<int>(heights.begin(), heights.end()).size(), 1) << "the picture changes its size: " << ::testing::PrintToString(checkImages.toStdMap());
+    EXPECT_EQ(checkRoomLeft, 0) << "the picture is smaller than the tallest state leaves it";
 }
 
 using SettingsScreenKeyboard = SettingsScreenPictures;

@@ -2,6 +2,7 @@
 
 #include "core/utils/platform/open_popup.h"
 #include "foundation/locator/service_locator.h"
+#include "foundation/router/navigator_view.h"
 #include "foundation/router/popup_host.h"
 #include "presentation/common_widgets/layout/container_double.h"
 #include "presentation/common_widgets/buttons/icon_button_app.h"
@@ -38,6 +39,14 @@ public:
     }
 };
 } // namespace
+
+int popupRoomHeight(const QWidget* popup)
+{
+    for (const QWidget* w = popup->parentWidget(); w; w = w->parentWidget())
+        if (const auto* overlay = qobject_cast<const PopupOverlay*>(w))
+            return overlay->contentMaxHeight();
+    return popup->window()->height();
+}
 
 void closeTopPopup(const QVariant& result)
 {

@@ -33,6 +33,9 @@ bool isPopupShown(const QWidget* popup);
 // Makes body the whole content of popup (a ready popup's widget around its CustomPopup); the
 // popup draws its own frame when the body does.
 void setPopupBody(QWidget* popup, QWidget* body);
+// The tallest a popup may be where it stands: the room of the dialog it is open in, else its
+// window's height.
+int popupRoomHeight(const QWidget* popup);
 
 class PopupHeader : public QWidget {
 public:

@@ -26,11 +26,19 @@ public:
         floor_ = floor;
         updateGeometry();
     }
+    // One height through the popup's states, the floor and the maximum no longer apply.
+    void hold(int height)
+    {
+        held_ = true;
+        setFixedHeight(height);
+    }
+    bool isHeld() const { return held_; }
     QSize sizeHint() const override { return {QWidget::sizeHint().width(), floor_}; }
     QSize minimumSizeHint() const override { return {QWidget::minimumSizeHint().width(), 0}; }
 
 private:
     int floor_ = 0;
+    bool held_ = false;
 };
 } // namespace
 
@@ -66,7 +74,7 @@ ImagePopup::ImagePopup(Params params, QWidget* parent) : QWidget(parent)
     page->setSpacing(scaledPx(24));
 
     // The upper area: image and main section, centred in the free height.
-    auto* upper = new QVBoxLayout;
+    auto* upper = upper_ = new QVBoxLayout;
     upper->setSpacing(scaledPx(32));
     upper->addStretch(1);
     imageSlot_ = new ImageSlot;
@@ -155,8 +163,31 @@ void ImagePopup::showEvent(QShowEvent* event)
     clampImage();
 }
 
+void ImagePopup::setImageHeight(int height)
+{
+    static_cast<ImageSlot*>(imageSlot_)->hold(qMax(0, height));
+}
+
+int ImagePopup::restHeight(int width) const
+{
+    const int whole = hasHeightForWidth() ? heightForWidth(width) : sizeHint().height();
+    return whole - upper_->itemAt(upper_->indexOf(imageSlot_))->sizeHint().height();
+}
+
+int ImagePopup::steadyImageHeight(const std::vector<std::unique_ptr<ImagePopup>>& states, int width, int height, int windowHeight)
+{
+    int rest = 0;
+    for (const std::unique_ptr<ImagePopup>& state : states) {
+        state->ensurePolished(); // measured in the fonts it shows in
+        rest = qMax(rest, state->restHeight(width));
+    }
+    return qBound(0, height - rest, qRound(windowHeight * kMaxImageShare));
+}
+
 void ImagePopup::clampImage()
 {
+    if (static_cast<ImageSlot*>(imageSlot_)->isHeld())
+        return;
     const int windowHeight = window() ? window()->height() : height();
     static_cast<ImageSlot*>(imageSlot_)->setFloor(qRound(windowHeight * kMinImageShare));
     imageSlot_->setMaximumHeight(qRound(windowHeight * kMaxImageShare));

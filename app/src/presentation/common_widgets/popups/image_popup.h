@@ -6,7 +6,10 @@
 // body role, the extra content; spaced by `spacing`, 20 when not given, the extra items by 24).
 // The image gets the free height of its slot, clamped between 20 % and 35 % of the window's
 // height; below 20 % only when the rest of the popup would not fit otherwise (the texts and
-// controls keep their height, the image yields). With onClose a plain close icon ("image_popup_close") stands at the top right. Below,
+// controls keep their height, the image yields). A popup that shows several states (texts that
+// grow, parts that appear) holds its image at one height instead: steadyImageHeight, the room
+// its tallest state leaves, given once to setImageHeight, so the picture does not jump between
+// the states. With onClose a plain close icon ("image_popup_close") stands at the top right. Below,
 // 24 apart, the buttons row: nothing when neither button is shown; otherwise the additional
 // button (transparent, "image_popup_additional_button") left of the main one (accent,
 // "image_popup_main_button"), 8 apart, centred, 16 above the bottom, sharing the width equally
@@ -20,10 +23,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class ButtonMain;
 class IconButtonApp;
+class QVBoxLayout;
 
 struct ImagePopupNeighbours {
     FocusNeighbours main;
@@ -63,6 +69,14 @@ public:
     QWidget* buttonsRow() const { return buttons_; }
     QWidget* imageSlot() const { return imageSlot_; }
 
+    // Holds the image at this height, in place of its share of the free height.
+    void setImageHeight(int height);
+    // The image height for a popup `height` tall (at most, for a dialog) that keeps one image
+    // through the states given, each built as it shows: the free height the tallest of them
+    // leaves at `width`, at most 35 % of the window's height (none of them is cut: the image
+    // yields, below 20 % if it must).
+    static int steadyImageHeight(const std::vector<std::unique_ptr<ImagePopup>>& states, int width, int height, int windowHeight);
+
     static inline const QString kCloseId = QStringLiteral("image_popup_close");
     static inline const QString kMainId = QStringLiteral("image_popup_main_button");
     static inline const QString kAdditionalId = QStringLiteral("image_popup_additional_button");
@@ -74,6 +88,9 @@ protected:
 
 private:
     void clampImage();
+    // The height all but the image takes at `width`: the margins, the gaps, the texts, the extra
+    // content and the buttons, as they stand.
+    int restHeight(int width) const;
     void placeClose();
 
     ButtonMain* main_ = nullptr;
@@ -81,4 +98,5 @@ private:
     IconButtonApp* close_ = nullptr;
     QWidget* buttons_ = nullptr;
     QWidget* imageSlot_ = nullptr;
+    QVBoxLayout* upper_ = nullptr;
 };

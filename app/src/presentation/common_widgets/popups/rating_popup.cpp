@@ -82,6 +82,57 @@ private:
     bool filled_ = false;
 };
 
+// The prompt's body in the texts given; without a holder (for measuring) its controls act on nothing.
+struct RatingBody {
+    ImagePopup* popup;
+    QList<QAbstractButton*> stars;
+    TextFieldApp* comment;
+    AddLogsToggle* addLogs;
+};
+
+RatingBody ratingBody(const AppLocalizations& t, RatingCubit* cubit, const std::function<void()>& send)
+{
+    RatingBody body;
+    auto* starRow = new QWidget;
+    auto* stars = new QHBoxLayout(starRow);
+    stars->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < RatingPopup::kStars; ++i) {
+        auto* star = new StarButton(i, [cubit, i] {
+            if (cubit)
+                cubit->selectGrade(i);
+        });
+        if (i > 0)
+            stars->addStretch();
+        stars->addWidget(star);
+        body.stars << star;
+    }
+    body.comment = new TextFieldApp({.hint = t.share_impressions_hint(),
+                                     .controller = cubit ? &cubit->comment() : nullptr,
+                                     .onSubmitted = [send](const QString&) { send(); },
+                                     .focusId = QStringLiteral("feedback_message_field"),
+                                     .inputAction = TextInputAction::send,
+                                     .maxLines = 3});
+    body.addLogs = new AddLogsToggle({.focusId = QStringLiteral("feedback_logs_toggle"),
+                                      .onToggle = [cubit] {
+                                          if (cubit)
+                                              cubit->toggleAddLogs();
+                                      },
+                                      .value = cubit && cubit->state().isAddLogs,
+                                      .compact = true});
+    body.popup = new ImagePopup({.title = t.like_zanto_vpn().toUpper(),
+                                 .image = cubit ? new SvgPictureApp({.asset = QStringLiteral("assets/images/svg/girl_heart_hands.svg")}) : nullptr,
+                                 .text = t.rate_us_text(),
+                                 .extraContent = {starRow, body.comment, body.addLogs},
+                                 .onClose = [] { closeTopPopup(); },
+                                 .mainAction = send,
+                                 .mainText = t.send(),
+                                 .spacing = 12,
+                                 .extraSpacing = 12});
+    return body;
+}
+
+QString sendingErrorText(const AppLocalizations& t) { return t.sending_error() + QLatin1Char(' ') + t.crashreport_error_text(); }
+
 } // namespace
 
 RatingPopup::RatingPopup(std::function<void()> beforeSend, std::shared_ptr<RatingCubit> cubit, QWidget* parent)
@@ -92,39 +143,44 @@ RatingPopup::RatingPopup(std::function<void()> beforeSend, std::shared_ptr<Ratin
     setFixedWidth(kWidth);
     const AppLocalizations& t = AppLocalizations::of();
     cubit_->resetState();
-
-    auto* starRow = new QWidget;
-    auto* stars = new QHBoxLayout(starRow);
-    stars->setContentsMargins(0, 0, 0, 0);
-    for (int i = 0; i < kStars; ++i) {
-        auto* star = new StarButton(i, [cubit = cubit_.get(), i] { cubit->selectGrade(i); });
-        if (i > 0)
-            stars->addStretch();
-        stars->addWidget(star);
-        stars_ << star;
-    }
-    comment_ = new TextFieldApp({.hint = t.share_impressions_hint(),
-                                 .controller = &cubit_->comment(),
-                                 .onSubmitted = [this](const QString&) { runDetached(send(), QStringLiteral("rating_popup send")); },
-                                 .focusId = QStringLiteral("feedback_message_field"),
-                                 .inputAction = TextInputAction::send,
-                                 .maxLines = 3});
-    addLogs_ = new AddLogsToggle({.focusId = QStringLiteral("feedback_logs_toggle"),
-                                  .onToggle = [cubit = cubit_.get()] { cubit->toggleAddLogs(); },
-                                  .value = cubit_->state().isAddLogs,
-                                  .compact = true});
-
-    body_ = new ImagePopup({.title = t.like_zanto_vpn().toUpper(),
-                            .image = new SvgPictureApp({.asset = QStringLiteral("assets/images/svg/girl_heart_hands.svg")}),
-                            .text = t.rate_us_text(),
-                            .extraContent = {starRow, comment_, addLogs_},
-                            .onClose = [] { closeTopPopup(); },
-                            .mainAction = [this] { runDetached(send(), QStringLiteral("rating_popup send")); },
-                            .mainText = t.send(),
-                            .spacing = 12,
-                            .extraSpacing = 12});
+    RatingBody body = ratingBody(t, cubit_.get(), [this] { runDetached(send(), QStringLiteral("rating_popup send")); });
+    body_ = body.popup;
+    stars_ = body.stars;
+    comment_ = body.comment;
+    addLogs_ = body.addLogs;
     setPopupBody(this, body_);
     watch(cubit_.get(), this, [this](const RatingState& state) { render(state); });
+}
+
+void RatingPopup::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    holdImage();
+}
+
+void RatingPopup::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    holdImage();
+}
+
+void RatingPopup::holdImage()
+{
+    const std::tuple<int, int, int> key{width(), popupRoomHeight(this), window()->height()};
+    if (imageFor_ != key) {
+        imageFor_ = key;
+        // The tallest form in each language: graded below five, so every part shows, with the
+        // error line of a failed send; the other forms show less of the same.
+        std::vector<std::unique_ptr<ImagePopup>> forms;
+        for (const QString& code : AppLocalizations::supportedLocales()) {
+            const AppLocalizations& texts = lookupAppLocalizations(QLocale(code));
+            RatingBody tallest = ratingBody(texts, nullptr, [] {});
+            tallest.comment->setError(sendingErrorText(texts));
+            forms.emplace_back(tallest.popup);
+        }
+        imageHeight_ = ImagePopup::steadyImageHeight(forms, width(), std::get<1>(key), std::get<2>(key));
+    }
+    body_->setImageHeight(imageHeight_);
 }
 
 ButtonMain* RatingPopup::sendButton() const { return body_->mainButton(); }
@@ -162,7 +218,7 @@ QCoro::Task<> RatingPopup::send()
     body_->mainButton()->setLoading(false);
     if (!fiveStars && cubit->state().status == RatingStatus::error) {
         const AppLocalizations& t = AppLocalizations::of();
-        comment_->setError(t.sending_error() + QLatin1Char(' ') + t.crashreport_error_text());
+        comment_->setError(sendingErrorText(t));
         co_return;
     }
     closeTopPopup();

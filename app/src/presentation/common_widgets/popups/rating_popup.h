@@ -7,7 +7,9 @@
 // not above the grade, an outline otherwise; a press picks grade i), and once a grade is
 // picked the comment field (bound to the holder's comment, up to 3 lines, "send" on its
 // keyboard action), the "Add logs" switch and the main button "send". The close icon closes.
-// At creation it resets the holder (no grade, no comment, the show flag cleared).
+// At creation it resets the holder (no grade, no comment, the show flag cleared). The picture
+// keeps the one size its tallest form leaves it (graded, with the error line, in either
+// language) while the parts below it come and go.
 //
 // Send: the button is busy and takes no presses until the send ends; the caller's beforeSend
 // runs first. Five stars open the review link; the prompt then closes and FeedbackSuccessPopup
@@ -22,6 +24,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <tuple>
 
 class AddLogsToggle;
 class ButtonMain;
@@ -49,8 +53,13 @@ public:
     ButtonMain* sendButton() const;
     IconButtonApp* closeButton() const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     void render(const RatingState& state);
+    void holdImage();
     [[nodiscard]] QCoro::Task<> send();
 
     std::shared_ptr<RatingCubit> cubit_;
@@ -61,6 +70,9 @@ private:
     TextFieldApp* comment_ = nullptr;
     AddLogsToggle* addLogs_ = nullptr;
     bool sending_ = false;
+    // The picture's height and the width, room and window height it was measured for.
+    int imageHeight_ = 0;
+    std::optional<std::tuple<int, int, int>> imageFor_;
 };
 
 class FeedbackSuccessPopup : public QWidget {

@@ -161,9 +161,10 @@ ConfigCheckBody::ConfigCheckBody(QWidget* parent) : QWidget(parent)
     layout->addWidget(box);
 }
 
-void ConfigCheckBody::render(const SpeedtestState& state)
+void ConfigCheckBody::render(const SpeedtestState& state) { render(state, AppLocalizations::of()); }
+
+void ConfigCheckBody::render(const SpeedtestState& state, const AppLocalizations& t)
 {
-    const AppLocalizations& t = AppLocalizations::of();
     const bool complete = state.totalProgress >= 100;
     const int count = int(state.testConfigList.size());
     const bool failed = configCheckFailed(state);
@@ -175,6 +176,70 @@ void ConfigCheckBody::render(const SpeedtestState& state)
 }
 
 // ---- popup ----------------------------------------------------------------------------------
+
+namespace {
+using Form = ConfigCheckPopup::Form;
+
+// The popup's parts in one form, in the texts given.
+ImagePopup::Params checkPopupParams(Form form, const SpeedtestState& state, QPointer<SpeedtestCubit> speedtest, const AppLocalizations& t,
+                                    QWidget* image, ConfigCheckBody* body)
+{
+    ImagePopup::Params p;
+    p.title = form == Form::complete ? t.config_check_done_title()
+        : form == Form::failed        ? t.config_check_failed_title()
+                                      : t.config_check_title() + QStringLiteral("...");
+    p.image = image;
+    p.extraContent = {body};
+    switch (form) {
+    case Form::complete:
+        p.mainText = t.continue_caps();
+        p.mainAction = [speedtest] {
+            closeSettingsPaneOrPopup();
+            if (speedtest)
+                runDetached(speedtest->sendConfigFeedback(), QStringLiteral("config_check_popup sendConfigFeedback"));
+        };
+        break;
+    case Form::failed:
+    case Form::paused:
+        p.mainText = t.start();
+        p.mainAction = [speedtest] {
+            if (speedtest)
+                runDetached(speedtest->runConfigCheck(), QStringLiteral("config_check_popup runConfigCheck"));
+        };
+        // Start waits until the earlier run has wound down.
+        p.mainButtonLoading = state.isCheckStopping;
+        break;
+    case Form::running:
+        p.mainText = t.pause();
+        p.mainAction = [speedtest] {
+            if (speedtest)
+                runDetached(speedtest->stopConfigCheck(false), QStringLiteral("config_check_popup stopConfigCheck"));
+        };
+        break;
+    }
+    if (form != Form::complete) {
+        p.additionalText = t.cancel_caps();
+        p.additionalAction = [speedtest] {
+            if (speedtest)
+                runDetached(speedtest->stopConfigCheck(true), QStringLiteral("config_check_popup stopConfigCheck"));
+            closeSettingsPaneOrPopup();
+        };
+    }
+    return p;
+}
+
+// `state` as it stands in `form`, every configuration checked (the widest count).
+SpeedtestState stateIn(Form form, SpeedtestState s)
+{
+    s.checkedConfigNumber = int(s.testConfigList.size());
+    s.isConfigCheckError = form == Form::failed;
+    s.isCheckConfigPaused = form == Form::paused;
+    s.totalProgress = form == Form::complete ? 100 : 0;
+    if (form == Form::failed)
+        s.isRunning = false;
+    return s;
+}
+} // namespace
 
 ConfigCheckPopup::ConfigCheckPopup(QWidget* parent) : QWidget(parent), layout_(new QVBoxLayout(this))
 {
@@ -221,61 +286,55 @@ void ConfigCheckPopup::render()
     }
     loader_->setPercentage(state.totalProgress);
     body_->render(state);
+    holdImage();
+}
+
+void ConfigCheckPopup::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    holdImage();
+}
+
+void ConfigCheckPopup::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    holdImage();
+}
+
+void ConfigCheckPopup::holdImage()
+{
+    // Measured at the width it shows at.
+    if (!speedtest_ || !popup_ || !isVisible())
+        return;
+    const SpeedtestState& state = speedtest_->state();
+    const std::tuple<int, int, int> key{width(), window()->height(), int(state.testConfigList.size())};
+    if (imageFor_ != key) {
+        imageFor_ = key;
+        // Every form in every language, so the picture keeps its size when either changes.
+        std::vector<std::unique_ptr<ImagePopup>> forms;
+        for (const QString& code : AppLocalizations::supportedLocales())
+            for (Form form : {Form::complete, Form::failed, Form::paused, Form::running}) {
+                const AppLocalizations& texts = lookupAppLocalizations(QLocale(code));
+                const SpeedtestState shown = stateIn(form, state);
+                auto* body = new ConfigCheckBody;
+                body->render(shown, texts);
+                forms.push_back(std::make_unique<ImagePopup>(checkPopupParams(form, shown, speedtest_, texts, nullptr, body)));
+            }
+        imageHeight_ = ImagePopup::steadyImageHeight(forms, width(), kHeight, window()->height());
+    }
+    popup_->setImageHeight(imageHeight_);
 }
 
 void ConfigCheckPopup::rebuild(const SpeedtestState& state)
 {
-    const AppLocalizations& t = AppLocalizations::of();
     const Form form = formOf(state);
-    QPointer<SpeedtestCubit> speedtest = speedtest_;
     if (popup_) {
         popup_->hide();
         popup_->deleteLater(); // a button of it may be delivering the press that changed the form
     }
     loader_ = new CircularProgressLoader({.percentage = state.totalProgress, .redPercentage = true, .spinning = form == Form::running});
     body_ = new ConfigCheckBody;
-    ImagePopup::Params p;
-    p.title = form == Form::complete ? t.config_check_done_title()
-        : form == Form::failed        ? t.config_check_failed_title()
-                                      : t.config_check_title() + QStringLiteral("...");
-    p.image = girlWithLoader(loader_);
-    p.extraContent = {body_};
-    switch (form) {
-    case Form::complete:
-        p.mainText = t.continue_caps();
-        p.mainAction = [speedtest] {
-            closeSettingsPaneOrPopup();
-            if (speedtest)
-                runDetached(speedtest->sendConfigFeedback(), QStringLiteral("config_check_popup sendConfigFeedback"));
-        };
-        break;
-    case Form::failed:
-    case Form::paused:
-        p.mainText = t.start();
-        p.mainAction = [speedtest] {
-            if (speedtest)
-                runDetached(speedtest->runConfigCheck(), QStringLiteral("config_check_popup runConfigCheck"));
-        };
-        // Start waits until the earlier run has wound down.
-        p.mainButtonLoading = state.isCheckStopping;
-        break;
-    case Form::running:
-        p.mainText = t.pause();
-        p.mainAction = [speedtest] {
-            if (speedtest)
-                runDetached(speedtest->stopConfigCheck(false), QStringLiteral("config_check_popup stopConfigCheck"));
-        };
-        break;
-    }
-    if (form != Form::complete) {
-        p.additionalText = t.cancel_caps();
-        p.additionalAction = [speedtest] {
-            if (speedtest)
-                runDetached(speedtest->stopConfigCheck(true), QStringLiteral("config_check_popup stopConfigCheck"));
-            closeSettingsPaneOrPopup();
-        };
-    }
-    popup_ = new ImagePopup(std::move(p));
+    popup_ = new ImagePopup(checkPopupParams(form, state, speedtest_, AppLocalizations::of(), girlWithLoader(loader_), body_));
     layout_->addWidget(popup_);
 }
 

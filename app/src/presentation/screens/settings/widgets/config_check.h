@@ -15,7 +15,8 @@
 //   wound down (the holder's isCheckStopping), so a pause during a wait never leaves two runs —
 //   and "CANCEL", which cancels and closes. Closing pops the top route when it can and resets the
 //   settings pane. Removed while the check runs (a tab press resets the panes), it pauses the
-//   check, which never runs on with no control shown.
+//   check, which never runs on with no control shown. Its picture keeps one size through the
+//   forms and the languages: the room the tallest of them leaves in the box.
 
 #include "presentation/bloc/speedtest/speedtest_state.h"
 
@@ -68,6 +69,7 @@ public:
     explicit ConfigCheckBody(QWidget* parent = nullptr);
 
     void render(const SpeedtestState& state);
+    void render(const SpeedtestState& state, const AppLocalizations& texts);
     TextApp* titleText() const { return title_; }
     TextApp* estimateText() const { return estimate_; }
     TextApp* bodyText() const { return text_; }
@@ -95,9 +97,14 @@ public:
 
     static constexpr int kHeight = 544;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     void render();
     void rebuild(const SpeedtestState& state);
+    void holdImage();
 
     QPointer<SpeedtestCubit> speedtest_;
     QVBoxLayout* layout_;
@@ -106,6 +113,10 @@ private:
     CircularProgressLoader* loader_ = nullptr;
     // What the shown popup was built for: its form, whether Start is offered, its language.
     std::optional<std::tuple<Form, bool, QString>> builtFor_;
+    // The image's one height through the forms and languages, and the width, window height and
+    // configuration count it was measured for.
+    int imageHeight_ = 0;
+    std::optional<std::tuple<int, int, int>> imageFor_;
 };
 
 class RestoreDefaultConfigPopup : public QWidget {

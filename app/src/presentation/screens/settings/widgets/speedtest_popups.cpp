@@ -27,6 +27,8 @@
 #include "presentation/screens/settings/widgets/config_check.h"
 #include "presentation/window_holders.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -155,21 +157,26 @@ void SpeedtestFeedbackPopup::build()
                                   },
                                   .value = speedtest_->state().isAddLogs});
     auto* sendButton = new ButtonMain({.action = [this] { send(); }, .text = t.send(), .focusId = QStringLiteral("settings_speedtest_send")});
+    // 8 apart, so the whole form, its button included, shows in the pane of the window in both
+    // languages (the Russian logs line takes four lines).
     auto* popup = new CustomPopup({.children = {new TextApp(t.speedtest_note(), TextNumberStyle::body), field_,
                                                 addLogs_, sendButton},
                                    .title = t.vpn_speed_problems(),
                                    .closeIcon = true,
                                    .crossAxisAlignment = CrossAxisAlignment::stretch,
+                                   .spacing = 8,
                                    .closeFocusId = QStringLiteral("settings_speedtest_close"),
                                    .closeNeighbours = {{DPadDirection::down, kTelegramFieldId}},
                                    .onClose = [] { resetSettingsPane(); }});
-    // The form keeps its height and scrolls when the pane is shorter (long Russian texts in the
-    // window's smallest size), its box at the top.
+    // Its box at the top. Where the pane is still shorter (the Russian form with the error line
+    // under the field) the form keeps its height and scrolls, and the send button stays in view.
     auto* column = new QWidget;
     auto* columnLayout = bareColumn(column);
     columnLayout->addWidget(popup);
     columnLayout->addStretch(1);
-    content_ = verticalScroll(column);
+    QScrollArea* scroll = verticalScroll(column);
+    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, sendButton, [scroll, sendButton] { scroll->ensureWidgetVisible(sendButton, 0, 0); });
+    content_ = scroll;
     layout()->addWidget(content_);
 }
 
