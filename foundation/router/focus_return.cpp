@@ -133,6 +133,14 @@ bool FocusReturn::focusFirstStop(QWidget* scope)
     return false;
 }
 
+std::optional<FocusMark> FocusReturn::markAround(const QWidget* part)
+{
+    QWidget* focus = part ? part->window()->focusWidget() : nullptr;
+    if (!focus || !(focus == part || part->isAncestorOf(focus) || focus->isAncestorOf(part)))
+        return std::nullopt;
+    return FocusMark::of(focus);
+}
+
 void FocusReturn::park(QWidget* parking, QWidget* lost)
 {
     if (!parking)

@@ -14,6 +14,10 @@
 //     popup opens on it); a bare scroll area is no control and is passed over.
 //   - A focus handed back or given to a first stop is no step of the user's: while it is given,
 //     isHandingBack() is true, and the controls run no focus action for it.
+//   - markAround(part): the focus, when it is on part, within it or on what holds it (the popup
+//     or parking around it), as a mark to hand back into what replaces part; none when it is
+//     elsewhere. A popup whose body is made anew (its buttons change with its state) hands the
+//     mark to the new body: its control with the same id, else its first stop.
 //   - park(parking, lost): the control that holds the focus is being hidden or disabled (Qt
 //     would hand the focus to the next control in the window, which then shows a focus the user
 //     never gave it). The focus goes to parking, where no control shows it, and waits there for
@@ -25,6 +29,8 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+
+#include <optional>
 
 inline constexpr char kFocusIdProperty[] = "focusNodeId";
 // Set to true on a widget that takes a parked focus for the controls within it (a two-pane page:
@@ -43,6 +49,7 @@ class FocusReturn {
 public:
     static bool handBack(const FocusMark& mark, QWidget* scope, QWidget* firstScope = nullptr);
     static bool focusFirstStop(QWidget* scope);
+    static std::optional<FocusMark> markAround(const QWidget* part);
     static void park(QWidget* parking, QWidget* lost);
     // Where a focus lost by lost parks: its nearest ancestor marked kFocusParkingProperty within
     // fallback, else fallback.

@@ -182,6 +182,8 @@ TEST_F(ConfigCheckPopupTest, CompleteContinueClosesAndSendsTheReport)
     ConfigCheckPopup* popup = shown<ConfigCheckPopup>();
     ASSERT_TRUE(popup);
     ASSERT_EQ(popup->popup()->mainButton()->shownText(), QStringLiteral("CONTINUE"));
+    // The popup opened on CANCEL; its buttons made anew for the result, CONTINUE holds the focus.
+    EXPECT_EQ(popup->window()->focusWidget(), popup->popup()->mainButton()) << "Enter presses CONTINUE";
     popup->popup()->mainButton()->click();
     ASSERT_TRUE(waitUntil([&] { return reports.size() == 1; }));
     EXPECT_TRUE(reports.first().contains(QStringLiteral("#CONFIG_CHECK_RESULT:")));
@@ -381,6 +383,7 @@ TEST_F(SpeedtestPopupsTest, ContinueAppearsAtOneHundredAndLeadsToTheResultOrStay
         ASSERT_TRUE(waitUntil([&] { return popup->isFinished(); }));
         ASSERT_TRUE(popup->popup()->mainButton());
         EXPECT_EQ(popup->popup()->mainButton()->shownText(), QStringLiteral("CONTINUE"));
+        EXPECT_EQ(popup->window()->focusWidget(), popup->popup()->mainButton()) << "Enter presses CONTINUE";
         popup->pressContinue();
         EXPECT_FALSE(popup->isFinished());
         EXPECT_FALSE(popup->popup()->mainButton()) << "hidden while the report is sent";

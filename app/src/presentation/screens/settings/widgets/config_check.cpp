@@ -1,5 +1,6 @@
 #include "presentation/screens/settings/widgets/config_check.h"
 
+#include "foundation/router/focus_return.h"
 #include "core/config/texts/app_localizations.h"
 #include "core/config/texts/current_language.h"
 #include "core/config/texts/plural_rules.h"
@@ -328,6 +329,8 @@ void ConfigCheckPopup::holdImage()
 void ConfigCheckPopup::rebuild(const SpeedtestState& state)
 {
     const Form form = formOf(state);
+    // The buttons change with the form: a focus on the old ones goes on to the new.
+    const std::optional<FocusMark> focus = popup_ ? FocusReturn::markAround(this) : std::nullopt;
     if (popup_) {
         popup_->hide();
         popup_->deleteLater(); // a button of it may be delivering the press that changed the form
@@ -336,6 +339,10 @@ void ConfigCheckPopup::rebuild(const SpeedtestState& state)
     body_ = new ConfigCheckBody;
     popup_ = new ImagePopup(checkPopupParams(form, state, speedtest_, AppLocalizations::of(), girlWithLoader(loader_), body_));
     layout_->addWidget(popup_);
+    if (focus && isVisible()) {
+        popup_->show();
+        FocusReturn::handBack(*focus, popup_);
+    }
 }
 
 // ---- restore popup --------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "presentation/screens/settings/widgets/speedtest_popups.h"
 
+#include "foundation/router/focus_return.h"
 #include "core/config/focus/focus_service.h"
 #include "core/config/texts/app_localizations.h"
 #include "core/config/texts/current_language.h"
@@ -209,6 +210,8 @@ SpeedtestCheckPopup::SpeedtestCheckPopup(QWidget* parent) : QWidget(parent), lay
 
 void SpeedtestCheckPopup::rebuild()
 {
+    // CONTINUE comes when the test ends: a focus on the popup goes on to it.
+    const std::optional<FocusMark> focus = popup_ ? FocusReturn::markAround(this) : std::nullopt;
     if (popup_) {
         popup_->hide();
         popup_->deleteLater(); // its button may be delivering the press
@@ -226,6 +229,10 @@ void SpeedtestCheckPopup::rebuild()
     popup_ = new ImagePopup(std::move(p));
     popup_->setFixedHeight(544);
     layout_->addWidget(popup_, 0, Qt::AlignVCenter);
+    if (focus && isVisible()) {
+        popup_->show();
+        FocusReturn::handBack(*focus, popup_);
+    }
 }
 
 void SpeedtestCheckPopup::pressContinue()
