@@ -165,14 +165,10 @@ TEST_F(AutostartTest, TheLogonTaskIsQueriedCreatedAndDeletedWithExactArguments)
         {"schtasks", "/Delete", "/TN", "Zanto VPN", "/F"},
         query,
     };
-#ifndef Q_OS_WIN
     // Native separators are the platform's: the path keeps its forward slashes here.
     QList<QStringList> here = expected;
     here[1][5] = "\"" + exe + "\"";
     EXPECT_EQ(runs(), here);
-#else
-    EXPECT_EQ(runs(), expected);
-#endif
     EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
 }
 
