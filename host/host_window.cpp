@@ -7,11 +7,6 @@
 #include <QEvent>
 #include <QVBoxLayout>
 
-#if defined(_WIN32)
-#  include "host/win32_single_instance.h"
-#  include "host/win32_title_bar.h"
-#endif
-
 namespace {
 constexpr int kX = 10, kY = 10, kWidth = 800, kHeight = 600;
 } // namespace
@@ -43,11 +38,7 @@ bool HostWindow::create(EngineProject project)
     registerPlugins(*controller_->engine());
     layout()->addWidget(controller_->view());
     setFocusProxy(controller_->view());
-#if defined(_WIN32)
-    // The native window exists from the start (hidden), so that a second start finds it by its
-    // title and the title bar follows the system setting before it is first shown.
-    win32::applySystemTitleBarTheme(reinterpret_cast<void*>(winId()));
-#endif
+    prepareNativeWindow();
     return true;
 }
 
@@ -69,30 +60,11 @@ bool HostWindow::event(QEvent* event)
     case QEvent::Show:
         shownByApplication_ = true;
         break;
-#if defined(_WIN32)
     case QEvent::WinIdChange:
-        // A change of window flags makes a new native window, which starts with the system's bar.
-        if (internalWinId())
-            win32::applySystemTitleBarTheme(reinterpret_cast<void*>(internalWinId()));
+        nativeWindowChanged();
         break;
-#endif
     default:
         break;
     }
     return QWidget::event(event);
 }
-
-#if defined(_WIN32)
-bool HostWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
-{
-    if (eventType == "windows_generic_MSG") {
-        if (win32::isActivationRequest(message)) {
-            bringForward();
-            *result = 0;
-            return true;
-        }
-        win32::followSystemThemeChange(message);
-    }
-    return QWidget::nativeEvent(eventType, message, result);
-}
-#endif

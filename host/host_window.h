@@ -37,11 +37,14 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-#if defined(_WIN32)
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
-#endif
 
 private:
+    // The platform's part (host_window_win32.cpp / host_window_posix.cpp): once the engine's view
+    // is in the window, and whenever the native window is made anew.
+    void prepareNativeWindow();
+    void nativeWindowChanged();
+
     std::unique_ptr<ViewController> controller_;
     bool quitWhenClosed_ = false;
     bool shownByApplication_ = false;

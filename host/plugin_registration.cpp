@@ -1,15 +1,11 @@
 #include "host/plugin_registration.h"
 
 #include "engine/engine.h"
+#include "host/system_link_opener.h"
 #include "plugins/v2ray_desktop_plugin/v2ray_desktop_plugin_c_api.h"
 #include "plugins/windows_app_inspector_plugin/windows_app_inspector_plugin_c_api.h"
 
 #include <QStringList>
-
-#if defined(_WIN32)
-#  include "engine/link_opener.h"
-#  include "host/win32_shell_open.h"
-#endif
 
 namespace {
 
@@ -28,26 +24,14 @@ void registerUnavailable(PluginRegistrar* registrar)
 
 void requestOnly(PluginRegistrar*) {}
 
-#if defined(_WIN32)
-// The program runs elevated: links go to the desktop shell's process, which opens them with the
-// user's ordinary rights (and a link it cannot hand over is not opened).
-class UnelevatedLinkOpener : public LinkOpener {
-public:
-    bool open(const QUrl& url) override
-    {
-        const QString link = url.toString(QUrl::FullyEncoded);
-        return win32::openUnelevated(reinterpret_cast<const wchar_t*>(link.utf16()));
-    }
-};
-
+// The platform's own link opener when it has one (on Windows); otherwise the application asks Qt.
 void registerUrlLauncher(PluginRegistrar* registrar)
 {
-    registrar->engine().provide<LinkOpener>(std::make_shared<UnelevatedLinkOpener>());
+    if (std::shared_ptr<LinkOpener> opener = systemLinkOpener())
+        registrar->engine().provide<LinkOpener>(std::move(opener));
+    else
+        registerUnavailable(registrar);
 }
-#else
-// Elsewhere the program runs with the user's rights and the application asks Qt.
-constexpr auto registerUrlLauncher = registerUnavailable;
-#endif
 
 struct Row {
     const char* registrarName;

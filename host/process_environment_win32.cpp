@@ -1,6 +1,6 @@
 #include "host/process_environment.h"
 
-#include "host/win32_environment.h"
+#include "host/win32/environment_win32.h"
 
 #include <QCoreApplication>
 #include <QDir>

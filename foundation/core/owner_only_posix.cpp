@@ -1,18 +1,7 @@
 #include "foundation/core/owner_only.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-bool makeOwnerOnlyFolder(const QString& path, QString* error)
-{
-    if (!QDir().mkpath(path)) {
-        if (error)
-            *error = QStringLiteral("cannot create ") + path;
-        return false;
-    }
-    return restrictToOwner(path, error);
-}
 
 bool restrictToOwner(const QString& path, QString* error)
 {

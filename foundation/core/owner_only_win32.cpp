@@ -5,16 +5,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-bool makeOwnerOnlyFolder(const QString& path, QString* error)
-{
-    if (!QDir().mkpath(path)) {
-        if (error)
-            *error = QStringLiteral("cannot create ") + path;
-        return false;
-    }
-    return restrictToOwner(path, error);
-}
-
 bool restrictToOwner(const QString& path, QString* error)
 {
     const QFileInfo info(path);

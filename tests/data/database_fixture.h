@@ -1,6 +1,6 @@
 #pragma once
 // Real table objects on a database file in a temp program folder, and raw SQL on the same
-// connection for building old tables and inspecting the schema.
+// connection for building old tables and inspecting the schema (program_folder_test.h).
 
 #include "data/datasource/local/sqlite/app_exceptions_database.h"
 #include "data/datasource/local/sqlite/dns_custom_servers_database.h"
@@ -10,11 +10,7 @@
 
 #include "foundation/core/async.h"
 
-#include "async_test.h"
-#include "log_capture.h"
-#include "temp_folders.h"
-
-#include <gtest/gtest.h>
+#include "program_folder_test.h"
 
 // The client's tables, on the database of a program folder.
 struct AppTables {
@@ -38,26 +34,10 @@ struct AppTables {
     AppExceptionsDatabase apps;
 };
 
-struct DatabaseFixture : ::testing::Test {
-    TempFolders folders;
-    LogCapture logs;
-    QString program = folders.program();
-
-    std::shared_ptr<SqliteConnection> raw()
-    {
-        if (!raw_) {
-            QDir().mkpath(QFileInfo(DatabaseApp::databasePath(program)).absolutePath());
-            raw_ = SqliteConnection::shared(DatabaseApp::databasePath(program));
-        }
-        return raw_;
-    }
-    void sql(const QString& statement, const SqlParams& params = {})
-    {
-        runTask(raw()->run([statement, params](SqliteDatabase& db) { db.execute(statement, params); }));
-    }
+struct DatabaseFixture : ProgramFolderTest {
     QList<SqlRow> rows(const QString& statement)
     {
-        return runTask(raw()->run([statement](SqliteDatabase& db) { return db.select(statement); }));
+        return runTask(database()->run([statement](SqliteDatabase& db) { return db.select(statement); }));
     }
     QStringList column(const QString& statement, const QString& name)
     {
@@ -70,15 +50,4 @@ struct DatabaseFixture : ::testing::Test {
     {
         return column(QStringLiteral("PRAGMA table_info(%1)").arg(table), QStringLiteral("name"));
     }
-    QStringList errorLines() const
-    {
-        QStringList out;
-        for (const LogEntry& e : logs.log.history())
-            if (e.kind == LogKind::error)
-                out << e.message.value_or(QString());
-        return out;
-    }
-
-private:
-    std::shared_ptr<SqliteConnection> raw_;
 };

@@ -96,11 +96,9 @@ TEST_F(PrefsFixture, WritesSurviveReopeningTheStore)
     EXPECT_EQ(reopened->getString("id"), QStringLiteral("abc_def"));
     EXPECT_EQ(reopened->getStringList("domains"), (QStringList{QStringLiteral("https://a.example"), QString()}));
     EXPECT_FALSE(reopened->contains("gone"));
-#ifndef Q_OS_WIN
     EXPECT_EQ(QFileInfo(path()).permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
                                                  QFileDevice::WriteOther),
               QFileDevice::Permissions());
-#endif
 }
 
 TEST_F(PrefsFixture, UnawaitedWritesAreVisibleAtOnceAndOverlappingIncrementsLoseNothing)

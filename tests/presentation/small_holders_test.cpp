@@ -137,14 +137,6 @@ struct AutostartTest : ::testing::Test {
         }
         return out;
     }
-    QStringList errors() const
-    {
-        QStringList out;
-        for (const LogEntry& e : logs.log.history())
-            if (e.kind == LogKind::error)
-                out << e.message.value_or(QString());
-        return out;
-    }
 };
 
 TEST_F(AutostartTest, TheLogonTaskIsQueriedCreatedAndDeletedWithExactArguments)
@@ -165,15 +157,11 @@ TEST_F(AutostartTest, TheLogonTaskIsQueriedCreatedAndDeletedWithExactArguments)
         {"schtasks", "/Delete", "/TN", "Zanto VPN", "/F"},
         query,
     };
-#ifndef Q_OS_WIN
     // Native separators are the platform's: the path keeps its forward slashes here.
     QList<QStringList> here = expected;
     here[1][5] = "\"" + exe + "\"";
     EXPECT_EQ(runs(), here);
-#else
-    EXPECT_EQ(runs(), expected);
-#endif
-    EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+    EXPECT_TRUE(logs.errorLines().isEmpty()) << logs.errorLines().join('\n').toStdString();
 }
 
 TEST_F(AutostartTest, TheStateFollowsWhatTheSystemReportsNeverAFailedWrite)
@@ -204,7 +192,7 @@ TEST_F(AutostartTest, TheStateFollowsWhatTheSystemReportsNeverAFailedWrite)
                                   : c.op == Op::enable ? holder->enableAutostart() : holder->disableAutostart());
         EXPECT_EQ(holder->state(), c.after);
     }
-    EXPECT_TRUE(errors().isEmpty()) << "a tool that runs and fails is no runner failure";
+    EXPECT_TRUE(logs.errorLines().isEmpty()) << "a tool that runs and fails is no runner failure";
 }
 
 TEST_F(AutostartTest, ARunnerFailureLeavesTheStateAndLogsItsLine)
@@ -218,7 +206,7 @@ TEST_F(AutostartTest, ARunnerFailureLeavesTheStateAndLogsItsLine)
     runTask(unset->enableAutostart());
     EXPECT_TRUE(cubit->state());
     EXPECT_FALSE(unset->state());
-    const QStringList lines = errors();
+    const QStringList lines = logs.errorLines();
     ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines[0].startsWith("autostart_cubit disableAutostart error: "));
     EXPECT_TRUE(lines[1].startsWith("autostart_cubit isAutostartEnabled error: "));

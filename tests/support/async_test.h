@@ -94,15 +94,6 @@ inline bool runTimersDueWithin(int ms, int timeoutMs = 10000)
     return waitUntil([&] { return *fired; }, ms + timeoutMs) && runQueuedWork();
 }
 
-// Runs the event loop for ms milliseconds. Proves nothing: a busy machine may run no event at
-// all in that time. Prefer waitUntil, runQueuedWork or runTimersDueWithin.
-inline void spinFor(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    waitUntil([&] { return t.elapsed() >= ms; }, ms);
-}
-
 // Awaits a task from synchronous test code; rethrows its failure.
 template <typename T>
 T runTask(QCoro::Task<T> task, int timeoutMs = 30000)

@@ -22,6 +22,16 @@ struct LogCapture {
         return out;
     }
 
+    // The messages of the error entries.
+    QStringList errorLines() const
+    {
+        QStringList out;
+        for (const LogEntry& e : log.history())
+            if (e.kind == LogKind::error)
+                out << e.message.value_or(QString());
+        return out;
+    }
+
     bool contains(const QString& text) const
     {
         for (const QString& m : messages())

@@ -1,6 +1,6 @@
 #pragma once
-// Repositories against the fake backend, a real database in a temp program folder and a
-// preference store on a temp file.
+// Repositories against the fake backend, a real database in a temp program folder (with raw SQL
+// on it, program_folder_test.h) and a preference store on a temp file.
 
 #include "core/utils/constant/api_constant.h"
 #include "data/datasource/remote/http/dio_service.h"
@@ -22,19 +22,15 @@
 
 #include "async_test.h"
 #include "fake_backend.h"
-#include "log_capture.h"
+#include "program_folder_test.h"
 #include "started_work.h"
-#include "temp_folders.h"
 #include "test_build_config.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
 
-struct RepositoryFixture : ::testing::Test {
-    TempFolders folders;
-    LogCapture logs;
+struct RepositoryFixture : ProgramFolderTest {
     FakeBackend backend;
-    QString program = folders.program();
     std::shared_ptr<PreferenceStore> store = PreferenceStore::open(QDir(folders.prefs()).filePath("preferences.json"));
     std::shared_ptr<HttpClient> client = std::make_shared<HttpClient>();
     std::shared_ptr<DioService> dio = std::make_shared<DioService>([] { return QStringLiteral("en"); }, logs.log);
@@ -62,19 +58,5 @@ struct RepositoryFixture : ::testing::Test {
         auto t = std::make_shared<Table>(logs.log, program);
         runTask(((*t).*create)());
         return t;
-    }
-    // Raw SQL on the same connection as the tables.
-    void sql(const QString& statement)
-    {
-        auto db = SqliteConnection::shared(DatabaseApp::databasePath(program));
-        runTask(db->run([statement](SqliteDatabase& d) { d.execute(statement); }));
-    }
-    QStringList errorLines() const
-    {
-        QStringList out;
-        for (const LogEntry& e : logs.log.history())
-            if (e.kind == LogKind::error)
-                out << e.message.value_or(QString());
-        return out;
     }
 };

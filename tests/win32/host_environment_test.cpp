@@ -3,7 +3,7 @@
 // system's block (which its own children and Chromium read) or in the C runtime's (which Qt reads),
 // and every other variable as it was.
 
-#include "host/win32_environment.h"
+#include "host/win32/environment_win32.h"
 
 #include "check.h"
 

@@ -2,9 +2,9 @@
 // the single-instance mutex and its access list, and the judgement on the program folder's
 // security.
 
-#include "host/win32_process.h"
-#include "host/win32_program_folder.h"
-#include "host/win32_single_instance.h"
+#include "host/win32/process_win32.h"
+#include "host/win32/program_folder_win32.h"
+#include "host/win32/single_instance_win32.h"
 
 #include "check.h"
 

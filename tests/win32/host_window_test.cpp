@@ -2,8 +2,8 @@
 // process runs this same executable, and the title bar follows "AppsUseLightTheme"
 // (0: dark, 1: light, missing: nothing set).
 
-#include "host/win32_single_instance.h"
-#include "host/win32_title_bar.h"
+#include "host/win32/single_instance_win32.h"
+#include "host/win32/title_bar_win32.h"
 
 #include "check.h"
 

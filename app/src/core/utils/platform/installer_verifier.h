@@ -1,7 +1,8 @@
 #pragma once
 // The gate a downloaded update installer passes before the client hands over to it, and the
 // folder it is downloaded into. Each has a Win32 side (installer_verifier_win32.cpp, over
-// platform/win32/installer_check_win32) and a portable side (installer_verifier_posix.cpp).
+// platform/win32/installer_check_win32) and a portable side (installer_verifier_posix.cpp); what
+// both share is in installer_verifier.cpp.
 //
 // makePrivateUpdateFolder: removes the folder when it exists and makes it anew: on Windows
 //   writable by Administrators and SYSTEM only, elsewhere by this user only. Throws Exception.
@@ -15,6 +16,8 @@
 #include <memory>
 
 void makePrivateUpdateFolder(const QString& folder);
+// Its platform half: makes the folder, which does not exist, with that access. Throws Exception.
+void makeUpdateFolder(const QString& folder);
 
 class InstallerVerifier {
 public:

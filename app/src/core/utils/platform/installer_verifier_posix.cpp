@@ -4,11 +4,8 @@
 
 #include <QDir>
 
-void makePrivateUpdateFolder(const QString& folder)
+void makeUpdateFolder(const QString& folder)
 {
-    QDir existing(folder);
-    if (existing.exists() && !existing.removeRecursively())
-        throw Exception(QStringLiteral("the update folder %1 could not be removed").arg(folder));
     if (!QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         throw Exception(QStringLiteral("the update folder %1 could not be made").arg(folder));
 }

@@ -5,11 +5,8 @@
 
 #include <QDir>
 
-void makePrivateUpdateFolder(const QString& folder)
+void makeUpdateFolder(const QString& folder)
 {
-    QDir existing(folder);
-    if (existing.exists() && !existing.removeRecursively())
-        throw Exception(QStringLiteral("the update folder %1 could not be removed").arg(folder));
     const std::wstring path = QDir::toNativeSeparators(folder).toStdWString();
     if (const unsigned long error = win32::createAdminOnlyFolder(path.c_str()))
         throw Exception(QStringLiteral("the update folder %1 could not be made (error %2)").arg(folder).arg(error));

@@ -2,12 +2,6 @@
 
 #include "foundation/core/clock.h"
 
-namespace {
-const QString kLastShownVersion = QStringLiteral("last_shown_version");
-const QString kUpdateDate = QStringLiteral("update_date");
-const QString kTestVersion = QStringLiteral("test_version");
-} // namespace
-
 QCoro::Task<> AppVersionStorage::savePreviousAppVersion(QString version)
 {
     auto prefs = co_await preferences();

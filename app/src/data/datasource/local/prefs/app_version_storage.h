@@ -26,4 +26,8 @@ public:
     [[nodiscard]] QCoro::Task<> saveTestAppVersion();
     [[nodiscard]] QCoro::Task<> removeTestAppVersion();
     [[nodiscard]] QCoro::Task<std::optional<QString>> getTestAppVersion();
+
+    static inline const QString kLastShownVersion = QStringLiteral("last_shown_version");
+    static inline const QString kUpdateDate = QStringLiteral("update_date");
+    static inline const QString kTestVersion = QStringLiteral("test_version");
 };

@@ -3,5 +3,5 @@
 QCoro::Task<std::optional<bool>> CanUsePromocodeStorage::getCanUsePromocode()
 {
     auto prefs = co_await preferences();
-    co_return prefs->getBool(QStringLiteral("can_use_promocode"));
+    co_return prefs->getBool(kCanUsePromocode);
 }

@@ -11,4 +11,6 @@ public:
     using BaseStorage::BaseStorage;
 
     [[nodiscard]] QCoro::Task<std::optional<bool>> getCanUsePromocode();
+
+    static inline const QString kCanUsePromocode = QStringLiteral("can_use_promocode");
 };

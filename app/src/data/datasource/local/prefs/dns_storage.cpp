@@ -1,9 +1,5 @@
 #include "data/datasource/local/prefs/dns_storage.h"
 
-namespace {
-const QString kDnsValue = QStringLiteral("dns_value");
-}
-
 QCoro::Task<> DnsStorage::saveDnsValue(DnsInfoModel dns)
 {
     auto prefs = co_await preferences();

@@ -13,4 +13,6 @@ public:
 
     [[nodiscard]] QCoro::Task<> saveDnsValue(DnsInfoModel dns);
     [[nodiscard]] QCoro::Task<std::optional<DnsInfoModel>> getDnsValue();
+
+    static inline const QString kDnsValue = QStringLiteral("dns_value");
 };

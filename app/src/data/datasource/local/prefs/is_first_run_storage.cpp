@@ -2,11 +2,6 @@
 
 #include "core/utils/conversion/date_time_text.h"
 
-namespace {
-const QString kIsFirstRun = QStringLiteral("is_first_run");
-const QString kFirstDate = QStringLiteral("is_first_date");
-} // namespace
-
 QCoro::Task<> IsFirstRunStorage::saveIsFirstRun()
 {
     auto prefs = co_await preferences();

@@ -19,4 +19,7 @@ public:
 
     [[nodiscard]] QCoro::Task<> setFirstUseDate(QDateTime dateTime);
     [[nodiscard]] QCoro::Task<std::optional<QDateTime>> getFirstUseDate();
+
+    static inline const QString kIsFirstRun = QStringLiteral("is_first_run");
+    static inline const QString kFirstDate = QStringLiteral("is_first_date");
 };

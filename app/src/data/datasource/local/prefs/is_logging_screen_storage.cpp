@@ -1,9 +1,5 @@
 #include "data/datasource/local/prefs/is_logging_screen_storage.h"
 
-namespace {
-const QString kIsLogging = QStringLiteral("is_logging");
-}
-
 QCoro::Task<> IsLoggingScreenStorage::saveIsLogging(bool value)
 {
     auto prefs = co_await preferences();

@@ -11,4 +11,6 @@ public:
 
     [[nodiscard]] QCoro::Task<> saveIsLogging(bool value);
     [[nodiscard]] QCoro::Task<std::optional<bool>> getIsLogging();
+
+    static inline const QString kIsLogging = QStringLiteral("is_logging");
 };

@@ -1,9 +1,5 @@
 #include "data/datasource/local/prefs/kill_switch_storage.h"
 
-namespace {
-const QString kKillSwitch = QStringLiteral("is_kill_switch_enabled");
-}
-
 QCoro::Task<> KillSwitchStorage::saveKillSwitchValue(bool value)
 {
     auto prefs = co_await preferences();

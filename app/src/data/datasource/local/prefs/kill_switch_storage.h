@@ -9,4 +9,6 @@ public:
 
     [[nodiscard]] QCoro::Task<> saveKillSwitchValue(bool value);
     [[nodiscard]] QCoro::Task<bool> getKillSwitchValue();
+
+    static inline const QString kKillSwitch = QStringLiteral("is_kill_switch_enabled");
 };

@@ -1,9 +1,5 @@
 #include "data/datasource/local/prefs/language_storage.h"
 
-namespace {
-const QString kCurrentLanguage = QStringLiteral("current_language");
-}
-
 QCoro::Task<> LanguageStorage::saveCurrentLanguage(QString code)
 {
     auto prefs = co_await preferences();

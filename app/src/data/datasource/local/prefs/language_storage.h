@@ -11,4 +11,6 @@ public:
 
     [[nodiscard]] QCoro::Task<> saveCurrentLanguage(QString code);
     [[nodiscard]] QCoro::Task<std::optional<QString>> getCurrentLanguage();
+
+    static inline const QString kCurrentLanguage = QStringLiteral("current_language");
 };

@@ -2,17 +2,6 @@
 
 #include "core/utils/conversion/date_time_text.h"
 
-namespace {
-const QString kEndSubscriptionShown = QStringLiteral("is_end_subscription_popup_shown");
-const QString kAfterUpdateShown = QStringLiteral("after_app_update_popup_shown");
-const QString kNewUserShown = QStringLiteral("new_user_popup_shown");
-const QString kRatingShownDate = QStringLiteral("rating_popup_shown_date");
-const QString kExpiringShownDay = QStringLiteral("expire_subscription_popup_last_shown_day");
-const QString kRecommendShownDate = QStringLiteral("recommend_popup_shown_date");
-const QString kCountingGigabytesShownDate = QStringLiteral("stop_counting_gigabytes_popup_shown_date");
-const QString kAuthShownDate = QStringLiteral("auth_popup_shown_date");
-} // namespace
-
 QCoro::Task<> PopupStorage::saveIsEndSubscriptionPopupShown(bool value)
 {
     auto prefs = co_await preferences();

@@ -42,4 +42,13 @@ public:
 
     [[nodiscard]] QCoro::Task<> saveAuthPopupShownDate(qint64 seconds);
     [[nodiscard]] QCoro::Task<std::optional<qint64>> getAuthPopupShownDate();
+
+    static inline const QString kEndSubscriptionShown = QStringLiteral("is_end_subscription_popup_shown");
+    static inline const QString kAfterUpdateShown = QStringLiteral("after_app_update_popup_shown");
+    static inline const QString kNewUserShown = QStringLiteral("new_user_popup_shown");
+    static inline const QString kRatingShownDate = QStringLiteral("rating_popup_shown_date");
+    static inline const QString kExpiringShownDay = QStringLiteral("expire_subscription_popup_last_shown_day");
+    static inline const QString kRecommendShownDate = QStringLiteral("recommend_popup_shown_date");
+    static inline const QString kCountingGigabytesShownDate = QStringLiteral("stop_counting_gigabytes_popup_shown_date");
+    static inline const QString kAuthShownDate = QStringLiteral("auth_popup_shown_date");
 };

@@ -4,10 +4,6 @@
 
 #include <QJsonDocument>
 
-namespace {
-const QString kSelectedServer = QStringLiteral("selectedServer");
-}
-
 QCoro::Task<> SelectedServerStorage::saveLastSelectedServer(ServerModel server)
 {
     auto prefs = co_await preferences();

@@ -21,6 +21,7 @@ public:
     [[nodiscard]] QCoro::Task<> saveIsQuickConnectSelected(bool selected);
     [[nodiscard]] QCoro::Task<bool> getIsQuickConnectSelected();
 
+    static inline const QString kSelectedServer = QStringLiteral("selectedServer");
     static inline const QString kQuickConnectKey = QStringLiteral("isQuickConnectSelected");
 
 private:

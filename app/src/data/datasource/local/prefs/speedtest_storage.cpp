@@ -2,11 +2,6 @@
 
 #include <QJsonDocument>
 
-namespace {
-const QString kBestConfig = QStringLiteral("best_config_name");
-const QString kCheckedConfigNumber = QStringLiteral("checked_config_number");
-} // namespace
-
 QCoro::Task<> SpeedtestStorage::saveBestConfig(std::optional<ConfigModel> config)
 {
     auto prefs = co_await preferences();

@@ -19,4 +19,7 @@ public:
 
     [[nodiscard]] QCoro::Task<> saveCheckedConfigNumber(int number);
     [[nodiscard]] QCoro::Task<int> getCheckedConfigNumber();
+
+    static inline const QString kBestConfig = QStringLiteral("best_config_name");
+    static inline const QString kCheckedConfigNumber = QStringLiteral("checked_config_number");
 };

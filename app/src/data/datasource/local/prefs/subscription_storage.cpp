@@ -1,9 +1,5 @@
 #include "data/datasource/local/prefs/subscription_storage.h"
 
-namespace {
-const QString kTestServerTime = QStringLiteral("test_server_time");
-}
-
 QCoro::Task<> SubscriptionStorage::saveTestServerTime(std::optional<qint64> seconds)
 {
     auto prefs = co_await preferences();

@@ -12,4 +12,6 @@ public:
     // No value removes the key.
     [[nodiscard]] QCoro::Task<> saveTestServerTime(std::optional<qint64> seconds);
     [[nodiscard]] QCoro::Task<std::optional<qint64>> getTestServerTime();
+
+    static inline const QString kTestServerTime = QStringLiteral("test_server_time");
 };

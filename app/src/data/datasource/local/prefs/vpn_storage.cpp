@@ -3,9 +3,6 @@
 #include "foundation/core/clock.h"
 
 namespace {
-const QString kConnectCount = QStringLiteral("vpn_connect_count");
-const QString kDisconnectCount = QStringLiteral("vpn_disconnect_count");
-const QString kStartSessionTime = QStringLiteral("vpn_start_session_time_ms");
 
 // Read and write in one step, with no await between them, so overlapping increments add up.
 QCoro::Task<> increment(PreferenceStore& prefs, const QString& key)

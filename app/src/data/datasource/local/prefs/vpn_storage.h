@@ -22,6 +22,10 @@ public:
     [[nodiscard]] QCoro::Task<> removeStartSessionTime();
     [[nodiscard]] QCoro::Task<std::optional<qint64>> getStartSessionTime();
 
+    static inline const QString kConnectCount = QStringLiteral("vpn_connect_count");
+    static inline const QString kDisconnectCount = QStringLiteral("vpn_disconnect_count");
+    static inline const QString kStartSessionTime = QStringLiteral("vpn_start_session_time_ms");
+
 private:
     LogHub* log_;
 };

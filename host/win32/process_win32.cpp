@@ -1,4 +1,4 @@
-#include "host/win32_process.h"
+#include "host/win32/process_win32.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>

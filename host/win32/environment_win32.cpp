@@ -1,4 +1,4 @@
-#include "host/win32_environment.h"
+#include "host/win32/environment_win32.h"
 
 #include "host/load_environment.h"
 

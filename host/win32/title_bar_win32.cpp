@@ -1,4 +1,4 @@
-#include "host/win32_title_bar.h"
+#include "host/win32/title_bar_win32.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "host/win32_shell_open.h"
+#include "host/win32/shell_open_win32.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "host/win32_single_instance.h"
+#include "host/win32/single_instance_win32.h"
 
 #include "platform/win32/process_identity_win32.h"
 

@@ -1,4 +1,4 @@
-#include "host/win32_program_folder.h"
+#include "host/win32/program_folder_win32.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>

@@ -1,0 +1,3 @@
+#include "host/system_link_opener.h"
+
+std::shared_ptr<LinkOpener> systemLinkOpener() { return nullptr; }
