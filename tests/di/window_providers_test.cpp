@@ -43,10 +43,10 @@
 #include "presentation/bloc/theme/theme_cubit.h"
 #include "presentation/bloc/update_app/update_app_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
-#include "presentation/common_widgets/tiles/about_us_block.h"
-#include "presentation/common_widgets/popups/error_with_logs_popup.h"
+#include "presentation/screens/subscription/widgets/about_us_block.h"
+#include "presentation/screens/support_chat/error_with_logs_popup.h"
 #include "presentation/common_widgets/text_input/text_app.h"
-#include "presentation/common_widgets/popups/send_logs.h"
+#include "presentation/screens/support_chat/send_logs.h"
 #include "presentation/screens/settings/settings_items.h"
 #include "presentation/window_holders.h"
 

@@ -14,10 +14,10 @@
 #include "foundation/core/clock.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/rating/rating_cubit.h"
-#include "presentation/common_widgets/tiles/about_us_block.h"
+#include "presentation/common_widgets/tiles/add_logs_toggle.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/text_input/error_text.h"
-#include "presentation/common_widgets/popups/rating_popup.h"
+#include "presentation/screens/rating/rating_popup.h"
 #include "presentation/common_widgets/text_input/text_field_app.h"
 
 #include "async_test.h"

@@ -1,0 +1,182 @@
+#include "presentation/screens/rating/rating_popup.h"
+
+#include "core/config/focus/focusable.h"
+#include "core/config/texts/app_localizations.h"
+#include "core/config/theme/current_theme.h"
+#include "core/utils/platform/open_popup.h"
+#include "foundation/router/popup_host.h"
+#include "foundation/core/async.h"
+#include "foundation/state/listen.h"
+#include "presentation/bloc/rating/rating_cubit.h"
+#include "presentation/common_widgets/tiles/add_logs_toggle.h"
+#include "presentation/common_widgets/buttons/button_main.h"
+#include "presentation/common_widgets/pictures/images_svg_app.h"
+#include "presentation/common_widgets/popups/custom_popup.h"
+#include "presentation/common_widgets/popups/image_popup.h"
+#include "presentation/common_widgets/pictures/svg_icon_app.h"
+#include "presentation/common_widgets/text_input/text_app.h"
+#include "presentation/common_widgets/text_input/text_field_app.h"
+#include "presentation/window_holders.h"
+
+#include <QAbstractButton>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+
+namespace {
+
+constexpr int kStarSide = 44;
+
+// One star of the row: filled red with a soft red glow when picked, else an outline in the
+// theme's foreground.
+class StarButton : public QAbstractButton {
+public:
+    StarButton(int index, std::function<void()> pick, QWidget* parent = nullptr) : QAbstractButton(parent)
+    {
+        setFixedSize(kStarSide, kStarSide);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setObjectName(QStringLiteral("rating_star_%1").arg(index));
+        connect(this, &QAbstractButton::clicked, this, pick);
+        new Focusable(this, {.id = objectName(), .onSelect = pick});
+    }
+
+    void setFilled(bool filled)
+    {
+        if (filled == filled_)
+            return;
+        filled_ = filled;
+        if (filled) {
+            auto* glow = new QGraphicsDropShadowEffect(this);
+            glow->setBlurRadius(14);
+            glow->setOffset(0, 2);
+            glow->setColor(QColor(0xFF, 0x06, 0x33, 90));
+            setGraphicsEffect(glow);
+        } else {
+            setGraphicsEffect(nullptr);
+        }
+        update();
+    }
+    bool isFilled() const { return filled_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(4, 4, -4, -4);
+        if (filled_)
+            SvgIconApp::paint(p, box, QStringLiteral("assets/icons/star_red.svg"), std::nullopt);
+        else
+            SvgIconApp::paint(p, box, QStringLiteral("assets/icons/star_black.svg"),
+                              CurrentTheme::isDark() ? std::optional<QColor>(Qt::white) : std::nullopt);
+        if (hasFocus()) {
+            p.setPen(QPen(CurrentTheme::data().hintColor, 1.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+        }
+    }
+
+private:
+    bool filled_ = false;
+};
+
+} // namespace
+
+RatingPopup::RatingPopup(std::function<void()> beforeSend, std::shared_ptr<RatingCubit> cubit, QWidget* parent)
+    : QWidget(parent), cubit_(cubit ? std::move(cubit) : readHolder<RatingCubit>()), popups_(findHolder<PopupHost>()),
+      beforeSend_(std::move(beforeSend))
+{
+    setObjectName(QStringLiteral("rating_popup"));
+    setFixedWidth(kWidth);
+    const AppLocalizations& t = AppLocalizations::of();
+    cubit_->resetState();
+
+    auto* starRow = new QWidget;
+    auto* stars = new QHBoxLayout(starRow);
+    stars->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < kStars; ++i) {
+        auto* star = new StarButton(i, [cubit = cubit_.get(), i] { cubit->selectGrade(i); });
+        if (i > 0)
+            stars->addStretch();
+        stars->addWidget(star);
+        stars_ << star;
+    }
+    comment_ = new TextFieldApp({.hint = t.share_impressions_hint(),
+                                 .controller = &cubit_->comment(),
+                                 .onSubmitted = [this](const QString&) { runDetached(send(), QStringLiteral("rating_popup send")); },
+                                 .focusId = QStringLiteral("feedback_message_field"),
+                                 .inputAction = TextInputAction::send,
+                                 .maxLines = 3});
+    addLogs_ = new AddLogsToggle({.focusId = QStringLiteral("feedback_logs_toggle"),
+                                  .onToggle = [cubit = cubit_.get()] { cubit->toggleAddLogs(); },
+                                  .value = cubit_->state().isAddLogs,
+                                  .compact = true});
+
+    body_ = new ImagePopup({.title = t.like_zanto_vpn().toUpper(),
+                            .image = new SvgPictureApp({.asset = QStringLiteral("assets/images/svg/girl_heart_hands.svg")}),
+                            .text = t.rate_us_text(),
+                            .extraContent = {starRow, comment_, addLogs_},
+                            .onClose = [] { closeTopPopup(); },
+                            .mainAction = [this] { runDetached(send(), QStringLiteral("rating_popup send")); },
+                            .mainText = t.send(),
+                            .spacing = 12,
+                            .extraSpacing = 12});
+    setPopupBody(this, body_);
+    watch(cubit_.get(), this, [this](const RatingState& state) { render(state); });
+}
+
+ButtonMain* RatingPopup::sendButton() const { return body_->mainButton(); }
+IconButtonApp* RatingPopup::closeButton() const { return body_->closeButton(); }
+
+void RatingPopup::render(const RatingState& state)
+{
+    for (int i = 0; i < stars_.size(); ++i)
+        static_cast<StarButton*>(stars_[i])->setFilled(i <= state.grade);
+    const bool graded = state.grade >= 0;
+    comment_->setVisible(graded);
+    addLogs_->setVisible(graded && state.grade != RatingCubit::kFiveStars);
+    addLogs_->setValue(state.isAddLogs);
+    if (ButtonMain* button = body_->mainButton())
+        button->setVisible(graded);
+}
+
+QCoro::Task<> RatingPopup::send()
+{
+    if (sending_ || cubit_->state().grade < 0)
+        co_return;
+    sending_ = true;
+    QPointer<RatingPopup> self(this);
+    const std::shared_ptr<RatingCubit> cubit = cubit_;
+    const std::shared_ptr<PopupHost> popups = popups_;
+    body_->mainButton()->setLoading(true);
+    comment_->setError(QString());
+    if (beforeSend_)
+        beforeSend_();
+    const bool fiveStars = cubit->state().grade == RatingCubit::kFiveStars;
+    co_await cubit->sendFeedBack();
+    if (!self || !isPopupShown(this))
+        co_return;
+    sending_ = false;
+    body_->mainButton()->setLoading(false);
+    if (!fiveStars && cubit->state().status == RatingStatus::error) {
+        const AppLocalizations& t = AppLocalizations::of();
+        comment_->setError(t.sending_error() + QLatin1Char(' ') + t.crashreport_error_text());
+        co_return;
+    }
+    closeTopPopup();
+    co_await openPopup(popups, new FeedbackSuccessPopup);
+}
+
+FeedbackSuccessPopup::FeedbackSuccessPopup(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("feedback_success_popup"));
+    const AppLocalizations& t = AppLocalizations::of();
+    continue_ = new ButtonMain({.action = [] { closeTopPopup(); },
+                                .text = t.continue_caps(),
+                                .focusId = QStringLiteral("feedback_send_success_close")});
+    setPopupBody(this, new CustomPopup({.children = {new TextApp(t.feedback_value_text(), TextNumberStyle::title), continue_},
+                                        .title = t.thank_you_for_feedback(),
+                                        .crossAxisAlignment = CrossAxisAlignment::stretch}));
+}

@@ -1,0 +1,86 @@
+#pragma once
+// The about pane of the desktop subscription page (the subscription side pane's default view).
+//
+// AboutUsBlock, a CustomPopup without title, spacing 32: the application icon (64, radius 14)
+// beside the word mark and "Version <v>" ("0" until the version has been read, which is asked
+// once when the block is first shown); the website, support mail and messenger links as 44 px
+// icons; "Give feedback", which opens the rating popup as a dialog; the platforms, licence and
+// privacy rows; the company name in capitals.
+//
+// The application icon is the hidden developer switch: the tap after kDeveloperUnlockTaps taps
+// flips the developer log screen. The flag flipped is the logging-screen holder's state at that
+// tap (the holder reads the stored flag at its creation, possibly after the block appeared); the
+// new flag is stored through the holder, a snack bar says "Экран логирования разблокирован" or
+// "Экран логирования скрыт" for timings().snackBar, the window goes to "/settings", and the count
+// starts again at 0. Leaving the block forgets the count.
+
+#include <QPointer>
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+
+class AdaptiveScreenCubit;
+class QAbstractButton;
+class LoggingScreenCubit;
+class PopupHost;
+class SnackBarHost;
+class TextApp;
+
+class LogHub;
+
+class AboutUsBlock : public QWidget {
+public:
+    static constexpr int kDeveloperUnlockTaps = 6;
+    static const QString kCompanyName;
+
+    // Everything the block reaches outside itself; each is the window's own when not given.
+    struct Deps {
+        // The developer flag's holder, looked up at every unlocking tap.
+        std::function<std::shared_ptr<LoggingScreenCubit>()> loggingScreen;
+        // The running application's version (DeviceInfoCubit::getDevicePackageVersion).
+        std::function<QCoro::Task<QString>()> version;
+        std::function<void(const QString& location)> go;
+        SnackBarHost* snackBars = nullptr;
+        AdaptiveScreenCubit* panes = nullptr;
+        // Where the rating popup opens; the window's when not given.
+        std::shared_ptr<PopupHost> popups;
+        LogHub* log = nullptr; // where its failures are logged; lives for the whole run, may be null
+    };
+
+    explicit AboutUsBlock(Deps deps, QWidget* parent = nullptr);
+
+    // The rating popup the feedback button opens; the engagement screens install it.
+    using RatingPopupFactory = std::function<QWidget*()>;
+    static void setRatingPopup(RatingPopupFactory make);
+
+    // The developer-mode step of one tap on the application icon.
+    void onAppIconTap();
+    int tapCount() const { return taps_; }
+
+    QAbstractButton* appIconButton() const { return appIcon_; }
+    QAbstractButton* feedbackButton() const { return feedback_; }
+    TextApp* versionText() const { return version_; }
+    TextApp* companyText() const { return company_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void openFeedback();
+    [[nodiscard]] QCoro::Task<> readVersion();
+    void showVersion();
+
+    Deps deps_;
+    int taps_ = 0;
+    bool versionAsked_ = false;
+    QString versionValue_ = QStringLiteral("0");
+    QAbstractButton* appIcon_ = nullptr;
+    QAbstractButton* feedback_ = nullptr;
+    TextApp* version_ = nullptr;
+    TextApp* company_ = nullptr;
+};
+
+// Makes the about block the subscription pane's view (PaneKind::aboutUsBlock).
+void registerAboutUsPane(LogHub* log);
