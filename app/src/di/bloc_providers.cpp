@@ -37,7 +37,7 @@
 #include "presentation/bloc/theme/theme_cubit.h"
 #include "presentation/bloc/update_app/update_app_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
-#include "presentation/screens/support_chat/error_with_logs_popup.h"
+#include "presentation/common_widgets/popups/error_with_logs_popup.h"
 
 #include "foundation/core/async.h"
 

@@ -82,7 +82,7 @@
 #include "presentation/bloc/update_app/update_app_sources.h"
 #include "presentation/bloc/update_app/update_windows_app_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
-#include "presentation/screens/support_chat/error_with_logs_popup.h"
+#include "presentation/common_widgets/popups/error_with_logs_popup.h"
 #include "presentation/screens/promocode/apply_promocode_popup.h"
 #include "presentation/screens/settings/widgets/config_check.h"
 #include "presentation/screens/settings/widgets/speedtest_popups.h"

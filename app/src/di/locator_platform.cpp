@@ -24,7 +24,7 @@
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/screens/subscription/widgets/about_us_block.h"
 #include "presentation/screens/rating/rating_popup.h"
-#include "presentation/screens/support_chat/send_logs.h"
+#include "presentation/common_widgets/popups/send_logs.h"
 #include "presentation/common_widgets/popups/share_source_popup.h"
 #include "presentation/context_menu/context_menu_wiring.h"
 #include "presentation/context_menu/exit_routine.h"

@@ -29,7 +29,7 @@
 #include "foundation/state/cubit.h"
 #include "data/models/chat_message_model.h"
 #include "foundation/core/broadcast_stream.h"
-#include "presentation/screens/support_chat/send_logs.h"
+#include "presentation/common_widgets/popups/send_logs.h"
 #include "presentation/common_widgets/text_input/text_editing_controller.h"
 
 #include <QList>

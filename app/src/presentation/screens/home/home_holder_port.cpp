@@ -21,7 +21,7 @@
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
-#include "presentation/screens/support_chat/error_with_logs_popup.h"
+#include "presentation/common_widgets/popups/error_with_logs_popup.h"
 #include "presentation/screens/notification/notification_popup.h"
 #include "presentation/screens/rating/rating_popup.h"
 #include "presentation/common_widgets/popups/recommend_popup.h"

@@ -4,7 +4,7 @@
 // own and may leave out what a part does not use (a part skips a missing holder).
 
 #include "presentation/common_widgets/pictures/network_picture_widget.h"
-#include "presentation/screens/support_chat/send_logs.h"
+#include "presentation/common_widgets/popups/send_logs.h"
 
 #include <QString>
 
