@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
 """Fails when a source file includes a header of a layer it may not know.
 
-Dependencies run one way: foundation <- core <- data <- presentation <- di <- main, with engine
+Dependencies run one way: foundation <- core <- data <- kit <- presentation <- di <- main, with engine
 beside foundation, v2ray_desktop and windows_app_inspector beside data (knowing only foundation
 and engine, and v2ray_desktop the Qt-free platform code it binds), every layer may bind
-the Qt-free platform code (its Windows files do), and platform/win32 knowing no Qt at all. Tests may include their own layer and what it may include; tests/support serves every
-suite.
+the Qt-free platform code (its Windows files do), and platform/win32 knowing no Qt at all. The kit
+(presentation/common_widgets) is a layer of its own: its widgets know no state holder, route or
+screen of presentation, only what they are handed. Tests may include their own layer and what it
+may include; tests/support serves every suite.
 
 Usage: check_layers.py <source root>
 """
 
+import posixpath
 import re
 import sys
 from pathlib import Path
@@ -24,8 +27,9 @@ ALLOWED = {
     "windows_app_inspector": BASE | {"engine", "windows_app_inspector"},
     "core": BASE | {"engine", "platform", "core"},
     "data": BASE | {"engine", "platform", "core", "data", "v2ray_desktop", "windows_app_inspector"},
-    "presentation": BASE | {"engine", "platform", "core", "data", "v2ray_desktop", "windows_app_inspector", "presentation"},
-    "di": BASE | {"engine", "platform", "core", "data", "v2ray_desktop", "windows_app_inspector", "presentation", "di"},
+    "kit": BASE | {"engine", "platform", "core", "data", "kit"},
+    "presentation": BASE | {"engine", "platform", "core", "data", "v2ray_desktop", "windows_app_inspector", "kit", "presentation"},
+    "di": BASE | {"engine", "platform", "core", "data", "v2ray_desktop", "windows_app_inspector", "kit", "presentation", "di"},
     "main": BASE | {"engine", "di"},
     "host": {"engine", "host", "platform", "plugins"},
     "plugins": {"engine", "platform", "plugins"},
@@ -39,6 +43,7 @@ FOLDERS = [
     ("app/src/main.cpp", "main"),
     ("app/src/core/", "core"),
     ("app/src/data/", "data"),
+    ("app/src/presentation/common_widgets/", "kit"),
     ("app/src/presentation/", "presentation"),
     ("app/src/di/", "di"),
     ("foundation/", "foundation"),
@@ -61,6 +66,10 @@ FOLDERS = [
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
+
+# Include folders that sit inside another layer's namespace: "presentation/common_widgets/..." is
+# the kit's, the rest of "presentation/..." is presentation's.
+NESTED = [("presentation/common_widgets/", "kit")]
 
 
 def layer_of(relative):
@@ -91,7 +100,11 @@ def violations(root):
                 continue
             if bracket != '"':
                 continue
-            namespace = name.split("/", 1)[0]
+            if name.startswith("../"):
+                # A path from the file's own folder reaches a layer as surely as its namespace.
+                namespace = layer_of(posixpath.normpath(posixpath.join(posixpath.dirname(relative), name)))
+            else:
+                namespace = next((nested for prefix, nested in NESTED if name.startswith(prefix)), name.split("/", 1)[0])
             if "/" not in name or namespace not in NAMESPACES:
                 continue  # a header beside the file, or a test fixture
             if namespace not in ALLOWED[layer]:

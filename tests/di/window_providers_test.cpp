@@ -6,6 +6,7 @@
 #include "di/locator.h"
 #include "foundation/http/http_client.h"
 #include "di/bloc_providers.h"
+#include "di/window_home_holders.h"
 
 #include "data/datasource/local/prefs/kill_switch_storage.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
@@ -43,7 +44,7 @@
 #include "presentation/bloc/theme/theme_cubit.h"
 #include "presentation/bloc/update_app/update_app_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
-#include "presentation/common_widgets/tiles/about_us_block.h"
+#include "presentation/screens/subscription/widgets/about_us_block.h"
 #include "presentation/common_widgets/popups/error_with_logs_popup.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/common_widgets/popups/send_logs.h"
@@ -189,6 +190,21 @@ TEST_F(WindowProviders, TheAboutBlockShowsTheRunningVersionFromTheWindowsDeviceH
     }
     HttpClient::endAllTransfers();
     setWindowHolders(nullptr);
+}
+
+TEST_F(WindowProviders, TheErrorPopupsSendAndRestoreThroughTheWindowsHolders)
+{
+    sl.replace<PopupHost>(std::make_shared<FakePopupHost>());
+    auto holders = BlocProviders::getProviderList({});
+    ServiceLocator& h = *holders;
+    const SendLogsDeps deps = programSendLogs();
+    setWindowHolders(holders.get());
+    EXPECT_EQ(deps.chat(), h.get<SupportChatPort>());
+    EXPECT_EQ(deps.restorer(), h.get<DefaultConfigRestorer>());
+    EXPECT_EQ(deps.popups(), h.get<PopupHost>());
+    setWindowHolders(nullptr);
+    EXPECT_EQ(deps.chat(), nullptr) << "asked at each send, not when the popup was made";
+    HttpClient::endAllTransfers();
 }
 
 TEST_F(WindowProviders, AControlWhoseHolderTheWindowLacksLogsAnError)

@@ -1,7 +1,7 @@
 // The about pane: the developer unlock by taps, the version line, the add-logs row, and
 // pictures in both themes and languages.
 
-#include "presentation/common_widgets/tiles/about_us_block.h"
+#include "presentation/screens/subscription/widgets/about_us_block.h"
 
 #include "core/config/texts/current_language.h"
 #include "core/utils/constant/api_constant.h"
@@ -9,9 +9,10 @@
 #include "foundation/prefs/preference_store.h"
 #include "presentation/bloc/logging_screen/logging_screen_cubit.h"
 #include "presentation/common_widgets/pictures/logo_title.h"
-#include "presentation/common_widgets/buttons/redirect_rows.h"
+#include "presentation/screens/subscription/widgets/redirect_rows.h"
 #include "presentation/common_widgets/popups/snack_bar.h"
 #include "presentation/common_widgets/text_input/text_app.h"
+#include "presentation/common_widgets/tiles/add_logs_toggle.h"
 #include "presentation/common_widgets/layout/scroll_app.h"
 
 #include "async_test.h"

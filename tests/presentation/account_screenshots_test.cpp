@@ -7,12 +7,12 @@
 #include "view_geometry.h"
 #include <QScrollArea>
 
-#include "presentation/common_widgets/account/account_card.h"
-#include "presentation/common_widgets/account/device_list_expand_block.h"
-#include "presentation/common_widgets/account/personal_account_popup.h"
-#include "presentation/common_widgets/account/referral_info.h"
-#include "presentation/common_widgets/account/unsubscription_popups.h"
-#include "presentation/common_widgets/tiles/about_us_block.h"
+#include "presentation/screens/account/account_card.h"
+#include "presentation/screens/account/device_list_expand_block.h"
+#include "presentation/screens/account/personal_account_popup.h"
+#include "presentation/screens/account/referral_info.h"
+#include "presentation/screens/account/unsubscription_popups.h"
+#include "presentation/screens/subscription/widgets/about_us_block.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/layout/scroll_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"

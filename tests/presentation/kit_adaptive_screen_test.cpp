@@ -1,6 +1,6 @@
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
-#include "presentation/common_widgets/layout/adaptive_screen_container.h"
-#include "presentation/common_widgets/layout/side_pane_registry.h"
+#include "presentation/side_panes/adaptive_screen_container.h"
+#include "presentation/side_panes/side_pane_registry.h"
 
 #include "core/config/focus/focus_service.h"
 #include "core/config/focus/focusable.h"

@@ -4,9 +4,9 @@
 
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
-#include "presentation/common_widgets/popups/popup_auth_success.h"
-#include "presentation/common_widgets/popups/subscription/subscription_popups.h"
-#include "presentation/common_widgets/product/plan_card.h"
+#include "presentation/screens/auth/widgets/popup_auth_success.h"
+#include "presentation/screens/subscription/widgets/subscription_popups.h"
+#include "presentation/screens/subscription/widgets/plan_card.h"
 #include "presentation/navigation/subscription_navigation.h"
 #include "presentation/screens/auth/widgets/auth_device_limit_exceeded_popup.h"
 #include "foundation/core/clock.h"

@@ -18,7 +18,7 @@
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/popups/error_with_logs_popup.h"
 #include "presentation/common_widgets/popups/image_popup.h"
-#include "presentation/common_widgets/popups/kill_switch_popup.h"
+#include "presentation/screens/kill_switch/kill_switch_popup.h"
 #include "presentation/common_widgets/popups/send_logs.h"
 #include "core/utils/platform/permissions_service.h"
 #include "presentation/common_widgets/popups/share_source_popup.h"
@@ -78,7 +78,11 @@ protected:
     void SetUp() override
     {
         PopupRouterTest::SetUp();
-        sendLogs = {.results = {.sent = [] { return labelled("sent"); }, .failed = [] { return labelled("failed"); }}, .log = &capture.log};
+        sendLogs = {.results = {.sent = [] { return labelled("sent"); }, .failed = [] { return labelled("failed"); }},
+                    .chat = [] { return findHolder<SupportChatPort>(); },
+                    .popups = [] { return findHolder<PopupHost>(); },
+                    .restorer = [] { return findHolder<DefaultConfigRestorer>(); },
+                    .log = &capture.log};
         holders.replace<SupportChatPort>(chat);
         holders.replace<DefaultConfigRestorer>(restorer);
         sharing = std::make_shared<ShareService>(

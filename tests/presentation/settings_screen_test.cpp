@@ -26,7 +26,7 @@
 #include "presentation/bloc/theme/theme_cubit.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/tiles/list_tiles.h"
-#include "presentation/common_widgets/layout/side_pane_registry.h"
+#include "presentation/side_panes/side_pane_registry.h"
 #include "presentation/navigation/subscription_navigation.h"
 #include "presentation/common_widgets/buttons/button_redirect.h"
 #include "presentation/common_widgets/popups/image_popup.h"

@@ -22,7 +22,7 @@
 #include "presentation/bloc/chat/chat_source.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/buttons/icon_button_app.h"
-#include "presentation/common_widgets/layout/side_pane_registry.h"
+#include "presentation/side_panes/side_pane_registry.h"
 #include "presentation/common_widgets/text_input/text_field_app.h"
 #include "presentation/screens/settings/settings_items.h"
 #include "presentation/screens/settings/settings_screen.h"

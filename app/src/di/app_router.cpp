@@ -10,7 +10,7 @@
 #include "presentation/screens/platforms/platforms_screen.h"
 #include "presentation/screens/product_details/product_detail_screen.h"
 #include "presentation/screens/story/story_viewer_screen.h"
-#include "presentation/common_widgets/account/account_panes.h"
+#include "presentation/screens/account/account_panes.h"
 #include "presentation/navigation/leave_page.h"
 #include "presentation/screens/promocode/promocode_screen.h"
 #include "presentation/screens/scan_qr/screen_scan_qr.h"

@@ -8,6 +8,7 @@
 #include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
 #include "foundation/router/popup_host.h"
+#include "presentation/common_widgets/popups/error_with_logs_popup.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/app/app_cubit.h"
 #include "presentation/bloc/auth/auth_cubit.h"
@@ -82,5 +83,9 @@ SendLogsDeps programSendLogs()
     if (auto registered = sl.find<SendLogsResultPopups>())
         deps.results = *registered;
     deps.log = locator::runLog();
+    // The window's own, looked up when a send or a restore starts.
+    deps.chat = [] { return findHolder<SupportChatPort>(); };
+    deps.popups = [] { return findHolder<PopupHost>(); };
+    deps.restorer = [] { return findHolder<DefaultConfigRestorer>(); };
     return deps;
 }

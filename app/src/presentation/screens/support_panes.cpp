@@ -4,7 +4,7 @@
 #include "presentation/screens/settings/widgets/speedtest_popups.h"
 
 #include "presentation/bloc/faq/faq_cubit.h"
-#include "presentation/common_widgets/layout/side_pane_registry.h"
+#include "presentation/side_panes/side_pane_registry.h"
 #include "presentation/screens/crashreport/crashreport_result_popups.h"
 #include "presentation/screens/faq/faq_screen.h"
 #include "presentation/screens/support_chat/support_chat_screen.h"

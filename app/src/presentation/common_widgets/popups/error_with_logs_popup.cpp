@@ -7,7 +7,6 @@
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/popups/send_logs.h"
 #include "presentation/common_widgets/text_input/text_app.h"
-#include "presentation/window_holders.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -23,9 +22,9 @@ ButtonMain* okButton()
     return new ButtonMain({.action = [] { closeTopPopup(); }, .text = AppLocalizations::of().ok(), .focusId = kCloseId});
 }
 
-QCoro::Task<> restoreDefaultConfig(QPointer<LogHub> log)
+QCoro::Task<> restoreDefaultConfig(std::function<std::shared_ptr<DefaultConfigRestorer>()> restorer, QPointer<LogHub> log)
 {
-    if (auto speedtest = findHolder<DefaultConfigRestorer>())
+    if (auto speedtest = restorer ? restorer() : nullptr)
         co_await speedtest->restoreDefaultConfig();
     else if (log)
         log->error(QStringLiteral("server_error_popup restoreDefaultConfig error: the window has no speed-test holder"));
@@ -58,9 +57,9 @@ ServerErrorPopup::ServerErrorPopup(const ConfigModel& config, SendLogsDeps sendL
                                       .style = ButtonStyleType::transparent,
                                       .focusId = kCloseId});
         auto* restore = new ButtonMain({.action =
-                                            [popup = QPointer<QWidget>(this), log = QPointer<LogHub>(sendLogs.log)] {
-                                                spawn([popup, log]() -> QCoro::Task<> {
-                                                    co_await restoreDefaultConfig(log);
+                                            [popup = QPointer<QWidget>(this), restorer = sendLogs.restorer, log = QPointer<LogHub>(sendLogs.log)] {
+                                                spawn([popup, restorer, log]() -> QCoro::Task<> {
+                                                    co_await restoreDefaultConfig(restorer, log);
                                                     if (isPopupShown(popup))
                                                         closeTopPopup();
                                                 }, QStringLiteral("server_error_popup restore"));

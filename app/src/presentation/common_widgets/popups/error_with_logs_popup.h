@@ -8,8 +8,8 @@
 //   configuration-check test "default": "Select other server", OK and Send logs with the code
 //   "SERVER ERROR". With any other test: the longer text, the test's name in the h1 role and a
 //   row of two equal buttons, "CLOSE" (transparent, "server_error_close") and "Restore" (color,
-//   "server_error_restore_default_config"), which asks the window's speed-test holder to restore
-//   the default configuration and then closes the popup.
+//   "server_error_restore_default_config"), which asks the speed-test holder handed in
+//   (SendLogsDeps::restorer) to restore the default configuration and then closes the popup.
 
 #include "data/models/config_model.h"
 #include "presentation/common_widgets/popups/send_logs.h"
@@ -18,7 +18,7 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
-// What the server-error popup needs of the window's speed-test holder.
+// What the server-error popup needs of the speed-test holder.
 class DefaultConfigRestorer {
 public:
     virtual ~DefaultConfigRestorer() = default;
@@ -37,7 +37,7 @@ private:
 
 class ServerErrorPopup : public QWidget {
 public:
-    // sendLogs.log also takes a restore without the window's speed-test holder.
+    // sendLogs.log also takes a restore without a speed-test holder.
     ServerErrorPopup(const ConfigModel& config, SendLogsDeps sendLogs, QWidget* parent = nullptr);
 
     // Null in the form with Restore.

@@ -7,7 +7,6 @@
 #include "foundation/logging/log_hub.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/text_input/text_app.h"
-#include "presentation/window_holders.h"
 
 namespace {
 QWidget* resultStandIn(const QString& title)
@@ -43,9 +42,9 @@ QCoro::Task<> SendLogsButton::send()
 {
     QPointer<SendLogsButton> self(this);
     const QPointer<QWidget> popup = popup_;
-    const std::shared_ptr<PopupHost> popups = findHolder<PopupHost>();
+    const std::shared_ptr<PopupHost> popups = deps_.popups ? deps_.popups() : nullptr;
     bool failed = true;
-    if (auto chat = findHolder<SupportChatPort>()) {
+    if (auto chat = deps_.chat ? deps_.chat() : nullptr) {
         co_await chat->sendErrorWithLogs(code_);
         failed = chat->isSendError();
     } else if (LogHub* log = deps_.log) {

@@ -2,16 +2,16 @@
 // "Send logs" of the error popups: sends an error text with the log file through the support
 // chat, then replaces the popup with the sent or failed popup.
 //
-// SupportChatPort is what the popups need of the window's support-chat holder (found in the
-// window's holders under this type). The file it attaches is the logger's export
+// SupportChatPort is what the popups need of the window's support-chat holder, handed in through
+// SendLogsDeps::chat. The file it attaches is the logger's export
 // (Logger::getLogFile), whose every line is masked: no tunnel configuration, account or device
 // id, token or code leaves in the clear.
 //
 // SendLogsButton::press(): a press while a send runs does nothing. Otherwise the button shows its
 // spinner and the send is awaited; when the popup holding the button has been closed meanwhile,
 // nothing more happens. Else the spinner goes, the top popup is closed, and the sent popup opens
-// when the chat reports no send error, the failed popup otherwise. Without a support chat in the
-// window the send counts as failed (logged).
+// when the chat reports no send error, the failed popup otherwise. Without a support chat the send
+// counts as failed (logged).
 
 #include "presentation/common_widgets/buttons/button_main.h"
 
@@ -20,8 +20,11 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 
+class DefaultConfigRestorer;
 class LogHub;
+class PopupHost;
 
 class SupportChatPort {
 public:
@@ -34,7 +37,7 @@ public:
 };
 
 // The result popups (the crash-report feature's sent and failed popups, the latter without a
-// retry action); the kit's plain stand-ins where none are handed in.
+// retry action); plain stand-ins where none are handed in.
 struct SendLogsResultPopups {
     std::function<QWidget*()> sent;
     std::function<QWidget*()> failed;
@@ -42,9 +45,15 @@ struct SendLogsResultPopups {
     static SendLogsResultPopups standIn();
 };
 
-// What a "Send logs" button and its popup need besides the window's holders.
+// What a "Send logs" button and its popup reach outside themselves. The window's parts are asked
+// for when a send or a restore starts; an empty function stands for a part the window lacks.
 struct SendLogsDeps {
     SendLogsResultPopups results = SendLogsResultPopups::standIn();
+    std::function<std::shared_ptr<SupportChatPort>()> chat;
+    // Where the result popup opens.
+    std::function<std::shared_ptr<PopupHost>()> popups;
+    // The server-error popup's Restore (error_with_logs_popup.h).
+    std::function<std::shared_ptr<DefaultConfigRestorer>()> restorer;
     LogHub* log = nullptr; // where the popup's failures are logged; lives for the whole run, may be null
 };
 

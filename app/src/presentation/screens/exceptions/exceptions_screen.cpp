@@ -12,7 +12,7 @@
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/bloc/exceptions/exceptions_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
-#include "presentation/common_widgets/layout/adaptive_screen_container.h"
+#include "presentation/side_panes/adaptive_screen_container.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/text_input/error_text.h"
 #include "presentation/common_widgets/layout/flex_app.h"

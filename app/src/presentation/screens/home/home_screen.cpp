@@ -8,7 +8,7 @@
 #include "presentation/bloc/server/server_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
-#include "presentation/common_widgets/layout/adaptive_screen_container.h"
+#include "presentation/side_panes/adaptive_screen_container.h"
 #include "presentation/screens/home/home_holder_port.h"
 #include "presentation/screens/home/widgets/button_connect_vpn.h"
 #include "presentation/screens/home/widgets/home_banners.h"

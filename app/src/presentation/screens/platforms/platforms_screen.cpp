@@ -13,7 +13,7 @@
 #include "presentation/common_widgets/layout/container_app.h"
 #include "presentation/common_widgets/layout/screen_header.h"
 #include "presentation/common_widgets/layout/scroll_app.h"
-#include "presentation/common_widgets/layout/side_pane_registry.h"
+#include "presentation/side_panes/side_pane_registry.h"
 #include "presentation/common_widgets/pictures/svg_icon_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/window_holders.h"

@@ -25,9 +25,9 @@
 #include "presentation/common_widgets/pictures/app_icon.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/pictures/logo_title.h"
-#include "presentation/common_widgets/popups/kill_switch_popup.h"
-#include "presentation/common_widgets/popups/popup_auth_success.h"
-#include "presentation/common_widgets/popups/subscription/subscription_popups.h"
+#include "presentation/screens/kill_switch/kill_switch_popup.h"
+#include "presentation/screens/auth/widgets/popup_auth_success.h"
+#include "presentation/screens/subscription/widgets/subscription_popups.h"
 #include "presentation/window_holders.h"
 
 #include <QGridLayout>

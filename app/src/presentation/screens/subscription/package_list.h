@@ -13,7 +13,7 @@
 // a tap selects it, "Buy package" runs the default buy flow.
 
 #include "presentation/bloc/purchase/purchase_cubit.h"
-#include "presentation/common_widgets/product/product_card.h"
+#include "presentation/screens/subscription/widgets/product_card.h"
 
 #include <QWidget>
 

@@ -2,13 +2,13 @@
 
 #include "core/config/texts/app_localizations.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
-#include "presentation/common_widgets/account/account_card.h"
-#include "presentation/common_widgets/layout/adaptive_screen_container.h"
-#include "presentation/common_widgets/tiles/recommend_box.h"
-#include "presentation/common_widgets/layout/side_pane_registry.h"
+#include "presentation/screens/account/account_card.h"
+#include "presentation/side_panes/adaptive_screen_container.h"
+#include "presentation/screens/subscription/widgets/recommend_box.h"
+#include "presentation/side_panes/side_pane_registry.h"
 #include "presentation/screens/promocode/apply_promocode_popup.h"
 #include "presentation/screens/promocode/promocode_screen.h"
-#include "presentation/common_widgets/buttons/redirect_rows.h"
+#include "presentation/screens/subscription/widgets/redirect_rows.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/window_holders.h"
 

@@ -13,7 +13,7 @@
 #include "presentation/common_widgets/buttons/icon_button_app.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/layout/screen_header.h"
-#include "presentation/common_widgets/layout/side_pane_registry.h"
+#include "presentation/side_panes/side_pane_registry.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/common_widgets/text_input/text_editing_controller.h"
 #include "presentation/common_widgets/text_input/text_field_app.h"

@@ -17,6 +17,8 @@
 // focus), the one-line field on the holder's input text (Enter sends and the field keeps the
 // focus) and, while the text is not empty, the send button at its end.
 
+#include "presentation/common_widgets/pictures/network_picture_widget.h"
+
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>

@@ -7,7 +7,7 @@
 #include "presentation/common_widgets/layout/screen_header.h"
 #include "presentation/common_widgets/layout/scroll_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"
-#include "presentation/common_widgets/account/white_list_traffic_data.h"
+#include "presentation/screens/account/white_list_traffic_data.h"
 #include "presentation/screens/subscription/package_list.h"
 #include "presentation/navigation/go_back.h"
 #include "presentation/window_holders.h"

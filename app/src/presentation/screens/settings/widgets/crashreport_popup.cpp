@@ -4,7 +4,7 @@
 #include "core/config/texts/current_language.h"
 #include "foundation/core/async.h"
 #include "presentation/bloc/crashreport/crashreport_cubit.h"
-#include "presentation/common_widgets/tiles/about_us_block.h"
+#include "presentation/common_widgets/tiles/add_logs_toggle.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/buttons/button_redirect.h"
 #include "presentation/common_widgets/popups/custom_popup.h"

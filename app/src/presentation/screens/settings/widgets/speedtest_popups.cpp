@@ -10,7 +10,7 @@
 #include "foundation/state/listen.h"
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
-#include "presentation/common_widgets/tiles/about_us_block.h"
+#include "presentation/common_widgets/tiles/add_logs_toggle.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/buttons/button_redirect.h"
 #include "presentation/common_widgets/pictures/circular_progress_loader.h"

@@ -15,7 +15,7 @@
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/layout/container_app.h"
 #include "presentation/common_widgets/layout/scroll_app.h"
-#include "presentation/common_widgets/layout/side_pane_registry.h"
+#include "presentation/side_panes/side_pane_registry.h"
 #include "presentation/common_widgets/text_input/text_field_app.h"
 #include "presentation/screens/home/widgets/white_list_traffic_limit_reached_popup.h"
 

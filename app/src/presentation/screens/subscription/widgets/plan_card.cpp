@@ -1,10 +1,10 @@
-#include "presentation/common_widgets/product/plan_card.h"
+#include "presentation/screens/subscription/widgets/plan_card.h"
 
 #include "core/config/texts/app_localizations.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
-#include "presentation/common_widgets/product/plan_name.h"
+#include "presentation/screens/subscription/widgets/plan_name.h"
 #include "presentation/window_holders.h"
 
 namespace {

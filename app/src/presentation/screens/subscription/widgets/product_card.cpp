@@ -1,4 +1,4 @@
-#include "presentation/common_widgets/product/product_card.h"
+#include "presentation/screens/subscription/widgets/product_card.h"
 
 #include "core/config/texts/app_localizations.h"
 #include "core/config/theme/current_theme.h"

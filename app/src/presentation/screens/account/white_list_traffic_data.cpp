@@ -1,4 +1,4 @@
-#include "presentation/common_widgets/account/white_list_traffic_data.h"
+#include "presentation/screens/account/white_list_traffic_data.h"
 
 #include "core/config/texts/current_language.h"
 #include "core/config/routing/route_paths.h"

@@ -1,4 +1,4 @@
-#include "presentation/common_widgets/popups/kill_switch_popup.h"
+#include "presentation/screens/kill_switch/kill_switch_popup.h"
 
 #include "core/config/texts/app_localizations.h"
 #include "core/utils/platform/permissions_service.h"

@@ -1,4 +1,4 @@
-#include "presentation/common_widgets/popups/subscription/subscription_popup_texts.h"
+#include "presentation/screens/subscription/widgets/subscription_popup_texts.h"
 
 #include "core/config/texts/app_localizations.h"
 #include "core/utils/conversion/plural_words.h"

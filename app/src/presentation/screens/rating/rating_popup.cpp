@@ -1,4 +1,4 @@
-#include "presentation/common_widgets/popups/rating_popup.h"
+#include "presentation/screens/rating/rating_popup.h"
 
 #include "core/config/focus/focusable.h"
 #include "core/config/texts/app_localizations.h"
@@ -8,7 +8,7 @@
 #include "foundation/core/async.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/rating/rating_cubit.h"
-#include "presentation/common_widgets/tiles/about_us_block.h"
+#include "presentation/common_widgets/tiles/add_logs_toggle.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/pictures/images_svg_app.h"
 #include "presentation/common_widgets/popups/custom_popup.h"

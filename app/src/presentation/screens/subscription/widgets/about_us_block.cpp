@@ -1,7 +1,8 @@
-#include "presentation/common_widgets/tiles/about_us_block.h"
+#include "presentation/screens/subscription/widgets/about_us_block.h"
 
 #include "presentation/common_widgets/layout/scroll_app.h"
 
+#include "core/config/texts/app_localizations.h"
 #include "core/config/texts/current_language.h"
 #include "core/config/routing/route_paths.h"
 #include "core/utils/constant/api_constant.h"
@@ -23,10 +24,10 @@
 #include "presentation/common_widgets/buttons/icon_button_app.h"
 #include "presentation/common_widgets/pictures/logo_title.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
-#include "presentation/common_widgets/buttons/redirect_rows.h"
+#include "presentation/screens/subscription/widgets/redirect_rows.h"
 #include "presentation/common_widgets/style/scale.h"
 #include "presentation/common_widgets/layout/scroll_app.h"
-#include "presentation/common_widgets/layout/side_pane_registry.h"
+#include "presentation/side_panes/side_pane_registry.h"
 #include "presentation/common_widgets/popups/snack_bar.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/window_holders.h"
@@ -197,24 +198,6 @@ void AboutUsBlock::openFeedback()
     const std::shared_ptr<PopupHost> popups = deps_.popups ? deps_.popups : findHolder<PopupHost>();
     spawn([popup = QPointer<QWidget>(popup), popups]() -> QCoro::Task<> { co_await openPopup(popups, popup); },
           OnFailure::logged(deps_.log, QStringLiteral("about_us_block openRatingPopup")));
-}
-
-AddLogsToggle::AddLogsToggle(Params params, QWidget* parent)
-    : ListTileSwitch({.title = AppLocalizations::of().add_logs(),
-                      .subtitle = params.compact ? QString() : AppLocalizations::of().add_logs_description(),
-                      .value = params.value,
-                      .onChanged = [onToggle = params.onToggle](bool) {
-                          if (onToggle)
-                              onToggle();
-                      },
-                      .focusId = params.focusId},
-                     parent)
-{
-    onLanguageChanged(this, [this, compact = params.compact] {
-        setTitle(AppLocalizations::of().add_logs());
-        if (!compact)
-            setSubtitle(AppLocalizations::of().add_logs_description());
-    });
 }
 
 void registerAboutUsPane(LogHub* log)

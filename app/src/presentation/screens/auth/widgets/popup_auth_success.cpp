@@ -1,4 +1,4 @@
-#include "presentation/common_widgets/popups/popup_auth_success.h"
+#include "presentation/screens/auth/widgets/popup_auth_success.h"
 
 #include "core/config/texts/app_localizations.h"
 #include "core/config/texts/current_language.h"
@@ -13,7 +13,7 @@
 #include "presentation/common_widgets/pictures/images_svg_app.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/popups/image_popup.h"
-#include "presentation/common_widgets/product/plan_card.h"
+#include "presentation/screens/subscription/widgets/plan_card.h"
 #include "presentation/common_widgets/pictures/svg_icon_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/window_holders.h"

@@ -1,4 +1,4 @@
-#include "presentation/common_widgets/popups/notification_popup.h"
+#include "presentation/screens/notification/notification_popup.h"
 
 #include "core/config/texts/app_localizations.h"
 #include "core/config/texts/current_language.h"

@@ -1,4 +1,4 @@
-#include "presentation/common_widgets/layout/adaptive_screen_container.h"
+#include "presentation/side_panes/adaptive_screen_container.h"
 
 #include "foundation/logging/log_hub.h"
 #include "foundation/router/navigator_key.h"
@@ -6,7 +6,7 @@
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/common_widgets/style/scale.h"
 #include "presentation/common_widgets/layout/scroll_app.h"
-#include "presentation/common_widgets/layout/side_pane_registry.h"
+#include "presentation/side_panes/side_pane_registry.h"
 #include "presentation/window_holders.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 //   personalAccount   PersonalAccountPopup (personal_account_popup.h)
 //   referralInfo      ReferralInfo (referral_info.h); the recommendation box opens it
 
-#include "presentation/common_widgets/tiles/recommend_box.h"
+#include "presentation/screens/subscription/widgets/recommend_box.h"
 
 #include <QString>
 

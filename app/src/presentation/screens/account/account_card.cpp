@@ -1,4 +1,4 @@
-#include "presentation/common_widgets/account/account_card.h"
+#include "presentation/screens/account/account_card.h"
 
 #include "core/config/focus/tab_order.h"
 
@@ -13,15 +13,15 @@
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
-#include "presentation/common_widgets/account/account_card_rules.h"
-#include "presentation/common_widgets/account/account_panes.h"
-#include "presentation/common_widgets/account/device_list_expand_block.h"
-#include "presentation/common_widgets/account/unsubscription_popups.h"
+#include "presentation/screens/account/account_card_rules.h"
+#include "presentation/screens/account/account_panes.h"
+#include "presentation/screens/account/device_list_expand_block.h"
+#include "presentation/screens/account/unsubscription_popups.h"
 #include "presentation/common_widgets/buttons/button_main.h"
-#include "presentation/common_widgets/product/plan_name.h"
+#include "presentation/screens/subscription/widgets/plan_name.h"
 #include "presentation/common_widgets/pictures/svg_icon_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"
-#include "presentation/common_widgets/account/white_list_traffic_data.h"
+#include "presentation/screens/account/white_list_traffic_data.h"
 #include "presentation/navigation/subscription_navigation.h"
 #include "presentation/window_holders.h"
 

@@ -1,8 +1,8 @@
-#include "presentation/common_widgets/account/account_panes.h"
+#include "presentation/screens/account/account_panes.h"
 
-#include "presentation/common_widgets/account/personal_account_popup.h"
-#include "presentation/common_widgets/account/referral_info.h"
-#include "presentation/common_widgets/layout/side_pane_registry.h"
+#include "presentation/screens/account/personal_account_popup.h"
+#include "presentation/screens/account/referral_info.h"
+#include "presentation/side_panes/side_pane_registry.h"
 
 void registerAccountPanes()
 {

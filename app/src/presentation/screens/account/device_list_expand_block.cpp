@@ -1,4 +1,4 @@
-#include "presentation/common_widgets/account/device_list_expand_block.h"
+#include "presentation/screens/account/device_list_expand_block.h"
 
 #include "core/config/texts/current_language.h"
 #include "core/config/theme/current_theme.h"
@@ -8,7 +8,7 @@
 #include "foundation/state/listen.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
-#include "presentation/common_widgets/account/account_card_rules.h"
+#include "presentation/screens/account/account_card_rules.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/buttons/icon_button_app.h"
 #include "presentation/common_widgets/layout/layout_clear.h"

@@ -1,4 +1,4 @@
-#include "presentation/common_widgets/popups/subscription/stop_counting_traffic_popup.h"
+#include "presentation/screens/subscription/widgets/stop_counting_traffic_popup.h"
 
 #include "core/config/texts/app_localizations.h"
 #include "core/config/theme/current_theme.h"

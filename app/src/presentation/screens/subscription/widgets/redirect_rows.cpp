@@ -1,4 +1,4 @@
-#include "presentation/common_widgets/buttons/redirect_rows.h"
+#include "presentation/screens/subscription/widgets/redirect_rows.h"
 
 #include "core/config/texts/current_language.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"

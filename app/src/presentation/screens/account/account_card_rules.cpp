@@ -1,4 +1,4 @@
-#include "presentation/common_widgets/account/account_card_rules.h"
+#include "presentation/screens/account/account_card_rules.h"
 
 #include "core/config/texts/app_localizations.h"
 #include "core/utils/conversion/plural_words.h"

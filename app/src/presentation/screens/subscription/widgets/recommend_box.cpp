@@ -1,4 +1,4 @@
-#include "presentation/common_widgets/tiles/recommend_box.h"
+#include "presentation/screens/subscription/widgets/recommend_box.h"
 
 #include "core/config/texts/current_language.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"

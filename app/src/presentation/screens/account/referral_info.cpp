@@ -1,4 +1,4 @@
-#include "presentation/common_widgets/account/referral_info.h"
+#include "presentation/screens/account/referral_info.h"
 
 #include "core/config/texts/current_language.h"
 #include "core/utils/constant/api_constant.h"
@@ -10,7 +10,7 @@
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/common_widgets/buttons/button_main.h"
-#include "presentation/common_widgets/tiles/recommend_box.h"
+#include "presentation/screens/subscription/widgets/recommend_box.h"
 #include "presentation/common_widgets/layout/screen_header.h"
 #include "presentation/common_widgets/layout/scroll_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"

@@ -1,6 +1,5 @@
 #pragma once
-// The about pane of the desktop subscription page (the subscription side pane's default view),
-// and the "Add logs" switch row of the report forms.
+// The about pane of the desktop subscription page (the subscription side pane's default view).
 //
 // AboutUsBlock, a CustomPopup without title, spacing 32: the application icon (64, radius 14)
 // beside the word mark and "Version <v>" ("0" until the version has been read, which is asked
@@ -15,8 +14,6 @@
 // "Экран логирования скрыт" for timings().snackBar, the window goes to "/settings", and the count
 // starts again at 0. Leaving the block forgets the count.
 
-#include "presentation/common_widgets/tiles/list_tiles.h"
-
 #include <QPointer>
 #include <QWidget>
 #include <qcoro/qcorotask.h>
@@ -25,6 +22,7 @@
 #include <memory>
 
 class AdaptiveScreenCubit;
+class QAbstractButton;
 class LoggingScreenCubit;
 class PopupHost;
 class SnackBarHost;
@@ -82,20 +80,6 @@ private:
     QAbstractButton* feedback_ = nullptr;
     TextApp* version_ = nullptr;
     TextApp* company_ = nullptr;
-};
-
-// The "Add logs" switch row: the owner keeps the value and flips it in onToggle.
-class AddLogsToggle : public ListTileSwitch {
-public:
-    struct Params {
-        QString focusId;
-        std::function<void()> onToggle;
-        bool value = false;
-        // Without the line on what the logs hold, for popups with little room.
-        bool compact = false;
-    };
-
-    explicit AddLogsToggle(Params params, QWidget* parent = nullptr);
 };
 
 // Makes the about block the subscription pane's view (PaneKind::aboutUsBlock).

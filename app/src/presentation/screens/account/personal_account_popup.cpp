@@ -1,4 +1,4 @@
-#include "presentation/common_widgets/account/personal_account_popup.h"
+#include "presentation/screens/account/personal_account_popup.h"
 
 #include "core/config/texts/current_language.h"
 #include "core/config/routing/route_paths.h"

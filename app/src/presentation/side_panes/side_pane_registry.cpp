@@ -1,4 +1,4 @@
-#include "presentation/common_widgets/layout/side_pane_registry.h"
+#include "presentation/side_panes/side_pane_registry.h"
 
 #include <QHash>
 

@@ -1,4 +1,4 @@
-#include "presentation/common_widgets/popups/subscription/subscription_popups.h"
+#include "presentation/screens/subscription/widgets/subscription_popups.h"
 
 #include "core/config/texts/app_localizations.h"
 #include "foundation/core/async.h"
@@ -11,9 +11,9 @@
 #include "presentation/common_widgets/pictures/images_svg_app.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/popups/image_popup.h"
-#include "presentation/common_widgets/popups/subscription/stop_counting_traffic_popup.h"
-#include "presentation/common_widgets/popups/subscription/subscription_popup_texts.h"
-#include "presentation/common_widgets/product/plan_card.h"
+#include "presentation/screens/subscription/widgets/stop_counting_traffic_popup.h"
+#include "presentation/screens/subscription/widgets/subscription_popup_texts.h"
+#include "presentation/screens/subscription/widgets/plan_card.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/navigation/subscription_navigation.h"
 #include "presentation/window_holders.h"

@@ -1,8 +1,8 @@
-#include "presentation/common_widgets/product/plan_name.h"
+#include "presentation/screens/subscription/widgets/plan_name.h"
 
 #include "core/config/texts/current_language.h"
 #include "core/config/theme/current_theme.h"
-#include "presentation/common_widgets/popups/subscription/subscription_popup_texts.h"
+#include "presentation/screens/subscription/widgets/subscription_popup_texts.h"
 #include "presentation/common_widgets/pictures/svg_icon_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 

@@ -14,7 +14,7 @@
 //   a tap selects the plan; the buy button runs the given action, else the default buy flow.
 // The card follows both holders.
 
-#include "presentation/common_widgets/product/product_card.h"
+#include "presentation/screens/subscription/widgets/product_card.h"
 
 class PurchaseCubit;
 class SubscriptionInfoCubit;
