@@ -10,7 +10,6 @@
 #include "foundation/logging/log_hub.h"
 
 #include <QPointer>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -211,11 +210,8 @@ void PurchaseCubit::startCheckPaymentTimer()
     if (!payment_ || payment_->pollStarted || pollTimer_ || isClosed())
         return;
     payment_->pollStarted = true;
-    pollStartMs_ = Clock::current().monotonicMs();
-    pollTimer_ = new QTimer(this);
-    pollTimer_->setInterval(timings().paymentStatusPoll);
-    QObject::connect(pollTimer_, &QTimer::timeout, this, &PurchaseCubit::checkPaymentTick);
-    pollTimer_->start();
+    pollStartMs_ = clock_.monotonicMs();
+    pollTimer_ = clock_.every(timings().paymentStatusPoll, this, [this] { checkPaymentTick(); });
 }
 
 void PurchaseCubit::endPoll()
@@ -232,7 +228,7 @@ void PurchaseCubit::checkPaymentTick()
 {
     if (!pollTimer_ || !payment_)
         return;
-    if (Clock::current().monotonicMs() - pollStartMs_ > timings().paymentStatusGiveUp.count()) {
+    if (clock_.monotonicMs() - pollStartMs_ > timings().paymentStatusGiveUp.count()) {
         endPoll();
         resetPaymentLink();
         return;
@@ -264,7 +260,7 @@ QCoro::Task<> PurchaseCubit::checkPurchaseStatus(QString paymentId, quint64 gene
     } else if (status == PaymentStatus::paid) {
         endPoll();
         emit(state().copyWith({.isPurchaseSuccess = true}));
-        QTimer::singleShot(timings().purchaseSuccessFlag, this, [this] {
+        clock_.after(timings().purchaseSuccessFlag, this, [this] {
             if (!isClosed())
                 emit(state().copyWith({.isPurchaseSuccess = false}));
         });

@@ -41,7 +41,7 @@
 class Clock;
 class LogHub;
 class PaymentRepository;
-class QTimer;
+class ClockTimer;
 class SubscriptionRepository;
 
 enum class PackagesLoad { loaded, unanswered, failed };
@@ -88,7 +88,7 @@ private:
         bool pollStarted = false;
     };
     std::optional<Payment> payment_;
-    QTimer* pollTimer_ = nullptr;
+    ClockTimer* pollTimer_ = nullptr;
     qint64 pollStartMs_ = 0;     // monotonic
     quint64 pollGeneration_ = 0; // changes whenever a poll ends
 };

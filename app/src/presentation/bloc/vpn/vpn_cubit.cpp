@@ -233,10 +233,7 @@ QCoro::Task<> VpnCubit::startSessionTimer(std::optional<VpnState::Duration> dura
 {
     if (sessionTimer_ || !duration)
         co_return;
-    sessionTimer_ = new QTimer(this);
-    sessionTimer_->setInterval(timings().sessionTick);
-    QObject::connect(sessionTimer_, &QTimer::timeout, this, &VpnCubit::onSessionTick);
-    sessionTimer_->start();
+    sessionTimer_ = clock_.every(timings().sessionTick, this, [this] { onSessionTick(); });
     emitChanges({.sessionDuration = *duration});
     if (!isRestoring)
         co_await deps_.counters->saveStartSessionTime();
@@ -267,7 +264,7 @@ QCoro::Task<> VpnCubit::startReconnectionSessionTimer()
     const std::optional<qint64> start = co_await deps_.counters->getStartSessionTime();
     if (!self)
         co_return;
-    const qint64 elapsed = start ? std::max<qint64>(0, Clock::current().nowMs() - *start) : 0;
+    const qint64 elapsed = start ? std::max<qint64>(0, clock_.nowMs() - *start) : 0;
     co_await startSessionTimer(VpnState::Duration(elapsed), true);
 }
 
