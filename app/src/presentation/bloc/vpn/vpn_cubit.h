@@ -109,7 +109,6 @@ public:
 protected:
     VpnCubit(LogHub& log, Clock& clock, VpnDependencies deps);
 
-    void emitChanges(const VpnState::Changes& changes) { emit(state().copyWith(changes)); }
     void showDeveloperMessage(QWidget* context, const QString& text);
 
     LogHub& log_;
