@@ -1,15 +1,37 @@
 #pragma once
 // Every read of the time goes through Clock::current(), so tests can set the time.
 // now(): local date and time; monotonicMs()/monotonicNs(): a steady count for throttles and
-// stopwatches (Stopwatch below); sleep(d): a wait of d on that steady count.
+// stopwatches (Stopwatch below); sleep(d): a wait of d on that steady count; after(d, context,
+// call) and every(period, context, call): a call once after d, or every period, on that count.
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QObject>
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
 #include <coroutine>
+#include <functional>
 #include <map>
+
+// A call on a clock's time (Clock::after, Clock::every). It is a child of the context it was
+// started with, so it ends with that context, as a QTimer given a parent does; stop() ends it
+// early, and a stopped timer never calls again.
+class ClockTimer : public QObject {
+    Q_OBJECT
+public:
+    virtual void stop() = 0;
+
+protected:
+    ClockTimer(QObject* context, bool repeat, std::function<void()> call);
+    // Makes the call; a single shot then deletes itself (later: the call may still be on the stack).
+    void fire();
+
+    const bool repeat_;
+
+private:
+    std::function<void()> call_;
+};
 
 class Clock {
 public:
@@ -20,33 +42,58 @@ public:
     virtual qint64 monotonicNs() const;
     // Completes once `duration` has passed (a timer on the system clock; at once for zero or less).
     [[nodiscard]] virtual QCoro::Task<> sleep(std::chrono::milliseconds duration);
+    // Calls `call` once `delay` has passed, unless `context` is gone by then (as QTimer::singleShot).
+    void after(std::chrono::milliseconds delay, QObject* context, std::function<void()> call);
+    // Calls `call` every `period`, the first time one period from now, until the timer returned
+    // (a child of `context`) is stopped or deleted.
+    [[nodiscard]] ClockTimer* every(std::chrono::milliseconds period, QObject* context, std::function<void()> call);
 
     static Clock& current();
     // Installs a clock for tests; nullptr restores the system clock. The caller keeps ownership.
     static void set(Clock* clock);
+
+protected:
+    // A timer on this clock (on the system clock: a QTimer).
+    virtual ClockTimer* startTimer(std::chrono::milliseconds interval, bool repeat, QObject* context,
+                                   std::function<void()> call);
 };
 
-// A clock whose time only moves when a test moves it. Its sleeps end inside advanceMs(), each
-// at the moment it falls due (the clock reads that moment while the waiter runs on), in due order.
-// A sleep still pending when the clock is destroyed never ends.
+// A clock whose time only moves when a test moves it. Its sleeps end and its timers call inside
+// advanceMs(), each at the moment it falls due (the clock reads that moment while the waiter or
+// the call runs), in due order (at one moment, in the order they were set). A repeating timer
+// calls at most once per millisecond. A sleep still pending when the clock is destroyed never
+// ends, and its timers never call again.
 class ManualClock : public Clock {
 public:
     explicit ManualClock(QDateTime start = QDateTime(QDate(2026, 1, 1), QTime(12, 0)))
         : now_(std::move(start)) {}
+    ~ManualClock() override;
     QDateTime now() const override { return now_; }
     qint64 monotonicNs() const override { return monotonic_ * 1'000'000; }
     [[nodiscard]] QCoro::Task<> sleep(std::chrono::milliseconds duration) override;
     void advanceMs(qint64 ms);
     void setNow(QDateTime t) { now_ = std::move(t); }
     // Sleeps that have not ended yet.
-    int pendingSleeps() const { return int(sleepers_.size()); }
+    int pendingSleeps() const;
+    // Timers that will still call.
+    int activeTimers() const { return int(due_.size()) - pendingSleeps(); }
+
+protected:
+    ClockTimer* startTimer(std::chrono::milliseconds interval, bool repeat, QObject* context,
+                           std::function<void()> call) override;
 
 private:
+    class Timer;
+    // What falls due at a moment: a sleeper to resume or a timer to call.
+    struct Due {
+        std::coroutine_handle<> waiter;
+        Timer* timer = nullptr;
+    };
     void moveTo(qint64 monotonic);
 
     QDateTime now_;
     qint64 monotonic_ = 1'000'000;
-    std::multimap<qint64, std::coroutine_handle<>> sleepers_;
+    std::multimap<qint64, Due> due_;
 };
 
 // Time since start() (or construction) on the current clock's steady count.

@@ -17,7 +17,6 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QSysInfo>
-#include <QTimer>
 #include <QUuid>
 #include <qcoro/qcoronetworkreply.h>
 
@@ -177,7 +176,7 @@ QCoro::Task<bool> CrashReporter::capture(CrashEvent event)
     // Sent at most once: a report that reached the service must not arrive twice.
     diagnostic(QStringLiteral("debug"), QStringLiteral("sending event %1").arg(eventId));
     QPointer<QNetworkReply> reply = sendUnrepeated(*network_, request, "POST", envelope(event, eventId, Clock::current().now()));
-    QTimer::singleShot(timings().crashReportTimeout, reply, [reply] {
+    Clock::current().after(timings().crashReportTimeout, reply, [reply] {
         if (reply)
             reply->abort();
     });

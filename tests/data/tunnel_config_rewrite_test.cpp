@@ -217,7 +217,7 @@ TEST(TunnelConfigRewriteTest, AddressesWithoutSchemeOrHostArePlain)
 TEST(SystemHostResolverTest, ALookupGivesTheFirstAddressOrFailsInItsTime)
 {
     timings().hostLookupTimeout = std::chrono::milliseconds(2000);
-    SystemHostResolver resolver;
+    SystemHostResolver resolver(Clock::current());
     const QString local = runTask(resolver.firstAddress(QStringLiteral("localhost")));
     EXPECT_TRUE(local == QStringLiteral("127.0.0.1") || local == QStringLiteral("::1")) << local.toStdString();
     // Either the resolver answers that the name does not exist or the lookup runs out of time.

@@ -73,9 +73,9 @@ struct AccountFixture : HolderFixture {
         FocusService::reset();
         CurrentTheme::set(ThemeApp::items().at(0));
         CurrentLanguage::set(QLocale(QStringLiteral("en")));
-        subscription = makeCubit<SubscriptionInfoCubit>(logs.log, repos->subscriptions, repos->payments, repos->auth,
+        subscription = makeCubit<SubscriptionInfoCubit>(logs.log, Clock::current(), repos->subscriptions, repos->payments, repos->auth,
                                                         repos->subaccounts, repos->popups);
-        devices = makeCubit<SubaccountCubit>(logs.log, repos->subaccounts);
+        devices = makeCubit<SubaccountCubit>(logs.log, Clock::current(), repos->subaccounts);
         auth = makeCubit<AuthCubit>(logs.log, Clock::current(), repos->auth, repos->subscriptions);
         panes = makeCubit<AdaptiveScreenCubit>(&logs.log);
         panes->resetAllScreensWidgets();

@@ -433,9 +433,10 @@ class ExitRoutineTest : public ::testing::Test {
 protected:
     void TearDown() override { Timings::reset(); }
     LogCapture log;
+    ManualClock clock; // the cap
     QStringList events;
     std::shared_ptr<FakeCleanup> cleanup = std::make_shared<FakeCleanup>();
-    ExitRoutine routine{log.log, [this] {
+    ExitRoutine routine{log.log, clock, [this] {
                             cleanup->events = &events;
                             return cleanup;
                         },
@@ -457,7 +458,11 @@ TEST_F(ExitRoutineTest, AFailedStepIsLoggedAndAHangingOneEndsAtTheCap)
     cleanup->failLift = true;
     cleanup->hangStop = true;
     routine.start();
-    ASSERT_TRUE(waitUntil([&] { return events.contains(QStringLiteral("exit 0")); }));
+    ASSERT_TRUE(waitUntil([&] { return events.contains(QStringLiteral("stopCore")); }));
+    runQueuedWork();
+    clock.advanceMs(49);
+    EXPECT_EQ(events, QStringList({"liftTrafficBlock", "stopCore"}));
+    clock.advanceMs(1);
     EXPECT_EQ(events, QStringList({"liftTrafficBlock", "stopCore", "exit 0"}));
     EXPECT_TRUE(log.contains(QStringLiteral("exit_routine liftTrafficBlock error: ")));
     EXPECT_TRUE(log.contains(QStringLiteral("exit_routine start error: the clean-up did not end in time")));

@@ -34,7 +34,7 @@ TEST(DiscountTimer, InitTimerTable)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        auto timer = makeCubit<DiscountTimerCubit>();
+        auto timer = makeCubit<DiscountTimerCubit>(Clock::current());
         if (row.before)
             timer->initTimer(DiscountTimerCubit::kDiscountWindow - *row.before);
         timer->initTimer(row.age);
@@ -48,7 +48,7 @@ TEST(DiscountTimer, CountsDownOnItsTimerAndResetsAtZero)
 {
     timings().countdownTick = std::chrono::milliseconds(1);
     const auto restore = qScopeGuard([] { Timings::reset(); });
-    auto timer = makeCubit<DiscountTimerCubit>();
+    auto timer = makeCubit<DiscountTimerCubit>(Clock::current());
     QList<Remaining> seen;
     QObject::connect(timer.get(), &CubitBase::stateChanged, timer.get(), [&] { seen << timer->transition().next.remaining; });
 

@@ -127,7 +127,7 @@ struct HomeFakes {
     std::shared_ptr<ServerCubit> servers = makeCubit<ServerCubit>(logs.log, nullptr, nullptr, nullptr);
     std::shared_ptr<NetworkErrorCubit> networkError = makeCubit<NetworkErrorCubit>(logs.log, NetworkErrorCubit::Deps{});
     std::shared_ptr<SubscriptionInfoCubit> subscription =
-        makeCubit<SubscriptionInfoCubit>(logs.log, nullptr, nullptr, nullptr, nullptr, nullptr);
+        makeCubit<SubscriptionInfoCubit>(logs.log, Clock::current(), nullptr, nullptr, nullptr, nullptr, nullptr);
     std::shared_ptr<AdaptiveScreenCubit> panes = makeCubit<AdaptiveScreenCubit>(&logs.log);
     std::shared_ptr<AuthCubit> auth = makeCubit<AuthCubit>(logs.log, Clock::current(), nullptr, nullptr);
     std::shared_ptr<StateOnlyUpdateCubit> update = makeCubit<StateOnlyUpdateCubit>(logs.log);

@@ -69,7 +69,7 @@ protected:
     {
         HolderFixture::SetUp();
         servers = makeCubit<ServerCubit>(logs.log, repos->servers, repos->subscriptions, repos->language);
-        subscription = makeCubit<SubscriptionInfoCubit>(logs.log, repos->subscriptions, repos->payments, repos->auth,
+        subscription = makeCubit<SubscriptionInfoCubit>(logs.log, Clock::current(), repos->subscriptions, repos->payments, repos->auth,
                                                         repos->subaccounts, repos->popups);
         vpn = makeCubit<StateOnlyVpnCubit>(logs.log);
         networkError = makeCubit<NetworkErrorCubit>(logs.log, NetworkErrorCubit::Deps{});

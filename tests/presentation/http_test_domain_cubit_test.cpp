@@ -74,7 +74,7 @@ TEST_F(TestDomainCubitTest, SaveAndResetEndTheProcessAfterTheWriteAndDisconnectN
     QStringList cleanupAsked;
     QStringList routineExits;
     sl.replace<ExitRoutine>(std::make_shared<ExitRoutine>(
-        capture.log, [&] { return std::make_shared<WatchedCleanup>(cleanupAsked); }, [&](int status) { routineExits << QString::number(status); }));
+        capture.log, Clock::current(), [&] { return std::make_shared<WatchedCleanup>(cleanupAsked); }, [&](int status) { routineExits << QString::number(status); }));
     cubit->init();
     // Saving the domain already in use still pins it.
     runTask(cubit->saveTestDomain());

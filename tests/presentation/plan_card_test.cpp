@@ -122,7 +122,7 @@ TEST_F(PlanCardTest, TheUpgradeOfferAndThePopupsShowTheirPlansCard)
                                                          planJson("premium30days", 30, 500)})
                                     .toJson()));
     backend.on("GET", "/subaccount/*", FakeAnswer::json(R"([{"device_name":"A","mac":"m1"}])"));
-    auto devices = makeCubit<SubaccountCubit>(logs.log, repos->subaccounts);
+    auto devices = makeCubit<SubaccountCubit>(logs.log, Clock::current(), repos->subaccounts);
     std::vector<std::optional<QString>> opened;
     SubscriptionNavigation::setRoute([&](std::optional<SubscriptionPlanModel> plan) -> QCoro::Task<> {
         opened.push_back(plan ? std::optional(plan->callback) : std::nullopt);

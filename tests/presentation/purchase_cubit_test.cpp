@@ -310,8 +310,15 @@ TEST_F(PurchaseCubitTest, PollPaidRaisesTheFlagOnceForTwoSecondsAndPollsOncePerL
 
 TEST_F(PurchaseCubitTest, PollCanceledOrGivenUpClearsTheLink)
 {
+    // The poll's ticks and its limit run on a clock the test moves.
     ManualClock clock;
-    Clock::set(&clock);
+    cubit = makeCubit<PurchaseCubit>(logs.log, clock, repos->payments, repos->subscriptions);
+    timings().paymentStatusGiveUp = 50ms; // ten ticks
+    const auto tickAndWaitForTheAsk = [&] {
+        const qsizetype before = backend.requests().size();
+        clock.advanceMs(timings().paymentStatusPoll.count());
+        return waitUntil([&] { return backend.requests().size() > before; });
+    };
     for (const QString& status : {QStringLiteral("canceled"), QStringLiteral("pending")}) {
         SCOPED_TRACE(status.toStdString());
         linkFor("p-" + status);
@@ -319,11 +326,14 @@ TEST_F(PurchaseCubitTest, PollCanceledOrGivenUpClearsTheLink)
         cubit->startCheckPaymentTimer();
         ASSERT_TRUE(cubit->isPaymentPollRunning());
         if (status == "pending") {
-            // Still polling after some answers; the first tick after 180 s ends it.
-            const qsizetype before = backend.requests().size();
-            ASSERT_TRUE(waitUntil([&] { return backend.requests().size() >= before + 3; }));
+            // Still polling after some answers; the first tick after the limit ends it.
+            for (int ask = 0; ask < 3; ++ask)
+                ASSERT_TRUE(tickAndWaitForTheAsk());
+            ASSERT_TRUE(runQueuedWork());
             EXPECT_TRUE(cubit->isPaymentPollRunning());
             clock.advanceMs(timings().paymentStatusGiveUp.count() + 1);
+        } else {
+            ASSERT_TRUE(tickAndWaitForTheAsk());
         }
         ASSERT_TRUE(waitUntil([&] { return !cubit->isPaymentPollRunning(); }));
         EXPECT_FALSE(cubit->state().paymentUrl);

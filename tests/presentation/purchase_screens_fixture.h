@@ -95,9 +95,9 @@ struct PurchaseScreensFixture : HolderFixture {
         CurrentTheme::set(ThemeApp::items().at(0));
         CurrentLanguage::set(QLocale(QStringLiteral("en")));
         purchase = makeCubit<PurchaseCubit>(logs.log, Clock::current(), repos->payments, repos->subscriptions);
-        subscription = makeCubit<SubscriptionInfoCubit>(logs.log, repos->subscriptions, repos->payments, repos->auth,
+        subscription = makeCubit<SubscriptionInfoCubit>(logs.log, Clock::current(), repos->subscriptions, repos->payments, repos->auth,
                                                         repos->subaccounts, repos->popups);
-        discount = makeCubit<DiscountTimerCubit>();
+        discount = makeCubit<DiscountTimerCubit>(Clock::current());
         auth = makeCubit<AuthCubit>(logs.log, Clock::current(), repos->auth, repos->subscriptions);
         panes = makeCubit<AdaptiveScreenCubit>(&logs.log);
         panes->resetAllScreensWidgets();

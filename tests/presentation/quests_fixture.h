@@ -64,8 +64,8 @@ struct QuestsFixture : PurchaseScreensFixture {
 
     void SetUp() override
     {
+        Clock::set(&clock); // before the holders are made: they take the clock they are handed
         PurchaseScreensFixture::SetUp();
-        Clock::set(&clock);
         questsRepository = std::make_shared<QuestsRepository>(std::make_shared<QuestsApi>(client, dio), repos->deviceInfo);
         auto logger = std::make_shared<Logger>(logs.log, program, Logger::Identity{}, &crash);
         chat = std::make_shared<ChatRepository>(logs.log, std::make_shared<ChatApi>(std::make_shared<HelpDeskClient>(), backend.origin() + "/", "inbox0"),
@@ -91,7 +91,7 @@ struct QuestsFixture : PurchaseScreensFixture {
     }
 
     // A new holder on the same repositories, as a new window would make.
-    std::shared_ptr<QuestsCubit> freshQuests() { return makeCubit<QuestsCubit>(logs.log, questsRepository, chat); }
+    std::shared_ptr<QuestsCubit> freshQuests() { return makeCubit<QuestsCubit>(logs.log, Clock::current(), questsRepository, chat); }
 
     void answerItems(const QJsonArray& items = questItems())
     {

@@ -35,9 +35,9 @@ struct PaymentFlow : HolderFixture {
     void SetUp() override
     {
         HolderFixture::SetUp();
-        subscription = makeCubit<SubscriptionInfoCubit>(logs.log, repos->subscriptions, repos->payments, repos->auth,
+        subscription = makeCubit<SubscriptionInfoCubit>(logs.log, Clock::current(), repos->subscriptions, repos->payments, repos->auth,
                                                         repos->subaccounts, repos->popups);
-        devices = makeCubit<SubaccountCubit>(logs.log, repos->subaccounts);
+        devices = makeCubit<SubaccountCubit>(logs.log, Clock::current(), repos->subaccounts);
         purchase = makeCubit<PurchaseCubit>(logs.log, Clock::current(), repos->payments, repos->subscriptions);
         sl.registerSingleton<PopupHost>(std::shared_ptr<PopupHost>(popups, popups.get()));
         answerSubscription(SubscriptionAnswerFields{});

@@ -91,8 +91,8 @@ struct AuthScreenTest : HolderFixture {
         timings().signInCodePause = 1ms;
         ApiConstant::initSecrets(testBuildConfig());
         auth = makeCubit<AuthCubit>(logs.log, Clock::current(), repos->auth, repos->subscriptions);
-        subscription = makeCubit<SubscriptionInfoCubit>(logs.log, repos->subscriptions, repos->payments, repos->auth, repos->subaccounts, repos->popups);
-        devices = makeCubit<SubaccountCubit>(logs.log, repos->subaccounts);
+        subscription = makeCubit<SubscriptionInfoCubit>(logs.log, Clock::current(), repos->subscriptions, repos->payments, repos->auth, repos->subaccounts, repos->popups);
+        devices = makeCubit<SubaccountCubit>(logs.log, Clock::current(), repos->subaccounts);
         servers = makeCubit<ServerCubit>(logs.log, repos->servers, repos->subscriptions, repos->language);
         onboarding = makeCubit<OnboardingCubit>(logs.log);
         clipboard = makeCubit<ClipboardCubit>(ClipboardCubit::Deps{.currentLocation = [] { return std::optional<QString>(); }});

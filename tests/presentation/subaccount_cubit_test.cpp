@@ -15,7 +15,7 @@ struct SubaccountCubitTest : HolderFixture {
     {
         HolderFixture::SetUp();
         runTask(repos->deviceInfo->saveAccountId("account-1"));
-        cubit = makeCubit<SubaccountCubit>(logs.log, repos->subaccounts);
+        cubit = makeCubit<SubaccountCubit>(logs.log, Clock::current(), repos->subaccounts);
     }
     void TearDown() override
     {

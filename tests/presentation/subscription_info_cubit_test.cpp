@@ -76,7 +76,7 @@ struct SubscriptionInfoCubitTest : HolderFixture {
     void SetUp() override
     {
         HolderFixture::SetUp();
-        cubit = makeCubit<SubscriptionInfoCubit>(logs.log, repos->subscriptions, repos->payments, repos->auth,
+        cubit = makeCubit<SubscriptionInfoCubit>(logs.log, Clock::current(), repos->subscriptions, repos->payments, repos->auth,
                                                  repos->subaccounts, repos->popups);
     }
     void TearDown() override

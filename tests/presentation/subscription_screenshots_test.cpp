@@ -98,7 +98,7 @@ TEST_F(SubscriptionScreenshotsTest, ScreenshotsOfThePagesAndPopups)
     runTask(purchase->initializeSubscriptionPlan());
     runTask(purchase->loadWhiteListPackages());
     backend.on("GET", "/subaccount/*", FakeAnswer::json(R"([{"device_name":"Laptop","mac":"m1"},{"device_name":"Phone","mac":"m2"}])"));
-    auto devices = makeCubit<SubaccountCubit>(logs.log, repos->subaccounts);
+    auto devices = makeCubit<SubaccountCubit>(logs.log, Clock::current(), repos->subaccounts);
     runTask(devices->loadDevices());
     inEachThemeAndLanguage([&](const Look& look) {
         freshView();

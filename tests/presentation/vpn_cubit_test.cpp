@@ -506,8 +506,7 @@ TEST_F(VpnCubitTest, SessionTimerAndConnectCounter)
 
     runTask(vpn.startSessionTimer(VpnState::Duration::zero()));
     EXPECT_EQ(counters->start, clock.nowMs());
-    vpn.onSessionTick();
-    vpn.onSessionTick();
+    clock.advanceMs(2 * timings().sessionTick.count()); // the timer ticks on the holder's clock
     EXPECT_EQ(vpn.state().sessionDuration, VpnState::Duration(2000));
     runTask(vpn.startSessionTimer(VpnState::Duration(99'000))); // already running: nothing
     EXPECT_EQ(vpn.state().sessionDuration, VpnState::Duration(2000));
@@ -522,6 +521,8 @@ TEST_F(VpnCubitTest, SessionTimerAndConnectCounter)
     runTask(vpn.stopSessionTimer());
     EXPECT_FALSE(vpn.isSessionTimerRunning());
     EXPECT_FALSE(counters->start.has_value());
+    clock.advanceMs(timings().sessionTick.count()); // a stopped timer ticks no more
+    EXPECT_FALSE(vpn.state().sessionDuration.has_value());
     counters->start = clock.nowMs();
     runTask(vpn.stopSessionTimer()); // not running: the stored start stays
     EXPECT_TRUE(counters->start.has_value());

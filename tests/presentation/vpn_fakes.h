@@ -162,7 +162,7 @@ protected:
         PreferenceStore::setShared(store);
         repos = std::make_unique<HolderRepositories>(log.log, folder, std::move(store), client, dio);
         serverCubit = makeCubit<ServerCubit>(log.log, repos->servers, repos->subscriptions, repos->language);
-        subscriptionCubit = makeCubit<SubscriptionInfoCubit>(log.log, repos->subscriptions, repos->payments, repos->auth,
+        subscriptionCubit = makeCubit<SubscriptionInfoCubit>(log.log, Clock::current(), repos->subscriptions, repos->payments, repos->auth,
                                                              repos->subaccounts, repos->popups);
     }
 

@@ -138,7 +138,7 @@ void locator::registerSharedHolders()
     });
     // Shared with the connection holder.
     sl.registerLazySingleton<SubscriptionInfoCubit>([] {
-        return makeCubit<SubscriptionInfoCubit>(logger(), sl.get<SubscriptionRepository>(), sl.get<PaymentRepository>(),
+        return makeCubit<SubscriptionInfoCubit>(logger(), appClock(), sl.get<SubscriptionRepository>(), sl.get<PaymentRepository>(),
                                                 sl.get<AuthRepository>(), sl.get<SubaccountRepository>(), sl.get<PopupRepository>());
     });
 }
@@ -179,7 +179,7 @@ void locator::registerAccountHolders()
         return makeCubit<DeeplinkCubit>(logger(), std::move(deps));
     });
     sl.registerFactory<DeviceInfoCubit>([] { return makeCubit<DeviceInfoCubit>(logger(), sl.get<DeviceInfoRepository>()); });
-    sl.registerFactory<SubaccountCubit>([] { return makeCubit<SubaccountCubit>(logger(), sl.get<SubaccountRepository>()); });
+    sl.registerFactory<SubaccountCubit>([] { return makeCubit<SubaccountCubit>(logger(), appClock(), sl.get<SubaccountRepository>()); });
     sl.registerFactory<PurchaseCubit>(
         [] { return makeCubit<PurchaseCubit>(logger(), appClock(), sl.get<PaymentRepository>(), sl.get<SubscriptionRepository>()); });
 }
@@ -199,7 +199,7 @@ void locator::registerSupportHolders()
     });
     sl.registerFactory<NotificationsCubit>([] { return makeCubit<NotificationsCubit>(logger(), sl.get<NotificationsRepository>()); });
     sl.registerFactory<QuestsCubit>([] {
-        return makeCubit<QuestsCubit>(logger(), sl.get<QuestsRepository>(), sl.get<ChatRepository>());
+        return makeCubit<QuestsCubit>(logger(), appClock(), sl.get<QuestsRepository>(), sl.get<ChatRepository>());
     });
     // The feedback goes to the support conversation through the help-desk client.
     sl.registerFactory<RatingCubit>([] {
@@ -217,7 +217,7 @@ void locator::registerSettingsHolders()
     // On the system's own start-at-logon mechanism (a logon task on Windows, an XDG entry elsewhere).
     sl.registerFactory<AutostartCubit>([] { return makeCubit<AutostartCubit>(logger(), systemAutostart(sl.get<SystemTools>())); });
     sl.registerFactory<DnsCubit>([] {
-        return makeCubit<DnsCubit>(logger(), sl.get<DnsStorage>(), sl.get<DnsRepository>(), std::make_shared<SystemHostResolver>());
+        return makeCubit<DnsCubit>(logger(), sl.get<DnsStorage>(), sl.get<DnsRepository>(), std::make_shared<SystemHostResolver>(appClock()));
     });
     sl.registerFactory<ExceptionsCubit>([] {
         return makeCubit<ExceptionsCubit>(logger(), sl.get<ExceptionsRepository>(), std::make_shared<WindowsAppInspector>());
@@ -254,7 +254,7 @@ void locator::registerSettingsHolders()
 void locator::registerScreenHolders()
 {
     sl.registerFactory<AppCubit>([] { return makeCubit<AppCubit>(logger(), sl.get<AppRepository>()); });
-    sl.registerFactory<DiscountTimerCubit>([] { return makeCubit<DiscountTimerCubit>(); });
+    sl.registerFactory<DiscountTimerCubit>([] { return makeCubit<DiscountTimerCubit>(appClock()); });
     sl.registerFactory<IsFirsRunCubit>([] { return makeCubit<IsFirsRunCubit>(logger(), sl.get<FirstRunRepository>()); });
     sl.registerFactory<KeyboardCubit>([] { return makeCubit<KeyboardCubit>(logger()); });
     sl.registerFactory<OnboardingCubit>([] { return makeCubit<OnboardingCubit>(logger()); });

@@ -75,7 +75,7 @@ void locator::registerAppShell()
         return std::make_shared<NotificationService>(systemNotifier(sl.get<SystemTray>()), programFolder());
     });
     sl.registerLazySingleton<ExitRoutine>([] {
-        return std::make_shared<ExitRoutine>(logger(), [] { return exitCleanupOf(sl.find<VpnCubit>()); }, exitProcess);
+        return std::make_shared<ExitRoutine>(logger(), appClock(), [] { return exitCleanupOf(sl.find<VpnCubit>()); }, exitProcess);
     });
     Engine::setTerminationHandler([] { sl.get<ExitRoutine>()->start(); });
     sl.registerLazySingleton<ShareService>([] {

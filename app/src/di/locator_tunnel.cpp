@@ -48,7 +48,7 @@ void locator::registerTunnel(LogHub& log)
         deps.platform = desktopVpnPlatform(hub, sl.get<ConnectivityChecker>(), httpClientFactory(HttpClientRole::portalProbe),
                                            [tray = sl.get<SystemTray>()](const QString& asset) { tray->setIcon(asset); });
         deps.jobObject = vpnJobObjectOf(sl.get<JobObjectManagerService>());
-        deps.resolver = std::make_shared<SystemHostResolver>();
+        deps.resolver = std::make_shared<SystemHostResolver>(appClock());
         deps.programFolder = programFolder();
         deps.developerUi = std::make_shared<DeveloperNotices>();
         V2rayDesktop::Ports ports = V2rayDesktop::desktopPorts(*sl.get<SystemTools>(), deps.programFolder);

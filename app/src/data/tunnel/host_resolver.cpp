@@ -1,11 +1,11 @@
 #include "data/tunnel/host_resolver.h"
 
 #include "foundation/core/app_error.h"
+#include "foundation/core/clock.h"
 #include "foundation/core/event_channel.h"
 #include "foundation/core/timings.h"
 
 #include <QHostInfo>
-#include <QTimer>
 
 #include <memory>
 
@@ -18,7 +18,7 @@ QCoro::Task<QString> SystemHostResolver::firstAddress(QString host)
         answer->push(info);
         answer->close();
     });
-    QTimer::singleShot(timings().hostLookupTimeout, context.get(), [answer, id, host] {
+    clock_.after(timings().hostLookupTimeout, context.get(), [answer, id, host] {
         QHostInfo::abortHostLookup(id);
         answer->fail(std::make_exception_ptr(Exception(QStringLiteral("Failed host lookup: '%1' (timed out)").arg(host))));
     });

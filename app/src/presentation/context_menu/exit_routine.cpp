@@ -2,14 +2,15 @@
 
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
+#include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
 #include "foundation/logging/log_hub.h"
 
 #include <QPointer>
-#include <QTimer>
 
-ExitRoutine::ExitRoutine(LogHub& log, std::function<std::shared_ptr<ExitCleanup>()> cleanup, ExitHook exitHook, QObject* parent)
-    : QObject(parent), log_(log), cleanup_(std::move(cleanup)), exitHook_(std::move(exitHook))
+ExitRoutine::ExitRoutine(LogHub& log, Clock& clock, std::function<std::shared_ptr<ExitCleanup>()> cleanup, ExitHook exitHook,
+                         QObject* parent)
+    : QObject(parent), log_(log), clock_(clock), cleanup_(std::move(cleanup)), exitHook_(std::move(exitHook))
 {
 }
 
@@ -18,7 +19,7 @@ void ExitRoutine::start()
     if (started_)
         return;
     started_ = true;
-    QTimer::singleShot(timings().exitCleanupCap, this, [this] {
+    clock_.after(timings().exitCleanupCap, this, [this] {
         if (!finished_)
             log_.error(QStringLiteral("exit_routine start error: the clean-up did not end in time"));
         finish();

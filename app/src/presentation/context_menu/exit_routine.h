@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class Clock;
 class LogHub;
 
 class ExitCleanup {
@@ -32,7 +33,7 @@ class ExitRoutine : public QObject {
 public:
     using ExitHook = std::function<void(int status)>;
     // cleanup() is asked for at start() (null: nothing to clean up).
-    ExitRoutine(LogHub& log, std::function<std::shared_ptr<ExitCleanup>()> cleanup, ExitHook exitHook,
+    ExitRoutine(LogHub& log, Clock& clock, std::function<std::shared_ptr<ExitCleanup>()> cleanup, ExitHook exitHook,
                 QObject* parent = nullptr);
 
     void start();
@@ -43,6 +44,7 @@ private:
     void finish();
 
     LogHub& log_;
+    Clock& clock_; // the cap
     std::function<std::shared_ptr<ExitCleanup>()> cleanup_;
     ExitHook exitHook_;
     bool started_ = false;

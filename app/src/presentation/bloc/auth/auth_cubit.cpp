@@ -12,7 +12,6 @@
 
 #include <QPointer>
 #include <QScopeGuard>
-#include <QTimer>
 
 namespace {
 const QString kBlank = QStringLiteral(" ");
@@ -94,10 +93,7 @@ void AuthCubit::startResendTimer()
 {
     emit(state().copyWith({.resendCounter = kResendSeconds}));
     cancelResendTimer();
-    resendTimer_ = new QTimer(this);
-    resendTimer_->setInterval(timings().signInResendTick);
-    QObject::connect(resendTimer_, &QTimer::timeout, this, &AuthCubit::onResendTick);
-    resendTimer_->start();
+    resendTimer_ = clock_.every(timings().signInResendTick, this, [this] { onResendTick(); });
 }
 
 void AuthCubit::onResendTick()

@@ -32,8 +32,8 @@
 
 class AuthRepository;
 class Clock;
+class ClockTimer;
 class LogHub;
-class QTimer;
 class SubscriptionRepository;
 class TextEditingController;
 
@@ -87,7 +87,7 @@ private:
     std::shared_ptr<SubscriptionRepository> subscriptions_;
     TextEditingController* email_;
     QList<TextEditingController*> codes_;
-    QTimer* resendTimer_ = nullptr;
+    ClockTimer* resendTimer_ = nullptr;
     bool registering_ = false;
     bool submitting_ = false;
 };

@@ -108,38 +108,38 @@ ChatMessageModel ChatCubit::ownMessage(std::optional<QString> text, std::optiona
 
 void ChatCubit::append(QList<ChatMessageModel> messages)
 {
-    ChatState next = state();
-    next.messageList << messages;
-    next.isSendError = false;
-    emit(next);
+    update([&](auto& s) {
+        s.messageList << messages;
+        s.isSendError = false;
+    });
 }
 
 void ChatCubit::mark(const QList<quint64>& ids, bool error)
 {
-    ChatState next = state();
-    for (ChatMessageModel& m : next.messageList)
-        if (m.localId != 0 && ids.contains(m.localId))
-            m = m.copyWith(error);
-    next.isSendError = error;
-    emit(next);
+    update([&](auto& s) {
+        for (ChatMessageModel& m : s.messageList)
+            if (m.localId != 0 && ids.contains(m.localId))
+                m = m.copyWith(error);
+        s.isSendError = error;
+    });
 }
 
 void ChatCubit::onArrival(const ChatMessageModel& message)
 {
-    ChatState next = state();
-    next.messageList << message;
-    if (!next.isUserInChat)
-        ++next.unreadMessagesCount;
-    emit(next);
+    update([&](auto& s) {
+        s.messageList << message;
+        if (!s.isUserInChat)
+            ++s.unreadMessagesCount;
+    });
 }
 
 QCoro::Task<> ChatCubit::startChat()
 {
-    ChatState next = state();
-    next.isInitializing = true;
-    next.unreadMessagesCount = 0;
-    next.isUserInChat = true;
-    emit(next);
+    update([&](auto& s) {
+        s.isInitializing = true;
+        s.unreadMessagesCount = 0;
+        s.isUserInChat = true;
+    });
     if (!subscription_) {
         QPointer<ChatCubit> self(this);
         subscription_ = chat_->messagesStream().listen([self](const ChatMessageModel& message) {
@@ -150,20 +150,14 @@ QCoro::Task<> ChatCubit::startChat()
     try {
         co_await chat_->loadContact();
         const std::optional<ChatResponseModel> conversation = co_await chat_->loadMessages();
-        next = state();
-        next.messageList = conversation ? conversation->messages : QList<ChatMessageModel>{};
-        emit(next);
+        update([&](auto& s) { s.messageList = conversation ? conversation->messages : QList<ChatMessageModel>{}; });
         co_await chat_->connectSocket();
         co_await chat_->saveOperatorMessagesCount(state().operatorMessagesCount());
     } catch (...) {
         log_.error(QStringLiteral("chat_cubit _initChatwoot error ") + errorText(std::current_exception()));
-        next = state();
-        next.messageList.clear();
-        emit(next);
+        update([&](auto& s) { s.messageList.clear(); });
     }
-    next = state();
-    next.isInitializing = false;
-    emit(next);
+    update([&](auto& s) { s.isInitializing = false; });
 }
 
 QCoro::Task<> ChatCubit::checkUnreadMessages()

@@ -27,10 +27,10 @@ void CrashreportCubit::clear()
     if (state().status != CrashreportStatus::error)
         description_.clear();
     handle_.clear();
-    CrashreportState next = state();
-    next.isMessageError = false;
-    next.errorMessage.reset();
-    emit(next);
+    update([&](auto& s) {
+        s.isMessageError = false;
+        s.errorMessage.reset();
+    });
 }
 
 void CrashreportCubit::toggleAddLogs()
@@ -40,19 +40,18 @@ void CrashreportCubit::toggleAddLogs()
 
 void CrashreportCubit::clearError()
 {
-    CrashreportState next = state();
-    next.status = CrashreportStatus::initial;
-    next.errorMessage = QString();
-    emit(next);
+    update([&](auto& s) {
+        s.status = CrashreportStatus::initial;
+        s.errorMessage = QString();
+    });
 }
 
 QCoro::Task<> CrashreportCubit::sendCrashReport()
 {
     const QString text = description_.text().trimmed();
-    CrashreportState next = state();
-    next.isMessageError = text.size() < kMinimumLength;
-    emit(next);
-    if (next.isMessageError)
+    const bool tooShort = text.size() < kMinimumLength;
+    update([&](auto& s) { s.isMessageError = tooShort; });
+    if (tooShort)
         co_return;
     try {
         if (state().isAddLogs)
@@ -62,14 +61,12 @@ QCoro::Task<> CrashreportCubit::sendCrashReport()
     } catch (...) {
         const QString error = errorText(std::current_exception());
         log_.error(QStringLiteral("crashreport_cubit sendFeedbackToChatwoot error: ") + error);
-        next = state();
-        next.status = CrashreportStatus::error;
-        next.errorMessage = error;
-        emit(next);
+        update([&](auto& s) {
+            s.status = CrashreportStatus::error;
+            s.errorMessage = error;
+        });
         co_return;
     }
-    next = state();
-    next.status = CrashreportStatus::feedbackSent;
-    emit(next);
+    update([&](auto& s) { s.status = CrashreportStatus::feedbackSent; });
     description_.clear();
 }

@@ -1,8 +1,7 @@
 #include "presentation/bloc/discount_timer/discount_timer_cubit.h"
 
+#include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
-
-#include <QTimer>
 
 void DiscountTimerCubit::initTimer(std::chrono::seconds age)
 {
@@ -22,10 +21,7 @@ void DiscountTimerCubit::startTimer()
     if (!state().remaining)
         return;
     stopTimer();
-    timer_ = new QTimer(this);
-    timer_->setInterval(timings().countdownTick);
-    QObject::connect(timer_, &QTimer::timeout, this, &DiscountTimerCubit::tick);
-    timer_->start();
+    timer_ = clock_.every(timings().countdownTick, this, [this] { tick(); });
 }
 
 void DiscountTimerCubit::tick()

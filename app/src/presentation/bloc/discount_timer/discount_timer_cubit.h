@@ -16,7 +16,8 @@
 #include <chrono>
 #include <optional>
 
-class QTimer;
+class Clock;
+class ClockTimer;
 
 struct DiscountTimerState {
     static constexpr bool kValueEquality = true;
@@ -29,7 +30,7 @@ class DiscountTimerCubit : public Cubit<DiscountTimerState> {
 public:
     static constexpr std::chrono::seconds kDiscountWindow{24 * 60 * 60};
 
-    DiscountTimerCubit() : Cubit(DiscountTimerState{}) {}
+    explicit DiscountTimerCubit(Clock& clock) : Cubit(DiscountTimerState{}), clock_(clock) {}
 
     void initTimer(std::chrono::seconds age);
     void startTimer();
@@ -42,5 +43,6 @@ public:
 private:
     void stopTimer();
 
-    QTimer* timer_ = nullptr;
+    Clock& clock_;
+    ClockTimer* timer_ = nullptr;
 };

@@ -104,17 +104,17 @@ QCoro::Task<> DnsCubit::initDnsValue(bool isSubscriptionActive)
         selected = base;
     const bool restoredChanged = stored && selected && (stored->type != selected->type || stored->serverList != selected->serverList);
 
-    DnsState next = state();
-    if (selected)
-        next.selectedDns = selected;
-    if (base)
-        next.baseDns = base;
-    if (adFree)
-        next.adFreeDns = adFree;
-    next.popularList = popularEntries();
-    next.customList = custom;
-    next.isAdsBlockEnabled = isSubscriptionActive && stored && stored->type == DnsServerType::adFree;
-    emit(next);
+    update([&](auto& s) {
+        if (selected)
+            s.selectedDns = selected;
+        if (base)
+            s.baseDns = base;
+        if (adFree)
+            s.adFreeDns = adFree;
+        s.popularList = popularEntries();
+        s.customList = custom;
+        s.isAdsBlockEnabled = isSubscriptionActive && stored && stored->type == DnsServerType::adFree;
+    });
 
     if (restoredChanged) {
         try {
@@ -148,14 +148,14 @@ QCoro::Task<> DnsCubit::setAdsBlockValue()
 
 void DnsCubit::emitFlags(std::optional<bool> nameError, std::optional<bool> addressError)
 {
-    DnsState next = state();
-    if (nameError)
-        next.isNameError = *nameError;
-    if (addressError) {
-        next.isAddressError = *addressError;
-        next.isAddressStamp = *addressError && isDnsStamp(address());
-    }
-    emit(next);
+    update([&](auto& s) {
+        if (nameError)
+            s.isNameError = *nameError;
+        if (addressError) {
+            s.isAddressError = *addressError;
+            s.isAddressStamp = *addressError && isDnsStamp(address());
+        }
+    });
 }
 
 QCoro::Task<bool> DnsCubit::_checkIsFormValid()
@@ -208,22 +208,22 @@ QCoro::Task<> DnsCubit::removeUserDns(DnsInfoModel entry)
         const std::optional<DnsInfoModel>& selected = state().selectedDns;
         const bool wasSelected = selected && (selected->id ? selected->id == entry.id : *selected == entry);
 
-        DnsState next = state();
-        if (entry.id) {
-            next.customList.removeIf([&](const DnsInfoModel& e) { return e.id == entry.id; });
-        } else {
-            const qsizetype i = indexOfUserEntry(next.customList, entry);
-            if (i >= 0)
-                next.customList.removeAt(i);
-        }
         const bool selectDefault = wasSelected && state().baseDns;
-        if (selectDefault)
-            next.selectedDns = state().baseDns;
         // Store before the emit, as setDnsValue does.
         if (selectDefault)
-            spawn([storage = storage_, dns = *next.selectedDns] { return storage->saveDnsValue(dns); },
+            spawn([storage = storage_, dns = *state().baseDns] { return storage->saveDnsValue(dns); },
                   QStringLiteral("dns_cubit removeUserDns saveDnsValue"));
-        emit(next);
+        update([&](auto& s) {
+            if (entry.id) {
+                s.customList.removeIf([&](const DnsInfoModel& e) { return e.id == entry.id; });
+            } else {
+                const qsizetype i = indexOfUserEntry(s.customList, entry);
+                if (i >= 0)
+                    s.customList.removeAt(i);
+            }
+            if (selectDefault)
+                s.selectedDns = s.baseDns;
+        });
         if (entry.id)
             spawn([repository = repository_, id = *entry.id] { return repository->removeCustomDnsServer(id); },
                   QStringLiteral("dns_cubit removeUserDns removeCustomDnsServer"));

@@ -92,11 +92,11 @@ QCoro::Task<> ExceptionsCubit::_getServices()
                                                            repository->getServices(ExceptionOutboundType::proxy));
         if (!self)
             co_return;
-        ExceptionsState next = state();
-        next.defaultServiceList = std::move(catalogue);
-        next.directServiceList = std::move(direct);
-        next.proxyServiceList = std::move(proxy);
-        emit(next);
+        update([&](auto& s) {
+            s.defaultServiceList = std::move(catalogue);
+            s.directServiceList = std::move(direct);
+            s.proxyServiceList = std::move(proxy);
+        });
     } catch (const std::exception& e) {
         if (self)
             log_.error(QStringLiteral("exceptions_cubit _getServers error: ") + errorText(e));
@@ -112,10 +112,10 @@ QCoro::Task<> ExceptionsCubit::_getDomains()
                                                 repository->getDomains(ExceptionOutboundType::proxy));
         if (!self)
             co_return;
-        ExceptionsState next = state();
-        next.directDomainList = std::move(direct);
-        next.proxyDomainList = std::move(proxy);
-        emit(next);
+        update([&](auto& s) {
+            s.directDomainList = std::move(direct);
+            s.proxyDomainList = std::move(proxy);
+        });
     } catch (const std::exception& e) {
         if (self)
             log_.error(QStringLiteral("exceptions_cubit _getDomains error: ") + errorText(e));
@@ -132,20 +132,20 @@ QCoro::Task<> ExceptionsCubit::_getApps()
                                                          repository->getSavedApps(ExceptionOutboundType::proxy));
         if (!self)
             co_return;
-        ExceptionsState next = state();
-        next.runningProcessList = std::move(running);
-        next.directAppList = std::move(direct);
-        next.proxyAppList = std::move(proxy);
-        emit(next);
+        update([&](auto& s) {
+            s.runningProcessList = std::move(running);
+            s.directAppList = std::move(direct);
+            s.proxyAppList = std::move(proxy);
+        });
     } catch (const std::exception& e) {
         if (self)
             log_.error(QStringLiteral("exceptions_cubit _getApps error: ") + errorText(e));
     }
 }
 
-void ExceptionsCubit::_updateState(ExceptionsState next)
+void ExceptionsCubit::_updateState(const std::function<void(ExceptionsState&)>& change)
 {
-    emit(std::move(next));
+    update(change);
     _updateAllExceptionsList();
 }
 
@@ -206,21 +206,21 @@ QList<AppExceptionModel> ExceptionsCubit::getFilteredApps() const { return filte
 
 void ExceptionsCubit::toggleServiceIsSelected(const ExceptionModel& item, bool isSelected)
 {
-    ExceptionsState next = state();
     if (const auto* service = dynamic_cast<const ServiceExceptionModel*>(&item)) {
-        if (isSelected)
-            next.addedServices.removeIf([&](const ServiceExceptionModel& s) { return s.name() == service->name(); });
-        else
-            next.addedServices << *service;
+        update([&](auto& s) {
+            if (isSelected)
+                s.addedServices.removeIf([&](const ServiceExceptionModel& added) { return added.name() == service->name(); });
+            else
+                s.addedServices << *service;
+        });
     } else if (const auto* app = dynamic_cast<const AppExceptionModel*>(&item)) {
-        if (isSelected)
-            next.addedApps.removeIf([&](const AppExceptionModel& a) { return sameApp(a, *app); });
-        else
-            next.addedApps << *app;
-    } else {
-        return;
+        update([&](auto& s) {
+            if (isSelected)
+                s.addedApps.removeIf([&](const AppExceptionModel& a) { return sameApp(a, *app); });
+            else
+                s.addedApps << *app;
+        });
     }
-    emit(next);
 }
 
 // ---- adding ---------------------------------------------------------------------------------
@@ -234,9 +234,7 @@ QCoro::Task<std::optional<QString>> ExceptionsCubit::addDomain(DomainExceptionMo
         const DomainExceptionModel added = co_await repository->addDomain(domain, kind);
         if (!self)
             co_return std::nullopt;
-        ExceptionsState next = state();
-        next.domains(kind) << DomainExceptionModel(added.id(), added.name(), kind);
-        _updateState(next);
+        _updateState([&](ExceptionsState& s) { s.domains(kind) << DomainExceptionModel(added.id(), added.name(), kind); });
         co_return std::nullopt;
     } catch (const std::exception& e) {
         if (self)
@@ -258,12 +256,12 @@ QCoro::Task<> ExceptionsCubit::addServices()
         const QList<ServiceExceptionModel> added = co_await repository->addServices(ticked, kind);
         if (!self)
             co_return;
-        ExceptionsState next = state();
-        next.addedServices.removeIf([&](const ServiceExceptionModel& s) {
-            return std::any_of(ticked.begin(), ticked.end(), [&](const ServiceExceptionModel& t) { return t.name() == s.name(); });
+        _updateState([&](ExceptionsState& s) {
+            s.addedServices.removeIf([&](const ServiceExceptionModel& a) {
+                return std::any_of(ticked.begin(), ticked.end(), [&](const ServiceExceptionModel& t) { return t.name() == a.name(); });
+            });
+            s.services(kind) << added;
         });
-        next.services(kind) << added;
-        _updateState(next);
     } catch (const std::exception& e) {
         if (self) {
             log_.error(QStringLiteral("exceptions_cubit addService ") + errorText(e));
@@ -289,10 +287,10 @@ QCoro::Task<> ExceptionsCubit::addApps(std::optional<AppExceptionModel> picked)
             co_await repository->addApps({stored}, kind);
             if (!self)
                 co_return;
-            ExceptionsState next = state();
-            next.addedApps.removeIf([&](const AppExceptionModel& a) { return sameApp(a, item); });
-            next.apps(kind) << stored;
-            _updateState(next);
+            _updateState([&](ExceptionsState& s) {
+                s.addedApps.removeIf([&](const AppExceptionModel& a) { return sameApp(a, item); });
+                s.apps(kind) << stored;
+            });
         }
     } catch (const std::exception& e) {
         if (self) {
@@ -344,9 +342,7 @@ QCoro::Task<> ExceptionsCubit::changeAfter(QString where, QCoro::Task<> call, st
         co_await std::move(call);
         if (!self)
             co_return;
-        ExceptionsState next = state();
-        apply(next);
-        _updateState(next);
+        _updateState(apply);
     } catch (const std::exception& e) {
         if (self) {
             log_.error(QStringLiteral("exceptions_cubit ") + where + errorText(e));

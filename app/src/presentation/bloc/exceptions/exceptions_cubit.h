@@ -80,7 +80,7 @@ private:
     [[nodiscard]] QCoro::Task<> changeAfter(QString where, QCoro::Task<> call, std::function<void(ExceptionsState&)> apply);
     void setError(bool value);
     // Emits next and hands the combined list to the repository.
-    void _updateState(ExceptionsState next);
+    void _updateState(const std::function<void(ExceptionsState&)>& change);
     void _updateAllExceptionsList();
 
     LogHub& log_;

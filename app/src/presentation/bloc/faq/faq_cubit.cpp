@@ -10,20 +10,20 @@ FAQCubit::FAQCubit(LogHub& log, std::function<QCoro::Task<QList<FAQModel>>()> lo
 
 QCoro::Task<> FAQCubit::getFaqList()
 {
-    FaqState next = state();
-    next.isLoading = true;
-    next.isError = false;
-    emit(next);
+    update([&](auto& s) {
+        s.isLoading = true;
+        s.isError = false;
+    });
+    std::optional<QList<FAQModel>> entries;
     try {
-        const QList<FAQModel> entries = co_await load_();
-        next = state();
-        next.faqList = entries;
-        next.isError = entries.isEmpty();
+        entries = co_await load_();
     } catch (...) {
         log_.error(QStringLiteral("faq_cubit getFaqList ") + errorText(std::current_exception()));
-        next = state();
-        next.isError = true;
     }
-    next.isLoading = false;
-    emit(next);
+    update([&](auto& s) {
+        if (entries)
+            s.faqList = *entries;
+        s.isError = !entries || entries->isEmpty();
+        s.isLoading = false;
+    });
 }

@@ -10,7 +10,6 @@
 #include "foundation/logging/log_hub.h"
 
 #include <QPointer>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -87,13 +86,16 @@ QCoro::Task<> PurchaseCubit::loadPlans(QString currentCallback)
                              [](const auto& a, const auto& b) { return a.price > b.price; });
         const auto current = std::find_if(fetched.begin(), fetched.end(),
                                           [&](const auto& plan) { return plan.callback == currentCallback; });
-        // A reload sets the current plan anew, also to none.
-        PurchaseState next = state().copyWith({});
-        next.plans = std::move(groups);
-        next.currentPlan = current != fetched.end() ? std::optional(*current) : std::nullopt;
-        next.selectedPlan = next.currentPlan.value_or(fetched.first());
-        next.selectedPeriodFilter = next.selectedPlan->period;
-        emit(std::move(next));
+        // A reload sets the current plan anew, also to none; like every change that sets no link,
+        // it empties the link.
+        update([&](auto& s) {
+            s.plans = std::move(groups);
+            s.currentPlan = current != fetched.end() ? std::optional(*current) : std::nullopt;
+            s.selectedPlan = s.currentPlan.value_or(fetched.first());
+            s.selectedPeriodFilter = s.selectedPlan->period;
+            s.paymentUrl.reset();
+            s.paymentId.reset();
+        });
     } catch (...) {
         if (self)
             log_.error(QStringLiteral("subscription_plan_cubit loadPlans error: ") + errorText(std::current_exception()));
@@ -204,18 +206,15 @@ QCoro::Task<std::optional<QString>> PurchaseCubit::getPaymentLink(PaymentService
     co_return std::nullopt;
 }
 
-void PurchaseCubit::resetPaymentLink() { emit(state().copyWith({})); }
+void PurchaseCubit::resetPaymentLink() { emit(state().copyWith({.paymentUrl = std::nullopt, .paymentId = std::nullopt})); }
 
 void PurchaseCubit::startCheckPaymentTimer()
 {
     if (!payment_ || payment_->pollStarted || pollTimer_ || isClosed())
         return;
     payment_->pollStarted = true;
-    pollStartMs_ = Clock::current().monotonicMs();
-    pollTimer_ = new QTimer(this);
-    pollTimer_->setInterval(timings().paymentStatusPoll);
-    QObject::connect(pollTimer_, &QTimer::timeout, this, &PurchaseCubit::checkPaymentTick);
-    pollTimer_->start();
+    pollStartMs_ = clock_.monotonicMs();
+    pollTimer_ = clock_.every(timings().paymentStatusPoll, this, [this] { checkPaymentTick(); });
 }
 
 void PurchaseCubit::endPoll()
@@ -232,7 +231,7 @@ void PurchaseCubit::checkPaymentTick()
 {
     if (!pollTimer_ || !payment_)
         return;
-    if (Clock::current().monotonicMs() - pollStartMs_ > timings().paymentStatusGiveUp.count()) {
+    if (clock_.monotonicMs() - pollStartMs_ > timings().paymentStatusGiveUp.count()) {
         endPoll();
         resetPaymentLink();
         return;
@@ -263,8 +262,8 @@ QCoro::Task<> PurchaseCubit::checkPurchaseStatus(QString paymentId, quint64 gene
         resetPaymentLink();
     } else if (status == PaymentStatus::paid) {
         endPoll();
-        emit(state().copyWith({.isPurchaseSuccess = true}));
-        QTimer::singleShot(timings().purchaseSuccessFlag, this, [this] {
+        emit(state().copyWith({.paymentUrl = std::nullopt, .paymentId = std::nullopt, .isPurchaseSuccess = true}));
+        clock_.after(timings().purchaseSuccessFlag, this, [this] {
             if (!isClosed())
                 emit(state().copyWith({.isPurchaseSuccess = false}));
         });

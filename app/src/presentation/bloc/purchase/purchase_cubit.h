@@ -18,6 +18,9 @@
 //   getPaymentLink(service)       ends the poll of an earlier payment; asks the backend for a link
 //                                 for purchasedProduct and emits paymentUrl and paymentId. Gives the
 //                                 failure's text when the request failed (errorMessage is set too).
+//   resetPaymentLink()            empties paymentUrl and paymentId (the link is a one-shot: the root
+//                                 screen opens it once; any later emit that sets no link empties
+//                                 it as well, by PurchaseState::copyWith's rule)
 //   startCheckPaymentTimer()      once per link: polls the status every 2 s; "paid" raises
 //                                 isPurchaseSuccess for 2 s, "canceled" and the 180 s limit clear
 //                                 the link; "pending", unknown texts and failed requests ask again.
@@ -41,7 +44,7 @@
 class Clock;
 class LogHub;
 class PaymentRepository;
-class QTimer;
+class ClockTimer;
 class SubscriptionRepository;
 
 enum class PackagesLoad { loaded, unanswered, failed };
@@ -88,7 +91,7 @@ private:
         bool pollStarted = false;
     };
     std::optional<Payment> payment_;
-    QTimer* pollTimer_ = nullptr;
+    ClockTimer* pollTimer_ = nullptr;
     qint64 pollStartMs_ = 0;     // monotonic
     quint64 pollGeneration_ = 0; // changes whenever a poll ends
 };

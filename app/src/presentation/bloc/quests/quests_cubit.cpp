@@ -7,14 +7,12 @@
 #include "foundation/core/timings.h"
 #include "foundation/logging/log_hub.h"
 
-#include <QTimer>
-
 namespace {
 const QString kNothing = QStringLiteral("nothing");
 }
 
-QuestsCubit::QuestsCubit(LogHub& log, std::shared_ptr<QuestsRepository> quests, std::shared_ptr<ChatRepository> chat)
-    : Cubit(QuestsState{}), log_(log), quests_(std::move(quests)), chat_(std::move(chat))
+QuestsCubit::QuestsCubit(LogHub& log, Clock& clock, std::shared_ptr<QuestsRepository> quests, std::shared_ptr<ChatRepository> chat)
+    : Cubit(QuestsState{}), log_(log), clock_(clock), quests_(std::move(quests)), chat_(std::move(chat))
 {
 }
 
@@ -43,7 +41,7 @@ QCoro::Task<bool> QuestsCubit::getDailyPrizeValue()
 {
     emit(state().copyWith({.isWheelSpinning = true}));
     // Both started now: a quick answer is shown only once the shortest roll is over.
-    QCoro::Task<> shortest = Clock::current().sleep(timings().questsRollMinimum);
+    QCoro::Task<> shortest = clock_.sleep(timings().questsRollMinimum);
     std::optional<QuestsPrizeModel> answer;
     QString failure;
     try {
@@ -77,10 +75,7 @@ void QuestsCubit::activateTimer(std::chrono::milliseconds duration)
     if (timer_)
         return;
     emit(state().copyWith({.isTimerActive = true, .timerValue = duration}));
-    timer_ = new QTimer(this);
-    timer_->setInterval(timings().countdownTick);
-    QObject::connect(timer_, &QTimer::timeout, this, &QuestsCubit::onTimerTick);
-    timer_->start();
+    timer_ = clock_.every(timings().countdownTick, this, [this] { onTimerTick(); });
 }
 
 void QuestsCubit::onTimerTick()

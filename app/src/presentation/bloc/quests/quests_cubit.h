@@ -36,8 +36,9 @@
 #include <memory>
 
 class ChatRepository;
+class Clock;
+class ClockTimer;
 class LogHub;
-class QTimer;
 class QuestsRepository;
 
 class QuestsCubit : public Cubit<QuestsState> {
@@ -46,7 +47,7 @@ public:
     static constexpr std::chrono::seconds kRollPeriod{24 * 60 * 60};
     static constexpr int kMinBlogLinksLength = 15;
 
-    QuestsCubit(LogHub& log, std::shared_ptr<QuestsRepository> quests, std::shared_ptr<ChatRepository> chat);
+    QuestsCubit(LogHub& log, Clock& clock, std::shared_ptr<QuestsRepository> quests, std::shared_ptr<ChatRepository> chat);
 
     [[nodiscard]] QCoro::Task<> init();
     [[nodiscard]] QCoro::Task<bool> getDailyPrizeValue();
@@ -66,7 +67,8 @@ private:
     void stopTimer();
 
     LogHub& log_;
+    Clock& clock_;
     std::shared_ptr<QuestsRepository> quests_;
     std::shared_ptr<ChatRepository> chat_;
-    QTimer* timer_ = nullptr;
+    ClockTimer* timer_ = nullptr;
 };

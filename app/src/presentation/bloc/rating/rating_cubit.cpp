@@ -54,13 +54,9 @@ QCoro::Task<> RatingCubit::checkAndShowPopup()
 
 QCoro::Task<> RatingCubit::show(QDateTime now)
 {
-    RatingState next = state();
-    if (next.shouldShowPopup) {
-        next.shouldShowPopup = false;
-        emit(next);
-    }
-    next.shouldShowPopup = true;
-    emit(next);
+    if (state().shouldShowPopup)
+        update([](auto& s) { s.shouldShowPopup = false; });
+    update([](auto& s) { s.shouldShowPopup = true; });
     co_await repos_.popups->saveLastRatingPopupShownDate(now);
 }
 
@@ -77,10 +73,10 @@ void RatingCubit::toggleAddLogs()
 void RatingCubit::resetState()
 {
     comment_.clear();
-    RatingState next = state();
-    next.grade = -1;
-    next.shouldShowPopup = false;
-    emit(next);
+    update([&](auto& s) {
+        s.grade = -1;
+        s.shouldShowPopup = false;
+    });
 }
 
 QCoro::Task<> RatingCubit::sendFeedBack()
@@ -90,10 +86,10 @@ QCoro::Task<> RatingCubit::sendFeedBack()
         co_await openLink_(ApiConstant::googleMapsUrl());
         co_return;
     }
-    RatingState next = state();
-    next.status = RatingStatus::initial;
-    next.errorMessage.reset();
-    emit(next);
+    update([&](auto& s) {
+        s.status = RatingStatus::initial;
+        s.errorMessage.reset();
+    });
     const QString text = QStringLiteral("Оценка: ") + QString::number(state().grade + 1) + QLatin1Char('\n') + comment;
     try {
         if (state().isAddLogs)
@@ -103,15 +99,15 @@ QCoro::Task<> RatingCubit::sendFeedBack()
     } catch (...) {
         const QString error = errorText(std::current_exception());
         log_.error(QStringLiteral("rating_cubit sendFeedBack error: ") + error);
-        next = state();
-        next.status = RatingStatus::error;
-        next.errorMessage = error;
-        emit(next);
+        update([&](auto& s) {
+            s.status = RatingStatus::error;
+            s.errorMessage = error;
+        });
         co_return;
     }
-    next = state();
-    next.status = RatingStatus::feedbackSent;
-    next.message = comment;
-    emit(next);
+    update([&](auto& s) {
+        s.status = RatingStatus::feedbackSent;
+        s.message = comment;
+    });
     comment_.clear();
 }

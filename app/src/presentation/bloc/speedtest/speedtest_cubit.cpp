@@ -90,13 +90,13 @@ int SpeedtestCubit::_getTotalProgress(int percent) const
 void SpeedtestCubit::resetState()
 {
     telegram_->clear();
-    SpeedtestState next = state();
-    next.isAddressError = false;
-    next.totalProgress = 0;
-    next.currentConfigCheckProgress = 0;
-    next.isSpeedtestError = false;
-    next.isConfigCheckError = false;
-    emit(next);
+    update([&](auto& s) {
+        s.isAddressError = false;
+        s.totalProgress = 0;
+        s.currentConfigCheckProgress = 0;
+        s.isSpeedtestError = false;
+        s.isConfigCheckError = false;
+    });
 }
 
 void SpeedtestCubit::setShouldToggleVpn(bool value)
@@ -150,9 +150,7 @@ SpeedtestCubit::CheckWork::~CheckWork()
 {
     if (!cubit_ || --cubit_->checkWork_ > 0 || !cubit_->state().isCheckStopping || cubit_->isClosed())
         return;
-    SpeedtestState next = cubit_->state();
-    next.isCheckStopping = false;
-    cubit_->emit(next);
+    cubit_->update([](auto& s) { s.isCheckStopping = false; });
 }
 
 bool SpeedtestCubit::isBusy()
@@ -223,11 +221,11 @@ QCoro::Task<> SpeedtestCubit::init()
             co_await whenAll(results->getCheckedConfigNumber(), deps_.getAvailableConfigTests(), getBestConfig());
         if (!self)
             co_return;
-        SpeedtestState next = state();
-        next.checkedConfigNumber = checked;
-        next.testConfigList = QList<ConfigModel>{SpeedtestState::defaultConfig()} + tests;
-        next.bestConfig = best;
-        emit(next);
+        update([&](auto& s) {
+            s.checkedConfigNumber = checked;
+            s.testConfigList = QList<ConfigModel>{SpeedtestState::defaultConfig()} + tests;
+            s.bestConfig = best;
+        });
     } catch (const std::exception& e) {
         if (self)
             log_.error(QStringLiteral("speedtest_cubit init error: ") + errorText(e));
@@ -246,22 +244,22 @@ QCoro::Task<> SpeedtestCubit::saveConfigResults(bool completed)
     if (state().checkedConfigNumber <= 0)
         co_return;
     stopRun(check_);
-    SpeedtestState next = state();
-    next.totalProgress = 100;
-    next.isRunning = false;
-    if (completed)
-        next.checkedConfigNumber = 0;
-    emit(next);
+    update([&](auto& s) {
+        s.totalProgress = 100;
+        s.isRunning = false;
+        if (completed)
+            s.checkedConfigNumber = 0;
+    });
     storeResults();
 }
 
 QCoro::Task<> SpeedtestCubit::restoreDefaultConfig()
 {
-    SpeedtestState next = state();
-    next.checkedConfigNumber = 0;
-    next.bestConfig = SpeedtestState::defaultConfig();
-    next.isConfigCheckError = false;
-    emit(next);
+    update([&](auto& s) {
+        s.checkedConfigNumber = 0;
+        s.bestConfig = SpeedtestState::defaultConfig();
+        s.isConfigCheckError = false;
+    });
     storeResults();
     co_return;
 }
@@ -339,19 +337,19 @@ QCoro::Task<bool> SpeedtestCubit::_downloadFile(std::optional<ConfigModel> confi
             update([&](auto& s) { (isCheck ? s.currentConfigCheckProgress : s.totalProgress) = 100; });
             co_return true;
         }
-        SpeedtestState next = state();
-        next.totalProgress = isCheck ? _getTotalProgress(event->progress) : event->progress;
-        next.currentConfigCheckProgress = event->progress;
-        if (event->speedMbps)
-            next.downloadSpeed = *event->speedMbps;
-        if (event->elapsedMs)
-            next.downloadTimeMs = *event->elapsedMs;
-        // Only the check judges, and only a completed download: the fastest of this check wins.
-        if (isCheck && event->speedMbps && (!next.bestSpeed || *event->speedMbps > *next.bestSpeed)) {
-            next.bestConfig = config;
-            next.bestSpeed = event->speedMbps;
-        }
-        emit(next);
+        update([&](auto& s) {
+            s.totalProgress = isCheck ? _getTotalProgress(event->progress) : event->progress;
+            s.currentConfigCheckProgress = event->progress;
+            if (event->speedMbps)
+                s.downloadSpeed = *event->speedMbps;
+            if (event->elapsedMs)
+                s.downloadTimeMs = *event->elapsedMs;
+            // Only the check judges, and only a completed download: the fastest of this check wins.
+            if (isCheck && event->speedMbps && (!s.bestSpeed || *event->speedMbps > *s.bestSpeed)) {
+                s.bestConfig = config;
+                s.bestSpeed = event->speedMbps;
+            }
+        });
     }
 }
 
@@ -364,21 +362,21 @@ QCoro::Task<> SpeedtestCubit::runSpeedtest()
     QPointer<SpeedtestCubit> self(this);
     auto run = std::make_shared<Run>();
     speedtest_ = run;
-    SpeedtestState next = state();
-    next.totalProgress = 0;
-    next.isSpeedtestError = false;
-    next.isRunning = true;
-    emit(next);
+    update([&](auto& s) {
+        s.totalProgress = 0;
+        s.isSpeedtestError = false;
+        s.isRunning = true;
+    });
     try {
         co_await _setVpnConnection(std::nullopt, run);
         if (self && !run->stopped && !state().isSpeedtestError)
             co_await _downloadFile(std::nullopt, run);
     } catch (const std::exception& e) {
         if (self && !run->stopped) {
-            SpeedtestState failed = state();
-            failed.totalProgress = 0;
-            failed.isSpeedtestError = true;
-            emit(failed);
+            update([&](auto& s) {
+                s.totalProgress = 0;
+                s.isSpeedtestError = true;
+            });
             log_.error(QStringLiteral("speedtest_cubit runSpeedtest error: ") + errorText(e));
         }
     }
@@ -392,10 +390,10 @@ void SpeedtestCubit::_moveToNextConfig(int position)
 {
     if (position >= state().testConfigList.size() - 1)
         return; // the end of the list: the caller ends the check
-    SpeedtestState next = state();
-    next.checkedConfigNumber = position + 1;
-    next.currentConfigCheckProgress = 0;
-    emit(next);
+    update([&](auto& s) {
+        s.checkedConfigNumber = position + 1;
+        s.currentConfigCheckProgress = 0;
+    });
 }
 
 QCoro::Task<> SpeedtestCubit::runConfigCheck()
@@ -408,24 +406,22 @@ QCoro::Task<> SpeedtestCubit::runConfigCheck()
     check_ = run;
     bool ended = false; // the run came to its end (not stopped on the way)
     try {
-        SpeedtestState next = state();
-        next.isCheckConfigPaused = false;
-        next.isConfigCheckError = false;
-        next.isRunning = true;
-        emit(next);
+        update([&](auto& s) {
+            s.isCheckConfigPaused = false;
+            s.isConfigCheckError = false;
+            s.isRunning = true;
+        });
 
         const std::shared_ptr<SpeedtestRepository> results = deps_.results;
         const int start = co_await results->getCheckedConfigNumber();
         if (!self || run->stopped)
             co_return;
-        next = state();
-        next.checkedConfigNumber = start;
-        if (start == 0)
-            next.bestSpeed.reset(); // a new check: no download of it has been judged yet
-        emit(next);
-        next = state();
-        next.totalProgress = _getTotalProgress(0);
-        emit(next);
+        update([&](auto& s) {
+            s.checkedConfigNumber = start;
+            if (start == 0)
+                s.bestSpeed.reset(); // a new check: no download of it has been judged yet
+        });
+        update([&](auto& s) { s.totalProgress = _getTotalProgress(0); });
 
         bool anyCompleted = start > 0 && state().bestSpeed.has_value();
         for (int i = start; i < state().testConfigList.size(); ++i) {
@@ -473,13 +469,13 @@ QCoro::Task<> SpeedtestCubit::runConfigCheck()
 
 void SpeedtestCubit::showCheckFailure(std::optional<int> position)
 {
-    SpeedtestState failed = state();
-    failed.totalProgress = 0;
-    failed.currentConfigCheckProgress = 0;
-    failed.isConfigCheckError = true;
-    if (position)
-        failed.checkedConfigNumber = *position;
-    emit(failed);
+    update([&](auto& s) {
+        s.totalProgress = 0;
+        s.currentConfigCheckProgress = 0;
+        s.isConfigCheckError = true;
+        if (position)
+            s.checkedConfigNumber = *position;
+    });
 }
 
 QCoro::Task<> SpeedtestCubit::stopConfigCheck(bool isCancel)
@@ -487,13 +483,13 @@ QCoro::Task<> SpeedtestCubit::stopConfigCheck(bool isCancel)
     QPointer<SpeedtestCubit> self(this);
     const CheckWork work(this);
     stopRun(check_);
-    SpeedtestState next = state();
-    next.isCheckStopping = true;
-    next.isCheckConfigPaused = true;
-    next.totalProgress = isCancel ? 0 : _getTotalProgress(0);
-    next.currentConfigCheckProgress = 0;
-    next.isRunning = false;
-    emit(next);
+    update([&](auto& s) {
+        s.isCheckStopping = true;
+        s.isCheckConfigPaused = true;
+        s.totalProgress = isCancel ? 0 : _getTotalProgress(0);
+        s.currentConfigCheckProgress = 0;
+        s.isRunning = false;
+    });
     if (state().shouldToggleVpn) {
         setShouldToggleVpn(false);
         const std::shared_ptr<VpnCubit> vpn = deps_.vpn;

@@ -4,14 +4,14 @@
 #include "data/repositories/subaccount_repository.h"
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
+#include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
 #include "foundation/logging/log_hub.h"
 
 #include <QPointer>
-#include <QTimer>
 
-SubaccountCubit::SubaccountCubit(LogHub& log, std::shared_ptr<SubaccountRepository> repository)
-    : Cubit(SubaccountState{}), log_(log), repository_(std::move(repository))
+SubaccountCubit::SubaccountCubit(LogHub& log, Clock& clock, std::shared_ptr<SubaccountRepository> repository)
+    : Cubit(SubaccountState{}), log_(log), clock_(clock), repository_(std::move(repository))
 {
 }
 
@@ -112,11 +112,8 @@ void SubaccountCubit::toggleExpanded(std::optional<bool> value)
 void SubaccountCubit::startCheckHasParentTimer()
 {
     cancelCheckHasParentTimer();
-    parentTimer_ = new QTimer(this);
-    parentTimer_->setInterval(timings().parentAccountPoll);
-    QObject::connect(parentTimer_, &QTimer::timeout, this,
-                     [this] { spawn([this] { return onParentPollTick(); }, QStringLiteral("subaccount_cubit checkHasParent")); });
-    parentTimer_->start();
+    parentTimer_ = clock_.every(timings().parentAccountPoll, this,
+                                [this] { spawn([this] { return onParentPollTick(); }, QStringLiteral("subaccount_cubit checkHasParent")); });
 }
 
 void SubaccountCubit::cancelCheckHasParentTimer()

@@ -25,8 +25,9 @@
 
 #include <memory>
 
+class Clock;
+class ClockTimer;
 class LogHub;
-class QTimer;
 class SubaccountRepository;
 
 class SubaccountCubit : public Cubit<SubaccountState> {
@@ -34,7 +35,7 @@ class SubaccountCubit : public Cubit<SubaccountState> {
 public:
     static constexpr int kMaxDeviceName = 64;
 
-    SubaccountCubit(LogHub& log, std::shared_ptr<SubaccountRepository> repository);
+    SubaccountCubit(LogHub& log, Clock& clock, std::shared_ptr<SubaccountRepository> repository);
     ~SubaccountCubit() override;
 
     [[nodiscard]] QCoro::Task<> loadDevices();
@@ -59,6 +60,7 @@ private:
     void fail(const QString& operation, const std::exception_ptr& error);
 
     LogHub& log_;
+    Clock& clock_;
     std::shared_ptr<SubaccountRepository> repository_;
-    QTimer* parentTimer_ = nullptr;
+    ClockTimer* parentTimer_ = nullptr;
 };

@@ -18,18 +18,17 @@
 
 #include <QJsonValue>
 #include <QPointer>
-#include <QTimer>
 
 namespace {
 const QString kTag = QStringLiteral("subscription_info_cubit ");
 }
 
-SubscriptionInfoCubit::SubscriptionInfoCubit(LogHub& log, std::shared_ptr<SubscriptionRepository> subscriptionRepository,
+SubscriptionInfoCubit::SubscriptionInfoCubit(LogHub& log, Clock& clock, std::shared_ptr<SubscriptionRepository> subscriptionRepository,
                                              std::shared_ptr<PaymentRepository> paymentRepository,
                                              std::shared_ptr<AuthRepository> authRepository,
                                              std::shared_ptr<SubaccountRepository> subaccountRepository,
                                              std::shared_ptr<PopupRepository> popupRepository)
-    : Cubit(SubscriptionInfoState{}), log_(log), subscriptionRepository_(std::move(subscriptionRepository)),
+    : Cubit(SubscriptionInfoState{}), log_(log), clock_(clock), subscriptionRepository_(std::move(subscriptionRepository)),
       paymentRepository_(std::move(paymentRepository)), authRepository_(std::move(authRepository)),
       subaccountRepository_(std::move(subaccountRepository)), popupRepository_(std::move(popupRepository))
 {
@@ -39,7 +38,7 @@ SubscriptionInfoCubit::~SubscriptionInfoCubit() = default;
 
 void SubscriptionInfoCubit::close()
 {
-    for (QTimer** timer : {&deviceCheckTimer_, &trafficTimer_}) {
+    for (ClockTimer** timer : {&deviceCheckTimer_, &trafficTimer_}) {
         if (*timer) {
             (*timer)->stop();
             (*timer)->deleteLater();
@@ -47,15 +46,6 @@ void SubscriptionInfoCubit::close()
         }
     }
     CubitBase::close();
-}
-
-QTimer* SubscriptionInfoCubit::startTimer(std::chrono::milliseconds period, void (SubscriptionInfoCubit::*tick)())
-{
-    auto* timer = new QTimer(this);
-    timer->setInterval(period);
-    QObject::connect(timer, &QTimer::timeout, this, tick);
-    timer->start();
-    return timer;
 }
 
 void SubscriptionInfoCubit::onDeviceCheckTick()
@@ -91,7 +81,7 @@ QCoro::Task<> SubscriptionInfoCubit::initializeActualSubscriptionInfo(bool isAcc
         if (!self || isClosed())
             co_return;
         if (!deviceCheckTimer_)
-            deviceCheckTimer_ = startTimer(timings().subscriptionDeviceCheck, &SubscriptionInfoCubit::onDeviceCheckTick);
+            deviceCheckTimer_ = clock_.every(timings().subscriptionDeviceCheck, this, [this] { onDeviceCheckTick(); });
         emit(state().copyWith({.status = SubscriptionInfoStatus::loaded}));
     } catch (...) {
         if (!self || isClosed())
@@ -155,7 +145,7 @@ QCoro::Task<> SubscriptionInfoCubit::_saveSubscriptionData(std::optional<Subscri
                                            .isFirstDemoDay = firstDemoDay};
     if (takeQuests)
         changes.questsInfo = answer->quests;
-    serverTimeAtMs_ = Clock::current().monotonicMs();
+    serverTimeAtMs_ = clock_.monotonicMs();
     emit(state().copyWith(changes));
 }
 
@@ -163,7 +153,7 @@ qint64 SubscriptionInfoCubit::currentServerTime() const
 {
     if (!serverTimeAtMs_)
         return state().serverTime;
-    return state().serverTime + (Clock::current().monotonicMs() - *serverTimeAtMs_) / 1000;
+    return state().serverTime + (clock_.monotonicMs() - *serverTimeAtMs_) / 1000;
 }
 
 // ---- device check ---------------------------------------------------------------------------
@@ -208,7 +198,7 @@ QCoro::Task<> SubscriptionInfoCubit::initTrafficInfo()
             co_return;
         emit(state().copyWith({.trafficInfo = ordinary, .whiteListTrafficInfo = whiteList}));
         if (!trafficTimer_)
-            trafficTimer_ = startTimer(timings().trafficRefresh, &SubscriptionInfoCubit::onTrafficTick);
+            trafficTimer_ = clock_.every(timings().trafficRefresh, this, [this] { onTrafficTick(); });
     } catch (...) {
         if (self)
             log_.error(kTag + QStringLiteral("initTrafficInfo error: ") + errorText(std::current_exception()));
@@ -357,7 +347,7 @@ void SubscriptionInfoCubit::toggleIsImitatingLastDay()
 void SubscriptionInfoCubit::saveTestServerTime(std::optional<qint64> seconds)
 {
     if (seconds) {
-        serverTimeAtMs_ = Clock::current().monotonicMs();
+        serverTimeAtMs_ = clock_.monotonicMs();
         emit(state().copyWith({.serverTime = *seconds}));
     }
     runDetached(subscriptionRepository_->saveTestServerTime(seconds), kTag + QStringLiteral("saveTestServerTime"));

@@ -33,14 +33,15 @@ class AuthRepository;
 class LogHub;
 class PaymentRepository;
 class PopupRepository;
-class QTimer;
+class Clock;
+class ClockTimer;
 class SubaccountRepository;
 class SubscriptionRepository;
 
 class SubscriptionInfoCubit : public Cubit<SubscriptionInfoState> {
     Q_OBJECT
 public:
-    SubscriptionInfoCubit(LogHub& log, std::shared_ptr<SubscriptionRepository> subscriptionRepository,
+    SubscriptionInfoCubit(LogHub& log, Clock& clock, std::shared_ptr<SubscriptionRepository> subscriptionRepository,
                           std::shared_ptr<PaymentRepository> paymentRepository, std::shared_ptr<AuthRepository> authRepository,
                           std::shared_ptr<SubaccountRepository> subaccountRepository,
                           std::shared_ptr<PopupRepository> popupRepository);
@@ -86,17 +87,17 @@ public:
 private:
     [[nodiscard]] QCoro::Task<> _saveSubscriptionData(std::optional<SubscriptionInfoModel> answer, bool takeQuests = false);
     void updateQuests(const QuestsInfoModel::Changes& changes);
-    QTimer* startTimer(std::chrono::milliseconds period, void (SubscriptionInfoCubit::*tick)());
     void onDeviceCheckTick();
     void onTrafficTick();
 
     LogHub& log_;
+    Clock& clock_;
     std::shared_ptr<SubscriptionRepository> subscriptionRepository_;
     std::shared_ptr<PaymentRepository> paymentRepository_;
     std::shared_ptr<AuthRepository> authRepository_;
     std::shared_ptr<SubaccountRepository> subaccountRepository_;
     std::shared_ptr<PopupRepository> popupRepository_;
-    QTimer* deviceCheckTimer_ = nullptr;
-    QTimer* trafficTimer_ = nullptr;
+    ClockTimer* deviceCheckTimer_ = nullptr;
+    ClockTimer* trafficTimer_ = nullptr;
     std::optional<qint64> serverTimeAtMs_; // the steady count when serverTime was last set
 };

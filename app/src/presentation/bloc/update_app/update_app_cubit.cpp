@@ -55,15 +55,11 @@ QCoro::Task<> UpdateAppCubit::checkAppVersion()
     try {
         const QString running = co_await sources_->runningVersion();
         log_.debug(QStringLiteral("update_app_cubit версия приложения = ") + running);
-        UpdateAppState next = state();
-        next.appVersion = running;
-        emit(next);
+        update([&](auto& s) { s.appVersion = running; });
 
         const UpdateAppInfo latest = co_await sources_->checkUpdates();
         log_.debug(QStringLiteral("update_app_cubit latestVersion = ") + latest.latestVersion);
-        next = state();
-        next.updateLink = latest.link;
-        emit(next);
+        update([&](auto& s) { s.updateLink = latest.link; });
         const bool shouldUpdate = compareVersions(running, latest.latestVersion) == 1;
 
         const std::optional<QString> previous = co_await sources_->getPreviousAppVersion();
@@ -77,10 +73,10 @@ QCoro::Task<> UpdateAppCubit::checkAppVersion()
             runDetached(sources_->saveFirstAppVersion(running), QStringLiteral("update_app_cubit checkAppVersion"));
         }
 
-        next = state();
-        next.shouldUpdate = shouldUpdate;
-        next.hasUpdated = hasUpdated;
-        emit(next);
+        update([&](auto& s) {
+            s.shouldUpdate = shouldUpdate;
+            s.hasUpdated = hasUpdated;
+        });
     } catch (...) {
         log_.error(QStringLiteral("update_app_cubit checkHasNewAppVersion error: ") + errorText(std::current_exception()));
         update([&](auto& s) { s.shouldUpdate = false; });
@@ -91,16 +87,14 @@ QCoro::Task<bool> UpdateAppCubit::downloadUpdate(QString path)
 {
     if (state().updateLink.isEmpty())
         co_return false;
-    UpdateAppState next = state();
-    next.isLoadingUpdateFile = true;
-    next.downloadPercentage = 0;
-    emit(next);
+    update([](auto& s) {
+        s.isLoadingUpdateFile = true;
+        s.downloadPercentage = 0;
+    });
     try {
         const ProgressStream stream = sources_->downloadUpdate(std::move(path), state().updateLink);
         while (const std::optional<int> percent = co_await EventChannel<int>::next(stream)) {
-            next = state();
-            next.downloadPercentage = *percent;
-            emit(next);
+            update([&](auto& s) { s.downloadPercentage = *percent; });
         }
     } catch (...) {
         log_.error(QStringLiteral("update_app_cubit error download apk ") + errorText(std::current_exception()));
@@ -113,10 +107,10 @@ QCoro::Task<bool> UpdateAppCubit::downloadUpdate(QString path)
 
 void UpdateAppCubit::emitError()
 {
-    UpdateAppState next = state();
-    next.isLoadingUpdateFile = false;
-    next.isError = true;
-    emit(next);
+    update([&](auto& s) {
+        s.isLoadingUpdateFile = false;
+        s.isError = true;
+    });
 }
 
 void UpdateAppCubit::togglePopupAsShown(bool shown)

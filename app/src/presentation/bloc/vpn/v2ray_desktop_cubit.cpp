@@ -91,7 +91,7 @@ void V2rayDesktopCubit::_onConnected()
     userStop_ = false;
     if (state().status == VpnStatus::connected)
         return;
-    emitChanges({.status = VpnStatus::connected});
+    emit(state().copyWith({.status = VpnStatus::connected}));
     QPointer<V2rayDesktopCubit> self(this);
     spawn([self]() -> QCoro::Task<> {
         if (self)
@@ -107,7 +107,7 @@ void V2rayDesktopCubit::_onDisconnected(std::optional<QString> error)
         return;
     const bool unexpected = state().status == VpnStatus::connected && !userStop_;
     userStop_ = false;
-    emitChanges({.status = VpnStatus::disconnected, .errorMessage = error, .endedUnexpectedly = unexpected});
+    emit(state().copyWith({.status = VpnStatus::disconnected, .errorMessage = error, .endedUnexpectedly = unexpected}));
     QPointer<V2rayDesktopCubit> self(this);
     spawn([self]() -> QCoro::Task<> {
         if (self)
@@ -186,7 +186,7 @@ QCoro::Task<> V2rayDesktopCubit::connect(bool isSwitchToWhiteList)
             if (isRestart)
                 _onDisconnected(std::nullopt);
             else
-                emitChanges({.status = VpnStatus::disconnected, .endedUnexpectedly = false});
+                emit(state().copyWith({.status = VpnStatus::disconnected, .endedUnexpectedly = false}));
             co_return;
         }
         const bool isKillSwitchEnabled = co_await deps_.killSwitchStorage->getKillSwitchValue();
@@ -235,7 +235,7 @@ QCoro::Task<> V2rayDesktopCubit::disconnect(bool isReconnect)
     std::optional<QString> failure;
     try {
         if (isReconnect) {
-            emitChanges({.status = VpnStatus::connecting});
+            emit(state().copyWith({.status = VpnStatus::connecting}));
             co_await clock_.sleep(timings().restartPause);
             if (!self)
                 co_return;

@@ -53,18 +53,18 @@ QCoro::Task<bool> VpnCubit::checkCanConnect()
     QPointer<VpnCubit> self(this);
     try {
         // A new attempt: the flags of the last one no longer apply.
-        emitChanges({.isServerError = false, .isCheckCanConnectError = false, .isTrafficLimitError = false});
+        emit(state().copyWith({.isServerError = false, .isCheckCanConnectError = false, .isTrafficLimitError = false}));
         if (state().status == VpnStatus::connected) {
             co_await disconnect(true);
             if (!self)
                 co_return false;
         }
-        emitChanges({.status = VpnStatus::connecting});
+        emit(state().copyWith({.status = VpnStatus::connecting}));
 
         const std::optional<ServerModel> server = deps_.servers->lastSelectedServer();
         if (!server) {
             log_.debug(QStringLiteral("v2ray_cubit checkCanConnect selectedServer is empty"));
-            emitChanges({.isCheckCanConnectError = true});
+            emit(state().copyWith({.isCheckCanConnectError = true}));
             co_return false;
         }
         const std::optional<SubscriptionInfoModel> subscription = co_await deps_.subscriptions->getCachedSubscriptionInfo();
@@ -72,7 +72,7 @@ QCoro::Task<bool> VpnCubit::checkCanConnect()
             co_return false;
         if (!subscription) {
             log_.debug(QStringLiteral("v2ray_cubit checkCanConnect subscriptionInfo is empty"));
-            emitChanges({.isCheckCanConnectError = true});
+            emit(state().copyWith({.isCheckCanConnectError = true}));
             co_return false;
         }
 
@@ -92,7 +92,7 @@ QCoro::Task<bool> VpnCubit::checkCanConnect()
     } catch (const std::exception& e) {
         if (self) {
             log_.error(QStringLiteral("v2ray_cubit checkCanConnect error: ") + errorText(e));
-            emitChanges({.isCheckCanConnectError = true});
+            emit(state().copyWith({.isCheckCanConnectError = true}));
         }
         co_return false;
     }
@@ -190,7 +190,7 @@ QCoro::Task<> VpnCubit::setShouldSwitchToWhiteListServer()
             fail(QStringLiteral("No ping ") + deps_.portalUrl);
             co_return;
         }
-        emitChanges({.shouldSwitchToWhiteListServer = true});
+        emit(state().copyWith({.shouldSwitchToWhiteListServer = true}));
         log_.debug(QStringLiteral("vpn_cubit is switching to whitelist server"));
     } catch (const std::exception& e) {
         if (self)
@@ -198,20 +198,20 @@ QCoro::Task<> VpnCubit::setShouldSwitchToWhiteListServer()
     }
 }
 
-void VpnCubit::resetShouldSwitchToWhiteListServer() { emitChanges({.shouldSwitchToWhiteListServer = false}); }
-void VpnCubit::setIsServerError(bool value) { emitChanges({.isServerError = value}); }
-void VpnCubit::setIsCheckCanConnectError(bool value) { emitChanges({.isCheckCanConnectError = value}); }
-void VpnCubit::setIsTrafficLimitError() { emitChanges({.isTrafficLimitError = true}); }
+void VpnCubit::resetShouldSwitchToWhiteListServer() { emit(state().copyWith({.shouldSwitchToWhiteListServer = false})); }
+void VpnCubit::setIsServerError(bool value) { emit(state().copyWith({.isServerError = value})); }
+void VpnCubit::setIsCheckCanConnectError(bool value) { emit(state().copyWith({.isCheckCanConnectError = value})); }
+void VpnCubit::setIsTrafficLimitError() { emit(state().copyWith({.isTrafficLimitError = true})); }
 // The running session keeps its duration: raising or clearing the flag is no reason to restart
 // the timer shown on the connect button.
 void VpnCubit::setNeedReconnect(bool value)
 {
-    emitChanges({.shouldReconnect = value, .sessionDuration = state().sessionDuration});
+    emit(state().copyWith({.shouldReconnect = value, .sessionDuration = state().sessionDuration}));
 }
 
 void VpnCubit::setIsTrafficBlocked(bool value)
 {
-    emitChanges({.isTrafficBlocked = value});
+    emit(state().copyWith({.isTrafficBlocked = value}));
     if (value)
         log_.debug(QStringLiteral("killswitch has triggered"));
 }
@@ -233,11 +233,8 @@ QCoro::Task<> VpnCubit::startSessionTimer(std::optional<VpnState::Duration> dura
 {
     if (sessionTimer_ || !duration)
         co_return;
-    sessionTimer_ = new QTimer(this);
-    sessionTimer_->setInterval(timings().sessionTick);
-    QObject::connect(sessionTimer_, &QTimer::timeout, this, &VpnCubit::onSessionTick);
-    sessionTimer_->start();
-    emitChanges({.sessionDuration = *duration});
+    sessionTimer_ = clock_.every(timings().sessionTick, this, [this] { onSessionTick(); });
+    emit(state().copyWith({.sessionDuration = *duration}));
     if (!isRestoring)
         co_await deps_.counters->saveStartSessionTime();
 }
@@ -245,7 +242,7 @@ QCoro::Task<> VpnCubit::startSessionTimer(std::optional<VpnState::Duration> dura
 void VpnCubit::onSessionTick()
 {
     const VpnState::Duration shown = state().sessionDuration.value_or(VpnState::Duration::zero());
-    emitChanges({.sessionDuration = shown + std::chrono::seconds(1)});
+    emit(state().copyWith({.sessionDuration = shown + std::chrono::seconds(1)}));
 }
 
 QCoro::Task<> VpnCubit::stopSessionTimer()
@@ -255,7 +252,7 @@ QCoro::Task<> VpnCubit::stopSessionTimer()
     sessionTimer_->stop();
     sessionTimer_->deleteLater();
     sessionTimer_ = nullptr;
-    emitChanges({});
+    emit(state().copyWith({}));
     co_await deps_.counters->resetStartSessionTime();
 }
 
@@ -267,7 +264,7 @@ QCoro::Task<> VpnCubit::startReconnectionSessionTimer()
     const std::optional<qint64> start = co_await deps_.counters->getStartSessionTime();
     if (!self)
         co_return;
-    const qint64 elapsed = start ? std::max<qint64>(0, Clock::current().nowMs() - *start) : 0;
+    const qint64 elapsed = start ? std::max<qint64>(0, clock_.nowMs() - *start) : 0;
     co_await startSessionTimer(VpnState::Duration(elapsed), true);
 }
 

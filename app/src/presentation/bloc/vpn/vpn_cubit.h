@@ -16,13 +16,13 @@
 #include "foundation/state/cubit.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <qcoro/qcorotask.h>
 
 #include <memory>
 #include <optional>
 
 class Clock;
+class ClockTimer;
 class DnsStorage;
 class KillSwitchStorage;
 class LogHub;
@@ -109,16 +109,15 @@ public:
 protected:
     VpnCubit(LogHub& log, Clock& clock, VpnDependencies deps);
 
-    void emitChanges(const VpnState::Changes& changes) { emit(state().copyWith(changes)); }
     void showDeveloperMessage(QWidget* context, const QString& text);
 
     LogHub& log_;
-    Clock& clock_; // the waits between steps
+    Clock& clock_; // the waits between steps, the session timer, the session start
     VpnDependencies deps_;
     QString currentConfig_;
     bool isConfigLogging_ = false;
     CoreLogSessions logSessions_;
 
 private:
-    QTimer* sessionTimer_ = nullptr;
+    ClockTimer* sessionTimer_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "presentation/common_widgets/popups/snack_bar.h"
 
 #include "core/config/theme/current_theme.h"
+#include "foundation/core/clock.h"
 #include "foundation/locator/service_locator.h"
 #include "presentation/common_widgets/style/border_radius_app.h"
 #include "presentation/common_widgets/style/scale.h"
@@ -9,7 +10,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QTimer>
 
 namespace {
 constexpr qreal kMargin = 16;
@@ -34,7 +34,7 @@ void OverlaySnackBarHost::show(QWidget* context, const QString& text, std::chron
     bar_ = bar;
     bar->show();
     bar->raise();
-    QTimer::singleShot(duration, bar, [bar] { bar->deleteLater(); });
+    Clock::current().after(duration, bar, [bar] { bar->deleteLater(); });
 }
 
 SnackBarApp::SnackBarApp(const QString& text, QWidget* window) : QWidget(window)

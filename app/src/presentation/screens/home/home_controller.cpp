@@ -2,11 +2,11 @@
 
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
+#include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
 #include "foundation/logging/log_hub.h"
 
 #include <QCoreApplication>
-#include <QTimer>
 
 HomeController::HomeController(std::shared_ptr<HomePort> port, LogHub* log) : port_(std::move(port)), log_(log) {}
 
@@ -223,7 +223,7 @@ void HomeController::onVpnChanged(const VpnState& previous, const VpnState& next
 void HomeController::_checkRatingLater()
 {
     // Not tied to the screen: the rating holder is the window's.
-    QTimer::singleShot(timings().ratingCheckAfterConnect, QCoreApplication::instance(), [port = port_] {
+    Clock::current().after(timings().ratingCheckAfterConnect, QCoreApplication::instance(), [port = port_] {
         runDetached(port->checkAndShowRatingPopup(), QStringLiteral("screen_home checkAndShowPopup"));
     });
 }

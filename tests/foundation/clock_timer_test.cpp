@@ -1,0 +1,137 @@
+// Timers on a clock: on a test clock they call when the test moves the time, each at its own
+// moment and in due order with the sleeps; on the system clock they run on the event loop. Either
+// way they end with their context, and a stopped timer calls no more.
+
+#include "foundation/core/async.h"
+#include "foundation/core/clock.h"
+
+#include "async_test.h"
+
+#include <QPointer>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct CallLog {
+    Clock& clock;
+    qint64 start = clock.monotonicMs();
+    QStringList calls;
+    std::function<void()> note(const QString& what)
+    {
+        return [this, what] { calls << QStringLiteral("%1@%2").arg(what).arg(clock.monotonicMs() - start); };
+    }
+};
+
+QCoro::Task<> sleepThenNoteIt(ManualClock& clock, std::chrono::milliseconds d, std::function<void()> note)
+{
+    co_await clock.sleep(d);
+    note();
+}
+
+TEST(ManualClockTimers, CallAtTheirMomentsInDueOrderWithTheSleeps)
+{
+    ManualClock clock;
+    QObject context;
+    CallLog r{clock};
+    ClockTimer* tick = clock.every(100ms, &context, r.note(QStringLiteral("tick")));
+    clock.after(250ms, &context, r.note(QStringLiteral("once")));
+    runDetached(sleepThenNoteIt(clock, 200ms, r.note(QStringLiteral("sleep"))));
+    EXPECT_EQ(clock.activeTimers(), 2);
+    EXPECT_EQ(clock.pendingSleeps(), 1);
+
+    clock.advanceMs(99);
+    EXPECT_TRUE(r.calls.isEmpty());
+    clock.advanceMs(251);
+    // At 200 the sleep comes first: it was set at the start, the tick's second call at 100.
+    EXPECT_EQ(r.calls, (QStringList{"tick@100", "sleep@200", "tick@200", "once@250", "tick@300"}));
+    EXPECT_EQ(clock.activeTimers(), 1);
+    EXPECT_EQ(clock.pendingSleeps(), 0);
+
+    tick->stop();
+    clock.advanceMs(1000);
+    EXPECT_EQ(r.calls.size(), 5);
+    EXPECT_EQ(clock.activeTimers(), 0);
+}
+
+TEST(ManualClockTimers, EndWithTheirContextOrTheirOwnStop)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ClockTimer*& timer, std::unique_ptr<QObject>& context)> inCall; // at the second call
+    };
+    const Case cases[] = {
+        {"the call stops its timer", [](ClockTimer*& timer, std::unique_ptr<QObject>&) { timer->stop(); }},
+        {"the call deletes its timer", [](ClockTimer*& timer, std::unique_ptr<QObject>&) { delete timer; }},
+        {"the call deletes the context", [](ClockTimer*&, std::unique_ptr<QObject>& context) { context.reset(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ManualClock clock;
+        auto context = std::make_unique<QObject>();
+        int calls = 0;
+        ClockTimer* timer = nullptr;
+        timer = clock.every(10ms, context.get(), [&] {
+            if (++calls == 2)
+                c.inCall(timer, context);
+        });
+        clock.advanceMs(100);
+        EXPECT_EQ(calls, 2);
+        EXPECT_EQ(clock.activeTimers(), 0);
+    }
+}
+
+TEST(ManualClockTimers, ASingleShotGoesAfterItsCallAndNeverCallsOnceItsContextIsGone)
+{
+    ManualClock clock;
+    QObject context;
+    int calls = 0;
+    clock.after(10ms, &context, [&] { ++calls; });
+    clock.advanceMs(10);
+    EXPECT_EQ(calls, 1);
+    settle();
+    EXPECT_TRUE(context.findChildren<ClockTimer*>().isEmpty());
+
+    auto gone = std::make_unique<QObject>();
+    clock.after(10ms, gone.get(), [&] { ++calls; });
+    gone.reset();
+    EXPECT_EQ(clock.activeTimers(), 0);
+    clock.advanceMs(100);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(ManualClockTimers, ATimerThatOutlivesItsClockIsInert)
+{
+    QObject context;
+    QPointer<ClockTimer> timer;
+    {
+        ManualClock clock;
+        timer = clock.every(10ms, &context, [] {});
+    }
+    ASSERT_TRUE(timer);
+    timer->stop();
+    delete timer.data();
+}
+
+TEST(SystemClockTimers, RepeatUntilStoppedAndASingleShotCallsOnce)
+{
+    Clock clock;
+    QObject context;
+    int ticks = 0;
+    int once = 0;
+    ClockTimer* timer = clock.every(5ms, &context, [&] { ++ticks; });
+    clock.after(5ms, &context, [&] { ++once; });
+    ASSERT_TRUE(waitUntil([&] { return ticks >= 3; }));
+    timer->stop();
+    const int stoppedAt = ticks;
+    ASSERT_TRUE(runTimersDueWithin(30));
+    EXPECT_EQ(ticks, stoppedAt);
+    EXPECT_EQ(once, 1);
+    settle();
+    EXPECT_EQ(context.findChildren<ClockTimer*>().size(), 1); // the single shot is gone
+}
+
+} // namespace
