@@ -1,5 +1,6 @@
 #pragma once
-// Every read of the time goes through Clock::current(), so tests can set the time.
+// Every read of the time and every timed call go through a Clock: the one an object was handed,
+// else Clock::current(); so tests can set the time and drive the waits with a manual clock.
 // now(): local date and time; monotonicMs()/monotonicNs(): a steady count for throttles and
 // stopwatches (Stopwatch below); sleep(d): a wait of d on that steady count; after(d, context,
 // call) and every(period, context, call): a call once after d, or every period, on that count.
