@@ -336,6 +336,20 @@ struct RealWindow : StandinWindowFixture {
         CurrentTheme::set(ThemeApp::items()[0]);
         CurrentLanguage::set(QLocale("en"));
     }
+    // The window in English on the settings page, its pane on the language list, settled.
+    void openSettingsOnTheLanguageList()
+    {
+        ASSERT_NO_FATAL_FAILURE(openWindow());
+        runTask(readHolder<LanguageCubit>()->setLanguage(0));
+        ASSERT_TRUE(waitUntil([&] {
+            if (root->router().location() != "/settings")
+                root->router().go("/settings"); // the start-up steps may still lead elsewhere
+            setSettingsPane(SettingsPaneKind::chooseLanguageSection);
+            settle();
+            return settingsPaneKind() == SettingsPaneKind::chooseLanguageSection;
+        }));
+        settleLayouts(*root);
+    }
     // Settles, then lets the window's layouts run until every request the pages sent has its
     // result and no widget moves or resizes any more: a text that learns its width asks for a
     // second pass, and a picture taken between the two shows the first pass's heights. An answer
@@ -551,16 +565,7 @@ TEST_F(RealWindow, TheSignInPagesButtonsShowWithoutScrollingInTheWindow)
 // does it: the header keeps its height and every tab's title whole on one line.
 TEST_F(RealWindow, ALanguageChangeFromTheSettingsKeepsTheHeaderTitlesWhole)
 {
-    ASSERT_NO_FATAL_FAILURE(openWindow());
-    runTask(readHolder<LanguageCubit>()->setLanguage(0));
-    ASSERT_TRUE(waitUntil([&] {
-        if (root->router().location() != "/settings")
-            root->router().go("/settings"); // the start-up steps may still lead elsewhere
-        setSettingsPane(SettingsPaneKind::chooseLanguageSection);
-        settle();
-        return settingsPaneKind() == SettingsPaneKind::chooseLanguageSection;
-    }));
-    settleLayouts(*root);
+    ASSERT_NO_FATAL_FAILURE(openSettingsOnTheLanguageList());
     auto* frame = root->findChild<RootScreen*>();
     ASSERT_NE(frame, nullptr);
     QWidget* header = frame->findChild<QWidget*>("root_header");
@@ -584,16 +589,7 @@ TEST_F(RealWindow, ALanguageChangeFromTheSettingsKeepsTheHeaderTitlesWhole)
 // the column's rows are made anew in the new language, and the user stays at the same place.
 TEST_F(RealWindow, ALanguageChangeKeepsTheSettingsColumnScrolledWhereItWas)
 {
-    ASSERT_NO_FATAL_FAILURE(openWindow());
-    runTask(readHolder<LanguageCubit>()->setLanguage(0));
-    ASSERT_TRUE(waitUntil([&] {
-        if (root->router().location() != "/settings")
-            root->router().go("/settings"); // the start-up steps may still lead elsewhere
-        setSettingsPane(SettingsPaneKind::chooseLanguageSection);
-        settle();
-        return settingsPaneKind() == SettingsPaneKind::chooseLanguageSection;
-    }));
-    settleLayouts(*root);
+    ASSERT_NO_FATAL_FAILURE(openSettingsOnTheLanguageList());
     QScrollArea* column = nullptr;
     for (auto* area : root->findChildren<QScrollArea*>())
         if (area->isVisible() && area->widget() && FocusService::node(QStringLiteral("settings_kill_switch")) &&

@@ -80,11 +80,8 @@ TEST(ConnectRoad, FromTheStartToConnectedAndBackWithTheRewrittenConfiguration)
     // Settings, "Export logs and system information", a message, "SEND": the log is written to
     // app_logs.txt, uploaded and deleted, and holds none of the credentials and ids issued to
     // this device.
+    ASSERT_NO_FATAL_FAILURE(openSettingsByMouse(client, vnc));
     qsizetype at = client.out.size();
-    vnc.click(515, 77);
-    ASSERT_TRUE(client.saysAfter(at, "route replace: /home -> /settings")) << client.out.toStdString();
-    ASSERT_TRUE(vnc.waitUntilShows(480, 56, 0xfdfdfd)) << "the settings tab marked";
-    at = client.out.size();
     vnc.click(540, 262);
     ASSERT_TRUE(client.saysAfter(at, "side pane: CrashreportPopup")) << client.out.toStdString();
     ASSERT_TRUE(vnc.waitUntilShows(470, 562, 0xff0633)) << "the form's SEND";

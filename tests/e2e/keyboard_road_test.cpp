@@ -209,10 +209,7 @@ TEST(KeyboardRoad, TheFrameHomeAndSettingsByTheKeyboardAlone)
     // subscription with test configurations: the best-configuration check tile is offered). A
     // stop whose focus action opens a pane opens exactly that pane, and the pane opens nothing by
     // itself.
-    qsizetype at = client.out.size();
-    vnc.click(515, 77);
-    ASSERT_TRUE(client.saysAfter(at, "route replace: /home -> /settings")) << console();
-    ASSERT_TRUE(vnc.waitUntilShows(480, 56, 0xfdfdfd)) << "the settings tab marked";
+    ASSERT_NO_FATAL_FAILURE(openSettingsByMouse(client, vnc));
     before = settledPicture(vnc);
     // The Home tab held the focus when the mouse chose Settings: one tab looks active now.
     const QImage settingsByMouse = before;
@@ -224,7 +221,7 @@ TEST(KeyboardRoad, TheFrameHomeAndSettingsByTheKeyboardAlone)
     const QRect headingArea(20, 126, 350, 64);
     const QImage headingAtRest = before.copy(headingArea);
     QRect entered;
-    at = client.out.size();
+    qsizetype at = client.out.size();
     for (int presses = 0; presses < 30 && entered.isEmpty(); ++presses) {
         vnc.press(kTab);
         const QImage shown = settledPicture(vnc);
@@ -369,10 +366,7 @@ TEST(KeyboardRoad, AClosedPopupGivesTheFocusBackToTheControlThatOpenedIt)
     ASSERT_NO_FATAL_FAILURE(startOnHome(road));
     Child& client = road.client;
     VncClient& vnc = road.vnc;
-    qsizetype at = client.out.size();
-    vnc.click(515, 77);
-    ASSERT_TRUE(client.saysAfter(at, "route replace: /home -> /settings")) << client.out.toStdString();
-    ASSERT_TRUE(vnc.waitUntilShows(480, 56, 0xfdfdfd)) << "the settings tab marked";
+    ASSERT_NO_FATAL_FAILURE(openSettingsByMouse(client, vnc));
     const QRect leftColumn(0, 130, 375, 522);
     const QRect checkRow(23, 315, 340, 105); // the best-configuration tile, under the kill switch
     const auto focusInCheckRow = [&](const QImage& picture) {
@@ -399,7 +393,7 @@ TEST(KeyboardRoad, AClosedPopupGivesTheFocusBackToTheControlThatOpenedIt)
         return false;
     }, 30000)) << "the tile holds the focus";
 
-    at = client.out.size();
+    qsizetype at = client.out.size();
     vnc.press(kReturn);
     ASSERT_TRUE(client.saysAfter(at, "route push popup: /settings -> /settings")) << client.out.toStdString();
     saveRoadPicture(settledPicture(vnc), QStringLiteral("keyboard_config_check_popup"));
@@ -658,10 +652,7 @@ TEST(KeyboardRoad, ALanguageChosenByTheKeyboardKeepsTheFocusedEntryAndTheScroll)
     ASSERT_NO_FATAL_FAILURE(startOnHome(road));
     Child& client = road.client;
     VncClient& vnc = road.vnc;
-    qsizetype at = client.out.size();
-    vnc.click(515, 77);
-    ASSERT_TRUE(client.saysAfter(at, "route replace: /home -> /settings")) << client.out.toStdString();
-    ASSERT_TRUE(vnc.waitUntilShows(480, 56, 0xfdfdfd)) << "the settings tab marked";
+    ASSERT_NO_FATAL_FAILURE(openSettingsByMouse(client, vnc));
     // The list's entries, English over Русский, a line through the middle of each. A focused
     // entry shows a 2 px ring at its left edge (x 432) with the page's colour inside it (x 434):
     // the current language's white fill keeps a 2 px gap to its ring.
@@ -676,7 +667,7 @@ TEST(KeyboardRoad, ALanguageChosenByTheKeyboardKeepsTheFocusedEntryAndTheScroll)
     // into the list, on its first entry, English; Down to Русский.
     vnc.press(kTab);
     settledPicture(vnc);
-    at = client.out.size();
+    qsizetype at = client.out.size();
     for (int i = 0; i < 4; ++i) {
         vnc.press(kDown);
         settledPicture(vnc);

@@ -485,6 +485,15 @@ inline void closeUpdatePopup(Child& client, VncClient& vnc)
     ASSERT_TRUE(client.saysAfter(at, "route pop popup: /home -> /home")) << client.out.toStdString();
 }
 
+// The settings tab chosen with the mouse from home, once it shows marked.
+inline void openSettingsByMouse(Child& client, VncClient& vnc)
+{
+    const qsizetype at = client.out.size();
+    vnc.click(515, 77);
+    ASSERT_TRUE(client.saysAfter(at, "route replace: /home -> /settings")) << client.out.toStdString();
+    ASSERT_TRUE(vnc.waitUntilShows(480, 56, 0xfdfdfd)) << "the settings tab marked";
+}
+
 // A signed-in premium user on the home screen of the running program: not the first run, the
 // promo popups seen today, the stand-in's update popup closed.
 struct RoadOnHome {

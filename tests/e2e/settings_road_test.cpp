@@ -26,10 +26,7 @@ TEST(SettingsRoad, EverySwitchFlippedShowsAndStoresItsValue)
     Child& client = road.client;
     VncClient& vnc = road.vnc;
 
-    const qsizetype at = client.out.size();
-    vnc.click(515, 77);
-    ASSERT_TRUE(client.saysAfter(at, "route replace: /home -> /settings")) << client.out.toStdString();
-    ASSERT_TRUE(vnc.waitUntilShows(480, 56, 0xfdfdfd)) << "the settings tab marked";
+    ASSERT_NO_FATAL_FAILURE(openSettingsByMouse(client, vnc));
     // The ad blocker is off with the service's own resolver chosen: the DNS item shows its arrow.
     const QRect dnsArrow(320, 430, 30, 30);
     ASSERT_TRUE(vnc.waitUntilShows(732, 538, 0xfdfdfd)) << "the Application startup switch's knob";
