@@ -23,7 +23,8 @@ import time
 # The regression lines, all in one place.
 IDLE_CONNECTED_MAX_PERCENT = 4.0  # connected, window shown, and after the reconnects and every tab
 IDLE_QUIET_MAX_PERCENT = 0.5      # disconnected, minimised and hidden
-STARTUP_TIME_MAX_RATIO = 3.0      # start to home's first frame over the empty window's, offscreen
+STARTUP_TIME_MAX_RATIO = 3.0      # start to home's first frame over the empty window's, offscreen ...
+STARTUP_TIME_MAX_EXTRA_MS = 150   # ... and, for the line to be crossed, that many ms more than it too
 STARTUP_MEMORY_MAX_RATIO = 2.5    # peak memory over the empty window's, on every platform
 DOMAIN_RACE_RUNS = 5              # runs of the domain race ...
 DOMAIN_RACE_MIN_RUNS_MET = 4      # ... in at least this many of which every scenario meets its goal
@@ -47,6 +48,14 @@ class Gate:
         self.checked += 1
         if value > line:
             self.crossed.append(f"{table}: {figure} is {value:.2f}{unit}, {over(value - line)} over its line of {line:g}{unit}")
+
+    def check_both(self, table, figure, ratio, ratio_line, extra_ms, ms_line):
+        """Records one time against two lines, crossed only when it is past both: a ratio to a
+        baseline and the milliseconds over that baseline."""
+        self.checked += 1
+        if ratio > ratio_line and extra_ms > ms_line:
+            self.crossed.append(f"{table}: {figure} is {ratio:.2f}x and {extra_ms:+.0f} ms, over its lines of "
+                                f"{ratio_line:g}x and {ms_line:g} ms")
 
     def fail(self, text):
         self.checked += 1
@@ -104,8 +113,12 @@ def check_startup(gate, bench, work):
             continue
         ratio = lambda d: f"{d:.2f}x"
         if timed:
-            gate.check(title, "start to the home screen's first frame over the empty window's", table["time_ratio"],
-                       STARTUP_TIME_MAX_RATIO, "x", ratio)
+            # A fast machine starts the empty window in about 20 ms, and the client's fixed cost
+            # alone (about 55 ms more) then reads as 3.7x, where a slower machine reads 2.2x: the
+            # time crosses its line only when it is past the ratio and past the milliseconds.
+            medians = [program["median_ms"] for program in table["programs"]]
+            gate.check_both(title, "start to the home screen's first frame over the empty window's", table["time_ratio"],
+                            STARTUP_TIME_MAX_RATIO, medians[0] - medians[1], STARTUP_TIME_MAX_EXTRA_MS)
         gate.check(title, "peak memory over the empty window's", table["memory_ratio"], STARTUP_MEMORY_MAX_RATIO, "x", ratio)
 
 
