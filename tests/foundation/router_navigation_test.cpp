@@ -73,6 +73,17 @@ struct RouterFixture : ::testing::Test {
     }
 
     QWidget* find(const QString& name) const { return window.findChild<QWidget*>(name); }
+    // "/home" in the active window, its page laid out for controls, and a control in the frame
+    // around the pages (where Qt would otherwise hand a lost focus on).
+    void showHomeForFocus(QWidget*& home)
+    {
+        router->go("/home");
+        home = find("page:/home");
+        new QVBoxLayout(home);
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &window; }));
+        (new QPushButton("frame", find("frame")))->show();
+    }
     // The page with this name exists and is drawn.
     bool shown(const QString& name) const
     {
@@ -330,13 +341,8 @@ QWidget* focused() { return QApplication::focusWidget(); }
 // around it).
 TEST_F(RouterFixture, APopupOpensOnItsFirstControlAndGivesTheFocusBackToItsOpener)
 {
-    router->go("/home");
-    QWidget* home = find("page:/home");
-    new QVBoxLayout(home);
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &window; }));
-    auto* frameButton = new QPushButton("frame", find("frame"));
-    frameButton->show();
+    QWidget* home = nullptr;
+    ASSERT_NO_FATAL_FAILURE(showHomeForFocus(home));
 
     struct Case {
         const char* name;
@@ -385,13 +391,8 @@ TEST_F(RouterFixture, APopupOpensOnItsFirstControlAndGivesTheFocusBackToItsOpene
 // anew for it, with its focus id, takes the focus once it is shown.
 TEST_F(RouterFixture, AHiddenFocusedControlParksTheFocusUntilItsControlIsMadeAnew)
 {
-    router->go("/home");
-    QWidget* home = find("page:/home");
-    new QVBoxLayout(home);
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &window; }));
-    auto* frameButton = new QPushButton("frame", find("frame"));
-    frameButton->show();
+    QWidget* home = nullptr;
+    ASSERT_NO_FATAL_FAILURE(showHomeForFocus(home));
     QPointer<QPushButton> row = control("row", home, "home_row");
     control("next", home);
     row->setFocus(Qt::TabFocusReason);
