@@ -3,6 +3,9 @@
 // same stack as the pages, so closing it is pop(). open() completes with the value the popup was
 // closed with (an invalid QVariant when it was dismissed); a full-window popup opens as a page and
 // open() completes at once.
+//
+// A popup knows the host it was opened on: the opener marks the content (markOpenedOn), and
+// openedOn(widget) finds the host from any widget inside it, so the popup closes itself there.
 
 #include <QMargins>
 #include <QPointer>
@@ -30,4 +33,10 @@ public:
         Q_UNUSED(result)
         return false;
     }
+
+    // Marks content as opened on host, unless an outer host (one that hands its popups on to
+    // this one) marked it already.
+    static void markOpenedOn(QWidget* content, PopupHost* host);
+    // The host the popup holding widget (or widget itself) was opened on; null when none was.
+    static PopupHost* openedOn(const QWidget* widget);
 };

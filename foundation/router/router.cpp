@@ -345,6 +345,7 @@ QCoro::Task<QVariant> Router::open(PopupRequest request)
         delete request.content;
         co_return QVariant();
     }
+    PopupHost::markOpenedOn(request.content, this);
     const QString previous = location();
     auto e = std::make_unique<Entry>();
     e->kind = Entry::Kind::popup;

@@ -142,7 +142,7 @@ TEST_F(PlatformFixture, ProgramFolderPathsAndTheLargeDesktopBoundary)
 TEST_F(PlatformFixture, LinksOpenOnlyForTheirOwnSchemesAndFailuresAreOnlyLogged)
 {
     auto launcher = std::make_shared<FakeLauncher>();
-    sl.replace<UrlLauncher>(launcher);
+    const LinkService links(launcher, capture.log);
     struct Row {
         const char* url;
         bool launched;
@@ -162,17 +162,17 @@ TEST_F(PlatformFixture, LinksOpenOnlyForTheirOwnSchemesAndFailuresAreOnlyLogged)
         SCOPED_TRACE(row.url);
         launcher->launched.clear();
         capture.log.clearHistory();
-        EXPECT_NO_THROW(runTask(LinkService::openLink(QString::fromLatin1(row.url))));
+        EXPECT_NO_THROW(runTask(links.openLink(QString::fromLatin1(row.url))));
         EXPECT_EQ(launcher->launched.size(), row.launched ? 1 : 0);
         EXPECT_EQ(capture.contains(QStringLiteral("link_service openLink error ")), !row.launched);
     }
 
     launcher->opens = false;
     capture.log.clearHistory();
-    EXPECT_NO_THROW(runTask(LinkService::openLink(QStringLiteral("https://zanto.example"))));
+    EXPECT_NO_THROW(runTask(links.openLink(QStringLiteral("https://zanto.example"))));
     EXPECT_TRUE(capture.contains(QStringLiteral("link_service openLink error ")));
 
-    EXPECT_THROW(runTask(LinkService::openLink(QStringLiteral("http://[::1"))), Exception) << "not a URI";
+    EXPECT_THROW(runTask(links.openLink(QStringLiteral("http://[::1"))), Exception) << "not a URI";
 }
 
 // The desktop launcher hands links to the opener a plugin provides (the host's unelevated one on

@@ -210,7 +210,7 @@ TEST_F(WindowProviders, TheErrorPopupsSendAndRestoreThroughTheWindowsHolders)
 TEST_F(WindowProviders, AControlWhoseHolderTheWindowLacksLogsAnError)
 {
     ServiceLocator window(QStringLiteral("the window"));
-    setWindowHolders(&window);
+    setWindowHolders(&window, &logs.log);
     KillSwitchToggle toggle;
     setWindowHolders(nullptr);
     EXPECT_TRUE(logs.contains(QStringLiteral("window_holders findHolder error: the window provides no KillSwitchCubit")));

@@ -1,5 +1,6 @@
 #include "di/bloc_providers.h"
 
+#include "core/utils/platform/link_service.h"
 #include "core/utils/platform/share_service.h"
 #include "foundation/router/popup_host.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
@@ -36,6 +37,7 @@
 #include "presentation/bloc/test_domain/test_domain_cubit.h"
 #include "presentation/bloc/theme/theme_cubit.h"
 #include "presentation/bloc/update_app/update_app_cubit.h"
+#include "presentation/common_widgets/popups/snack_bar.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/common_widgets/popups/error_with_logs_popup.h"
 
@@ -110,9 +112,11 @@ std::unique_ptr<ServiceLocator> BlocProviders::getProviderList(const QStringList
     provide<VpnCubit>(h);
     provide<UpdateAppCubit>(h, {.afterCreate = start(&UpdateAppCubit::checkAppVersion, "update_app_cubit checkAppVersion")});
 
-    // The platform's popup host and sharing, for the window's screens.
+    // The platform's popup host, links and sharing, and the window's snack bars, for its screens.
     provide<PopupHost>(h);
+    provide<LinkService>(h);
     provide<ShareService>(h);
+    h.registerLazySingleton<SnackBarHost>([] { return std::make_shared<OverlaySnackBarHost>(); });
     // What the kit's popups need of the window's holders, reached through their own ports.
     h.registerLazySingleton<SupportChatPort>([&h]() -> std::shared_ptr<SupportChatPort> { return h.get<ChatCubit>(); });
     h.registerLazySingleton<DefaultConfigRestorer>(

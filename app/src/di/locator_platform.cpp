@@ -47,6 +47,7 @@ void locator::registerPlatformServices(const AppPaths& paths)
     sl.registerLazySingleton<ConnectivityChecker>([] { return std::make_shared<InterfaceConnectivityChecker>(); });
     sl.registerLazySingleton<CrashReporter>([] { return std::make_shared<CrashReporter>(); });
     sl.registerLazySingleton<UrlLauncher>([] { return std::make_shared<DesktopUrlLauncher>(); });
+    sl.registerLazySingleton<LinkService>([] { return std::make_shared<LinkService>(sl.get<UrlLauncher>(), logger()); });
     sl.registerLazySingleton<PermissionPort>([] { return std::make_shared<DesktopPermissionPort>(); });
     sl.registerLazySingleton<NetworkSvgLoader>([] { return std::make_shared<NetworkSvgLoader>(); });
     // The payment page's web view: Chromium starts with the first one.

@@ -7,6 +7,8 @@
 #include "core/config/theme/theme_app.h"
 #include "presentation/bloc/theme/theme_cubit.h"
 #include "foundation/core/timings.h"
+#include "foundation/locator/service_locator.h"
+#include "foundation/logging/log_hub.h"
 #include "foundation/router/router.h"
 #include "foundation/state/listen.h"
 #include "di/bloc_providers.h"
@@ -31,7 +33,7 @@ ZantoVpn::ZantoVpn(QStringList args, std::unique_ptr<ServiceLocator> holders, Ro
     setObjectName(QStringLiteral("zanto_vpn"));
     setWindowTitle(kTitle);
     setAutoFillBackground(true);
-    setWindowHolders(holders_.get());
+    setWindowHolders(holders_.get(), sl.find<LogHub>().get());
     holders_->createEager();
     themeEveryScrollBar(this);
 

@@ -7,16 +7,22 @@
 
 namespace {
 ServiceLocator* current = nullptr;
-}
+LogHub* currentLog = nullptr;
+} // namespace
 
 ServiceLocator* windowHolders() { return current; }
-void setWindowHolders(ServiceLocator* holders) { current = holders; }
+
+void setWindowHolders(ServiceLocator* holders, LogHub* log)
+{
+    current = holders;
+    currentLog = holders ? log : nullptr;
+}
 
 void reportMissingHolder(std::type_index type)
 {
     const QString message = QStringLiteral("window_holders findHolder error: the window provides no %1").arg(typeName(type));
-    if (const auto log = sl.find<LogHub>())
-        log->error(message);
+    if (currentLog)
+        currentLog->error(message);
     else
         qCritical().noquote() << message;
 }

@@ -15,9 +15,12 @@
 
 #include <memory>
 
-// The registry of the window (the root element sets it); null when there is none.
+class LogHub;
+
+// The registry of the window (the root element sets it); null when there is none. log, when
+// given, is where a missing holder is reported; it lives as long as the registry is set.
 ServiceLocator* windowHolders();
-void setWindowHolders(ServiceLocator* holders);
+void setWindowHolders(ServiceLocator* holders, LogHub* log = nullptr);
 
 // The window's instance of holder T; throws when no window provides T.
 template <typename T>

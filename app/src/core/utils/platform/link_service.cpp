@@ -24,8 +24,17 @@ bool LinkService::isAllowedScheme(const QString& scheme)
     return allowed.contains(scheme.toLower());
 }
 
-QCoro::Task<> LinkService::openLink(QString url)
+LinkService::LinkService(std::shared_ptr<UrlLauncher> launcher, LogHub& log) : launcher_(std::move(launcher)), log_(log)
 {
+    if (!launcher_)
+        throw Exception(QStringLiteral("a link service needs a URL launcher"));
+}
+
+QCoro::Task<> LinkService::openLink(QString url) const
+{
+    // Held for the launch, which may outlast the service.
+    const std::shared_ptr<UrlLauncher> launcher = launcher_;
+    LogHub& log = log_;
     const QUrl uri(url, QUrl::StrictMode);
     // An empty text is an empty URI (nothing to launch), not a malformed one.
     if (!url.isEmpty() && !uri.isValid())
@@ -33,11 +42,17 @@ QCoro::Task<> LinkService::openLink(QString url)
     try {
         if (!isAllowedScheme(uri.scheme()))
             throw Exception(QStringLiteral("links with the scheme \"%1\" are not opened").arg(uri.scheme()));
-        auto launcher = sl.get<UrlLauncher>();
         if (!co_await launcher->launchUrl(uri))
             throw Exception(QStringLiteral("the system could not open the %1 link").arg(uri.scheme()));
     } catch (...) {
-        if (auto log = sl.find<LogHub>())
-            log->error(QStringLiteral("link_service openLink error ") + errorText(std::current_exception()));
+        log.error(QStringLiteral("link_service openLink error ") + errorText(std::current_exception()));
     }
+}
+
+QCoro::Task<> openLinkThroughLocator(QString url)
+{
+    LogHub quiet;
+    const std::shared_ptr<LogHub> log = sl.find<LogHub>();
+    const LinkService links(sl.get<UrlLauncher>(), log ? *log : quiet);
+    co_await links.openLink(std::move(url));
 }

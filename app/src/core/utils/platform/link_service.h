@@ -2,14 +2,18 @@
 // External links.
 //
 // openLink(url) parses url as a URI (a text that is not one throws Exception to the caller) and
-// hands it to the platform's URL launcher (UrlLauncher in the locator). Only the schemes a link
+// hands it to the URL launcher the service was made with. Only the schemes a link
 // of this client can have are opened: http, https, mailto and the messenger's tg; any other
 // (file:, a custom scheme that starts a program) is refused. A refused or failed launch is logged
-// as "link_service openLink error <text>" and does not reach the caller.
+// as "link_service openLink error <text>" to the service's log and does not reach the caller.
 
 #include <QString>
 #include <QUrl>
 #include <qcoro/qcorotask.h>
+
+#include <memory>
+
+class LogHub;
 
 class UrlLauncher {
 public:
@@ -27,8 +31,16 @@ public:
 
 class LinkService {
 public:
-    LinkService() = delete;
+    // launcher must not be null; log lives as long as the service.
+    LinkService(std::shared_ptr<UrlLauncher> launcher, LogHub& log);
 
-    [[nodiscard]] static QCoro::Task<> openLink(QString url);
+    [[nodiscard]] QCoro::Task<> openLink(QString url) const;
     static bool isAllowedScheme(const QString& scheme);
+
+private:
+    std::shared_ptr<UrlLauncher> launcher_;
+    LogHub& log_;
 };
+
+// The locator's LinkService; being replaced by a LinkService handed in.
+[[nodiscard]] QCoro::Task<> openLinkThroughLocator(QString url);

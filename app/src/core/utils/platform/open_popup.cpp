@@ -11,6 +11,7 @@ QCoro::Task<QVariant> openPopup(std::shared_ptr<PopupHost> host, QWidget* conten
 {
     if (!host)
         throw Exception(QStringLiteral("no popup host"));
+    PopupHost::markOpenedOn(content, host.get());
     PopupRequest request;
     request.content = content;
     request.customPadding = options.customPadding;

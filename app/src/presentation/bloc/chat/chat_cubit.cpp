@@ -74,7 +74,7 @@ ChatCubit::Platform ChatCubit::desktopPlatform()
             return std::nullopt;
         return dialog.selectedFiles().constFirst();
     };
-    p.openExternal = [](QUrl url) { return LinkService::openLink(url.toString()); };
+    p.openExternal = [](QUrl url) { return openLinkThroughLocator(url.toString()); };
     p.nowMs = [] { return Clock::current().nowMs(); };
     return p;
 }

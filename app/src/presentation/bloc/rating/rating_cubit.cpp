@@ -15,7 +15,7 @@ RatingCubit::RatingCubit(LogHub& log, Repositories repositories, std::function<Q
     : Cubit(RatingState{}), log_(log), repos_(std::move(repositories)), openLink_(std::move(openLink))
 {
     if (!openLink_)
-        openLink_ = [](QString url) { return LinkService::openLink(std::move(url)); };
+        openLink_ = [](QString url) { return openLinkThroughLocator(std::move(url)); };
 }
 
 qint64 RatingCubit::wholeDaysBetween(const QDateTime& from, const QDateTime& to)

@@ -34,7 +34,7 @@ UpdateAppCubit::UpdateAppCubit(LogHub& log, std::shared_ptr<UpdateAppSources> so
     : Cubit(UpdateAppState{}), log_(log), sources_(std::move(sources)), openLink_(std::move(openLink))
 {
     if (!openLink_)
-        openLink_ = [](QString url) { return LinkService::openLink(std::move(url)); };
+        openLink_ = [](QString url) { return openLinkThroughLocator(std::move(url)); };
 }
 
 int UpdateAppCubit::compareVersions(const QString& current, const QString& other)

@@ -93,7 +93,7 @@ void ButtonRedirect::runTapSteps()
     if (!params_.link.isEmpty()) {
         spawn([link = params_.link, log = QPointer<LogHub>(params_.log)]() -> QCoro::Task<> {
             try {
-                co_await LinkService::openLink(link);
+                co_await openLinkThroughLocator(link);
             } catch (...) {
                 if (log)
                     log->error(QStringLiteral("button_redirect openLink error: ") + errorText(std::current_exception()));

@@ -9,6 +9,7 @@
 #include "presentation/common_widgets/style/scale.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -48,6 +49,17 @@ int popupRoomHeight(const QWidget* popup)
     return popup->window()->height();
 }
 
+bool closeTopPopup(const QWidget* inside, const QVariant& result)
+{
+    PopupHost* host = PopupHost::openedOn(inside);
+    if (!host) {
+        qCritical().noquote() << "custom_popup closeTopPopup error: the popup was opened on no popup host";
+        return false;
+    }
+    host->pop(result);
+    return true;
+}
+
 void closeTopPopup(const QVariant& result)
 {
     if (auto host = sl.find<PopupHost>())
@@ -70,8 +82,8 @@ PopupHeader::PopupHeader(Params params, QWidget* parent) : QWidget(parent)
         close_ = new IconButtonApp({.filled = true,
                                     .icon = kCloseIcon,
                                     .action =
-                                        [onClose = params.onClose] {
-                                            closeTopPopup();
+                                        [this, onClose = params.onClose] {
+                                            closeTopPopup(this);
                                             if (onClose)
                                                 onClose();
                                         },

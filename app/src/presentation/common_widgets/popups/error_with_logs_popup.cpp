@@ -17,9 +17,9 @@ const QString kSendLogsId = QStringLiteral("server_error_send_logs");
 const QString kRestoreId = QStringLiteral("server_error_restore_default_config");
 
 
-ButtonMain* okButton()
+ButtonMain* okButton(QWidget* popup)
 {
-    return new ButtonMain({.action = [] { closeTopPopup(); }, .text = AppLocalizations::of().ok(), .focusId = kCloseId});
+    return new ButtonMain({.action = [popup] { closeTopPopup(popup); }, .text = AppLocalizations::of().ok(), .focusId = kCloseId});
 }
 
 QCoro::Task<> restoreDefaultConfig(std::function<std::shared_ptr<DefaultConfigRestorer>()> restorer, QPointer<LogHub> log)
@@ -37,7 +37,7 @@ ErrorWithLogsPopup::ErrorWithLogsPopup(const QString& title, const QString& text
 {
     setObjectName(QStringLiteral("error_with_logs_popup"));
     sendLogs_ = new SendLogsButton(code, kSendLogsId, this, std::move(sendLogs));
-    setPopupBody(this, new CustomPopup({.children = {new TextApp(text, TextNumberStyle::title), okButton(), sendLogs_},
+    setPopupBody(this, new CustomPopup({.children = {new TextApp(text, TextNumberStyle::title), okButton(this), sendLogs_},
                                 .title = title,
                                 .closeIcon = true,
                                 .crossAxisAlignment = CrossAxisAlignment::stretch}));
@@ -50,9 +50,9 @@ ServerErrorPopup::ServerErrorPopup(const ConfigModel& config, SendLogsDeps sendL
     QList<QWidget*> children;
     if (config.testName == kDefaultTest) {
         sendLogs_ = new SendLogsButton(kCode, kSendLogsId, this, std::move(sendLogs));
-        children = {new TextApp(t.select_other_server(), TextNumberStyle::title), okButton(), sendLogs_};
+        children = {new TextApp(t.select_other_server(), TextNumberStyle::title), okButton(this), sendLogs_};
     } else {
-        auto* close = new ButtonMain({.action = [] { closeTopPopup(); },
+        auto* close = new ButtonMain({.action = [this] { closeTopPopup(this); },
                                       .text = t.close_caps(),
                                       .style = ButtonStyleType::transparent,
                                       .focusId = kCloseId});
@@ -61,7 +61,7 @@ ServerErrorPopup::ServerErrorPopup(const ConfigModel& config, SendLogsDeps sendL
                                                 spawn([popup, restorer, log]() -> QCoro::Task<> {
                                                     co_await restoreDefaultConfig(restorer, log);
                                                     if (isPopupShown(popup))
-                                                        closeTopPopup();
+                                                        closeTopPopup(popup);
                                                 }, QStringLiteral("server_error_popup restore"));
                                             },
                                         .text = t.restore(),

@@ -40,7 +40,7 @@ RecommendPopup::RecommendPopup(std::shared_ptr<ShareService> share, QWidget* par
     body_ = new ImagePopup({.title = t.recommend_and_use_free().toUpper(),
                             .image = new SvgPictureApp({.asset = QStringLiteral("assets/images/svg/promocode_plus_14_days.svg")}),
                             .extraContent = {steps({t.recommend_step_share(), t.recommend_step_activate(), t.recommend_step_reward()})},
-                            .onClose = [] { closeTopPopup(); },
+                            .onClose = [this] { closeTopPopup(this); },
                             .mainAction =
                                 [share = std::move(share)] {
                                     if (share)

@@ -53,7 +53,7 @@ QCoro::Task<> SendLogsButton::send()
     if (!self || !isPopupShown(popup))
         co_return;
     setLoading(false);
-    closeTopPopup();
+    closeTopPopup(popup);
     const SendLogsResultPopups& results = deps_.results;
     QWidget* next = failed ? results.failed() : results.sent();
     runDetached(openPopup(popups, next), QStringLiteral("send_logs openPopup"));

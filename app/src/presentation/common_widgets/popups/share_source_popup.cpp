@@ -119,6 +119,6 @@ void DesktopSelectShareSourcePopup::choose(int index)
     // This popup is gone once closed: the link and the action travel by value.
     const QUrl link = sources_[index].link;
     auto after = request_.afterShareAction;
-    closeTopPopup(true);
+    closeTopPopup(this, true);
     runDetached(openShareLink(link, std::move(after), launcher_, log_), QStringLiteral("share_source_popup choose"));
 }

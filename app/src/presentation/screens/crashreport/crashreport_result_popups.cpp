@@ -53,7 +53,7 @@ CrashreportSendSuccessPopup::CrashreportSendSuccessPopup(QWidget* parent) : QWid
     setObjectName(QStringLiteral("crashreport_send_success_popup"));
     const AppLocalizations& t = AppLocalizations::of();
     follow_ = new ButtonMain({.action = [this] {
-                                  runDetached(LinkService::openLink(ApiConstant::telegram()),
+                                  runDetached(openLinkThroughLocator(ApiConstant::telegram()),
                                               QStringLiteral("crashreport_send_success_popup openLink"));
                                   closeFeedbackResult(this);
                               },

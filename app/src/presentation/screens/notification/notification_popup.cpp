@@ -128,7 +128,7 @@ void NotificationPopup::onAction()
     runDetached(cubit_->markNotificationAsRead(notification_.id), QStringLiteral("notification_popup markNotificationAsRead"));
     try {
         if (const std::optional<QUrl> link = notification_.buttonLink())
-            runDetached(LinkService::openLink(link->toString()), QStringLiteral("notification_popup openLink"));
+            runDetached(openLinkThroughLocator(link->toString()), QStringLiteral("notification_popup openLink"));
     } catch (...) {
         logError(log_, QStringLiteral("notification_popup openLink error: ") + errorText(std::current_exception()));
     }

@@ -92,7 +92,7 @@ PlatformsScreen::PlatformsScreen(Deps deps, QWidget* parent) : QWidget(parent), 
         deps_.share = findHolder<ShareService>();
     if (!deps_.openLink)
         deps_.openLink = [log = deps_.log](const QString& link) {
-            runDetached(LinkService::openLink(link), OnFailure::logged(log, kPlatformsTag + QStringLiteral("openLink")));
+            runDetached(openLinkThroughLocator(link), OnFailure::logged(log, kPlatformsTag + QStringLiteral("openLink")));
         };
     const AppLocalizations& t = AppLocalizations::of();
     QPointer<AdaptiveScreenCubit> panes(deps_.panes);

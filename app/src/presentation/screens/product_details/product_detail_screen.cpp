@@ -39,7 +39,7 @@ ProductDetailScreen::ProductDetailScreen(const QString& key, Deps deps, QWidget*
     setObjectName(QStringLiteral("product_detail_screen"));
     if (!deps_.openLink)
         deps_.openLink = [log = deps_.log](const QString& link) {
-            runDetached(LinkService::openLink(link), OnFailure::logged(log, QStringLiteral("product_detail_screen openLink")));
+            runDetached(openLinkThroughLocator(link), OnFailure::logged(log, QStringLiteral("product_detail_screen openLink")));
         };
     const AppLocalizations& t = AppLocalizations::of();
     const ProductTexts texts = productTexts(key, t);

@@ -377,7 +377,7 @@ QCoro::Task<> QuestsScreen::openLinkAndClaim(QuestChallenge challenge, QString u
 {
     QPointer<QuestsScreen> self(this);
     const int leaves = leaves_;
-    co_await LinkService::openLink(url);
+    co_await openLinkThroughLocator(url);
     co_await Clock::current().sleep(timings().questsLinkClaimDelay);
     if (!self || self->leaves_ != leaves)
         co_return; // left within the pause: nothing is claimed

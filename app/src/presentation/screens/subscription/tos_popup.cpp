@@ -22,7 +22,7 @@ TosPopup::TosPopup(QWidget* parent) : QWidget(parent)
                          QStringLiteral("<a href=\"tos\" style=\"text-decoration: underline\">") + t.public_offer_link().toHtmlEscaped() +
                          QStringLiteral("</a></span>");
     terms_ = new TextApp({.text = html, .role = TextNumberStyle::body, .html = true, .onLinkTap = [](const QString&) {
-                              runDetached(LinkService::openLink(ApiConstant::tos()), QStringLiteral("tos_popup openLink"));
+                              runDetached(openLinkThroughLocator(ApiConstant::tos()), QStringLiteral("tos_popup openLink"));
                           }});
     agree_ = new ButtonMain({.action = [this] { onPressedAgree(); }, .text = t.i_agree(), .style = ButtonStyleType::accent,
                              .focusId = QStringLiteral("subscription_tos_agree")});

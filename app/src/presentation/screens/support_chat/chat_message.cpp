@@ -147,7 +147,7 @@ ChatMessage::ChatMessage(ChatCubit& cubit, ChatMessageModel message, PictureSour
     if (message_.text) {
         text_ = new MessageText;
         connect(text_, &QTextBrowser::anchorClicked, this,
-                [](const QUrl& link) { runDetached(LinkService::openLink(link.toString()), QStringLiteral("chat_message openLink")); });
+                [](const QUrl& link) { runDetached(openLinkThroughLocator(link.toString()), QStringLiteral("chat_message openLink")); });
         onThemeChanged(text_, [view = text_, text = *message_.text] {
             const TextStyle style = TextStyleApp::getTextStyle(TextNumberStyle::body, {});
             view->document()->setDefaultFont(style.font());

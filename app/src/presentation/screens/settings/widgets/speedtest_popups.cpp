@@ -282,7 +282,7 @@ SpeedtestResultPopup::SpeedtestResultPopup(QWidget* parent) : QWidget(parent)
         button.text = t.support();
         button.leftIcon = QStringLiteral("assets/icons/telegram.svg");
         button.action = [] {
-            runDetached(LinkService::openLink(ApiConstant::telegram()), QStringLiteral("speedtest_result_popup openLink"));
+            runDetached(openLinkThroughLocator(ApiConstant::telegram()), QStringLiteral("speedtest_result_popup openLink"));
             closeSettingsPaneOrPopup();
         };
     } else {

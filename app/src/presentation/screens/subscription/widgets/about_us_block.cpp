@@ -66,7 +66,7 @@ protected:
 
 void openLink(const QString& link, LogHub* log)
 {
-    spawn([link]() -> QCoro::Task<> { co_await LinkService::openLink(link); }, OnFailure::logged(log, QStringLiteral("about_us_block openLink")));
+    spawn([link]() -> QCoro::Task<> { co_await openLinkThroughLocator(link); }, OnFailure::logged(log, QStringLiteral("about_us_block openLink")));
 }
 
 QWidget* linkIcon(const QString& asset, std::function<QString()> link, LogHub* log)
