@@ -2,9 +2,15 @@
 # compiled once per target instead of once per file. Only headers from outside the project go
 # here, so editing one of ours never rebuilds a precompiled header.
 #
-#   zanto_precompile(target [WIDGETS] [TESTS])
-#     WIDGETS  the target draws widgets: add QtGui and QtWidgets headers
-#     TESTS    a test executable: add GoogleTest
+#   zanto_precompile(target [WIDGETS] [TESTS] [REUSE_FROM other])
+#     WIDGETS     the target draws widgets: add QtGui and QtWidgets headers
+#     TESTS       a test executable: add GoogleTest
+#     REUSE_FROM  use the header other compiled (made with the same options), instead of one more
+#
+# Targets of one kind share one header: the application's layers the first layer's, the test
+# suites the first suite's. A shared header's macros may differ from the user's only in the
+# QT_<module>_LIB names, which none of its headers reads; clang refuses one whose macro has another
+# value on the user's command line.
 
 set(ZANTO_PCH_CORE
   <algorithm> <functional> <memory> <optional> <utility> <vector>
@@ -17,7 +23,11 @@ set(ZANTO_PCH_WIDGETS
 set(ZANTO_PCH_TESTS <gtest/gtest.h>)
 
 function(zanto_precompile target)
-  cmake_parse_arguments(PARSE_ARGV 1 pch "WIDGETS;TESTS" "" "")
+  cmake_parse_arguments(PARSE_ARGV 1 pch "WIDGETS;TESTS" "REUSE_FROM" "")
+  if(pch_REUSE_FROM)
+    target_precompile_headers(${target} REUSE_FROM ${pch_REUSE_FROM})
+    return()
+  endif()
   set(headers ${ZANTO_PCH_CORE})
   if(pch_WIDGETS)
     list(APPEND headers ${ZANTO_PCH_WIDGETS})

@@ -7,6 +7,7 @@
 #include "core/config/texts/current_language.h"
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/screens/auth/widgets/auth_captcha_popup.h"
+#include "foundation/core/async.h"
 #include "foundation/core/clock.h"
 #include "async_test.h"
 #include "core/utils/platform/open_popup.h"

@@ -2,6 +2,7 @@
 #include "presentation/common_widgets/product/countdown_timer_row.h"
 
 #include "core/config/texts/current_language.h"
+#include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
 
 #include "async_test.h"
