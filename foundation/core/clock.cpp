@@ -43,9 +43,9 @@ void ClockTimer::fire()
         deleteLater();
 }
 
-void Clock::after(std::chrono::milliseconds delay, QObject* context, std::function<void()> call)
+ClockTimer* Clock::after(std::chrono::milliseconds delay, QObject* context, std::function<void()> call)
 {
-    startTimer(delay, false, context, std::move(call));
+    return startTimer(delay, false, context, std::move(call));
 }
 
 ClockTimer* Clock::every(std::chrono::milliseconds period, QObject* context, std::function<void()> call)

@@ -44,7 +44,9 @@ public:
     // Completes once `duration` has passed (a timer on the system clock; at once for zero or less).
     [[nodiscard]] virtual QCoro::Task<> sleep(std::chrono::milliseconds duration);
     // Calls `call` once `delay` has passed, unless `context` is gone by then (as QTimer::singleShot).
-    void after(std::chrono::milliseconds delay, QObject* context, std::function<void()> call);
+    // The timer returned (a child of `context`) deletes itself later once it has called; a caller
+    // that may stop it early holds it in a QPointer, and deletes it once stopped.
+    ClockTimer* after(std::chrono::milliseconds delay, QObject* context, std::function<void()> call);
     // Calls `call` every `period`, the first time one period from now, until the timer returned
     // (a child of `context`) is stopped or deleted.
     [[nodiscard]] ClockTimer* every(std::chrono::milliseconds period, QObject* context, std::function<void()> call);

@@ -1,5 +1,6 @@
 #include "foundation/http/http_transfer.h"
 
+#include "foundation/core/clock.h"
 #include "foundation/http/http_send.h"
 
 #include <QCoreApplication>
@@ -65,17 +66,6 @@ struct HttpTransferDeleter {
 HttpTransfer::HttpTransfer(HttpRequest request, HttpTimeouts timeouts)
     : request_(std::move(request)), timeouts_(timeouts)
 {
-    timer_.setSingleShot(true);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-        switch (phase_) {
-        case Phase::connecting: timedOut_ = mayHaveArrived() ? HttpErrorKind::receiveTimeout : HttpErrorKind::connectionTimeout; break;
-        case Phase::sending: timedOut_ = HttpErrorKind::sendTimeout; break;
-        case Phase::receiving: timedOut_ = HttpErrorKind::receiveTimeout; break;
-        }
-        timedOutPhase_ = phase_;
-        if (reply_)
-            reply_->abort();
-    });
 }
 
 HttpTransfer::~HttpTransfer()
@@ -237,16 +227,40 @@ void HttpTransfer::rearm()
     std::optional<ms> limit;
     switch (phase_) {
     case Phase::connecting: // the connect limit runs from the start and is never restarted
-        if (timer_.isActive())
+        if (timer_)
             return;
         limit = timeouts_.connect;
         break;
     case Phase::sending: limit = timeouts_.send; break;
     case Phase::receiving: limit = timeouts_.receive; break;
     }
-    timer_.stop();
+    stopTimer();
     if (limit)
-        timer_.start(*limit);
+        timer_ = Clock::current().after(*limit, this, [this] {
+            timer_ = nullptr;
+            onTimeout();
+        });
+}
+
+void HttpTransfer::stopTimer()
+{
+    if (!timer_)
+        return;
+    timer_->stop();
+    timer_->deleteLater();
+    timer_ = nullptr;
+}
+
+void HttpTransfer::onTimeout()
+{
+    switch (phase_) {
+    case Phase::connecting: timedOut_ = mayHaveArrived() ? HttpErrorKind::receiveTimeout : HttpErrorKind::connectionTimeout; break;
+    case Phase::sending: timedOut_ = HttpErrorKind::sendTimeout; break;
+    case Phase::receiving: timedOut_ = HttpErrorKind::receiveTimeout; break;
+    }
+    timedOutPhase_ = phase_;
+    if (reply_)
+        reply_->abort();
 }
 
 bool HttpTransfer::mayHaveArrived() const
@@ -283,7 +297,7 @@ void HttpTransfer::onReadyRead()
 
 void HttpTransfer::onFinished()
 {
-    timer_.stop();
+    stopTimer();
     if (finished_ || !reply_)
         return;
     QNetworkReply* reply = reply_;
@@ -409,7 +423,7 @@ void HttpTransfer::finish()
     if (finished_)
         return;
     finished_ = true;
-    timer_.stop();
+    stopTimer();
     if (file_)
         file_->cancelWriting();
     // Resumed from the event loop, never from inside a signal of the reply.

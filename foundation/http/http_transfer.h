@@ -5,9 +5,9 @@
 //
 // Phases: connecting (until the request starts to go out: the end of the TLS handshake, the
 // head sent, or the first body bytes), sending (until the whole body is out), receiving (until
-// the answer is complete). Each phase has its limit; activity (upload or download
-// progress) restarts the limit of the current phase. A timer that fires records its kind before
-// it aborts the reply, which is how a timeout is told apart from a cancel.
+// the answer is complete). Each phase has its limit, on the current clock; activity (upload or
+// download progress) restarts the limit of the current phase. A timer that fires records its kind
+// before it aborts the reply, which is how a timeout is told apart from a cancel.
 //
 // Qt never reports the sending of a body-less request other than GET and HEAD (see
 // http_send.h). Such a request gets a connection of its own, so over TLS the end of the
@@ -19,12 +19,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QSaveFile>
-#include <QTimer>
 #include <qcoro/qcorotask.h>
 
 #include <memory>
 #include <optional>
 
+class ClockTimer;
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -54,6 +54,9 @@ private:
     void start(QNetworkAccessManager& network, int maxRedirects);
     void enter(Phase phase);
     void rearm();
+    void stopTimer();
+    // The limit of the current phase has passed: the reply is aborted as timed out.
+    void onTimeout();
     void onReadyRead();
     void onFinished();
     // False (and the transfer failed) when `bytes` of answer body exceed the request's limit, or
@@ -75,7 +78,7 @@ private:
     HttpTimeouts timeouts_;
     QPointer<QNetworkReply> reply_;
     Phase phase_ = Phase::connecting;
-    QTimer timer_;
+    QPointer<ClockTimer> timer_; // set while a limit runs
     std::optional<HttpErrorKind> timedOut_;
     Phase timedOutPhase_ = Phase::connecting;
     bool reportsHead_ = true; // Qt reports when the request has gone out (see mayHaveArrived)

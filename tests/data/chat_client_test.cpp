@@ -10,6 +10,7 @@
 #include "data/datasource/remote/http/http_clients.h"
 #include "data/repositories/chat_repository.h"
 #include "foundation/core/async.h"
+#include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
 #include "foundation/crash/crash_reporter.h"
 #include "foundation/http/http_error.h"
@@ -44,6 +45,7 @@ QByteArray messageFrame(int messageType, const QString& content, const QString& 
 
 struct ChatFixture : RepositoryFixture {
     CrashReporter crash; // never started
+    ManualClock clock;   // the socket's reconnects wait on it
     std::shared_ptr<ChatStorage> chatStorage = std::make_shared<ChatStorage>(store);
     std::shared_ptr<ChatApi> api;
     std::unique_ptr<ChatRepository> repository;
@@ -51,7 +53,7 @@ struct ChatFixture : RepositoryFixture {
     void SetUp() override
     {
         RepositoryFixture::SetUp();
-        api = std::make_shared<ChatApi>(std::make_shared<HelpDeskClient>(), backend.origin() + "/", "inbox0");
+        api = std::make_shared<ChatApi>(logs.log, clock, std::make_shared<HelpDeskClient>(), backend.origin() + "/", "inbox0");
         repository = makeRepository(program);
     }
     void TearDown() override
@@ -256,7 +258,8 @@ TEST_F(ChatSocketFixture, TheSocketSubscribesToTheRoomAndDeliversOnlyOtherSender
 {
     EXPECT_EQ(api->contactsPath(), backend.origin() + "//public/api/v1/inboxes/inbox0/contacts");
     EXPECT_EQ(api->socketUrl(), QUrl("ws://127.0.0.1:" + QString::number(backend.port()) + "//cable"));
-    EXPECT_EQ(ChatApi(std::make_shared<HelpDeskClient>(), QStringLiteral("https://desk.example/"), QStringLiteral("i")).socketUrl(), QUrl("wss://desk.example//cable"));
+    EXPECT_EQ(ChatApi(logs.log, clock, std::make_shared<HelpDeskClient>(), QStringLiteral("https://desk.example/"), QStringLiteral("i")).socketUrl(),
+              QUrl("wss://desk.example//cable"));
     api->connectSocket("tok-\"1\"");
     ASSERT_TRUE(subscribed(1));
     ASSERT_FALSE(backend.requests().isEmpty());
@@ -287,17 +290,23 @@ TEST_F(ChatSocketFixture, TheSocketSubscribesToTheRoomAndDeliversOnlyOtherSender
 
 TEST_F(ChatSocketFixture, AServerCloseReconnectsAndOurOwnCloseDoesNot)
 {
-    timings().chatReconnect = std::chrono::milliseconds(50);
+    const qint64 reconnect = timings().chatReconnect.count();
     api->connectSocket("tok-1");
     ASSERT_TRUE(subscribed(1));
 
     backend.closeWebSockets();
+    ASSERT_TRUE(waitUntil([&] { return api->isReconnectWaiting(); }));
+    clock.advanceMs(reconnect - 1);
+    EXPECT_FALSE(api->isSocketOpen()) << "reconnected before the wait was over";
+    clock.advanceMs(1);
+    EXPECT_FALSE(api->isReconnectWaiting());
     ASSERT_TRUE(subscribed(2)) << "no reconnect after the server closed";
     EXPECT_EQ(backend.webSocketMessages()[1], backend.webSocketMessages()[0]);
     EXPECT_EQ(connects, 2);
 
     runTask(api->closeSocket());
     ASSERT_TRUE(waitUntil([&] { return backend.openWebSockets() == 0; }));
+    clock.advanceMs(10 * reconnect);
     ASSERT_TRUE(runTimersDueWithin(300));
     EXPECT_EQ(connects, 2);
     EXPECT_FALSE(api->isReconnectWaiting());
@@ -305,24 +314,20 @@ TEST_F(ChatSocketFixture, AServerCloseReconnectsAndOurOwnCloseDoesNot)
 
 TEST_F(ChatSocketFixture, AMessageOverTheBoundClosesTheSocketWithAnErrorLineAndItOpensAgain)
 {
-    LogCapture logs;
-    LogHub* const shared = LogHub::shared();
-    LogHub::setShared(&logs.log);
-    timings().chatReconnect = std::chrono::milliseconds(50);
     api->connectSocket("tok-1");
     ASSERT_TRUE(subscribed(1));
 
     backend.sendWebSocketText(QString(int(ChatApi::kMaxSocketMessageBytes) + 1, QLatin1Char('x')));
     EXPECT_TRUE(waitUntil([&] { return logs.contains(QStringLiteral("chat_api socket error: a message was larger than 1048576 bytes")); }));
+    ASSERT_TRUE(waitUntil([&] { return api->isReconnectWaiting(); }));
+    clock.advanceMs(timings().chatReconnect.count());
     EXPECT_TRUE(subscribed(2)) << "no reconnect after the close";
     EXPECT_TRUE(delivered.isEmpty());
     EXPECT_TRUE(uncaught.isEmpty()) << uncaught.join('\n').toStdString();
-    LogHub::setShared(shared);
 }
 
 TEST_F(ChatSocketFixture, ClosingOnPurposeCancelsAWaitingReconnect)
 {
-    timings().chatReconnect = std::chrono::milliseconds(300);
     api->connectSocket("tok-1");
     ASSERT_TRUE(subscribed(1));
     backend.closeWebSockets();
@@ -330,6 +335,8 @@ TEST_F(ChatSocketFixture, ClosingOnPurposeCancelsAWaitingReconnect)
 
     runTask(api->closeSocket());
 
+    EXPECT_FALSE(api->isReconnectWaiting());
+    clock.advanceMs(2 * timings().chatReconnect.count());
     ASSERT_TRUE(runTimersDueWithin(600));
     EXPECT_EQ(connects, 1);
     EXPECT_FALSE(api->isSocketOpen());
@@ -337,17 +344,18 @@ TEST_F(ChatSocketFixture, ClosingOnPurposeCancelsAWaitingReconnect)
 
 TEST_F(ChatSocketFixture, AFailedOpenIsTriedAgainAndDisposeEndsTheStream)
 {
-    timings().chatReconnect = std::chrono::milliseconds(50);
     backend.refuse();
     api->connectSocket("tok-1");
     ASSERT_TRUE(waitUntil([&] { return api->isReconnectWaiting(); }));
     backend.listen();
+    clock.advanceMs(timings().chatReconnect.count());
     ASSERT_TRUE(subscribed(1)) << "no new attempt after a failed open";
 
     backend.sendWebSocketText(QString::fromUtf8(messageFrame(1, "first")));
     ASSERT_TRUE(waitUntil([&] { return delivered.size() == 1; }));
     backend.sendWebSocketText(QString::fromUtf8(messageFrame(1, "queued")));
     runTask(api->dispose());
+    clock.advanceMs(10 * timings().chatReconnect.count());
     ASSERT_TRUE(runTimersDueWithin(200));
     EXPECT_EQ(delivered.size(), 1);
     EXPECT_TRUE(api->messagesStream().isClosed());

@@ -231,7 +231,7 @@ TEST_F(DatabaseTables, TheDatabaseAndItsFolderAreReadableByTheirOwnerOnly)
             ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
             ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
         }
-        DatabaseApp app(program);
+        DatabaseApp app(logs.log, program);
         runTask(app.database());
         EXPECT_EQ(posixMode(folder), 0700);
         EXPECT_EQ(posixMode(file), 0600);
@@ -244,7 +244,7 @@ TEST_F(DatabaseTables, AFolderThatCannotBeMadeOwnerOnlyFailsEveryOperationAndOpe
     AppendOnlyFolder locked(QFileInfo(file).absolutePath());
     if (!locked.ok())
         GTEST_SKIP() << "no append-only folders here";
-    DatabaseApp app(program);
+    DatabaseApp app(logs.log, program);
     EXPECT_THROW(runTask(app.database()), SqliteOpenError);
     EXPECT_THROW(runTask(app.checkIfTableExists(QStringLiteral("servers"))), SqliteOpenError);
     SubscriptionServersDatabase servers(logs.log, program);

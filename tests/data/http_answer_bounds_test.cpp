@@ -6,6 +6,7 @@
 #include "data/datasource/remote/chat_api.h"
 #include "data/datasource/remote/http/http_clients.h"
 #include "data/datasource/remote/subscription_api.h"
+#include "foundation/core/clock.h"
 #include "foundation/http/http_error.h"
 
 namespace {
@@ -72,7 +73,7 @@ TEST_F(RemoteFixture, TheSubscriptionCallEndsAnAnswerPastTheBound)
 
 TEST_F(RemoteFixture, EveryHelpDeskCallEndsAnAnswerPastTheBound)
 {
-    ChatApi chat(std::make_shared<HelpDeskClient>(), backend.origin() + "/", "inbox0");
+    ChatApi chat(capture.log, Clock::current(), std::make_shared<HelpDeskClient>(), backend.origin() + "/", "inbox0");
     const QString contacts = "/public/api/v1/inboxes/inbox0/contacts";
     const FakeAnswer past = announcing(HttpClientOptions::kDefaultMaxBodyBytes + 1);
     backend.on("POST", contacts, past);

@@ -163,13 +163,14 @@ TEST_F(SwitchTest, PinnedTestDomainNeverSwitches)
 
 TEST_F(SwitchTest, LockEndsAfterItsDuration)
 {
-    // Long enough for the switch to end well inside it on a loaded machine.
-    timings().domainSwitchLock = 2s;
     mirror(0).refuse();
     mirror(7).on("GET", "/items/7", FakeAnswer::json("{}"));
     call(HttpRequest::get(apiUrl({"items", "7"})));
     EXPECT_TRUE(switcher->isSwitching());
-    EXPECT_TRUE(waitUntil([&] { return !switcher->isSwitching(); }, kCapMs));
+    clock.advanceMs(timings().domainSwitchLock.count() - 1);
+    EXPECT_TRUE(switcher->isSwitching());
+    clock.advanceMs(1);
+    EXPECT_FALSE(switcher->isSwitching());
 
     mirror(7).refuse();
     mirror(0).listen();

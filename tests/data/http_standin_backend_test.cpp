@@ -13,6 +13,7 @@
 #include "data/models/default_dns_model.h"
 #include "data/models/domain_exception_model.h"
 #include "data/repositories/chat_repository.h"
+#include "foundation/core/clock.h"
 #include "foundation/crash/crash_reporter.h"
 #include "data/datasource/remote/app_api.h"
 #include "data/datasource/remote/auth_api.h"
@@ -150,7 +151,7 @@ TEST_F(RepositoryFixture, TheStandinHelpDeskKeepsAConversationAndItsOperatorAnsw
     StandinProcess standin;
     ASSERT_FALSE(standin.origin.isEmpty());
     CrashReporter crash;
-    auto api = std::make_shared<ChatApi>(std::make_shared<HelpDeskClient>(), standin.origin + "/", "exampleinbox000000000000");
+    auto api = std::make_shared<ChatApi>(logs.log, Clock::current(), std::make_shared<HelpDeskClient>(), standin.origin + "/", "exampleinbox000000000000");
     ChatRepository chat(logs.log, api, std::make_shared<ChatStorage>(store), deviceInfo,
                         std::make_shared<Logger>(logs.log, program, Logger::Identity{}, &crash));
     QList<ChatMessageModel> answers;

@@ -19,13 +19,12 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QScopeGuard>
 
 namespace {
 
 struct EngagementRepositories : RepositoryFixture {
     PromotionsRepository promotions{logs.log, std::make_shared<PromocodeApi>(client, dio), deviceInfo};
-    NotificationsRepository notifications{std::make_shared<NotificationsApi>(client, dio), deviceInfo};
+    NotificationsRepository notifications{logs.log, std::make_shared<NotificationsApi>(client, dio), deviceInfo};
     QuestsRepository quests{std::make_shared<QuestsApi>(client, dio), deviceInfo};
     std::shared_ptr<AppApi> app = std::make_shared<AppApi>(client, dio, std::make_shared<DownloadClient>(), httpClientFactory(HttpClientRole::speedtest));
 
@@ -79,7 +78,7 @@ TEST_F(EngagementRepositories, AFreshInstallation)
     runTask(firstRun.setFirstUseDate(firstUse));
     EXPECT_EQ(runTask(firstRun.getFirstUseDate()), firstUse);
 
-    PopupRepository popups(std::make_shared<PopupStorage>(store));
+    PopupRepository popups(logs.log, std::make_shared<PopupStorage>(store));
     EXPECT_EQ(runTask(popups.getLastPopupDate()), std::nullopt);
     runTask(store->setString("rating_popup_shown_date", "yesterday"));
     EXPECT_EQ(runTask(popups.getLastPopupDate()), std::nullopt) << "an unreadable date reads as absent";
@@ -105,10 +104,7 @@ TEST_F(EngagementRepositories, TheReadMarkIsNotAwaitedAndItsFailureStaysInside)
     backend.on("GET", "/quests/a1/roll", FakeAnswer::json(R"({"status":"success","prize":{"quest_type":"discount","callback":"d10",
         "description_ru":"Скидка 10%","description_en":"Discount 10%"}})"));
 
-    // Work that nobody awaits logs through the program's shared log.
-    LogHub* previous = LogHub::shared();
-    LogHub::setShared(&logs.log);
-    const auto restore = qScopeGuard([previous] { LogHub::setShared(previous); });
+    // Work that nobody awaits logs to the repository's log.
     runTask(notifications.markNotificationAsRead(5)); // completes without the answer
     ASSERT_TRUE(waitUntil([&] { return !backend.requestsTo("/notifications/a1/5").isEmpty(); }));
     ASSERT_TRUE(waitUntil([&] { return errorLines().join('\n').contains("notifications_repository markNotificationAsRead error"); }));
@@ -118,7 +114,7 @@ TEST_F(EngagementRepositories, TheReadMarkIsNotAwaitedAndItsFailureStaysInside)
 
 TEST_F(EngagementRepositories, TheUpdateRecordKeepsVersionAndDate)
 {
-    AppVersionRepository versions(app, std::make_shared<AppVersionStorage>(store));
+    AppVersionRepository versions(logs.log, app, std::make_shared<AppVersionStorage>(store));
     EXPECT_EQ(runTask(versions.getPreviousAppVersion()), std::nullopt);
     EXPECT_EQ(runTask(versions.getLastUpdateDate()), std::nullopt);
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);

@@ -33,7 +33,7 @@ TEST_F(StandinEngagementTest, DemoNotificationsEndAndAReadOneDoesNotComeAgain)
     addStandinNotifications(backend, QJsonDocument::fromJson(data.readAll()).object());
     runTask(deviceInfo->saveDeviceId(QStringLiteral("demo-device")));
     auto cubit = makeCubit<NotificationsCubit>(
-        logs.log, std::make_shared<NotificationsRepository>(std::make_shared<NotificationsApi>(client, dio), deviceInfo));
+        logs.log, std::make_shared<NotificationsRepository>(logs.log, std::make_shared<NotificationsApi>(client, dio), deviceInfo));
     const qint64 now = QDateTime::currentSecsSinceEpoch();
 
     EXPECT_EQ(ids(runTask(cubit->getNotifications(now))), (QList<int>{101, 103}));

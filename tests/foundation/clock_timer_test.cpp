@@ -1,6 +1,7 @@
 // Timers on a clock: on a test clock they call when the test moves the time, each at its own
 // moment and in due order with the sleeps; on the system clock they run on the event loop. Either
-// way they end with their context, and a stopped timer calls no more.
+// way they end with their context, and a stopped timer calls no more; a single shot that has
+// called deletes itself.
 
 #include "foundation/core/async.h"
 #include "foundation/core/clock.h"
@@ -84,16 +85,26 @@ TEST(ManualClockTimers, EndWithTheirContextOrTheirOwnStop)
     }
 }
 
-TEST(ManualClockTimers, ASingleShotGoesAfterItsCallAndNeverCallsOnceItsContextIsGone)
+TEST(ManualClockTimers, ASingleShotGoesAfterItsCallAndNeverCallsOnceStoppedOrItsContextIsGone)
 {
     ManualClock clock;
     QObject context;
     int calls = 0;
-    clock.after(10ms, &context, [&] { ++calls; });
+    const QPointer<ClockTimer> fired = clock.after(10ms, &context, [&] { ++calls; });
+    ASSERT_TRUE(fired);
     clock.advanceMs(10);
     EXPECT_EQ(calls, 1);
     settle();
+    EXPECT_FALSE(fired);
     EXPECT_TRUE(context.findChildren<ClockTimer*>().isEmpty());
+
+    ClockTimer* stopped = clock.after(10ms, &context, [&] { ++calls; });
+    clock.advanceMs(9);
+    stopped->stop();
+    EXPECT_EQ(clock.activeTimers(), 0);
+    clock.advanceMs(100);
+    EXPECT_EQ(calls, 1);
+    delete stopped;
 
     auto gone = std::make_unique<QObject>();
     clock.after(10ms, gone.get(), [&] { ++calls; });
@@ -122,16 +133,19 @@ TEST(SystemClockTimers, RepeatUntilStoppedAndASingleShotCallsOnce)
     QObject context;
     int ticks = 0;
     int once = 0;
+    int stoppedOnce = 0;
     ClockTimer* timer = clock.every(5ms, &context, [&] { ++ticks; });
     clock.after(5ms, &context, [&] { ++once; });
+    clock.after(5ms, &context, [&] { ++stoppedOnce; })->stop();
     ASSERT_TRUE(waitUntil([&] { return ticks >= 3; }));
     timer->stop();
     const int stoppedAt = ticks;
     ASSERT_TRUE(runTimersDueWithin(30));
     EXPECT_EQ(ticks, stoppedAt);
     EXPECT_EQ(once, 1);
+    EXPECT_EQ(stoppedOnce, 0);
     settle();
-    EXPECT_EQ(context.findChildren<ClockTimer*>().size(), 1); // the single shot is gone
+    EXPECT_EQ(context.findChildren<ClockTimer*>().size(), 2); // the single shot that called is gone
 }
 
 } // namespace

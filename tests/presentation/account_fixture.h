@@ -89,7 +89,7 @@ struct AccountFixture : HolderFixture {
         provide(app);
         rating = makeCubit<RatingCubit>(
             logs.log,
-            RatingCubit::Repositories{.appVersion = std::make_shared<AppVersionRepository>(nullptr, std::make_shared<AppVersionStorage>(store)),
+            RatingCubit::Repositories{.appVersion = std::make_shared<AppVersionRepository>(logs.log, nullptr, std::make_shared<AppVersionStorage>(store)),
                                       .popups = repos->popups,
                                       .firstRun = std::make_shared<FirstRunRepository>(std::make_shared<IsFirstRunStorage>(store)),
                                       .vpn = std::make_shared<VpnRepository>(std::make_shared<VpnStorage>(store)),

@@ -345,16 +345,15 @@ TEST_F(ConnectButtonTest, TheCountdownTicksWithOneTimerWhileItShows)
     left.render(s);
     left.render(s); // a second emit keeps the one timer
     EXPECT_TRUE(left.isTicking());
-    EXPECT_EQ(left.findChildren<QTimer*>().size(), 1);
+    EXPECT_EQ(left.findChildren<ClockTimer*>().size(), 1);
     EXPECT_EQ(left.text(), QStringLiteral("00:01:40"));
-    clock.advanceMs(1000);
-    left.tick();
+    clock.advanceMs(1000); // the timer's tick
     EXPECT_EQ(left.text(), QStringLiteral("00:01:39"));
 
     s.isImitatingLastDay = false;
     left.render(s);
     EXPECT_FALSE(left.isTicking());
-    EXPECT_TRUE(left.findChildren<QTimer*>().isEmpty());
+    EXPECT_TRUE(left.findChildren<ClockTimer*>().isEmpty());
     EXPECT_EQ(left.text(), QStringLiteral("12 DAYS"));
 }
 

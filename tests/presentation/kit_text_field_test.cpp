@@ -1,3 +1,5 @@
+#include "foundation/core/clock.h"
+#include "foundation/core/timings.h"
 #include "presentation/common_widgets/text_input/error_text.h"
 #include "presentation/common_widgets/buttons/icon_button_app.h"
 #include "presentation/common_widgets/text_input/text_editing_controller.h"
@@ -9,6 +11,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace {
 
@@ -103,7 +106,10 @@ TEST_F(TextFieldAppTest, MaximumLengthAndFiltersShapeTheUsersInput)
 
 TEST_F(TextFieldAppTest, PressOutsideRemovesTheFocusAfterTheDelay)
 {
-    timings().tapOutsideUnfocus = std::chrono::milliseconds(60);
+    ManualClock clock;
+    Clock::set(&clock);
+    const auto restore = qScopeGuard([] { Clock::set(nullptr); });
+    const qint64 delay = timings().tapOutsideUnfocus.count();
     auto* outside = new QWidget;
     outside->setMinimumHeight(80);
     TextFieldApp* f = field({.focusId = "search"});
@@ -112,12 +118,14 @@ TEST_F(TextFieldAppTest, PressOutsideRemovesTheFocusAfterTheDelay)
     ASSERT_TRUE(f->hasFieldFocus());
 
     QTest::mouseClick(f->editor(), Qt::LeftButton);
-    ASSERT_TRUE(runTimersDueWithin(2 * 60)); // an unfocus timer started by that press has fired
+    clock.advanceMs(2 * delay); // an unfocus timer started by that press would have fired
     EXPECT_TRUE(f->hasFieldFocus()) << "a press inside keeps the focus";
 
     QTest::mouseClick(outside, Qt::LeftButton);
+    clock.advanceMs(delay - 1);
     EXPECT_TRUE(f->hasFieldFocus()) << "the focus stays until the delay has passed";
-    EXPECT_TRUE(waitUntil([&] { return !f->hasFieldFocus(); }));
+    clock.advanceMs(1);
+    EXPECT_FALSE(f->hasFieldFocus());
 }
 
 TEST_F(TextFieldAppTest, RegistersUnderItsFocusIdAndTakesRequestedFocus)

@@ -65,7 +65,7 @@ protected:
         backend.on("PUT", "/notifications/*/*", FakeAnswer::json("{}"));
         runTask(deviceInfo->saveDeviceId(QStringLiteral("device-7")));
         cubit = makeCubit<NotificationsCubit>(
-            capture.log, std::make_shared<NotificationsRepository>(std::make_shared<NotificationsApi>(client, dio), deviceInfo));
+            capture.log, std::make_shared<NotificationsRepository>(capture.log, std::make_shared<NotificationsApi>(client, dio), deviceInfo));
         holders.registerLazySingleton<NotificationsCubit>([this] { return cubit; });
         sharing = std::make_shared<ShareService>(popupHost, [this](const ShareRequest& r) {
             shared << r.text;

@@ -86,7 +86,7 @@ TEST_F(PromoPopupsTest, KeepsUnreadNotificationsThatHaveNotEnded)
     };
     backend.on("GET", "/notifications/*", FakeAnswer::json(QJsonDocument(answer).toJson()));
     auto cubit = makeCubit<NotificationsCubit>(
-        logs.log, std::make_shared<NotificationsRepository>(std::make_shared<NotificationsApi>(client, dio), repos->deviceInfo));
+        logs.log, std::make_shared<NotificationsRepository>(logs.log, std::make_shared<NotificationsApi>(client, dio), repos->deviceInfo));
 
     const QList<NotificationModel> kept = runTask(cubit->getNotifications(now));
 
@@ -101,7 +101,7 @@ TEST_F(PromoPopupsTest, AFailedNotificationLoadGivesNone)
 {
     backend.on("GET", "/notifications/*", FakeAnswer::json("{}", 500));
     auto cubit = makeCubit<NotificationsCubit>(
-        logs.log, std::make_shared<NotificationsRepository>(std::make_shared<NotificationsApi>(client, dio), repos->deviceInfo));
+        logs.log, std::make_shared<NotificationsRepository>(logs.log, std::make_shared<NotificationsApi>(client, dio), repos->deviceInfo));
 
     EXPECT_TRUE(runTask(cubit->getNotifications(1)).isEmpty());
     EXPECT_FALSE(cubit->state().errorMessage.isEmpty());

@@ -196,7 +196,7 @@ TEST_F(PromocodeTest, ANotificationIsMarkedReadOnceWhicheverActionComesFirst)
 {
     backend.on("PUT", "/notifications/*", FakeAnswer::json("{}"));
     auto notifications = makeCubit<NotificationsCubit>(
-        logs.log, std::make_shared<NotificationsRepository>(std::make_shared<NotificationsApi>(client, dio), repos->deviceInfo));
+        logs.log, std::make_shared<NotificationsRepository>(logs.log, std::make_shared<NotificationsApi>(client, dio), repos->deviceInfo));
     holders.replace<NotificationsCubit>(notifications);
     answerSubscription({});
     auto* popup = new ApplyPromocodePopup(

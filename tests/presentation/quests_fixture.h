@@ -68,7 +68,7 @@ struct QuestsFixture : PurchaseScreensFixture {
         PurchaseScreensFixture::SetUp();
         questsRepository = std::make_shared<QuestsRepository>(std::make_shared<QuestsApi>(client, dio), repos->deviceInfo);
         auto logger = std::make_shared<Logger>(logs.log, program, Logger::Identity{}, &crash);
-        chat = std::make_shared<ChatRepository>(logs.log, std::make_shared<ChatApi>(std::make_shared<HelpDeskClient>(), backend.origin() + "/", "inbox0"),
+        chat = std::make_shared<ChatRepository>(logs.log, std::make_shared<ChatApi>(logs.log, clock, std::make_shared<HelpDeskClient>(), backend.origin() + "/", "inbox0"),
                                                 std::make_shared<ChatStorage>(store), repos->deviceInfo, logger);
         quests = freshQuests();
         holders.replace<QuestsCubit>(quests);

@@ -43,7 +43,7 @@ struct RatingParts {
     TempFolders folders;
     LogCapture logs;
     std::shared_ptr<PreferenceStore> store = PreferenceStore::open(QDir(folders.prefs()).filePath("preferences.json"));
-    std::shared_ptr<PopupRepository> popups = std::make_shared<PopupRepository>(std::make_shared<PopupStorage>(store));
+    std::shared_ptr<PopupRepository> popups = std::make_shared<PopupRepository>(logs.log, std::make_shared<PopupStorage>(store));
     std::shared_ptr<FirstRunRepository> firstRun = std::make_shared<FirstRunRepository>(std::make_shared<IsFirstRunStorage>(store));
     std::shared_ptr<RecordingChat> chat = std::make_shared<RecordingChat>();
     QStringList openedLinks;
@@ -54,7 +54,7 @@ struct RatingParts {
         ApiConstant::initSecrets(testBuildConfig());
         cubit = makeCubit<RatingCubit>(
             logs.log,
-            RatingCubit::Repositories{.appVersion = std::make_shared<AppVersionRepository>(nullptr, std::make_shared<AppVersionStorage>(store)),
+            RatingCubit::Repositories{.appVersion = std::make_shared<AppVersionRepository>(logs.log, nullptr, std::make_shared<AppVersionStorage>(store)),
                                       .popups = popups,
                                       .firstRun = firstRun,
                                       .vpn = std::make_shared<VpnRepository>(std::make_shared<VpnStorage>(store)),

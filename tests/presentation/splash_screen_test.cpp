@@ -8,6 +8,7 @@
 #include "data/datasource/local/prefs/is_first_run_storage.h"
 #include "data/datasource/local/prefs/test_domain_storage.h"
 #include "data/datasource/remote/http/api_domain_service.h"
+#include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
 #include "foundation/prefs/preference_store.h"
 #include "foundation/router/router.h"
@@ -19,6 +20,7 @@
 #include "temp_folders.h"
 #include "test_build_config.h"
 
+#include <QScopeGuard>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotimer.h>
@@ -192,16 +194,22 @@ TEST_F(SplashTest, TheFirstRunReadHasALimitOfItsOwnAfterASlowDomainCheck)
 {
     // The check ends well within the limit, the read well within a limit of its own, but the
     // two together take longer than one limit.
-    const std::chrono::milliseconds limit(2000);
-    timings().splashLimit = limit;
+    ManualClock clock;
+    Clock::set(&clock);
+    const auto restore = qScopeGuard([] { Clock::set(nullptr); });
+    const std::chrono::milliseconds limit = timings().splashLimit;
     SplashScreen::Deps d = deps();
-    d.startBestDomainCheck = [limit]() -> QCoro::Task<> { co_await QCoro::sleepFor(limit * 8 / 10); };
+    d.startBestDomainCheck = [&clock, limit]() -> QCoro::Task<> { co_await clock.sleep(limit * 8 / 10); };
     const auto read = d.loadIsFirstRun;
-    d.loadIsFirstRun = [read, limit]() -> QCoro::Task<bool> {
-        co_await QCoro::sleepFor(limit / 2);
+    d.loadIsFirstRun = [&clock, read, limit]() -> QCoro::Task<bool> {
+        co_await clock.sleep(limit / 2);
         co_return co_await read();
     };
     start(d);
+    ASSERT_TRUE(waitUntil([&] { return clock.pendingSleeps() == 1; })); // the check runs
+    clock.advanceMs((limit * 8 / 10).count());
+    ASSERT_TRUE(waitUntil([&] { return clock.pendingSleeps() == 1; })); // the read runs
+    clock.advanceMs((limit / 2).count());
     ASSERT_TRUE(waitUntil([&] { return leftSplash(); }));
     EXPECT_EQ(router->location(), RoutePaths::auth);
     EXPECT_EQ(onboarding.size(), 1);

@@ -64,7 +64,7 @@ protected:
         addStandinHelpDesk(backend);
         auto deviceInfo = std::make_shared<DeviceInfoStorage>(log.log, prefs);
         runTask(deviceInfo->saveDeviceId(QStringLiteral("dev7_abcdef")));
-        auto api = std::make_shared<ChatApi>(std::make_shared<HelpDeskClient>(), backend.origin() + "/", QStringLiteral("inbox0"));
+        auto api = std::make_shared<ChatApi>(log.log, Clock::current(), std::make_shared<HelpDeskClient>(), backend.origin() + "/", QStringLiteral("inbox0"));
         auto logger = std::make_shared<Logger>(log.log, f.program(), Logger::Identity{}, &crash);
         repository = std::make_shared<ChatRepository>(log.log, api, std::make_shared<ChatStorage>(prefs), deviceInfo, logger);
         ChatCubit::Platform platform;

@@ -86,7 +86,7 @@ struct UpdateFixture : RepositoryFixture {
         platform.verifier = verifier;
         platform.exit = [this](int status) { exits << status; };
         platform.openLink = [](QString) -> QCoro::Task<> { co_return; };
-        return createUpdateAppCubit(logs.log, updateAppSourcesOf(std::make_shared<AppVersionRepository>(api, versions), deviceInfoRepository, popups), std::move(platform));
+        return createUpdateAppCubit(logs.log, updateAppSourcesOf(std::make_shared<AppVersionRepository>(logs.log, api, versions), deviceInfoRepository, popups), std::move(platform));
     }
 
     // A checked holder offered 1.8.1 at secure's /setup.exe.
@@ -190,7 +190,7 @@ TEST_F(UpdateFixture, OnlyARealVersionChangeBringsTheAfterUpdatePrompt)
     Clock::set(&clock);
     const auto restore = qScopeGuard([] { Clock::set(nullptr); });
     backend.on("GET", "/app/check-updates", FakeAnswer::json(versionAnswer("1.8.0", "https://dl.example/setup.exe")));
-    auto popupRepository = std::make_shared<PopupRepository>(popups);
+    auto popupRepository = std::make_shared<PopupRepository>(logs.log, popups);
     struct Row {
         const char* name;
         std::optional<QString> stored;
@@ -204,7 +204,7 @@ TEST_F(UpdateFixture, OnlyARealVersionChangeBringsTheAfterUpdatePrompt)
         if (r.stored)
             runTask(versions->savePreviousAppVersion(*r.stored));
         auto rating = makeCubit<RatingCubit>(
-            logs.log, RatingCubit::Repositories{.appVersion = std::make_shared<AppVersionRepository>(nullptr, versions),
+            logs.log, RatingCubit::Repositories{.appVersion = std::make_shared<AppVersionRepository>(logs.log, nullptr, versions),
                                                 .popups = popupRepository,
                                                 .firstRun = std::make_shared<FirstRunRepository>(std::make_shared<IsFirstRunStorage>(store)),
                                                 .vpn = std::make_shared<VpnRepository>(std::make_shared<VpnStorage>(store)),

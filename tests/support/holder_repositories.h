@@ -69,7 +69,7 @@ struct HolderRepositories {
         subaccounts = std::make_shared<SubaccountRepository>(log, std::make_shared<SubaccountApi>(client, dio), deviceService, deviceInfo);
         runTask(subaccounts->initializeDeviceId());
         payments = std::make_shared<PaymentRepository>(std::make_shared<PaymentApi>(log, client, dio), deviceInfo);
-        popups = std::make_shared<PopupRepository>(std::make_shared<PopupStorage>(store));
+        popups = std::make_shared<PopupRepository>(log, std::make_shared<PopupStorage>(store));
     }
 
     QString deviceId() const { return runTask(deviceInfo->getDeviceId()).value_or(QString()); }

@@ -13,6 +13,7 @@
 #include "data/datasource/local/prefs/language_storage.h"
 #include "data/datasource/local/prefs/test_domain_storage.h"
 #include "data/repositories/language_repository.h"
+#include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
 #include "foundation/http/http_client.h"
 #include "foundation/prefs/preference_store.h"
@@ -44,6 +45,7 @@ struct MirrorFixture : ::testing::Test {
     std::shared_ptr<PreferenceStore> store;
     std::shared_ptr<TestDomainStorage> testDomains;
     bool online = true;
+    ManualClock clock; // the domain-switch lock's
     std::shared_ptr<ApiDomainService> service;
     std::shared_ptr<DioService> dio;
     std::unique_ptr<HttpClient> client;
@@ -109,7 +111,7 @@ struct MirrorFixture : ::testing::Test {
         clientOptions.timeouts = [] { return HttpTimeouts{timings().httpConnectTimeout, timings().httpSendTimeout, timings().httpReceiveTimeout}; };
         client = std::make_unique<HttpClient>(clientOptions);
         client->addInterceptor(std::make_shared<LoggingInterceptor>(capture.log));
-        switcher = std::make_shared<DomainSwitchInterceptor>(capture.log, *client, *service);
+        switcher = std::make_shared<DomainSwitchInterceptor>(capture.log, clock, *client, *service);
         client->addInterceptor(switcher);
     }
 

@@ -47,7 +47,7 @@ void locator::registerRemoteApis()
     });
     sl.registerLazySingleton<AuthApi>([] { return std::make_shared<AuthApi>(sl.get<HttpClient>(), sl.get<DioService>()); });
     // The help desk of the support chat, on a client of its own, not the backend's.
-    sl.registerLazySingleton<ChatApi>([] { return std::make_shared<ChatApi>(sl.get<HelpDeskClient>()); });
+    sl.registerLazySingleton<ChatApi>([] { return std::make_shared<ChatApi>(logger(), appClock(), sl.get<HelpDeskClient>()); });
     sl.registerLazySingleton<FeedBackApi>([] { return std::make_shared<FeedBackApi>(logger(), sl.get<DioService>(), sl.get<RelayClient>()); });
     sl.registerLazySingleton<IpApi>([] { return std::make_shared<IpApi>(sl.get<HttpClient>(), sl.get<DioService>()); });
     sl.registerLazySingleton<NotificationsApi>([] { return std::make_shared<NotificationsApi>(sl.get<HttpClient>(), sl.get<DioService>()); });
@@ -71,6 +71,6 @@ void locator::registerBackendClient(LogHub& log)
     auto domains = sl.get<ApiDomainService>();
     auto client = std::make_shared<HttpClient>(httpClientOptions(HttpClientRole::backend));
     client->addInterceptor(std::make_shared<LoggingInterceptor>(log));
-    client->addInterceptor(std::make_shared<DomainSwitchInterceptor>(log, *client, *domains));
+    client->addInterceptor(std::make_shared<DomainSwitchInterceptor>(log, appClock(), *client, *domains));
     sl.registerLazySingleton<HttpClient>([client] { return client; });
 }

@@ -66,7 +66,7 @@ void locator::registerRepositories()
         return std::make_shared<AuthRepository>(sl.get<AuthApi>(), sl.get<DeviceInfoStorage>(), sl.get<DeviceInfoService>());
     });
     sl.registerLazySingleton<AppRepository>([] { return std::make_shared<AppRepository>(sl.get<AppApi>()); });
-    sl.registerLazySingleton<AppVersionRepository>([] { return std::make_shared<AppVersionRepository>(sl.get<AppApi>(), sl.get<AppVersionStorage>()); });
+    sl.registerLazySingleton<AppVersionRepository>([] { return std::make_shared<AppVersionRepository>(logger(), sl.get<AppApi>(), sl.get<AppVersionStorage>()); });
     sl.registerLazySingleton<ChatRepository>([] {
         return std::make_shared<ChatRepository>(logger(), sl.get<ChatApi>(), sl.get<ChatStorage>(), sl.get<DeviceInfoStorage>(),
                                                 sl.get<Logger>());
@@ -85,11 +85,11 @@ void locator::registerRepositories()
         return std::make_shared<FeedBackRepository>(sl.get<Logger>(), sl.get<AppApi>(), sl.get<FeedBackApi>(), sl.get<DeviceInfoStorage>());
     });
     sl.registerLazySingleton<FirstRunRepository>([] { return std::make_shared<FirstRunRepository>(sl.get<IsFirstRunStorage>()); });
-    sl.registerLazySingleton<NotificationsRepository>([] { return std::make_shared<NotificationsRepository>(sl.get<NotificationsApi>(), sl.get<DeviceInfoStorage>()); });
+    sl.registerLazySingleton<NotificationsRepository>([] { return std::make_shared<NotificationsRepository>(logger(), sl.get<NotificationsApi>(), sl.get<DeviceInfoStorage>()); });
     sl.registerLazySingleton<LanguageRepository>([] { return std::make_shared<LanguageRepository>(sl.get<LanguageStorage>()); });
     sl.registerLazySingleton<PaymentRepository>(
         [] { return std::make_shared<PaymentRepository>(sl.get<PaymentApi>(), sl.get<DeviceInfoStorage>()); });
-    sl.registerLazySingleton<PopupRepository>([] { return std::make_shared<PopupRepository>(sl.get<PopupStorage>()); });
+    sl.registerLazySingleton<PopupRepository>([] { return std::make_shared<PopupRepository>(logger(), sl.get<PopupStorage>()); });
     sl.registerLazySingleton<PromotionsRepository>([] { return std::make_shared<PromotionsRepository>(logger(), sl.get<PromocodeApi>(), sl.get<DeviceInfoStorage>()); });
     sl.registerLazySingleton<QuestsRepository>([] { return std::make_shared<QuestsRepository>(sl.get<QuestsApi>(), sl.get<DeviceInfoStorage>()); });
     sl.registerLazySingleton<ServerRepository>([] {

@@ -58,7 +58,7 @@ void locator::registerStorages(std::shared_ptr<TestDomainStorage> testDomainStor
     sl.registerLazySingleton<BaseStorage>([] { return std::make_shared<BaseStorage>(); });
     sl.registerLazySingleton<CanUsePromocodeStorage>([] { return std::make_shared<CanUsePromocodeStorage>(); });
     sl.registerLazySingleton<ChatStorage>([] { return std::make_shared<ChatStorage>(nullptr, &logger()); });
-    sl.registerLazySingleton<DatabaseApp>([] { return std::make_shared<DatabaseApp>(programFolder()); });
+    sl.registerLazySingleton<DatabaseApp>([] { return std::make_shared<DatabaseApp>(logger(), programFolder()); });
     sl.registerLazySingleton<TestDomainStorage>([testDomainStorage] { return testDomainStorage; });
     sl.registerLazySingleton<DeviceInfoStorage>([] { return std::make_shared<DeviceInfoStorage>(logger()); });
     sl.registerLazySingleton<DnsStorage>([] { return std::make_shared<DnsStorage>(); });

@@ -13,7 +13,7 @@ QCoro::Task<UpdateAppInfo> AppVersionRepository::checkUpdates()
 QCoro::Task<> AppVersionRepository::savePreviousAppVersion(QString version)
 {
     runDetached(storage_->saveUpdateAppDate(),
-                OnFailure::logged(LogHub::shared(), QStringLiteral("app_version_repository saveUpdateAppDate")));
+                OnFailure::logged(&log_, QStringLiteral("app_version_repository saveUpdateAppDate")));
     co_await storage_->savePreviousAppVersion(std::move(version));
 }
 

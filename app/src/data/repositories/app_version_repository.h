@@ -12,11 +12,12 @@
 
 class AppApi;
 class AppVersionStorage;
+class LogHub;
 
 class AppVersionRepository {
 public:
-    AppVersionRepository(std::shared_ptr<AppApi> api, std::shared_ptr<AppVersionStorage> storage)
-        : api_(std::move(api)), storage_(std::move(storage)) {}
+    AppVersionRepository(LogHub& log, std::shared_ptr<AppApi> api, std::shared_ptr<AppVersionStorage> storage)
+        : log_(log), api_(std::move(api)), storage_(std::move(storage)) {}
 
     [[nodiscard]] QCoro::Task<UpdateAppInfo> checkUpdates();
     // Starts storing the present time as the update date (not awaited; its failure is only
@@ -32,6 +33,7 @@ public:
     ProgressStream downloadUpdate(QString savePath, QString url);
 
 private:
+    LogHub& log_;
     std::shared_ptr<AppApi> api_;
     std::shared_ptr<AppVersionStorage> storage_;
 };

@@ -15,5 +15,5 @@ QCoro::Task<> NotificationsRepository::markNotificationAsRead(int id)
 {
     const QString userId = co_await deviceInfoStorage_->getUserId();
     runDetached(api_->markNotificationAsRead(userId, id),
-                OnFailure::logged(LogHub::shared(), QStringLiteral("notifications_repository markNotificationAsRead")));
+                OnFailure::logged(&log_, QStringLiteral("notifications_repository markNotificationAsRead")));
 }

@@ -9,12 +9,13 @@
 #include <memory>
 
 class DeviceInfoStorage;
+class LogHub;
 class NotificationsApi;
 
 class NotificationsRepository {
 public:
-    NotificationsRepository(std::shared_ptr<NotificationsApi> api, std::shared_ptr<DeviceInfoStorage> deviceInfoStorage)
-        : api_(std::move(api)), deviceInfoStorage_(std::move(deviceInfoStorage)) {}
+    NotificationsRepository(LogHub& log, std::shared_ptr<NotificationsApi> api, std::shared_ptr<DeviceInfoStorage> deviceInfoStorage)
+        : log_(log), api_(std::move(api)), deviceInfoStorage_(std::move(deviceInfoStorage)) {}
 
     [[nodiscard]] QCoro::Task<QList<NotificationModel>> getNotifications();
     // Starts the read mark and completes once the user id is known, not waiting for the request;
@@ -22,6 +23,7 @@ public:
     [[nodiscard]] QCoro::Task<> markNotificationAsRead(int id);
 
 private:
+    LogHub& log_;
     std::shared_ptr<NotificationsApi> api_;
     std::shared_ptr<DeviceInfoStorage> deviceInfoStorage_;
 };

@@ -5,9 +5,9 @@
 #include "foundation/logging/log_hub.h"
 
 namespace {
-void startWrite(QCoro::Task<> write, const char* where)
+void startWrite(LogHub& log, QCoro::Task<> write, const char* where)
 {
-    runDetached(std::move(write), OnFailure::logged(LogHub::shared(), QStringLiteral("popup_repository ") + QLatin1String(where)));
+    runDetached(std::move(write), OnFailure::logged(&log, QStringLiteral("popup_repository ") + QLatin1String(where)));
 }
 } // namespace
 
@@ -68,7 +68,7 @@ QCoro::Task<std::optional<qint64>> PopupRepository::getRecommendPopupShownDate()
 
 void PopupRepository::saveRecommendPopupShownDate(qint64 seconds)
 {
-    startWrite(storage_->saveRecommendPopupShownDate(seconds), "saveRecommendPopupShownDate");
+    startWrite(log_, storage_->saveRecommendPopupShownDate(seconds), "saveRecommendPopupShownDate");
 }
 
 QCoro::Task<std::optional<qint64>> PopupRepository::getCountingGigabytesPopupShownDate()
@@ -78,7 +78,7 @@ QCoro::Task<std::optional<qint64>> PopupRepository::getCountingGigabytesPopupSho
 
 void PopupRepository::saveCountingGigabytesPopupShownDate(qint64 seconds)
 {
-    startWrite(storage_->saveCountingGigabytesPopupShownDate(seconds), "saveCountingGigabytesPopupShownDate");
+    startWrite(log_, storage_->saveCountingGigabytesPopupShownDate(seconds), "saveCountingGigabytesPopupShownDate");
 }
 
 QCoro::Task<std::optional<qint64>> PopupRepository::getAuthPopupShownDate()
@@ -88,5 +88,5 @@ QCoro::Task<std::optional<qint64>> PopupRepository::getAuthPopupShownDate()
 
 void PopupRepository::saveAuthPopupShownDate(qint64 seconds)
 {
-    startWrite(storage_->saveAuthPopupShownDate(seconds), "saveAuthPopupShownDate");
+    startWrite(log_, storage_->saveAuthPopupShownDate(seconds), "saveAuthPopupShownDate");
 }

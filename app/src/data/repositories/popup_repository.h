@@ -11,11 +11,12 @@
 #include <memory>
 #include <optional>
 
+class LogHub;
 class PopupStorage;
 
 class PopupRepository {
 public:
-    explicit PopupRepository(std::shared_ptr<PopupStorage> storage) : storage_(std::move(storage)) {}
+    PopupRepository(LogHub& log, std::shared_ptr<PopupStorage> storage) : log_(log), storage_(std::move(storage)) {}
 
     [[nodiscard]] QCoro::Task<bool> getIsEndSubscriptionPopupShown();
     [[nodiscard]] QCoro::Task<> saveIsEndSubscriptionPopupShown(bool value);
@@ -44,5 +45,6 @@ public:
     void saveAuthPopupShownDate(qint64 seconds);
 
 private:
+    LogHub& log_;
     std::shared_ptr<PopupStorage> storage_;
 };

@@ -4,6 +4,7 @@
 #include "data/datasource/remote/http/api_url.h"
 #include "data/models/json_reader.h"
 #include "foundation/core/async.h"
+#include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
 #include "foundation/http/http_client.h"
 #include "foundation/logging/log_hub.h"
@@ -39,19 +40,17 @@ QByteArray quotedFileName(const QString& name)
 
 } // namespace
 
-ChatApi::ChatApi(std::shared_ptr<HttpClient> client)
-    : ChatApi(std::move(client), ApiConstant::chatAndDocLink(), ApiConstant::chatwootInboxId())
+ChatApi::ChatApi(LogHub& log, Clock& clock, std::shared_ptr<HttpClient> client)
+    : ChatApi(log, clock, std::move(client), ApiConstant::chatAndDocLink(), ApiConstant::chatwootInboxId())
 {
 }
 
-ChatApi::ChatApi(std::shared_ptr<HttpClient> client, QString link, QString inboxId)
-    : link_(std::move(link)),
+ChatApi::ChatApi(LogHub& log, Clock& clock, std::shared_ptr<HttpClient> client, QString link, QString inboxId)
+    : log_(log), clock_(clock), link_(std::move(link)),
       contactsPath_(link_ + QStringLiteral("/public/api/v1/inboxes/") + QString::fromUtf8(QUrl::toPercentEncoding(inboxId))
                     + QStringLiteral("/contacts")),
       client_(std::move(client))
 {
-    reconnect_.setSingleShot(true);
-    connect(&reconnect_, &QTimer::timeout, this, [this] { connectSocket(token_); });
 }
 
 ChatApi::~ChatApi() { dropSocket(); }
@@ -154,7 +153,7 @@ void ChatApi::connectSocket(QString token)
     if (socket_)
         return;
     closedByApplication_ = false;
-    reconnect_.stop();
+    stopReconnect();
     token_ = std::move(token);
     auto* socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     // A larger message closes the socket (close code 1009), which onEnded reports.
@@ -198,8 +197,8 @@ void ChatApi::onEnded(QWebSocket* socket)
 {
     if (socket != socket_)
         return;
-    if (socket->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData && LogHub::shared())
-        LogHub::shared()->error(QStringLiteral("chat_api socket error: a message was larger than %1 bytes").arg(kMaxSocketMessageBytes));
+    if (socket->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData)
+        log_.error(QStringLiteral("chat_api socket error: a message was larger than %1 bytes").arg(kMaxSocketMessageBytes));
     dropSocket();
     scheduleReconnect();
 }
@@ -219,13 +218,26 @@ void ChatApi::scheduleReconnect()
 {
     if (closedByApplication_)
         return;
-    reconnect_.start(timings().chatReconnect);
+    stopReconnect();
+    reconnect_ = clock_.after(timings().chatReconnect, this, [this] {
+        reconnect_ = nullptr;
+        connectSocket(token_);
+    });
+}
+
+void ChatApi::stopReconnect()
+{
+    if (!reconnect_)
+        return;
+    reconnect_->stop();
+    reconnect_->deleteLater();
+    reconnect_ = nullptr;
 }
 
 QCoro::Task<> ChatApi::closeSocket()
 {
     closedByApplication_ = true;
-    reconnect_.stop();
+    stopReconnect();
     dropSocket();
     co_return;
 }

@@ -13,8 +13,8 @@
 // opens, one subscribe frame goes out; text frames whose message is a "message.created" event of
 // another sender than the user are parsed and added to messagesStream(). A frame that cannot be
 // read is reported as an uncaught failure and the socket stays open. An end or error of the
-// socket schedules one reconnect after timings().chatReconnect, unless the socket was closed on
-// purpose; closeSocket() and dispose() also cancel a reconnect that is waiting, so nothing
+// socket schedules one reconnect after timings().chatReconnect on the clock handed in, unless the
+// socket was closed on purpose; closeSocket() and dispose() also cancel a reconnect that is waiting, so nothing
 // reopens a socket its owner closed.
 
 #include "data/models/chat_message_model.h"
@@ -23,7 +23,6 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 #include <QUrl>
 #include <QWebSocket>
 #include <qcoro/qcorotask.h>
@@ -31,14 +30,17 @@
 #include <memory>
 #include <optional>
 
+class Clock;
+class ClockTimer;
 class HttpClient;
+class LogHub;
 
 class ChatApi : public QObject {
     Q_OBJECT
 public:
     // link and inboxId default to CHAT_AND_DOC_LINK and CHATWOOT_INBOX_ID.
-    explicit ChatApi(std::shared_ptr<HttpClient> client);
-    ChatApi(std::shared_ptr<HttpClient> client, QString link, QString inboxId);
+    ChatApi(LogHub& log, Clock& clock, std::shared_ptr<HttpClient> client);
+    ChatApi(LogHub& log, Clock& clock, std::shared_ptr<HttpClient> client, QString link, QString inboxId);
     ~ChatApi() override;
 
     // A socket message (or frame) above this size closes the socket with an error line; it is
@@ -69,7 +71,7 @@ public:
     QString contactsPath() const { return contactsPath_; }
     QUrl socketUrl() const;
     bool isSocketOpen() const { return socket_ != nullptr; }
-    bool isReconnectWaiting() const { return reconnect_.isActive(); }
+    bool isReconnectWaiting() const { return !reconnect_.isNull(); }
 
     // {"command":"subscribe","identifier":"{\"channel\":\"RoomChannel\",\"pubsub_token\":...}"}
     static QByteArray subscribeFrame(const QString& token);
@@ -81,7 +83,10 @@ private:
     void onEnded(QWebSocket* socket);
     void dropSocket();
     void scheduleReconnect();
+    void stopReconnect();
 
+    LogHub& log_;
+    Clock& clock_;
     QString link_;
     QString contactsPath_;
     std::shared_ptr<HttpClient> client_;
@@ -89,5 +94,5 @@ private:
     BroadcastStream<ChatMessageModel> messages_;
     bool closedByApplication_ = false;
     QString token_;
-    QTimer reconnect_;
+    QPointer<ClockTimer> reconnect_; // set while a reconnect waits
 };

@@ -3,6 +3,7 @@
 #include "core/config/focus/focusable.h"
 #include "core/config/theme/current_theme.h"
 #include "core/utils/input/event_target.h"
+#include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
 #include "presentation/common_widgets/style/border_radius_app.h"
 #include "presentation/common_widgets/text_input/error_text.h"
@@ -138,11 +139,6 @@ TextFieldApp::TextFieldApp(Params params, QWidget* parent) : QWidget(parent), pa
     column->addWidget(errorText_);
 
     connect(controller_, &TextEditingController::changed, this, [this] { syncFromController(); });
-    unfocusTimer_.setSingleShot(true);
-    connect(&unfocusTimer_, &QTimer::timeout, this, [this] {
-        if (hasFieldFocus())
-            editor()->clearFocus();
-    });
 
     focusable_ = new Focusable(editor(), {.id = params_.focusId, .neighbours = params_.neighbours, .autofocus = params_.autofocus});
     editor()->installEventFilter(this);
@@ -342,12 +338,27 @@ bool TextFieldApp::pressIsInside(const QPoint& globalPos) const
     return target && (target == frame_ || frame_->isAncestorOf(target));
 }
 
+void TextFieldApp::stopUnfocus()
+{
+    if (!unfocusTimer_)
+        return;
+    unfocusTimer_->stop();
+    unfocusTimer_->deleteLater();
+    unfocusTimer_ = nullptr;
+}
+
 bool TextFieldApp::eventFilter(QObject* watched, QEvent* event)
 {
     if (watchingApp_ && event->type() == QEvent::MouseButtonPress && widgetTarget(watched)) {
         const auto* press = static_cast<QMouseEvent*>(event);
-        if (!pressIsInside(press->globalPosition().toPoint()))
-            unfocusTimer_.start(timings().tapOutsideUnfocus);
+        if (!pressIsInside(press->globalPosition().toPoint())) {
+            stopUnfocus();
+            unfocusTimer_ = Clock::current().after(timings().tapOutsideUnfocus, this, [this] {
+                unfocusTimer_ = nullptr;
+                if (hasFieldFocus())
+                    editor()->clearFocus();
+            });
+        }
     }
     if (plain_ && watched == plain_->viewport() && event->type() == QEvent::MouseButtonPress && params_.onTap) {
         const auto onTap = params_.onTap;
@@ -379,7 +390,7 @@ bool TextFieldApp::eventFilter(QObject* watched, QEvent* event)
             qApp->removeEventFilter(this);
             watchingApp_ = false;
         }
-        unfocusTimer_.stop();
+        stopUnfocus();
         applyPalette();
         updateTrailing();
         break;

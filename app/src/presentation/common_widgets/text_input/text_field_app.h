@@ -16,12 +16,12 @@
 #include "core/config/theme/text_style_app.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
+class ClockTimer;
 class ErrorText;
 class Focusable;
 class IconButtonApp;
@@ -97,6 +97,7 @@ private:
     QString editorText() const;
     void setEditorText(const QString& text);
     bool pressIsInside(const QPoint& globalPos) const;
+    void stopUnfocus();
 
     Params params_;
     QPointer<TextEditingController> controller_;
@@ -108,7 +109,7 @@ private:
     IconButtonApp* suffixButton_ = nullptr;
     ErrorText* errorText_ = nullptr;
     Focusable* focusable_ = nullptr;
-    QTimer unfocusTimer_;
+    QPointer<ClockTimer> unfocusTimer_; // set while a press outside waits to take the focus away
     QString lastText_;
     bool syncing_ = false;
     bool watchingApp_ = false;

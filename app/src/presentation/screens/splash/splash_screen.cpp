@@ -4,6 +4,7 @@
 #include "core/config/theme/current_theme.h"
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
+#include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
 #include "foundation/logging/log_hub.h"
 #include "foundation/router/navigator_key.h"
@@ -14,6 +15,7 @@
 #include "presentation/window_holders.h"
 
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 SplashScreen::Deps SplashScreen::Deps::standard()
@@ -33,8 +35,6 @@ SplashScreen::SplashScreen(Deps deps, QWidget* parent) : QWidget(parent), deps_(
     setObjectName(QStringLiteral("splash_screen"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new CircularProgressLoader({.strokeWidth = 10, .spinning = true}, this), 0, Qt::AlignCenter);
-    limit_.setSingleShot(true);
-    connect(&limit_, &QTimer::timeout, this, [this] { onLimit(); });
 }
 
 void SplashScreen::showEvent(QShowEvent* event)
@@ -45,7 +45,7 @@ void SplashScreen::showEvent(QShowEvent* event)
     started_ = true;
     // One turn later, once the first frame with the spinner is drawn.
     QTimer::singleShot(0, this, [this] {
-        limit_.start(timings().splashLimit);
+        startLimit();
         runDetached(_init(), QStringLiteral("splash_screen _init"));
     });
 }
@@ -75,7 +75,7 @@ QCoro::Task<> SplashScreen::_redirectDesktop()
         co_return;
     redirecting_ = true;
     // The first-run read has a limit of its own, however long the domain check took.
-    limit_.start(timings().splashLimit);
+    startLimit();
     QPointer<SplashScreen> self(this);
     bool isFirstRun = false;
     try {
@@ -87,6 +87,24 @@ QCoro::Task<> SplashScreen::_redirectDesktop()
     if (!self || finished_)
         co_return;
     finish(isFirstRun);
+}
+
+void SplashScreen::startLimit()
+{
+    stopLimit();
+    limit_ = Clock::current().after(timings().splashLimit, this, [this] {
+        limit_ = nullptr;
+        onLimit();
+    });
+}
+
+void SplashScreen::stopLimit()
+{
+    if (!limit_)
+        return;
+    limit_->stop();
+    limit_->deleteLater();
+    limit_ = nullptr;
 }
 
 void SplashScreen::onLimit()
@@ -106,7 +124,7 @@ void SplashScreen::onLimit()
 void SplashScreen::finish(bool isFirstRun)
 {
     finished_ = true;
-    limit_.stop();
+    stopLimit();
     if (!isFirstRun) {
         deps_.go(RoutePaths::home);
         return;

@@ -11,12 +11,12 @@
 
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
 #include <functional>
 
+class ClockTimer;
 class LogHub;
 
 class SplashScreen : public QWidget {
@@ -45,12 +45,15 @@ private:
     [[nodiscard]] QCoro::Task<> _init();
     [[nodiscard]] QCoro::Task<> _redirectToInitialScreen();
     [[nodiscard]] QCoro::Task<> _redirectDesktop();
+    // Starts the limit anew.
+    void startLimit();
+    void stopLimit();
     void onLimit();
     void finish(bool isFirstRun);
     void logError(const QString& text) const;
 
     Deps deps_;
-    QTimer limit_;
+    QPointer<ClockTimer> limit_; // set while the limit runs
     bool started_ = false;
     bool redirecting_ = false;
     bool finished_ = false;

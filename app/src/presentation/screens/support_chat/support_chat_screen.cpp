@@ -5,6 +5,7 @@
 #include "core/utils/platform/open_popup.h"
 #include "foundation/router/popup_host.h"
 #include "foundation/core/async.h"
+#include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/chat/chat_cubit.h"
@@ -142,14 +143,6 @@ SupportChatScreen::SupportChatScreen(ChatCubit& cubit, std::shared_ptr<PopupHost
         if (animation_->state() == QAbstractAnimation::Running)
             animation_->setEndValue(maximum);
     });
-    settle_.setSingleShot(true);
-    connect(&settle_, &QTimer::timeout, this, [this] {
-        settling_ = false;
-        firstScroll_ = false;
-        if (cubit_)
-            render(cubit_->state());
-    });
-
     watch(&cubit, this, [this](const ChatState& s) { render(s); });
     listen(&cubit, this,
            [](const ChatState& prev, const ChatState& next) {
@@ -217,7 +210,12 @@ void SupportChatScreen::scrollToEnd()
         bar->setValue(bar->maximum());
         if (!settling_) {
             settling_ = true;
-            settle_.start(timings().chatFirstScrollSettle);
+            Clock::current().after(timings().chatFirstScrollSettle, this, [this] {
+                settling_ = false;
+                firstScroll_ = false;
+                if (cubit_)
+                    render(cubit_->state());
+            });
         }
         return;
     }

@@ -20,7 +20,6 @@
 #include "presentation/common_widgets/pictures/network_picture_widget.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -79,7 +78,6 @@ private:
     ChatInputArea* input_ = nullptr;
     QList<ChatMessage*> messages_;
     QPropertyAnimation* animation_ = nullptr;
-    QTimer settle_;
     bool firstScroll_ = true;
     bool settling_ = false;
     bool left_ = false;

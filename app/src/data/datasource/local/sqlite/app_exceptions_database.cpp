@@ -4,7 +4,7 @@
 #include "foundation/core/async.h"
 
 AppExceptionsDatabase::AppExceptionsDatabase(LogHub& log, QString programFolder)
-    : DatabaseApp(std::move(programFolder)), log_(log) {}
+    : DatabaseApp(log, std::move(programFolder)) {}
 
 const QString& AppExceptionsDatabase::tableFor(const QString& outboundKind)
 {

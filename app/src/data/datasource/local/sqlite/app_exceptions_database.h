@@ -43,6 +43,4 @@ public:
 private:
     [[nodiscard]] QCoro::Task<> createTable(QString table);
     static void create(SqliteDatabase& db, const QString& table);
-
-    LogHub& log_;
 };

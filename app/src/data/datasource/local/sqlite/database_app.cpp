@@ -27,7 +27,7 @@ void DatabaseApp::initialize()
     SqliteDatabase probe = SqliteDatabase::open(QStringLiteral(":memory:"));
 }
 
-DatabaseApp::DatabaseApp(QString programFolder) : path_(databasePath(programFolder)) {}
+DatabaseApp::DatabaseApp(LogHub& log, QString programFolder) : log_(log), path_(databasePath(programFolder)) {}
 
 std::shared_ptr<SqliteConnection> DatabaseApp::connection()
 {
@@ -43,8 +43,7 @@ std::shared_ptr<SqliteConnection> DatabaseApp::connection()
             restrictToOwner(path_, &why);
         }
         if (!why.isEmpty()) {
-            if (LogHub::shared())
-                LogHub::shared()->error(QStringLiteral("database_app connection error: ") + why);
+            log_.error(QStringLiteral("database_app connection error: ") + why);
             throw SqliteOpenError(kCannotOpen, why);
         }
         connection_ = SqliteConnection::shared(path_);

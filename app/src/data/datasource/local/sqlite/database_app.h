@@ -56,7 +56,7 @@ public:
     // when SQLite cannot be used.
     static void initialize();
 
-    explicit DatabaseApp(QString programFolder);
+    DatabaseApp(LogHub& log, QString programFolder);
     virtual ~DatabaseApp() = default;
     DatabaseApp(const DatabaseApp&) = delete;
     DatabaseApp& operator=(const DatabaseApp&) = delete;
@@ -79,9 +79,11 @@ public:
     const QString& path() const { return path_; }
 
 protected:
-    // The shared connection, made on first use. Throws SqliteOpenError, after logging the reason,
-    // when the folder or the file cannot be made owner-only: the file is then not opened.
+    // The shared connection, made on first use. Throws SqliteOpenError, after logging the reason
+    // to log_, when the folder or the file cannot be made owner-only: the file is then not opened.
     std::shared_ptr<SqliteConnection> connection();
+
+    LogHub& log_; // the log handed in at construction
 
     // Queues fn(db, lines) as one job; the lines are logged to log once it has ended, whether it
     // succeeded or failed. A connection that cannot be made fails the returned task.

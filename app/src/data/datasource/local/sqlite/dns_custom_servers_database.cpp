@@ -5,7 +5,7 @@
 #include <QJsonArray>
 
 DnsCustomServersDatabase::DnsCustomServersDatabase(LogHub& log, QString programFolder)
-    : DatabaseApp(std::move(programFolder)), log_(log) {}
+    : DatabaseApp(log, std::move(programFolder)) {}
 
 QCoro::Task<> DnsCustomServersDatabase::createDnsServersTable()
 {

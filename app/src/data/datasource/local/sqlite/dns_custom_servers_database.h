@@ -30,6 +30,4 @@ public:
     [[nodiscard]] QCoro::Task<QList<CustomDnsRow>> getCustomDnsRows();
     [[nodiscard]] QCoro::Task<> removeCustomDnsServer(qint64 id);
 
-private:
-    LogHub& log_;
 };

@@ -1,7 +1,7 @@
 #include "data/datasource/local/sqlite/servers_config_database.h"
 
 ServersConfigDatabase::ServersConfigDatabase(LogHub& log, QString programFolder)
-    : DatabaseApp(std::move(programFolder)), log_(log) {}
+    : DatabaseApp(log, std::move(programFolder)) {}
 
 QCoro::Task<> ServersConfigDatabase::createServerConfigTable()
 {

@@ -19,6 +19,4 @@ public:
     [[nodiscard]] QCoro::Task<> saveServerConfig(QString serverName, QString config);
     [[nodiscard]] QCoro::Task<std::optional<QString>> getServerConfig(QString serverName);
 
-private:
-    LogHub& log_;
 };

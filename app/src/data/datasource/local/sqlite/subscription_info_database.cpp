@@ -3,7 +3,7 @@
 #include "data/datasource/local/sqlite/sql_json.h"
 
 SubscriptionInfoDatabase::SubscriptionInfoDatabase(LogHub& log, QString programFolder)
-    : DatabaseApp(std::move(programFolder)), log_(log) {}
+    : DatabaseApp(log, std::move(programFolder)) {}
 
 QCoro::Task<> SubscriptionInfoDatabase::createSubscriptionInfoTable()
 {

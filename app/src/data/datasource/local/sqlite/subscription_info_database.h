@@ -57,6 +57,4 @@ public:
 
 private:
     static void migrate(SqliteDatabase& db, SqlLog& lines);
-
-    LogHub& log_;
 };

@@ -7,7 +7,7 @@
 using Self = SubscriptionServersDatabase;
 
 SubscriptionServersDatabase::SubscriptionServersDatabase(LogHub& log, QString programFolder)
-    : DatabaseApp(std::move(programFolder)), log_(log) {}
+    : DatabaseApp(log, std::move(programFolder)) {}
 
 QCoro::Task<> SubscriptionServersDatabase::createServersTable()
 {

@@ -46,6 +46,4 @@ public:
 private:
     static void migrate(SqliteDatabase& db, SqlLog& lines);
     static void ensureUniqueConstraintOnLocation(SqliteDatabase& db, SqlLog& lines);
-
-    LogHub& log_;
 };

@@ -11,8 +11,6 @@
 #include "foundation/http/http_client.h"
 #include "foundation/logging/log_hub.h"
 
-#include <QTimer>
-
 namespace {
 
 // The end of one race: its first probe that succeeds, its last probe to fail, or the deadline,
@@ -29,10 +27,8 @@ public:
 
     QCoro::Task<> wait(std::chrono::milliseconds deadline)
     {
-        QTimer timer;
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, [ended = ended_] { ended->close(); });
-        timer.start(deadline);
+        QObject waiting; // the deadline's call goes with the wait
+        Clock::current().after(deadline, &waiting, [ended = ended_] { ended->close(); });
         co_await EventChannel<bool>::next(ended_);
     }
 
@@ -249,20 +245,22 @@ QCoro::Task<QStringList> ApiDomainService::_loadGoogleSheetDomains()
         HttpRequest request = HttpRequest::get(url);
         request.maxBodyBytes = kMaxSheetBytes;
         request.cancelToken = std::make_shared<HttpCancelToken>();
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        QObject::connect(&deadline, &QTimer::timeout, request.cancelToken.get(), &HttpCancelToken::cancel);
-        deadline.start(timings().sheetDownloadTimeout);
 
         std::optional<HttpResponse> response;
         std::optional<HttpError> error;
-        try {
-            response = co_await client->send(request);
-        } catch (const HttpError& e) {
-            error = e;
+        bool timedOut = false;
+        {
+            QObject downloading; // the deadline's call goes with the download
+            Clock::current().after(timings().sheetDownloadTimeout, &downloading, [token = request.cancelToken, &timedOut] {
+                timedOut = true;
+                token->cancel();
+            });
+            try {
+                response = co_await client->send(request);
+            } catch (const HttpError& e) {
+                error = e;
+            }
         }
-        const bool timedOut = !deadline.isActive();
-        deadline.stop();
 
         const int status = response ? response->statusCode : error && error->response ? error->response->statusCode : 0;
         if (status != 200) {

@@ -3,15 +3,14 @@
 #include "data/datasource/remote/http/domain_switch_rules.h"
 #include "data/datasource/remote/http/http_log_policy.h"
 #include "data/datasource/remote/http/api_domain_service.h"
+#include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
 #include "foundation/http/http_client.h"
 #include "foundation/logging/log_hub.h"
 
-DomainSwitchInterceptor::DomainSwitchInterceptor(LogHub& log, HttpClient& client, ApiDomainService& domains)
-    : log_(log), client_(client), domains_(domains)
+DomainSwitchInterceptor::DomainSwitchInterceptor(LogHub& log, Clock& clock, HttpClient& client, ApiDomainService& domains)
+    : log_(log), clock_(clock), client_(client), domains_(domains)
 {
-    lock_.setSingleShot(true);
-    QObject::connect(&lock_, &QTimer::timeout, &lock_, [this] { switching_ = false; });
 }
 
 QCoro::Task<HttpErrorOutcome> DomainSwitchInterceptor::onError(HttpError error)
@@ -20,7 +19,7 @@ QCoro::Task<HttpErrorOutcome> DomainSwitchInterceptor::onError(HttpError error)
         co_return HttpErrorOutcome::next(std::move(error));
 
     switching_ = true;
-    lock_.start(timings().domainSwitchLock);
+    clock_.after(timings().domainSwitchLock, &lock_, [this] { switching_ = false; });
     try {
         co_await domains_.checkAndSaveBestDomain(std::nullopt, timings().domainSwitchRaceTimeout);
     } catch (...) {

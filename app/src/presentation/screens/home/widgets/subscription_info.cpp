@@ -28,10 +28,7 @@ void SubscriptionLeft::render(const SubscriptionInfoState& state)
     state_ = state;
     const bool countdown = subscriptionLeftShowsCountdown(state);
     if (countdown && !timer_) {
-        timer_ = new QTimer(this);
-        timer_->setInterval(1000);
-        QObject::connect(timer_, &QTimer::timeout, this, [this] { tick(); });
-        timer_->start();
+        timer_ = Clock::current().every(std::chrono::seconds(1), this, [this] { tick(); });
     } else if (!countdown && timer_) {
         delete timer_;
         timer_ = nullptr;

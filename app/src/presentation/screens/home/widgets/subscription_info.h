@@ -2,8 +2,8 @@
 // The subscription block inside the connect button.
 //
 // SubscriptionLeft: what is left of the subscription (home_rules.h), in the title role. While
-// the countdown shows it ticks with one 1 s timer, which runs exactly while the countdown shows
-// and is cancelled with the element.
+// the countdown shows it ticks with one 1 s timer on the current clock, which runs exactly while
+// the countdown shows and is cancelled with the element.
 // SubscriptionInfo: nothing without a plan; otherwise the plan's name (the free name on the
 // free plan) beside SubscriptionLeft and, for a free plan with limited counters, the traffic bar
 // at 0.65 of the width, 8 below; the whole scaled down to fit the width it is given.
@@ -15,9 +15,9 @@
 #include <functional>
 
 class AvailableTrafficIndicator;
+class ClockTimer;
 class FittedBox;
 class PlanName;
-class QTimer;
 class TextApp;
 
 class SubscriptionLeft : public QWidget {
@@ -35,7 +35,7 @@ public:
 private:
     SubscriptionInfoState state_;
     TextApp* text_;
-    QTimer* timer_ = nullptr;
+    ClockTimer* timer_ = nullptr;
     std::function<void()> changed_;
 };
 
