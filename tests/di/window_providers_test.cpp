@@ -7,6 +7,7 @@
 #include "foundation/http/http_client.h"
 #include "di/bloc_providers.h"
 #include "di/window_home_holders.h"
+#include "core/utils/platform/link_service.h"
 
 #include "data/datasource/local/prefs/kill_switch_storage.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
@@ -182,7 +183,7 @@ TEST_F(WindowProviders, TheAboutBlockShowsTheRunningVersionFromTheWindowsDeviceH
     auto holders = BlocProviders::getProviderList({});
     setWindowHolders(holders.get());
     {
-        AboutUsBlock about(AboutUsBlock::Deps{});
+        AboutUsBlock about({.links = holders->get<LinkService>()});
         about.show();
         // The package version, without the build number.
         const QString expected = QStringLiteral("Version ") + QLatin1String(kZantoVersion);

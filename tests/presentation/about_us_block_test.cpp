@@ -17,6 +17,7 @@
 
 #include "async_test.h"
 #include "each_theme_and_language.h"
+#include "fake_launcher.h"
 #include "kit_fixture.h"
 #include "log_capture.h"
 #include "screenshot.h"
@@ -48,6 +49,7 @@ struct AboutUsBlockTest : KitTest {
     std::shared_ptr<PreferenceStore> store = PreferenceStore::open(QDir(dirs.prefs()).filePath("preferences.json"));
     std::shared_ptr<IsLoggingScreenStorage> storage = std::make_shared<IsLoggingScreenStorage>(store);
     std::shared_ptr<LoggingScreenCubit> holder;
+    std::shared_ptr<LinkService> links = std::make_shared<LinkService>(std::make_shared<FakeLauncher>(), logs.log);
     SnackSpy snacks;
     QStringList went;
     VersionGate gate;
@@ -73,7 +75,8 @@ struct AboutUsBlockTest : KitTest {
         return new AboutUsBlock({.loggingScreen = [this] { return holder; },
                                  .version = std::move(version),
                                  .go = [this](const QString& location) { went << location; },
-                                 .snackBars = &snacks});
+                                 .snackBars = &snacks,
+                                 .links = links});
     }
 
     void tap(AboutUsBlock* b, int times)

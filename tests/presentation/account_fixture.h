@@ -118,6 +118,7 @@ struct AccountFixture : HolderFixture {
         // No share popup: sharing fails as without one.
         holders.replace<ShareService>(std::make_shared<ShareService>(popupHost, nullptr));
         sl.replace<UrlLauncher>(launcher);
+        holders.replace<LinkService>(std::make_shared<LinkService>(launcher, logs.log));
         themeEveryScrollBar(&scrollBarLook);
         view.reset(router->createView());
         view->resize(800, 652);

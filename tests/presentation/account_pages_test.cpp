@@ -254,7 +254,7 @@ TEST_F(AccountPagesTest, TheSidePanesKeepEveryPartWholeInTheRoomOfTheTab)
         std::function<QWidget*()> make;
     } panesToShow[] = {
         {"referral", [] { return new ReferralInfo; }},
-        {"platforms", [] { return new PlatformsScreen(PlatformsScreen::Deps{}); }},
+        {"platforms", [] { return new PlatformsScreen(PlatformsScreen::Deps::standard(nullptr)); }},
     };
     for (const auto& pane : panesToShow)
         for (const char* language : {"en", "ru"}) {

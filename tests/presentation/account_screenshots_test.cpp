@@ -77,7 +77,7 @@ TEST_F(AccountScreenshots, ScreenshotsOfTheAccountCardAndItsPanesForEachProfile)
     shootCard("recurring_with_referral", [] { return new ReferralInfo; });
 
     loadProfile([](QJsonObject& a) { a.insert("status", "inactive"); }, QStringLiteral("demo-account-7"), 10 * kGb, qint64(2.5 * kGb));
-    shootCard("free_with_platforms", [this] { return new PlatformsScreen({.log = &logs.log}); });
+    shootCard("free_with_platforms", [this] { return new PlatformsScreen(PlatformsScreen::Deps::standard(&logs.log)); });
 
     loadProfile([](QJsonObject& a) {
         QJsonObject plan = a.value("plan").toObject();
@@ -88,7 +88,9 @@ TEST_F(AccountScreenshots, ScreenshotsOfTheAccountCardAndItsPanesForEachProfile)
     });
     // The program's version, as the window's device holder reads it.
     shootCard("demo_with_about", [this] {
-        return new AboutUsBlock({.version = []() -> QCoro::Task<QString> { co_return QString::fromLatin1(kZantoVersion); }, .log = &logs.log});
+        return new AboutUsBlock({.version = []() -> QCoro::Task<QString> { co_return QString::fromLatin1(kZantoVersion); },
+                                 .links = std::make_shared<LinkService>(launcher, logs.log),
+                                 .log = &logs.log});
     });
 
     loadProfile([](QJsonObject& a) {

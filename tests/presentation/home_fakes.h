@@ -46,11 +46,11 @@ public:
     [[nodiscard]] QCoro::Task<> imitateConnectionError() override { co_return; }
 };
 
-// An update holder whose state the test sets; it updates nothing.
+// An update holder whose state the test sets; it updates and opens nothing.
 class StateOnlyUpdateCubit : public UpdateAppCubit {
     Q_OBJECT
 public:
-    explicit StateOnlyUpdateCubit(LogHub& log) : UpdateAppCubit(log, nullptr) {}
+    explicit StateOnlyUpdateCubit(LogHub& log) : UpdateAppCubit(log, nullptr, [](QString) -> QCoro::Task<> { co_return; }) {}
     [[nodiscard]] QCoro::Task<> initUpdate() override { co_return; }
 };
 

@@ -6,6 +6,7 @@
 #include "presentation/common_widgets/text_input/text_app.h"
 
 #include "core/utils/platform/link_service.h"
+#include "foundation/core/app_error.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/router/popup_host.h"
 
@@ -13,6 +14,7 @@
 #include "fake_launcher.h"
 #include "fake_popup_host.h"
 #include "kit_fixture.h"
+#include "log_capture.h"
 #include "layout_check.h"
 
 #include <QHBoxLayout>
@@ -160,8 +162,9 @@ TEST_F(ButtonsTest, IconButtonWithoutFocusIdPressesButNeverRegisters)
 TEST_F(ButtonsTest, RedirectRunsTheFirstGivenStep)
 {
     auto launcher = std::make_shared<FakeLauncher>();
+    LogCapture capture;
+    const auto links = std::make_shared<LinkService>(launcher, capture.log);
     auto host = std::make_shared<FakePopupHost>(FakePopupHost::Closes::atOnce);
-    sl.replace<UrlLauncher>(launcher);
     sl.replace<PopupHost>(host);
     struct Case {
         const char* name;
@@ -183,8 +186,10 @@ TEST_F(ButtonsTest, RedirectRunsTheFirstGivenStep)
         ButtonRedirect::Params p{.title = "Row", .subtitle = "Sub", .disabled = c.disabled, .focusId = "promocode_enter"};
         if (c.action)
             p.action = [&] { actionRan = true; };
-        if (c.link)
+        if (c.link) {
             p.link = "https://zanto.example/apps";
+            p.links = links;
+        }
         if (c.popup) {
             p.popup = [] { return new QWidget; };
             p.popups = host;
@@ -202,6 +207,8 @@ TEST_F(ButtonsTest, RedirectRunsTheFirstGivenStep)
         EXPECT_EQ(FocusService::isRegistered("promocode_enter"), !c.disabled);
         FocusService::reset();
     }
+    // A row with a link has no other way to open it.
+    EXPECT_THROW(ButtonRedirect({.title = "Row", .link = "https://zanto.example/apps"}), Exception);
 }
 
 TEST_F(ButtonsTest, ACaptionStaysOnOneLineAndTheButtonGrowsToHoldIt)

@@ -1,8 +1,8 @@
 #pragma once
 // The quests screens on real holders and repositories: the fake backend answers the quests
 // routes, the subscription (with its quests information) and the help desk; the router's popup
-// host on a shown window; the share-target popup and a recording URL launcher in the locator;
-// a test clock for every wait of the quests.
+// host on a shown window; the share-target popup, and the link service on a recording URL
+// launcher, among the window's holders; a test clock for every wait of the quests.
 
 #include "fake_launcher.h"
 #include "purchase_screens_fixture.h"
@@ -60,6 +60,7 @@ struct QuestsFixture : PurchaseScreensFixture {
     std::shared_ptr<QuestsCubit> quests;
     std::shared_ptr<ShareService> sharing;
     std::shared_ptr<FakeLauncher> launcher = std::make_shared<FakeLauncher>();
+    std::shared_ptr<LinkService> links;
     static inline const QString kContacts = QStringLiteral("/public/api/v1/inboxes/inbox0/contacts");
 
     void SetUp() override
@@ -72,7 +73,8 @@ struct QuestsFixture : PurchaseScreensFixture {
                                                 std::make_shared<ChatStorage>(store), repos->deviceInfo, logger);
         quests = freshQuests();
         holders.replace<QuestsCubit>(quests);
-        sl.replace<UrlLauncher>(launcher);
+        links = std::make_shared<LinkService>(launcher, logs.log);
+        holders.replace<LinkService>(links);
         sharing = std::make_shared<ShareService>(
             popupHost, [this](const ShareRequest& r) { return new DesktopSelectShareSourcePopup(r, launcher, &logs.log); });
         holders.replace<ShareService>(sharing);

@@ -31,7 +31,7 @@ struct QuestsScreenTest : QuestsFixture {
     QuestsScreen* openScreen()
     {
         resetRouter();
-        auto* screen = new QuestsScreen({.holders = wheelHolders()});
+        auto* screen = new QuestsScreen({.holders = wheelHolders(), .links = links});
         showPage(screen);
         return screen;
     }
@@ -46,7 +46,7 @@ struct QuestsScreenTest : QuestsFixture {
         for (const NavigationItem& item : NavigationItems::getNavigationItems()) {
             PageBuilder page = [](const RouteState&) -> QWidget* { return new QWidget; };
             if (item.path == RoutePaths::quests)
-                page = [this](const RouteState&) -> QWidget* { return new QuestsScreen({.holders = wheelHolders()}); };
+                page = [this](const RouteState&) -> QWidget* { return new QuestsScreen({.holders = wheelHolders(), .links = links}); };
             shell.branches.push_back(PageRoute{item.path, page});
         }
         shell.builder = [this](NavigationShell& s) -> QWidget* {
@@ -290,7 +290,7 @@ TEST_F(QuestsScreenTest, TheReviewIsClaimedWhenTheRatingIsSentAndNotWhenThePromp
         backend.clearRequests();
         resetRouter();
         // The rating prompt stands in as a popup that hands out its before-send action.
-        auto* screen = new QuestsScreen({.holders = wheelHolders(), .ratingPopup = [&](std::function<void()> beforeSend) -> QWidget* {
+        auto* screen = new QuestsScreen({.holders = wheelHolders(), .links = links, .ratingPopup = [&](std::function<void()> beforeSend) -> QWidget* {
                                              send = std::move(beforeSend);
                                              auto* popup = new QWidget;
                                              popup->setObjectName("rating_stand_in_popup");

@@ -52,7 +52,7 @@ struct QuestsScreenshotsTest : QuestsFixture {
     // As the window builds it: the review challenge's button opens the rating prompt.
     QuestsScreen* questsScreen()
     {
-        return new QuestsScreen({.holders = wheelHolders(), .ratingPopup = [](std::function<void()> beforeSend) -> QWidget* {
+        return new QuestsScreen({.holders = wheelHolders(), .links = links, .ratingPopup = [](std::function<void()> beforeSend) -> QWidget* {
                                      return new RatingPopup(std::move(beforeSend));
                                  }});
     }

@@ -2,6 +2,7 @@
 // popups, and the payment page's frame, in both themes and languages (build/screenshots/).
 
 #include "each_theme_and_language.h"
+#include "fake_launcher.h"
 #include "purchase_screens_fixture.h"
 
 #include "data/datasource/remote/promocode_api.h"
@@ -59,7 +60,7 @@ struct SubscriptionScreenshotsTest : PurchaseScreensFixture {
         promocode = makeCubit<PromocodeCubit>(
             logs.log, std::make_shared<PromotionsRepository>(logs.log, std::make_shared<PromocodeApi>(client, dio), repos->deviceInfo));
         holders.replace<PromocodeCubit>(promocode);
-        registerAboutUsPane(&logs.log);
+        registerAboutUsPane(&logs.log, [this] { return std::make_shared<LinkService>(std::make_shared<FakeLauncher>(), logs.log); });
         registerSubscriptionPanes();
     }
     void TearDown() override

@@ -5,6 +5,7 @@
 // pictures of the screen.
 
 #include "each_theme_and_language.h"
+#include "fake_launcher.h"
 #include "settings_speedtest_test.h"
 
 #include "core/config/theme/theme_app.h"
@@ -77,6 +78,7 @@ protected:
         platform.nowMs = [] { return Clock::current().nowMs(); };
         chat = makeCubit<ChatCubit>(log.log, chatSourceOf(repository, QUrl(backend.origin())), platform);
         holders.replace<ChatCubit>(chat);
+        holders.replace<LinkService>(links);
         registerSettingsPanes();
         registerSupportPanes([this] { return PictureSource{pictureLoader, &log.log}; });
         SettingsFixture::SetUp();
@@ -137,6 +139,8 @@ protected:
         runQueuedWork();
     }
 
+    std::shared_ptr<FakeLauncher> launcher = std::make_shared<FakeLauncher>();
+    std::shared_ptr<LinkService> links = std::make_shared<LinkService>(launcher, log.log);
     CrashReporter crash; // never started
     std::shared_ptr<NetworkSvgLoader> pictureLoader; // none: attached pictures fail at once
     std::shared_ptr<ChatRepository> repository;
@@ -186,7 +190,7 @@ TEST_F(SupportChatTest, ReleasingTheHolderClosesTheLiveSocketWithNoReconnect)
     {
         ServiceLocator window{QStringLiteral("another window")};
         window.registerLazySingleton<ChatCubit>(
-            [this] { return makeCubit<ChatCubit>(log.log, chatSourceOf(repository, QUrl(backend.origin()))); });
+            [this] { return makeCubit<ChatCubit>(log.log, chatSourceOf(repository, QUrl(backend.origin())), ChatCubit::desktopPlatform(links)); });
         runTask(window.get<ChatCubit>()->startChat());
         ASSERT_TRUE(waitUntil([&] { return backend.openWebSockets() == 1; }));
         EXPECT_EQ(connects, 1);
@@ -238,7 +242,7 @@ TEST_F(SupportChatTest, AFileOverTheCapOpensTheLimitPopupOnce)
     EXPECT_EQ(flagRaised, 1);
     EXPECT_FALSE(chat->state().isFileSizeError) << "cleared before the popup opened";
     EXPECT_TRUE(screen->messages().isEmpty());
-    closeTopPopup();
+    popupHost->pop();
 }
 
 TEST_F(SupportChatTest, ActionButtonsInOrderAndOnlyAttachmentBubblesSaveOnATap)
@@ -269,6 +273,31 @@ TEST_F(SupportChatTest, ActionButtonsInOrderAndOnlyAttachmentBubblesSaveOnATap)
     ASSERT_TRUE(waitUntil([&] { return pane() == SettingsPaneKind::configCheckPopup; }));
     releaseRemovedPanes();
     EXPECT_FALSE(chat->state().isUserInChat) << "the chat replaced by another pane is left";
+}
+
+// A click on a web address in a message opens it through the window's link service; a click
+// on the plain text beside it opens nothing.
+TEST_F(SupportChatTest, AClickOnAMessagesLinkOpensItThroughTheLinkService)
+{
+    SupportChatScreen* screen = openChat();
+    const QString text = QStringLiteral("Our guide: https://zanto.example/help and more");
+    show({message(false, text)});
+    ASSERT_EQ(screen->messages().size(), 1);
+    settle();
+    QTextBrowser* textView = screen->messages()[0]->textView();
+    ASSERT_NE(textView, nullptr);
+    const auto clickAt = [textView](int index) {
+        QTextCursor cursor(textView->document());
+        cursor.setPosition(index);
+        const QPoint at = textView->cursorRect(cursor).center() + QPoint(2, 0);
+        QTest::mouseClick(textView->viewport(), Qt::LeftButton, {}, at);
+        runQueuedWork();
+    };
+    clickAt(int(text.indexOf(QStringLiteral("guide"))));
+    EXPECT_TRUE(launcher->launched.isEmpty());
+    clickAt(int(text.indexOf(QStringLiteral("zanto.example"))));
+    ASSERT_TRUE(waitUntil([&] { return !launcher->launched.isEmpty(); }));
+    EXPECT_EQ(launcher->launched, QList<QUrl>{QUrl(QStringLiteral("https://zanto.example/help"))});
 }
 
 TEST_F(SupportChatTest, UnreadCountsShowOnTheSupportTileAndTheSettingsTab)
@@ -410,7 +439,7 @@ TEST_F(SupportChatTest, ScreenshotsOfTheChat)
         runDetached(openPopup(popupHost, new FileLimitExceededPopup));
         runQueuedWork();
         EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("support_chat_file_limit_popup_%1").arg(look.name())).isEmpty());
-        closeTopPopup();
+        popupHost->pop();
         runQueuedWork();
     }, view.get());
     // The conversation as the window opens it, scrolled to its end.

@@ -208,7 +208,8 @@ TEST_F(UpdateFixture, OnlyARealVersionChangeBringsTheAfterUpdatePrompt)
                                                 .popups = popupRepository,
                                                 .firstRun = std::make_shared<FirstRunRepository>(std::make_shared<IsFirstRunStorage>(store)),
                                                 .vpn = std::make_shared<VpnRepository>(std::make_shared<VpnStorage>(store)),
-                                                .chat = nullptr});
+                                                .chat = nullptr},
+            [](QString) -> QCoro::Task<> { co_return; });
         // The start-up: the version check, then the rating's first decision (the first-use date).
         runTask(make()->checkAppVersion());
         ASSERT_TRUE(waitUntil([&] { return runTask(versions->getPreviousAppVersion()) == QStringLiteral("1.8.0"); }));

@@ -76,7 +76,7 @@ void runRootElement(LogHub& log, QStringList args)
                                .window = sl.get<WindowController>(),
                                .go = [](const QString& location) { AppRouter::router().go(location); },
                                .goToSubscription = [] { return SubscriptionNavigation::goToSubscription(); },
-                               .openSupport = [] { return openLinkThroughLocator(ApiConstant::telegram()); },
+                               .openSupport = [links = sl.get<LinkService>()] { return links->openLink(ApiConstant::telegram()); },
                                .exit = [] { sl.get<ExitRoutine>()->start(); }};
     engine->setRootWidget(new ContextMenuApp(new ZantoVpn(std::move(args)), Clock::current(), std::move(menus)));
     // One line when the first frame with the root element is on screen (start-up benchmark).

@@ -197,7 +197,7 @@ RouterConfig AppRouter::config()
         PageRoute{RoutePaths::dns, [](const RouteState&) -> QWidget* { return new DnsScreen(*readHolder<DnsCubit>(), findHolder<PopupHost>(), {}); }},
         PageRoute{RoutePaths::faq, onHolder<FAQCubit>(RoutePaths::faq, [] { return faqPage(findHolder<FAQCubit>()); })},
         PageRoute{RoutePaths::supportChat, [](const RouteState&) { return supportChatPage({sl.find<NetworkSvgLoader>(), runLog()}); }},
-        PageRoute{RoutePaths::platforms, [](const RouteState&) -> QWidget* { return new PlatformsScreen({.log = runLog()}); }},
+        PageRoute{RoutePaths::platforms, [](const RouteState&) -> QWidget* { return new PlatformsScreen(PlatformsScreen::Deps::standard(runLog())); }},
         PageRoute{RoutePaths::story, [](const RouteState& s) -> QWidget* {
                       return new StoryViewerScreen(s.pathParameters.value(QStringLiteral("id")), {.openedFrom = currentLocation()});
                   }},

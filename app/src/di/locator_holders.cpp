@@ -6,6 +6,7 @@
 #include "core/utils/constant/api_constant.h"
 #include "core/utils/platform/autostart_service.h"
 #include "core/utils/platform/installer_verifier.h"
+#include "core/utils/platform/link_service.h"
 #include "core/utils/platform/open_popup.h"
 #include "core/utils/platform/process_exit.h"
 #include "data/datasource/local/prefs/can_use_promocode_storage.h"
@@ -113,6 +114,7 @@ void locator::registerSharedHolders()
         platform.tools = sl.get<SystemTools>();
         platform.verifier = systemInstallerVerifier(ApiConstant::str(QStringLiteral("UPDATE_SIGNER_SHA256")));
         platform.exit = exitProcess;
+        platform.openLink = [links = sl.get<LinkService>()](QString url) { return links->openLink(std::move(url)); };
         return createUpdateAppCubit(logger(),
                                     updateAppSourcesOf(sl.get<AppVersionRepository>(), sl.get<DeviceInfoRepository>(), sl.get<PopupStorage>()),
                                     std::move(platform));
@@ -187,7 +189,8 @@ void locator::registerAccountHolders()
 // The help desk, feedback, questions and notifications.
 void locator::registerSupportHolders()
 {
-    sl.registerFactory<ChatCubit>([] { return makeCubit<ChatCubit>(logger(), helpDeskChat()); });
+    sl.registerFactory<ChatCubit>(
+        [] { return makeCubit<ChatCubit>(logger(), helpDeskChat(), ChatCubit::desktopPlatform(sl.get<LinkService>())); });
     // Sends through the help desk; the form's handle comes from the stored messenger handle.
     sl.registerFactory<CrashreportCubit>([] {
         return makeCubit<CrashreportCubit>(logger(), helpDeskChat(), [feedback = sl.get<FeedBackRepository>()] {
@@ -207,7 +210,8 @@ void locator::registerSupportHolders()
                                                                           .popups = sl.get<PopupRepository>(),
                                                                           .firstRun = sl.get<FirstRunRepository>(),
                                                                           .vpn = sl.get<VpnRepository>(),
-                                                                          .chat = helpDeskChat()});
+                                                                          .chat = helpDeskChat()},
+                                      [links = sl.get<LinkService>()](QString url) { return links->openLink(std::move(url)); });
     });
 }
 

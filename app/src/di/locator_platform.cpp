@@ -84,7 +84,7 @@ void locator::registerAppShell()
             return new DesktopSelectShareSourcePopup(request, sl.get<UrlLauncher>(), &logger());
         });
     });
-    registerAboutUsPane(&logger());
+    registerAboutUsPane(&logger(), [] { return sl.get<LinkService>(); });
     AboutUsBlock::setRatingPopup([] { return new RatingPopup; });
     // The results of "Send logs" in the error popups, and the support views of the side panes.
     sl.registerLazySingleton<SendLogsResultPopups>([] {

@@ -53,8 +53,10 @@ void copyOver(const QString& source, const QString& target)
 
 } // namespace
 
-ChatCubit::Platform ChatCubit::desktopPlatform()
+ChatCubit::Platform ChatCubit::desktopPlatform(std::shared_ptr<LinkService> links)
 {
+    if (!links)
+        throw Exception(QStringLiteral("the chat holder's platform needs the link service"));
     Platform p;
     p.pickFile = [](const QStringList& extensions) -> std::optional<QString> {
         QStringList patterns;
@@ -74,7 +76,7 @@ ChatCubit::Platform ChatCubit::desktopPlatform()
             return std::nullopt;
         return dialog.selectedFiles().constFirst();
     };
-    p.openExternal = [](QUrl url) { return openLinkThroughLocator(url.toString()); };
+    p.openExternal = [links = std::move(links)](QUrl url) { return links->openLink(url.toString()); };
     p.nowMs = [] { return Clock::current().nowMs(); };
     return p;
 }
@@ -82,6 +84,8 @@ ChatCubit::Platform ChatCubit::desktopPlatform()
 ChatCubit::ChatCubit(LogHub& log, std::shared_ptr<ChatSource> chat, Platform platform)
     : Cubit(ChatState{}), log_(log), chat_(std::move(chat)), platform_(std::move(platform))
 {
+    if (!platform_.openExternal)
+        throw Exception(QStringLiteral("the chat holder needs a way to open files and links"));
 }
 
 ChatCubit::~ChatCubit()

@@ -42,6 +42,7 @@
 #include <optional>
 
 class ChatSource;
+class LinkService;
 class LogHub;
 
 struct ChatState {
@@ -62,19 +63,21 @@ public:
     static constexpr qint64 kMaxFileBytes = 10'485'760;
     static const QStringList& allowedExtensions();
 
-    // The platform's dialogs and launcher; the desktop ones when not given.
+    // The platform's dialogs and launcher.
     struct Platform {
         // The path of one picked file with an allowed extension; none when cancelled.
         std::function<std::optional<QString>(const QStringList& extensions)> pickFile;
         // A target path for saving, which the user has confirmed; a bare name typed by the user
         // gets the suggested file name's suffix before that. None when cancelled.
         std::function<std::optional<QString>(const QString& suggestedFileName)> saveTarget;
+        // Opens a saved attachment or a link; required.
         std::function<QCoro::Task<>(QUrl)> openExternal;
         std::function<qint64()> nowMs;
     };
-    static Platform desktopPlatform();
+    // The desktop's dialogs, with links opened through links (not null).
+    static Platform desktopPlatform(std::shared_ptr<LinkService> links);
 
-    ChatCubit(LogHub& log, std::shared_ptr<ChatSource> chat, Platform platform = desktopPlatform());
+    ChatCubit(LogHub& log, std::shared_ptr<ChatSource> chat, Platform platform);
     ~ChatCubit() override;
 
     TextEditingController& input() { return input_; }

@@ -1,7 +1,6 @@
 #include "presentation/bloc/rating/rating_cubit.h"
 
 #include "core/utils/constant/api_constant.h"
-#include "core/utils/platform/link_service.h"
 #include "data/repositories/app_version_repository.h"
 #include "data/repositories/first_run_repository.h"
 #include "data/repositories/popup_repository.h"
@@ -15,7 +14,7 @@ RatingCubit::RatingCubit(LogHub& log, Repositories repositories, std::function<Q
     : Cubit(RatingState{}), log_(log), repos_(std::move(repositories)), openLink_(std::move(openLink))
 {
     if (!openLink_)
-        openLink_ = [](QString url) { return openLinkThroughLocator(std::move(url)); };
+        throw Exception(QStringLiteral("the rating holder needs a way to open links"));
 }
 
 qint64 RatingCubit::wholeDaysBetween(const QDateTime& from, const QDateTime& to)

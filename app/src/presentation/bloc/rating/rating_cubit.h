@@ -71,8 +71,8 @@ public:
         std::shared_ptr<ChatSource> chat;
     };
 
-    // openLink: LinkService::openLink unless a test gives another.
-    RatingCubit(LogHub& log, Repositories repositories, std::function<QCoro::Task<>(QString)> openLink = {});
+    // openLink opens the store and feedback pages (LinkService::openLink); required.
+    RatingCubit(LogHub& log, Repositories repositories, std::function<QCoro::Task<>(QString)> openLink);
 
     TextEditingController& comment() { return comment_; }
 

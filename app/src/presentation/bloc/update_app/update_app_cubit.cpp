@@ -1,7 +1,6 @@
 #include "presentation/bloc/update_app/update_app_cubit.h"
 
 #include "core/utils/constant/api_constant.h"
-#include "core/utils/platform/link_service.h"
 #include "data/models/update_app_info.h"
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
@@ -34,7 +33,7 @@ UpdateAppCubit::UpdateAppCubit(LogHub& log, std::shared_ptr<UpdateAppSources> so
     : Cubit(UpdateAppState{}), log_(log), sources_(std::move(sources)), openLink_(std::move(openLink))
 {
     if (!openLink_)
-        openLink_ = [](QString url) { return openLinkThroughLocator(std::move(url)); };
+        throw Exception(QStringLiteral("the update holder needs a way to open links"));
 }
 
 int UpdateAppCubit::compareVersions(const QString& current, const QString& other)

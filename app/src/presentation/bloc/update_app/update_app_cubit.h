@@ -64,9 +64,8 @@ public:
     [[nodiscard]] QCoro::Task<> saveTestAppVersion();
 
 protected:
-    // openLink: LinkService::openLink unless a test gives another.
-    UpdateAppCubit(LogHub& log, std::shared_ptr<UpdateAppSources> sources,
-                   std::function<QCoro::Task<>(QString)> openLink = {});
+    // openLink opens the download page (LinkService::openLink); required.
+    UpdateAppCubit(LogHub& log, std::shared_ptr<UpdateAppSources> sources, std::function<QCoro::Task<>(QString)> openLink);
 
     void emitError();
 

@@ -48,7 +48,7 @@ public:
         std::function<void(const QString&)> makeFolder;
         // Ends the program with a status (exitProcess).
         std::function<void(int)> exit;
-        std::function<QCoro::Task<>(QString)> openLink; // LinkService::openLink when not given
+        std::function<QCoro::Task<>(QString)> openLink; // LinkService::openLink; required
     };
 
     UpdateWindowsAppCubit(LogHub& log, std::shared_ptr<UpdateAppSources> sources, Platform platform);

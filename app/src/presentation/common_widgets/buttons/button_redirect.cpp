@@ -29,6 +29,8 @@ constexpr qreal kDisabledTextOpacity = 0.4;
 
 ButtonRedirect::ButtonRedirect(Params params, QWidget* parent) : QAbstractButton(parent), params_(std::move(params))
 {
+    if (!params_.link.isEmpty() && !params_.links)
+        throw Exception(QStringLiteral("a redirect row with a link needs the link service"));
     setFocusPolicy(params_.disabled ? Qt::NoFocus : Qt::TabFocus);
     setEnabled(!params_.disabled);
     if (!params_.disabled)
@@ -91,9 +93,9 @@ void ButtonRedirect::runTapSteps()
         return;
     }
     if (!params_.link.isEmpty()) {
-        spawn([link = params_.link, log = QPointer<LogHub>(params_.log)]() -> QCoro::Task<> {
+        spawn([link = params_.link, links = params_.links, log = QPointer<LogHub>(params_.log)]() -> QCoro::Task<> {
             try {
-                co_await openLinkThroughLocator(link);
+                co_await links->openLink(link);
             } catch (...) {
                 if (log)
                     log->error(QStringLiteral("button_redirect openLink error: ") + errorText(std::current_exception()));

@@ -1,8 +1,8 @@
 #pragma once
 // A compact list row that leads somewhere: leading icon (hint colour, 24), title, optional
 // subtitle, and at its right end a forward arrow in a 56×36 box. A tap on the row runs, first
-// that is given: the action, else opening the link (LinkService, which opens only the schemes a
-// link may have), else opening the popup on its popup host; a failure there is
+// that is given: the action, else opening the link (through the LinkService it is handed, which
+// opens only the schemes a link may have), else opening the popup on its popup host; a failure there is
 // logged as "button_redirect <step> error: …". A disabled row has
 // no arrow, takes no tap and never registers for focus. The keyboard focus fills the arrow box.
 // Focus: registers under the focus id (empty while disabled); keyboard select runs the tap
@@ -16,6 +16,7 @@
 #include <memory>
 
 class Focusable;
+class LinkService;
 class PopupHost;
 class TextApp;
 
@@ -30,6 +31,7 @@ public:
         std::function<QWidget*()> popup; // builds the popup's content at tap time
         std::shared_ptr<PopupHost> popups; // where the popup opens
         QString link;
+        std::shared_ptr<LinkService> links; // opens the link; required with a link
         std::function<void()> action;
         bool disabled = false;
         QString focusId;

@@ -25,8 +25,8 @@ FaqScreen::FaqScreen(std::shared_ptr<FAQCubit> cubit, std::function<void()> onCl
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(scaledPx(16));
     if (!onClose)
-        onClose = [] {
-            if (auto panes = findHolder<AdaptiveScreenCubit>())
+        onClose = [panes = findHolder<AdaptiveScreenCubit>()] {
+            if (panes)
                 panes->resetSettingsWidget();
         };
     column->addWidget(new ScreenHeader({.title = t.faq(), .onClose = std::move(onClose)}));

@@ -4,6 +4,7 @@
 #include "core/utils/constant/api_constant.h"
 #include "core/utils/platform/link_service.h"
 #include "core/utils/platform/share_service.h"
+#include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
 #include "foundation/logging/log_hub.h"
 #include "foundation/state/listen.h"
@@ -81,19 +82,23 @@ const QList<PlatformEntry>& PlatformsScreen::platforms()
     return list;
 }
 
+PlatformsScreen::Deps PlatformsScreen::Deps::standard(LogHub* log)
+{
+    return {.app = findHolder<AppCubit>().get(),
+            .panes = findHolder<AdaptiveScreenCubit>().get(),
+            .openLink =
+                [links = readHolder<LinkService>(), log](const QString& link) {
+                    runDetached(links->openLink(link), OnFailure::logged(log, kPlatformsTag + QStringLiteral("openLink")));
+                },
+            .share = findHolder<ShareService>(),
+            .log = log};
+}
+
 PlatformsScreen::PlatformsScreen(Deps deps, QWidget* parent) : QWidget(parent), deps_(std::move(deps))
 {
     setObjectName(QStringLiteral("platforms_screen"));
-    if (!deps_.app)
-        deps_.app = findHolder<AppCubit>().get();
-    if (!deps_.panes)
-        deps_.panes = findHolder<AdaptiveScreenCubit>().get();
-    if (!deps_.share)
-        deps_.share = findHolder<ShareService>();
     if (!deps_.openLink)
-        deps_.openLink = [log = deps_.log](const QString& link) {
-            runDetached(openLinkThroughLocator(link), OnFailure::logged(log, kPlatformsTag + QStringLiteral("openLink")));
-        };
+        throw Exception(QStringLiteral("the platforms screen needs a way to open links"));
     const AppLocalizations& t = AppLocalizations::of();
     QPointer<AdaptiveScreenCubit> panes(deps_.panes);
 
@@ -166,5 +171,6 @@ void PlatformsScreen::openLink() { deps_.openLink(ApiConstant::webUrl()); }
 
 void registerPlatformsPane(LogHub* log)
 {
-    SidePaneRegistry::add(PaneKind::platformsScreen, [log](const PaneDescriptor&) -> QWidget* { return new PlatformsScreen({.log = log}); });
+    SidePaneRegistry::add(PaneKind::platformsScreen,
+                          [log](const PaneDescriptor&) -> QWidget* { return new PlatformsScreen(PlatformsScreen::Deps::standard(log)); });
 }

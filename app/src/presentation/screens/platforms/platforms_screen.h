@@ -32,12 +32,16 @@ struct PlatformEntry {
 class PlatformsScreen : public QWidget {
 public:
     struct Deps {
-        AppCubit* app = nullptr;           // the window's when not given
-        AdaptiveScreenCubit* panes = nullptr;
-        // Opens a link; LinkService::openLink when not given, its failure logged to `log`.
+        AppCubit* app = nullptr;              // may be null: the link is shown once
+        AdaptiveScreenCubit* panes = nullptr; // may be null: the close control does nothing
+        // Opens a link; required.
         std::function<void(const QString&)> openLink;
-        std::shared_ptr<ShareService> share; // the window's when not given
+        std::shared_ptr<ShareService> share; // may be null: Share does nothing
         LogHub* log = nullptr; // may be null
+
+        // The window's holders, and links opened through its LinkService with their failures
+        // logged to log.
+        static Deps standard(LogHub* log);
     };
 
     static const QList<PlatformEntry>& platforms();

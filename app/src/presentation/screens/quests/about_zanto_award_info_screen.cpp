@@ -121,7 +121,7 @@ SendBlogLinksPopup::SendBlogLinksPopup(std::shared_ptr<QuestsCubit> quests, QWid
                                .maxLines = 4});
     button_ = new ButtonMain({.action = [this] {
                                   if (sent_)
-                                      closeTopPopup();
+                                      closeTopPopup(this);
                                   else
                                       runDetached(send(), QStringLiteral("send_blog_links_popup send"));
                               },

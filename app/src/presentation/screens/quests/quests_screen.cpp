@@ -9,6 +9,8 @@
 #include "core/utils/constant/api_constant.h"
 #include "core/utils/platform/link_service.h"
 #include "core/utils/platform/open_popup.h"
+#include "core/utils/platform/share_service.h"
+#include "foundation/core/app_error.h"
 #include "foundation/router/popup_host.h"
 #include "foundation/core/async.h"
 #include "foundation/core/clock.h"
@@ -16,6 +18,8 @@
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
 #include "foundation/state/listen.h"
+#include "presentation/bloc/discount_timer/discount_timer_cubit.h"
+#include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/quests/quests_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/common_widgets/buttons/button_main.h"
@@ -26,6 +30,7 @@
 #include "presentation/common_widgets/layout/screen_header.h"
 #include "presentation/common_widgets/pictures/svg_icon_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"
+#include "presentation/window_holders.h"
 
 #include <QHideEvent>
 #include <QPainter>
@@ -248,7 +253,9 @@ void QuestsDaysSeries::claimReward()
 QuestsScreen::Deps QuestsScreen::Deps::standard()
 {
     Deps d;
-    d.holders = WheelHolders::standard();
+    d.holders = {findHolder<QuestsCubit>(),        findHolder<SubscriptionInfoCubit>(), findHolder<PurchaseCubit>(),
+                 findHolder<DiscountTimerCubit>(), findHolder<PopupHost>(),             findHolder<ShareService>()};
+    d.links = readHolder<LinkService>();
     d.ratingPopup = [](std::function<void()> beforeSend) -> QWidget* { return new RatingPopup(std::move(beforeSend)); };
     return d;
 }
@@ -270,6 +277,8 @@ QuestsScreen::QuestsScreen(Deps deps, QWidget* parent)
     : QuestsPage(QMargins(scaledPx(24), scaledPx(20), scaledPx(24), scaledPx(20)), scaledPx(32), parent), deps_(std::move(deps))
 {
     setObjectName(QStringLiteral("quests_screen"));
+    if (!deps_.links)
+        throw Exception(QStringLiteral("the quests screen needs the link service"));
     const AppLocalizations& t = AppLocalizations::of();
     QVBoxLayout* column = column_ = this->column();
 
@@ -377,7 +386,8 @@ QCoro::Task<> QuestsScreen::openLinkAndClaim(QuestChallenge challenge, QString u
 {
     QPointer<QuestsScreen> self(this);
     const int leaves = leaves_;
-    co_await openLinkThroughLocator(url);
+    const std::shared_ptr<LinkService> links = deps_.links;
+    co_await links->openLink(std::move(url));
     co_await Clock::current().sleep(timings().questsLinkClaimDelay);
     if (!self || self->leaves_ != leaves)
         co_return; // left within the pause: nothing is claimed

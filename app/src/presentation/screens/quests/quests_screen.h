@@ -25,8 +25,10 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 
 class ButtonMain;
+class LinkService;
 class QVBoxLayout;
 class QuestsDaysSeries;
 class QuestsSection;
@@ -36,10 +38,13 @@ class QuestsScreen : public QuestsPage {
 public:
     struct Deps {
         WheelHolders holders;
+        // Opens the link challenges' pages; required.
+        std::shared_ptr<LinkService> links;
         // The rating popup with an action run when its send is pressed, before it sends; none:
         // the review challenge has no action.
         std::function<QWidget*(std::function<void()> beforeSend)> ratingPopup;
 
+        // The window's holders, links and rating popup.
         static Deps standard();
     };
 

@@ -104,7 +104,7 @@ void completeOnce(const std::shared_ptr<bool>& completed, const std::function<vo
     // Every way out passes here, so while the popup exists it is still open (the share check's
     // page above it has closed already).
     if (popup)
-        closeTopPopup();
+        closeTopPopup(popup);
 }
 } // namespace
 
@@ -254,7 +254,7 @@ void ShareVerificationPopup::shareAgain()
 void ShareVerificationPopup::finish()
 {
     const std::function<void()> onComplete = onComplete_;
-    closeTopPopup();
+    closeTopPopup(this);
     if (onComplete)
         onComplete();
 }

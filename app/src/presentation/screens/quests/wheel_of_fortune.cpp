@@ -28,7 +28,6 @@
 #include "presentation/common_widgets/style/scale.h"
 #include "presentation/common_widgets/pictures/svg_icon_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"
-#include "presentation/window_holders.h"
 
 #include <QAbstractAnimation>
 #include <QHBoxLayout>
@@ -89,12 +88,6 @@ int indexOf(const QList<QuestsItemModel>& items, const QuestsItemModel& prize)
     return -1;
 }
 } // namespace
-
-WheelHolders WheelHolders::standard()
-{
-    return {findHolder<QuestsCubit>(), findHolder<SubscriptionInfoCubit>(), findHolder<PurchaseCubit>(), findHolder<DiscountTimerCubit>(),
-            findHolder<PopupHost>(),   findHolder<ShareService>()};
-}
 
 void runAfterWinStep(QuestsItemType kind, const WheelHolders& h)
 {

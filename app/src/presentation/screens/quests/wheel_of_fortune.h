@@ -56,9 +56,6 @@ struct WheelHolders {
     // Where the quests' popups open, and sharing.
     std::shared_ptr<PopupHost> popups;
     std::shared_ptr<ShareService> share;
-
-    // The window's holders and ports.
-    static WheelHolders standard();
 };
 
 // What follows a prize once its popup completes, by kind: for a discount or an extension the

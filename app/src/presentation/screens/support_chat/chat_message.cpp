@@ -6,6 +6,7 @@
 #include "core/config/theme/text_style_app.h"
 #include "presentation/common_widgets/pictures/network_picture_widget.h"
 #include "core/utils/platform/link_service.h"
+#include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
 #include "foundation/core/clock.h"
 #include "presentation/bloc/chat/chat_cubit.h"
@@ -121,9 +122,12 @@ QWidget* iconAndName(const QString& name)
 
 } // namespace
 
-ChatMessage::ChatMessage(ChatCubit& cubit, ChatMessageModel message, PictureSource pictures, QWidget* parent)
+ChatMessage::ChatMessage(ChatCubit& cubit, ChatMessageModel message, std::shared_ptr<LinkService> links, PictureSource pictures,
+                         QWidget* parent)
     : QWidget(parent), cubit_(&cubit), message_(std::move(message)), pictures_(std::move(pictures))
 {
+    if (!links)
+        throw Exception(QStringLiteral("a chat message needs the link service"));
     const AppLocalizations& t = AppLocalizations::of();
     const bool mine = message_.mine;
     auto* column = new QVBoxLayout(this);
@@ -147,7 +151,7 @@ ChatMessage::ChatMessage(ChatCubit& cubit, ChatMessageModel message, PictureSour
     if (message_.text) {
         text_ = new MessageText;
         connect(text_, &QTextBrowser::anchorClicked, this,
-                [](const QUrl& link) { runDetached(openLinkThroughLocator(link.toString()), QStringLiteral("chat_message openLink")); });
+                [links](const QUrl& link) { runDetached(links->openLink(link.toString()), QStringLiteral("chat_message openLink")); });
         onThemeChanged(text_, [view = text_, text = *message_.text] {
             const TextStyle style = TextStyleApp::getTextStyle(TextNumberStyle::body, {});
             view->document()->setDefaultFont(style.font());

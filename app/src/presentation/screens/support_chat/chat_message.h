@@ -12,7 +12,7 @@
 // picture at its address when that is https (fetched size-capped), else, and while it loads or
 // when it fails, the icon over the shortened name. A tap on a bubble with an attachment other
 // than the log file saves or opens it (ChatCubit::saveFile); other taps do nothing.
-// Text: selectable; only the web addresses are links (opened through LinkService), the rest is
+// Text: selectable; only the web addresses are links (opened through the LinkService it is handed), the rest is
 // plain text, whatever markup it holds. It wraps at word boundaries, and inside a word that is
 // wider than the row, so a bubble is never wider than its row.
 
@@ -23,14 +23,18 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 class ButtonMain;
 class ChatCubit;
+class LinkService;
 class QTextBrowser;
 
 class ChatMessage : public QWidget {
 public:
-    // pictures: where an attached picture comes from.
-    ChatMessage(ChatCubit& cubit, ChatMessageModel message, PictureSource pictures = {}, QWidget* parent = nullptr);
+    // links (not null): opens the text's links; pictures: where an attached picture comes from.
+    ChatMessage(ChatCubit& cubit, ChatMessageModel message, std::shared_ptr<LinkService> links, PictureSource pictures = {},
+                QWidget* parent = nullptr);
 
     const ChatMessageModel& message() const { return message_; }
     QWidget* bubble() const { return bubble_; }

@@ -2,7 +2,9 @@
 
 #include "core/config/texts/app_localizations.h"
 #include "core/config/theme/current_theme.h"
+#include "core/utils/platform/link_service.h"
 #include "core/utils/platform/open_popup.h"
+#include "foundation/core/app_error.h"
 #include "foundation/router/popup_host.h"
 #include "foundation/core/async.h"
 #include "foundation/core/clock.h"
@@ -94,10 +96,12 @@ ChatInputArea::ChatInputArea(ChatCubit& cubit, QWidget* parent) : QWidget(parent
     connect(&cubit.input(), &TextEditingController::changed, this, showSend);
 }
 
-SupportChatScreen::SupportChatScreen(ChatCubit& cubit, std::shared_ptr<PopupHost> popups, PictureSource pictures, std::function<void()> onClose,
-                                     QWidget* parent)
-    : QWidget(parent), cubit_(&cubit), popups_(std::move(popups)), pictures_(std::move(pictures))
+SupportChatScreen::SupportChatScreen(ChatCubit& cubit, std::shared_ptr<PopupHost> popups, std::shared_ptr<LinkService> links,
+                                     PictureSource pictures, std::function<void()> onClose, QWidget* parent)
+    : QWidget(parent), cubit_(&cubit), popups_(std::move(popups)), links_(std::move(links)), pictures_(std::move(pictures))
 {
+    if (!links_)
+        throw Exception(QStringLiteral("the support chat needs the link service"));
     setObjectName(QStringLiteral("SupportChatScreen"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding); // the whole height of its pane
     auto* column = new QVBoxLayout(this);
@@ -186,7 +190,7 @@ void SupportChatScreen::render(const ChatState& state)
         gone->deleteLater(); // it may be delivering the click that changed the list
     }
     for (qsizetype i = same; i < state.messageList.size(); ++i) {
-        auto* message = new ChatMessage(*cubit_, state.messageList[i], pictures_);
+        auto* message = new ChatMessage(*cubit_, state.messageList[i], links_, pictures_);
         column_->insertWidget(column_->count() - 1, message);
         messages_ << message;
     }
@@ -231,7 +235,7 @@ FileLimitExceededPopup::FileLimitExceededPopup(QWidget* parent) : QWidget(parent
     setObjectName(QStringLiteral("file_limit_exceeded_popup"));
     const AppLocalizations& t = AppLocalizations::of();
     setPopupBody(this, new CustomPopup({.children = {new TextApp(t.upload_limit_text(), TextNumberStyle::body),
-                                                     new ButtonMain({.action = [] { closeTopPopup(); },
+                                                     new ButtonMain({.action = [this] { closeTopPopup(this); },
                                                                      .text = t.continue_caps(),
                                                                      .style = ButtonStyleType::accent,
                                                                      .focusId = QStringLiteral("file_limit_continue")})},
@@ -243,11 +247,12 @@ FileLimitExceededPopup::FileLimitExceededPopup(QWidget* parent) : QWidget(parent
 void registerSupportChatPane(std::function<PictureSource()> pictures)
 {
     SidePaneRegistry::add(SettingsPaneKind::supportChatScreen, [pictures](const PaneDescriptor&) -> QWidget* {
-        return new SupportChatScreen(*readHolder<ChatCubit>(), findHolder<PopupHost>(), pictures(), [] { resetSettingsPane(); });
+        return new SupportChatScreen(*readHolder<ChatCubit>(), findHolder<PopupHost>(), readHolder<LinkService>(), pictures(),
+                                     [] { resetSettingsPane(); });
     });
 }
 
 QWidget* supportChatPage(PictureSource pictures)
 {
-    return new SupportChatScreen(*readHolder<ChatCubit>(), findHolder<PopupHost>(), std::move(pictures), {});
+    return new SupportChatScreen(*readHolder<ChatCubit>(), findHolder<PopupHost>(), readHolder<LinkService>(), std::move(pictures), {});
 }

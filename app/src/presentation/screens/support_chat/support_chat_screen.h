@@ -28,6 +28,7 @@
 class ChatCubit;
 class ChatMessage;
 class IconButtonApp;
+class LinkService;
 class PopupHost;
 class QPropertyAnimation;
 class QScrollArea;
@@ -52,10 +53,10 @@ private:
 
 class SupportChatScreen : public QWidget {
 public:
-    // popups: where the file-limit popup opens; pictures: where the messages' attached pictures
-    // come from.
-    SupportChatScreen(ChatCubit& cubit, std::shared_ptr<PopupHost> popups, PictureSource pictures, std::function<void()> onClose,
-                      QWidget* parent = nullptr);
+    // popups: where the file-limit popup opens; links (not null): opens the messages' links;
+    // pictures: where the messages' attached pictures come from.
+    SupportChatScreen(ChatCubit& cubit, std::shared_ptr<PopupHost> popups, std::shared_ptr<LinkService> links, PictureSource pictures,
+                      std::function<void()> onClose, QWidget* parent = nullptr);
     ~SupportChatScreen() override;
 
     QList<ChatMessage*> messages() const { return messages_; }
@@ -71,6 +72,7 @@ private:
 
     QPointer<ChatCubit> cubit_;
     std::shared_ptr<PopupHost> popups_;
+    std::shared_ptr<LinkService> links_;
     PictureSource pictures_;
     QScrollArea* scroll_ = nullptr;
     QVBoxLayout* column_ = nullptr;

@@ -109,7 +109,7 @@ protected:
 
 WebViewScreen::WebViewScreen(const QString& url, std::shared_ptr<PopupHost> popups, std::shared_ptr<WebViewFactory> views, LogHub* log,
                              std::shared_ptr<WindowController> window, QWidget* parent)
-    : QWidget(parent), log_(log), popups_(std::move(popups))
+    : QWidget(parent), log_(log), popups_(std::move(popups)), subscription_(findHolder<SubscriptionInfoCubit>())
 {
     setObjectName(QStringLiteral("web_view_screen"));
     const QUrl link(url, QUrl::StrictMode);
@@ -200,7 +200,7 @@ bool WebViewScreen::isShowingProgress() const { return body_->currentIndex() == 
 
 void WebViewScreen::onBackButtonPressed()
 {
-    if (auto subscription = findHolder<SubscriptionInfoCubit>())
+    if (auto subscription = subscription_)
         spawn([subscription] { return subscription->initializeActualSubscriptionInfo(); },
               QStringLiteral("web_view_screen initializeActualSubscriptionInfo"));
     closePage();
@@ -243,7 +243,7 @@ WebPermissionPopup::WebPermissionPopup(const WebPermissionRequest& request, QWid
     const QString site = request.origin.host().isEmpty() ? request.origin.toString() : request.origin.host();
     auto* asks = new TextApp({.text = t.permission_site_asks().arg(site, featureText(request.feature)), .role = TextNumberStyle::bodyBold});
     asks->setObjectName(QStringLiteral("web_permission_request"));
-    const auto answer = [](WebPermissionAnswer a) { return [a] { closeTopPopup(static_cast<int>(a)); }; };
+    const auto answer = [this](WebPermissionAnswer a) { return [this, a] { closeTopPopup(this, static_cast<int>(a)); }; };
     auto* deny = new ButtonMain({.action = answer(WebPermissionAnswer::deny), .text = t.deny(), .style = ButtonStyleType::transparent,
                                  .focusId = QStringLiteral("webview_permission_deny")});
     auto* allow = new ButtonMain({.action = answer(WebPermissionAnswer::allow), .text = t.allow(), .style = ButtonStyleType::color,

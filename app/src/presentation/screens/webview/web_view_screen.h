@@ -27,6 +27,7 @@ class LogHub;
 class PopupHost;
 class QProgressBar;
 class QStackedWidget;
+class SubscriptionInfoCubit;
 class TextApp;
 class WindowController;
 
@@ -52,6 +53,7 @@ private:
     QPointer<LogHub> log_;
     std::unique_ptr<WebViewPort> port_;
     std::shared_ptr<PopupHost> popups_;
+    std::shared_ptr<SubscriptionInfoCubit> subscription_; // the window's; reloaded on the way back
     TextApp* title_ = nullptr;
     TextApp* host_ = nullptr;
     QStackedWidget* body_ = nullptr;

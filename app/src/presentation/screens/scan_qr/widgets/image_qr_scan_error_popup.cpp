@@ -10,7 +10,7 @@ ImageQrScanErrorPopup::ImageQrScanErrorPopup(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("image_qr_scan_error_popup"));
     const AppLocalizations& t = AppLocalizations::of();
     setPopupBody(this, new CustomPopup({.children = {new TextApp(t.try_another_image(), TextNumberStyle::title),
-                                                     new ButtonMain({.action = [] { closeTopPopup(); }, .text = t.close_caps()})},
+                                                     new ButtonMain({.action = [this] { closeTopPopup(this); }, .text = t.close_caps()})},
                                         .title = t.qr_not_recognized(),
                                         .closeIcon = true,
                                         .crossAxisAlignment = CrossAxisAlignment::stretch}));

@@ -109,8 +109,10 @@ AboutUsBlock::AboutUsBlock(Deps deps, QWidget* parent) : QWidget(parent), deps_(
                                      .focusId = QStringLiteral("feedback")});
     feedback_ = feedback;
 
-    auto* licence = new ButtonRedirect({.link = ApiConstant::licenseAgreement(), .focusId = QStringLiteral("about_us_licence"), .log = deps_.log});
-    auto* privacy = new ButtonRedirect({.link = ApiConstant::privacyPolicy(), .focusId = QStringLiteral("about_us_privacy_policy"), .log = deps_.log});
+    auto* licence = new ButtonRedirect(
+        {.link = ApiConstant::licenseAgreement(), .links = deps_.links, .focusId = QStringLiteral("about_us_licence"), .log = deps_.log});
+    auto* privacy = new ButtonRedirect(
+        {.link = ApiConstant::privacyPolicy(), .links = deps_.links, .focusId = QStringLiteral("about_us_privacy_policy"), .log = deps_.log});
     auto* buttons = new ColumnApp({.children = {new AllPlatformsButton(deps_.panes), licence, privacy},
                                    .crossAxisAlignment = CrossAxisAlignment::stretch,
                                    .mainAxisSize = MainAxisSize::min,
@@ -200,7 +202,8 @@ void AboutUsBlock::openFeedback()
           OnFailure::logged(deps_.log, QStringLiteral("about_us_block openRatingPopup")));
 }
 
-void registerAboutUsPane(LogHub* log)
+void registerAboutUsPane(LogHub* log, std::function<std::shared_ptr<LinkService>()> links)
 {
-    SidePaneRegistry::add(PaneKind::aboutUsBlock, [log](const PaneDescriptor&) -> QWidget* { return new AboutUsBlock({.log = log}); });
+    SidePaneRegistry::add(PaneKind::aboutUsBlock,
+                          [log, links](const PaneDescriptor&) -> QWidget* { return new AboutUsBlock({.links = links(), .log = log}); });
 }

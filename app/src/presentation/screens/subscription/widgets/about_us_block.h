@@ -28,6 +28,7 @@ class PopupHost;
 class SnackBarHost;
 class TextApp;
 
+class LinkService;
 class LogHub;
 
 class AboutUsBlock : public QWidget {
@@ -46,6 +47,7 @@ public:
         AdaptiveScreenCubit* panes = nullptr;
         // Where the rating popup opens; the window's when not given.
         std::shared_ptr<PopupHost> popups;
+        std::shared_ptr<LinkService> links; // opens the licence and privacy rows; required
         LogHub* log = nullptr; // where its failures are logged; lives for the whole run, may be null
     };
 
@@ -83,4 +85,4 @@ private:
 };
 
 // Makes the about block the subscription pane's view (PaneKind::aboutUsBlock).
-void registerAboutUsPane(LogHub* log);
+void registerAboutUsPane(LogHub* log, std::function<std::shared_ptr<LinkService>()> links);
