@@ -164,8 +164,10 @@ TEST_F(PurchaseWidgetsTest, TheTrafficPagesFailureTextTellsAnAnswerFromNone)
         const Case& c = cases[i];
         SCOPED_TRACE(c.what);
         c.serve();
+        // A fresh window for each, the page shown by the router (which owns it).
+        resetRouter();
         auto* page = new TrafficScreen(purchase.get(), subscription.get());
-        showPage(page, QStringLiteral("/page%1").arg(i));
+        showPage(page);
         PackageList* list = page->packageList();
         ASSERT_TRUE(waitUntil([&] { return list->retryButton() != nullptr; }));
         QStringList texts;
