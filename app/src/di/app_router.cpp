@@ -204,7 +204,9 @@ RouterConfig AppRouter::config()
         PageRoute{RoutePaths::productDetails, [](const RouteState& s) -> QWidget* {
                       return new ProductDetailScreen(s.pathParameters.value(QStringLiteral("key")),
                                                      {.openedFrom = currentLocation(),
-                                                      .openLink = [links = readHolder<LinkService>()](QString url) { return links->openLink(std::move(url)); },
+                                                      .openLink = [links = readHolder<LinkService>()](QString url) {
+                                                          return links->openLink(std::move(url));
+                                                      },
                                                       .log = runLog()});
                   }},
         PageRoute{RoutePaths::qr, [](const RouteState&) -> QWidget* { return ScanQrScreen::make(sl.get<PermissionPort>()); }},

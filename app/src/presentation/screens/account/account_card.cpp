@@ -107,7 +107,8 @@ DevicesInfo::DevicesInfo(AccountHolders holders, QWidget* parent) : QWidget(pare
     count_->setObjectName(QStringLiteral("devices_count"));
     row->addWidget(count_);
     column->addLayout(row);
-    column->addWidget(new DeviceListExpandBlock({.devices = holders_.devices, .subscription = holders_.subscription, .popups = holders_.popups}), 1);
+    column->addWidget(
+        new DeviceListExpandBlock({.devices = holders_.devices, .subscription = holders_.subscription, .popups = holders_.popups}), 1);
     button_ = new ButtonMain({.action = [this] { openAccount(); },
                               .text = AppLocalizations::of().log_in(),
                               .style = ButtonStyleType::customColor,

@@ -58,9 +58,10 @@ AuthScreen::AuthScreen(Deps deps, QWidget* parent) : QWidget(parent), deps_(std:
     auto* header = new ScreenHeader({.textRole = TextNumberStyle::h2});
     column->addWidget(header);
     body_ = new QStackedWidget;
-    email_ = new EmailEnterScreen(*deps_.auth, *deps_.log, deps_.popups, [this] { onAdditional(); }, [devices = deps_.devices, subscription = deps_.subscription, popups = deps_.popups] {
-        return new DeviceLimitExceededPopup(*devices, *subscription, findHolder<PurchaseCubit>().get(), popups);
-    });
+    email_ = new EmailEnterScreen(*deps_.auth, *deps_.log, deps_.popups, [this] { onAdditional(); },
+                                 [devices = deps_.devices, subscription = deps_.subscription, popups = deps_.popups] {
+                                     return new DeviceLimitExceededPopup(*devices, *subscription, findHolder<PurchaseCubit>().get(), popups);
+                                 });
     code_ = new TokenEnterScreen(*deps_.auth);
     auto* spinnerPage = new QWidget;
     auto* spinnerColumn = new QVBoxLayout(spinnerPage);

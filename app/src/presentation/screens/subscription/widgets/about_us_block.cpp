@@ -187,5 +187,6 @@ void AboutUsBlock::openFeedback()
 
 void registerAboutUsPane(std::function<AboutUsBlock::Deps()> deps)
 {
-    SidePaneRegistry::add(PaneKind::aboutUsBlock, [deps = std::move(deps)](const PaneDescriptor&) -> QWidget* { return new AboutUsBlock(deps()); });
+    SidePaneRegistry::add(PaneKind::aboutUsBlock,
+                          [deps = std::move(deps)](const PaneDescriptor&) -> QWidget* { return new AboutUsBlock(deps()); });
 }

@@ -118,7 +118,8 @@ EndSubscriptionPopup::EndSubscriptionPopup(SubscriptionPopupDeps deps, QWidget* 
     if (!s.plan)
         return;
     const AppLocalizations& t = AppLocalizations::of();
-    auto* action = new ButtonMain({.action = [panes = QPointer<AdaptiveScreenCubit>(deps.panes)] { subscriptionPopupAction(panes); }, .text = t.unlimited_subscription(),
+    auto* action = new ButtonMain({.action = [panes = QPointer<AdaptiveScreenCubit>(deps.panes)] { subscriptionPopupAction(panes); },
+                                   .text = t.unlimited_subscription(),
                                    .focusId = QStringLiteral("end_subscription_purchase")});
     fill(this, {.children = {text(endedSubscriptionText(s.plan->type, t)), text(freeVersionText(s.trafficInfo, t)), action},
                 .title = t.subscription_expired(), .closeIcon = true});
