@@ -45,7 +45,7 @@
 #include "presentation/bloc/theme/theme_cubit.h"
 #include "presentation/bloc/update_app/update_app_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
-#include "presentation/screens/subscription/widgets/about_us_block.h"
+#include "presentation/screens/subscription/subscription_screen_desktop.h"
 #include "presentation/common_widgets/popups/error_with_logs_popup.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/common_widgets/popups/send_logs.h"
@@ -183,7 +183,7 @@ TEST_F(WindowProviders, TheAboutBlockShowsTheRunningVersionFromTheWindowsDeviceH
     auto holders = BlocProviders::getProviderList({});
     setWindowHolders(holders.get());
     {
-        AboutUsBlock about({.links = holders->get<LinkService>()});
+        AboutUsBlock about(windowAboutUsDeps(nullptr, {}));
         about.show();
         // The package version, without the build number.
         const QString expected = QStringLiteral("Version ") + QLatin1String(kZantoVersion);

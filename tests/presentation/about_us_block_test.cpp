@@ -7,6 +7,8 @@
 #include "core/utils/constant/api_constant.h"
 #include "data/datasource/local/prefs/is_logging_screen_storage.h"
 #include "foundation/prefs/preference_store.h"
+#include "core/utils/platform/link_service.h"
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/logging_screen/logging_screen_cubit.h"
 #include "presentation/common_widgets/pictures/logo_title.h"
 #include "presentation/screens/subscription/widgets/redirect_rows.h"
@@ -18,6 +20,7 @@
 #include "async_test.h"
 #include "each_theme_and_language.h"
 #include "fake_launcher.h"
+#include "fake_popup_host.h"
 #include "kit_fixture.h"
 #include "log_capture.h"
 #include "screenshot.h"
@@ -49,8 +52,10 @@ struct AboutUsBlockTest : KitTest {
     std::shared_ptr<PreferenceStore> store = PreferenceStore::open(QDir(dirs.prefs()).filePath("preferences.json"));
     std::shared_ptr<IsLoggingScreenStorage> storage = std::make_shared<IsLoggingScreenStorage>(store);
     std::shared_ptr<LoggingScreenCubit> holder;
-    std::shared_ptr<LinkService> links = std::make_shared<LinkService>(std::make_shared<FakeLauncher>(), logs.log);
     SnackSpy snacks;
+    std::shared_ptr<AdaptiveScreenCubit> panes = makeCubit<AdaptiveScreenCubit>(&logs.log);
+    std::shared_ptr<FakePopupHost> popups = std::make_shared<FakePopupHost>();
+    std::shared_ptr<LinkService> links = std::make_shared<LinkService>(std::make_shared<FakeLauncher>(), logs.log);
     QStringList went;
     VersionGate gate;
     QObject scrollBarLook; // the window's, for as long as the test runs
@@ -76,6 +81,8 @@ struct AboutUsBlockTest : KitTest {
                                  .version = std::move(version),
                                  .go = [this](const QString& location) { went << location; },
                                  .snackBars = &snacks,
+                                 .panes = panes.get(),
+                                 .popups = popups,
                                  .links = links});
     }
 

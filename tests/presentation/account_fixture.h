@@ -37,11 +37,18 @@
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/app/app_cubit.h"
 #include "presentation/bloc/auth/auth_cubit.h"
+#include "presentation/bloc/device_info/device_info_cubit.h"
 #include "presentation/bloc/story/story_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/common_widgets/layout/scroll_app.h"
+#include "presentation/common_widgets/popups/snack_bar.h"
+#include "presentation/screens/account/account_panes.h"
+#include "presentation/screens/account/personal_account_popup.h"
+#include "presentation/screens/account/unsubscription_popups.h"
 #include "presentation/screens/story/story_viewer_screen.h"
+#include "presentation/screens/subscription/subscription_screen_desktop.h"
+#include "presentation/side_panes/side_pane_registry.h"
 #include "presentation/window_holders.h"
 
 #include <QApplication>
@@ -66,6 +73,9 @@ struct AccountFixture : HolderFixture {
     std::unique_ptr<QWidget> view;
     ServiceLocator holders{QStringLiteral("test window")};
     std::shared_ptr<FakeLauncher> launcher = std::make_shared<FakeLauncher>();
+    std::shared_ptr<LinkService> links;
+    std::shared_ptr<DeviceInfoCubit> deviceInfo;
+    std::shared_ptr<OverlaySnackBarHost> snackBars = std::make_shared<OverlaySnackBarHost>();
 
     void SetUp() override
     {
@@ -99,6 +109,9 @@ struct AccountFixture : HolderFixture {
                 co_return;
             });
         provide(rating);
+        // The about block reads the program's version from it.
+        deviceInfo = makeCubit<DeviceInfoCubit>(logs.log, repos->deviceRepository);
+        provide(deviceInfo);
         setWindowHolders(&holders);
 
         RouterConfig c;
@@ -118,7 +131,11 @@ struct AccountFixture : HolderFixture {
         // No share popup: sharing fails as without one.
         holders.replace<ShareService>(std::make_shared<ShareService>(popupHost, nullptr));
         sl.replace<UrlLauncher>(launcher);
-        holders.replace<LinkService>(std::make_shared<LinkService>(launcher, logs.log));
+        links = std::make_shared<LinkService>(launcher, logs.log);
+        holders.replace<LinkService>(links);
+        holders.replace<SnackBarHost>(snackBars);
+        // The account panes as the subscription tab builds them.
+        registerSubscriptionPanes();
         themeEveryScrollBar(&scrollBarLook);
         view.reset(router->createView());
         view->resize(800, 652);
@@ -138,6 +155,7 @@ struct AccountFixture : HolderFixture {
         settle();
         NavigatorKey::root().attach(nullptr);
         router.reset();
+        SidePaneRegistry::clear();
         setWindowHolders(nullptr);
         sl.reset();
         subscription->close();
@@ -154,6 +172,12 @@ struct AccountFixture : HolderFixture {
     {
         holders.registerLazySingleton<T>([holder] { return holder; });
     }
+
+    // A subscription side pane's view of `kind`, built as the tab builds it.
+    QWidget* pane(const QString& kind) { return SidePaneRegistry::build(PaneDescriptor{kind, {}}); }
+    // The roads as the program's window makes them (no server or split-tunnelling holder here).
+    LogoutRoad logoutRoad() { return LogoutRoad::of({.auth = *auth, .devices = *devices, .subscription = *subscription, .snackBars = *snackBars}); }
+    UnsubscribeRoad unsubscribeRoad() { return windowAccountHolders().unsubscribeRoad(); }
 
     // The object names of the open popups' contents, bottom to top.
     QStringList openPopups() const { return openPopupNames(view.get()); }

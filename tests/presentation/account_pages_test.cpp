@@ -87,7 +87,7 @@ TEST_F(AccountPagesTest, TheDeviceLimitPopupListsTheDevicesAndADeletionClosesBot
     answerDevices({{"<b>Laptop</b>", "m2"}});
     loadProfile([](QJsonObject&) {});
     backend.on("DELETE", "/subaccount/*", FakeAnswer::json("{}"));
-    open(new DeviceLimitExceededPopup(*devices, *subscription));
+    open(new DeviceLimitExceededPopup(*devices, *subscription, nullptr, popupHost));
     auto* block = widgetOf<DeviceListExpandBlock>(shownPopup<QWidget>("device_limit_exceeded_popup"));
     ASSERT_TRUE(block);
     ASSERT_TRUE(block->isListShown());
@@ -253,7 +253,7 @@ TEST_F(AccountPagesTest, TheSidePanesKeepEveryPartWholeInTheRoomOfTheTab)
         const char* name;
         std::function<QWidget*()> make;
     } panesToShow[] = {
-        {"referral", [] { return new ReferralInfo; }},
+        {"referral", [this] { return pane(AccountPaneKind::referralInfo); }},
         {"platforms", [] { return new PlatformsScreen(PlatformsScreen::Deps::standard(nullptr)); }},
     };
     for (const auto& pane : panesToShow)
@@ -283,7 +283,7 @@ TEST_F(AccountPagesTest, TheLightFilledButtonsStayReadableWithTheKeyboardFocusIn
     for (int theme : {0, 1}) {
         SCOPED_TRACE(theme ? "light" : "dark");
         CurrentTheme::set(ThemeApp::items().at(theme));
-        auto* info = static_cast<DevicesInfo*>(showInWindow(new DevicesInfo({})));
+        auto* info = static_cast<DevicesInfo*>(showInWindow(new DevicesInfo(windowAccountHolders())));
         ButtonMain* login = info->devicesButton();
         EXPECT_EQ(login->shownText(), "LOG IN");
         EXPECT_GE(contrast(login->colors().text, login->colors().fill), 4.5);
@@ -296,7 +296,7 @@ TEST_F(AccountPagesTest, TheLightFilledButtonsStayReadableWithTheKeyboardFocusIn
 TEST_F(AccountPagesTest, TheDevicesRowCountsAndItsButtonLeadsToSignInOrToTheAccountPane)
 {
     loadProfile([](QJsonObject&) {}, std::nullopt);
-    auto* info = static_cast<DevicesInfo*>(showInWindow(new DevicesInfo({})));
+    auto* info = static_cast<DevicesInfo*>(showInWindow(new DevicesInfo(windowAccountHolders())));
     EXPECT_EQ(info->countText()->text(), "1/1");
     EXPECT_FALSE(widgetOf<DeviceListExpandBlock>(info)->isListShown());
     EXPECT_EQ(info->devicesButton()->shownText(), "LOG IN");
@@ -347,7 +347,7 @@ TEST_F(AccountPagesTest, TheReasonsGoOutOnceFromTheDescriptionPageThenTheConfirm
     QStringList sent;
     int resets = 0;
     Gate feedback;
-    UnsubscribeRoad road = UnsubscribeRoad::standard();
+    UnsubscribeRoad road = unsubscribeRoad();
     road.sendFeedback = [&](QString text) -> QCoro::Task<> {
         sent << text;
         co_await feedback.wait();
@@ -397,7 +397,7 @@ TEST_F(AccountPagesTest, AFailedCancellationEndsTheBusyStateAndSaysSo)
 {
     loadProfile([](QJsonObject& a) { a.insert("recurring", true); });
     backend.on("POST", "/payment/cancel_subscription", FakeAnswer::json(R"({"detail":"no"})", 500));
-    open(new UnsubscriptionPopup(UnsubscribeRoad::standard()));
+    open(new UnsubscriptionPopup(unsubscribeRoad()));
     auto* confirmation = shownPopup<UnsubscriptionPopup>("unsubscription_popup");
     confirmation->confirmButton()->click();
     ASSERT_TRUE(waitUntil([&] { return !confirmation->isBusy(); }));
@@ -414,7 +414,7 @@ TEST_F(AccountPagesTest, TheReasonsReachSupportWhateverGradeAnEarlierPromptLeftA
 {
     loadProfile([](QJsonObject& a) { a.insert("recurring", true); });
     rating->selectGrade(RatingCubit::kFiveStars); // five stars from an earlier prompt
-    open(new UnSubscriptionReasonsPopup(UnsubscribeRoad::standard()));
+    open(new UnSubscriptionReasonsPopup(unsubscribeRoad()));
     auto* reasons = shownPopup<UnSubscriptionReasonsPopup>("unsubscription_reasons_popup");
     reasons->setReason(0, true);
     reasons->confirm();
@@ -433,7 +433,7 @@ TEST_F(AccountPagesTest, CancelOnTheReasonsPopupResetsTheRatingAndSendsNothing)
 {
     int resets = 0;
     QStringList sent;
-    UnsubscribeRoad road = UnsubscribeRoad::standard();
+    UnsubscribeRoad road = unsubscribeRoad();
     road.sendFeedback = [&](QString text) -> QCoro::Task<> {
         sent << text;
         co_return;
@@ -531,7 +531,7 @@ TEST_F(AccountPagesTest, LogoutOnTheRealHoldersLeavesThisDeviceAloneOnHome)
     backend.on("DELETE", "/subaccount/*", FakeAnswer::json("{}"));
     runDetached(router->push("/subscription"));
     settle();
-    open(new AccountExitPopup(LogoutRoad::standard()));
+    open(new AccountExitPopup(logoutRoad()));
     shownPopup<AccountExitPopup>("account_exit_popup")->confirm();
     ASSERT_TRUE(waitUntil([&] {
         settle();
@@ -569,7 +569,7 @@ TEST_F(AccountPagesTest, TheCodeButtonSharesTheInvitationAndTheAccountPaneKeepsN
         w->setObjectName("share_popup");
         return w;
     }));
-    auto* info = showInWindow(new ReferralInfo);
+    auto* info = showInWindow(pane(AccountPaneKind::referralInfo));
     auto* code = widgetOf<ReferralCodeInfo>(info);
     EXPECT_EQ(code->button()->shownText(), "123456");
     code->button()->click();
@@ -583,14 +583,14 @@ TEST_F(AccountPagesTest, TheCodeButtonSharesTheInvitationAndTheAccountPaneKeepsN
     holders.replace<ShareService>(std::make_shared<ShareService>(popupHost, nullptr));
 
     // The e-mail distribution switch only moves: a new pane shows it on again.
-    auto* account = static_cast<PersonalAccountPopup*>(showInWindow(new PersonalAccountPopup));
+    auto* account = static_cast<PersonalAccountPopup*>(showInWindow(pane(AccountPaneKind::personalAccount)));
     QStringList texts;
     for (TextApp* t : widgetsOf<TextApp>(account))
         texts << t->text();
     EXPECT_TRUE(texts.contains("demo@zanto.example")) << texts.join(" | ").toStdString();
     account->distributionSwitch()->click();
     EXPECT_FALSE(account->distributionSwitch()->value());
-    account = static_cast<PersonalAccountPopup*>(showInWindow(new PersonalAccountPopup));
+    account = static_cast<PersonalAccountPopup*>(showInWindow(pane(AccountPaneKind::personalAccount)));
     EXPECT_TRUE(account->distributionSwitch()->value());
 }
 

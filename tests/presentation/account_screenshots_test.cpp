@@ -12,7 +12,7 @@
 #include "presentation/screens/account/personal_account_popup.h"
 #include "presentation/screens/account/referral_info.h"
 #include "presentation/screens/account/unsubscription_popups.h"
-#include "presentation/screens/subscription/widgets/about_us_block.h"
+#include "presentation/screens/subscription/subscription_screen_desktop.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/layout/scroll_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"
@@ -36,7 +36,7 @@ struct AccountScreenshots : AccountFixture {
         inEachThemeAndLanguage([&](const Look& look) {
             // The card in the tab's scrolling column, so an opened device list scrolls it
             // instead of growing the window.
-            auto* card = new AccountCard;
+            auto* card = new AccountCard(windowAccountHolders());
             QScrollArea* column = verticalScroll(card);
             AccountStage stage({column, pane()});
             stage.resize(800, 652);
@@ -71,10 +71,10 @@ TEST_F(AccountScreenshots, ScreenshotsOfTheAccountCardAndItsPanesForEachProfile)
 {
     answerDevices({{"Demo phone", "demo-phone-1"}, {"Work laptop with a very long name that does not fit", "work-1"}});
     loadProfile([](QJsonObject&) {});
-    shootCard("premium_with_personal_account", [] { return new PersonalAccountPopup; }, true);
+    shootCard("premium_with_personal_account", [this] { return pane(AccountPaneKind::personalAccount); }, true);
 
     loadProfile([](QJsonObject& a) { a.insert("recurring", true); });
-    shootCard("recurring_with_referral", [] { return new ReferralInfo; });
+    shootCard("recurring_with_referral", [this] { return pane(AccountPaneKind::referralInfo); });
 
     loadProfile([](QJsonObject& a) { a.insert("status", "inactive"); }, QStringLiteral("demo-account-7"), 10 * kGb, qint64(2.5 * kGb));
     shootCard("free_with_platforms", [this] { return new PlatformsScreen(PlatformsScreen::Deps::standard(&logs.log)); });
@@ -88,19 +88,19 @@ TEST_F(AccountScreenshots, ScreenshotsOfTheAccountCardAndItsPanesForEachProfile)
     });
     // The program's version, as the window's device holder reads it.
     shootCard("demo_with_about", [this] {
-        return new AboutUsBlock({.version = []() -> QCoro::Task<QString> { co_return QString::fromLatin1(kZantoVersion); },
-                                 .links = std::make_shared<LinkService>(launcher, logs.log),
-                                 .log = &logs.log});
+        AboutUsBlock::Deps deps = windowAboutUsDeps(&logs.log, {});
+        deps.version = []() -> QCoro::Task<QString> { co_return QString::fromLatin1(kZantoVersion); };
+        return new AboutUsBlock(std::move(deps));
     });
 
     loadProfile([](QJsonObject& a) {
         a.insert("status", "expired");
         a.insert("exp_date", QDateTime::currentSecsSinceEpoch() - 3 * 86'400);
     }, QStringLiteral("demo-account-7"), 0, 0);
-    shootCard("expired_with_personal_account", [] { return new PersonalAccountPopup; });
+    shootCard("expired_with_personal_account", [this] { return pane(AccountPaneKind::personalAccount); });
 
     loadProfile([](QJsonObject&) {}, std::nullopt);
-    shootCard("signed_out_with_referral", [] { return new ReferralInfo; });
+    shootCard("signed_out_with_referral", [this] { return pane(AccountPaneKind::referralInfo); });
 }
 
 TEST_F(AccountScreenshots, ScreenshotsOfTheAccountPopups)
@@ -111,7 +111,7 @@ TEST_F(AccountScreenshots, ScreenshotsOfTheAccountPopups)
     const DeviceModel phone{.deviceName = "Demo phone", .mac = "demo-phone-1"};
 
     shootPopup("delete_device", [&] { return new DeleteDeviceConfirmationPopup(*devices, phone, {}); });
-    shootPopup("device_limit", [&] { return new DeviceLimitExceededPopup(*devices, *subscription); },
+    shootPopup("device_limit", [&] { return new DeviceLimitExceededPopup(*devices, *subscription, nullptr, popupHost); },
                [&](QWidget* popup) {
                    auto* block = widgetOf<DeviceListExpandBlock>(popup);
                    if (!block->isExpanded())
@@ -126,7 +126,7 @@ TEST_F(AccountScreenshots, ScreenshotsOfTheAccountPopups)
                               std::all_of(rows.begin(), rows.end(), [&](QWidget* row) { return wholeInView(*view, *row); });
                    }));
                });
-    UnsubscribeRoad road = UnsubscribeRoad::standard();
+    UnsubscribeRoad road = unsubscribeRoad();
     road.sendFeedback = noFeedback;
     road.resetRating = [] {};
     shootPopup("unsubscription_reasons", [&] { return new UnSubscriptionReasonsPopup(road); }, [](QWidget* popup) {
@@ -147,14 +147,14 @@ TEST_F(AccountScreenshots, ScreenshotsOfTheAccountPopups)
         confirmation->confirm();
         waitUntil([&] { return !confirmation->isBusy(); }, 5000);
     });
-    shootPopup("account_exit", [] { return new AccountExitPopup(LogoutRoad::standard()); });
+    shootPopup("account_exit", [this] { return new AccountExitPopup(logoutRoad()); });
 }
 
 TEST_F(AccountScreenshots, ScreenshotsOfTheProductAndStoryPages)
 {
     inEachThemeAndLanguage([&](const Look& look) {
         for (const char* key : {"dedicated_ip", "private_email", "unknown"}) {
-            ProductDetailScreen page(key, {.openLink = [](const QString&) {}});
+            ProductDetailScreen page(key, {.openLink = [](QString) -> QCoro::Task<> { co_return; }});
             page.resize(800, 652);
             page.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));

@@ -263,18 +263,18 @@ TEST_F(HomeScreenshots, ScreenshotsOfTheSubscriptionPopupsAndPanes)
     shootPopup(QStringLiteral("server_extended_list_legend"), [this, flag] { return new ServerExtendedListPopup(PlanCallbackType::legend, flag, &logs.log); },
                advantagesBesideTheirLabels);
     shootPopup(QStringLiteral("start_demo"), [] { return new StartDemoPopup; });
-    shootPopup(QStringLiteral("reach_traffic_limit"), [s] { return new ReachTrafficLimitPopup(s); });
-    shootPopup(QStringLiteral("end_subscription"), [s] { return new EndSubscriptionPopup(s); });
+    shootPopup(QStringLiteral("reach_traffic_limit"), [s] { return new ReachTrafficLimitPopup({.state = s}); });
+    shootPopup(QStringLiteral("end_subscription"), [s] { return new EndSubscriptionPopup({.state = s}); });
     for (int days : {2, 3}) {
         SubscriptionInfoState expiring = s;
         expiring.daysRemaining = days;
-        shootPopup(QStringLiteral("subscription_expiring_%1").arg(days), [expiring] { return new SubscriptionExpiringPopup(expiring); });
+        shootPopup(QStringLiteral("subscription_expiring_%1").arg(days), [expiring] { return new SubscriptionExpiringPopup({.state = expiring}); });
     }
     SubscriptionInfoState recurring = s;
     recurring.daysRemaining = 3;
-    shootPopup(QStringLiteral("recurring_active"), [recurring] { return new RecurringActivePopup(recurring); });
-    shootPopup(QStringLiteral("subscription_success"), [s] { return new SubscriptionSuccessPopup(s); });
-    shootPopup(QStringLiteral("unsubscription_success"), [s] { return new UnsubscriptionSuccessPopup(s); });
+    shootPopup(QStringLiteral("recurring_active"), [recurring] { return new RecurringActivePopup({.state = recurring}); });
+    shootPopup(QStringLiteral("subscription_success"), [s] { return new SubscriptionSuccessPopup({.state = s}); });
+    shootPopup(QStringLiteral("unsubscription_success"), [s] { return new UnsubscriptionSuccessPopup({.state = s}); });
     shootPopup(QStringLiteral("stop_counting_traffic"), [] { return new StopCountingTrafficPopup; });
 
     // The white-list pane in the home side pane, and the plan and traffic blocks.
@@ -282,9 +282,9 @@ TEST_F(HomeScreenshots, ScreenshotsOfTheSubscriptionPopupsAndPanes)
         auto* blocks = new QWidget;
         auto* column = new QVBoxLayout(blocks);
         column->setSpacing(24);
-        column->addWidget(new WhiteListTrafficData({.withButton = true}, subscription.get()));
-        column->addWidget(new WhiteListTrafficData({.withDate = true}, subscription.get()));
-        column->addWidget(new RecommendBox(true, panes.get()));
+        column->addWidget(new WhiteListTrafficData({.withButton = true}, *subscription));
+        column->addWidget(new WhiteListTrafficData({.withDate = true}, *subscription));
+        column->addWidget(new RecommendBox(true, *panes));
         column->addWidget(new AvailableTrafficIndicator({.share = 0.65}));
         column->addStretch();
         HomeStage stage(blocks, new WhiteListTrafficLimitReachedPopup(holders()));

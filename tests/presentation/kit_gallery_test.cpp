@@ -217,8 +217,8 @@ void buildGallery(Gallery& g, TextEditingController& filled, TextEditingControll
         g.focused(d);
     }
     g.title("ButtonRedirect");
-    g.add(new AllPlatformsButton(&panes));
-    auto* promo = g.add(new EnterPromocodeButton(&panes));
+    g.add(new AllPlatformsButton(panes));
+    auto* promo = g.add(new EnterPromocodeButton(panes));
     g.focused(promo);
     g.add(new ButtonRedirect({.title = pick("Devices", "Устройства"), .subtitle = pick("With a leading icon", "С иконкой"), .leadingIcon = globe,
                               .action = [] {}, .focusId = ""}));

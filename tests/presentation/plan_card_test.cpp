@@ -87,10 +87,10 @@ TEST_F(PlanCardTest, ATapSelectsThePlanAndTheCardFollowsTheHolders)
 {
     const SubscriptionPlanModel premium = plan("premium30days", 30, 500);
     auto* page = new QWidget;
-    auto* card = new PlanCard(premium, {}, purchase.get(), subscription.get(), page);
+    auto* card = new PlanCard(premium, {}, *purchase, *subscription, page);
     int bought = 0;
     auto* standalone = new PlanCard(premium, {.isStandalone = true, .isBuyButtonForced = true, .onBuyPressed = [&] { ++bought; }},
-                                    purchase.get(), subscription.get(), page);
+                                    *purchase, *subscription, page);
     standalone->move(0, 300);
     showPage(page);
     EXPECT_EQ(card->buyButton(), nullptr);
@@ -142,7 +142,7 @@ TEST_F(PlanCardTest, TheUpgradeOfferAndThePopupsShowTheirPlansCard)
         holders.replace<PurchaseCubit>(purchase);
         answerSubscription({.planCallback = row.accountPlan, .period = row.accountPlan.contains("365") ? 365 : 30});
         runTask(subscription->initializeActualSubscriptionInfo());
-        auto* popup = new DeviceLimitExceededPopup(*devices, *subscription, purchase.get());
+        auto* popup = new DeviceLimitExceededPopup(*devices, *subscription, purchase.get(), popupHost);
         openPopup(popup);
         EXPECT_EQ(popup->offerCard(), nullptr);
         if (row.plansLoaded)
@@ -170,7 +170,9 @@ TEST_F(PlanCardTest, TheUpgradeOfferAndThePopupsShowTheirPlansCard)
         return cards.size() == 1 ? cards.first() : nullptr;
     };
     for (QWidget* popup : std::initializer_list<QWidget*>{new AuthSuccessPopup(*auth, *devices, *subscription),
-                                                          new SubscriptionSuccessPopup(subscription->state())}) {
+                                                          new SubscriptionSuccessPopup({.state = subscription->state(),
+                                                                                                        .subscription = subscription.get(),
+                                                                                                        .purchase = purchase.get()})}) {
         PlanCard* card = cardOf(popup);
         ASSERT_NE(card, nullptr);
         EXPECT_EQ(productCallback(card->params().product), "premium30days");
@@ -187,7 +189,7 @@ TEST_F(PlanCardTest, TheSuccessPopupsCardKeepsItsLabelThroughARebuild)
 {
     answerSubscription({.planCallback = QStringLiteral("premium30days")});
     runTask(subscription->initializeActualSubscriptionInfo());
-    openPopup(new SubscriptionSuccessPopup);
+    openPopup(new SubscriptionSuccessPopup({.subscription = subscription.get(), .purchase = purchase.get()}));
     auto* card = widgetsOf<PlanCard>(view.get()).value(0);
     ASSERT_NE(card, nullptr);
     const auto labelShown = [&] {

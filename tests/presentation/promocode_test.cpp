@@ -166,7 +166,7 @@ TEST_F(PromocodeTest, TheResultPopupReloadsOnSuccessAndClosesBackIntoTheSidePane
     for (const Row& row : rows) {
         SCOPED_TRACE(promocodePopupModeName(row.mode).toStdString());
         backend.clearRequests();
-        auto* popup = new ApplyPromocodePopup({.mode = row.mode, .days = 30});
+        auto* popup = new ApplyPromocodePopup({.mode = row.mode, .days = 30, .subscription = subscription.get(), .panes = panes.get()});
         showPage(popup); // as the side pane shows it: nothing to go back to
         if (row.reloads) // the reload reads the stored ids before it asks
             EXPECT_TRUE(waitUntil([&] { return backend.requestsTo(subscriptionPath()).size() == 1; }));
@@ -202,7 +202,10 @@ TEST_F(PromocodeTest, ANotificationIsMarkedReadOnceWhicheverActionComesFirst)
     auto* popup = new ApplyPromocodePopup(
         {.mode = PromocodePopupMode::friendSubscribed,
          .notification = NotificationModel::fromJson(QJsonObject{{"id", 41}, {"message_ru", "<b>Привет</b>"}, {"message_en", "<b>Hi</b>"}, {"type", "friend_subscribed"}, {"created", "2026-12-01T10:00:00"}}),
-         .isHtml = true});
+         .isHtml = true,
+         .subscription = subscription.get(),
+         .panes = panes.get(),
+         .notifications = notifications.get()});
     showPage(popup);
     popup->onMainButtonPressed();
     popup->onClose();

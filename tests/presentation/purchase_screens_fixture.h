@@ -9,6 +9,7 @@
 #include "core/config/texts/current_language.h"
 #include "core/config/theme/current_theme.h"
 #include "core/config/theme/theme_app.h"
+#include "core/utils/platform/link_service.h"
 #include "core/utils/platform/open_popup.h"
 #include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
@@ -22,13 +23,17 @@
 #include "core/config/texts/app_localizations.h"
 #include "presentation/bloc/discount_timer/discount_timer_cubit.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
+#include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/common_widgets/layout/scroll_app.h"
+#include "presentation/common_widgets/popups/snack_bar.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/navigation/purchase_flow.h"
+#include "presentation/screens/subscription/tos_popup.h"
 #include "presentation/window_holders.h"
 
 #include "each_theme_and_language.h"
+#include "fake_launcher.h"
 #include "screenshot.h"
 
 #include <QApplication>
@@ -82,9 +87,15 @@ struct PurchaseScreensFixture : HolderFixture {
     std::shared_ptr<DiscountTimerCubit> discount;
     std::shared_ptr<AuthCubit> auth;
     std::shared_ptr<AdaptiveScreenCubit> panes;
+    std::shared_ptr<DeviceInfoCubit> device;
+    std::shared_ptr<SubaccountCubit> accountDevices; // the account card's, never loaded
     ServiceLocator holders{QStringLiteral("the test window")};
     std::unique_ptr<Router> router;
     std::shared_ptr<PopupHost> popupHost = std::make_shared<CurrentRouterHost>(router);
+    std::shared_ptr<FakeLauncher> launcher = std::make_shared<FakeLauncher>();
+    std::shared_ptr<LinkService> links;
+    // The buy road on the window's holders, as the program's window provides it.
+    std::shared_ptr<PurchaseFlow> flow;
     QObject scrollBarLook; // the window's, for as long as the test runs
     std::unique_ptr<QWidget> view;
 
@@ -108,7 +119,22 @@ struct PurchaseScreensFixture : HolderFixture {
         holders.replace<AdaptiveScreenCubit>(panes);
         holders.replace<PopupHost>(popupHost);
         // The about pane reads the program's version from it.
-        holders.replace<DeviceInfoCubit>(makeCubit<DeviceInfoCubit>(logs.log, repos->deviceRepository));
+        device = makeCubit<DeviceInfoCubit>(logs.log, repos->deviceRepository);
+        holders.replace<DeviceInfoCubit>(device);
+        links = std::make_shared<LinkService>(launcher, logs.log);
+        holders.replace<LinkService>(links);
+        flow = std::make_shared<PurchaseFlow>(PurchaseFlow::Deps{.purchase = *purchase,
+                                                                 .subscription = *subscription,
+                                                                 .auth = *auth,
+                                                                 .device = *device,
+                                                                 .popups = popupHost,
+                                                                 .links = links,
+                                                                 .log = logs.log});
+        holders.replace<PurchaseFlow>(flow);
+        // The subscription tab's account card and about block.
+        accountDevices = makeCubit<SubaccountCubit>(logs.log, Clock::current(), repos->subaccounts);
+        holders.replace<SubaccountCubit>(accountDevices);
+        holders.replace<SnackBarHost>(std::make_shared<OverlaySnackBarHost>());
         setWindowHolders(&holders);
         sl.replace<LogHub>(std::shared_ptr<LogHub>(&logs.log, [](LogHub*) {}));
         themeEveryScrollBar(&scrollBarLook);
@@ -121,13 +147,16 @@ struct PurchaseScreensFixture : HolderFixture {
         setWindowHolders(nullptr);
         holders.reset();
         sl.reset();
-        for (auto* c : std::initializer_list<CubitBase*>{purchase.get(), subscription.get(), discount.get(), auth.get(), panes.get()})
+        flow.reset();
+        for (auto* c : std::initializer_list<CubitBase*>{purchase.get(), subscription.get(), discount.get(), auth.get(), panes.get(),
+                                                         accountDevices.get()})
             c->close();
         purchase.reset();
         subscription.reset();
         discount.reset();
         auth.reset();
         panes.reset();
+        accountDevices.reset();
         FocusService::reset();
         CurrentTheme::set(ThemeApp::items().at(0));
         CurrentLanguage::set(QLocale(QStringLiteral("en")));
@@ -177,6 +206,11 @@ struct PurchaseScreensFixture : HolderFixture {
         router->go(path);
         pageFor = nullptr;
         settle();
+    }
+    // The terms popup as the buy road opens it.
+    TosPopup* tosPopup()
+    {
+        return new TosPopup({.subscription = *subscription, .links = links, .onAccepted = [f = flow] { return f->startPurchase(); }});
     }
     void openPopup(QWidget* popup, PopupOptions options = {})
     {

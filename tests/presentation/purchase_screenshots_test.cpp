@@ -47,18 +47,18 @@ TEST_F(PurchaseScreenshotsTest, ScreenshotsOfTheCardsPopupsAndPaymentPage)
         fillView();
 
         discount->initTimer(3h);
-        showPage(column({new TimerDiscount(subscription.get(), discount.get()), new PackageList(purchase.get())}));
+        showPage(column({new TimerDiscount(subscription.get(), discount.get()), new PackageList(purchase.get(), *flow)}));
         shoot("packages_and_banner", look);
 
         resetRouter();
         fillView();
-        openPopup(new TosPopup);
+        openPopup(tosPopup());
         shoot("tos_popup", look);
 
         for (const char* country : {"", "RU"}) {
             resetRouter();
             fillView();
-            auto* payment = new ChangePaySubscriptionPopup(QString::fromLatin1(country));
+            auto* payment = new ChangePaySubscriptionPopup({.purchase = *purchase, .log = logs.log}, QString::fromLatin1(country));
             openPopup(payment);
             shoot(QStringLiteral("payment_method_%1").arg(*country ? "ru" : "other"), look);
             payment->selectService(*country ? PaymentService::sbp : PaymentService::stripe);

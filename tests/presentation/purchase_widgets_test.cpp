@@ -81,7 +81,7 @@ TEST_F(PurchaseWidgetsTest, PacketCardsShowTheirLabelTrafficAndTheButtonOnTheSel
 {
     backend.on("GET", "/payment/whitelist-packets",
                FakeAnswer::json(QJsonDocument(QJsonArray{packetJson(1, "wl-10", 10, 150, false), packetJson(2, "wl-50", 50, 400, true, 15)}).toJson()));
-    auto* list = new PackageList(purchase.get());
+    auto* list = new PackageList(purchase.get(), *flow);
     showPage(list);
     EXPECT_TRUE(list->cards().isEmpty()); // the spinner until loaded
 
@@ -164,8 +164,10 @@ TEST_F(PurchaseWidgetsTest, TheTrafficPagesFailureTextTellsAnAnswerFromNone)
         const Case& c = cases[i];
         SCOPED_TRACE(c.what);
         c.serve();
+        // A fresh window for each, the page shown by the router (which owns it).
+        resetRouter();
         auto* page = new TrafficScreen(purchase.get(), subscription.get());
-        showPage(page, QStringLiteral("/page%1").arg(i));
+        showPage(page);
         PackageList* list = page->packageList();
         ASSERT_TRUE(waitUntil([&] { return list->retryButton() != nullptr; }));
         QStringList texts;
@@ -206,7 +208,7 @@ TEST_F(PurchaseWidgetsTest, PaymentMethodsByCountry)
 TEST_F(PurchaseWidgetsTest, ThePaymentPopupAsksForTheSelectedMethodAndShowsAFailure)
 {
     purchase->setPurchasedProduct(planModel("premium30days", 30, 100));
-    auto* popup = new ChangePaySubscriptionPopup;
+    auto* popup = new ChangePaySubscriptionPopup({.purchase = *purchase, .log = logs.log}, std::nullopt);
     openPopup(popup);
     const auto methodButtons = [&] { return popup->findChildren<QWidget*>("payment_method_button"); };
     ASSERT_EQ(methodButtons().size(), 2); // no country: the foreign methods
@@ -241,7 +243,7 @@ TEST_F(PurchaseWidgetsTest, ThePaymentPopupAsksForTheSelectedMethodAndShowsAFail
 TEST_F(PurchaseWidgetsTest, TheMethodsTakeTheKeyboardAndTheChosenOneKeepsTheFocus)
 {
     purchase->setPurchasedProduct(planModel("premium30days", 30, 100));
-    auto* popup = new ChangePaySubscriptionPopup;
+    auto* popup = new ChangePaySubscriptionPopup({.purchase = *purchase, .log = logs.log}, std::nullopt);
     openPopup(popup);
     // The shown ones: a choice rebuilds the list.
     const auto methodButtons = [&] {
@@ -297,7 +299,7 @@ TEST_F(PurchaseWidgetsTest, TheBuyRoadRecordsTheProductThenSignInTermsOrPaymentM
         ASSERT_EQ(subscription->state().isRegisteredUser, row.registered);
 
         const SubscriptionPlanModel plan = planModel("legend30days", 30, 500);
-        PurchaseFlow::buy(plan);
+        flow->buy(plan);
         ASSERT_TRUE(purchase->state().purchasedProduct);
         EXPECT_EQ(productCallback(*purchase->state().purchasedProduct), "legend30days");
         if (row.expected.startsWith('/')) {
@@ -310,21 +312,19 @@ TEST_F(PurchaseWidgetsTest, TheBuyRoadRecordsTheProductThenSignInTermsOrPaymentM
     }
 }
 
-TEST_F(PurchaseWidgetsTest, ABuyPressWithoutTheSignInHolderIsReportedNotThrown)
+TEST_F(PurchaseWidgetsTest, ABuyPressWithoutTheRouterIsReportedNotThrown)
 {
     runTask(repos->deviceInfo->delAccountId());
     answerSubscription({});
     runTask(subscription->initializeActualSubscriptionInfo());
-    ServiceLocator withoutAuth(QStringLiteral("a window without sign-in"));
-    withoutAuth.replace<PurchaseCubit>(purchase);
-    withoutAuth.replace<SubscriptionInfoCubit>(subscription);
-    setWindowHolders(&withoutAuth);
-    const auto restore = qScopeGuard([this] { setWindowHolders(&holders); });
+    // The sign-in page cannot be opened: the root navigator has no router.
+    NavigatorKey::root().attach(nullptr);
+    const auto restore = qScopeGuard([this] { NavigatorKey::root().attach(router.get()); });
     QString reported;
     const UncaughtHandler previous = setUncaughtHandler([&](std::exception_ptr, const QString& where) { reported = where; });
     const auto restoreHandler = qScopeGuard([previous] { setUncaughtHandler(previous); });
 
-    EXPECT_NO_THROW(PurchaseFlow::buy(planModel("premium30days", 30, 100)));
+    EXPECT_NO_THROW(flow->buy(planModel("premium30days", 30, 100)));
     EXPECT_EQ(reported, "purchase_flow buy");
     EXPECT_EQ(productCallback(*purchase->state().purchasedProduct), "premium30days");
     EXPECT_EQ(router->location(), "/home");
@@ -337,7 +337,7 @@ TEST_F(PurchaseWidgetsTest, AgreeingToTheTermsOpensThePaymentPopupOnlyWhenTheBac
     for (const int status : {500, 200}) {
         SCOPED_TRACE(status);
         backend.on("POST", "/accept-tos/*", FakeAnswer::json("{}", status));
-        auto* tos = new TosPopup;
+        auto* tos = tosPopup();
         openPopup(tos);
         tos->agreeButton()->click();
         if (status == 500) {
@@ -410,7 +410,7 @@ TEST_F(PurchaseWidgetsTest, TheDiscountBannerShowsWithACountdownAndClearsTheDisc
 
 TEST_F(PurchaseWidgetsTest, TheTermsPopupReadsAsOneSentenceWithOneSpaceBeforeTheLink)
 {
-    auto* tos = new TosPopup;
+    auto* tos = tosPopup();
     openPopup(tos);
     const QList<TextApp*> texts = tos->findChildren<TextApp*>();
     const auto terms = std::find_if(texts.begin(), texts.end(), [](const TextApp* t) { return t->document() && t->document()->toPlainText().contains("public offer"); });

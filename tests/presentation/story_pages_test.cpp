@@ -186,7 +186,10 @@ TEST_F(StoryPagesTest, TheProductPageOpensTheSupportLinkAndItsCloseLeaves)
 {
     QStringList opened;
     CurrentLanguage::set(QLocale("ru"));
-    ProductDetailScreen page("dedicated_ip", {.openLink = [&](const QString& l) { opened << l; }});
+    ProductDetailScreen page("dedicated_ip", {.openLink = [&](QString l) -> QCoro::Task<> {
+                                                 opened << l;
+                                                 co_return;
+                                             }});
     EXPECT_EQ(page.header()->titleText()->text(), QString::fromUtf8("Выделенный IP"));
     page.notifyButton()->click();
     EXPECT_EQ(opened, QStringList({ApiConstant::telegramSupport()}));

@@ -133,7 +133,7 @@ protected:
 
 TEST_F(SubscriptionPopupsTest, WhiteListTrafficData)
 {
-    WhiteListTrafficData data({.withDate = true}, fakes.subscription.get());
+    WhiteListTrafficData data({.withDate = true}, *fakes.subscription);
     show({&data});
     EXPECT_FALSE(data.isVisible());
     TrafficInfoModel wl;
@@ -155,18 +155,18 @@ TEST_F(SubscriptionPopupsTest, OpeningOptions)
     SubscriptionPlanModel plan;
     plan.type = PlanCallbackType::premium;
     s.plan = plan;
-    SubscriptionSuccessPopup success(s);
+    SubscriptionSuccessPopup success({.state = s});
     EXPECT_FALSE(subscriptionPopupOptions(&success).isDismissible);
-    UnsubscriptionSuccessPopup cancelled(s);
+    UnsubscriptionSuccessPopup cancelled({.state = s});
     EXPECT_TRUE(subscriptionPopupOptions(&cancelled).isDismissible);
-    ReachTrafficLimitPopup limit(s);
+    ReachTrafficLimitPopup limit({.state = s});
     EXPECT_TRUE(subscriptionPopupOptions(&limit).isFullScreen);
     StopCountingTrafficPopup offer;
     EXPECT_EQ(subscriptionPopupOptions(&offer).customPadding, QMargins());
 
-    EndSubscriptionPopup withoutPlan(SubscriptionInfoState{});
+    EndSubscriptionPopup withoutPlan({.state = SubscriptionInfoState{}});
     EXPECT_TRUE(withoutPlan.findChildren<QWidget*>().isEmpty());
-    EndSubscriptionPopup withPlan(s);
+    EndSubscriptionPopup withPlan({.state = s});
     QStringList texts;
     for (QWidget* w : withPlan.findChildren<QWidget*>())
         if (auto* t = dynamic_cast<TextApp*>(w))

@@ -60,7 +60,7 @@ struct SubscriptionScreenshotsTest : PurchaseScreensFixture {
         promocode = makeCubit<PromocodeCubit>(
             logs.log, std::make_shared<PromotionsRepository>(logs.log, std::make_shared<PromocodeApi>(client, dio), repos->deviceInfo));
         holders.replace<PromocodeCubit>(promocode);
-        registerAboutUsPane(&logs.log, [this] { return std::make_shared<LinkService>(std::make_shared<FakeLauncher>(), logs.log); });
+        registerAboutUsPane([this] { return windowAboutUsDeps(&logs.log, {}); });
         registerSubscriptionPanes();
     }
     void TearDown() override
@@ -144,8 +144,14 @@ TEST_F(SubscriptionScreenshotsTest, ScreenshotsOfThePagesAndPopups)
                                         PromocodePopupMode::errorCommon}) {
             freshView();
             const bool fromNotification = mode == PromocodePopupMode::friendUsedPromocode || mode == PromocodePopupMode::friendSubscribed;
-            const ApplyPromocodePopup::Params params = fromNotification ? ApplyPromocodePopup::Params{.mode = mode, .notification = friendNotification(mode)}
-                                                                        : ApplyPromocodePopup::Params{.mode = mode, .days = 30};
+            const ApplyPromocodePopup::Params params = fromNotification ? ApplyPromocodePopup::Params{.mode = mode,
+                                                                                                      .notification = friendNotification(mode),
+                                                                                                      .subscription = subscription.get(),
+                                                                                                      .panes = panes.get()}
+                                                                        : ApplyPromocodePopup::Params{.mode = mode,
+                                                                                                      .days = 30,
+                                                                                                      .subscription = subscription.get(),
+                                                                                                      .panes = panes.get()};
             openPopup(new ApplyPromocodePopup(params), {.isFullScreen = true});
             shoot("apply_" + promocodePopupModeName(mode), look);
         }
@@ -153,13 +159,13 @@ TEST_F(SubscriptionScreenshotsTest, ScreenshotsOfThePagesAndPopups)
         // The popups that carry a plan card: the upgrade offer, the sign-in success, a
         // subscription popup.
         freshView();
-        openPopup(new DeviceLimitExceededPopup(*devices, *subscription, purchase.get()));
+        openPopup(new DeviceLimitExceededPopup(*devices, *subscription, purchase.get(), popupHost));
         shoot("device_limit_offer_popup", look);
         freshView();
         openPopup(new AuthSuccessPopup(*auth, *devices, *subscription), {.isDismissible = false});
         shoot("auth_success_plan_popup", look);
         freshView();
-        openPopup(new RecurringActivePopup(subscription->state()));
+        openPopup(new RecurringActivePopup({.state = subscription->state(), .subscription = subscription.get(), .purchase = purchase.get()}));
         shoot("recurring_plan_popup", look);
         freshView();
         {
@@ -167,7 +173,7 @@ TEST_F(SubscriptionScreenshotsTest, ScreenshotsOfThePagesAndPopups)
             SubscriptionInfoState bought = subscription->state();
             bought.plan->discountAmount = 20;
             bought.plan->discountedPrice = 399;
-            openPopup(new SubscriptionSuccessPopup(bought), {.isDismissible = false});
+            openPopup(new SubscriptionSuccessPopup({.state = bought, .subscription = subscription.get(), .purchase = purchase.get()}), {.isDismissible = false});
             // The card has room for its name and each condition on one line.
             ProductCard* card = nullptr;
             for (auto* shownCard : view->findChildren<ProductCard*>("plan_card"))

@@ -10,7 +10,6 @@
 #include "presentation/screens/platforms/platforms_screen.h"
 #include "presentation/screens/product_details/product_detail_screen.h"
 #include "presentation/screens/story/story_viewer_screen.h"
-#include "presentation/screens/account/account_panes.h"
 #include "presentation/navigation/leave_page.h"
 #include "presentation/screens/promocode/promocode_screen.h"
 #include "presentation/screens/scan_qr/screen_scan_qr.h"
@@ -31,6 +30,7 @@
 #include "core/utils/icons/network_svg_loader.h"
 #include "data/datasource/remote/http/api_domain_service.h"
 #include "core/utils/notifications/notification_service.h"
+#include "core/utils/platform/link_service.h"
 #include "core/utils/platform/permissions_service.h"
 #include "di/window_home_holders.h"
 #include "core/config/theme/current_theme.h"
@@ -202,7 +202,12 @@ RouterConfig AppRouter::config()
                       return new StoryViewerScreen(s.pathParameters.value(QStringLiteral("id")), {.openedFrom = currentLocation()});
                   }},
         PageRoute{RoutePaths::productDetails, [](const RouteState& s) -> QWidget* {
-                      return new ProductDetailScreen(s.pathParameters.value(QStringLiteral("key")), {.openedFrom = currentLocation(), .log = runLog()});
+                      return new ProductDetailScreen(s.pathParameters.value(QStringLiteral("key")),
+                                                     {.openedFrom = currentLocation(),
+                                                      .openLink = [links = readHolder<LinkService>()](QString url) {
+                                                          return links->openLink(std::move(url));
+                                                      },
+                                                      .log = runLog()});
                   }},
         PageRoute{RoutePaths::qr, [](const RouteState&) -> QWidget* { return ScanQrScreen::make(sl.get<PermissionPort>()); }},
         PageRoute{RoutePaths::questsAboutZanto, questsAboutZantoScreen},
@@ -218,7 +223,6 @@ RouterConfig AppRouter::config()
     c.popupStyle.fill = [] { return CurrentTheme::data().primaryColor; };
     c.observers.push_back(breadcrumb);
     registerSettingsPanes();
-    registerAccountPanes();
     registerPlatformsPane(runLog());
     registerSubscriptionPanes();
     SubscriptionNavigation::setRoute(goToSubscription);

@@ -40,6 +40,8 @@
 #include "presentation/common_widgets/popups/snack_bar.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/common_widgets/popups/error_with_logs_popup.h"
+#include "presentation/navigation/purchase_flow.h"
+#include "foundation/logging/log_hub.h"
 
 #include "foundation/core/async.h"
 
@@ -119,6 +121,16 @@ std::unique_ptr<ServiceLocator> BlocProviders::getProviderList(const QStringList
     h.registerLazySingleton<SnackBarHost>([] { return std::make_shared<OverlaySnackBarHost>(); });
     // What the kit's popups need of the window's holders, reached through their own ports.
     h.registerLazySingleton<SupportChatPort>([&h]() -> std::shared_ptr<SupportChatPort> { return h.get<ChatCubit>(); });
+    // The buy buttons' road to the payment page, on the window's holders.
+    h.registerLazySingleton<PurchaseFlow>([&h] {
+        return std::make_shared<PurchaseFlow>(PurchaseFlow::Deps{.purchase = *h.get<PurchaseCubit>(),
+                                                                 .subscription = *h.get<SubscriptionInfoCubit>(),
+                                                                 .auth = *h.get<AuthCubit>(),
+                                                                 .device = *h.get<DeviceInfoCubit>(),
+                                                                 .popups = h.get<PopupHost>(),
+                                                                 .links = h.get<LinkService>(),
+                                                                 .log = *sl.get<LogHub>()});
+    });
     h.registerLazySingleton<DefaultConfigRestorer>(
         [&h]() -> std::shared_ptr<DefaultConfigRestorer> { return std::make_shared<SpeedtestRestorer>(h.get<SpeedtestCubit>()); });
     return holders;

@@ -2,6 +2,7 @@
 
 #include "di/locator_areas.h"
 #include "di/window_home_holders.h"
+#include "presentation/window_holders.h"
 
 #include "core/utils/constant/api_constant.h"
 #include "core/utils/platform/autostart_service.h"
@@ -168,7 +169,10 @@ void locator::registerAccountHolders()
             const std::optional<PromocodePopupMode> mode = promocode->getApplyCodePopupMode();
             if (!mode)
                 return nullptr;
-            return new ApplyPromocodePopup({.mode = *mode, .days = promocode->state().daysPromocode});
+            return new ApplyPromocodePopup({.mode = *mode,
+                                            .days = promocode->state().daysPromocode,
+                                            .subscription = readHolder<SubscriptionInfoCubit>().get(),
+                                            .panes = readHolder<AdaptiveScreenCubit>().get()});
         };
         deps.currentContext = [] { return NavigatorKey::root().currentContext(); };
         deps.routerPathList = []() -> QStringList {

@@ -22,7 +22,7 @@
 #include "foundation/process/system_tools.h"
 #include "foundation/router/popup_host.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
-#include "presentation/screens/subscription/widgets/about_us_block.h"
+#include "presentation/screens/subscription/subscription_screen_desktop.h"
 #include "presentation/screens/rating/rating_popup.h"
 #include "presentation/common_widgets/popups/send_logs.h"
 #include "presentation/common_widgets/popups/share_source_popup.h"
@@ -84,8 +84,7 @@ void locator::registerAppShell()
             return new DesktopSelectShareSourcePopup(request, sl.get<UrlLauncher>(), &logger());
         });
     });
-    registerAboutUsPane(&logger(), [] { return sl.get<LinkService>(); });
-    AboutUsBlock::setRatingPopup([] { return new RatingPopup; });
+    registerAboutUsPane([] { return windowAboutUsDeps(&logger(), [] { return new RatingPopup; }); });
     // The results of "Send logs" in the error popups, and the support views of the side panes.
     sl.registerLazySingleton<SendLogsResultPopups>([] {
         return std::make_shared<SendLogsResultPopups>(SendLogsResultPopups{

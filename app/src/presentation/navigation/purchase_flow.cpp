@@ -1,6 +1,7 @@
 #include "presentation/navigation/purchase_flow.h"
 
 #include "core/config/routing/route_paths.h"
+#include "core/utils/platform/link_service.h"
 #include "core/utils/platform/open_popup.h"
 #include "foundation/router/popup_host.h"
 #include "foundation/core/app_error.h"
@@ -8,22 +9,28 @@
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
 #include "presentation/bloc/auth/auth_cubit.h"
+#include "presentation/bloc/device_info/device_info_cubit.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/screens/subscription/change_pay_subscription_popup.h"
 #include "presentation/screens/subscription/tos_popup.h"
-#include "presentation/window_holders.h"
 
-namespace PurchaseFlow {
-
-void buy(const PurchasableProduct& product)
+PurchaseFlow::PurchaseFlow(Deps deps) : deps_(std::move(deps))
 {
-    // Runs from a button's queued press: a missing holder or router is reported, never thrown
-    // into the event loop.
+    if (!deps_.popups)
+        throw Exception(QStringLiteral("purchase_flow: no popup host"));
+    if (!deps_.links)
+        throw Exception(QStringLiteral("purchase_flow: no link service"));
+}
+
+void PurchaseFlow::buy(const PurchasableProduct& product) const
+{
+    // Runs from a button's queued press: a missing router is reported, never thrown into the
+    // event loop.
     guarded(QStringLiteral("purchase_flow buy"), [&] {
-        readHolder<PurchaseCubit>()->setPurchasedProduct(product);
-        if (!readHolder<SubscriptionInfoCubit>()->state().isRegisteredUser) {
-            readHolder<AuthCubit>()->setAuthScreenMode(AuthScreenMode::beforePurchase);
+        deps_.purchase.setPurchasedProduct(product);
+        if (!deps_.subscription.state().isRegisteredUser) {
+            deps_.auth.setAuthScreenMode(AuthScreenMode::beforePurchase);
             Router* router = NavigatorKey::root().router();
             if (!router)
                 throw Exception(QStringLiteral("no router"));
@@ -34,11 +41,14 @@ void buy(const PurchasableProduct& product)
     });
 }
 
-QCoro::Task<> startPurchase()
+QCoro::Task<> PurchaseFlow::startPurchase() const
 {
-    QWidget* popup = readHolder<SubscriptionInfoCubit>()->state().acceptedTos ? static_cast<QWidget*>(new ChangePaySubscriptionPopup)
-                                                                               : new TosPopup;
-    co_await openPopup(readHolder<PopupHost>(), popup);
+    QWidget* popup = nullptr;
+    if (deps_.subscription.state().acceptedTos)
+        popup = new ChangePaySubscriptionPopup({.purchase = deps_.purchase, .log = deps_.log}, deps_.device.state().countryCode);
+    else
+        popup = new TosPopup({.subscription = deps_.subscription,
+                              .links = deps_.links,
+                              .onAccepted = [flow = *this] { return flow.startPurchase(); }});
+    co_await openPopup(deps_.popups, popup);
 }
-
-} // namespace PurchaseFlow

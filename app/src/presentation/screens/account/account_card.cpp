@@ -5,6 +5,7 @@
 #include "core/config/texts/current_language.h"
 #include "core/config/routing/route_paths.h"
 #include "core/config/theme/current_theme.h"
+#include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
@@ -16,14 +17,12 @@
 #include "presentation/screens/account/account_card_rules.h"
 #include "presentation/screens/account/account_panes.h"
 #include "presentation/screens/account/device_list_expand_block.h"
-#include "presentation/screens/account/unsubscription_popups.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/screens/subscription/widgets/plan_name.h"
 #include "presentation/common_widgets/pictures/svg_icon_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/screens/account/white_list_traffic_data.h"
 #include "presentation/navigation/subscription_navigation.h"
-#include "presentation/window_holders.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -35,25 +34,18 @@ const QString kAccountCardTag = QStringLiteral("account_card ");
 // The light buttons of the card: light fill, dark text.
 const QColor kLightFill = QColor::fromRgba(0xFFFDFDFD);
 const QColor kDarkText = QColor::fromRgba(0xFF1E2025);
-
-template <typename T>
-T* orWindowHolder(T* given)
-{
-    return given ? given : findHolder<T>().get();
-}
 } // namespace
 
-AccountHolders AccountHolders::orWindow() const
+const AccountHolders& AccountHolders::checked() const
 {
-    return {.subscription = orWindowHolder(subscription),
-            .devices = orWindowHolder(devices),
-            .panes = orWindowHolder(panes),
-            .auth = orWindowHolder(auth)};
+    if (!subscription || !devices || !panes || !auth || !popups || !unsubscribeRoad)
+        throw Exception(QStringLiteral("account_card: a holder or the popup host is missing"));
+    return *this;
 }
 
 // ---- status row -----------------------------------------------------------------------------
 
-SubscriptionStatus::SubscriptionStatus(AccountHolders holders, QWidget* parent) : QWidget(parent), holders_(holders.orWindow())
+SubscriptionStatus::SubscriptionStatus(AccountHolders holders, QWidget* parent) : QWidget(parent), holders_(holders.checked())
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -80,15 +72,12 @@ SubscriptionStatus::SubscriptionStatus(AccountHolders holders, QWidget* parent) 
     dates->addWidget(date_);
     column->addWidget(dateRow_);
 
-    if (holders_.subscription)
-        QObject::connect(holders_.subscription, &CubitBase::stateChanged, this, [this] { render(); });
+    QObject::connect(holders_.subscription, &CubitBase::stateChanged, this, [this] { render(); });
     onLanguageChanged(this, [this] { render(); });
 }
 
 void SubscriptionStatus::render()
 {
-    if (!holders_.subscription)
-        return;
     const SubscriptionInfoState& s = holders_.subscription->state();
     const AppLocalizations& t = AppLocalizations::of();
     plan_->setVisible(s.plan.has_value());
@@ -103,7 +92,7 @@ void SubscriptionStatus::render()
 
 // ---- devices --------------------------------------------------------------------------------
 
-DevicesInfo::DevicesInfo(AccountHolders holders, QWidget* parent) : QWidget(parent), holders_(holders.orWindow())
+DevicesInfo::DevicesInfo(AccountHolders holders, QWidget* parent) : QWidget(parent), holders_(holders.checked())
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -118,7 +107,8 @@ DevicesInfo::DevicesInfo(AccountHolders holders, QWidget* parent) : QWidget(pare
     count_->setObjectName(QStringLiteral("devices_count"));
     row->addWidget(count_);
     column->addLayout(row);
-    column->addWidget(new DeviceListExpandBlock({.devices = holders_.devices, .subscription = holders_.subscription}), 1);
+    column->addWidget(
+        new DeviceListExpandBlock({.devices = holders_.devices, .subscription = holders_.subscription, .popups = holders_.popups}), 1);
     button_ = new ButtonMain({.action = [this] { openAccount(); },
                               .text = AppLocalizations::of().log_in(),
                               .style = ButtonStyleType::customColor,
@@ -128,8 +118,7 @@ DevicesInfo::DevicesInfo(AccountHolders holders, QWidget* parent) : QWidget(pare
     column->addWidget(button_);
 
     for (CubitBase* holder : {static_cast<CubitBase*>(holders_.subscription), static_cast<CubitBase*>(holders_.devices)})
-        if (holder)
-            QObject::connect(holder, &CubitBase::stateChanged, this, [this] { render(); });
+        QObject::connect(holder, &CubitBase::stateChanged, this, [this] { render(); });
     onLanguageChanged(this, [this] { render(); });
 }
 
@@ -137,32 +126,26 @@ void DevicesInfo::render()
 {
     const AppLocalizations& t = AppLocalizations::of();
     heading_->setText(t.account_devices_caps());
-    if (!holders_.subscription)
-        return;
     const SubscriptionInfoState& s = holders_.subscription->state();
-    const qsizetype devices = holders_.devices ? holders_.devices->state().deviceList.size() : 0;
+    const qsizetype devices = holders_.devices->state().deviceList.size();
     count_->setText(devicesCountText(s, devices));
     button_->setText(s.isRegisteredUser ? t.account_title() : t.log_in());
 }
 
 void DevicesInfo::openAccount()
 {
-    if (!holders_.subscription)
-        return;
     if (holders_.subscription->state().isRegisteredUser) {
-        if (holders_.panes)
-            holders_.panes->setSubscriptionWidget(PaneDescriptor{AccountPaneKind::personalAccount, {}});
+        holders_.panes->setSubscriptionWidget(PaneDescriptor{AccountPaneKind::personalAccount, {}});
         return;
     }
-    if (holders_.auth)
-        holders_.auth->setAuthScreenMode(AuthScreenMode::base);
+    holders_.auth->setAuthScreenMode(AuthScreenMode::base);
     if (Router* router = NavigatorKey::root().router())
         runDetached(router->push(RoutePaths::auth), kAccountCardTag + QStringLiteral("openAuth"));
 }
 
 // ---- card -----------------------------------------------------------------------------------
 
-AccountCard::AccountCard(AccountHolders holders, QWidget* parent) : QWidget(parent), holders_(holders.orWindow())
+AccountCard::AccountCard(AccountHolders holders, QWidget* parent) : QWidget(parent), holders_(holders.checked())
 {
     setObjectName(QStringLiteral("account_card"));
     auto* column = new QVBoxLayout(this);
@@ -180,12 +163,10 @@ AccountCard::AccountCard(AccountHolders holders, QWidget* parent) : QWidget(pare
     column->addWidget(trafficSlot_);
     column->addWidget(new DevicesInfo(holders_), 1);
 
-    if (holders_.subscription)
-        watch(holders_.subscription, this, [this](const SubscriptionInfoState& s) { renderButtons(s); });
+    watch(holders_.subscription, this, [this](const SubscriptionInfoState& s) { renderButtons(s); });
     onLanguageChanged(this, [this] {
         buttonsKey_.clear();
-        if (holders_.subscription)
-            renderButtons(holders_.subscription->state());
+        renderButtons(holders_.subscription->state());
     });
     // The bar's background is the theme's primary colour, fixed when the block is made.
     onThemeChanged(this, [this] { renderTrafficBlock(); });
@@ -194,7 +175,7 @@ AccountCard::AccountCard(AccountHolders holders, QWidget* parent) : QWidget(pare
 void AccountCard::renderTrafficBlock()
 {
     delete traffic_;
-    traffic_ = new WhiteListTrafficData({.withButton = true, .barBackground = CurrentTheme::data().primaryColor}, holders_.subscription);
+    traffic_ = new WhiteListTrafficData({.withButton = true, .barBackground = CurrentTheme::data().primaryColor}, *holders_.subscription);
     trafficSlot_->layout()->addWidget(traffic_);
     keepInTabOrder(trafficSlot_, traffic_);
 }
@@ -210,7 +191,7 @@ void AccountCard::renderButtons(const SubscriptionInfoState& s)
     unsubscribe_ = nullptr;
     delete main_;
     if (s.isRecurring) {
-        unsubscribe_ = new UnSubscriptionButton;
+        unsubscribe_ = new UnSubscriptionButton(holders_.unsubscribeRoad);
         buttons_->addWidget(unsubscribe_);
     }
     ButtonMain::Params params{.action = [] { runDetached(SubscriptionNavigation::goToSubscription(), kAccountCardTag + QStringLiteral("goToSubscription")); },

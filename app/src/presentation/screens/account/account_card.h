@@ -15,12 +15,18 @@
 //
 // Everything follows the subscription and device holders and the language.
 
+#include "presentation/screens/account/unsubscription_popups.h"
+
 #include <QWidget>
+
+#include <functional>
+#include <memory>
 
 class AdaptiveScreenCubit;
 class AuthCubit;
 class ButtonMain;
 class PlanName;
+class PopupHost;
 class QHBoxLayout;
 class SubaccountCubit;
 class SubscriptionInfoCubit;
@@ -28,14 +34,19 @@ class TextApp;
 class WhiteListTrafficData;
 struct SubscriptionInfoState;
 
-// The holders the account blocks follow; the window's for each one not given.
+// What the account blocks follow and open their dialogs on; every one is required (the blocks
+// throw Exception when one is null). The holders live as long as the blocks.
 struct AccountHolders {
     SubscriptionInfoCubit* subscription = nullptr;
     SubaccountCubit* devices = nullptr;
     AdaptiveScreenCubit* panes = nullptr;
     AuthCubit* auth = nullptr;
+    std::shared_ptr<PopupHost> popups;
+    // The unsubscribe button's road, asked for at each press (its rating holder may be made
+    // late).
+    std::function<UnsubscribeRoad()> unsubscribeRoad;
 
-    AccountHolders orWindow() const;
+    const AccountHolders& checked() const;
 };
 
 class SubscriptionStatus : public QWidget {
@@ -77,7 +88,7 @@ private:
 
 class AccountCard : public QWidget {
 public:
-    explicit AccountCard(AccountHolders holders = {}, QWidget* parent = nullptr);
+    explicit AccountCard(AccountHolders holders, QWidget* parent = nullptr);
 
     ButtonMain* mainButton() const { return main_; }
     QWidget* unsubscribeButton() const { return unsubscribe_; }

@@ -1,6 +1,6 @@
 #pragma once
-// The views the account side puts into the subscription side pane, by kind, and their
-// registration with the side-pane registry (once at start).
+// The views the account side puts into the subscription side pane, by kind (the subscription
+// tab registers their builders: registerSubscriptionPanes()).
 //
 //   personalAccount   PersonalAccountPopup (personal_account_popup.h)
 //   referralInfo      ReferralInfo (referral_info.h); the recommendation box opens it
@@ -13,5 +13,3 @@ namespace AccountPaneKind {
 inline const QString personalAccount = QStringLiteral("PersonalAccountPopup");
 inline const QString referralInfo = RecommendBox::kReferralInfoPane;
 } // namespace AccountPaneKind
-
-void registerAccountPanes();

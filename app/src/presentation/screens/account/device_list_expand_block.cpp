@@ -4,6 +4,7 @@
 #include "core/config/theme/current_theme.h"
 #include "core/utils/platform/open_popup.h"
 #include "foundation/router/popup_host.h"
+#include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
@@ -15,7 +16,6 @@
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/pictures/svg_icon_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"
-#include "presentation/window_holders.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -114,7 +114,8 @@ private:
     std::function<void()> onTap_;
 };
 
-QWidget* deviceRow(SubaccountCubit& devices, const DeviceModel& device, bool current, const std::function<void()>& afterDelete)
+QWidget* deviceRow(SubaccountCubit& devices, const DeviceModel& device, bool current, const std::function<void()>& afterDelete,
+                   const std::shared_ptr<PopupHost>& popups)
 {
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("device_row"));
@@ -131,7 +132,7 @@ QWidget* deviceRow(SubaccountCubit& devices, const DeviceModel& device, bool cur
     } else {
         QPointer<SubaccountCubit> holder(&devices);
         auto* trash = new IconButtonApp({.icon = QStringLiteral("assets/icons/trash.svg"),
-                                         .action = [holder, device, afterDelete, popups = findHolder<PopupHost>()] {
+                                         .action = [holder, device, afterDelete, popups] {
                                              if (holder)
                                                  runDetached(openPopup(popups, new DeleteDeviceConfirmationPopup(*holder, device, afterDelete)),
                                                              QStringLiteral("device_list_expand_block delete"));
@@ -150,7 +151,7 @@ DeleteDeviceConfirmationPopup::DeleteDeviceConfirmationPopup(SubaccountCubit& de
 {
     setObjectName(QStringLiteral("delete_device_popup"));
     const AppLocalizations& t = AppLocalizations::of();
-    cancel_ = new ButtonMain({.action = [] { closeTopPopup(); },
+    cancel_ = new ButtonMain({.action = [this] { closeTopPopup(this); },
                               .text = t.cancel(),
                               .style = ButtonStyleType::transparent,
                               .focusId = QStringLiteral("delete_device_cancel")});
@@ -170,7 +171,7 @@ void DeleteDeviceConfirmationPopup::confirm()
     // The holder reloads the list when the removal is done; the popup does not wait for it.
     runDetached(devices_.deleteDevice(mac_), QStringLiteral("device_list_expand_block deleteDevice"));
     const std::function<void()> after = afterDelete_;
-    closeTopPopup();
+    closeTopPopup(this);
     if (after)
         after();
 }
@@ -178,10 +179,8 @@ void DeleteDeviceConfirmationPopup::confirm()
 DeviceListExpandBlock::DeviceListExpandBlock(Params params, QWidget* parent) : QWidget(parent), params_(std::move(params))
 {
     setObjectName(QStringLiteral("device_list_expand_block"));
-    if (!params_.devices)
-        params_.devices = findHolder<SubaccountCubit>().get();
-    if (!params_.subscription)
-        params_.subscription = findHolder<SubscriptionInfoCubit>().get();
+    if (!params_.devices || !params_.subscription || !params_.popups)
+        throw Exception(QStringLiteral("device_list_expand_block: a holder or the popup host is missing"));
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -213,21 +212,16 @@ DeviceListExpandBlock::DeviceListExpandBlock(Params params, QWidget* parent) : Q
     scroll_ = new FittedScroll(list_, params_.heightLimit.value_or(kDefaultHeightLimit));
     column->addWidget(scroll_);
 
-    if (params_.devices)
-        expanded_ = params_.devices->state().isExpanded;
+    expanded_ = params_.devices->state().isExpanded;
     onLanguageChanged(this, [this] {
         hint_->setText(AppLocalizations::of().account_sign_in_to_connect_device());
         heading_->setText(AppLocalizations::of().account_connected_devices());
     });
-    if (params_.subscription)
-        watch(params_.subscription, this, [this](const SubscriptionInfoState& s) {
-            registered_ = s.isRegisteredUser;
-            render();
-        });
-    else
+    watch(params_.subscription, this, [this](const SubscriptionInfoState& s) {
+        registered_ = s.isRegisteredUser;
         render();
-    if (params_.devices)
-        watch(params_.devices, this, [this](const SubaccountState&) { renderDevices(); });
+    });
+    watch(params_.devices, this, [this](const SubaccountState&) { renderDevices(); });
 }
 
 bool DeviceListExpandBlock::isListShown() const { return registered_; }
@@ -242,8 +236,7 @@ void DeviceListExpandBlock::toggle()
 {
     expanded_ = !expanded_;
     body_->setVisible(expanded_);
-    if (params_.devices)
-        params_.devices->toggleExpanded(expanded_);
+    params_.devices->toggleExpanded(expanded_);
 }
 
 void DeviceListExpandBlock::renderDevices()
@@ -258,7 +251,7 @@ void DeviceListExpandBlock::renderDevices()
     clearLayout(rows_);
     deviceRows_.clear();
     for (const DeviceModel& device : s.deviceList) {
-        QWidget* row = deviceRow(*params_.devices, device, isCurrentDevice(device.mac, s.deviceId), params_.afterDelete);
+        QWidget* row = deviceRow(*params_.devices, device, isCurrentDevice(device.mac, s.deviceId), params_.afterDelete, params_.popups);
         rows_->addWidget(row);
         deviceRows_ << row;
     }

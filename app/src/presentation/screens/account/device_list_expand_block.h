@@ -18,9 +18,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class ButtonMain;
+class PopupHost;
 class QScrollArea;
 class QVBoxLayout;
 class SubaccountCubit;
@@ -51,9 +53,11 @@ public:
     struct Params {
         std::optional<int> heightLimit;
         std::function<void()> afterDelete;
-        // The holders to follow; the window's when not given.
+        // The holders to follow and where the confirmation opens; all required (the block
+        // throws Exception when one is null). The holders live as long as the block.
         SubaccountCubit* devices = nullptr;
         SubscriptionInfoCubit* subscription = nullptr;
+        std::shared_ptr<PopupHost> popups;
     };
 
     static constexpr int kDefaultHeightLimit = 2000;

@@ -4,6 +4,7 @@
 #include "core/config/routing/route_paths.h"
 #include "core/utils/platform/open_popup.h"
 #include "foundation/router/popup_host.h"
+#include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
 #include "foundation/core/timings.h"
 #include "foundation/router/navigator_key.h"
@@ -21,7 +22,6 @@
 #include "presentation/common_widgets/layout/screen_header.h"
 #include "presentation/common_widgets/popups/snack_bar.h"
 #include "presentation/common_widgets/text_input/text_app.h"
-#include "presentation/window_holders.h"
 
 #include <QVBoxLayout>
 
@@ -31,14 +31,14 @@ const QString kPersonalAccountTag = QStringLiteral("personal_account_popup ");
 QCoro::Task<> nothing() { co_return; }
 } // namespace
 
-LogoutRoad LogoutRoad::standard()
+LogoutRoad LogoutRoad::of(const Holders& holders)
 {
     LogoutRoad road;
-    const auto auth = readHolder<AuthCubit>();
-    const auto devices = readHolder<SubaccountCubit>();
-    const auto subscription = readHolder<SubscriptionInfoCubit>();
-    const auto servers = findHolder<ServerCubit>();
-    const auto exceptions = findHolder<ExceptionsCubit>();
+    AuthCubit* auth = &holders.auth;
+    SubaccountCubit* devices = &holders.devices;
+    SubscriptionInfoCubit* subscription = &holders.subscription;
+    ServerCubit* servers = holders.servers;
+    ExceptionsCubit* exceptions = holders.exceptions;
     road.exitAccount = [auth] { return auth->exitAccount(); };
     road.deleteThisDevice = [devices] { return devices->deleteDevice(); };
     road.reloadSubscription = [subscription] { return subscription->initializeActualSubscriptionInfo(true); };
@@ -53,9 +53,9 @@ LogoutRoad LogoutRoad::standard()
             router->pop();
         router->go(RoutePaths::home);
     };
-    road.showFailure = [](const QString& text) {
+    road.showFailure = [bars = &holders.snackBars](const QString& text) {
         if (Router* router = NavigatorKey::root().router(); router && router->view())
-            SnackBarHost::current().show(router->view(), text, timings().snackBar);
+            bars->show(router->view(), text, timings().snackBar);
     };
     return road;
 }
@@ -68,7 +68,7 @@ AccountExitPopup::AccountExitPopup(LogoutRoad road, QWidget* parent) : QWidget(p
     const AppLocalizations& t = AppLocalizations::of();
     cancel_ = new ButtonMain({.action = [this] {
                                   if (!busy_)
-                                      closeTopPopup();
+                                      closeTopPopup(this);
                               },
                               .text = t.cancel(),
                               .style = ButtonStyleType::transparent,
@@ -117,13 +117,12 @@ QCoro::Task<> AccountExitPopup::runRoad()
 
 // ---- account pane ---------------------------------------------------------------------------
 
-PersonalAccountPopup::PersonalAccountPopup(SubscriptionInfoCubit* subscription, AdaptiveScreenCubit* panes, QWidget* parent)
-    : QWidget(parent)
+PersonalAccountPopup::PersonalAccountPopup(Deps deps, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("personal_account_popup"));
-    if (!subscription)
-        subscription = findHolder<SubscriptionInfoCubit>().get();
-    QPointer<AdaptiveScreenCubit> paneHolder(panes ? panes : findHolder<AdaptiveScreenCubit>().get());
+    if (!deps.popups)
+        throw Exception(QStringLiteral("personal_account_popup: no popup host"));
+    QPointer<AdaptiveScreenCubit> paneHolder(&deps.panes);
     const AppLocalizations& t = AppLocalizations::of();
 
     auto* header = new ScreenHeader({.title = t.account_title(),
@@ -134,7 +133,7 @@ PersonalAccountPopup::PersonalAccountPopup(SubscriptionInfoCubit* subscription, 
                                      },
                                      .closeFocusId = QStringLiteral("account_info_close")});
     // Read once: the pane shows the address the account had when it was opened.
-    const QString email = subscription ? subscription->state().emailAddress.value_or(QString()) : QString();
+    const QString email = deps.subscription.state().emailAddress.value_or(QString());
     auto* emailBlock = new ColumnApp({.children = {new TextApp({.text = t.email_address(), .role = TextNumberStyle::body, .isSecondary = true}),
                                                    new TextApp({.text = email, .role = TextNumberStyle::title, .overflow = TextOverflow::ellipsis})},
                                       .crossAxisAlignment = CrossAxisAlignment::stretch,
@@ -145,8 +144,8 @@ PersonalAccountPopup::PersonalAccountPopup(SubscriptionInfoCubit* subscription, 
                                         .subtitle = t.account_email_distribution_text(),
                                         .value = true,
                                         .onChanged = [this](bool value) { distribution_->setValue(value); }});
-    exit_ = new ButtonMain({.action = [popups = findHolder<PopupHost>()] {
-                                runDetached(openPopup(popups, new AccountExitPopup(LogoutRoad::standard())),
+    exit_ = new ButtonMain({.action = [popups = deps.popups, logout = deps.logout] {
+                                runDetached(openPopup(popups, new AccountExitPopup(logout)),
                                             kPersonalAccountTag + QStringLiteral("openExit"));
                             },
                             .text = t.account_exit(),

@@ -20,11 +20,18 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 
-class ButtonMain;
-class ListTileSwitch;
-class SubscriptionInfoCubit;
 class AdaptiveScreenCubit;
+class AuthCubit;
+class ButtonMain;
+class ExceptionsCubit;
+class ListTileSwitch;
+class PopupHost;
+class ServerCubit;
+class SnackBarHost;
+class SubaccountCubit;
+class SubscriptionInfoCubit;
 
 struct LogoutRoad {
     std::function<QCoro::Task<>()> exitAccount;
@@ -39,8 +46,18 @@ struct LogoutRoad {
     // Tells the user that this device is still on the account's list.
     std::function<void(const QString& text)> showFailure;
 
-    // From the window's holders and router; a reload whose holder the window lacks is skipped.
-    static LogoutRoad standard();
+    // What of() works on; the holders and the snack bars outlive the road. servers and
+    // exceptions may be null: their reload is skipped.
+    struct Holders {
+        AuthCubit& auth;
+        SubaccountCubit& devices;
+        SubscriptionInfoCubit& subscription;
+        ServerCubit* servers = nullptr;
+        ExceptionsCubit* exceptions = nullptr;
+        SnackBarHost& snackBars;
+    };
+    // From the holders and the root navigator.
+    static LogoutRoad of(const Holders& holders);
 };
 
 class AccountExitPopup : public QWidget {
@@ -64,9 +81,17 @@ private:
 
 class PersonalAccountPopup : public QWidget {
 public:
-    // holders: the window's when not given.
-    explicit PersonalAccountPopup(SubscriptionInfoCubit* subscription = nullptr, AdaptiveScreenCubit* panes = nullptr,
-                                  QWidget* parent = nullptr);
+    struct Deps {
+        SubscriptionInfoCubit& subscription;
+        AdaptiveScreenCubit& panes;
+        // Where the exit dialog opens; must not be null.
+        std::shared_ptr<PopupHost> popups;
+        // The exit dialog's road.
+        LogoutRoad logout;
+    };
+
+    // The holders outlive the pane.
+    explicit PersonalAccountPopup(Deps deps, QWidget* parent = nullptr);
 
     ListTileSwitch* distributionSwitch() const { return distribution_; }
     ButtonMain* exitButton() const { return exit_; }

@@ -3,6 +3,7 @@
 #include "core/config/texts/current_language.h"
 #include "core/utils/constant/api_constant.h"
 #include "core/utils/platform/share_service.h"
+#include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
@@ -14,7 +15,6 @@
 #include "presentation/common_widgets/layout/screen_header.h"
 #include "presentation/common_widgets/layout/scroll_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"
-#include "presentation/window_holders.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -42,21 +42,19 @@ QString referralInvitationText(const QString& code, const QString& link, const A
     return texts.referral_invitation().arg(code, link);
 }
 
-ReferralCodeInfo::ReferralCodeInfo(SubscriptionInfoCubit* subscription, std::shared_ptr<ShareService> share, QWidget* parent)
-    : QWidget(parent), subscription_(subscription ? subscription : findHolder<SubscriptionInfoCubit>().get()),
-      share_(share ? std::move(share) : findHolder<ShareService>())
+ReferralCodeInfo::ReferralCodeInfo(SubscriptionInfoCubit& subscription, std::shared_ptr<ShareService> share, QWidget* parent)
+    : QWidget(parent), subscription_(subscription), share_(std::move(share))
 {
+    if (!share_)
+        throw Exception(QStringLiteral("referral_info: no share service"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 16, 0, 16);
-    if (subscription_)
-        watch(subscription_, this, [this](const SubscriptionInfoState&) { render(); });
-    else
-        render();
+    watch(&subscription_, this, [this](const SubscriptionInfoState&) { render(); });
 }
 
 void ReferralCodeInfo::render()
 {
-    const std::optional<int> id = subscription_ ? subscription_->state().referralId : std::nullopt;
+    const std::optional<int> id = subscription_.state().referralId;
     const QString code = id ? QString::number(*id) : QString();
     if (button_ && code == code_)
         return;
@@ -76,7 +74,7 @@ void ReferralCodeInfo::render()
 
 void ReferralCodeInfo::share()
 {
-    if (code_.isEmpty() || !share_)
+    if (code_.isEmpty())
         return;
     if (Router* router = NavigatorKey::root().router(); router && router->canPop())
         router->pop();
@@ -86,12 +84,12 @@ void ReferralCodeInfo::share()
                 kReferralInfoTag + QStringLiteral("share"));
 }
 
-ReferralInfo::ReferralInfo(SubscriptionInfoCubit* subscription, AdaptiveScreenCubit* panes, std::shared_ptr<ShareService> share,
+ReferralInfo::ReferralInfo(SubscriptionInfoCubit& subscription, AdaptiveScreenCubit& panes, std::shared_ptr<ShareService> share,
                            QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("referral_info"));
-    QPointer<AdaptiveScreenCubit> paneHolder(panes ? panes : findHolder<AdaptiveScreenCubit>().get());
+    QPointer<AdaptiveScreenCubit> paneHolder(&panes);
     // The pane is often lower than its content: it scrolls rather than squeezing its parts.
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -103,7 +101,7 @@ ReferralInfo::ReferralInfo(SubscriptionInfoCubit* subscription, AdaptiveScreenCu
                                         },
                                         .closeFocusId = QStringLiteral("referral_info_close")}));
     column->addSpacing(16);
-    column->addWidget(new RecommendBox(false, paneHolder.data()));
+    column->addWidget(new RecommendBox(false, panes));
     column->addSpacing(24);
     column->addWidget(step(1, [](const AppLocalizations& t) { return t.referral_step_1(); }));
     column->addWidget(new ReferralCodeInfo(subscription, std::move(share)));

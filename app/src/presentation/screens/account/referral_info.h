@@ -24,9 +24,8 @@ QString referralInvitationText(const QString& code, const QString& link, const A
 
 class ReferralCodeInfo : public QWidget {
 public:
-    // subscription and share: the window's when not given.
-    explicit ReferralCodeInfo(SubscriptionInfoCubit* subscription = nullptr, std::shared_ptr<ShareService> share = nullptr,
-                              QWidget* parent = nullptr);
+    // subscription outlives the block; share must not be null.
+    ReferralCodeInfo(SubscriptionInfoCubit& subscription, std::shared_ptr<ShareService> share, QWidget* parent = nullptr);
 
     ButtonMain* button() const { return button_; }
     void share();
@@ -34,7 +33,7 @@ public:
 private:
     void render();
 
-    SubscriptionInfoCubit* subscription_;
+    SubscriptionInfoCubit& subscription_;
     std::shared_ptr<ShareService> share_;
     QString code_;
     ButtonMain* button_ = nullptr;
@@ -42,8 +41,7 @@ private:
 
 class ReferralInfo : public QWidget {
 public:
-    // holders and share: the window's when not given.
-    explicit ReferralInfo(SubscriptionInfoCubit* subscription = nullptr, AdaptiveScreenCubit* panes = nullptr,
-                          std::shared_ptr<ShareService> share = nullptr,
-                          QWidget* parent = nullptr);
+    // The holders outlive the pane; share must not be null.
+    ReferralInfo(SubscriptionInfoCubit& subscription, AdaptiveScreenCubit& panes, std::shared_ptr<ShareService> share,
+                 QWidget* parent = nullptr);
 };

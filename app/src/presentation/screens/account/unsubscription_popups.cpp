@@ -3,6 +3,7 @@
 #include "core/config/texts/current_language.h"
 #include "core/utils/platform/open_popup.h"
 #include "foundation/router/popup_host.h"
+#include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
 #include "presentation/bloc/rating/rating_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
@@ -15,7 +16,6 @@
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/common_widgets/text_input/text_editing_controller.h"
 #include "presentation/common_widgets/text_input/text_field_app.h"
-#include "presentation/window_holders.h"
 
 #include <QScrollArea>
 #include <QStackedLayout>
@@ -77,18 +77,23 @@ QString unsubscribeFeedbackText(const QString& handle, const std::array<bool, kU
     return parts.join(QStringLiteral("; "));
 }
 
-UnsubscribeRoad UnsubscribeRoad::standard()
+UnsubscribeRoad UnsubscribeRoad::of(std::shared_ptr<RatingCubit> rating, SubscriptionInfoCubit& subscription, PurchaseCubit* purchase,
+                                    std::shared_ptr<PopupHost> popups)
 {
+    if (!rating || !popups)
+        throw Exception(QStringLiteral("unsubscription_popups: no rating holder or popup host"));
     UnsubscribeRoad road;
-    const auto rating = readHolder<RatingCubit>();
     road.sendFeedback = [rating](QString text) { return sendThroughRating(rating, std::move(text)); };
     road.resetRating = [rating] { rating->resetState(); };
     road.isAddLogs = [rating] { return rating->state().isAddLogs; };
     road.toggleAddLogs = [rating] { rating->toggleAddLogs(); };
-    const auto subscription = readHolder<SubscriptionInfoCubit>();
-    road.cancelSubscription = [subscription] { return subscription->cancelSubscription(); };
-    road.reloadSubscription = [subscription] { return subscription->initializeActualSubscriptionInfo(); };
-    road.openPopup = [popups = findHolder<PopupHost>()](QWidget* popup) { return openDialog(popups, popup); };
+    SubscriptionInfoCubit* holder = &subscription;
+    road.cancelSubscription = [holder] { return holder->cancelSubscription(); };
+    road.reloadSubscription = [holder] { return holder->initializeActualSubscriptionInfo(); };
+    road.openPopup = [popups = std::move(popups)](QWidget* popup) { return openDialog(popups, popup); };
+    road.successPopup = [holder, purchase]() -> QWidget* {
+        return new UnsubscriptionSuccessPopup({.subscription = holder, .purchase = purchase});
+    };
     return road;
 }
 
@@ -100,7 +105,7 @@ UnsubscriptionPopup::UnsubscriptionPopup(UnsubscribeRoad road, QWidget* parent) 
     const AppLocalizations& t = AppLocalizations::of();
     cancel_ = makeCancelButton([this] {
         if (!busy_)
-            closeTopPopup();
+            closeTopPopup(this);
     }, QStringLiteral("unsubscription_cancel"));
     confirm_ = makeConfirmButton([this] { confirm(); }, QStringLiteral("unsubscription_confirm"));
     failure_ = new ErrorText(t.unsubscribe_failed(), true);
@@ -144,8 +149,8 @@ QCoro::Task<> UnsubscriptionPopup::runCancellation()
     }
     if (!isPopupShown(this))
         co_return;
-    closeTopPopup();
-    co_await road.openPopup(new UnsubscriptionSuccessPopup);
+    closeTopPopup(this);
+    co_await road.openPopup(road.successPopup());
 }
 
 // ---- reasons --------------------------------------------------------------------------------
@@ -253,7 +258,7 @@ void UnSubscriptionReasonsPopup::cancel()
 {
     if (road_.resetRating)
         road_.resetRating();
-    closeTopPopup();
+    closeTopPopup(this);
 }
 
 void UnSubscriptionReasonsPopup::confirm()
@@ -282,16 +287,16 @@ QCoro::Task<> UnSubscriptionReasonsPopup::send()
         button->setLoading(false);
     if (!isPopupShown(this))
         co_return;
-    closeTopPopup();
+    closeTopPopup(this);
     co_await road.openPopup(new UnsubscriptionPopup(road));
 }
 
 // ---- card button ----------------------------------------------------------------------------
 
-UnSubscriptionButton::UnSubscriptionButton(QWidget* parent)
-    : ButtonMain({.action = [popups = findHolder<PopupHost>()] {
-                      runDetached(openPopup(popups, new UnSubscriptionReasonsPopup(UnsubscribeRoad::standard())),
-                                  kUnsubscriptionTag + QStringLiteral("open"));
+UnSubscriptionButton::UnSubscriptionButton(std::function<UnsubscribeRoad()> road, QWidget* parent)
+    : ButtonMain({.action = [road = std::move(road)] {
+                      const UnsubscribeRoad now = road();
+                      runDetached(now.openPopup(new UnSubscriptionReasonsPopup(now)), kUnsubscriptionTag + QStringLiteral("open"));
                   },
                   .text = AppLocalizations::of().unsubscribe_action(),
                   .style = ButtonStyleType::outlined,

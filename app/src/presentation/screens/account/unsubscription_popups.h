@@ -15,8 +15,8 @@
 //   the popup closes and UnsubscriptionSuccessPopup opens. Refused: busy ends and the failure
 //   line shows under the text; CANCEL closes as always.
 //
-// The road's operations come in UnsubscribeRoad; standard() takes them from the window's
-// holders. The feedback goes out whatever grade the rating holder kept from an earlier prompt:
+// The road's operations come in UnsubscribeRoad; of() makes them from the rating and
+// subscription holders and the popup host. The feedback goes out whatever grade the rating holder kept from an earlier prompt:
 // the grade is reset before the text is set and sent.
 
 #include "presentation/common_widgets/buttons/button_main.h"
@@ -31,6 +31,10 @@
 
 class AddLogsToggle;
 class AppLocalizations;
+class PopupHost;
+class PurchaseCubit;
+class RatingCubit;
+class SubscriptionInfoCubit;
 class ErrorText;
 class ListTileCheckbox;
 class QStackedLayout;
@@ -60,8 +64,13 @@ struct UnsubscribeRoad {
     std::function<QCoro::Task<>()> reloadSubscription;
     // The popups opened along the road (dialogs, awaited until closed).
     std::function<QCoro::Task<>(QWidget*)> openPopup;
+    // The success popup at the end of the road (with the card of the account's plan).
+    std::function<QWidget*()> successPopup;
 
-    static UnsubscribeRoad standard();
+    // On the holders (they outlive the road) and the popup host; throws Exception when rating or
+    // popups is null. purchase may be null: the success popup then has no plan card.
+    static UnsubscribeRoad of(std::shared_ptr<RatingCubit> rating, SubscriptionInfoCubit& subscription, PurchaseCubit* purchase,
+                              std::shared_ptr<PopupHost> popups);
 };
 
 class UnsubscriptionPopup : public QWidget {
@@ -119,5 +128,7 @@ private:
 
 class UnSubscriptionButton : public ButtonMain {
 public:
-    explicit UnSubscriptionButton(QWidget* parent = nullptr);
+    // road: asked for at each press (its rating holder may be made late); the reasons popup
+    // opens through it.
+    explicit UnSubscriptionButton(std::function<UnsubscribeRoad()> road, QWidget* parent = nullptr);
 };

@@ -11,7 +11,6 @@
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/pictures/svg_icon_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"
-#include "presentation/window_holders.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -23,7 +22,7 @@ std::optional<QString> whiteListUpdatedOnText(const TrafficInfoModel& traffic)
     return (AppLocalizations::of().updated_on() + *traffic.resetTime).toLower();
 }
 
-WhiteListTrafficData::WhiteListTrafficData(Params params, SubscriptionInfoCubit* holder, QWidget* parent)
+WhiteListTrafficData::WhiteListTrafficData(Params params, SubscriptionInfoCubit& holder, QWidget* parent)
     : QWidget(parent), params_(params)
 {
     auto* column = new QVBoxLayout(this);
@@ -57,11 +56,7 @@ WhiteListTrafficData::WhiteListTrafficData(Params params, SubscriptionInfoCubit*
     }
     column->addLayout(barRow);
 
-    SubscriptionInfoCubit* source = holder ? holder : findHolder<SubscriptionInfoCubit>().get();
-    if (source)
-        watch(source, this, [this](const SubscriptionInfoState& s) { render(s); });
-    else
-        render(SubscriptionInfoState{});
+    watch(&holder, this, [this](const SubscriptionInfoState& s) { render(s); });
     QObject::connect(&CurrentLanguage::instance(), &CurrentLanguage::changed, this, [this] { render(last_); });
 }
 

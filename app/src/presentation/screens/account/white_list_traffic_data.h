@@ -29,8 +29,8 @@ public:
         bool withDate = false;
     };
 
-    // holder: the subscription holder to watch; the window's when none is given.
-    explicit WhiteListTrafficData(Params params, SubscriptionInfoCubit* holder = nullptr, QWidget* parent = nullptr);
+    // holder: the subscription holder to watch; it lives as long as the block.
+    WhiteListTrafficData(Params params, SubscriptionInfoCubit& holder, QWidget* parent = nullptr);
 
     void render(const SubscriptionInfoState& state);
 

@@ -30,6 +30,7 @@
 #include "presentation/screens/auth/widgets/auth_token_enter_screen.h"
 #include "presentation/screens/auth/widgets/auth_token_field_block.h"
 #include "presentation/navigation/purchase_flow.h"
+#include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/window_holders.h"
 
 #include <QStackedWidget>
@@ -57,9 +58,10 @@ AuthScreen::AuthScreen(Deps deps, QWidget* parent) : QWidget(parent), deps_(std:
     auto* header = new ScreenHeader({.textRole = TextNumberStyle::h2});
     column->addWidget(header);
     body_ = new QStackedWidget;
-    email_ = new EmailEnterScreen(*deps_.auth, *deps_.log, deps_.popups, [this] { onAdditional(); }, [devices = deps_.devices, subscription = deps_.subscription] {
-        return new DeviceLimitExceededPopup(*devices, *subscription);
-    });
+    email_ = new EmailEnterScreen(*deps_.auth, *deps_.log, deps_.popups, [this] { onAdditional(); },
+                                 [devices = deps_.devices, subscription = deps_.subscription, popups = deps_.popups] {
+                                     return new DeviceLimitExceededPopup(*devices, *subscription, findHolder<PurchaseCubit>().get(), popups);
+                                 });
     code_ = new TokenEnterScreen(*deps_.auth);
     auto* spinnerPage = new QWidget;
     auto* spinnerColumn = new QVBoxLayout(spinnerPage);
@@ -109,7 +111,9 @@ AuthScreen* AuthScreen::make(LogHub& log)
               .clipboard = readHolder<ClipboardCubit>(),
               .log = &log};
     // The terms popup or the payment method popup for the product recorded before sign-in.
-    deps.startPurchase = [] { runDetached(PurchaseFlow::startPurchase(), QStringLiteral("screen_auth startPurchase")); };
+    deps.startPurchase = [flow = readHolder<PurchaseFlow>()] {
+        runDetached(flow->startPurchase(), QStringLiteral("screen_auth startPurchase"));
+    };
     deps.loadCanUsePromocode = [allowed = readHolder<CanUsePromocodeCubit>()]() -> QCoro::Task<> {
         co_await allowed->loadCanUsePromocode();
     };

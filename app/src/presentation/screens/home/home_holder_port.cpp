@@ -261,19 +261,21 @@ QWidget* HolderHomePort::makePopup(const HomePopup& popup) const
     using Kind = HomePopup::Kind;
     const std::optional<SubscriptionInfoState> s =
         holders_.subscription ? std::optional(holders_.subscription->state()) : std::nullopt;
+    const SubscriptionPopupDeps withState{
+        .state = s, .subscription = holders_.subscription.get(), .purchase = holders_.purchase.get(), .panes = holders_.panes.get()};
     switch (popup.kind) {
     case Kind::startDemo:
         return new StartDemoPopup;
     case Kind::reachTrafficLimit:
-        return new ReachTrafficLimitPopup(s);
+        return new ReachTrafficLimitPopup(withState);
     case Kind::stopCountingTraffic:
         return new StopCountingTrafficPopup;
     case Kind::subscriptionExpiring:
-        return new SubscriptionExpiringPopup(s);
+        return new SubscriptionExpiringPopup(withState);
     case Kind::recurringActive:
-        return new RecurringActivePopup(s);
+        return new RecurringActivePopup(withState);
     case Kind::endSubscription:
-        return new EndSubscriptionPopup(s);
+        return new EndSubscriptionPopup(withState);
     case Kind::updateApp:
         return holders_.update ? new UpdateAppPopup(holders_.update) : nullptr;
     case Kind::serverExtendedList:
@@ -288,9 +290,17 @@ QWidget* HolderHomePort::makePopup(const HomePopup& popup) const
     case Kind::recommend:
         return new RecommendPopup(holders_.share);
     case Kind::applyPromocodeFriendSubscribed:
-        return new ApplyPromocodePopup({.mode = PromocodePopupMode::friendSubscribed, .notification = popup.notification});
+        return new ApplyPromocodePopup({.mode = PromocodePopupMode::friendSubscribed,
+                                        .notification = popup.notification,
+                                        .subscription = holders_.subscription.get(),
+                                        .panes = holders_.panes.get(),
+                                        .notifications = holders_.backendNotifications.get()});
     case Kind::applyPromocodeFriendUsedPromocode:
-        return new ApplyPromocodePopup({.mode = PromocodePopupMode::friendUsedPromocode, .notification = popup.notification});
+        return new ApplyPromocodePopup({.mode = PromocodePopupMode::friendUsedPromocode,
+                                        .notification = popup.notification,
+                                        .subscription = holders_.subscription.get(),
+                                        .panes = holders_.panes.get(),
+                                        .notifications = holders_.backendNotifications.get()});
     case Kind::notification:
         return popup.notification ? new NotificationPopup(*popup.notification, nullptr, holders_.pictures) : nullptr;
     case Kind::rating:

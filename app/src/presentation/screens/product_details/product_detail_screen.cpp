@@ -3,7 +3,7 @@
 #include "core/config/texts/current_language.h"
 #include "core/config/theme/current_theme.h"
 #include "core/utils/constant/api_constant.h"
-#include "core/utils/platform/link_service.h"
+#include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
 #include "foundation/logging/log_hub.h"
 #include "presentation/common_widgets/buttons/button_main.h"
@@ -38,16 +38,18 @@ ProductDetailScreen::ProductDetailScreen(const QString& key, Deps deps, QWidget*
 {
     setObjectName(QStringLiteral("product_detail_screen"));
     if (!deps_.openLink)
-        deps_.openLink = [log = deps_.log](const QString& link) {
-            runDetached(openLinkThroughLocator(link), OnFailure::logged(log, QStringLiteral("product_detail_screen openLink")));
-        };
+        throw Exception(QStringLiteral("product_detail_screen: no way to open links"));
     const AppLocalizations& t = AppLocalizations::of();
     const ProductTexts texts = productTexts(key, t);
     header_ = new ScreenHeader({.title = texts.name,
                                 .textRole = TextNumberStyle::h2,
                                 .onClose = [this] { leavePage(deps_.openedFrom); },
                                 .closeFocusId = QStringLiteral("product_info_close")});
-    notify_ = new ButtonMain({.action = [this] { deps_.openLink(ApiConstant::telegramSupport()); },
+    notify_ = new ButtonMain({.action =
+                                  [this] {
+                                      runDetached(deps_.openLink(ApiConstant::telegramSupport()),
+                                                  OnFailure::logged(deps_.log, QStringLiteral("product_detail_screen openLink")));
+                                  },
                               .text = t.product_notify_about_launch(),
                               .style = ButtonStyleType::accent,
                               .focusId = QStringLiteral("product_info_notify")});

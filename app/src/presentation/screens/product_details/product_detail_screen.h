@@ -6,6 +6,7 @@
 // link. A key not in the table shows empty texts and the button.
 
 #include <QWidget>
+#include <qcoro/qcorotask.h>
 
 #include <functional>
 
@@ -28,8 +29,8 @@ class ProductDetailScreen : public QWidget {
 public:
     struct Deps {
         QString openedFrom; // where the page returns to when nothing lies under it
-        // Opens a link; LinkService::openLink when not given, its failure logged to `log`.
-        std::function<void(const QString&)> openLink;
+        // Opens a link (LinkService::openLink); required. Its failure is logged to `log`.
+        std::function<QCoro::Task<>(QString)> openLink;
         LogHub* log = nullptr; // may be null
     };
 

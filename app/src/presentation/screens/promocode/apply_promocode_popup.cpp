@@ -1,6 +1,7 @@
 #include "presentation/screens/promocode/apply_promocode_popup.h"
 
 #include "core/config/texts/app_localizations.h"
+#include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
 #include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
@@ -11,7 +12,6 @@
 #include "presentation/common_widgets/popups/image_popup.h"
 #include "presentation/navigation/go_back.h"
 #include "presentation/navigation/subscription_navigation.h"
-#include "presentation/window_holders.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -55,6 +55,8 @@ PaneDescriptor ApplyPromocodePopup::pane(PromocodePopupMode mode, int days)
 ApplyPromocodePopup::ApplyPromocodePopup(Params params, QWidget* parent) : QWidget(parent), params_(std::move(params))
 {
     setObjectName(QStringLiteral("apply_promocode_popup"));
+    if (!params_.subscription || !params_.panes)
+        throw Exception(QStringLiteral("apply_promocode_popup: a holder is missing"));
     const AppLocalizations& t = AppLocalizations::of();
     const QString name = promocodePopupModeName(params_.mode);
     const QString message =
@@ -75,19 +77,17 @@ ApplyPromocodePopup::ApplyPromocodePopup(Params params, QWidget* parent) : QWidg
     layout->addWidget(body_);
 
     if (!isErrorMode(params_.mode))
-        if (auto subscription = findHolder<SubscriptionInfoCubit>())
-            spawn([subscription] { return subscription->initializeActualSubscriptionInfo(); },
-                  QStringLiteral("apply_promocode_popup initializeActualSubscriptionInfo"));
+        spawn([subscription = params_.subscription] { return subscription->initializeActualSubscriptionInfo(); },
+              QStringLiteral("apply_promocode_popup initializeActualSubscriptionInfo"));
 }
 
 void ApplyPromocodePopup::markRead()
 {
-    if (!params_.notification || markedRead_)
+    if (!params_.notification || !params_.notifications || markedRead_)
         return;
     markedRead_ = true;
-    if (auto notifications = findHolder<NotificationsCubit>())
-        spawn([notifications, id = params_.notification->id] { return notifications->markNotificationAsRead(id); },
-              QStringLiteral("apply_promocode_popup markNotificationAsRead"));
+    spawn([notifications = params_.notifications, id = params_.notification->id] { return notifications->markNotificationAsRead(id); },
+          QStringLiteral("apply_promocode_popup markNotificationAsRead"));
 }
 
 void ApplyPromocodePopup::onClose()
@@ -96,12 +96,10 @@ void ApplyPromocodePopup::onClose()
     // A page or popup over the tabs goes back; in the side pane there is nothing to go back to.
     if (goBackIfPossible())
         return;
-    if (auto panes = findHolder<AdaptiveScreenCubit>()) {
-        if (isErrorMode(params_.mode))
-            panes->setSubscriptionWidget(PaneDescriptor{PaneKind::promocodeScreen, {}});
-        else
-            panes->resetSubscriptionWidget();
-    }
+    if (isErrorMode(params_.mode))
+        params_.panes->setSubscriptionWidget(PaneDescriptor{PaneKind::promocodeScreen, {}});
+    else
+        params_.panes->resetSubscriptionWidget();
 }
 
 void ApplyPromocodePopup::onMainButtonPressed()
@@ -111,13 +109,12 @@ void ApplyPromocodePopup::onMainButtonPressed()
     if (params_.mode != PromocodePopupMode::youUsedFriendPromocode)
         return;
     spawn(
-        [self = QPointer<ApplyPromocodePopup>(this)]() -> QCoro::Task<> {
+        [self = QPointer<ApplyPromocodePopup>(this), panes = QPointer<AdaptiveScreenCubit>(params_.panes)]() -> QCoro::Task<> {
             co_await SubscriptionNavigation::goToSubscription();
             co_await Clock::current().sleep(timings().friendCodePaneReset);
-            if (!self)
+            if (!self || !panes)
                 co_return;
-            if (auto panes = findHolder<AdaptiveScreenCubit>())
-                panes->resetSubscriptionWidget();
+            panes->resetSubscriptionWidget();
         },
         QStringLiteral("apply_promocode_popup onMainButtonPressed"));
 }

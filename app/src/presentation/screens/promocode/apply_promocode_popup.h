@@ -9,8 +9,8 @@
 //               else the pane's default block
 //   main        back when it is a page; after a friend's code also the subscription page, and
 //               1 s later the side pane's default block
-// A notification is marked read (the window's notifications holder) once, by the first of the
-// two actions.
+// A notification is marked read (the notifications holder) once, by the first of the two
+// actions.
 
 #include "presentation/bloc/promocode/promocode_state.h"
 
@@ -21,7 +21,10 @@
 
 #include <optional>
 
+class AdaptiveScreenCubit;
 class ImagePopup;
+class NotificationsCubit;
+class SubscriptionInfoCubit;
 
 class ApplyPromocodePopup : public QWidget {
 public:
@@ -30,6 +33,12 @@ public:
         int days = 0;
         std::optional<NotificationModel> notification;
         bool isHtml = false;
+        // The holders it works on; they outlive the popup. subscription and panes are required
+        // (the popup throws Exception otherwise); notifications may be null: the notification is
+        // then not marked read.
+        SubscriptionInfoCubit* subscription = nullptr;
+        AdaptiveScreenCubit* panes = nullptr;
+        NotificationsCubit* notifications = nullptr;
     };
     explicit ApplyPromocodePopup(Params params, QWidget* parent = nullptr);
 

@@ -60,7 +60,9 @@ RootScreen::Deps RootScreen::Deps::standard()
     d.subscription = findHolder<SubscriptionInfoCubit>();
     d.purchase = findHolder<PurchaseCubit>();
     d.authSuccessPopup = [] { return AuthSuccessPopup::make(); };
-    d.subscriptionSuccessPopup = [] { return new SubscriptionSuccessPopup; };
+    d.subscriptionSuccessPopup = [subscription = d.subscription, purchase = d.purchase] {
+        return new SubscriptionSuccessPopup({.subscription = subscription.get(), .purchase = purchase.get()});
+    };
     d.popups = findHolder<PopupHost>();
     return d;
 }

@@ -3,10 +3,8 @@
 #include "core/config/texts/app_localizations.h"
 #include "core/config/theme/current_theme.h"
 #include "foundation/core/async.h"
-#include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
 #include "foundation/state/listen.h"
-#include "presentation/bloc/device_info/device_info_cubit.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/pictures/circular_progress_loader.h"
@@ -17,7 +15,6 @@
 #include "presentation/common_widgets/pictures/svg_icon_app.h"
 #include "presentation/common_widgets/style/kit_colors.h"
 #include "presentation/common_widgets/text_input/text_app.h"
-#include "presentation/window_holders.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -137,12 +134,10 @@ QList<PaymentMethodEntry> paymentMethods(const QString& countryCode)
     return out;
 }
 
-ChangePaySubscriptionPopup::ChangePaySubscriptionPopup(std::optional<QString> countryCode, QWidget* parent) : QWidget(parent)
+ChangePaySubscriptionPopup::ChangePaySubscriptionPopup(Deps deps, std::optional<QString> countryCode, QWidget* parent)
+    : QWidget(parent), deps_(deps)
 {
     setObjectName(QStringLiteral("change_pay_subscription_popup"));
-    if (!countryCode)
-        if (auto device = findHolder<DeviceInfoCubit>())
-            countryCode = device->state().countryCode;
     methods_ = paymentMethods(countryCode.value_or(QString()));
     content_ = new QWidget;
     auto* layout = new QVBoxLayout(content_);
@@ -151,8 +146,7 @@ ChangePaySubscriptionPopup::ChangePaySubscriptionPopup(std::optional<QString> co
                                         .title = AppLocalizations::of().payment_method(),
                                         .closeIcon = true,
                                         .crossAxisAlignment = CrossAxisAlignment::stretch}));
-    if (auto purchase = findHolder<PurchaseCubit>())
-        listen(purchase.get(), this, [this](const PurchaseState&) { render(); });
+    listen(&deps_.purchase, this, [this](const PurchaseState&) { render(); });
     render();
 }
 
@@ -167,10 +161,9 @@ void ChangePaySubscriptionPopup::selectService(PaymentService service)
         selectedButton_->show();
         selectedButton_->setFocus(Qt::OtherFocusReason);
     }
-    if (auto log = sl.find<LogHub>())
-        for (const PaymentMethodEntry& entry : methods_)
-            if (entry.service == service)
-                log->debug(QStringLiteral("change_pay_subscription_popup selectService ") + entry.name);
+    for (const PaymentMethodEntry& entry : methods_)
+        if (entry.service == service)
+            deps_.log.debug(QStringLiteral("change_pay_subscription_popup selectService ") + entry.name);
 }
 
 void ChangePaySubscriptionPopup::redirectToPayment()
@@ -181,8 +174,7 @@ void ChangePaySubscriptionPopup::redirectToPayment()
     error_.reset();
     render();
     spawn(
-        [self = QPointer<ChangePaySubscriptionPopup>(this), service = *selected_]() -> QCoro::Task<> {
-            const auto purchase = readHolder<PurchaseCubit>();
+        [self = QPointer<ChangePaySubscriptionPopup>(this), purchase = &deps_.purchase, service = *selected_]() -> QCoro::Task<> {
             const std::optional<QString> error = co_await purchase->getPaymentLink(service);
             if (!self)
                 co_return;

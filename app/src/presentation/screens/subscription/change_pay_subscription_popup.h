@@ -19,6 +19,8 @@
 #include <optional>
 
 class ButtonMain;
+class LogHub;
+class PurchaseCubit;
 
 struct PaymentMethodEntry {
     PaymentService service;
@@ -34,8 +36,13 @@ QList<PaymentMethodEntry> paymentMethods(const QString& countryCode);
 
 class ChangePaySubscriptionPopup : public QWidget {
 public:
-    // The country code defaults to the window's device holder's (none: only the foreign methods).
-    explicit ChangePaySubscriptionPopup(std::optional<QString> countryCode = std::nullopt, QWidget* parent = nullptr);
+    struct Deps {
+        PurchaseCubit& purchase;
+        LogHub& log;
+    };
+
+    // countryCode: the device's (none: only the foreign methods).
+    ChangePaySubscriptionPopup(Deps deps, std::optional<QString> countryCode, QWidget* parent = nullptr);
 
     std::optional<PaymentService> selected() const { return selected_; }
     bool isLoading() const { return loading_; }
@@ -47,6 +54,7 @@ public:
 private:
     void render();
 
+    Deps deps_;
     QList<PaymentMethodEntry> methods_;
     std::optional<PaymentService> selected_;
     bool loading_ = false;

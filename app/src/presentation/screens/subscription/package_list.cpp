@@ -9,13 +9,15 @@
 #include "presentation/common_widgets/layout/layout_clear.h"
 #include "presentation/common_widgets/pictures/svg_icon_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"
+#include "presentation/navigation/purchase_flow.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <utility>
 
-ProductCard::Params packageCardParams(const WhitelistPackageModel& package, const PurchaseState& state, PurchaseCubit* purchase)
+ProductCard::Params packageCardParams(const WhitelistPackageModel& package, const PurchaseState& state, PurchaseCubit* purchase,
+                                      const PurchaseFlow& flow)
 {
     const AppLocalizations& t = AppLocalizations::of();
     const QString name = package.name.value(t.localeName()).toUpper();
@@ -39,10 +41,12 @@ ProductCard::Params packageCardParams(const WhitelistPackageModel& package, cons
         .isStandalone = false,
         .isBuyButtonForced = false,
         .buttonText = t.buy_package(),
+        .onBuyPressed = [&flow, package] { flow.buy(package); },
     };
 }
 
-PackageList::PackageList(PurchaseCubit* purchase, QWidget* parent) : QWidget(parent), purchase_(purchase)
+PackageList::PackageList(PurchaseCubit* purchase, const PurchaseFlow& flow, QWidget* parent)
+    : QWidget(parent), purchase_(purchase), flow_(flow)
 {
     setObjectName(QStringLiteral("package_list"));
     new QHBoxLayout(this);
@@ -103,5 +107,5 @@ void PackageList::render()
     }
     row->setSpacing(16);
     for (const WhitelistPackageModel& package : state.packages)
-        row->addWidget(new ProductCard(packageCardParams(package, state, purchase_)), 1, Qt::AlignTop);
+        row->addWidget(new ProductCard(packageCardParams(package, state, purchase_, flow_)), 1, Qt::AlignTop);
 }

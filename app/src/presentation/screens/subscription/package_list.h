@@ -10,7 +10,7 @@
 // packageCardParams(): one packet as a card: the award icon and the packet's name in the current
 // language in capitals (h3), one condition "<traffic_gb> GB" in both forms, the price with "RUB",
 // its discount, "Best choice" when best_choice, selected when it is the holder's selected packet,
-// a tap selects it, "Buy package" runs the default buy flow.
+// a tap selects it, "Buy package" buys it through the flow.
 
 #include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/screens/subscription/widgets/product_card.h"
@@ -18,13 +18,16 @@
 #include <QWidget>
 
 class ButtonMain;
+class PurchaseFlow;
 struct PurchaseState;
 
-ProductCard::Params packageCardParams(const WhitelistPackageModel& package, const PurchaseState& state, PurchaseCubit* purchase);
+ProductCard::Params packageCardParams(const WhitelistPackageModel& package, const PurchaseState& state, PurchaseCubit* purchase,
+                                      const PurchaseFlow& flow);
 
 class PackageList : public QWidget {
 public:
-    explicit PackageList(PurchaseCubit* purchase, QWidget* parent = nullptr);
+    // flow lives as long as the list.
+    PackageList(PurchaseCubit* purchase, const PurchaseFlow& flow, QWidget* parent = nullptr);
 
     QList<ProductCard*> cards() const;
     void setFailed(PackagesLoad failure, std::function<void()> retry);
@@ -34,6 +37,7 @@ private:
     void render();
 
     PurchaseCubit* purchase_;
+    const PurchaseFlow& flow_;
     std::function<void()> retry_;
     PackagesLoad failure_ = PackagesLoad::failed;
     ButtonMain* retryButton_ = nullptr;

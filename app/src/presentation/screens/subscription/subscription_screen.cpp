@@ -22,6 +22,7 @@
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/screens/subscription/timer_discount.h"
 #include "presentation/navigation/go_back.h"
+#include "presentation/navigation/purchase_flow.h"
 #include "presentation/window_holders.h"
 
 #include <QHBoxLayout>
@@ -120,8 +121,8 @@ void PlanPeriodFilter::render()
     row->addStretch();
 }
 
-PlanList::PlanList(PurchaseCubit* purchase, SubscriptionInfoCubit* subscription, QWidget* parent)
-    : QWidget(parent), purchase_(purchase), subscription_(subscription)
+PlanList::PlanList(PurchaseCubit* purchase, SubscriptionInfoCubit* subscription, const PurchaseFlow& flow, QWidget* parent)
+    : QWidget(parent), purchase_(purchase), subscription_(subscription), flow_(flow)
 {
     setObjectName(QStringLiteral("plan_list"));
     auto* row = new QHBoxLayout(this);
@@ -146,12 +147,14 @@ void PlanList::render()
         return;
     }
     for (const SubscriptionPlanModel& plan : *plans)
-        row->addWidget(new PlanCard(plan, {}, purchase_, subscription_), 1, Qt::AlignTop);
+        row->addWidget(new PlanCard(plan, {.onBuyPressed = [flow = &flow_, plan] { flow->buy(plan); }}, *purchase_, *subscription_), 1,
+                       Qt::AlignTop);
 }
 
 SubscriptionScreen::SubscriptionScreen(PurchaseCubit* purchase, SubscriptionInfoCubit* subscription, DiscountTimerCubit* discount,
-                                       QWidget* parent)
-    : QWidget(parent), purchase_(purchase ? purchase : readHolder<PurchaseCubit>().get())
+                                       std::shared_ptr<const PurchaseFlow> flow, QWidget* parent)
+    : QWidget(parent), purchase_(purchase ? purchase : readHolder<PurchaseCubit>().get()),
+      flow_(flow ? std::move(flow) : readHolder<PurchaseFlow>())
 {
     setObjectName(QStringLiteral("subscription_screen"));
     if (!subscription)
@@ -190,7 +193,7 @@ SubscriptionScreen::SubscriptionScreen(PurchaseCubit* purchase, SubscriptionInfo
     column->addWidget(title);
     column->addWidget(new RefundGuarantee, 0, Qt::AlignHCenter);
     column->addWidget(new TimerDiscount(subscription, discount));
-    column->addWidget(new PlanList(purchase_, subscription));
+    column->addWidget(new PlanList(purchase_, subscription, *flow_));
     column->addSpacing(16 - column->spacing() + 16);
     column->addWidget(restore, 0, Qt::AlignHCenter);
     column->addStretch();

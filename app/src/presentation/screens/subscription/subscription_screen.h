@@ -13,8 +13,11 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class DiscountTimerCubit;
 class PurchaseCubit;
+class PurchaseFlow;
 class SubscriptionInfoCubit;
 
 class PlanPeriodFilter : public QWidget {
@@ -29,25 +32,29 @@ private:
 
 class PlanList : public QWidget {
 public:
-    PlanList(PurchaseCubit* purchase, SubscriptionInfoCubit* subscription, QWidget* parent = nullptr);
+    // flow: what the cards' buy buttons run; lives as long as the list.
+    PlanList(PurchaseCubit* purchase, SubscriptionInfoCubit* subscription, const PurchaseFlow& flow, QWidget* parent = nullptr);
 
 private:
     void render();
     PurchaseCubit* purchase_;
     SubscriptionInfoCubit* subscription_;
+    const PurchaseFlow& flow_;
     QString shown_;
 };
 
 class SubscriptionScreen : public QWidget {
 public:
-    // The holders default to the window's.
+    // The holders and the buy flow default to the window's.
     explicit SubscriptionScreen(PurchaseCubit* purchase = nullptr, SubscriptionInfoCubit* subscription = nullptr,
-                                DiscountTimerCubit* discount = nullptr, QWidget* parent = nullptr);
+                                DiscountTimerCubit* discount = nullptr, std::shared_ptr<const PurchaseFlow> flow = nullptr,
+                                QWidget* parent = nullptr);
     ~SubscriptionScreen() override;
 
     QWidget* restoreButton() const { return restore_; }
 
 private:
     PurchaseCubit* purchase_;
+    std::shared_ptr<const PurchaseFlow> flow_;
     QWidget* restore_ = nullptr;
 };

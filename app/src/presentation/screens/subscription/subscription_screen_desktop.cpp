@@ -1,8 +1,25 @@
 #include "presentation/screens/subscription/subscription_screen_desktop.h"
 
 #include "core/config/texts/app_localizations.h"
+#include "core/utils/platform/link_service.h"
+#include "core/utils/platform/share_service.h"
+#include "foundation/router/popup_host.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/bloc/auth/auth_cubit.h"
+#include "presentation/bloc/device_info/device_info_cubit.h"
+#include "presentation/bloc/exceptions/exceptions_cubit.h"
+#include "presentation/bloc/logging_screen/logging_screen_cubit.h"
+#include "presentation/bloc/notification/notifications_cubit.h"
+#include "presentation/bloc/purchase/purchase_cubit.h"
+#include "presentation/bloc/rating/rating_cubit.h"
+#include "presentation/bloc/server/server_cubit.h"
+#include "presentation/bloc/subaccount/subaccount_cubit.h"
+#include "presentation/bloc/subscription_info/subscription_info_cubit.h"
+#include "presentation/common_widgets/popups/snack_bar.h"
 #include "presentation/screens/account/account_card.h"
+#include "presentation/screens/account/account_panes.h"
+#include "presentation/screens/account/personal_account_popup.h"
+#include "presentation/screens/account/referral_info.h"
 #include "presentation/side_panes/adaptive_screen_container.h"
 #include "presentation/screens/subscription/widgets/recommend_box.h"
 #include "presentation/side_panes/side_pane_registry.h"
@@ -26,14 +43,29 @@ SubscriptionScreenDesktop::SubscriptionScreenDesktop(AdaptiveScreenCubit* panes,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
     layout->addWidget(new TextApp(AppLocalizations::of().subscription(), TextNumberStyle::h1));
-    layout->addWidget(new AccountCard({.panes = panes}));
-    layout->addWidget(new EnterPromocodeButton(panes));
-    layout->addWidget(new RecommendBox(true, panes));
+    AccountHolders account = windowAccountHolders();
+    account.panes = panes;
+    layout->addWidget(new AccountCard(account));
+    layout->addWidget(new EnterPromocodeButton(*panes));
+    layout->addWidget(new RecommendBox(true, *panes));
     layout->addStretch();
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(new AdaptiveScreenContainer({.mainContent = column, .scrollable = true, .panes = panes, .log = log}));
+}
+
+AccountHolders windowAccountHolders()
+{
+    return {.subscription = readHolder<SubscriptionInfoCubit>().get(),
+            .devices = readHolder<SubaccountCubit>().get(),
+            .panes = readHolder<AdaptiveScreenCubit>().get(),
+            .auth = readHolder<AuthCubit>().get(),
+            .popups = readHolder<PopupHost>(),
+            .unsubscribeRoad = [] {
+                return UnsubscribeRoad::of(readHolder<RatingCubit>(), *readHolder<SubscriptionInfoCubit>(), findHolder<PurchaseCubit>().get(),
+                                           readHolder<PopupHost>());
+            }};
 }
 
 void registerSubscriptionPanes()
@@ -42,6 +74,36 @@ void registerSubscriptionPanes()
     SidePaneRegistry::add(ApplyPromocodePopup::pane(PromocodePopupMode::errorCommon, 0).kind, [](const PaneDescriptor& pane) -> QWidget* {
         const PromocodePopupMode mode =
             promocodePopupModeFromName(pane.args.value(QStringLiteral("mode")).toString()).value_or(PromocodePopupMode::errorCommon);
-        return new ApplyPromocodePopup({.mode = mode, .days = pane.args.value(QStringLiteral("days")).toInt()});
+        return new ApplyPromocodePopup({.mode = mode,
+                                        .days = pane.args.value(QStringLiteral("days")).toInt(),
+                                        .subscription = readHolder<SubscriptionInfoCubit>().get(),
+                                        .panes = readHolder<AdaptiveScreenCubit>().get()});
     });
+    SidePaneRegistry::add(AccountPaneKind::personalAccount, [](const PaneDescriptor&) -> QWidget* {
+        const auto subscription = readHolder<SubscriptionInfoCubit>();
+        const LogoutRoad logout = LogoutRoad::of({.auth = *readHolder<AuthCubit>(),
+                                                  .devices = *readHolder<SubaccountCubit>(),
+                                                  .subscription = *subscription,
+                                                  .servers = findHolder<ServerCubit>().get(),
+                                                  .exceptions = findHolder<ExceptionsCubit>().get(),
+                                                  .snackBars = *readHolder<SnackBarHost>()});
+        return new PersonalAccountPopup(
+            {.subscription = *subscription, .panes = *readHolder<AdaptiveScreenCubit>(), .popups = readHolder<PopupHost>(), .logout = logout});
+    });
+    SidePaneRegistry::add(AccountPaneKind::referralInfo, [](const PaneDescriptor&) -> QWidget* {
+        return new ReferralInfo(*readHolder<SubscriptionInfoCubit>(), *readHolder<AdaptiveScreenCubit>(), readHolder<ShareService>());
+    });
+}
+
+AboutUsBlock::Deps windowAboutUsDeps(LogHub* log, AboutUsBlock::RatingPopupFactory ratingPopup)
+{
+    const auto device = readHolder<DeviceInfoCubit>();
+    return {.loggingScreen = [] { return findHolder<LoggingScreenCubit>(); },
+            .version = [device] { return device->getDevicePackageVersion(); },
+            .snackBars = readHolder<SnackBarHost>().get(),
+            .panes = readHolder<AdaptiveScreenCubit>().get(),
+            .popups = readHolder<PopupHost>(),
+            .links = readHolder<LinkService>(),
+            .ratingPopup = std::move(ratingPopup),
+            .log = log};
 }

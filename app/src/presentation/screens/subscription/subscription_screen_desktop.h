@@ -1,7 +1,11 @@
 #pragma once
 // SubscriptionScreenDesktop: the subscription tab ("/subscription_desktop"). Its scrollable main
-// column holds the title "Subscription", the promo-code row and the recommend tile; the right
-// half is the subscription side pane, reset to its default block when the page is made.
+// column holds the title "Subscription", the account card, the promo-code row and the recommend
+// tile; the right half is the subscription side pane, reset to its default block when the page
+// is made.
+
+#include "presentation/screens/account/account_card.h"
+#include "presentation/screens/subscription/widgets/about_us_block.h"
 
 #include <QWidget>
 
@@ -10,10 +14,18 @@ class LogHub;
 
 class SubscriptionScreenDesktop : public QWidget {
 public:
-    // The side-pane holder defaults to the window's; log: where the side panes shown are logged
-    // (may be null).
+    // The side-pane holder defaults to the window's, as do the account card's holders; log: where
+    // the side panes shown are logged (may be null).
     explicit SubscriptionScreenDesktop(AdaptiveScreenCubit* panes = nullptr, LogHub* log = nullptr, QWidget* parent = nullptr);
 };
 
-// Adds the subscription side pane's views (the promo-code page, the code result) to the registry.
+// Adds the subscription side pane's views (the promo-code page, the code result, the personal
+// account and the referral information), on the window's holders, to the registry.
 void registerSubscriptionPanes();
+
+// What the account card works on: the window's holders and popup host.
+AccountHolders windowAccountHolders();
+
+// What the about block of the subscription side pane works on: the window's holders, popup host,
+// links and snack bars; log and ratingPopup as given.
+AboutUsBlock::Deps windowAboutUsDeps(LogHub* log, AboutUsBlock::RatingPopupFactory ratingPopup);

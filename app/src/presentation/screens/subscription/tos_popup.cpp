@@ -8,11 +8,12 @@
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/text_input/text_app.h"
-#include "presentation/navigation/purchase_flow.h"
-#include "presentation/window_holders.h"
+#include "foundation/core/app_error.h"
 
-TosPopup::TosPopup(QWidget* parent) : QWidget(parent)
+TosPopup::TosPopup(Deps deps, QWidget* parent) : QWidget(parent), deps_(std::move(deps))
 {
+    if (!deps_.links)
+        throw Exception(QStringLiteral("tos_popup: no link service"));
     setObjectName(QStringLiteral("tos_popup"));
     const AppLocalizations& t = AppLocalizations::of();
     // In a span, so the text role's colour reaches the words before the link too (loose text
@@ -21,8 +22,8 @@ TosPopup::TosPopup(QWidget* parent) : QWidget(parent)
     const QString html = QStringLiteral("<span>") + t.terms_of_the().toHtmlEscaped() +
                          QStringLiteral("<a href=\"tos\" style=\"text-decoration: underline\">") + t.public_offer_link().toHtmlEscaped() +
                          QStringLiteral("</a></span>");
-    terms_ = new TextApp({.text = html, .role = TextNumberStyle::body, .html = true, .onLinkTap = [](const QString&) {
-                              runDetached(openLinkThroughLocator(ApiConstant::tos()), QStringLiteral("tos_popup openLink"));
+    terms_ = new TextApp({.text = html, .role = TextNumberStyle::body, .html = true, .onLinkTap = [links = deps_.links](const QString&) {
+                              runDetached(links->openLink(ApiConstant::tos()), QStringLiteral("tos_popup openLink"));
                           }});
     agree_ = new ButtonMain({.action = [this] { onPressedAgree(); }, .text = t.i_agree(), .style = ButtonStyleType::accent,
                              .focusId = QStringLiteral("subscription_tos_agree")});
@@ -39,16 +40,16 @@ void TosPopup::onPressedAgree()
         return;
     agree_->setLoading(true);
     spawn(
-        [self = QPointer<TosPopup>(this)]() -> QCoro::Task<> {
-            const auto subscription = readHolder<SubscriptionInfoCubit>();
+        [this, self = QPointer<TosPopup>(this), subscription = &deps_.subscription, onAccepted = deps_.onAccepted]() -> QCoro::Task<> {
             const bool accepted = co_await subscription->acceptTos();
             if (!self)
                 co_return;
-            self->agree_->setLoading(false);
-            if (!accepted || !isPopupShown(self))
+            agree_->setLoading(false);
+            if (!accepted || !isPopupShown(this))
                 co_return;
-            closeTopPopup();
-            co_await PurchaseFlow::startPurchase();
+            closeTopPopup(this);
+            if (onAccepted)
+                co_await onAccepted();
         },
         QStringLiteral("tos_popup onPressedAgree"));
 }

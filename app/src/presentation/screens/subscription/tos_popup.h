@@ -1,18 +1,30 @@
 #pragma once
 // TosPopup: the public-offer popup. Its link opens the terms (ApiConstant::tos); "I agree" tells
 // the backend (SubscriptionInfoCubit::acceptTos, spinner while it runs) and, on success and while
-// the popup is still open, closes it and opens the payment method popup. A failed acceptance
-// leaves it open.
+// the popup is still open, closes it and runs onAccepted (the purchase flow opens the payment
+// method popup). A failed acceptance leaves it open.
 
 #include <QPointer>
 #include <QWidget>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
 
 class ButtonMain;
+class LinkService;
+class SubscriptionInfoCubit;
 class TextApp;
 
 class TosPopup : public QWidget {
 public:
-    explicit TosPopup(QWidget* parent = nullptr);
+    struct Deps {
+        SubscriptionInfoCubit& subscription;
+        std::shared_ptr<LinkService> links; // must not be null
+        std::function<QCoro::Task<>()> onAccepted;
+    };
+
+    explicit TosPopup(Deps deps, QWidget* parent = nullptr);
 
     ButtonMain* agreeButton() const { return agree_; }
     TextApp* termsText() const { return terms_; }
@@ -20,6 +32,7 @@ public:
     void onPressedAgree();
 
 private:
+    Deps deps_;
     ButtonMain* agree_ = nullptr;
     TextApp* terms_ = nullptr;
 };

@@ -10,14 +10,17 @@
 #include "presentation/screens/account/white_list_traffic_data.h"
 #include "presentation/screens/subscription/package_list.h"
 #include "presentation/navigation/go_back.h"
+#include "presentation/navigation/purchase_flow.h"
 #include "presentation/window_holders.h"
 
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
-TrafficScreen::TrafficScreen(PurchaseCubit* purchase, SubscriptionInfoCubit* subscription, QWidget* parent)
-    : QWidget(parent), purchase_(purchase ? purchase : readHolder<PurchaseCubit>().get())
+TrafficScreen::TrafficScreen(PurchaseCubit* purchase, SubscriptionInfoCubit* subscription, std::shared_ptr<const PurchaseFlow> flow,
+                             QWidget* parent)
+    : QWidget(parent), purchase_(purchase ? purchase : readHolder<PurchaseCubit>().get()),
+      flow_(flow ? std::move(flow) : readHolder<PurchaseFlow>())
 {
     setObjectName(QStringLiteral("traffic_screen"));
     if (!subscription)
@@ -30,9 +33,9 @@ TrafficScreen::TrafficScreen(PurchaseCubit* purchase, SubscriptionInfoCubit* sub
     column->setSpacing(16);
     column->addWidget(new ScreenHeader({.title = t.traffic(),
                                         .onClose = [] { goBackIfPossible(); }}));
-    column->addWidget(new WhiteListTrafficData({.withButton = false, .withDate = true}, subscription));
+    column->addWidget(new WhiteListTrafficData({.withButton = false, .withDate = true}, *subscription));
     column->addWidget(new TextApp(t.buy_traffic_package_text(), TextNumberStyle::body));
-    packages_ = new PackageList(purchase_);
+    packages_ = new PackageList(purchase_, *flow_);
     column->addWidget(packages_);
     column->addStretch();
 

@@ -7,15 +7,18 @@
 #include <qcoro/qcorotask.h>
 #include <QWidget>
 
+#include <memory>
+
 class PackageList;
 class PurchaseCubit;
+class PurchaseFlow;
 class SubscriptionInfoCubit;
 
 class TrafficScreen : public QWidget {
 public:
-    // The holders default to the window's.
+    // The holders and the buy flow default to the window's.
     explicit TrafficScreen(PurchaseCubit* purchase = nullptr, SubscriptionInfoCubit* subscription = nullptr,
-                           QWidget* parent = nullptr);
+                           std::shared_ptr<const PurchaseFlow> flow = nullptr, QWidget* parent = nullptr);
     ~TrafficScreen() override;
 
     PackageList* packageList() const { return packages_; }
@@ -24,5 +27,6 @@ private:
     QCoro::Task<> loadPackages();
 
     PurchaseCubit* purchase_;
+    std::shared_ptr<const PurchaseFlow> flow_;
     PackageList* packages_ = nullptr;
 };

@@ -14,15 +14,13 @@
 #include "presentation/screens/subscription/widgets/plan_card.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/navigation/subscription_navigation.h"
-#include "presentation/window_holders.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 DeviceLimitExceededPopup::DeviceLimitExceededPopup(SubaccountCubit& devices, SubscriptionInfoCubit& subscription,
-                                                   PurchaseCubit* purchase, QWidget* parent)
-    : QWidget(parent), subscription_(subscription),
-      purchase_(purchase ? purchase : findHolder<PurchaseCubit>().get())
+                                                   PurchaseCubit* purchase, std::shared_ptr<PopupHost> popups, QWidget* parent)
+    : QWidget(parent), subscription_(subscription), purchase_(purchase)
 {
     setObjectName(QStringLiteral("device_limit_exceeded_popup"));
     const AppLocalizations& t = AppLocalizations::of();
@@ -31,13 +29,16 @@ DeviceLimitExceededPopup::DeviceLimitExceededPopup(SubaccountCubit& devices, Sub
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(0, 0, 0, 0);
     headerRow->addWidget(new TextApp(t.device_limit_exceeded().toUpper(), TextNumberStyle::h3), 1);
-    headerRow->addWidget(new IconButtonApp({.icon = QStringLiteral("assets/icons/close.svg"), .action = [] { closeTopPopup(); }}));
+    headerRow->addWidget(new IconButtonApp({.icon = QStringLiteral("assets/icons/close.svg"), .action = [this] { closeTopPopup(this); }}));
 
     auto* devicesRow = new AuthDevicesRow(devices, subscription);
 
     // The account's devices; deleting one closes this popup after its confirmation.
-    auto* list = new DeviceListExpandBlock({.heightLimit = 192, .afterDelete = [] { closeTopPopup(); }, .devices = &devices,
-                                           .subscription = &subscription});
+    auto* list = new DeviceListExpandBlock({.heightLimit = 192,
+                                            .afterDelete = [this] { closeTopPopup(this); },
+                                            .devices = &devices,
+                                            .subscription = &subscription,
+                                            .popups = std::move(popups)});
     auto* listPadding = new QWidget;
     auto* padded = new QVBoxLayout(listPadding);
     padded->setContentsMargins(16, 8, 16, 8);
@@ -78,12 +79,12 @@ void DeviceLimitExceededPopup::renderOffer()
                               {.isStandalone = true,
                                .isBuyButtonForced = true,
                                .onBuyPressed =
-                                   [plan = *legend] {
-                                       closeTopPopup();
+                                   [this, plan = *legend] {
+                                       closeTopPopup(this);
                                        runDetached(SubscriptionNavigation::goToSubscription(plan),
                                                    QStringLiteral("auth_device_limit_exceeded_popup goToSubscription"));
                                    }},
-                              purchase_, &subscription_);
+                              *purchase_, subscription_);
     offerCard_ = card;
     offerLayout_->addWidget(card);
 }

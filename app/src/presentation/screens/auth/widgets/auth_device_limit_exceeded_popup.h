@@ -10,6 +10,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
+class PopupHost;
 class PurchaseCubit;
 class SubaccountCubit;
 class SubscriptionInfoCubit;
@@ -17,9 +20,10 @@ class QVBoxLayout;
 
 class DeviceLimitExceededPopup : public QWidget {
 public:
-    // The purchase holder defaults to the window's; without one there is no upgrade offer.
-    DeviceLimitExceededPopup(SubaccountCubit& devices, SubscriptionInfoCubit& subscription, PurchaseCubit* purchase = nullptr,
-                             QWidget* parent = nullptr);
+    // The holders outlive the popup; purchase may be null: there is no upgrade offer then.
+    // popups: where the deletion's confirmation opens; must not be null.
+    DeviceLimitExceededPopup(SubaccountCubit& devices, SubscriptionInfoCubit& subscription, PurchaseCubit* purchase,
+                             std::shared_ptr<PopupHost> popups, QWidget* parent = nullptr);
 
     // The upgrade offer's card, null while there is no offer.
     QWidget* offerCard() const { return offerCard_; }

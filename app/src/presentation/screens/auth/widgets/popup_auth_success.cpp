@@ -7,6 +7,7 @@
 #include "foundation/router/router.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/auth/auth_cubit.h"
+#include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/common_widgets/buttons/button_main.h"
@@ -52,8 +53,8 @@ AuthSuccessPopup::AuthSuccessPopup(AuthCubit& auth, SubaccountCubit& devices, Su
     // The current plan's card, standalone, follows the devices row.
     QList<QWidget*> extra{new AuthDevicesRow(devices, subscription)};
     if (const auto& plan = subscription.state().plan)
-        if (PlanCard* card = PlanCard::ofWindow(*plan, {.isStandalone = true}))
-            extra << card;
+        if (const auto purchase = findHolder<PurchaseCubit>())
+            extra << new PlanCard(*plan, {.isStandalone = true}, *purchase, subscription);
     body_ = new ImagePopup({.title = t.connected_device_to_subscription().toUpper(),
                             .image = new SvgPictureApp({.asset = QStringLiteral("assets/images/svg/new_device.svg")}),
                             .extraContent = extra,

@@ -15,7 +15,6 @@
 #include "foundation/logging/log_hub.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
-#include "presentation/bloc/device_info/device_info_cubit.h"
 #include "presentation/bloc/logging_screen/logging_screen_cubit.h"
 #include "presentation/common_widgets/pictures/app_icon.h"
 #include "presentation/common_widgets/buttons/button_main.h"
@@ -30,7 +29,6 @@
 #include "presentation/side_panes/side_pane_registry.h"
 #include "presentation/common_widgets/popups/snack_bar.h"
 #include "presentation/common_widgets/text_input/text_app.h"
-#include "presentation/window_holders.h"
 
 #include <QPointer>
 #include <QHBoxLayout>
@@ -39,12 +37,6 @@
 const QString AboutUsBlock::kCompanyName = QStringLiteral("Zanto Networks Ltd");
 
 namespace {
-
-AboutUsBlock::RatingPopupFactory& ratingPopup()
-{
-    static AboutUsBlock::RatingPopupFactory make;
-    return make;
-}
 
 // The application icon as a plain press area: no focus, no look of its own.
 class AppIconButton : public QAbstractButton {
@@ -64,25 +56,25 @@ protected:
     void paintEvent(QPaintEvent*) override {}
 };
 
-void openLink(const QString& link, LogHub* log)
+void openLink(const std::shared_ptr<LinkService>& links, const QString& link, LogHub* log)
 {
-    spawn([link]() -> QCoro::Task<> { co_await openLinkThroughLocator(link); }, OnFailure::logged(log, QStringLiteral("about_us_block openLink")));
+    spawn([links, link]() -> QCoro::Task<> { co_await links->openLink(link); }, OnFailure::logged(log, QStringLiteral("about_us_block openLink")));
 }
 
-QWidget* linkIcon(const QString& asset, std::function<QString()> link, LogHub* log)
+QWidget* linkIcon(const QString& asset, std::function<QString()> link, const std::shared_ptr<LinkService>& links, LogHub* log)
 {
     return new IconButtonApp({.icon = asset,
-                              .action = [link = std::move(link), log = QPointer<LogHub>(log)] { openLink(link(), log); },
+                              .action = [link = std::move(link), links, log = QPointer<LogHub>(log)] { openLink(links, link(), log); },
                               .size = 44,
                               .iconSize = 44});
 }
 
 } // namespace
 
-void AboutUsBlock::setRatingPopup(RatingPopupFactory make) { ratingPopup() = std::move(make); }
-
 AboutUsBlock::AboutUsBlock(Deps deps, QWidget* parent) : QWidget(parent), deps_(std::move(deps))
 {
+    if (!deps_.loggingScreen || !deps_.version || !deps_.snackBars || !deps_.panes || !deps_.popups || !deps_.links)
+        throw Exception(QStringLiteral("about_us_block: a part it needs is missing"));
     setObjectName(QStringLiteral("about_us_block"));
     using Msg = AppLocalizations;
 
@@ -95,9 +87,9 @@ AboutUsBlock::AboutUsBlock(Deps deps, QWidget* parent) : QWidget(parent), deps_(
                                     .mainAxisSize = MainAxisSize::min,
                                     .spacing = 4});
     auto* head = new RowApp({.children = {icon, identity}, .mainAxisAlignment = MainAxisAlignment::center, .spacing = 16});
-    auto* links = new RowApp({.children = {linkIcon(QStringLiteral("assets/icons/world.svg"), [] { return ApiConstant::webUrl(); }, deps_.log),
-                                           linkIcon(QStringLiteral("assets/icons/email.svg"), [] { return ApiConstant::email(); }, deps_.log),
-                                           linkIcon(QStringLiteral("assets/icons/telegram.svg"), [] { return ApiConstant::telegram(); }, deps_.log)},
+    auto* links = new RowApp({.children = {linkIcon(QStringLiteral("assets/icons/world.svg"), [] { return ApiConstant::webUrl(); }, deps_.links, deps_.log),
+                                           linkIcon(QStringLiteral("assets/icons/email.svg"), [] { return ApiConstant::email(); }, deps_.links, deps_.log),
+                                           linkIcon(QStringLiteral("assets/icons/telegram.svg"), [] { return ApiConstant::telegram(); }, deps_.links, deps_.log)},
                               .mainAxisAlignment = MainAxisAlignment::center,
                               .spacing = 32});
     auto* supportInfo = new ColumnApp({.children = {head, links}, .mainAxisSize = MainAxisSize::min, .spacing = 32});
@@ -109,11 +101,9 @@ AboutUsBlock::AboutUsBlock(Deps deps, QWidget* parent) : QWidget(parent), deps_(
                                      .focusId = QStringLiteral("feedback")});
     feedback_ = feedback;
 
-    auto* licence = new ButtonRedirect(
-        {.link = ApiConstant::licenseAgreement(), .links = deps_.links, .focusId = QStringLiteral("about_us_licence"), .log = deps_.log});
-    auto* privacy = new ButtonRedirect(
-        {.link = ApiConstant::privacyPolicy(), .links = deps_.links, .focusId = QStringLiteral("about_us_privacy_policy"), .log = deps_.log});
-    auto* buttons = new ColumnApp({.children = {new AllPlatformsButton(deps_.panes), licence, privacy},
+    auto* licence = new ButtonRedirect({.link = ApiConstant::licenseAgreement(), .links = deps_.links, .focusId = QStringLiteral("about_us_licence"), .log = deps_.log});
+    auto* privacy = new ButtonRedirect({.link = ApiConstant::privacyPolicy(), .links = deps_.links, .focusId = QStringLiteral("about_us_privacy_policy"), .log = deps_.log});
+    auto* buttons = new ColumnApp({.children = {new AllPlatformsButton(*deps_.panes), licence, privacy},
                                    .crossAxisAlignment = CrossAxisAlignment::stretch,
                                    .mainAxisSize = MainAxisSize::min,
                                    .spacing = 8});
@@ -157,13 +147,7 @@ void AboutUsBlock::showEvent(QShowEvent* event)
 QCoro::Task<> AboutUsBlock::readVersion()
 {
     QPointer<AboutUsBlock> self(this);
-    std::function<QCoro::Task<QString>()> version = deps_.version;
-    if (!version) {
-        const auto deviceInfo = findHolder<DeviceInfoCubit>();
-        if (!deviceInfo)
-            co_return;
-        version = [deviceInfo] { return deviceInfo->getDevicePackageVersion(); };
-    }
+    const std::function<QCoro::Task<QString>()> version = deps_.version;
     const QString value = co_await version();
     if (!self)
         co_return;
@@ -176,14 +160,13 @@ void AboutUsBlock::onAppIconTap()
     if (++taps_ <= kDeveloperUnlockTaps)
         return;
     taps_ = 0;
-    const std::shared_ptr<LoggingScreenCubit> holder = deps_.loggingScreen ? deps_.loggingScreen() : findHolder<LoggingScreenCubit>();
+    const std::shared_ptr<LoggingScreenCubit> holder = deps_.loggingScreen();
     if (!holder)
         return;
     // The holder's flag now, not one read when the block appeared.
     const bool enabled = !holder->state().isLoggingScreen;
     runDetached(holder->setIsLogging(enabled), OnFailure::logged(deps_.log, QStringLiteral("about_us_block setIsLogging")));
-    SnackBarHost& bars = deps_.snackBars ? *deps_.snackBars : SnackBarHost::current();
-    bars.show(this, enabled ? QStringLiteral("Экран логирования разблокирован") : QStringLiteral("Экран логирования скрыт"),
+    deps_.snackBars->show(this, enabled ? QStringLiteral("Экран логирования разблокирован") : QStringLiteral("Экран логирования скрыт"),
               timings().snackBar);
     if (deps_.go) {
         deps_.go(RoutePaths::settings);
@@ -194,16 +177,16 @@ void AboutUsBlock::onAppIconTap()
 
 void AboutUsBlock::openFeedback()
 {
-    if (!ratingPopup())
-        return; // Filled when the rating popup exists (AboutUsBlock::setRatingPopup).
-    QWidget* popup = ratingPopup()();
-    const std::shared_ptr<PopupHost> popups = deps_.popups ? deps_.popups : findHolder<PopupHost>();
+    if (!deps_.ratingPopup)
+        return;
+    QWidget* popup = deps_.ratingPopup();
+    const std::shared_ptr<PopupHost> popups = deps_.popups;
     spawn([popup = QPointer<QWidget>(popup), popups]() -> QCoro::Task<> { co_await openPopup(popups, popup); },
           OnFailure::logged(deps_.log, QStringLiteral("about_us_block openRatingPopup")));
 }
 
-void registerAboutUsPane(LogHub* log, std::function<std::shared_ptr<LinkService>()> links)
+void registerAboutUsPane(std::function<AboutUsBlock::Deps()> deps)
 {
     SidePaneRegistry::add(PaneKind::aboutUsBlock,
-                          [log, links](const PaneDescriptor&) -> QWidget* { return new AboutUsBlock({.links = links(), .log = log}); });
+                          [deps = std::move(deps)](const PaneDescriptor&) -> QWidget* { return new AboutUsBlock(deps()); });
 }

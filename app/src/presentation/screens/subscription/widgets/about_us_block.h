@@ -22,6 +22,7 @@
 #include <memory>
 
 class AdaptiveScreenCubit;
+class LinkService;
 class QAbstractButton;
 class LoggingScreenCubit;
 class PopupHost;
@@ -36,26 +37,30 @@ public:
     static constexpr int kDeveloperUnlockTaps = 6;
     static const QString kCompanyName;
 
-    // Everything the block reaches outside itself; each is the window's own when not given.
+    // The rating popup the feedback button opens.
+    using RatingPopupFactory = std::function<QWidget*()>;
+
+    // Everything the block reaches outside itself. Required unless said otherwise (the block
+    // throws Exception when one is missing); the holders and the snack bars outlive the block.
     struct Deps {
-        // The developer flag's holder, looked up at every unlocking tap.
+        // The developer flag's holder, asked for at every unlocking tap (it may be made late).
         std::function<std::shared_ptr<LoggingScreenCubit>()> loggingScreen;
         // The running application's version (DeviceInfoCubit::getDevicePackageVersion).
         std::function<QCoro::Task<QString>()> version;
+        // Where the unlocking tap goes; the root navigator when not given.
         std::function<void(const QString& location)> go;
         SnackBarHost* snackBars = nullptr;
         AdaptiveScreenCubit* panes = nullptr;
-        // Where the rating popup opens; the window's when not given.
+        // Where the rating popup opens.
         std::shared_ptr<PopupHost> popups;
-        std::shared_ptr<LinkService> links; // opens the licence and privacy rows; required
+        // The website, mail and messenger links.
+        std::shared_ptr<LinkService> links;
+        // May be empty: the feedback button then opens nothing.
+        RatingPopupFactory ratingPopup;
         LogHub* log = nullptr; // where its failures are logged; lives for the whole run, may be null
     };
 
     explicit AboutUsBlock(Deps deps, QWidget* parent = nullptr);
-
-    // The rating popup the feedback button opens; the engagement screens install it.
-    using RatingPopupFactory = std::function<QWidget*()>;
-    static void setRatingPopup(RatingPopupFactory make);
 
     // The developer-mode step of one tap on the application icon.
     void onAppIconTap();
@@ -84,5 +89,6 @@ private:
     TextApp* company_ = nullptr;
 };
 
-// Makes the about block the subscription pane's view (PaneKind::aboutUsBlock).
-void registerAboutUsPane(LogHub* log, std::function<std::shared_ptr<LinkService>()> links);
+// Makes the about block, with the deps `deps` gives for each new block, the subscription pane's
+// view (PaneKind::aboutUsBlock).
+void registerAboutUsPane(std::function<AboutUsBlock::Deps()> deps);

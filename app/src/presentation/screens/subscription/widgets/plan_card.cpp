@@ -5,7 +5,6 @@
 #include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/screens/subscription/widgets/plan_name.h"
-#include "presentation/window_holders.h"
 
 namespace {
 QString periodWord(int period)
@@ -74,25 +73,15 @@ ProductCard::Params planCardParams(const SubscriptionPlanModel& plan, const Subs
     };
 }
 
-PlanCard::PlanCard(SubscriptionPlanModel plan, PlanCardOptions options, PurchaseCubit* purchase,
-                   SubscriptionInfoCubit* subscription, QWidget* parent)
-    : ProductCard({.product = plan}, parent), plan_(std::move(plan)), options_(std::move(options)),
-      purchase_(purchase ? purchase : readHolder<PurchaseCubit>().get()),
-      subscription_(subscription ? subscription : readHolder<SubscriptionInfoCubit>().get())
+PlanCard::PlanCard(SubscriptionPlanModel plan, PlanCardOptions options, PurchaseCubit& purchase, SubscriptionInfoCubit& subscription,
+                   QWidget* parent)
+    : ProductCard({.product = plan}, parent), plan_(std::move(plan)), options_(std::move(options)), purchase_(&purchase),
+      subscription_(&subscription)
 {
     setObjectName(QStringLiteral("plan_card"));
     listen(purchase_, this, [this](const PurchaseState&) { render(); });
     listen(subscription_, this, [this](const SubscriptionInfoState&) { render(); });
     render();
-}
-
-PlanCard* PlanCard::ofWindow(SubscriptionPlanModel plan, PlanCardOptions options)
-{
-    const auto purchase = findHolder<PurchaseCubit>();
-    const auto subscription = findHolder<SubscriptionInfoCubit>();
-    if (!purchase || !subscription)
-        return nullptr;
-    return new PlanCard(std::move(plan), std::move(options), purchase.get(), subscription.get());
 }
 
 void PlanCard::render()

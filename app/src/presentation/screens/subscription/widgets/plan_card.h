@@ -11,7 +11,7 @@
 //   label      "Current plan"; else, standalone, the period in days; else "Popular" for the
 //              yearly premium plan
 //   price      the discounted price when the discount is 1 or more, "RUB/<year|month|week>"
-//   a tap selects the plan; the buy button runs the given action, else the default buy flow.
+//   a tap selects the plan; the buy button runs the given action.
 // The card follows both holders.
 
 #include "presentation/screens/subscription/widgets/product_card.h"
@@ -24,6 +24,8 @@ struct SubscriptionInfoState;
 struct PlanCardOptions {
     bool isStandalone = false;
     bool isBuyButtonForced = false;
+    // What the buy button does (the buy flow, purchase_flow.h, or the creator's own action);
+    // needed when the card shows the button.
     std::function<void()> onBuyPressed;
 };
 
@@ -32,11 +34,8 @@ ProductCard::Params planCardParams(const SubscriptionPlanModel& plan, const Subs
 
 class PlanCard : public ProductCard {
 public:
-    // The holders default to the window's.
-    PlanCard(SubscriptionPlanModel plan, PlanCardOptions options = {}, PurchaseCubit* purchase = nullptr,
-             SubscriptionInfoCubit* subscription = nullptr, QWidget* parent = nullptr);
-    // On the window's holders; null when the window provides none (a popup shown on its own).
-    static PlanCard* ofWindow(SubscriptionPlanModel plan, PlanCardOptions options = {});
+    PlanCard(SubscriptionPlanModel plan, PlanCardOptions options, PurchaseCubit& purchase, SubscriptionInfoCubit& subscription,
+             QWidget* parent = nullptr);
 
 private:
     void render();

@@ -8,7 +8,6 @@
 #include "presentation/common_widgets/style/kit_colors.h"
 #include "presentation/common_widgets/pictures/svg_icon_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"
-#include "presentation/navigation/purchase_flow.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -163,11 +162,11 @@ void ProductCard::build()
     QList<FlexChild> rows{content};
     buy_ = nullptr;
     if (showsBuyButton(params_)) {
-        std::function<void()> buy = params_.onBuyPressed;
-        if (!buy)
-            buy = [product = params_.product] { PurchaseFlow::buy(product); };
         // Queued: what it starts rebuilds the cards, this button among them.
-        auto action = [this, buy = std::move(buy)] { QMetaObject::invokeMethod(this, buy, Qt::QueuedConnection); };
+        auto action = [this, buy = params_.onBuyPressed] {
+            if (buy)
+                QMetaObject::invokeMethod(this, buy, Qt::QueuedConnection);
+        };
         buy_ = new ButtonMain({.action = std::move(action), .text = params_.buttonText, .style = ButtonStyleType::accent,
                                .focusId = QStringLiteral("tariff_subscription"), .onForeground = !hasPrimaryFill(params_)});
         rows << FlexChild(buy_);

@@ -12,8 +12,8 @@
 //   price       "-N%" badge only for a discount of 1 or more, the amount, the unit ("RUB" when
 //               none)
 //   buy button  when selected and not standalone, or when forced: the button text, focus id
-//               "tariff_subscription"; its action is onBuyPressed, else the default buy flow
-//               (purchase_flow.h) for the product
+//               "tariff_subscription"; its action is onBuyPressed (the creator passes the
+//               buy flow, purchase_flow.h, or its own action)
 // A tap anywhere else on the card runs onTap. setParams() rebuilds the card.
 
 #include "data/models/product_condition_model.h"

@@ -5,13 +5,12 @@
 #include "presentation/common_widgets/layout/container_app.h"
 #include "presentation/common_widgets/pictures/images_svg_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"
-#include "presentation/window_holders.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-RecommendBox::RecommendBox(bool isClickable, AdaptiveScreenCubit* panes, QWidget* parent)
+RecommendBox::RecommendBox(bool isClickable, AdaptiveScreenCubit& panes, QWidget* parent)
     : QWidget(parent), clickable_(isClickable), panes_(panes)
 {
     auto* inner = new QWidget;
@@ -44,7 +43,5 @@ void RecommendBox::mouseReleaseEvent(QMouseEvent* event)
     QWidget::mouseReleaseEvent(event);
     if (!clickable_ || event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
         return;
-    AdaptiveScreenCubit* panes = panes_ ? panes_ : findHolder<AdaptiveScreenCubit>().get();
-    if (panes)
-        panes->setSubscriptionWidget(PaneDescriptor{kReferralInfoPane, {}});
+    panes_.setSubscriptionWidget(PaneDescriptor{kReferralInfoPane, {}});
 }

@@ -10,8 +10,8 @@ class TextApp;
 
 class RecommendBox : public QWidget {
 public:
-    // panes: the side-pane holder; the window's when none is given.
-    explicit RecommendBox(bool isClickable, AdaptiveScreenCubit* panes = nullptr, QWidget* parent = nullptr);
+    // panes: the side-pane holder; it outlives the tile.
+    RecommendBox(bool isClickable, AdaptiveScreenCubit& panes, QWidget* parent = nullptr);
 
     static inline const QString kReferralInfoPane = QStringLiteral("ReferralInfo");
 
@@ -20,7 +20,7 @@ protected:
 
 private:
     bool clickable_;
-    AdaptiveScreenCubit* panes_;
+    AdaptiveScreenCubit& panes_;
     TextApp* title_;
     TextApp* subtitle_;
 };

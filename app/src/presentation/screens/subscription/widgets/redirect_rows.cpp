@@ -2,30 +2,23 @@
 
 #include "core/config/texts/current_language.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
-#include "presentation/window_holders.h"
 
 #include <QPointer>
 
 namespace {
 
-// Without a holder given, the window's holder at the time of the tap.
-std::function<void()> showSubscriptionPane(AdaptiveScreenCubit* given, QString kind)
+std::function<void()> showSubscriptionPane(AdaptiveScreenCubit& panes, QString kind)
 {
-    QPointer<AdaptiveScreenCubit> guarded = given;
-    const bool useWindows = given == nullptr;
-    return [guarded, useWindows, kind] {
-        if (useWindows) {
-            if (auto panes = findHolder<AdaptiveScreenCubit>())
-                panes->setSubscriptionWidget(PaneDescriptor{kind, {}});
-        } else if (guarded) {
+    QPointer<AdaptiveScreenCubit> guarded = &panes;
+    return [guarded, kind] {
+        if (guarded)
             guarded->setSubscriptionWidget(PaneDescriptor{kind, {}});
-        }
     };
 }
 
 } // namespace
 
-AllPlatformsButton::AllPlatformsButton(AdaptiveScreenCubit* panes, QWidget* parent)
+AllPlatformsButton::AllPlatformsButton(AdaptiveScreenCubit& panes, QWidget* parent)
     : ButtonRedirect({.action = showSubscriptionPane(panes, PaneKind::platformsScreen)}, parent)
 {
     onLanguageChanged(this, [this] {
@@ -34,7 +27,7 @@ AllPlatformsButton::AllPlatformsButton(AdaptiveScreenCubit* panes, QWidget* pare
     });
 }
 
-EnterPromocodeButton::EnterPromocodeButton(AdaptiveScreenCubit* panes, QWidget* parent)
+EnterPromocodeButton::EnterPromocodeButton(AdaptiveScreenCubit& panes, QWidget* parent)
     : ButtonRedirect({.action = showSubscriptionPane(panes, PaneKind::promocodeScreen), .focusId = QStringLiteral("promocode_enter")},
                      parent)
 {

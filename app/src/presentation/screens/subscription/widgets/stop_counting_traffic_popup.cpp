@@ -109,7 +109,7 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(16, 12, 16, 8);
         layout->addWidget(title);
-        close_ = new IconButtonApp({.filled = true, .icon = QStringLiteral("assets/icons/close.svg"), .action = [] { closeTopPopup(); }},
+        close_ = new IconButtonApp({.filled = true, .icon = QStringLiteral("assets/icons/close.svg"), .action = [this] { closeTopPopup(this); }},
                                    this);
         close_->resize(close_->sizeHint());
     }
@@ -254,8 +254,8 @@ StopCountingTrafficPopup::StopCountingTrafficPopup(QWidget* parent) : QWidget(pa
     auto* buttonBox = new QWidget;
     auto* buttonLayout = new QVBoxLayout(buttonBox);
     buttonLayout->setContentsMargins(24, 0, 24, 8);
-    buttonLayout->addWidget(new ButtonMain({.action = [] {
-                                                closeTopPopup();
+    buttonLayout->addWidget(new ButtonMain({.action = [this] {
+                                                closeTopPopup(this);
                                                 runDetached(SubscriptionNavigation::goToSubscription(),
                                                             QStringLiteral("stop_counting_traffic_popup goToSubscription"));
                                             },

@@ -16,7 +16,8 @@
 #include "presentation/screens/subscription/widgets/plan_card.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/navigation/subscription_navigation.h"
-#include "presentation/window_holders.h"
+
+#include <QPointer>
 
 namespace {
 TextApp* text(const QString& value, TextNumberStyle role = TextNumberStyle::body, Qt::Alignment alignment = Qt::AlignLeft)
@@ -24,9 +25,10 @@ TextApp* text(const QString& value, TextNumberStyle role = TextNumberStyle::body
     return new TextApp({.text = value, .role = role, .alignment = alignment});
 }
 
-ButtonMain* closeButton(ButtonStyleType style = ButtonStyleType::accent, QString focusId = {})
+// Closes target, the popup it stands in.
+ButtonMain* closeButton(const QWidget* target, ButtonStyleType style = ButtonStyleType::accent, QString focusId = {})
 {
-    return new ButtonMain({.action = [] { closeTopPopup(); }, .text = AppLocalizations::of().continue_caps(), .style = style,
+    return new ButtonMain({.action = [target] { closeTopPopup(target); }, .text = AppLocalizations::of().continue_caps(), .style = style,
                            .focusId = std::move(focusId)});
 }
 
@@ -35,8 +37,13 @@ void goToSubscription()
     runDetached(SubscriptionNavigation::goToSubscription(), QStringLiteral("subscription_popups goToSubscription"));
 }
 
-// The standalone card of the account's plan, without a buy button.
-QWidget* standalonePlanCard(const SubscriptionPlanModel& plan) { return PlanCard::ofWindow(plan, {.isStandalone = true}); }
+// The standalone card of the account's plan, without a buy button; none without the holders.
+QWidget* standalonePlanCard(const SubscriptionPlanModel& plan, const SubscriptionPopupDeps& deps)
+{
+    if (!deps.purchase || !deps.subscription)
+        return nullptr;
+    return new PlanCard(plan, {.isStandalone = true}, *deps.purchase, *deps.subscription);
+}
 
 void fill(QWidget* popup, CustomPopup::Params params)
 {
@@ -67,20 +74,18 @@ void subscriptionPopupAction(AdaptiveScreenCubit* panes)
     Router* router = NavigatorKey::root().router();
     if (router && router->canPop()) {
         router->pop();
-    } else {
-        std::shared_ptr<AdaptiveScreenCubit> window = panes ? nullptr : findHolder<AdaptiveScreenCubit>();
-        if (AdaptiveScreenCubit* target = panes ? panes : window.get())
-            target->resetHomeWidget();
+    } else if (panes) {
+        panes->resetHomeWidget();
     }
     goToSubscription();
 }
 
-SubscriptionInfoState subscriptionStateOr(const std::optional<SubscriptionInfoState>& given)
+SubscriptionInfoState subscriptionStateOr(const SubscriptionPopupDeps& deps)
 {
-    if (given)
-        return *given;
-    if (std::shared_ptr<SubscriptionInfoCubit> holder = findHolder<SubscriptionInfoCubit>())
-        return holder->state();
+    if (deps.state)
+        return *deps.state;
+    if (deps.subscription)
+        return deps.subscription->state();
     return {};
 }
 
@@ -88,13 +93,13 @@ StartDemoPopup::StartDemoPopup(QWidget* parent) : QWidget(parent)
 {
     const AppLocalizations& t = AppLocalizations::of();
     fill(this, {.children = {text(t.trial_for_7_days()), text(t.enjoy_secure_internet()),
-                             closeButton(ButtonStyleType::accent, QStringLiteral("start_demo_close"))},
+                             closeButton(this, ButtonStyleType::accent, QStringLiteral("start_demo_close"))},
                 .title = t.trial_activated()});
 }
 
-ReachTrafficLimitPopup::ReachTrafficLimitPopup(std::optional<SubscriptionInfoState> state, QWidget* parent) : QWidget(parent)
+ReachTrafficLimitPopup::ReachTrafficLimitPopup(SubscriptionPopupDeps deps, QWidget* parent) : QWidget(parent)
 {
-    const SubscriptionInfoState s = subscriptionStateOr(state);
+    const SubscriptionInfoState s = subscriptionStateOr(deps);
     const AppLocalizations& t = AppLocalizations::of();
     auto* body = new TextApp({.text = reachTrafficLimitText(s.trafficInfo, t), .role = TextNumberStyle::body,
                               .alignment = Qt::AlignHCenter});
@@ -102,68 +107,70 @@ ReachTrafficLimitPopup::ReachTrafficLimitPopup(std::optional<SubscriptionInfoSta
     setPopupBody(this, new ImagePopup({.title = t.reached_traffic_limit().toUpper(),
                                        .image = new GirlWithSphere(new SvgPictureApp({.asset = QStringLiteral("assets/images/svg/error.svg")})),
                                        .extraContent = {body, unlimited},
-                                       .onClose = [] { closeTopPopup(); },
-                                       .mainAction = [] { subscriptionPopupAction(); },
+                                       .onClose = [this] { closeTopPopup(this); },
+                                       .mainAction = [panes = QPointer<AdaptiveScreenCubit>(deps.panes)] { subscriptionPopupAction(panes); },
                                        .mainText = t.unlimited_subscription()}));
 }
 
-EndSubscriptionPopup::EndSubscriptionPopup(std::optional<SubscriptionInfoState> state, QWidget* parent) : QWidget(parent)
+EndSubscriptionPopup::EndSubscriptionPopup(SubscriptionPopupDeps deps, QWidget* parent) : QWidget(parent)
 {
-    const SubscriptionInfoState s = subscriptionStateOr(state);
+    const SubscriptionInfoState s = subscriptionStateOr(deps);
     if (!s.plan)
         return;
     const AppLocalizations& t = AppLocalizations::of();
-    auto* action = new ButtonMain({.action = [] { subscriptionPopupAction(); }, .text = t.unlimited_subscription(),
+    auto* action = new ButtonMain({.action = [panes = QPointer<AdaptiveScreenCubit>(deps.panes)] { subscriptionPopupAction(panes); },
+                                   .text = t.unlimited_subscription(),
                                    .focusId = QStringLiteral("end_subscription_purchase")});
     fill(this, {.children = {text(endedSubscriptionText(s.plan->type, t)), text(freeVersionText(s.trafficInfo, t)), action},
                 .title = t.subscription_expired(), .closeIcon = true});
 }
 
-SubscriptionExpiringPopup::SubscriptionExpiringPopup(std::optional<SubscriptionInfoState> state, QWidget* parent) : QWidget(parent)
+SubscriptionExpiringPopup::SubscriptionExpiringPopup(SubscriptionPopupDeps deps, QWidget* parent) : QWidget(parent)
 {
-    const SubscriptionInfoState s = subscriptionStateOr(state);
+    const SubscriptionInfoState s = subscriptionStateOr(deps);
     const AppLocalizations& t = AppLocalizations::of();
     QList<QWidget*> children{text(expiringText(s.daysRemaining, t)), text(t.days_wont_go_anywhere())};
-    if (QWidget* card = s.plan ? standalonePlanCard(*s.plan) : nullptr)
+    if (QWidget* card = s.plan ? standalonePlanCard(*s.plan, deps) : nullptr)
         children << card;
-    children << new ButtonMain({.action = [] {
-                                    closeTopPopup();
+    children << new ButtonMain({.action = [this] {
+                                    closeTopPopup(this);
                                     goToSubscription();
                                 },
                                 .text = t.renew_subscription()});
-    children << closeButton(ButtonStyleType::transparent);
+    children << closeButton(this, ButtonStyleType::transparent);
     fill(this, {.children = children, .title = expiringTitle(s.daysRemaining, t)});
 }
 
-RecurringActivePopup::RecurringActivePopup(std::optional<SubscriptionInfoState> state, QWidget* parent) : QWidget(parent)
+RecurringActivePopup::RecurringActivePopup(SubscriptionPopupDeps deps, QWidget* parent) : QWidget(parent)
 {
-    const SubscriptionInfoState s = subscriptionStateOr(state);
+    const SubscriptionInfoState s = subscriptionStateOr(deps);
     const AppLocalizations& t = AppLocalizations::of();
     QList<QWidget*> children{text(recurringText(s.daysRemaining, s.expirationDateSec, t))};
-    if (QWidget* card = s.plan ? standalonePlanCard(*s.plan) : nullptr)
+    if (QWidget* card = s.plan ? standalonePlanCard(*s.plan, deps) : nullptr)
         children << card;
-    children << closeButton(ButtonStyleType::accent, QStringLiteral("unsubscription_success_close"));
+    children << closeButton(this, ButtonStyleType::accent, QStringLiteral("unsubscription_success_close"));
     fill(this, {.children = children, .title = t.auto_renewal_active()});
 }
 
 namespace {
-void fillResultPopup(QWidget* popup, const QString& title, const SubscriptionInfoState& s)
+void fillResultPopup(QWidget* popup, const QString& title, const SubscriptionPopupDeps& deps)
 {
+    const SubscriptionInfoState s = subscriptionStateOr(deps);
     QList<QWidget*> children;
-    if (QWidget* card = s.plan ? standalonePlanCard(*s.plan) : nullptr)
+    if (QWidget* card = s.plan ? standalonePlanCard(*s.plan, deps) : nullptr)
         children << card;
-    children << closeButton(ButtonStyleType::accent, QStringLiteral("unsubscription_success_close"));
+    children << closeButton(popup, ButtonStyleType::accent, QStringLiteral("unsubscription_success_close"));
     fill(popup, {.children = children, .title = title});
 }
 } // namespace
 
-SubscriptionSuccessPopup::SubscriptionSuccessPopup(std::optional<SubscriptionInfoState> state, QWidget* parent) : QWidget(parent)
+SubscriptionSuccessPopup::SubscriptionSuccessPopup(SubscriptionPopupDeps deps, QWidget* parent) : QWidget(parent)
 {
-    fillResultPopup(this, AppLocalizations::of().you_have_subscribed(), subscriptionStateOr(state));
+    fillResultPopup(this, AppLocalizations::of().you_have_subscribed(), deps);
 }
 
-UnsubscriptionSuccessPopup::UnsubscriptionSuccessPopup(std::optional<SubscriptionInfoState> state, QWidget* parent) : QWidget(parent)
+UnsubscriptionSuccessPopup::UnsubscriptionSuccessPopup(SubscriptionPopupDeps deps, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("unsubscription_success_popup"));
-    fillResultPopup(this, AppLocalizations::of().you_unsubscribed(), subscriptionStateOr(state));
+    fillResultPopup(this, AppLocalizations::of().you_unsubscribed(), deps);
 }

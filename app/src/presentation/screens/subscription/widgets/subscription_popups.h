@@ -1,7 +1,7 @@
 #pragma once
 // The popups about the subscription and the free traffic (texts: subscription_popup_texts.h).
-// Each reads the subscription record it is given, else the window's subscription holder's state
-// at construction. Buttons described as closing pop the popup's route.
+// Each reads the subscription record it is given, else its subscription holder's state at
+// construction. Buttons described as closing close the popup on the host it was opened on.
 //
 //   StartDemoPopup              the trial has started; "CONTINUE" closes
 //   ReachTrafficLimitPopup      full page: the free traffic is used up; "Unlimited subscription"
@@ -13,6 +13,10 @@
 //
 // The subscription action of the ended and traffic-limit popups: pop when the router can pop,
 // else reset the home side pane (the popup stands there), then go to the subscription page.
+//
+// SubscriptionPopupDeps: what the popups reach outside themselves. Every part may be null (a
+// popup shown on its own): without the two holders there is no plan card, without the side-pane
+// holder the action resets no pane.
 
 #include "presentation/bloc/subscription_info/subscription_info_state.h"
 
@@ -25,6 +29,18 @@
 
 class AdaptiveScreenCubit;
 class PopupHost;
+class PurchaseCubit;
+class SubscriptionInfoCubit;
+
+struct SubscriptionPopupDeps {
+    // The record shown; the subscription holder's state at construction when none is given.
+    std::optional<SubscriptionInfoState> state;
+    // The holders the standalone plan card of the account's plan follows; they outlive the popup.
+    SubscriptionInfoCubit* subscription = nullptr;
+    PurchaseCubit* purchase = nullptr;
+    // Whose home pane the subscription action resets.
+    AdaptiveScreenCubit* panes = nullptr;
+};
 
 // How a popup of these files opens: the purchase success popup not dismissible, the traffic-limit
 // popup as a full page, the stop-counting offer without inner margins, the others as dismissible
@@ -33,10 +49,10 @@ class PopupHost;
 PopupOptions subscriptionPopupOptions(const QWidget* popup);
 [[nodiscard]] QCoro::Task<QVariant> openSubscriptionPopup(std::shared_ptr<PopupHost> popups, QWidget* popup);
 
-// The subscription action (see above).
-void subscriptionPopupAction(AdaptiveScreenCubit* panes = nullptr);
-// The state a popup reads: the given one, else the window's holder's (an empty record without).
-SubscriptionInfoState subscriptionStateOr(const std::optional<SubscriptionInfoState>& given);
+// The subscription action (see above); panes may be null.
+void subscriptionPopupAction(AdaptiveScreenCubit* panes);
+// The state a popup reads: the given one, else the holder's (an empty record without).
+SubscriptionInfoState subscriptionStateOr(const SubscriptionPopupDeps& deps);
 
 class StartDemoPopup : public QWidget {
 public:
@@ -45,30 +61,30 @@ public:
 
 class ReachTrafficLimitPopup : public QWidget {
 public:
-    explicit ReachTrafficLimitPopup(std::optional<SubscriptionInfoState> state = std::nullopt, QWidget* parent = nullptr);
+    explicit ReachTrafficLimitPopup(SubscriptionPopupDeps deps, QWidget* parent = nullptr);
 };
 
 class EndSubscriptionPopup : public QWidget {
 public:
-    explicit EndSubscriptionPopup(std::optional<SubscriptionInfoState> state = std::nullopt, QWidget* parent = nullptr);
+    explicit EndSubscriptionPopup(SubscriptionPopupDeps deps, QWidget* parent = nullptr);
 };
 
 class SubscriptionExpiringPopup : public QWidget {
 public:
-    explicit SubscriptionExpiringPopup(std::optional<SubscriptionInfoState> state = std::nullopt, QWidget* parent = nullptr);
+    explicit SubscriptionExpiringPopup(SubscriptionPopupDeps deps, QWidget* parent = nullptr);
 };
 
 class RecurringActivePopup : public QWidget {
 public:
-    explicit RecurringActivePopup(std::optional<SubscriptionInfoState> state = std::nullopt, QWidget* parent = nullptr);
+    explicit RecurringActivePopup(SubscriptionPopupDeps deps, QWidget* parent = nullptr);
 };
 
 class SubscriptionSuccessPopup : public QWidget {
 public:
-    explicit SubscriptionSuccessPopup(std::optional<SubscriptionInfoState> state = std::nullopt, QWidget* parent = nullptr);
+    explicit SubscriptionSuccessPopup(SubscriptionPopupDeps deps, QWidget* parent = nullptr);
 };
 
 class UnsubscriptionSuccessPopup : public QWidget {
 public:
-    explicit UnsubscriptionSuccessPopup(std::optional<SubscriptionInfoState> state = std::nullopt, QWidget* parent = nullptr);
+    explicit UnsubscriptionSuccessPopup(SubscriptionPopupDeps deps, QWidget* parent = nullptr);
 };
