@@ -52,8 +52,8 @@ struct QuestsScreenshotsTest : QuestsFixture {
     // As the window builds it: the review challenge's button opens the rating prompt.
     QuestsScreen* questsScreen()
     {
-        return new QuestsScreen({.holders = wheelHolders(), .ratingPopup = [](std::function<void()> beforeSend) -> QWidget* {
-                                     return new RatingPopup(std::move(beforeSend));
+        return new QuestsScreen({.holders = wheelHolders(), .ratingPopup = [this](std::function<void()> beforeSend) -> QWidget* {
+                                     return new RatingPopup(readHolder<RatingCubit>(), popupHost, std::move(beforeSend));
                                  }});
     }
     QuestsWinPopup::Params prize(QuestsItemType kind) const

@@ -29,6 +29,8 @@
 #include "presentation/screens/support_chat/chat_message.h"
 #include "presentation/screens/support_chat/support_chat_screen.h"
 #include "presentation/screens/support_panes.h"
+#include "presentation/bloc/faq/faq_cubit.h"
+#include "presentation/window_holders.h"
 
 #include "screenshot.h"
 #include "standin_help_desk.h"
@@ -78,7 +80,7 @@ protected:
         chat = makeCubit<ChatCubit>(log.log, chatSourceOf(repository, QUrl(backend.origin())), platform);
         holders.replace<ChatCubit>(chat);
         registerSettingsPanes();
-        registerSupportPanes([this] { return PictureSource{pictureLoader, &log.log}; });
+        registerSupportPanes([this] { return PictureSource{pictureLoader, &log.log}; }, [] { return readHolder<FAQCubit>(); });
         SettingsFixture::SetUp();
     }
     void TearDown() override

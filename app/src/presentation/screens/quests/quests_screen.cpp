@@ -17,6 +17,7 @@
 #include "foundation/router/router.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/quests/quests_cubit.h"
+#include "presentation/bloc/rating/rating_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/text_input/error_text.h"
@@ -26,6 +27,7 @@
 #include "presentation/common_widgets/layout/screen_header.h"
 #include "presentation/common_widgets/pictures/svg_icon_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"
+#include "presentation/window_holders.h"
 
 #include <QHideEvent>
 #include <QPainter>
@@ -249,7 +251,9 @@ QuestsScreen::Deps QuestsScreen::Deps::standard()
 {
     Deps d;
     d.holders = WheelHolders::standard();
-    d.ratingPopup = [](std::function<void()> beforeSend) -> QWidget* { return new RatingPopup(std::move(beforeSend)); };
+    d.ratingPopup = [](std::function<void()> beforeSend) -> QWidget* {
+        return new RatingPopup(readHolder<RatingCubit>(), readHolder<PopupHost>(), std::move(beforeSend));
+    };
     return d;
 }
 
