@@ -200,7 +200,8 @@ RouterConfig AppRouter::config()
         PageRoute{RoutePaths::supportChat, [](const RouteState&) { return supportChatPage({sl.find<NetworkSvgLoader>(), runLog()}); }},
         PageRoute{RoutePaths::platforms, [](const RouteState&) -> QWidget* { return new PlatformsScreen({.log = runLog()}); }},
         PageRoute{RoutePaths::story, [](const RouteState& s) -> QWidget* {
-                      return new StoryViewerScreen(s.pathParameters.value(QStringLiteral("id")), {.stories = findHolder<StoryCubit>().get(), .openedFrom = currentLocation()});
+                      return new StoryViewerScreen(s.pathParameters.value(QStringLiteral("id")),
+                                                   {.stories = findHolder<StoryCubit>().get(), .openedFrom = currentLocation()});
                   }},
         PageRoute{RoutePaths::productDetails, [](const RouteState& s) -> QWidget* {
                       return new ProductDetailScreen(s.pathParameters.value(QStringLiteral("key")), {.openedFrom = currentLocation(), .log = runLog()});

@@ -195,8 +195,8 @@ QCoro::Task<> AuthScreen::finishSignIn()
             deps.startPurchase();
         co_return;
     }
-    runDetached(openPopup(deps.popups, new AuthSuccessPopup(*deps.auth, *deps.devices, *deps.subscription, deps.purchase.get()), {.isDismissible = false}),
-                QStringLiteral("screen_auth openPopup"));
+    auto* popup = new AuthSuccessPopup(*deps.auth, *deps.devices, *deps.subscription, deps.purchase.get());
+    runDetached(openPopup(deps.popups, popup, {.isDismissible = false}), QStringLiteral("screen_auth openPopup"));
 }
 
 void AuthScreen::onJoinedParent() { runDetached(finishJoin(), QStringLiteral("screen_auth finishJoin")); }
