@@ -258,9 +258,13 @@ TEST_F(HomeScreenshots, ScreenshotsOfTheSubscriptionPopupsAndPanes)
         ASSERT_FALSE(buttons.isEmpty());
         EXPECT_TRUE(wholeInView(view, *buttons.last())) << "the button is cut";
     };
-    shootPopup(QStringLiteral("server_extended_list_premium"), [this, flag] { return new ServerExtendedListPopup(PlanCallbackType::premium, flag, &logs.log); },
+    // The plans are read only when a tariff is chosen, which these pictures do not do.
+    const auto noPlans = [] { return ServerExtendedListPopup::Plans{}; };
+    shootPopup(QStringLiteral("server_extended_list_premium"),
+               [this, flag, noPlans] { return new ServerExtendedListPopup(PlanCallbackType::premium, flag, &logs.log, noPlans); },
                advantagesBesideTheirLabels);
-    shootPopup(QStringLiteral("server_extended_list_legend"), [this, flag] { return new ServerExtendedListPopup(PlanCallbackType::legend, flag, &logs.log); },
+    shootPopup(QStringLiteral("server_extended_list_legend"),
+               [this, flag, noPlans] { return new ServerExtendedListPopup(PlanCallbackType::legend, flag, &logs.log, noPlans); },
                advantagesBesideTheirLabels);
     shootPopup(QStringLiteral("start_demo"), [] { return new StartDemoPopup; });
     shootPopup(QStringLiteral("reach_traffic_limit"), [s] { return new ReachTrafficLimitPopup({.state = s}); });

@@ -2,6 +2,8 @@
 // a server error, and the needs-a-higher-plan popup and white-list pane that stand in for it.
 
 #include "core/config/texts/current_language.h"
+#include "core/utils/platform/open_popup.h"
+#include "foundation/core/async.h"
 #include "foundation/core/clock.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/router/popup_host.h"
@@ -537,8 +539,8 @@ TEST(NeedsAHigherPlan, PlansDevicesAndTheYearlyPlan)
 
 TEST_F(ServerPanelTest, SelectTariffClosesThePopupAndPreselectsTheYearlyPlan)
 {
+    // Opened on a host as the home screen opens it, so the choice closes it there.
     auto host = std::make_shared<FakePopupHost>();
-    sl.replace<PopupHost>(host);
     std::optional<std::optional<SubscriptionPlanModel>> went;
     SubscriptionNavigation::setRoute([&](std::optional<SubscriptionPlanModel> p) -> QCoro::Task<> {
         went = p;
@@ -548,17 +550,20 @@ TEST_F(ServerPanelTest, SelectTariffClosesThePopupAndPreselectsTheYearlyPlan)
     yearly.callback = QStringLiteral("premium365days");
     yearly.type = PlanCallbackType::premium;
     yearly.period = 365;
-    ServerExtendedListPopup popup(PlanCallbackType::premium, QString(), nullptr, [&] { return ServerExtendedListPopup::Plans{{365, {yearly}}}; });
-    popup.selectTariff();
+    auto* popup = new ServerExtendedListPopup(PlanCallbackType::premium, QString(), nullptr, [&] { return ServerExtendedListPopup::Plans{{365, {yearly}}}; });
+    runDetached(openPopup(host, popup));
+    popup->selectTariff();
     ASSERT_TRUE(went.has_value());
     ASSERT_TRUE(went->has_value());
     EXPECT_EQ((*went)->callback, QStringLiteral("premium365days"));
 
-    ServerExtendedListPopup none(PlanCallbackType::legend, QString(), nullptr, [&] { return ServerExtendedListPopup::Plans{{365, {yearly}}}; });
-    none.selectTariff();
+    auto* none = new ServerExtendedListPopup(PlanCallbackType::legend, QString(), nullptr, [&] { return ServerExtendedListPopup::Plans{{365, {yearly}}}; });
+    runDetached(openPopup(host, none));
+    none->selectTariff();
     EXPECT_FALSE(went->has_value());
+    host->close();
+    ASSERT_TRUE(runQueuedWork());
     SubscriptionNavigation::setRoute(nullptr);
-    sl.reset();
 }
 
 TEST_F(ServerPanelTest, TheWhiteListPaneNamesTheResetDateAndGivesThePanelBack)

@@ -66,7 +66,6 @@ protected:
         runTask(deviceInfo->saveDeviceId(QStringLiteral("device-7")));
         cubit = makeCubit<NotificationsCubit>(
             capture.log, std::make_shared<NotificationsRepository>(capture.log, std::make_shared<NotificationsApi>(client, dio), deviceInfo));
-        holders.registerLazySingleton<NotificationsCubit>([this] { return cubit; });
         sharing = std::make_shared<ShareService>(popupHost, [this](const ShareRequest& r) {
             shared << r.text;
             auto* popup = new QWidget;
@@ -84,7 +83,7 @@ protected:
 
     NotificationPopup* openNotification(const NotificationModel& n)
     {
-        auto* popup = new NotificationPopup(n, nullptr, {nullptr, &capture.log}, [this](QUrl url) -> QCoro::Task<QImage> {
+        auto* popup = new NotificationPopup(n, cubit, links, {nullptr, &capture.log}, [this](QUrl url) -> QCoro::Task<QImage> {
             pictureRequests << url;
             co_return samplePicture();
         });
@@ -99,6 +98,7 @@ protected:
     std::shared_ptr<DioService> dio = std::make_shared<DioService>([] { return QStringLiteral("en"); }, capture.log);
     std::shared_ptr<DeviceInfoStorage> deviceInfo = std::make_shared<DeviceInfoStorage>(capture.log, store);
     std::shared_ptr<NotificationsCubit> cubit;
+    std::shared_ptr<LinkService> links = std::make_shared<LinkService>(launcher, capture.log); // on the fixture's launcher
     QList<QUrl> pictureRequests;
     QStringList shared;
     std::shared_ptr<ShareService> sharing;
@@ -190,7 +190,7 @@ TEST_F(NotificationPopupTest, ScreenshotsOfTheNotificationAndRecommendationPopup
         EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("notification_picture_") + look.name()).isEmpty());
         popAndSettle();
     }, view.get());
-    shootPopup(QStringLiteral("notification_text"), [this] { return new NotificationPopup(notification(32), nullptr, {nullptr, &capture.log}); });
+    shootPopup(QStringLiteral("notification_text"), [this] { return new NotificationPopup(notification(32), cubit, links, {nullptr, &capture.log}); });
     // A message longer than the window's room: the popup's column scrolls.
     NotificationModel notice = notification(33);
     notice.messageEn = QStringLiteral(

@@ -5,6 +5,7 @@
 #include "quests_fixture.h"
 
 #include "core/config/focus/focusable.h"
+#include "presentation/bloc/rating/rating_cubit.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/screens/rating/rating_popup.h"
 #include "presentation/screens/quests/about_zanto_award_info_screen.h"
@@ -52,8 +53,8 @@ struct QuestsScreenshotsTest : QuestsFixture {
     // As the window builds it: the review challenge's button opens the rating prompt.
     QuestsScreen* questsScreen()
     {
-        return new QuestsScreen({.holders = wheelHolders(), .links = links, .ratingPopup = [](std::function<void()> beforeSend) -> QWidget* {
-                                     return new RatingPopup(std::move(beforeSend));
+        return new QuestsScreen({.holders = wheelHolders(), .links = links, .ratingPopup = [this](std::function<void()> beforeSend) -> QWidget* {
+                                     return new RatingPopup(readHolder<RatingCubit>(), popupHost, std::move(beforeSend));
                                  }});
     }
     QuestsWinPopup::Params prize(QuestsItemType kind) const

@@ -221,7 +221,6 @@ protected:
     {
         PopupRouterTest::SetUp();
         parts = std::make_unique<RatingParts>();
-        holders.registerLazySingleton<RatingCubit>([this] { return parts->cubit; });
     }
     void TearDown() override
     {
@@ -231,7 +230,7 @@ protected:
 
     RatingPopup* openRating(std::function<void()> beforeSend = {})
     {
-        auto* popup = new RatingPopup(std::move(beforeSend));
+        auto* popup = new RatingPopup(parts->cubit, popupHost, std::move(beforeSend));
         open(popup);
         return popup;
     }

@@ -20,6 +20,8 @@
 #include "core/config/focus/focus_service.h"
 #include "presentation/common_widgets/popups/image_popup.h"
 #include "presentation/screens/support_panes.h"
+#include "presentation/bloc/faq/faq_cubit.h"
+#include "presentation/window_holders.h"
 #include "presentation/screens/settings/widgets/crashreport_popup.h"
 #include "presentation/screens/settings/widgets/developer_debug_buttons.h"
 #include "presentation/bloc/test_domain/test_domain_cubit.h"
@@ -339,7 +341,7 @@ class SendFromTheScreen : public CrashreportPictures {
 protected:
     void SetUp() override
     {
-        registerSupportPanes([] { return PictureSource{}; });
+        registerSupportPanes([] { return PictureSource{}; }, [] { return readHolder<FAQCubit>(); });
         CrashreportPictures::SetUp();
     }
     // Moves the keyboard focus to id and presses Enter there.

@@ -704,7 +704,7 @@ TEST_F(AuthScreenTest, ScreenshotsSignInPageAndPopups)
         router->pop();
         settle();
 
-        runDetached(openPopup(popupHost, new AuthSuccessPopup(*auth, *devices, *subscription), {.isDismissible = false}));
+        runDetached(openPopup(popupHost, new AuthSuccessPopup(*auth, *devices, *subscription, nullptr), {.isDismissible = false}));
         settle();
         EXPECT_FALSE(saveScreenshot(*view, "auth_success_popup" + suffix).isEmpty());
         router->pop();

@@ -162,7 +162,7 @@ TEST_F(SubscriptionScreenshotsTest, ScreenshotsOfThePagesAndPopups)
         openPopup(new DeviceLimitExceededPopup(*devices, *subscription, purchase.get(), popupHost));
         shoot("device_limit_offer_popup", look);
         freshView();
-        openPopup(new AuthSuccessPopup(*auth, *devices, *subscription), {.isDismissible = false});
+        openPopup(new AuthSuccessPopup(*auth, *devices, *subscription, purchase.get()), {.isDismissible = false});
         shoot("auth_success_plan_popup", look);
         freshView();
         openPopup(new RecurringActivePopup({.state = subscription->state(), .subscription = subscription.get(), .purchase = purchase.get()}));

@@ -30,6 +30,8 @@
 #include "presentation/screens/support_chat/chat_message.h"
 #include "presentation/screens/support_chat/support_chat_screen.h"
 #include "presentation/screens/support_panes.h"
+#include "presentation/bloc/faq/faq_cubit.h"
+#include "presentation/window_holders.h"
 
 #include "screenshot.h"
 #include "standin_help_desk.h"
@@ -80,7 +82,7 @@ protected:
         holders.replace<ChatCubit>(chat);
         holders.replace<LinkService>(links);
         registerSettingsPanes();
-        registerSupportPanes([this] { return PictureSource{pictureLoader, &log.log}; });
+        registerSupportPanes([this] { return PictureSource{pictureLoader, &log.log}; }, [] { return readHolder<FAQCubit>(); });
         SettingsFixture::SetUp();
     }
     void TearDown() override

@@ -49,6 +49,7 @@
 #include "presentation/bloc/faq/faq_cubit.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/quests/quests_cubit.h"
+#include "presentation/bloc/story/story_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/navigation/subscription_navigation.h"
 #include "presentation/window_holders.h"
@@ -199,7 +200,8 @@ RouterConfig AppRouter::config()
         PageRoute{RoutePaths::supportChat, [](const RouteState&) { return supportChatPage({sl.find<NetworkSvgLoader>(), runLog()}); }},
         PageRoute{RoutePaths::platforms, [](const RouteState&) -> QWidget* { return new PlatformsScreen(PlatformsScreen::Deps::standard(runLog())); }},
         PageRoute{RoutePaths::story, [](const RouteState& s) -> QWidget* {
-                      return new StoryViewerScreen(s.pathParameters.value(QStringLiteral("id")), {.openedFrom = currentLocation()});
+                      return new StoryViewerScreen(s.pathParameters.value(QStringLiteral("id")),
+                                                   {.stories = findHolder<StoryCubit>().get(), .openedFrom = currentLocation()});
                   }},
         PageRoute{RoutePaths::productDetails, [](const RouteState& s) -> QWidget* {
                       return new ProductDetailScreen(s.pathParameters.value(QStringLiteral("key")),

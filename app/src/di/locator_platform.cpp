@@ -21,6 +21,8 @@
 #include "foundation/logging/log_hub.h"
 #include "foundation/process/system_tools.h"
 #include "foundation/router/popup_host.h"
+#include "presentation/bloc/faq/faq_cubit.h"
+#include "presentation/bloc/rating/rating_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/screens/subscription/subscription_screen_desktop.h"
 #include "presentation/screens/rating/rating_popup.h"
@@ -32,6 +34,7 @@
 #include "presentation/screens/home/widgets/server_list/server_list_container.h"
 #include "presentation/screens/support_panes.h"
 #include "presentation/screens/webview/web_engine_view_port.h"
+#include "presentation/window_holders.h"
 
 QString locator::programFolder() { return sl.get<AppPaths>()->appDirectory(); }
 
@@ -84,12 +87,14 @@ void locator::registerAppShell()
             return new DesktopSelectShareSourcePopup(request, sl.get<UrlLauncher>(), &logger());
         });
     });
-    registerAboutUsPane([] { return windowAboutUsDeps(&logger(), [] { return new RatingPopup; }); });
+    registerAboutUsPane([] {
+        return windowAboutUsDeps(&logger(), [] { return new RatingPopup(readHolder<RatingCubit>(), readHolder<PopupHost>()); });
+    });
     // The results of "Send logs" in the error popups, and the support views of the side panes.
     sl.registerLazySingleton<SendLogsResultPopups>([] {
         return std::make_shared<SendLogsResultPopups>(SendLogsResultPopups{
             .sent = [] { return new CrashreportSendSuccessPopup; }, .failed = [] { return new CrashreportSendErrorPopup; }});
     });
-    registerSupportPanes([] { return PictureSource{sl.find<NetworkSvgLoader>(), &logger()}; });
+    registerSupportPanes([] { return PictureSource{sl.find<NetworkSvgLoader>(), &logger()}; }, [] { return readHolder<FAQCubit>(); });
     registerHomePanes(windowHomeHolders);
 }

@@ -3,6 +3,7 @@
 #include "core/config/window/window_controller.h"
 #include "core/utils/icons/network_svg_loader.h"
 #include "core/utils/notifications/notification_service.h"
+#include "core/utils/platform/link_service.h"
 #include "core/utils/platform/share_service.h"
 #include "di/locator_areas.h"
 #include "foundation/locator/service_locator.h"
@@ -64,6 +65,7 @@ HomeHolders windowHomeHolders()
     h.promo = holder<PopupCubit>();
     h.popups = holder<PopupHost>();
     h.share = holder<ShareService>();
+    h.links = holder<LinkService>();
     try {
         h.notifications = sl.find<NotificationService>();
         h.window = sl.find<WindowController>();

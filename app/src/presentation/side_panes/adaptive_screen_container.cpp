@@ -7,7 +7,6 @@
 #include "presentation/common_widgets/style/scale.h"
 #include "presentation/common_widgets/layout/scroll_app.h"
 #include "presentation/side_panes/side_pane_registry.h"
-#include "presentation/window_holders.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -74,9 +73,8 @@ SidePaneSource chooseSidePane(const QString& path, bool hasOwnElement, const Ada
 }
 
 AdaptiveScreenContainer::AdaptiveScreenContainer(Params params, QWidget* parent)
-    : QWidget(parent), params_(std::move(params)), own_(params_.sideElement)
+    : QWidget(parent), params_(std::move(params)), panes_(params_.panes), own_(params_.sideElement)
 {
-    panes_ = params_.panes ? params_.panes : findHolder<AdaptiveScreenCubit>().get();
     router_ = params_.router ? params_.router : NavigatorKey::root().router();
 
     row_ = new QHBoxLayout(this);

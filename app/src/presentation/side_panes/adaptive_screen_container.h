@@ -46,7 +46,7 @@ public:
         bool scrollable = false;
         std::optional<PaddingApp> outerMargin;
         QWidget* sideElement = nullptr;
-        AdaptiveScreenCubit* panes = nullptr; // default: the window's holder
+        AdaptiveScreenCubit* panes = nullptr; // the holder's panes (may be null: the own element only)
         Router* router = nullptr;             // default: the root navigator's router
         LogHub* log = nullptr;                // where each side pane built is logged (may be null)
     };

@@ -11,9 +11,11 @@
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
 #include "foundation/state/listen.h"
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/bloc/clipboard/clipboard_cubit.h"
 #include "presentation/bloc/promocode/promocode_cubit.h"
+#include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/server/server_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
@@ -74,7 +76,8 @@ AuthScreen::AuthScreen(Deps deps, QWidget* parent) : QWidget(parent), deps_(std:
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new AdaptiveScreenContainer({.mainContent = qr_, .scrollable = true, .sideElement = verticalScroll(form), .log = deps_.log}));
+    layout->addWidget(new AdaptiveScreenContainer(
+        {.mainContent = qr_, .scrollable = true, .sideElement = verticalScroll(form), .panes = deps_.panes.get(), .log = deps_.log}));
 
     onLanguageChanged(this, [header] { header->setTitle(AppLocalizations::of().authorization()); });
     watch(deps_.auth.get(), this, [this](const AuthState&) { render(); });
@@ -118,6 +121,8 @@ AuthScreen* AuthScreen::make(LogHub& log)
         co_await allowed->loadCanUsePromocode();
     };
     deps.popups = readHolder<PopupHost>();
+    deps.purchase = readHolder<PurchaseCubit>();
+    deps.panes = readHolder<AdaptiveScreenCubit>();
     return new AuthScreen(std::move(deps));
 }
 
@@ -194,8 +199,8 @@ QCoro::Task<> AuthScreen::finishSignIn()
             deps.startPurchase();
         co_return;
     }
-    runDetached(openPopup(deps.popups, new AuthSuccessPopup(*deps.auth, *deps.devices, *deps.subscription), {.isDismissible = false}),
-                QStringLiteral("screen_auth openPopup"));
+    auto* popup = new AuthSuccessPopup(*deps.auth, *deps.devices, *deps.subscription, deps.purchase.get());
+    runDetached(openPopup(deps.popups, popup, {.isDismissible = false}), QStringLiteral("screen_auth openPopup"));
 }
 
 void AuthScreen::onJoinedParent() { runDetached(finishJoin(), QStringLiteral("screen_auth finishJoin")); }
@@ -209,7 +214,7 @@ QCoro::Task<> AuthScreen::finishJoin()
     if (!self || !isPopupShown(self))
         co_return;
     closeTopPage();
-    runDetached(openPopup(deps.popups, new AuthSuccessPopup(*deps.auth, *deps.devices, *deps.subscription)),
+    runDetached(openPopup(deps.popups, new AuthSuccessPopup(*deps.auth, *deps.devices, *deps.subscription, deps.purchase.get())),
                 QStringLiteral("screen_auth openPopup"));
 }
 

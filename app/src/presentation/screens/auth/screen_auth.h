@@ -26,11 +26,13 @@
 #include <functional>
 #include <memory>
 
+class AdaptiveScreenCubit;
 class AuthCubit;
 class ClipboardCubit;
 class EmailEnterScreen;
 class LogHub;
 class PopupHost;
+class PurchaseCubit;
 class QStackedWidget;
 class QrAuthPanel;
 class ServerCubit;
@@ -54,6 +56,10 @@ public:
         std::function<QCoro::Task<>()> loadCanUsePromocode;
         // Where the page's popups open.
         std::shared_ptr<PopupHost> popups;
+        // The success popup's plan card (may be null: the popup shows none).
+        std::shared_ptr<PurchaseCubit> purchase;
+        // The side panes the page's two halves follow (may be null: only its own form).
+        std::shared_ptr<AdaptiveScreenCubit> panes;
     };
 
     explicit AuthScreen(Deps deps, QWidget* parent = nullptr);

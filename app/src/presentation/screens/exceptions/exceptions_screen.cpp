@@ -9,10 +9,12 @@
 #include "foundation/router/popup_host.h"
 #include "foundation/core/async.h"
 #include "foundation/state/listen.h"
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/bloc/exceptions/exceptions_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/side_panes/adaptive_screen_container.h"
+#include "presentation/window_holders.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/text_input/error_text.h"
 #include "presentation/common_widgets/layout/flex_app.h"
@@ -280,7 +282,11 @@ ExceptionsScreen::ExceptionsScreen(Params params, QWidget* parent) : QWidget(par
     bannerLayout->setContentsMargins(24, 0, 24, 0);
     bannerLayout->addWidget(banner_);
     column->addWidget(bannerRow);
-    column->addWidget(new AdaptiveScreenContainer({.mainContent = websites_, .sideElement = services_, .router = params.router, .log = params.pictures.log}),
+    column->addWidget(new AdaptiveScreenContainer({.mainContent = websites_,
+                                                   .sideElement = services_,
+                                                   .panes = findHolder<AdaptiveScreenCubit>().get(),
+                                                   .router = params.router,
+                                                   .log = params.pictures.log}),
                       1);
 
     watch(&cubit_, this, [this](const ExceptionsState&) { render(); });

@@ -279,7 +279,11 @@ QWidget* HolderHomePort::makePopup(const HomePopup& popup) const
     case Kind::updateApp:
         return holders_.update ? new UpdateAppPopup(holders_.update) : nullptr;
     case Kind::serverExtendedList:
-        return popup.server ? new ServerExtendedListPopup(popup.server->type, popup.server->icon, holders_.log) : nullptr;
+        return popup.server ? new ServerExtendedListPopup(popup.server->type, popup.server->icon, holders_.log,
+                                                          [purchase = holders_.purchase] {
+                                                              return purchase ? purchase->state().plans : ServerExtendedListPopup::Plans{};
+                                                          })
+                            : nullptr;
     case Kind::serverError:
         return new ServerErrorPopup(popup.config.value_or(SpeedtestState::defaultConfig()), holders_.sendLogs);
     case Kind::connectionError: {
@@ -302,9 +306,9 @@ QWidget* HolderHomePort::makePopup(const HomePopup& popup) const
                                         .panes = holders_.panes.get(),
                                         .notifications = holders_.backendNotifications.get()});
     case Kind::notification:
-        return popup.notification ? new NotificationPopup(*popup.notification, nullptr, holders_.pictures) : nullptr;
+        return popup.notification ? new NotificationPopup(*popup.notification, holders_.backendNotifications, holders_.links, holders_.pictures) : nullptr;
     case Kind::rating:
-        return new RatingPopup;
+        return new RatingPopup(holders_.rating, holders_.popups);
     }
     return nullptr;
 }

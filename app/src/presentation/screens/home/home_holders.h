@@ -21,6 +21,7 @@ class NotificationsCubit;
 class PopupCubit;
 class RatingCubit;
 class DnsCubit;
+class LinkService;
 class LogHub;
 class NetworkErrorCubit;
 class NotificationService;
@@ -57,9 +58,10 @@ struct HomeHolders {
     std::shared_ptr<PopupCubit> promo;
     std::shared_ptr<NotificationService> notifications;
     std::shared_ptr<WindowController> window;
-    // Where the home popups open, and sharing.
+    // Where the home popups open, sharing, and the popups' links.
     std::shared_ptr<PopupHost> popups;
     std::shared_ptr<ShareService> share;
+    std::shared_ptr<LinkService> links;
 
     LogHub* log = nullptr; // lives for the whole run
     SendLogsDeps sendLogs; // the error popups' "Send logs"

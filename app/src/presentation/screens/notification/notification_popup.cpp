@@ -11,7 +11,6 @@
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/text_input/text_app.h"
-#include "presentation/window_holders.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -76,11 +75,14 @@ bool NotificationPopup::isDismissible(const NotificationModel& notification)
     return !notification.isClickMandatory && !notification.buttonUrl;
 }
 
-NotificationPopup::NotificationPopup(NotificationModel notification, std::shared_ptr<NotificationsCubit> cubit, PictureSource pictures,
-                                     LoadPicture load, QWidget* parent)
-    : QWidget(parent), notification_(std::move(notification)), cubit_(cubit ? std::move(cubit) : readHolder<NotificationsCubit>()),
-      log_(pictures.log)
+NotificationPopup::NotificationPopup(NotificationModel notification, std::shared_ptr<NotificationsCubit> cubit,
+                                     std::shared_ptr<LinkService> links, PictureSource pictures, LoadPicture load, QWidget* parent)
+    : QWidget(parent), notification_(std::move(notification)), cubit_(std::move(cubit)), links_(std::move(links)), log_(pictures.log)
 {
+    if (!cubit_)
+        throw Exception(QStringLiteral("the notification popup needs the notifications holder"));
+    if (!links_)
+        throw Exception(QStringLiteral("the notification popup needs a link service"));
     setObjectName(QStringLiteral("notification_popup"));
     const AppLocalizations& t = AppLocalizations::of();
     const QString language = CurrentLanguage::languageCode();
@@ -128,9 +130,9 @@ void NotificationPopup::onAction()
     runDetached(cubit_->markNotificationAsRead(notification_.id), QStringLiteral("notification_popup markNotificationAsRead"));
     try {
         if (const std::optional<QUrl> link = notification_.buttonLink())
-            runDetached(openLinkThroughLocator(link->toString()), QStringLiteral("notification_popup openLink"));
+            runDetached(links_->openLink(link->toString()), QStringLiteral("notification_popup openLink"));
     } catch (...) {
         logError(log_, QStringLiteral("notification_popup openLink error: ") + errorText(std::current_exception()));
     }
-    closeTopPopup();
+    closeTopPopup(this);
 }

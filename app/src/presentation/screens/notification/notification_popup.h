@@ -23,6 +23,7 @@
 #include <QPointer>
 
 class ButtonMain;
+class LinkService;
 class NotificationsCubit;
 class TextApp;
 
@@ -31,10 +32,10 @@ public:
     // The picture's download; the loader of `pictures` when not given.
     using LoadPicture = std::function<QCoro::Task<QImage>(QUrl)>;
 
-    // The window's notification holder unless one is given; the failures go to the log of
-    // `pictures` (may be null).
-    NotificationPopup(NotificationModel notification, std::shared_ptr<NotificationsCubit> cubit, PictureSource pictures,
-                      LoadPicture loadPicture = {}, QWidget* parent = nullptr);
+    // cubit marks the notification read and links opens the button's link (neither may be null);
+    // the failures go to the log of `pictures` (may be null).
+    NotificationPopup(NotificationModel notification, std::shared_ptr<NotificationsCubit> cubit, std::shared_ptr<LinkService> links,
+                      PictureSource pictures, LoadPicture loadPicture = {}, QWidget* parent = nullptr);
 
     // A tap outside may close it only when the notification is not click-mandatory and has no
     // button link.
@@ -51,6 +52,7 @@ private:
 
     NotificationModel notification_;
     std::shared_ptr<NotificationsCubit> cubit_;
+    std::shared_ptr<LinkService> links_;
     QPointer<LogHub> log_;
     ButtonMain* action_ = nullptr;
     TextApp* message_ = nullptr;

@@ -21,6 +21,7 @@
 #include "presentation/bloc/discount_timer/discount_timer_cubit.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/quests/quests_cubit.h"
+#include "presentation/bloc/rating/rating_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/text_input/error_text.h"
@@ -256,7 +257,9 @@ QuestsScreen::Deps QuestsScreen::Deps::standard()
     d.holders = {findHolder<QuestsCubit>(),        findHolder<SubscriptionInfoCubit>(), findHolder<PurchaseCubit>(),
                  findHolder<DiscountTimerCubit>(), findHolder<PopupHost>(),             findHolder<ShareService>()};
     d.links = readHolder<LinkService>();
-    d.ratingPopup = [](std::function<void()> beforeSend) -> QWidget* { return new RatingPopup(std::move(beforeSend)); };
+    d.ratingPopup = [](std::function<void()> beforeSend) -> QWidget* {
+        return new RatingPopup(readHolder<RatingCubit>(), readHolder<PopupHost>(), std::move(beforeSend));
+    };
     return d;
 }
 

@@ -5,6 +5,7 @@
 #include "core/config/theme/current_theme.h"
 #include "core/utils/platform/open_popup.h"
 #include "foundation/router/popup_host.h"
+#include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/rating/rating_cubit.h"
@@ -16,7 +17,6 @@
 #include "presentation/common_widgets/pictures/svg_icon_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/common_widgets/text_input/text_field_app.h"
-#include "presentation/window_holders.h"
 
 #include <QAbstractButton>
 #include <QGraphicsDropShadowEffect>
@@ -90,7 +90,7 @@ struct RatingBody {
     AddLogsToggle* addLogs;
 };
 
-RatingBody ratingBody(const AppLocalizations& t, RatingCubit* cubit, const std::function<void()>& send)
+RatingBody ratingBody(const AppLocalizations& t, RatingCubit* cubit, const std::function<void()>& send, const std::function<void()>& close)
 {
     RatingBody body;
     auto* starRow = new QWidget;
@@ -123,7 +123,7 @@ RatingBody ratingBody(const AppLocalizations& t, RatingCubit* cubit, const std::
                                  .image = cubit ? new SvgPictureApp({.asset = QStringLiteral("assets/images/svg/girl_heart_hands.svg")}) : nullptr,
                                  .text = t.rate_us_text(),
                                  .extraContent = {starRow, body.comment, body.addLogs},
-                                 .onClose = [] { closeTopPopup(); },
+                                 .onClose = close,
                                  .mainAction = send,
                                  .mainText = t.send(),
                                  .spacing = 12,
@@ -135,15 +135,20 @@ QString sendingErrorText(const AppLocalizations& t) { return t.sending_error() +
 
 } // namespace
 
-RatingPopup::RatingPopup(std::function<void()> beforeSend, std::shared_ptr<RatingCubit> cubit, QWidget* parent)
-    : QWidget(parent), cubit_(cubit ? std::move(cubit) : readHolder<RatingCubit>()), popups_(findHolder<PopupHost>()),
-      beforeSend_(std::move(beforeSend))
+RatingPopup::RatingPopup(std::shared_ptr<RatingCubit> cubit, std::shared_ptr<PopupHost> popups, std::function<void()> beforeSend,
+                         QWidget* parent)
+    : QWidget(parent), cubit_(std::move(cubit)), popups_(std::move(popups)), beforeSend_(std::move(beforeSend))
 {
+    if (!cubit_)
+        throw Exception(QStringLiteral("the rating popup needs the rating holder"));
+    if (!popups_)
+        throw Exception(QStringLiteral("the rating popup needs a popup host"));
     setObjectName(QStringLiteral("rating_popup"));
     setFixedWidth(kWidth);
     const AppLocalizations& t = AppLocalizations::of();
     cubit_->resetState();
-    RatingBody body = ratingBody(t, cubit_.get(), [this] { runDetached(send(), QStringLiteral("rating_popup send")); });
+    RatingBody body = ratingBody(
+        t, cubit_.get(), [this] { runDetached(send(), QStringLiteral("rating_popup send")); }, [this] { closeTopPopup(this); });
     body_ = body.popup;
     stars_ = body.stars;
     comment_ = body.comment;
@@ -174,7 +179,7 @@ void RatingPopup::holdImage()
         std::vector<std::unique_ptr<ImagePopup>> forms;
         for (const QString& code : AppLocalizations::supportedLocales()) {
             const AppLocalizations& texts = lookupAppLocalizations(QLocale(code));
-            RatingBody tallest = ratingBody(texts, nullptr, [] {});
+            RatingBody tallest = ratingBody(texts, nullptr, [] {}, [] {});
             tallest.comment->setError(sendingErrorText(texts));
             forms.emplace_back(tallest.popup);
         }
@@ -221,7 +226,7 @@ QCoro::Task<> RatingPopup::send()
         comment_->setError(sendingErrorText(t));
         co_return;
     }
-    closeTopPopup();
+    closeTopPopup(this);
     co_await openPopup(popups, new FeedbackSuccessPopup);
 }
 
@@ -229,7 +234,7 @@ FeedbackSuccessPopup::FeedbackSuccessPopup(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("feedback_success_popup"));
     const AppLocalizations& t = AppLocalizations::of();
-    continue_ = new ButtonMain({.action = [] { closeTopPopup(); },
+    continue_ = new ButtonMain({.action = [this] { closeTopPopup(this); },
                                 .text = t.continue_caps(),
                                 .focusId = QStringLiteral("feedback_send_success_close")});
     setPopupBody(this, new CustomPopup({.children = {new TextApp(t.feedback_value_text(), TextNumberStyle::title), continue_},

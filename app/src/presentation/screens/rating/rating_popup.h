@@ -1,6 +1,6 @@
 #pragma once
 // The rating prompt and the thanks after a send; opened as dialogs from the home screen, the
-// about block and the quests screen, on the window's RatingCubit.
+// about block and the quests screen, on the RatingCubit they are given.
 //
 // RatingPopup, an ImagePopup 452 wide: "Like Zanto VPN?" in capitals, the heart-hands picture,
 // "Rate us and help us improve", five stars spread over a row (star i filled red while i is
@@ -42,10 +42,9 @@ public:
     static constexpr int kWidth = 452;
     static constexpr int kStars = 5;
 
-    // The window's rating holder unless one is given; the success popup opens on the window's
-    // popup host.
-    explicit RatingPopup(std::function<void()> beforeSend = {}, std::shared_ptr<RatingCubit> cubit = nullptr,
-                         QWidget* parent = nullptr);
+    // The success popup opens on `popups`; neither it nor the holder may be null.
+    RatingPopup(std::shared_ptr<RatingCubit> cubit, std::shared_ptr<PopupHost> popups, std::function<void()> beforeSend = {},
+                QWidget* parent = nullptr);
 
     QAbstractButton* star(int index) const { return stars_.value(index); }
     TextFieldApp* commentField() const { return comment_; }

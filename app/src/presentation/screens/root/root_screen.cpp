@@ -18,6 +18,7 @@
 #include "foundation/router/router.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
@@ -59,7 +60,10 @@ RootScreen::Deps RootScreen::Deps::standard()
     d.devices = findHolder<SubaccountCubit>();
     d.subscription = findHolder<SubscriptionInfoCubit>();
     d.purchase = findHolder<PurchaseCubit>();
-    d.authSuccessPopup = [] { return AuthSuccessPopup::make(); };
+    if (std::shared_ptr<AuthCubit> auth = findHolder<AuthCubit>(); auth && d.devices && d.subscription)
+        d.authSuccessPopup = [auth, devices = d.devices, subscription = d.subscription, purchase = d.purchase] {
+            return new AuthSuccessPopup(*auth, *devices, *subscription, purchase.get());
+        };
     d.subscriptionSuccessPopup = [subscription = d.subscription, purchase = d.purchase] {
         return new SubscriptionSuccessPopup({.subscription = subscription.get(), .purchase = purchase.get()});
     };

@@ -6,6 +6,7 @@
 #include "core/config/theme/current_theme.h"
 #include "foundation/core/async.h"
 #include "foundation/state/listen.h"
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/faq/faq_cubit.h"
 #include "presentation/bloc/logging_screen/logging_screen_cubit.h"
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
@@ -149,7 +150,7 @@ SettingsScreen::SettingsScreen(LogHub* log, QWidget* parent) : QWidget(parent)
     leftLayout->addSpacing(16);
     scroll_ = verticalScroll(column_);
     leftLayout->addWidget(scroll_, 1);
-    container_ = new AdaptiveScreenContainer({.mainContent = left, .log = log});
+    container_ = new AdaptiveScreenContainer({.mainContent = left, .panes = findHolder<AdaptiveScreenCubit>().get(), .log = log});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(container_);

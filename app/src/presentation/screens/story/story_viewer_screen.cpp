@@ -106,13 +106,11 @@ QString StoryViewerScreen::captionOf(const QString& id)
     return {};
 }
 
-StoryViewerScreen::StoryViewerScreen(const QString& id) : StoryViewerScreen(id, Deps{}) {}
+StoryViewerScreen::StoryViewerScreen(const QString& id) : StoryViewerScreen(id, Deps{.stories = findHolder<StoryCubit>().get()}) {}
 
 StoryViewerScreen::StoryViewerScreen(const QString& id, Deps deps, QWidget* parent) : QWidget(parent), deps_(std::move(deps))
 {
     setObjectName(QStringLiteral("story_viewer_screen"));
-    if (!deps_.stories)
-        deps_.stories = findHolder<StoryCubit>().get();
     const QList<StoryModel> all = deps_.stories ? deps_.stories->state().stories : StoryCubit::builtInStories();
     reordered_ = StoryCubit::reorderedFrom(all, id);
 }

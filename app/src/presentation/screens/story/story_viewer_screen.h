@@ -48,10 +48,11 @@ public:
 class StoryViewerScreen : public QWidget {
 public:
     struct Deps {
-        StoryCubit* stories = nullptr; // the window's when not given
+        StoryCubit* stories = nullptr; // the stories and their viewed marks (may be null: the built-in ones)
         QString openedFrom;            // where the page returns to when nothing lies under it
     };
 
+    // On the window's story holder.
     explicit StoryViewerScreen(const QString& id);
     StoryViewerScreen(const QString& id, Deps deps, QWidget* parent = nullptr);
 

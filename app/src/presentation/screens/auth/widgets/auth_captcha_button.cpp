@@ -106,7 +106,10 @@ QCoro::Task<> CaptchaButton::fetchAndOpen()
     const std::shared_ptr<PopupHost> popups = popups_;
     co_await cubit->getCaptchaData();
     if (self && isPopupShown(self) && cubit->state().captchaData) {
-        auto* popup = new CaptchaPopup(*cubit, *log, [] { closeTopPopup(); }, kPopupWidth);
+        // Closes the popup on the host it was opened on; set once the popup exists.
+        const auto shown = std::make_shared<QPointer<CaptchaPopup>>();
+        auto* popup = new CaptchaPopup(*cubit, *log, [shown] { closeTopPopup(*shown); }, kPopupWidth);
+        *shown = popup;
         popup->setObjectName(QStringLiteral("captcha_popup"));
         runDetached(openPopup(popups, popup, {.customPadding = QMargins(), .maxWidth = kPopupWidth}),
                     QStringLiteral("auth_captcha_button openPopup"));

@@ -14,10 +14,10 @@ AuthSkipPopup::AuthSkipPopup(QString targetRoute, QWidget* parent) : QWidget(par
     body_ = new ImagePopup({.title = t.are_you_sure().toUpper(),
                             .image = new SvgPictureApp({.asset = QStringLiteral("assets/images/svg/girl_key.svg")}),
                             .text = t.email_single_key(),
-                            .mainAction = [] { closeTopPopup(); },
+                            .mainAction = [this] { closeTopPopup(this); },
                             .mainText = t.authorize(),
-                            .additionalAction = [target = std::move(targetRoute)] {
-                                closeTopPopup();
+                            .additionalAction = [this, target = std::move(targetRoute)] {
+                                closeTopPopup(this);
                                 if (Router* router = NavigatorKey::root().router())
                                     router->go(target);
                             },

@@ -17,7 +17,6 @@
 #include "presentation/screens/subscription/widgets/plan_card.h"
 #include "presentation/common_widgets/pictures/svg_icon_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"
-#include "presentation/window_holders.h"
 
 #include <QHBoxLayout>
 #include <QTimer>
@@ -45,27 +44,22 @@ void AuthDevicesRow::render()
     label_->setText(AppLocalizations::of().devices_connected(int(devices_.state().deviceList.size()), plan ? plan->supportedDevices : 0));
 }
 
-AuthSuccessPopup::AuthSuccessPopup(AuthCubit& auth, SubaccountCubit& devices, SubscriptionInfoCubit& subscription, QWidget* parent)
+AuthSuccessPopup::AuthSuccessPopup(AuthCubit& auth, SubaccountCubit& devices, SubscriptionInfoCubit& subscription, PurchaseCubit* purchase,
+                                   QWidget* parent)
     : QWidget(parent), auth_(auth)
 {
     setObjectName(QStringLiteral("auth_success_popup"));
     const AppLocalizations& t = AppLocalizations::of();
     // The current plan's card, standalone, follows the devices row.
     QList<QWidget*> extra{new AuthDevicesRow(devices, subscription)};
-    if (const auto& plan = subscription.state().plan)
-        if (const auto purchase = findHolder<PurchaseCubit>())
-            extra << new PlanCard(*plan, {.isStandalone = true}, *purchase, subscription);
+    if (const auto& plan = subscription.state().plan; plan && purchase)
+        extra << new PlanCard(*plan, {.isStandalone = true}, *purchase, subscription);
     body_ = new ImagePopup({.title = t.connected_device_to_subscription().toUpper(),
                             .image = new SvgPictureApp({.asset = QStringLiteral("assets/images/svg/new_device.svg")}),
                             .extraContent = extra,
                             .mainAction = [this] { onContinue(); },
                             .mainText = t.continue_caps()});
     setPopupBody(this, body_);
-}
-
-AuthSuccessPopup* AuthSuccessPopup::make()
-{
-    return new AuthSuccessPopup(*readHolder<AuthCubit>(), *readHolder<SubaccountCubit>(), *readHolder<SubscriptionInfoCubit>());
 }
 
 void AuthSuccessPopup::onContinue()

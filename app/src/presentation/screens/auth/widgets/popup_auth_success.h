@@ -2,7 +2,7 @@
 // AuthSuccessPopup: a device has joined the subscription (after a sign-in, a QR join, or a device
 // added from this one). Full-page image popup: "You have connected a device to your
 // subscription", the new-device picture, the devices row, the current plan's card (standalone,
-// when there is a plan) and CONTINUE, which shows the spinner
+// when there is a plan and a purchase holder is given) and CONTINUE, which shows the spinner
 // while it works: it resets the sign-in state and, while the popup is still shown, closes the
 // top entry (the popup) and goes to "/home".
 //
@@ -13,6 +13,7 @@
 
 class AuthCubit;
 class ImagePopup;
+class PurchaseCubit;
 class SubaccountCubit;
 class SubscriptionInfoCubit;
 class TextApp;
@@ -32,9 +33,9 @@ private:
 
 class AuthSuccessPopup : public QWidget {
 public:
-    AuthSuccessPopup(AuthCubit& auth, SubaccountCubit& devices, SubscriptionInfoCubit& subscription, QWidget* parent = nullptr);
-    // On the window's holders.
-    static AuthSuccessPopup* make();
+    // purchase: the plan card's selection and buy flow (may be null: no plan card).
+    AuthSuccessPopup(AuthCubit& auth, SubaccountCubit& devices, SubscriptionInfoCubit& subscription, PurchaseCubit* purchase,
+                     QWidget* parent = nullptr);
 
     ImagePopup* body() const { return body_; }
 

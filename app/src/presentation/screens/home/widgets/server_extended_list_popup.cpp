@@ -3,6 +3,7 @@
 #include "core/config/texts/app_localizations.h"
 #include "core/config/theme/current_theme.h"
 #include "core/utils/icons/icon_helper.h"
+#include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/layout/container_app.h"
@@ -13,9 +14,7 @@
 #include "presentation/screens/subscription/widgets/subscription_popup_texts.h"
 #include "presentation/common_widgets/pictures/svg_icon_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"
-#include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/navigation/subscription_navigation.h"
-#include "presentation/window_holders.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -86,6 +85,8 @@ ServerExtendedListPopup::ServerExtendedListPopup(PlanCallbackType type, QString 
                                                  QWidget* parent)
     : QWidget(parent), type_(type), plans_(std::move(plans))
 {
+    if (!plans_)
+        throw Exception(QStringLiteral("the extended-list popup needs the plans"));
     const AppLocalizations& t = AppLocalizations::of();
 
     // Header: the title, the illustration with the flag and the close icon; under them the plans.
@@ -100,7 +101,7 @@ ServerExtendedListPopup::ServerExtendedListPopup(PlanCallbackType type, QString 
     girl->setFixedSize(112, 112);
     headerRow->addWidget(girl, 0, Qt::AlignTop);
     headerRow->addWidget(new IconButtonApp({.filled = true, .icon = QStringLiteral("assets/icons/close.svg"),
-                                            .action = [] { closeTopPopup(); }}),
+                                            .action = [this] { closeTopPopup(this); }}),
                          0, Qt::AlignTop);
     headerColumn->addLayout(headerRow);
     auto* names = new QHBoxLayout;
@@ -141,12 +142,7 @@ ServerExtendedListPopup::ServerExtendedListPopup(PlanCallbackType type, QString 
 
 void ServerExtendedListPopup::selectTariff()
 {
-    Plans plans;
-    if (plans_)
-        plans = plans_();
-    else if (std::shared_ptr<PurchaseCubit> purchase = findHolder<PurchaseCubit>())
-        plans = purchase->state().plans;
-    const std::optional<SubscriptionPlanModel> plan = yearlyPlanOfType(plans, type_);
-    closeTopPopup();
+    const std::optional<SubscriptionPlanModel> plan = yearlyPlanOfType(plans_(), type_);
+    closeTopPopup(this);
     runDetached(SubscriptionNavigation::goToSubscription(plan), QStringLiteral("server_extended_list_popup goToSubscription"));
 }

@@ -28,10 +28,9 @@ class ServerExtendedListPopup : public QWidget {
 public:
     using Plans = std::vector<PlanPeriodGroup>;
 
-    // plans: the plans by period, read at the press; the window's purchase holder's when none.
+    // plans: the plans by period, read at the press (required).
     // log: where a flag that cannot be drawn is logged (may be null).
-    ServerExtendedListPopup(PlanCallbackType type, QString flagIcon, LogHub* log, std::function<Plans()> plans = {},
-                            QWidget* parent = nullptr);
+    ServerExtendedListPopup(PlanCallbackType type, QString flagIcon, LogHub* log, std::function<Plans()> plans, QWidget* parent = nullptr);
 
     // Close, then go to the subscription page with the preselected plan.
     void selectTariff();
