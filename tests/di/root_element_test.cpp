@@ -21,6 +21,7 @@
 #include "presentation/common_widgets/layout/scroll_app.h"
 #include "core/config/focus/focusable.h"
 #include "presentation/common_widgets/text_input/text_app.h"
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/window_holders.h"
 #include "presentation/screens/settings/settings_panes.h"
 #include "presentation/screens/root/root_screen.h"
@@ -344,9 +345,9 @@ struct RealWindow : StandinWindowFixture {
         ASSERT_TRUE(waitUntil([&] {
             if (root->router().location() != "/settings")
                 root->router().go("/settings"); // the start-up steps may still lead elsewhere
-            setSettingsPane(SettingsPaneKind::chooseLanguageSection);
+            setSettingsPane(*readHolder<AdaptiveScreenCubit>(), SettingsPaneKind::chooseLanguageSection);
             settle();
-            return settingsPaneKind() == SettingsPaneKind::chooseLanguageSection;
+            return settingsPaneKind(*readHolder<AdaptiveScreenCubit>()) == SettingsPaneKind::chooseLanguageSection;
         }));
         settleLayouts(*root);
     }
@@ -460,7 +461,7 @@ TEST_F(RealWindow, TheSpeedTestPaneShowsWholeAndKeepsItsSendButtonInView)
             ASSERT_TRUE(waitUntil([&] {
                 if (root->router().location() != "/settings")
                     root->router().go("/settings"); // the start-up steps may still lead elsewhere
-                setSettingsPane(SettingsPaneKind::speedtestFeedbackPopup);
+                setSettingsPane(*readHolder<AdaptiveScreenCubit>(), SettingsPaneKind::speedtestFeedbackPopup);
                 settle();
                 pane = shownPage<QWidget>(*root, "speedtest_feedback_popup");
                 return pane != nullptr;
@@ -501,7 +502,7 @@ TEST_F(RealWindow, TheSpeedTestPaneShowsWholeAndKeepsItsSendButtonInView)
             const QRect lineRect(last->mapTo(root.get(), QPoint(0, 0)), last->size());
             const QRect buttonRect(send->mapTo(root.get(), QPoint(0, 0)), send->size());
             EXPECT_FALSE(lineRect.intersects(buttonRect)) << "the button covers the last line";
-            resetSettingsPane();
+            resetSettingsPane(*readHolder<AdaptiveScreenCubit>());
             settle();
             // The pages' requests end before the window goes.
             waitUntil([&] { return answers->count >= backend.requests().size(); }, 5000);

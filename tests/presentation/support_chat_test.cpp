@@ -83,7 +83,7 @@ protected:
     }
     void TearDown() override
     {
-        resetSettingsPane();
+        resetSettingsPane(*panes);
         runQueuedWork();
         chat->close();
         SettingsFixture::TearDown();
@@ -94,7 +94,7 @@ protected:
 
     SupportChatScreen* openChat()
     {
-        setSettingsPane(SettingsPaneKind::supportChatScreen);
+        setSettingsPane(*panes, SettingsPaneKind::supportChatScreen);
         SupportChatScreen* screen = nullptr;
         EXPECT_TRUE(waitUntil([&] { return (screen = shown<SupportChatScreen>()) != nullptr; }));
         EXPECT_TRUE(waitUntil([&] { return chat->state().isUserInChat && !chat->state().isInitializing && screen->cover()->isHidden(); }));
@@ -273,8 +273,8 @@ TEST_F(SupportChatTest, ActionButtonsInOrderAndOnlyAttachmentBubblesSaveOnATap)
 
 TEST_F(SupportChatTest, UnreadCountsShowOnTheSupportTileAndTheSettingsTab)
 {
-    SupportButton tile;
-    UnreadMessagedBadge* tab = chatUnreadBadge(true, true);
+    SupportButton tile(*panes, chat.get());
+    UnreadMessagedBadge* tab = chatUnreadBadge(chat.get(), true, true);
     std::unique_ptr<QWidget> keep(tab);
     EXPECT_TRUE(tile.badge()->shownText().isEmpty());
     ChatState s = chat->state();
@@ -292,7 +292,7 @@ TEST_F(SupportChatTest, UnreadCountsShowOnTheSupportTileAndTheSettingsTab)
         frame.setAutoFillBackground(true);
         frame.setPalette(ThemeApp::palette(CurrentTheme::data()));
         auto* column = new QVBoxLayout(&frame);
-        auto* row = new SupportButton;
+        auto* row = new SupportButton(*panes, chat.get());
         column->addWidget(row);
         frame.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
@@ -308,7 +308,7 @@ TEST_F(SupportChatTest, AVeryLongWordWrapsInsideItsBubbleAndLeavesTheOtherBubble
 {
     const QString longWord(10'000, QLatin1Char('x'));
     inEachThemeAndLanguage([&](const Look& look) {
-        resetSettingsPane();
+        resetSettingsPane(*panes);
         releaseRemovedPanes();
         SupportChatScreen* screen = openChat();
         ASSERT_TRUE(screen);
@@ -388,7 +388,7 @@ TEST_F(SupportChatTest, ScreenshotsOfTheChat)
     };
     inEachThemeAndLanguage([&](const Look& look) {
         // The chat is built in the language it opens in (the language pane replaces it).
-        resetSettingsPane();
+        resetSettingsPane(*panes);
         releaseRemovedPanes();
         SupportChatScreen* screen = openChat();
         ASSERT_TRUE(screen);

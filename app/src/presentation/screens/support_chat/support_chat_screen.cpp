@@ -20,6 +20,7 @@
 #include "presentation/screens/settings/settings_panes.h"
 #include "presentation/screens/support_chat/chat_message.h"
 #include "presentation/window_holders.h"
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 
 #include <QEasingCurve>
 #include <QGridLayout>
@@ -245,7 +246,8 @@ FileLimitExceededPopup::FileLimitExceededPopup(QWidget* parent) : QWidget(parent
 void registerSupportChatPane(std::function<PictureSource()> pictures)
 {
     SidePaneRegistry::add(SettingsPaneKind::supportChatScreen, [pictures](const PaneDescriptor&) -> QWidget* {
-        return new SupportChatScreen(*readHolder<ChatCubit>(), findHolder<PopupHost>(), pictures(), [] { resetSettingsPane(); });
+        return new SupportChatScreen(*readHolder<ChatCubit>(), findHolder<PopupHost>(), pictures(),
+                                     [panes = readHolder<AdaptiveScreenCubit>()] { resetSettingsPane(*panes); });
     });
 }
 
