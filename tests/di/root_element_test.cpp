@@ -22,6 +22,7 @@
 #include "core/config/focus/focusable.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/common_widgets/popups/snack_bar.h"
 #include "presentation/window_holders.h"
 #include "presentation/screens/settings/settings_panes.h"
 #include "presentation/screens/root/root_screen.h"
@@ -47,6 +48,7 @@
 #include "standin_engagement.h"
 #include "standin_window_fixture.h"
 #include "standin_routes.h"
+#include "fake_popup_host.h"
 #include "log_capture.h"
 #include "screenshot.h"
 #include "temp_folders.h"
@@ -181,6 +183,16 @@ struct RootFixture : ::testing::Test {
         });
         return s;
     }
+    // The same with what the settings page cannot do without: the side panes, the popups and the
+    // snack bars.
+    std::unique_ptr<ServiceLocator> holdersForTheSettingsPage()
+    {
+        auto s = holders();
+        s->registerLazySingleton<AdaptiveScreenCubit>([] { return makeCubit<AdaptiveScreenCubit>(); });
+        s->registerLazySingleton<PopupHost>([] { return std::make_shared<FakePopupHost>(); });
+        s->registerLazySingleton<SnackBarHost>([] { return std::make_shared<OverlaySnackBarHost>(); });
+        return s;
+    }
 
     // The fade from the old look has ended: the window shows only the current theme (a faded-out
     // picture of the old look may still wait for its deletion).
@@ -272,7 +284,7 @@ TEST_F(RootFixture, EveryScrollBarTakesTheThemesLookWithoutAStyleSheetOnTheWindo
 TEST_F(RootFixture, StartsOnSplashAndALanguageSwitchReTextsThePageInPlace)
 {
     Router router(AppRouter::config());
-    ZantoVpn root({}, holders(), router);
+    ZantoVpn root({}, holdersForTheSettingsPage(), router);
     root.resize(800, 652);
     root.show();
     ASSERT_TRUE(runQueuedWork());

@@ -113,16 +113,16 @@ bool openedByFocus(const QString& kind)
 QWidget* faqButton(const SettingsHolders& holders)
 {
     return new PaneRedirectItem(holders, {.title = [] { return AppLocalizations::of().faq(); },
-                                 .subtitle = [] { return AppLocalizations::of().faq_subtitle(); },
-                                 .paneKind = PaneKind::faqScreen,
-                                 .focusId = QStringLiteral("settings_faq"),
-                                 // The FAQ would replace the section it stands in, itself included:
-                                 // the keyboard focus only marks it, Enter opens it.
-                                 .beforeOpen = [] {
-                                     if (auto faq = findHolder<FAQCubit>())
-                                         runDetached(faq->getFaqList(), QStringLiteral("faq_button getFaqList"));
-                                 },
-                                 .neighbours = [holders] { return settingsFocusNeighbours(currentSettingsFocusInputs(holders)).faq; }});
+                                          .subtitle = [] { return AppLocalizations::of().faq_subtitle(); },
+                                          .paneKind = PaneKind::faqScreen,
+                                          .focusId = QStringLiteral("settings_faq"),
+                                          // The FAQ would replace the section it stands in, itself included:
+                                          // the keyboard focus only marks it, Enter opens it.
+                                          .beforeOpen = [] {
+                                              if (auto faq = findHolder<FAQCubit>())
+                                                  runDetached(faq->getFaqList(), QStringLiteral("faq_button getFaqList"));
+                                          },
+                                          .neighbours = [holders] { return settingsFocusNeighbours(currentSettingsFocusInputs(holders)).faq; }});
 }
 } // namespace
 
@@ -225,17 +225,17 @@ void SettingsScreen::build()
     const SettingsHolders holders = holders_;
     const auto themeNeighbours = [holders] { return settingsFocusNeighbours(currentSettingsFocusInputs(holders)).theme; };
     auto* theme = new PaneRedirectItem(holders_, {.title = [] { return AppLocalizations::of().theme(); },
-                                        .paneKind = SettingsPaneKind::themeSelectionPopup,
-                                        .focusId = QStringLiteral("settings_choose_theme"),
-                                        .actionOnFocus = true,
-                                        .neighbours = themeNeighbours});
+                                                  .paneKind = SettingsPaneKind::themeSelectionPopup,
+                                                  .focusId = QStringLiteral("settings_choose_theme"),
+                                                  .actionOnFocus = true,
+                                                  .neighbours = themeNeighbours});
     new DownIntoPaneAtRest(theme->button(), holders_.panes, themeNeighbours);
     layout->addWidget(new SettingsSection(t.language_and_appearance(),
                                           {new PaneRedirectItem(holders_, {.title = [] { return AppLocalizations::of().choose_language(); },
-                                                                 .paneKind = SettingsPaneKind::chooseLanguageSection,
-                                                                 .focusId = QStringLiteral("settings_choose_language"),
-                                                                 .actionOnFocus = true,
-                                                                 .neighbours = [holders] { return settingsFocusNeighbours(currentSettingsFocusInputs(holders)).language; }}),
+                                                                           .paneKind = SettingsPaneKind::chooseLanguageSection,
+                                                                           .focusId = QStringLiteral("settings_choose_language"),
+                                                                           .actionOnFocus = true,
+                                                                           .neighbours = [holders] { return settingsFocusNeighbours(currentSettingsFocusInputs(holders)).language; }}),
                                            theme,
                                            developer_},
                                           true));

@@ -202,15 +202,16 @@ void showDeveloperNotice(SnackBarHost& bars, QWidget* context, const QString& te
         bars.show(context, text, duration);
 }
 
-DeveloperNotices::DeveloperNotices(std::shared_ptr<SnackBarHost> bars) : bars_(std::move(bars))
+DeveloperNotices::DeveloperNotices(std::function<std::shared_ptr<SnackBarHost>()> bars) : bars_(std::move(bars))
 {
     if (!bars_)
-        throw Exception(QStringLiteral("developer_notices: no snack bar host given"));
+        throw Exception(QStringLiteral("developer_notices: no snack bars given"));
 }
 
 void DeveloperNotices::showMessage(QWidget* context, const QString& text)
 {
-    showDeveloperNotice(*bars_, context, text, 2s);
+    if (const std::shared_ptr<SnackBarHost> bars = bars_())
+        showDeveloperNotice(*bars, context, text, 2s);
 }
 
 QCoro::Task<> DeveloperNotices::shareFile(QWidget* context, QString path, QString caption)
@@ -318,7 +319,7 @@ void DeveloperDebugButtons::build()
             return;
         s->toggleIsImitatingLastDay();
         showDeveloperNotice(*bars, self, s->state().isImitatingLastDay ? QStringLiteral("Имитация последнего дня включена!")
-                                                                : QStringLiteral("Имитация последнего дня выключена!"), 2s);
+                                                                       : QStringLiteral("Имитация последнего дня выключена!"), 2s);
     });
     auto* connectionError = entry(QStringLiteral("Имитация ошибки подключения"), QStringLiteral("settings_debug_connection_error_imitation"), [v] {
         if (v)

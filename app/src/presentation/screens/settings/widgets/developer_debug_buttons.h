@@ -17,6 +17,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -56,17 +57,18 @@ QString localDateTimeText(qint64 seconds);
 // A short notice on bars at the bottom of the window that holds context, for the given time.
 void showDeveloperNotice(SnackBarHost& bars, QWidget* context, const QString& text, std::chrono::milliseconds duration);
 
-// The developer actions of the connection holder: their notices on the bars given (not null),
+// The developer actions of the connection holder: their notices on the bars that `bars` gives
+// at each notice (the window's, which the developer column shows its own on; none, no notice),
 // and a file "shared" by showing its folder in the desktop's file manager.
 class DeveloperNotices : public VpnDeveloperUi {
 public:
-    explicit DeveloperNotices(std::shared_ptr<SnackBarHost> bars);
+    explicit DeveloperNotices(std::function<std::shared_ptr<SnackBarHost>()> bars);
 
     void showMessage(QWidget* context, const QString& text) override;
     [[nodiscard]] QCoro::Task<> shareFile(QWidget* context, QString path, QString caption) override;
 
 private:
-    std::shared_ptr<SnackBarHost> bars_;
+    std::function<std::shared_ptr<SnackBarHost>()> bars_;
 };
 
 class DeveloperDebugButtons : public QWidget {
