@@ -71,9 +71,8 @@ struct HeldChat : ChatSource {
 
 class CrashreportFormTest : public SettingsFixture {
 protected:
-    void SetUp() override
+    void addWindowHolders() override
     {
-        SettingsFixture::SetUp();
         crashreport = makeCubit<CrashreportCubit>(log.log, chat, []() -> QCoro::Task<QString> { co_return QStringLiteral("@me"); });
         holders.replace<CrashreportCubit>(crashreport);
     }
@@ -247,6 +246,10 @@ protected:
         page = [] { return new SettingsScreen; };
         registerSettingsPanes();
         CrashreportFormTest::SetUp();
+    }
+    void addWindowHolders() override
+    {
+        CrashreportFormTest::addWindowHolders();
         auto storage = std::make_shared<TestDomainStorage>(prefs);
         domains = makeCubit<TestDomainCubit>(log.log, storage,
                                              std::make_shared<ApiDomainService>(log.log, storage, []() -> QCoro::Task<bool> { co_return false; },

@@ -63,6 +63,7 @@ protected:
         holders.replace<SnackBarHost>(std::make_shared<OverlaySnackBarHost>());
         holders.replace<LinkService>(std::make_shared<LinkService>(launcher, log.log));
         makeSpeedtest();
+        addWindowHolders();
         setWindowHolders(&holders);
         themeEveryScrollBar(&scrollBarLook);
         view.reset(router->createView());
@@ -121,6 +122,10 @@ protected:
         holders.replace<SpeedtestCubit>(speedtest);
         runTask(speedtest->init());
     }
+
+    // Registers a fixture's own holders of the window, before its page is made (the window's
+    // holders stand before its screens).
+    virtual void addWindowHolders() {}
 
     // The current state with changes applied, emitted.
     template <typename F>
