@@ -2,7 +2,11 @@
 #include "foundation/crash/crash_reporter.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/router/router.h"
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/common_widgets/popups/snack_bar.h"
+#include "presentation/window_holders.h"
 
+#include "fake_popup_host.h"
 #include "log_capture.h"
 
 #include <QWidget>
@@ -13,7 +17,22 @@
 namespace {
 struct AppRouterBreadcrumbs : ::testing::Test {
     LogCapture capture;
-    void TearDown() override { sl.reset(); }
+    // The window, with what the settings page cannot do without: the side panes, the popups and
+    // the snack bars.
+    ServiceLocator window{QStringLiteral("the window")};
+    void SetUp() override
+    {
+        window.replace<AdaptiveScreenCubit>(makeCubit<AdaptiveScreenCubit>());
+        window.replace<PopupHost>(std::make_shared<FakePopupHost>());
+        window.replace<SnackBarHost>(std::make_shared<OverlaySnackBarHost>());
+        setWindowHolders(&window);
+    }
+    void TearDown() override
+    {
+        setWindowHolders(nullptr);
+        window.reset();
+        sl.reset();
+    }
 };
 } // namespace
 

@@ -21,6 +21,8 @@
 #include "presentation/common_widgets/layout/scroll_app.h"
 #include "core/config/focus/focusable.h"
 #include "presentation/common_widgets/text_input/text_app.h"
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/common_widgets/popups/snack_bar.h"
 #include "presentation/window_holders.h"
 #include "presentation/screens/settings/settings_panes.h"
 #include "presentation/screens/root/root_screen.h"
@@ -46,6 +48,7 @@
 #include "standin_engagement.h"
 #include "standin_window_fixture.h"
 #include "standin_routes.h"
+#include "fake_popup_host.h"
 #include "log_capture.h"
 #include "screenshot.h"
 #include "temp_folders.h"
@@ -180,6 +183,16 @@ struct RootFixture : ::testing::Test {
         });
         return s;
     }
+    // The same with what the settings page cannot do without: the side panes, the popups and the
+    // snack bars.
+    std::unique_ptr<ServiceLocator> holdersForTheSettingsPage()
+    {
+        auto s = holders();
+        s->registerLazySingleton<AdaptiveScreenCubit>([] { return makeCubit<AdaptiveScreenCubit>(); });
+        s->registerLazySingleton<PopupHost>([] { return std::make_shared<FakePopupHost>(); });
+        s->registerLazySingleton<SnackBarHost>([] { return std::make_shared<OverlaySnackBarHost>(); });
+        return s;
+    }
 
     // The fade from the old look has ended: the window shows only the current theme (a faded-out
     // picture of the old look may still wait for its deletion).
@@ -271,7 +284,7 @@ TEST_F(RootFixture, EveryScrollBarTakesTheThemesLookWithoutAStyleSheetOnTheWindo
 TEST_F(RootFixture, StartsOnSplashAndALanguageSwitchReTextsThePageInPlace)
 {
     Router router(AppRouter::config());
-    ZantoVpn root({}, holders(), router);
+    ZantoVpn root({}, holdersForTheSettingsPage(), router);
     root.resize(800, 652);
     root.show();
     ASSERT_TRUE(runQueuedWork());
@@ -344,9 +357,9 @@ struct RealWindow : StandinWindowFixture {
         ASSERT_TRUE(waitUntil([&] {
             if (root->router().location() != "/settings")
                 root->router().go("/settings"); // the start-up steps may still lead elsewhere
-            setSettingsPane(SettingsPaneKind::chooseLanguageSection);
+            setSettingsPane(*readHolder<AdaptiveScreenCubit>(), SettingsPaneKind::chooseLanguageSection);
             settle();
-            return settingsPaneKind() == SettingsPaneKind::chooseLanguageSection;
+            return settingsPaneKind(*readHolder<AdaptiveScreenCubit>()) == SettingsPaneKind::chooseLanguageSection;
         }));
         settleLayouts(*root);
     }
@@ -460,7 +473,7 @@ TEST_F(RealWindow, TheSpeedTestPaneShowsWholeAndKeepsItsSendButtonInView)
             ASSERT_TRUE(waitUntil([&] {
                 if (root->router().location() != "/settings")
                     root->router().go("/settings"); // the start-up steps may still lead elsewhere
-                setSettingsPane(SettingsPaneKind::speedtestFeedbackPopup);
+                setSettingsPane(*readHolder<AdaptiveScreenCubit>(), SettingsPaneKind::speedtestFeedbackPopup);
                 settle();
                 pane = shownPage<QWidget>(*root, "speedtest_feedback_popup");
                 return pane != nullptr;
@@ -501,7 +514,7 @@ TEST_F(RealWindow, TheSpeedTestPaneShowsWholeAndKeepsItsSendButtonInView)
             const QRect lineRect(last->mapTo(root.get(), QPoint(0, 0)), last->size());
             const QRect buttonRect(send->mapTo(root.get(), QPoint(0, 0)), send->size());
             EXPECT_FALSE(lineRect.intersects(buttonRect)) << "the button covers the last line";
-            resetSettingsPane();
+            resetSettingsPane(*readHolder<AdaptiveScreenCubit>());
             settle();
             // The pages' requests end before the window goes.
             waitUntil([&] { return answers->count >= backend.requests().size(); }, 5000);

@@ -49,7 +49,8 @@
 #include "presentation/common_widgets/popups/error_with_logs_popup.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/common_widgets/popups/send_logs.h"
-#include "presentation/screens/settings/settings_items.h"
+#include "presentation/common_widgets/popups/snack_bar.h"
+#include "presentation/screens/settings/settings_screen.h"
 #include "presentation/window_holders.h"
 
 #include "core/utils/constant/api_constant.h"
@@ -210,9 +211,16 @@ TEST_F(WindowProviders, TheErrorPopupsSendAndRestoreThroughTheWindowsHolders)
 
 TEST_F(WindowProviders, AControlWhoseHolderTheWindowLacksLogsAnError)
 {
+    // The settings screen reads the kill switch's holder for its toggle; this window provides only
+    // the side panes, the popups and the snack bars the screen cannot do without.
     ServiceLocator window(QStringLiteral("the window"));
+    window.replace<AdaptiveScreenCubit>(sl.get<AdaptiveScreenCubit>());
+    window.replace<PopupHost>(std::make_shared<FakePopupHost>());
+    window.replace<SnackBarHost>(std::make_shared<OverlaySnackBarHost>());
     setWindowHolders(&window, &logs.log);
-    KillSwitchToggle toggle;
+    {
+        SettingsScreen screen;
+    }
     setWindowHolders(nullptr);
     EXPECT_TRUE(logs.contains(QStringLiteral("window_holders findHolder error: the window provides no KillSwitchCubit")));
 }

@@ -105,12 +105,13 @@ protected:
         PopupRouterTest::TearDown();
     }
     std::shared_ptr<AdaptiveScreenCubit> panes = makeCubit<AdaptiveScreenCubit>();
+    std::shared_ptr<LinkService> links = std::make_shared<LinkService>(launcher, capture.log);
 };
 
 TEST_F(CrashreportPopupsTest, FollowOpensTheSupportBotAndClosesTheDialogAndThePane)
 {
     panes->setSettingsWidget(PaneDescriptor{PaneKind::crashreportSendSuccessPopup, {}});
-    auto* popup = new CrashreportSendSuccessPopup;
+    auto* popup = new CrashreportSendSuccessPopup(*panes, links);
     open(popup);
     popup->followButton()->click();
     settle();
@@ -123,7 +124,7 @@ TEST_F(CrashreportPopupsTest, FollowOpensTheSupportBotAndClosesTheDialogAndThePa
 TEST_F(CrashreportPopupsTest, TheErrorPopupOffersRetryOnlyWithAnActionAndItsCloseResetsThePane)
 {
     int retries = 0;
-    auto* withRetry = new CrashreportSendErrorPopup([&] { ++retries; });
+    auto* withRetry = new CrashreportSendErrorPopup(*panes, [&] { ++retries; });
     open(withRetry);
     ASSERT_TRUE(withRetry->retryButton());
     withRetry->retryButton()->click();
@@ -133,7 +134,7 @@ TEST_F(CrashreportPopupsTest, TheErrorPopupOffersRetryOnlyWithAnActionAndItsClos
 
     // Shown in the pane (no dialog): the close control only resets the pane.
     panes->setSettingsWidget(PaneDescriptor{PaneKind::crashreportSendErrorPopup, {}});
-    auto pane = std::make_unique<CrashreportSendErrorPopup>();
+    auto pane = std::make_unique<CrashreportSendErrorPopup>(*panes);
     EXPECT_FALSE(pane->retryButton());
     pane->closeButton()->click();
     EXPECT_EQ(panes->state().settingsScreenWidget->kind, PaneKind::desktopAdditionalWidget);
@@ -142,8 +143,8 @@ TEST_F(CrashreportPopupsTest, TheErrorPopupOffersRetryOnlyWithAnActionAndItsClos
 
 TEST_F(CrashreportPopupsTest, ScreenshotsOfTheResultPopups)
 {
-    shootPopup(QStringLiteral("crashreport_sent"), [] { return new CrashreportSendSuccessPopup; });
-    shootPopup(QStringLiteral("crashreport_failed"), [] { return new CrashreportSendErrorPopup([] {}); });
+    shootPopup(QStringLiteral("crashreport_sent"), [this] { return new CrashreportSendSuccessPopup(*panes, links); });
+    shootPopup(QStringLiteral("crashreport_failed"), [this] { return new CrashreportSendErrorPopup(*panes, [] {}); });
 }
 
 } // namespace

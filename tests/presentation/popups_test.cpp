@@ -23,6 +23,7 @@
 #include "core/utils/platform/permissions_service.h"
 #include "presentation/common_widgets/popups/share_source_popup.h"
 #include "presentation/common_widgets/text_input/text_app.h"
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/screens/crashreport/crashreport_result_popups.h"
 #include "presentation/window_holders.h"
 
@@ -317,6 +318,8 @@ TEST_F(PopupsTest, APopupTitleKeepsAGapBeforeItsCloseControl)
 
 TEST_F(PopupsTest, ScreenshotsOfEveryPopupInEachThemeAndLanguage)
 {
+    const std::shared_ptr<AdaptiveScreenCubit> panes = makeCubit<AdaptiveScreenCubit>();
+    const auto links = std::make_shared<LinkService>(launcher, capture.log);
     struct Shot {
         const char* name;
         std::function<QWidget*()> make;
@@ -330,14 +333,14 @@ TEST_F(PopupsTest, ScreenshotsOfEveryPopupInEachThemeAndLanguage)
                                                                "CONNECTION ERROR", sendLogs); }},
         {"server_error_default", [this] { return new ServerErrorPopup(ConfigModel{.testName = "default"}, sendLogs); }},
         {"server_error_test", [this] { return new ServerErrorPopup(ConfigModel{.testName = "vless_reality_2"}, sendLogs); }},
-        {"kill_switch", [] { return new KillSwitchPopup(nullptr); }},
+        {"kill_switch", [] { return new KillSwitchPopup(nullptr, nullptr); }},
         {"permission_required", [] { return new PermissionRequiredPopup(CurrentLanguage::languageCode() == "ru" ? "Нужен доступ к галерее" : "Grant access to the gallery",
                                                                          CurrentLanguage::languageCode() == "ru" ? "Чтобы выбрать картинку." : "To pick a picture.", false,
                                                                          std::make_shared<DesktopPermissionPort>()); }},
         {"share_source", [this] { return new DesktopSelectShareSourcePopup(ShareRequest{.mailSubject = "Zanto", .text = "hi"}, launcher, &capture.log); }},
         // The result popups the window registers for "Send logs".
-        {"send_logs_sent", [] { return new CrashreportSendSuccessPopup; }, false, [] { return AppLocalizations::of().crashreport_sent_text(); }},
-        {"send_logs_failed", [] { return new CrashreportSendErrorPopup; }, false, [] { return AppLocalizations::of().crashreport_error_text(); }},
+        {"send_logs_sent", [&] { return new CrashreportSendSuccessPopup(*panes, links); }, false, [] { return AppLocalizations::of().crashreport_sent_text(); }},
+        {"send_logs_failed", [&] { return new CrashreportSendErrorPopup(*panes); }, false, [] { return AppLocalizations::of().crashreport_error_text(); }},
         {"image_popup", [] {
              const AppLocalizations& t = AppLocalizations::of();
              return new ImagePopup({.title = "ZantoVPN", .image = new SvgPictureApp({.asset = ImagesSvgApp::boxAsset}), .text = t.kill_switch_description(),

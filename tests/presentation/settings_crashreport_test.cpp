@@ -73,9 +73,8 @@ struct HeldChat : ChatSource {
 
 class CrashreportFormTest : public SettingsFixture {
 protected:
-    void SetUp() override
+    void addWindowHolders() override
     {
-        SettingsFixture::SetUp();
         crashreport = makeCubit<CrashreportCubit>(log.log, chat, []() -> QCoro::Task<QString> { co_return QStringLiteral("@me"); });
         holders.replace<CrashreportCubit>(crashreport);
     }
@@ -104,8 +103,8 @@ TEST_F(CrashreportFormTest, ASendLeadsToItsPaneAndAShortMessageKeepsTheForm)
         SCOPED_TRACE(r.name);
         chat->sent.clear();
         chat->failure = r.failure;
-        setSettingsPane(SettingsPaneKind::crashreportPopup);
-        CrashreportPopup form;
+        setSettingsPane(*panes, SettingsPaneKind::crashreportPopup);
+        CrashreportPopup form(*crashreport, *panes);
         form.show();
         runQueuedWork(); // the holder's init
         crashreport->description().setText(r.text);
@@ -134,7 +133,7 @@ TEST_F(CrashreportFormTest, TheItemClearsTheHolderBeforeTheFormOpens)
         if (s.settingsScreenWidget && s.settingsScreenWidget->kind == SettingsPaneKind::crashreportPopup)
             textAtOpen = crashreport->description().text();
     });
-    std::unique_ptr<QWidget> item(makeCrashreportButton());
+    std::unique_ptr<QWidget> item(makeCrashreportButton(*panes, crashreport.get()));
     static_cast<ButtonRedirect*>(item.get())->runTapSteps();
     ASSERT_TRUE(textAtOpen.has_value());
     EXPECT_EQ(*textAtOpen, QString());
@@ -145,8 +144,8 @@ TEST_F(CrashreportFormTest, AfterAFailedSendTheItemOpensTheFormWithTheMessageSti
     const QString message(48, QLatin1Char('m'));
     chat->failure = QStringLiteral("offline");
     {
-        setSettingsPane(SettingsPaneKind::crashreportPopup);
-        CrashreportPopup form;
+        setSettingsPane(*panes, SettingsPaneKind::crashreportPopup);
+        CrashreportPopup form(*crashreport, *panes);
         form.show();
         runQueuedWork();
         crashreport->description().setText(message);
@@ -154,9 +153,9 @@ TEST_F(CrashreportFormTest, AfterAFailedSendTheItemOpensTheFormWithTheMessageSti
         ASSERT_TRUE(waitUntil([&] { return !form.isSending(); }));
         ASSERT_EQ(pane(), PaneKind::crashreportSendErrorPopup);
     }
-    std::unique_ptr<QWidget> item(makeCrashreportButton());
+    std::unique_ptr<QWidget> item(makeCrashreportButton(*panes, crashreport.get()));
     static_cast<ButtonRedirect*>(item.get())->runTapSteps();
-    CrashreportPopup reopened;
+    CrashreportPopup reopened(*crashreport, *panes);
     reopened.show();
     runQueuedWork(); // the holder's init
     EXPECT_EQ(crashreport->description().text(), message);
@@ -179,12 +178,12 @@ TEST_F(CrashreportFormTest, TwoFailedSendsWithTheSameErrorBothOpenTheErrorPane)
     };
     listen(panes.get(), view.get(), [&](const AdaptiveScreenState& prev, const AdaptiveScreenState& next) { return !isError(prev) && isError(next); },
            [&](const AdaptiveScreenState&) { ++errorPanes; });
-    std::unique_ptr<QWidget> item(makeCrashreportButton());
+    std::unique_ptr<QWidget> item(makeCrashreportButton(*panes, crashreport.get()));
     for (int attempt : {1, 2}) {
         SCOPED_TRACE(attempt);
         static_cast<ButtonRedirect*>(item.get())->runTapSteps(); // the form, from the settings item
         ASSERT_EQ(pane(), SettingsPaneKind::crashreportPopup);
-        CrashreportPopup form;
+        CrashreportPopup form(*crashreport, *panes);
         form.show();
         runQueuedWork(); // the holder's init
         crashreport->description().setText(QString(48, QLatin1Char('m')));
@@ -199,8 +198,8 @@ TEST_F(CrashreportFormTest, TwoFailedSendsWithTheSameErrorBothOpenTheErrorPane)
 TEST_F(CrashreportFormTest, OnePressSendsOneReportAndAFormGoneDuringTheSendChangesNoPane)
 {
     chat->hold = true;
-    setSettingsPane(SettingsPaneKind::crashreportPopup);
-    auto* form = new CrashreportPopup;
+    setSettingsPane(*panes, SettingsPaneKind::crashreportPopup);
+    auto* form = new CrashreportPopup(*crashreport, *panes);
     form->show();
     runQueuedWork();
     crashreport->description().setText(QString(45, QLatin1Char('y')));
@@ -212,7 +211,7 @@ TEST_F(CrashreportFormTest, OnePressSendsOneReportAndAFormGoneDuringTheSendChang
     runQueuedWork();
     EXPECT_EQ(chat->sent.size(), 1) << "the send runs once";
 
-    resetSettingsPane();
+    resetSettingsPane(*panes);
     delete form;
     chat->held->close();
     ASSERT_TRUE(waitUntil([&] { return crashreport->state().status == CrashreportStatus::feedbackSent; }));
@@ -222,8 +221,8 @@ TEST_F(CrashreportFormTest, OnePressSendsOneReportAndAFormGoneDuringTheSendChang
 
 TEST_F(CrashreportFormTest, EnterInTheMessageSendsOnceAndShiftEnterStartsANewLine)
 {
-    setSettingsPane(SettingsPaneKind::crashreportPopup);
-    CrashreportPopup form;
+    setSettingsPane(*panes, SettingsPaneKind::crashreportPopup);
+    CrashreportPopup form(*crashreport, *panes);
     form.show();
     runQueuedWork(); // the holder's init
     QWidget* editor = form.field()->editor();
@@ -249,6 +248,10 @@ protected:
         page = [] { return new SettingsScreen; };
         registerSettingsPanes();
         CrashreportFormTest::SetUp();
+    }
+    void addWindowHolders() override
+    {
+        CrashreportFormTest::addWindowHolders();
         auto storage = std::make_shared<TestDomainStorage>(prefs);
         domains = makeCubit<TestDomainCubit>(log.log, storage,
                                              std::make_shared<ApiDomainService>(log.log, storage, []() -> QCoro::Task<bool> { co_return false; },
@@ -286,7 +289,7 @@ TEST_F(CrashreportPictures, ScreenshotsOfTheFormAndTheDeveloperColumn)
 {
     inEachThemeAndLanguage([&](const Look& look) {
         const QString suffix = look.name();
-        setSettingsPane(SettingsPaneKind::crashreportPopup);
+        setSettingsPane(*panes, SettingsPaneKind::crashreportPopup);
         runQueuedWork();
         auto* form = shown<CrashreportPopup>();
         ASSERT_TRUE(form);
@@ -296,7 +299,7 @@ TEST_F(CrashreportPictures, ScreenshotsOfTheFormAndTheDeveloperColumn)
         ASSERT_TRUE(waitUntil([&] { return !form->isSending(); }));
         EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("settings_crashreport_form_") + suffix).isEmpty());
 
-        resetSettingsPane();
+        resetSettingsPane(*panes);
         auto* screen = shown<SettingsScreen>();
         ASSERT_TRUE(screen);
         screen->developerTools()->setDeveloperMode(true);
@@ -313,7 +316,7 @@ TEST_F(CrashreportPictures, ScreenshotsOfTheFormAndTheDeveloperColumn)
 
         // The column's popups: the test domain, the date and the time of the test server time.
         // Every button of the domain popup is whole in the window: the list scrolls above them.
-        shootPopup(openPopup(popupHost, new SelectDomainPopup), QStringLiteral("settings_developer_domain_popup_") + suffix, [&] {
+        shootPopup(openPopup(popupHost, new SelectDomainPopup(*domains)), QStringLiteral("settings_developer_domain_popup_") + suffix, [&] {
             SelectDomainPopup* popup = nullptr; // the one open now
             for (auto* p : widgetsOf<SelectDomainPopup>(view.get()))
                 if (p->isVisibleTo(view.get()))
@@ -341,7 +344,7 @@ class SendFromTheScreen : public CrashreportPictures {
 protected:
     void SetUp() override
     {
-        registerSupportPanes([] { return PictureSource{}; }, [] { return readHolder<FAQCubit>(); });
+        registerSupportPanes([] { return PictureSource{}; }, windowSupportPaneHolders());
         CrashreportPictures::SetUp();
     }
     // Moves the keyboard focus to id and presses Enter there.
@@ -360,7 +363,7 @@ protected:
 
 TEST_F(SendFromTheScreen, AfterSendTheCrashReportsSuccessPaneStays)
 {
-    setSettingsPane(SettingsPaneKind::crashreportPopup);
+    setSettingsPane(*panes, SettingsPaneKind::crashreportPopup);
     runQueuedWork();
     crashreport->description().setText(QString(40, QLatin1Char('a')));
     enterOn(QStringLiteral("settings_crashreport_send"));
@@ -378,7 +381,7 @@ TEST_F(SendFromTheScreen, AfterSendTheCrashReportsSuccessPaneStays)
 
 TEST_F(SendFromTheScreen, AfterTheSpeedTestsSendTheResultPaneStays)
 {
-    setSettingsPane(SettingsPaneKind::speedtestFeedbackPopup);
+    setSettingsPane(*panes, SettingsPaneKind::speedtestFeedbackPopup);
     runQueuedWork();
     speedtest->telegramController().setText(QStringLiteral("@me"));
     enterOn(QStringLiteral("settings_speedtest_send"));

@@ -54,6 +54,15 @@ struct FakePickers : DateTimePickers {
 class DeveloperToolsTest : public SettingsFixture {
 protected:
     std::optional<qint64> storedTestTime() { return runTask(SubscriptionStorage(prefs).getTestServerTime()); }
+    // What the settings screen hands the column: the window's holders, with the pickers below.
+    DeveloperDebugButtons::Deps tools()
+    {
+        return {.vpn = holders.get<VpnCubit>().get(),
+                .subscription = subscriptionCubit.get(),
+                .popups = popupHost,
+                .snackBars = holders.get<SnackBarHost>(),
+                .pickers = pickers};
+    }
     std::shared_ptr<FakePickers> pickers = std::make_shared<FakePickers>();
 };
 
@@ -136,7 +145,7 @@ TEST_F(DeveloperToolsTest, TheColumnShowsOnlyInDeveloperMode)
     auto* layout = new QVBoxLayout(&screen);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto* column = new DeveloperDebugButtons(pickers);
+    auto* column = new DeveloperDebugButtons(tools());
     auto* below = new QWidget;
     below->setFixedHeight(20);
     layout->addWidget(column);
@@ -173,7 +182,7 @@ TEST_F(DeveloperToolsTest, APickedLocalMomentIsStoredUnderEachTimeZone)
         SCOPED_TRACE(zone);
         qputenv("TZ", zone);
         tzset();
-        DeveloperDebugButtons column(pickers);
+        DeveloperDebugButtons column(tools());
         column.setDeveloperMode(true);
         pickers->date = QDate(2030, 12, 31);
         pickers->time = QTime(23, 59);
@@ -203,7 +212,7 @@ TEST_F(DeveloperToolsTest, CancellingEitherPickerClearsTheTestTimeAndAGoneColumn
                          Row{"column gone after the date", QDate(2030, 1, 2), QTime(10, 0), true, false}}) {
         SCOPED_TRACE(r.name);
         runTask(repos->subscriptions->saveTestServerTime(1'900'000'000));
-        auto* column = new DeveloperDebugButtons(pickers);
+        auto* column = new DeveloperDebugButtons(tools());
         column->setDeveloperMode(true);
         pickers->date = r.date;
         pickers->time = r.time;
@@ -245,7 +254,7 @@ struct DomainPopupTest : MirrorFixture {
 
 TEST_F(DomainPopupTest, CancelAfterTickingAnotherDomainStoresNothingAndSelectsTheDomainInUse)
 {
-    SelectDomainPopup popup;
+    SelectDomainPopup popup(*cubit);
     popup.resize(500, 900);
     popup.show();
     QList<ListTileCheckbox*> tiles;

@@ -136,6 +136,10 @@ protected:
         runQueuedWork();
     }
     void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+    SettingsHolders items() const override
+    {
+        return {.panes = *panes, .subscription = subscriptionCubit.get(), .speedtest = speedtest.get(), .dns = dns.get()};
+    }
 
     std::shared_ptr<KillSwitchCubit> killSwitch;
     std::shared_ptr<DnsCubit> dns;
@@ -158,9 +162,9 @@ TEST_F(SettingsScreenTest, ItemsFollowTheSubscription)
                          Row{"active but exceeded", true, true, true, true, true, true}}) {
         SCOPED_TRACE(r.name);
         setSubscription(r.active, r.exceeded, r.paid);
-        ConfigCheckButton check;
-        SpeedtestButton speed;
-        AdsBlockButton ads;
+        ConfigCheckButton check(items(), popupHost);
+        SpeedtestButton speed(*panes, subscriptionCubit.get());
+        AdsBlockButton ads(items());
         EXPECT_EQ(check.form() == ConfigCheckButton::Form::check, r.checkTile);
         EXPECT_EQ(!speed.isHidden(), r.speedtest);
         EXPECT_EQ(ads.isSwitch(), r.adsSwitch);
@@ -170,13 +174,13 @@ TEST_F(SettingsScreenTest, ItemsFollowTheSubscription)
 TEST_F(SettingsScreenTest, AdBlockSwitchFlipsThenResetsAndOpenLeadsToTheSubscription)
 {
     setSubscription(true, false, true);
-    setSettingsPane(PaneKind::faqScreen);
+    setSettingsPane(*panes, PaneKind::faqScreen);
     std::optional<bool> adBlockAtReset;
     listen(panes.get(), view.get(), [&](const AdaptiveScreenState& s) {
         if (s.settingsScreenWidget && s.settingsScreenWidget->kind == PaneKind::desktopAdditionalWidget)
             adBlockAtReset = dns->state().isAdsBlockEnabled;
     });
-    AdsBlockButton ads;
+    AdsBlockButton ads(items());
     ads.show();
     click(dynamic_cast<ListTileSwitch*>(ads.content()));
     ASSERT_TRUE(waitUntil([&] { return adBlockAtReset.has_value(); }));
@@ -194,12 +198,11 @@ TEST_F(SettingsScreenTest, AdBlockSwitchFlipsThenResetsAndOpenLeadsToTheSubscrip
 
     // "Subscription": the top popup closed if there is one, the subscription page, the pane reset.
     RecordingPopupHost host(*router, events);
-    sl.replace<PopupHost>(std::shared_ptr<PopupHost>(&host, [](PopupHost*) {}));
     listen(panes.get(), view.get(), [&](const AdaptiveScreenState& s) {
         if (s.settingsScreenWidget && s.settingsScreenWidget->kind == PaneKind::desktopAdditionalWidget)
             events << QStringLiteral("pane reset");
     });
-    UnlockAdsBlockPopup unlock;
+    UnlockAdsBlockPopup unlock(*panes, std::shared_ptr<PopupHost>(&host, [](PopupHost*) {}));
     const QList<ButtonMain*> buttons = all<ButtonMain>(&unlock);
     ASSERT_FALSE(buttons.isEmpty());
     EXPECT_EQ(buttons.last()->shownText(), QStringLiteral("SUBSCRIPTION"));
@@ -208,7 +211,6 @@ TEST_F(SettingsScreenTest, AdBlockSwitchFlipsThenResetsAndOpenLeadsToTheSubscrip
     ASSERT_TRUE(waitUntil([&] { return events.contains(QStringLiteral("pane reset")); }));
     EXPECT_EQ(events, (QStringList{QStringLiteral("pop"), QStringLiteral("goToSubscription"), QStringLiteral("pane reset")}));
     EXPECT_EQ(pane(), PaneKind::desktopAdditionalWidget);
-    sl.replace<PopupHost>(std::shared_ptr<PopupHost>(router.get(), [](PopupHost*) {}));
 }
 
 TEST_F(SettingsScreenTest, OneClickGivesExactlyOneFlipOnEverySwitchTile)
@@ -216,9 +218,9 @@ TEST_F(SettingsScreenTest, OneClickGivesExactlyOneFlipOnEverySwitchTile)
     setSubscription(true, false, true);
     QWidget frame;
     auto* layout = new QVBoxLayout(&frame);
-    auto& kill = *new KillSwitchToggle;
-    auto& ads = *new AdsBlockButton;
-    auto& start = *new DesktopAutostartSwitch;
+    auto& kill = *new KillSwitchToggle(killSwitch.get());
+    auto& ads = *new AdsBlockButton(items());
+    auto& start = *new DesktopAutostartSwitch(autostart.get());
     layout->addWidget(&kill);
     layout->addWidget(&ads);
     layout->addWidget(&start);
@@ -276,14 +278,14 @@ TEST_F(SettingsScreenTest, TheSupportBadgesDigitsStandOutFromItsDisc)
 
 TEST_F(SettingsScreenTest, LanguageAndThemeEntriesHighlightTheCurrentOneAndSwitch)
 {
-    ChooseLanguageSection languages;
+    ChooseLanguageSection languages(*panes, language.get());
     QList<ButtonMain*> entries = all<ButtonMain>(&languages);
     ASSERT_EQ(entries.size(), 2);
     EXPECT_EQ(entries[0]->focusable()->focusNodeId(), QStringLiteral("settings_choose_theme_item_0"));
     entries[1]->click();
     ASSERT_TRUE(waitUntil([&] { return language->state().languageCode() == QStringLiteral("ru"); }));
 
-    ThemeSelectionPopup themes;
+    ThemeSelectionPopup themes(*panes, theme.get());
     entries = all<ButtonMain>(&themes);
     ASSERT_EQ(entries.size(), 2);
     EXPECT_EQ(entries[1]->focusable()->focusNodeId(), QStringLiteral("settings_choose_language_item_1"));
@@ -298,7 +300,7 @@ TEST_F(SettingsScreenTest, LanguageEntriesShowTheirFlagsInTheirOwnColours)
     for (int themeIndex : {0, 1}) {
         SCOPED_TRACE(themeIndex);
         CurrentTheme::set(ThemeApp::items().at(themeIndex));
-        ChooseLanguageSection languages;
+        ChooseLanguageSection languages(*panes, language.get());
         languages.show();
         const QList<ButtonMain*> entries = all<ButtonMain>(&languages);
         ASSERT_EQ(entries.size(), 2);
@@ -327,7 +329,7 @@ TEST_F(SettingsScreenTest, TheSelectedMarkStandsOutFromTheScreenInBothThemes)
         QWidget screen;
         screen.setAutoFillBackground(true);
         screen.setPalette(ThemeApp::palette(CurrentTheme::data()));
-        auto* tile = new DnsServerButton;
+        auto* tile = new DnsServerButton(items());
         (new QVBoxLayout(&screen))->addWidget(tile);
         screen.resize(400, 80);
         screen.show();
@@ -342,15 +344,15 @@ TEST_F(SettingsScreenTest, TheSelectedMarkStandsOutFromTheScreenInBothThemes)
                     same += image.pixel(x, y) == background;
             return double(same) / (image.width() * image.height());
         };
-        resetSettingsPane();
+        resetSettingsPane(*panes);
         runQueuedWork();
         EXPECT_GT(backgroundShare(), 0.5);
-        setSettingsPane(SettingsPaneKind::dnsScreen);
+        setSettingsPane(*panes, SettingsPaneKind::dnsScreen);
         runQueuedWork();
         ASSERT_TRUE(dynamic_cast<SettingsItemFrame*>(tile->content())->isSelected());
         EXPECT_LT(backgroundShare(), 0.5);
     }
-    resetSettingsPane();
+    resetSettingsPane(*panes);
     CurrentTheme::set(ThemeApp::items().at(0));
 }
 
@@ -416,9 +418,9 @@ TEST_F(SettingsScreenTest, EveryItemWithAPaneIsMarkedWhileItsPaneShows)
         QString pane;
     };
     const Row rows[] = {
-        {"DNS", [] { return new DnsServerButton; }, SettingsPaneKind::dnsScreen},
-        {"ad blocker", [] { return new AdsBlockButton; }, SettingsPaneKind::unlockAdsBlockPopup},
-        {"24/7 support", [] { return new SupportButton; }, SettingsPaneKind::supportChatScreen},
+        {"DNS", [this] { return new DnsServerButton(items()); }, SettingsPaneKind::dnsScreen},
+        {"ad blocker", [this] { return new AdsBlockButton(items()); }, SettingsPaneKind::unlockAdsBlockPopup},
+        {"24/7 support", [this] { return new SupportButton(*panes, nullptr); }, SettingsPaneKind::supportChatScreen},
     };
     for (int themeIndex : {0, 1})
         for (const Row& r : rows) {
@@ -431,12 +433,12 @@ TEST_F(SettingsScreenTest, EveryItemWithAPaneIsMarkedWhileItsPaneShows)
             (new QVBoxLayout(&screen))->addWidget(item);
             screen.resize(400, 100);
             screen.show();
-            resetSettingsPane();
+            resetSettingsPane(*panes);
             runQueuedWork();
             const auto frame = [&] { return item->findChild<SettingsItemFrame*>(); };
             ASSERT_TRUE(frame());
             EXPECT_FALSE(frame()->isSelected());
-            setSettingsPane(r.pane);
+            setSettingsPane(*panes, r.pane);
             runQueuedWork();
             ASSERT_TRUE(frame());
             EXPECT_TRUE(frame()->isSelected());
@@ -449,7 +451,7 @@ TEST_F(SettingsScreenTest, EveryItemWithAPaneIsMarkedWhileItsPaneShows)
                 problems << p.toString();
             EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
         }
-    resetSettingsPane();
+    resetSettingsPane(*panes);
     CurrentTheme::set(ThemeApp::items().at(0));
 }
 
@@ -457,7 +459,7 @@ TEST_F(SettingsScreenTest, TheDnsTileReadsTheChoiceAndIsInertWhileAdBlockingIsOn
 {
     registerDnsPane();
     setSubscription(true, false, true);
-    DnsServerButton tile;
+    DnsServerButton tile(items());
     tile.show();
     ASSERT_TRUE(tile.button());
     EXPECT_TRUE(tile.button()->hasArrow());
@@ -466,7 +468,7 @@ TEST_F(SettingsScreenTest, TheDnsTileReadsTheChoiceAndIsInertWhileAdBlockingIsOn
     EXPECT_TRUE(SidePaneRegistry::has(SettingsPaneKind::dnsScreen)) << "the DNS screen is the settings pane's view";
     EXPECT_TRUE(dynamic_cast<SettingsItemFrame*>(tile.content())->isSelected());
 
-    resetSettingsPane();
+    resetSettingsPane(*panes);
     runTask(dns->setAdsBlockValue());
     runQueuedWork();
     ASSERT_TRUE(dns->state().isAdsBlockEnabled);
@@ -495,7 +497,9 @@ protected:
 TEST_F(SettingsScreenPictures, ScreenshotsOfTheScreenWithEachPane)
 {
     setSubscription(true, false, false);
-    makeSpeedtest({testConfig(QStringLiteral("vless_reality_1")), testConfig(QStringLiteral("vless_reality_2"))});
+    // The page's holder, as it stays for the window, loads the test configurations.
+    configTests = {testConfig(QStringLiteral("vless_reality_1")), testConfig(QStringLiteral("vless_reality_2"))};
+    runTask(speedtest->init());
     registerDnsPane();
     const QStringList kinds = {PaneKind::desktopAdditionalWidget, SettingsPaneKind::unlockAdsBlockPopup, SettingsPaneKind::chooseLanguageSection,
                                SettingsPaneKind::themeSelectionPopup, SettingsPaneKind::speedtestFeedbackPopup, SettingsPaneKind::dnsScreen};
@@ -506,9 +510,9 @@ TEST_F(SettingsScreenPictures, ScreenshotsOfTheScreenWithEachPane)
         for (const QString& kind : kinds) {
             SCOPED_TRACE(kind.toStdString());
             if (kind == PaneKind::desktopAdditionalWidget)
-                resetSettingsPane();
+                resetSettingsPane(*panes);
             else
-                setSettingsPane(kind);
+                setSettingsPane(*panes, kind);
             runQueuedWork();
             // The pane's highlighted entry is the one in use.
             QStringList highlighted;
@@ -523,7 +527,7 @@ TEST_F(SettingsScreenPictures, ScreenshotsOfTheScreenWithEachPane)
             EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("settings_screen_%1_%2").arg(kind, look.name())).isEmpty());
         }
     }, view.get());
-    resetSettingsPane();
+    resetSettingsPane(*panes);
     CurrentTheme::set(ThemeApp::items().at(0));
 }
 
@@ -570,10 +574,10 @@ TEST_F(SettingsScreenPictures, ScreenshotsOfTheCheckAndSpeedTestPanes)
                 s.isCheckStopping = true;
             });
             if (shot.pane.isEmpty()) {
-                resetSettingsPane();
-                runDetached(openPopup(popupHost, new RestoreDefaultConfigPopup));
+                resetSettingsPane(*panes);
+                runDetached(openPopup(popupHost, new RestoreDefaultConfigPopup(*speedtest)));
             } else {
-                setSettingsPane(shot.pane);
+                setSettingsPane(*panes, shot.pane);
             }
             runQueuedWork();
             setSpeedtest([&](SpeedtestState& s) {
@@ -582,7 +586,7 @@ TEST_F(SettingsScreenPictures, ScreenshotsOfTheCheckAndSpeedTestPanes)
             });
             runQueuedWork();
             if (!shot.pane.isEmpty())
-                EXPECT_EQ(settingsPaneKind(), shot.pane);
+                EXPECT_EQ(settingsPaneKind(*panes), shot.pane);
             EXPECT_EQ(view->size(), QSize(800, 652)) << "the window's size";
             EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("settings_%1_%2").arg(shot.name, look.name())).isEmpty());
             if (shot.pane == SettingsPaneKind::configCheckPopup) {
@@ -599,12 +603,12 @@ TEST_F(SettingsScreenPictures, ScreenshotsOfTheCheckAndSpeedTestPanes)
             }
             if (shot.pane.isEmpty())
                 closeTopPopup();
-            resetSettingsPane();
+            resetSettingsPane(*panes);
             runQueuedWork();
             setSpeedtest([](SpeedtestState& s) { s = SpeedtestState{}; });
         }
     }, view.get());
-    resetSettingsPane();
+    resetSettingsPane(*panes);
     CurrentTheme::set(ThemeApp::items().at(0));
     const QList<int> heights = checkImages.values();
     EXPECT_EQ(QSet<int>(heights.begin(), heights.end()).size(), 1) << "the picture changes its size: " << ::testing::PrintToString(checkImages.toStdMap());

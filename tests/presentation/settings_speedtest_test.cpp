@@ -103,7 +103,7 @@ TEST_F(ConfigCheckPopupTest, EachStateHasItsTitleAndButtons)
             s.isCheckConfigPaused = r.paused;
             s.isCheckStopping = r.stopping;
         });
-        ConfigCheckPopup popup; // not shown: the check is not started
+        ConfigCheckPopup popup(*speedtest, *panes); // not shown: the check is not started
         EXPECT_EQ(popup.height(), 544);
         EXPECT_TRUE(textsOf(popup).contains(r.title)) << textsOf(popup).join(" | ").toStdString();
         ASSERT_TRUE(popup.popup()->mainButton());
@@ -123,7 +123,7 @@ TEST_F(ConfigCheckPopupTest, ARunInWhichEveryEntryFailedShowsAsFailedWithStart)
         s.isConfigCheckError = true;
         s.isRunning = false;
     });
-    ConfigCheckPopup popup; // not shown: the check is not started again
+    ConfigCheckPopup popup(*speedtest, *panes); // not shown: the check is not started again
     EXPECT_EQ(ConfigCheckPopup::formOf(speedtest->state()), ConfigCheckPopup::Form::failed);
     const QStringList texts = textsOf(popup);
     EXPECT_TRUE(texts.contains(QStringLiteral("No configuration could be checked"))) << texts.join(" | ").toStdString();
@@ -194,7 +194,7 @@ TEST_F(ConfigCheckPopupTest, CompleteContinueClosesAndSendsTheReport)
 TEST_F(ConfigCheckPopupTest, RemovingThePaneWhileTheCheckRunsPausesIt)
 {
     makeSpeedtest({testConfig("a")});
-    auto* popup = new ConfigCheckPopup;
+    auto* popup = new ConfigCheckPopup(*speedtest, *panes);
     popup->show();
     ASSERT_TRUE(waitUntil([&] { return downloads == 1; }));
     ASSERT_TRUE(speedtest->state().isRunning);
@@ -237,15 +237,15 @@ TEST_F(ConfigCheckTileTest, TheTileFollowsTheConfigurationInUseTheCheckedCountAn
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         if (r.paneShowsCheck)
-            setSettingsPane(SettingsPaneKind::configCheckPopup);
+            setSettingsPane(*panes, SettingsPaneKind::configCheckPopup);
         else
-            resetSettingsPane();
+            resetSettingsPane(*panes);
         setSpeedtest([&](SpeedtestState& s) {
             s.testConfigList = {SpeedtestState::defaultConfig(), testConfig("fast-de"), testConfig("b")};
             s.bestConfig = r.inUse == "default" ? SpeedtestState::defaultConfig() : testConfig(r.inUse);
             s.checkedConfigNumber = r.checked;
         });
-        ConfigCheckButton button;
+        ConfigCheckButton button(items(), popupHost);
         button.resize(500, 80);
         button.show();
         runQueuedWork();
@@ -263,7 +263,7 @@ TEST_F(ConfigCheckTileTest, TheTileFollowsTheConfigurationInUseTheCheckedCountAn
             EXPECT_EQ(pane(), SettingsPaneKind::configCheckPopup);
         }
     }
-    resetSettingsPane();
+    resetSettingsPane(*panes);
 }
 
 TEST_F(ConfigCheckTileTest, RestoreBringsTheTileBackToTheCheck)
@@ -273,7 +273,7 @@ TEST_F(ConfigCheckTileTest, RestoreBringsTheTileBackToTheCheck)
         s.bestConfig = testConfig("fast-de");
         s.checkedConfigNumber = 2;
     });
-    ConfigCheckButton button;
+    ConfigCheckButton button(items(), popupHost);
     button.resize(500, 80);
     button.show();
     runQueuedWork();
@@ -305,7 +305,7 @@ TEST_F(SpeedtestPopupsTest, TheHandleIsCheckedBeforeTheTestStarts)
     for (const Row& r : {Row{"", false}, Row{"abc", false}, Row{"@", false}, Row{"@a.b", false}, Row{"@a-b", false}, Row{"@user_1", true},
                          Row{"  @user_1  ", true}}) {
         SCOPED_TRACE(r.handle.toStdString());
-        SpeedtestFeedbackPopup form;
+        SpeedtestFeedbackPopup form(*speedtest, *panes);
         runQueuedWork();
         speedtest->telegramController().setText(r.handle);
         form.send();
@@ -325,7 +325,7 @@ TEST_F(SpeedtestPopupsTest, TheHandleIsCheckedBeforeTheTestStarts)
 
 TEST_F(SpeedtestPopupsTest, TheFormsCloseControlLeadsDownToTheHandleField)
 {
-    SpeedtestFeedbackPopup form;
+    SpeedtestFeedbackPopup form(*speedtest, *panes);
     form.show();
     const QString close = QStringLiteral("settings_speedtest_close");
     ASSERT_TRUE(waitUntil([&] {
@@ -339,11 +339,11 @@ TEST_F(SpeedtestPopupsTest, TheItemIsMarkedWhileTheLastFocusRequestNamesIt)
 {
     const QString id = QStringLiteral("settings_speedtest");
     FocusService::requestFocus(id);
-    SpeedtestButton built; // built after the request
+    SpeedtestButton built(*panes, subscriptionCubit.get()); // built after the request
     EXPECT_TRUE(built.isSelected());
 
     FocusService::requestFocus(QStringLiteral("settings_faq"));
-    SpeedtestButton item;
+    SpeedtestButton item(*panes, subscriptionCubit.get());
     item.show();
     ASSERT_TRUE(waitUntil([&] { return FocusService::isRegistered(id); }));
     const auto frame = [&] { return dynamic_cast<SettingsItemFrame*>(item.button()->parentWidget()); };
@@ -362,7 +362,7 @@ TEST_F(SpeedtestPopupsTest, TheItemIsMarkedWhileTheLastFocusRequestNamesIt)
         EXPECT_EQ(built.isSelected(), step.selected);
     }
     EXPECT_EQ(item.button(), button.data()) << "the mark changes, the button stays";
-    resetSettingsPane();
+    resetSettingsPane(*panes);
 }
 
 TEST_F(SpeedtestPopupsTest, ContinueAppearsAtOneHundredAndLeadsToTheResultOrStaysOnFailure)
@@ -372,7 +372,7 @@ TEST_F(SpeedtestPopupsTest, ContinueAppearsAtOneHundredAndLeadsToTheResultOrStay
         failReport = fail;
         downloads = 0;
         reports.clear();
-        listenForSpeedtestErrors(view.get());
+        listenForSpeedtestErrors(view.get(), *speedtest, *panes, popupHost);
         speedtest->telegramController().setText(QStringLiteral("@me"));
         speedtest->openSpeedtestCheck();
         ASSERT_TRUE(waitUntil([&] { return downloads == 1; }));
@@ -390,14 +390,14 @@ TEST_F(SpeedtestPopupsTest, ContinueAppearsAtOneHundredAndLeadsToTheResultOrStay
         ASSERT_TRUE(waitUntil([&] { return reports.size() == 1 && !router->isPopupOpen() && shown<SpeedtestCheckPopup>() == nullptr; }));
         EXPECT_TRUE(reports.first().contains(QStringLiteral("user: @me")));
         EXPECT_EQ(pane(), fail ? PaneKind::crashreportSendErrorPopup : SettingsPaneKind::speedtestResultPopup);
-        resetSettingsPane();
+        resetSettingsPane(*panes);
         ASSERT_TRUE(waitUntil([&] { return !speedtest->state().isRunning; }));
     }
 }
 
 TEST_F(SpeedtestPopupsTest, RetryAndAReopenedFormKeepTheirPopupAfterAFailure)
 {
-    listenForSpeedtestErrors(view.get());
+    listenForSpeedtestErrors(view.get(), *speedtest, *panes, popupHost);
     speedtest->openSpeedtestCheck();
     ASSERT_TRUE(waitUntil([&] { return downloads == 1; }));
     channel->fail(std::make_exception_ptr(Exception(QStringLiteral("Download failed"))));
@@ -405,18 +405,18 @@ TEST_F(SpeedtestPopupsTest, RetryAndAReopenedFormKeepTheirPopupAfterAFailure)
     EXPECT_EQ(panes->state().settingsScreenWidget->args.value(kRetrySpeedtest).toBool(), true);
     ASSERT_TRUE(waitUntil([&] { return !speedtest->state().isRunning && shown<SpeedtestCheckPopup>() == nullptr; }));
 
-    retrySpeedtest(); // the test starts again, clearing the flag
+    retrySpeedtest(*speedtest); // the test starts again, clearing the flag
     ASSERT_TRUE(waitUntil([&] { return downloads == 2; }));
     EXPECT_FALSE(speedtest->state().isSpeedtestError);
     EXPECT_TRUE(shown<SpeedtestCheckPopup>()) << "the test popup stays open";
-    retrySpeedtest(); // the flag is no longer set: nothing
+    retrySpeedtest(*speedtest); // the flag is no longer set: nothing
     runQueuedWork();
     EXPECT_EQ(downloads, 2);
 
     channel->fail(std::make_exception_ptr(Exception(QStringLiteral("Download failed"))));
     ASSERT_TRUE(waitUntil([&] { return pane() == PaneKind::crashreportSendErrorPopup && !speedtest->state().isRunning; }));
-    setSettingsPane(SettingsPaneKind::speedtestFeedbackPopup);
-    SpeedtestFeedbackPopup form; // the form resets the holder, clearing the flag
+    setSettingsPane(*panes, SettingsPaneKind::speedtestFeedbackPopup);
+    SpeedtestFeedbackPopup form(*speedtest, *panes); // the form resets the holder, clearing the flag
     runQueuedWork();
     EXPECT_FALSE(speedtest->state().isSpeedtestError);
     EXPECT_EQ(pane(), SettingsPaneKind::speedtestFeedbackPopup) << "the form stays";

@@ -27,6 +27,10 @@
 #include "core/config/focus/focusable.h"
 #include "foundation/state/listen.h"
 
+#include "core/utils/platform/link_service.h"
+#include "presentation/common_widgets/popups/snack_bar.h"
+
+#include "fake_launcher.h"
 #include "log_capture.h"
 
 #include <QApplication>
@@ -56,7 +60,10 @@ protected:
         holders.replace<AdaptiveScreenCubit>(panes);
         holders.replace<SubscriptionInfoCubit>(subscriptionCubit);
         holders.replace<VpnCubit>(std::static_pointer_cast<VpnCubit>(cubit));
+        holders.replace<SnackBarHost>(std::make_shared<OverlaySnackBarHost>());
+        holders.replace<LinkService>(std::make_shared<LinkService>(launcher, log.log));
         makeSpeedtest();
+        addWindowHolders();
         setWindowHolders(&holders);
         themeEveryScrollBar(&scrollBarLook);
         view.reset(router->createView());
@@ -84,12 +91,13 @@ protected:
 
     void makeSpeedtest(QList<ConfigModel> tests = {})
     {
+        configTests = std::move(tests);
         SpeedtestDependencies deps;
         deps.vpn = cubit;
         deps.results = std::make_shared<SpeedtestRepository>(std::make_shared<SpeedtestStorage>(prefs));
         deps.panes = panes;
         deps.getUserTelegram = [this]() -> QCoro::Task<QString> { co_return QString(storedTelegram); };
-        deps.getAvailableConfigTests = [tests]() -> QCoro::Task<QList<ConfigModel>> { co_return QList<ConfigModel>(tests); };
+        deps.getAvailableConfigTests = [this]() -> QCoro::Task<QList<ConfigModel>> { co_return QList<ConfigModel>(configTests); };
         deps.getUserId = []() -> QCoro::Task<QString> { co_return QStringLiteral("abc_def_1"); };
         deps.serverLocation = [] { return QStringLiteral("de-1"); };
         deps.download = [this](QString, QString) {
@@ -107,13 +115,17 @@ protected:
         deps.smallFileUrl = QStringLiteral("https://objects.example/1MB");
         deps.largeFileUrl = QStringLiteral("https://speed.example/100MB");
         deps.downloadPath = f.programFile(QStringLiteral("speedtest"));
-        deps.speedtestPopup = [] { return new SpeedtestCheckPopup; };
-        deps.configCheckPopup = [] { return new ConfigCheckPopup; };
+        deps.speedtestPopup = [panes = panes](SpeedtestCubit& s) { return new SpeedtestCheckPopup(s, *panes); };
+        deps.configCheckPopup = [panes = panes](SpeedtestCubit& s) { return new ConfigCheckPopup(s, *panes); };
         deps.openPopup = [host = popupHost](QWidget* content, PopupOptions options) { return ::openPopup(host, content, options); };
         speedtest = makeCubit<SpeedtestCubit>(log.log, Clock::current(), deps);
         holders.replace<SpeedtestCubit>(speedtest);
         runTask(speedtest->init());
     }
+
+    // Registers a fixture's own holders of the window, before its page is made (the window's
+    // holders stand before its screens).
+    virtual void addWindowHolders() {}
 
     // The current state with changes applied, emitted.
     template <typename F>
@@ -124,7 +136,9 @@ protected:
         speedtest->emit(next);
     }
 
-    QString pane() const { return settingsPaneKind(); }
+    QString pane() const { return settingsPaneKind(*panes); }
+    // The holders the settings items follow, as the window gives them.
+    virtual SettingsHolders items() const { return {.panes = *panes, .subscription = subscriptionCubit.get(), .speedtest = speedtest.get()}; }
     template <typename W>
     W* shown() const
     {
@@ -150,6 +164,8 @@ protected:
     std::shared_ptr<AdaptiveScreenCubit> panes;
     std::shared_ptr<SpeedtestCubit> speedtest;
     std::shared_ptr<EventChannel<SpeedtestResult>> channel;
+    QList<ConfigModel> configTests; // what the holder's loading finds
+    std::shared_ptr<FakeLauncher> launcher = std::make_shared<FakeLauncher>();
     int downloads = 0;
     QStringList reports;
     QString storedTelegram;

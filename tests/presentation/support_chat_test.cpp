@@ -80,14 +80,13 @@ protected:
         platform.nowMs = [] { return Clock::current().nowMs(); };
         chat = makeCubit<ChatCubit>(log.log, chatSourceOf(repository, QUrl(backend.origin())), platform);
         holders.replace<ChatCubit>(chat);
-        holders.replace<LinkService>(links);
         registerSettingsPanes();
-        registerSupportPanes([this] { return PictureSource{pictureLoader, &log.log}; }, [] { return readHolder<FAQCubit>(); });
+        registerSupportPanes([this] { return PictureSource{pictureLoader, &log.log}; }, windowSupportPaneHolders());
         SettingsFixture::SetUp();
     }
     void TearDown() override
     {
-        resetSettingsPane();
+        resetSettingsPane(*panes);
         runQueuedWork();
         chat->close();
         SettingsFixture::TearDown();
@@ -98,7 +97,7 @@ protected:
 
     SupportChatScreen* openChat()
     {
-        setSettingsPane(SettingsPaneKind::supportChatScreen);
+        setSettingsPane(*panes, SettingsPaneKind::supportChatScreen);
         SupportChatScreen* screen = nullptr;
         EXPECT_TRUE(waitUntil([&] { return (screen = shown<SupportChatScreen>()) != nullptr; }));
         EXPECT_TRUE(waitUntil([&] { return chat->state().isUserInChat && !chat->state().isInitializing && screen->cover()->isHidden(); }));
@@ -141,8 +140,6 @@ protected:
         runQueuedWork();
     }
 
-    std::shared_ptr<FakeLauncher> launcher = std::make_shared<FakeLauncher>();
-    std::shared_ptr<LinkService> links = std::make_shared<LinkService>(launcher, log.log);
     CrashReporter crash; // never started
     std::shared_ptr<NetworkSvgLoader> pictureLoader; // none: attached pictures fail at once
     std::shared_ptr<ChatRepository> repository;
@@ -192,7 +189,7 @@ TEST_F(SupportChatTest, ReleasingTheHolderClosesTheLiveSocketWithNoReconnect)
     {
         ServiceLocator window{QStringLiteral("another window")};
         window.registerLazySingleton<ChatCubit>(
-            [this] { return makeCubit<ChatCubit>(log.log, chatSourceOf(repository, QUrl(backend.origin())), ChatCubit::desktopPlatform(links)); });
+            [this] { return makeCubit<ChatCubit>(log.log, chatSourceOf(repository, QUrl(backend.origin())), ChatCubit::desktopPlatform(holders.get<LinkService>())); });
         runTask(window.get<ChatCubit>()->startChat());
         ASSERT_TRUE(waitUntil([&] { return backend.openWebSockets() == 1; }));
         EXPECT_EQ(connects, 1);
@@ -304,8 +301,8 @@ TEST_F(SupportChatTest, AClickOnAMessagesLinkOpensItThroughTheLinkService)
 
 TEST_F(SupportChatTest, UnreadCountsShowOnTheSupportTileAndTheSettingsTab)
 {
-    SupportButton tile;
-    UnreadMessagedBadge* tab = chatUnreadBadge(true, true);
+    SupportButton tile(*panes, chat.get());
+    UnreadMessagedBadge* tab = chatUnreadBadge(chat.get(), true, true);
     std::unique_ptr<QWidget> keep(tab);
     EXPECT_TRUE(tile.badge()->shownText().isEmpty());
     ChatState s = chat->state();
@@ -323,7 +320,7 @@ TEST_F(SupportChatTest, UnreadCountsShowOnTheSupportTileAndTheSettingsTab)
         frame.setAutoFillBackground(true);
         frame.setPalette(ThemeApp::palette(CurrentTheme::data()));
         auto* column = new QVBoxLayout(&frame);
-        auto* row = new SupportButton;
+        auto* row = new SupportButton(*panes, chat.get());
         column->addWidget(row);
         frame.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
@@ -339,7 +336,7 @@ TEST_F(SupportChatTest, AVeryLongWordWrapsInsideItsBubbleAndLeavesTheOtherBubble
 {
     const QString longWord(10'000, QLatin1Char('x'));
     inEachThemeAndLanguage([&](const Look& look) {
-        resetSettingsPane();
+        resetSettingsPane(*panes);
         releaseRemovedPanes();
         SupportChatScreen* screen = openChat();
         ASSERT_TRUE(screen);
@@ -419,7 +416,7 @@ TEST_F(SupportChatTest, ScreenshotsOfTheChat)
     };
     inEachThemeAndLanguage([&](const Look& look) {
         // The chat is built in the language it opens in (the language pane replaces it).
-        resetSettingsPane();
+        resetSettingsPane(*panes);
         releaseRemovedPanes();
         SupportChatScreen* screen = openChat();
         ASSERT_TRUE(screen);

@@ -245,8 +245,8 @@ void locator::registerSettingsHolders()
         deps.smallFileUrl = ApiConstant::str(QStringLiteral("SPEEDTEST_SMALL_FILE_URL"));
         deps.largeFileUrl = ApiConstant::str(QStringLiteral("SPEEDTEST_LARGE_FILE_URL"));
         deps.downloadPath = QDir(programFolder()).filePath(QStringLiteral("speedtest"));
-        deps.speedtestPopup = [] { return new SpeedtestCheckPopup; };
-        deps.configCheckPopup = [] { return new ConfigCheckPopup; };
+        deps.speedtestPopup = [panes = deps.panes](SpeedtestCubit& speedtest) { return new SpeedtestCheckPopup(speedtest, *panes); };
+        deps.configCheckPopup = [panes = deps.panes](SpeedtestCubit& speedtest) { return new ConfigCheckPopup(speedtest, *panes); };
         deps.openPopup = [](QWidget* content, PopupOptions options) { return openPopup(sl.get<PopupHost>(), content, options); };
         return makeCubit<SpeedtestCubit>(logger(), appClock(), std::move(deps));
     });

@@ -32,8 +32,10 @@
 #include "presentation/context_menu/exit_routine.h"
 #include "presentation/screens/crashreport/crashreport_result_popups.h"
 #include "presentation/screens/home/widgets/server_list/server_list_container.h"
+#include "presentation/screens/settings/settings_screen.h"
 #include "presentation/screens/support_panes.h"
 #include "presentation/screens/webview/web_engine_view_port.h"
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/window_holders.h"
 
 QString locator::programFolder() { return sl.get<AppPaths>()->appDirectory(); }
@@ -93,8 +95,9 @@ void locator::registerAppShell()
     // The results of "Send logs" in the error popups, and the support views of the side panes.
     sl.registerLazySingleton<SendLogsResultPopups>([] {
         return std::make_shared<SendLogsResultPopups>(SendLogsResultPopups{
-            .sent = [] { return new CrashreportSendSuccessPopup; }, .failed = [] { return new CrashreportSendErrorPopup; }});
+            .sent = [] { return new CrashreportSendSuccessPopup(*sl.get<AdaptiveScreenCubit>(), sl.get<LinkService>()); },
+            .failed = [] { return new CrashreportSendErrorPopup(*sl.get<AdaptiveScreenCubit>()); }});
     });
-    registerSupportPanes([] { return PictureSource{sl.find<NetworkSvgLoader>(), &logger()}; }, [] { return readHolder<FAQCubit>(); });
+    registerSupportPanes([] { return PictureSource{sl.find<NetworkSvgLoader>(), &logger()}; }, windowSupportPaneHolders());
     registerHomePanes(windowHomeHolders);
 }

@@ -25,6 +25,8 @@
 #include "presentation/bloc/vpn/vpn_wiring.h"
 #include "presentation/screens/settings/widgets/developer_debug_buttons.h"
 #include "v2ray_desktop/job_object_manager_service.h"
+#include "presentation/common_widgets/popups/snack_bar.h"
+#include "presentation/window_holders.h"
 
 void locator::registerTunnel(LogHub& log)
 {
@@ -50,7 +52,7 @@ void locator::registerTunnel(LogHub& log)
         deps.jobObject = vpnJobObjectOf(sl.get<JobObjectManagerService>());
         deps.resolver = std::make_shared<SystemHostResolver>(appClock());
         deps.programFolder = programFolder();
-        deps.developerUi = std::make_shared<DeveloperNotices>();
+        deps.developerUi = std::make_shared<DeveloperNotices>([] { return findHolder<SnackBarHost>(); });
         V2rayDesktop::Ports ports = V2rayDesktop::desktopPorts(*sl.get<SystemTools>(), deps.programFolder);
         return V2rayDesktopCubit::create(hub, appClock(), std::move(deps), std::move(ports), [](std::function<void()> fn) {
             Engine* engine = Engine::instance();

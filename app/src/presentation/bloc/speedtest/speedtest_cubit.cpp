@@ -580,7 +580,7 @@ void SpeedtestCubit::openConfigCheckPopup()
 }
 
 // Both checks close the settings pane first and open a popup the user cannot dismiss.
-void SpeedtestCubit::openCheckPopup(const std::function<QWidget*()>& make, const QString& method, const QString& what,
+void SpeedtestCubit::openCheckPopup(const std::function<QWidget*(SpeedtestCubit&)>& make, const QString& method, const QString& what,
                                     bool fullScreen)
 {
     if (deps_.panes)
@@ -596,5 +596,5 @@ void SpeedtestCubit::openCheckPopup(const std::function<QWidget*()>& make, const
     PopupOptions options;
     options.isDismissible = false;
     options.isFullScreen = fullScreen;
-    runDetached(deps_.openPopup(make(), options), QStringLiteral("speedtest_cubit ") + method);
+    runDetached(deps_.openPopup(make(*this), options), QStringLiteral("speedtest_cubit ") + method);
 }

@@ -36,6 +36,7 @@ class LogHub;
 class QWidget;
 class ServerRepository;
 class SpeedtestRepository;
+class SpeedtestCubit;
 class SubscriptionRepository;
 class TextEditingController;
 class VpnCubit;
@@ -54,9 +55,10 @@ struct SpeedtestDependencies {
     // The wait after each connect or test start; timings().speedTestSettle on the holder's clock
     // when not given.
     std::function<QCoro::Task<>()> settle;
-    // The popups of the settings panes; a tool whose popup is not given logs that and opens none.
-    std::function<QWidget*()> speedtestPopup;
-    std::function<QWidget*()> configCheckPopup;
+    // The popups of the settings panes, made for this holder; a tool whose popup is not given
+    // logs that and opens none.
+    std::function<QWidget*(SpeedtestCubit&)> speedtestPopup;
+    std::function<QWidget*(SpeedtestCubit&)> configCheckPopup;
     // Opens a popup on the window's popup host; without it the popups are not opened (logged).
     std::function<QCoro::Task<QVariant>(QWidget*, PopupOptions)> openPopup;
     QString smallFileUrl; // the check's file ("/1MB")
@@ -103,7 +105,7 @@ public:
                                      std::optional<double> bestSpeed, const std::optional<ConfigModel>& best);
 
 private:
-    void openCheckPopup(const std::function<QWidget*()>& make, const QString& method, const QString& what, bool fullScreen);
+    void openCheckPopup(const std::function<QWidget*(SpeedtestCubit&)>& make, const QString& method, const QString& what, bool fullScreen);
     struct Run {
         bool stopped = false;
     };

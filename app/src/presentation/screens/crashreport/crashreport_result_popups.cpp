@@ -9,7 +9,7 @@
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/layout/screen_header.h"
 #include "presentation/common_widgets/text_input/text_app.h"
-#include "presentation/window_holders.h"
+#include "foundation/core/app_error.h"
 
 #include <QPointer>
 
@@ -23,11 +23,11 @@ bool inDialog(const QWidget* widget)
     return false;
 }
 
-ScreenHeader* resultHeader(QWidget* popup, const QString& title)
+ScreenHeader* resultHeader(QWidget* popup, AdaptiveScreenCubit& panes, const QString& title)
 {
     return new ScreenHeader({.title = title,
                              .textRole = TextNumberStyle::h2,
-                             .onClose = [popup = QPointer<QWidget>(popup)] { closeFeedbackResult(popup); }});
+                             .onClose = [popup = QPointer<QWidget>(popup), panes = &panes] { closeFeedbackResult(popup, *panes); }});
 }
 
 QWidget* resultBody(ScreenHeader* header, const QString& text, ButtonMain* button)
@@ -40,39 +40,42 @@ QWidget* resultBody(ScreenHeader* header, const QString& text, ButtonMain* butto
 
 } // namespace
 
-void closeFeedbackResult(QWidget* popup)
+void closeFeedbackResult(QWidget* target, AdaptiveScreenCubit& panes)
 {
-    if (inDialog(popup))
-        closeTopPopup();
-    if (auto panes = findHolder<AdaptiveScreenCubit>())
-        panes->resetSettingsWidget();
+    if (inDialog(target))
+        closeTopPopup(target);
+    panes.resetSettingsWidget();
 }
 
-CrashreportSendSuccessPopup::CrashreportSendSuccessPopup(QWidget* parent) : QWidget(parent)
+CrashreportSendSuccessPopup::CrashreportSendSuccessPopup(AdaptiveScreenCubit& panes, std::shared_ptr<LinkService> links, QWidget* parent)
+    : QWidget(parent)
 {
+    if (!links)
+        throw Exception(QStringLiteral("crashreport_send_success_popup: no link service given"));
     setObjectName(QStringLiteral("crashreport_send_success_popup"));
     const AppLocalizations& t = AppLocalizations::of();
-    follow_ = new ButtonMain({.action = [this] {
-                                  runDetached(openLinkThroughLocator(ApiConstant::telegram()),
+    follow_ = new ButtonMain({.action = [this, panes = &panes, links] {
+                                  runDetached(links->openLink(ApiConstant::telegram()),
                                               QStringLiteral("crashreport_send_success_popup openLink"));
-                                  closeFeedbackResult(this);
+                                  closeFeedbackResult(this, *panes);
                               },
                               .text = t.follow(),
                               .leftIcon = QStringLiteral("assets/icons/telegram.svg"),
                               .focusId = QStringLiteral("feedback_send_success_to_telegram")});
-    header_ = resultHeader(this, t.message_has_been_sent());
+    header_ = resultHeader(this, panes, t.message_has_been_sent());
     setPopupBody(this, resultBody(header_, t.crashreport_sent_text(), follow_));
 }
 
 IconButtonApp* CrashreportSendSuccessPopup::closeButton() const { return header_->closeButton(); }
 
-CrashreportSendErrorPopup::CrashreportSendErrorPopup(std::function<void()> retry, QWidget* parent) : QWidget(parent)
+CrashreportSendErrorPopup::CrashreportSendErrorPopup(AdaptiveScreenCubit& panes, std::function<void()> retry, QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("crashreport_send_error_popup"));
     const AppLocalizations& t = AppLocalizations::of();
     if (retry)
         retry_ = new ButtonMain({.action = std::move(retry), .text = t.retry(), .focusId = QStringLiteral("feedback_send_error_retry")});
-    header_ = resultHeader(this, t.sending_error());
+    header_ = resultHeader(this, panes, t.sending_error());
     setPopupBody(this, resultBody(header_, t.crashreport_error_text(), retry_));
 }
 

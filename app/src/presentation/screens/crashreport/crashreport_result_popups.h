@@ -12,14 +12,18 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
+class AdaptiveScreenCubit;
 class ButtonMain;
+class LinkService;
 class IconButtonApp;
 class ScreenHeader;
 
 class CrashreportSendSuccessPopup : public QWidget {
 public:
-    explicit CrashreportSendSuccessPopup(QWidget* parent = nullptr);
+    // links: opens the messenger link; must not be null.
+    CrashreportSendSuccessPopup(AdaptiveScreenCubit& panes, std::shared_ptr<LinkService> links, QWidget* parent = nullptr);
     ButtonMain* followButton() const { return follow_; }
     IconButtonApp* closeButton() const;
 
@@ -30,7 +34,7 @@ private:
 
 class CrashreportSendErrorPopup : public QWidget {
 public:
-    explicit CrashreportSendErrorPopup(std::function<void()> retry = {}, QWidget* parent = nullptr);
+    explicit CrashreportSendErrorPopup(AdaptiveScreenCubit& panes, std::function<void()> retry = {}, QWidget* parent = nullptr);
     ButtonMain* retryButton() const { return retry_; }
     IconButtonApp* closeButton() const;
 
@@ -39,8 +43,8 @@ private:
     ScreenHeader* header_ = nullptr;
 };
 
-// Closes a result popup: the dialog holding `popup` if it is one, then the settings pane's reset.
-void closeFeedbackResult(QWidget* popup);
+// Closes a result popup: the dialog holding `target` if it is one, then the settings pane's reset.
+void closeFeedbackResult(QWidget* target, AdaptiveScreenCubit& panes);
 
 namespace PaneKind {
 inline const QString crashreportSendSuccessPopup = QStringLiteral("CrashreportSendSuccessPopup");

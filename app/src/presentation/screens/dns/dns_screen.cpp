@@ -161,7 +161,7 @@ AddDnsServerPopup::AddDnsServerPopup(DnsCubit& cubit, QWidget* parent) : QWidget
                                  if (add_->isLoading())
                                      return;
                                  cubit_.clearFields();
-                                 closeTopPopup();
+                                 closeTopPopup(this);
                              },
                              .text = t.later(),
                              .style = ButtonStyleType::transparent,
@@ -202,7 +202,7 @@ void AddDnsServerPopup::add()
             co_return;
         add_->setLoading(false);
         if (added)
-            closeTopPopup();
+            closeTopPopup(this);
     }, QStringLiteral("dns_screen addUserDns"));
 }
 
@@ -211,11 +211,11 @@ RemoveDnsServerPopup::RemoveDnsServerPopup(DnsCubit& cubit, DnsInfoModel entry, 
     setObjectName(QStringLiteral("remove_dns_server_popup"));
     const AppLocalizations& t = AppLocalizations::of();
     DnsCubit* holder = &cubit;
-    auto* cancel = new ButtonMain({.action = [] { closeTopPopup(); }, .text = t.cancel(), .style = ButtonStyleType::transparent,
+    auto* cancel = new ButtonMain({.action = [this] { closeTopPopup(this); }, .text = t.cancel(), .style = ButtonStyleType::transparent,
                                    .focusId = QStringLiteral("dns_delete_cancel")});
-    auto* remove = new ButtonMain({.action = [holder, entry] {
+    auto* remove = new ButtonMain({.action = [this, holder, entry] {
                                        runDetached(holder->removeUserDns(entry), QStringLiteral("dns_screen removeUserDns"));
-                                       closeTopPopup();
+                                       closeTopPopup(this);
                                    },
                                    .text = t.delete_action(),
                                    .style = ButtonStyleType::color,

@@ -328,7 +328,7 @@ AddDomainExceptionPopup::AddDomainExceptionPopup(ExceptionsCubit& cubit, QWidget
     field_->field()->setMinimumHeight(field_->field()->sizeHint().height());
     auto* later = new ButtonMain({.action = [this] {
                                       if (!add_->isLoading())
-                                          closeTopPopup();
+                                          closeTopPopup(this);
                                   },
                                   .text = t.later(),
                                   .style = ButtonStyleType::transparent,
@@ -362,7 +362,7 @@ void AddDomainExceptionPopup::add()
             if (QWidget* editor = field_->editor())
                 editor->setFocus(Qt::OtherFocusReason);
         } else
-            closeTopPopup();
+            closeTopPopup(this);
     }, QStringLiteral("exceptions_screen addDomain"));
 }
 
@@ -470,7 +470,7 @@ void AddServiceExceptionsPopup::add()
         const bool appsFailed = cubit->state().isError;
         add_->setLoading(false);
         if (servicesPopupCloses(servicesFailed, appsFailed))
-            closeTopPopup();
+            closeTopPopup(this);
         else {
             error_->setText(AppLocalizations::of().exceptions_action_failed());
             error_->setVisible(true);
@@ -491,7 +491,7 @@ void AddServiceExceptionsPopup::chooseFile()
             co_return;
         error_->setVisible(false);
         if (!cubit->state().isError)
-            closeTopPopup();
+            closeTopPopup(this);
         else {
             error_->setText(AppLocalizations::of().exceptions_action_failed());
             error_->setVisible(true);
@@ -504,7 +504,7 @@ NoServiceToAddPopup::NoServiceToAddPopup(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("no_service_to_add_popup"));
     const AppLocalizations& t = AppLocalizations::of();
     setPopupBody(this, new CustomPopup({.children = {new TextApp(t.exceptions_all_services_added(), TextNumberStyle::title),
-                                                     new ButtonMain({.action = [] { closeTopPopup(); }, .text = t.continue_caps(),
+                                                     new ButtonMain({.action = [this] { closeTopPopup(this); }, .text = t.continue_caps(),
                                                                      .style = ButtonStyleType::color,
                                                                      .focusId = QStringLiteral("exceptions_no_service_to_add_close")})},
                                         .title = t.exceptions_add_service(),
@@ -527,7 +527,7 @@ DeleteExceptionPopup::DeleteExceptionPopup(ExceptionsCubit& cubit, DeleteExcepti
     children << error_;
     auto* cancel = new ButtonMain({.action = [this] {
                                        if (!delete_->isLoading())
-                                           closeTopPopup();
+                                           closeTopPopup(this);
                                    },
                                    .text = t.cancel(),
                                    .style = ButtonStyleType::transparent,
@@ -549,7 +549,7 @@ DeleteExceptionPopup::DeleteExceptionPopup(ExceptionsCubit& cubit, DeleteExcepti
                                           co_return;
                                       delete_->setLoading(false);
                                       if (!cubit_.state().isError)
-                                          closeTopPopup();
+                                          closeTopPopup(this);
                                       else {
                                           error_->setText(AppLocalizations::of().exceptions_action_failed());
                                           error_->setVisible(true);

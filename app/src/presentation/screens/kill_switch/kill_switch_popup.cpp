@@ -8,28 +8,27 @@
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/text_input/text_app.h"
-#include "presentation/window_holders.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
-void reconnect(LogHub* log)
+void reconnect(const QWidget* target, VpnCubit* vpn, LogHub* log)
 {
-    if (auto vpn = findHolder<VpnCubit>())
+    if (vpn)
         runDetached(vpn->connect(), QStringLiteral("kill_switch_popup reconnect"));
     else if (log)
         log->error(QStringLiteral("kill_switch_popup reconnect error: the window has no connection holder"));
-    closeTopPopup();
+    closeTopPopup(target);
 }
 } // namespace
 
-KillSwitchPopup::KillSwitchPopup(LogHub* log, QWidget* parent) : QWidget(parent)
+KillSwitchPopup::KillSwitchPopup(std::shared_ptr<VpnCubit> vpn, LogHub* log, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("kill_switch_popup"));
     const AppLocalizations& t = AppLocalizations::of();
     setPopupBody(this, new CustomPopup({.children = {new TextApp(t.kill_switch_description(), TextNumberStyle::title),
-                                             new ButtonMain({.action = [log = QPointer<LogHub>(log)] { reconnect(log); },
+                                             new ButtonMain({.action = [this, vpn, log = QPointer<LogHub>(log)] { reconnect(this, vpn.get(), log); },
                                                              .text = t.reconnect(),
                                                              .focusId = QStringLiteral("kill_switch_reconnect")})},
                                 .title = t.connection_interrupted() + QLatin1Char('\n') + t.protection_is_active(),
@@ -43,9 +42,9 @@ PermissionRequiredPopup::PermissionRequiredPopup(const QString& title, const QSt
 {
     setObjectName(QStringLiteral("permission_required_popup"));
     const AppLocalizations& t = AppLocalizations::of();
-    auto openSettings = [embedded, permissions = std::move(permissions)] {
+    auto openSettings = [this, embedded, permissions = std::move(permissions)] {
         if (!embedded)
-            closeTopPopup();
+            closeTopPopup(this);
         runDetached(PermissionsService::openAppSettings(permissions), QStringLiteral("permission_required_popup openAppSettings"));
     };
     setPopupBody(this, new CustomPopup({.children = {new TextApp(text, TextNumberStyle::title),

@@ -1,9 +1,9 @@
 #pragma once
 // KillSwitchPopup: traffic is blocked by the kill switch. "Connection interrupted!" and
 // "Protection is active." as a two-line title with the close icon, the explanation, and
-// "Reconnect" (accent, "kill_switch_reconnect"), which starts a connect on the window's
-// connection holder without waiting for it and closes the popup at once; a window without that
-// holder is logged to the log given (may be null).
+// "Reconnect" (accent, "kill_switch_reconnect"), which starts a connect on the connection holder
+// given without waiting for it and closes the popup at once; without that holder (may be null)
+// the press is logged to the log given (may be null).
 //
 // PermissionRequiredPopup: a missing system permission: the title with the close icon, the text,
 // "Please go to settings and turn on notifications now." and "Settings" (accent, no focus id),
@@ -17,10 +17,11 @@
 
 class LogHub;
 class PermissionPort;
+class VpnCubit;
 
 class KillSwitchPopup : public QWidget {
 public:
-    explicit KillSwitchPopup(LogHub* log, QWidget* parent = nullptr);
+    KillSwitchPopup(std::shared_ptr<VpnCubit> vpn, LogHub* log, QWidget* parent = nullptr);
 };
 
 class PermissionRequiredPopup : public QWidget {

@@ -9,7 +9,7 @@ const std::vector<NavigationItem>& NavigationItems::getNavigationItems()
     static const std::vector<NavigationItem> items = {
         {0, RoutePaths::home, QStringLiteral("assets/icons/shield.svg"), {}},
         {1, RoutePaths::exceptions, QStringLiteral("assets/icons/exceptions.svg"), {}},
-        {2, RoutePaths::settings, QStringLiteral("assets/icons/settings.svg"), [](bool selected) -> QWidget* { return chatUnreadBadge(true, selected); }},
+        {2, RoutePaths::settings, QStringLiteral("assets/icons/settings.svg"), [](ChatCubit* chat, bool selected) -> QWidget* { return chatUnreadBadge(chat, true, selected); }},
         {3, RoutePaths::subscriptionDesktop, QStringLiteral("assets/icons/account.svg"), {}},
         {4, RoutePaths::subscription, {}, {}},
         {5, RoutePaths::auth, {}, {}},

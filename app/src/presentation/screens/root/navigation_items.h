@@ -8,12 +8,15 @@
 #include <functional>
 #include <vector>
 
+class ChatCubit;
+
 struct NavigationItem {
     int index = 0;  // the branch's position
     QString path;   // the branch's first location
     QString icon;   // asset path; only the tabs have one
-    // Drawn over the tab's top-right corner, built with whether the tab is selected.
-    std::function<QWidget*(bool selected)> badge;
+    // Drawn over the tab's top-right corner, built with the window's support-chat holder (may be
+    // null) and whether the tab is selected.
+    std::function<QWidget*(ChatCubit* chat, bool selected)> badge;
 
     bool isTab() const { return !icon.isEmpty(); }
 };

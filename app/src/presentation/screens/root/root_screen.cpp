@@ -30,6 +30,7 @@
 #include "presentation/screens/auth/widgets/popup_auth_success.h"
 #include "presentation/screens/subscription/widgets/subscription_popups.h"
 #include "presentation/window_holders.h"
+#include "presentation/bloc/chat/chat_cubit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -116,7 +117,7 @@ RootScreen::RootScreen(NavigationShell& shell, Deps deps, QWidget* parent) : QWi
             auto* grid = new QGridLayout(cell);
             grid->setContentsMargins(0, 0, 0, 0);
             grid->addWidget(tab, 0, 0);
-            QWidget* badge = item.badge(false);
+            QWidget* badge = item.badge(findHolder<ChatCubit>().get(), false);
             grid->addWidget(badge, 0, 0, Qt::AlignTop | Qt::AlignRight);
             badges_.push_back({item.index, grid, badge, false});
             row->addWidget(cell);
@@ -214,7 +215,7 @@ void RootScreen::render()
             continue;
         b.cell->removeWidget(b.badge);
         delete b.badge;
-        b.badge = items.at(size_t(b.index)).badge(selected);
+        b.badge = items.at(size_t(b.index)).badge(findHolder<ChatCubit>().get(), selected);
         b.selected = selected;
         b.cell->addWidget(b.badge, 0, 0, Qt::AlignTop | Qt::AlignRight);
     }
@@ -242,7 +243,7 @@ void RootScreen::_showKillSwitchNotification()
         const AppLocalizations& t = AppLocalizations::of();
         deps_.notify(t.vpn_connection_lost(), t.vpn_connection_lost_description());
     }
-    runDetached(openPopup(deps_.popups, new KillSwitchPopup(deps_.log)), QStringLiteral("root_screen _showKillSwitchNotification"));
+    runDetached(openPopup(deps_.popups, new KillSwitchPopup(deps_.vpn, deps_.log)), QStringLiteral("root_screen _showKillSwitchNotification"));
 }
 
 void RootScreen::_showNewDeviceAddedPopup()

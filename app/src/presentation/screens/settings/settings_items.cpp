@@ -28,7 +28,8 @@
 #include "presentation/navigation/subscription_navigation.h"
 #include "presentation/screens/dns/dns_screen_rules.h"
 #include "presentation/screens/settings/settings_panes.h"
-#include "presentation/window_holders.h"
+#include "foundation/core/app_error.h"
+#include "foundation/router/popup_host.h"
 
 #include "foundation/state/listen.h"
 
@@ -37,12 +38,6 @@
 
 namespace {
 const QString kAdsBlockId = QStringLiteral("settings_ads_block");
-
-template <typename C>
-C* settingsHolder()
-{
-    return findHolder<C>().get();
-}
 } // namespace
 
 RebuildingItem::RebuildingItem(QWidget* parent) : QWidget(parent), layout_(new QVBoxLayout(this))
@@ -77,9 +72,8 @@ bool RebuildingItem::needsBuild(const QString& key)
 
 // ---- switch tiles ---------------------------------------------------------------------------
 
-KillSwitchToggle::KillSwitchToggle(QWidget* parent) : RebuildingItem(parent)
+KillSwitchToggle::KillSwitchToggle(KillSwitchCubit* killSwitch, QWidget* parent) : RebuildingItem(parent)
 {
-    auto* killSwitch = settingsHolder<KillSwitchCubit>();
     QPointer<KillSwitchCubit> k = killSwitch;
     auto* tile = new ListTileSwitch({.title = AppLocalizations::of().kill_switch(),
                                      .subtitle = AppLocalizations::of().kill_switch_subtitle(),
@@ -97,22 +91,21 @@ KillSwitchToggle::KillSwitchToggle(QWidget* parent) : RebuildingItem(parent)
     }, killSwitch);
 }
 
-AdsBlockButton::AdsBlockButton(QWidget* parent) : RebuildingItem(parent)
+AdsBlockButton::AdsBlockButton(const SettingsHolders& holders, QWidget* parent) : RebuildingItem(parent)
 {
-    auto* dns = settingsHolder<DnsCubit>();
-    auto* subscription = settingsHolder<SubscriptionInfoCubit>();
-    QPointer<DnsCubit> d = dns;
-    QPointer<SubscriptionInfoCubit> s = subscription;
-    renderOnChanges(this, [this, d, s] {
+    QPointer<DnsCubit> d = holders.dns;
+    QPointer<SubscriptionInfoCubit> s = holders.subscription;
+    AdaptiveScreenCubit* panes = &holders.panes;
+    renderOnChanges(this, [this, d, s, holders, panes] {
         const AppLocalizations& t = AppLocalizations::of();
         const bool paid = s && SubscriptionConditions::of(s->state()).paid;
         const bool on = d && d->state().isAdsBlockEnabled;
-        const FocusNeighbours neighbours = settingsFocusNeighbours(currentSettingsFocusInputs()).adsBlock;
+        const FocusNeighbours neighbours = settingsFocusNeighbours(currentSettingsFocusInputs(holders)).adsBlock;
         // Only a change of form builds the tile again; the value and the neighbours change in place,
         // so a tile that has the keyboard focus keeps it.
-        const auto mark = [this] {
+        const auto mark = [this, panes] {
             if (frame_)
-                frame_->setSelected(settingsPaneKind() == SettingsPaneKind::unlockAdsBlockPopup);
+                frame_->setSelected(settingsPaneKind(*panes) == SettingsPaneKind::unlockAdsBlockPopup);
         };
         if (!needsBuild(QStringLiteral("%1|%2").arg(paid).arg(t.localeName()))) {
             QWidget* shown = frame_ ? frame_->item() : content();
@@ -125,24 +118,25 @@ AdsBlockButton::AdsBlockButton(QWidget* parent) : RebuildingItem(parent)
         }
         isSwitch_ = paid;
         frame_ = nullptr;
-        const auto reset = [] { resetSettingsPane(); };
+        const auto reset = [panes] { resetSettingsPane(*panes); };
         if (isSwitch_) {
             setContent(new ListTileSwitch({.title = t.ads_blocker(),
                                            .subtitle = t.ads_blocker_subtitle(),
                                            .value = on,
-                                           .onChanged = [d](bool) {
+                                           .onChanged = [d, panes = QPointer<AdaptiveScreenCubit>(panes)](bool) {
                                                if (!d)
                                                    return;
-                                               spawn([d]() -> QCoro::Task<> {
+                                               spawn([d, panes]() -> QCoro::Task<> {
                                                    co_await d->setAdsBlockValue();
-                                                   resetSettingsPane();
+                                                   if (panes)
+                                                       resetSettingsPane(*panes);
                                                }, QStringLiteral("ads_block_button setAdsBlockValue"));
                                            },
                                            .focusId = kAdsBlockId,
                                            .onFocus = reset,
                                            .neighbours = neighbours}));
         } else {
-            const auto open = [] { setSettingsPane(SettingsPaneKind::unlockAdsBlockPopup); };
+            const auto open = [panes] { setSettingsPane(*panes, SettingsPaneKind::unlockAdsBlockPopup); };
             frame_ = new SettingsItemFrame(new ListTileButton({.title = t.ads_blocker(),
                                                                .subtitle = t.ads_blocker_subtitle(),
                                                                .buttonText = t.open(),
@@ -153,22 +147,22 @@ AdsBlockButton::AdsBlockButton(QWidget* parent) : RebuildingItem(parent)
             setContent(frame_);
             mark();
         }
-    }, dns, subscription, settingsHolder<AdaptiveScreenCubit>(), settingsHolder<SpeedtestCubit>());
+    }, holders.dns, holders.subscription, panes, holders.speedtest);
 }
 
-DnsServerButton::DnsServerButton(QWidget* parent) : RebuildingItem(parent)
+DnsServerButton::DnsServerButton(const SettingsHolders& holders, QWidget* parent) : RebuildingItem(parent)
 {
-    auto* dns = settingsHolder<DnsCubit>();
-    QPointer<DnsCubit> d = dns;
-    renderOnChanges(this, [this, d] {
+    QPointer<DnsCubit> d = holders.dns;
+    AdaptiveScreenCubit* panes = &holders.panes;
+    renderOnChanges(this, [this, d, holders, panes] {
         const AppLocalizations& t = AppLocalizations::of();
         const bool disabled = d && d->state().isAdsBlockEnabled;
         const QString subtitle = d ? dnsTileSubtitle(d->state(), t) : QString();
-        const FocusNeighbours neighbours = settingsFocusNeighbours(currentSettingsFocusInputs()).dns;
+        const FocusNeighbours neighbours = settingsFocusNeighbours(currentSettingsFocusInputs(holders)).dns;
         // A disabled row does not register for focus, so only that change builds the row again;
         // the rest changes in place and the focused row keeps the focus.
         if (needsBuild(QString::number(disabled))) {
-            const auto open = [] { setSettingsPane(SettingsPaneKind::dnsScreen); };
+            const auto open = [panes] { setSettingsPane(*panes, SettingsPaneKind::dnsScreen); };
             button_ = new ButtonRedirect({.title = t.dns_server(),
                                           .subtitle = subtitle,
                                           .action = open,
@@ -183,13 +177,12 @@ DnsServerButton::DnsServerButton(QWidget* parent) : RebuildingItem(parent)
         button_->setSubtitle(subtitle);
         if (button_->focusable())
             button_->focusable()->setNeighbours(neighbours);
-        frame_->setSelected(settingsPaneKind() == SettingsPaneKind::dnsScreen);
-    }, dns, settingsHolder<AdaptiveScreenCubit>(), settingsHolder<SubscriptionInfoCubit>(), settingsHolder<SpeedtestCubit>());
+        frame_->setSelected(settingsPaneKind(*panes) == SettingsPaneKind::dnsScreen);
+    }, holders.dns, panes, holders.subscription, holders.speedtest);
 }
 
-DesktopAutostartSwitch::DesktopAutostartSwitch(QWidget* parent) : RebuildingItem(parent)
+DesktopAutostartSwitch::DesktopAutostartSwitch(AutostartCubit* autostart, QWidget* parent) : RebuildingItem(parent)
 {
-    auto* autostart = settingsHolder<AutostartCubit>();
     QPointer<AutostartCubit> a = autostart;
     auto* tile = new ListTileSwitch({.title = AppLocalizations::of().app_startup(),
                                      .subtitle = AppLocalizations::of().app_startup_subtitle(),
@@ -211,12 +204,13 @@ DesktopAutostartSwitch::DesktopAutostartSwitch(QWidget* parent) : RebuildingItem
 
 // ---- redirect items -------------------------------------------------------------------------
 
-PaneRedirectItem::PaneRedirectItem(Params params, QWidget* parent) : RebuildingItem(parent)
+PaneRedirectItem::PaneRedirectItem(const SettingsHolders& holders, Params params, QWidget* parent) : RebuildingItem(parent)
 {
-    const auto open = [params] {
+    AdaptiveScreenCubit* panes = &holders.panes;
+    const auto open = [params, panes] {
         if (params.beforeOpen)
             params.beforeOpen();
-        setSettingsPane(params.paneKind);
+        setSettingsPane(*panes, params.paneKind);
     };
     // Built once: its focus action opens the pane, which redraws this item, so replacing the
     // button would drop the focus on the next item and open that one's pane too.
@@ -228,14 +222,14 @@ PaneRedirectItem::PaneRedirectItem(Params params, QWidget* parent) : RebuildingI
                                   .neighbours = params.neighbours ? params.neighbours() : FocusNeighbours()});
     frame_ = new SettingsItemFrame(button_);
     setContent(frame_);
-    renderOnChanges(this, [this, params] {
+    renderOnChanges(this, [this, params, panes] {
         button_->setTitle(params.title());
         if (params.subtitle)
             button_->setSubtitle(params.subtitle());
         if (params.neighbours && button_->focusable())
             button_->focusable()->setNeighbours(params.neighbours());
-        frame_->setSelected(settingsPaneKind() == params.paneKind);
-    }, settingsHolder<AdaptiveScreenCubit>(), settingsHolder<SubscriptionInfoCubit>());
+        frame_->setSelected(settingsPaneKind(*panes) == params.paneKind);
+    }, panes, holders.subscription);
 }
 
 bool PaneRedirectItem::isSelected() const { return frame_ && frame_->isSelected(); }
@@ -276,11 +270,11 @@ void UnreadMessagedBadge::paintEvent(QPaintEvent*)
     p.drawText(rect(), Qt::AlignCenter, shownText());
 }
 
-UnreadMessagedBadge* chatUnreadBadge(bool small, bool highlighted, QWidget* parent)
+UnreadMessagedBadge* chatUnreadBadge(ChatCubit* chat, bool small, bool highlighted, QWidget* parent)
 {
     auto* badge = new UnreadMessagedBadge(small, highlighted, parent);
     badge->setAttribute(Qt::WA_TransparentForMouseEvents); // a press on it is a press on its tile or tab
-    if (auto* chat = settingsHolder<ChatCubit>())
+    if (chat)
         watch(chat, badge, [badge](const ChatState& s) {
             if (badge->count() != s.unreadMessagesCount)
                 badge->setCount(s.unreadMessagesCount);
@@ -288,27 +282,31 @@ UnreadMessagedBadge* chatUnreadBadge(bool small, bool highlighted, QWidget* pare
     return badge;
 }
 
-SupportButton::SupportButton(QWidget* parent) : RebuildingItem(parent)
+SupportButton::SupportButton(AdaptiveScreenCubit& panes, ChatCubit* chat, QWidget* parent) : RebuildingItem(parent)
 {
-    badge_ = chatUnreadBadge(false, false);
+    AdaptiveScreenCubit* p = &panes;
+    badge_ = chatUnreadBadge(chat, false, false);
     auto* tile = new ListTileWidget({.title = AppLocalizations::of().support_24_7(),
                                      .subtitle = AppLocalizations::of().online_chat(),
                                      .trailing = badge_,
-                                     .action = [] { setSettingsPane(SettingsPaneKind::supportChatScreen); }});
+                                     .action = [p] { setSettingsPane(*p, SettingsPaneKind::supportChatScreen); }});
     tile->setFocusPolicy(Qt::NoFocus); // no focus id: no stop for Tab either
     auto* frame = new SettingsItemFrame(tile);
     setContent(frame);
-    renderOnChanges(this, [tile, frame] {
+    renderOnChanges(this, [tile, frame, p] {
         tile->setTitle(AppLocalizations::of().support_24_7());
         tile->setSubtitle(AppLocalizations::of().online_chat());
-        frame->setSelected(settingsPaneKind() == SettingsPaneKind::supportChatScreen);
-    }, settingsHolder<AdaptiveScreenCubit>());
+        frame->setSelected(settingsPaneKind(*p) == SettingsPaneKind::supportChatScreen);
+    }, p);
 }
 
 // ---- panes ----------------------------------------------------------------------------------
 
-UnlockAdsBlockPopup::UnlockAdsBlockPopup(QWidget* parent) : QWidget(parent)
+UnlockAdsBlockPopup::UnlockAdsBlockPopup(AdaptiveScreenCubit& panes, std::shared_ptr<PopupHost> popups, QWidget* parent) : QWidget(parent)
 {
+    if (!popups)
+        throw Exception(QStringLiteral("unlock_ads_block_popup: no popup host given"));
+    AdaptiveScreenCubit* p = &panes;
     setObjectName(QStringLiteral("unlock_ads_block_popup"));
     const AppLocalizations& t = AppLocalizations::of();
     FocusNeighbours left;
@@ -316,11 +314,11 @@ UnlockAdsBlockPopup::UnlockAdsBlockPopup(QWidget* parent) : QWidget(parent)
     auto* popup = new ImagePopup({.title = t.unlock_ads_title(),
                                   .image = new SvgPictureApp({.asset = QStringLiteral("assets/images/svg/no_ads.svg")}),
                                   .text = t.unlock_ads_text(),
-                                  .onClose = [] { resetSettingsPane(); },
-                                  .mainAction = [] {
-                                      closeTopPopup();
+                                  .onClose = [p] { resetSettingsPane(*p); },
+                                  .mainAction = [p, popups] {
+                                      popups->pop({});
                                       runDetached(SubscriptionNavigation::goToSubscription(), QStringLiteral("unlock_ads_block_popup goToSubscription"));
-                                      resetSettingsPane();
+                                      resetSettingsPane(*p);
                                   },
                                   .mainText = t.subscription(),
                                   .mainNeighbours = left});
@@ -330,7 +328,7 @@ UnlockAdsBlockPopup::UnlockAdsBlockPopup(QWidget* parent) : QWidget(parent)
 }
 
 namespace {
-QWidget* entryList(const QString& title, QList<QWidget*> entries)
+QWidget* entryList(AdaptiveScreenCubit* panes, const QString& title, QList<QWidget*> entries)
 {
     return new CustomPopup({.children = {new ColumnApp({.children = QList<FlexChild>(entries.begin(), entries.end()),
                                                         .crossAxisAlignment = CrossAxisAlignment::stretch,
@@ -338,7 +336,7 @@ QWidget* entryList(const QString& title, QList<QWidget*> entries)
                             .title = title,
                             .closeIcon = true,
                             .crossAxisAlignment = CrossAxisAlignment::stretch,
-                            .onClose = [] { resetSettingsPane(); }});
+                            .onClose = [panes] { resetSettingsPane(*panes); }});
 }
 
 FocusNeighbours listNeighbours(const QString& prefix, int i, int count, const QString& left)
@@ -353,12 +351,11 @@ FocusNeighbours listNeighbours(const QString& prefix, int i, int count, const QS
 }
 } // namespace
 
-ChooseLanguageSection::ChooseLanguageSection(QWidget* parent) : RebuildingItem(parent)
+ChooseLanguageSection::ChooseLanguageSection(AdaptiveScreenCubit& panes, LanguageCubit* language, QWidget* parent) : RebuildingItem(parent)
 {
     setObjectName(QStringLiteral("choose_language_section"));
-    auto* language = settingsHolder<LanguageCubit>();
     QPointer<LanguageCubit> l = language;
-    renderOnChanges(this, [this, l] {
+    renderOnChanges(this, [this, l, p = &panes] {
         const QStringList locales = AppLocalizations::supportedLocales();
         const QString current = l ? languageCodeOf(l->state().locale) : CurrentLanguage::languageCode();
         QList<QWidget*> entries;
@@ -377,16 +374,15 @@ ChooseLanguageSection::ChooseLanguageSection(QWidget* parent) : RebuildingItem(p
                                        .neighbours = listNeighbours(QStringLiteral("settings_choose_theme_item_"), i, int(locales.size()),
                                                                     QStringLiteral("settings_choose_language"))});
         }
-        setContent(entryList(AppLocalizations::of().choose_language_title(), entries));
+        setContent(entryList(p, AppLocalizations::of().choose_language_title(), entries));
     }, language);
 }
 
-ThemeSelectionPopup::ThemeSelectionPopup(QWidget* parent) : RebuildingItem(parent)
+ThemeSelectionPopup::ThemeSelectionPopup(AdaptiveScreenCubit& panes, ThemeCubit* theme, QWidget* parent) : RebuildingItem(parent)
 {
     setObjectName(QStringLiteral("theme_selection_popup"));
-    auto* theme = settingsHolder<ThemeCubit>();
     QPointer<ThemeCubit> th = theme;
-    renderOnChanges(this, [this, th] {
+    renderOnChanges(this, [this, th, p = &panes] {
         const AppLocalizations& t = AppLocalizations::of();
         const QList<ThemeInfo> items = ThemeApp::items();
         const int current = th ? th->state().index : CurrentTheme::info().index;
@@ -405,6 +401,6 @@ ThemeSelectionPopup::ThemeSelectionPopup(QWidget* parent) : RebuildingItem(paren
                                        .neighbours = listNeighbours(QStringLiteral("settings_choose_language_item_"), i, int(items.size()),
                                                                     QStringLiteral("settings_choose_theme"))});
         }
-        setContent(entryList(t.theme(), entries));
+        setContent(entryList(p, t.theme(), entries));
     }, theme);
 }

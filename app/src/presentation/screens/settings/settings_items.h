@@ -7,14 +7,23 @@
 // second time.
 
 #include "core/config/focus/dpad_direction.h"
+#include "presentation/screens/settings/settings_panes.h"
 
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
+class AutostartCubit;
 class ButtonRedirect;
+class ChatCubit;
+class KillSwitchCubit;
+class LanguageCubit;
 class ListTileRow;
+class PopupHost;
 class SettingsItemFrame;
 class TextApp;
+class ThemeCubit;
 class QVBoxLayout;
 
 // A column of widgets that is built again from the holders at every change.
@@ -39,15 +48,16 @@ private:
     bool built_ = false;
 };
 
+// The kill switch's tile; without a holder (may be null) it shows off and a click does nothing.
 class KillSwitchToggle : public RebuildingItem {
 public:
-    explicit KillSwitchToggle(QWidget* parent = nullptr);
+    explicit KillSwitchToggle(KillSwitchCubit* killSwitch, QWidget* parent = nullptr);
 };
 
 // The switch for a paid plan, else the tile with "Open", which shows the ad-free offer.
 class AdsBlockButton : public RebuildingItem {
 public:
-    explicit AdsBlockButton(QWidget* parent = nullptr);
+    explicit AdsBlockButton(const SettingsHolders& holders, QWidget* parent = nullptr);
     bool isSwitch() const { return isSwitch_; }
 
 private:
@@ -61,7 +71,7 @@ private:
 // While ad blocking is on it is disabled: no arrow, no action, no keyboard focus.
 class DnsServerButton : public RebuildingItem {
 public:
-    explicit DnsServerButton(QWidget* parent = nullptr);
+    explicit DnsServerButton(const SettingsHolders& holders, QWidget* parent = nullptr);
     ButtonRedirect* button() const { return button_; }
 
 private:
@@ -82,7 +92,7 @@ public:
         std::function<void()> beforeOpen; // runs before the pane is set
         std::function<FocusNeighbours()> neighbours; // the item's own, read at each build
     };
-    explicit PaneRedirectItem(Params params, QWidget* parent = nullptr);
+    PaneRedirectItem(const SettingsHolders& holders, Params params, QWidget* parent = nullptr);
     ButtonRedirect* button() const { return button_; }
     bool isSelected() const;
 
@@ -114,35 +124,41 @@ private:
     int count_ = 0;
 };
 
-// A badge that follows the window's support-chat holder (unreadMessagesCount); it shows nothing
-// when the window has none.
-UnreadMessagedBadge* chatUnreadBadge(bool small, bool highlighted, QWidget* parent = nullptr);
+// A badge that follows the support-chat holder (unreadMessagesCount); it shows nothing without
+// one (chat may be null).
+UnreadMessagedBadge* chatUnreadBadge(ChatCubit* chat, bool small, bool highlighted, QWidget* parent = nullptr);
 
 class SupportButton : public RebuildingItem {
 public:
-    explicit SupportButton(QWidget* parent = nullptr);
+    // chat: the unread counter's holder (may be null).
+    SupportButton(AdaptiveScreenCubit& panes, ChatCubit* chat, QWidget* parent = nullptr);
     UnreadMessagedBadge* badge() const { return badge_; }
 
 private:
     UnreadMessagedBadge* badge_ = nullptr;
 };
 
+// Without a holder (may be null) it shows off and a click does nothing.
 class DesktopAutostartSwitch : public RebuildingItem {
 public:
-    explicit DesktopAutostartSwitch(QWidget* parent = nullptr);
+    explicit DesktopAutostartSwitch(AutostartCubit* autostart, QWidget* parent = nullptr);
 };
 
+// The ad-free offer of the settings pane; "Subscription" closes the top popup of `popups` (not
+// null) if there is one, opens the subscription and resets the pane.
 class UnlockAdsBlockPopup : public QWidget {
 public:
-    explicit UnlockAdsBlockPopup(QWidget* parent = nullptr);
+    UnlockAdsBlockPopup(AdaptiveScreenCubit& panes, std::shared_ptr<PopupHost> popups, QWidget* parent = nullptr);
 };
 
+// Without a holder (may be null) it marks the current language and a choice does nothing.
 class ChooseLanguageSection : public RebuildingItem {
 public:
-    explicit ChooseLanguageSection(QWidget* parent = nullptr);
+    ChooseLanguageSection(AdaptiveScreenCubit& panes, LanguageCubit* language, QWidget* parent = nullptr);
 };
 
+// Without a holder (may be null) it marks the current theme and a choice does nothing.
 class ThemeSelectionPopup : public RebuildingItem {
 public:
-    explicit ThemeSelectionPopup(QWidget* parent = nullptr);
+    ThemeSelectionPopup(AdaptiveScreenCubit& panes, ThemeCubit* theme, QWidget* parent = nullptr);
 };

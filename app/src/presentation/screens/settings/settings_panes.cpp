@@ -7,7 +7,7 @@
 #include "presentation/common_widgets/popups/image_popup.h"
 #include "presentation/screens/dns/dns_screen_rules.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
-#include "presentation/window_holders.h"
+#include "foundation/router/popup_host.h"
 #include "core/config/theme/current_theme.h"
 
 #include <QPainter>
@@ -15,28 +15,28 @@
 
 #include <algorithm>
 
-void setSettingsPane(const QString& kind, QVariantMap args)
+void setSettingsPane(AdaptiveScreenCubit& panes, const QString& kind, QVariantMap args)
 {
-    readHolder<AdaptiveScreenCubit>()->setSettingsWidget(PaneDescriptor{kind, std::move(args)});
+    panes.setSettingsWidget(PaneDescriptor{kind, std::move(args)});
 }
 
-void resetSettingsPane()
+void resetSettingsPane(AdaptiveScreenCubit& panes)
 {
-    readHolder<AdaptiveScreenCubit>()->resetSettingsWidget();
+    panes.resetSettingsWidget();
 }
 
-QString settingsPaneKind()
+QString settingsPaneKind(const AdaptiveScreenCubit& panes)
 {
-    const auto panes = findHolder<AdaptiveScreenCubit>();
-    if (!panes || !panes->state().settingsScreenWidget)
+    if (!panes.state().settingsScreenWidget)
         return {};
-    return panes->state().settingsScreenWidget->kind;
+    return panes.state().settingsScreenWidget->kind;
 }
 
-void closeSettingsPaneOrPopup()
+void closeSettingsPaneOrPopup(const QWidget* target, AdaptiveScreenCubit& panes)
 {
-    closeTopPopup();
-    resetSettingsPane();
+    if (PopupHost::openedOn(target))
+        closeTopPopup(target);
+    resetSettingsPane(panes);
 }
 
 SubscriptionConditions SubscriptionConditions::of(const SubscriptionInfoState& state)
@@ -76,18 +76,18 @@ SettingsFocusNeighbours settingsFocusNeighbours(const SettingsFocusInputs& in)
     return n;
 }
 
-SettingsFocusInputs currentSettingsFocusInputs()
+SettingsFocusInputs currentSettingsFocusInputs(const SettingsHolders& holders)
 {
     SettingsFocusInputs in;
-    if (const auto subscription = findHolder<SubscriptionInfoCubit>())
-        in.subscription = SubscriptionConditions::of(subscription->state());
-    if (const auto speedtest = findHolder<SpeedtestCubit>()) {
-        in.hasTestConfigs = !speedtest->state().testConfigList.isEmpty();
-        in.isDefaultConfigUsed = speedtest->state().isDefaultConfigUsed();
+    if (holders.subscription)
+        in.subscription = SubscriptionConditions::of(holders.subscription->state());
+    if (holders.speedtest) {
+        in.hasTestConfigs = !holders.speedtest->state().testConfigList.isEmpty();
+        in.isDefaultConfigUsed = holders.speedtest->state().isDefaultConfigUsed();
     }
-    if (const auto dns = findHolder<DnsCubit>())
-        in.isAdsBlockEnabled = dns->state().isAdsBlockEnabled;
-    in.settingsPane = settingsPaneKind();
+    if (holders.dns)
+        in.isAdsBlockEnabled = holders.dns->state().isAdsBlockEnabled;
+    in.settingsPane = settingsPaneKind(holders.panes);
     return in;
 }
 

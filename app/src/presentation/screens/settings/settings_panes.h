@@ -14,6 +14,10 @@
 
 #include <functional>
 
+class AdaptiveScreenCubit;
+class DnsCubit;
+class SpeedtestCubit;
+class SubscriptionInfoCubit;
 struct SubscriptionInfoState;
 
 namespace SettingsPaneKind {
@@ -32,14 +36,24 @@ inline const QString dnsScreen = QStringLiteral("DnsScreen");
 // pane's retry action opens the speed test again (retrySpeedtest()).
 inline const QString kRetrySpeedtest = QStringLiteral("retrySpeedtest");
 
-// The window's side-pane holder: the settings pane shows a view of `kind` / the default block.
-void setSettingsPane(const QString& kind, QVariantMap args = {});
-void resetSettingsPane();
+// On the window's side-pane holder: the settings pane shows a view of `kind` / the default block.
+void setSettingsPane(AdaptiveScreenCubit& panes, const QString& kind, QVariantMap args = {});
+void resetSettingsPane(AdaptiveScreenCubit& panes);
 // The kind the settings pane shows now ("" when none).
-QString settingsPaneKind();
-// Closes the top route when the router can pop, then resets the settings pane: how a view that
-// is shown both as a popup and as a pane closes.
-void closeSettingsPaneOrPopup();
+QString settingsPaneKind(const AdaptiveScreenCubit& panes);
+// Closes the popup holding `target` when it was opened as one, then resets the settings pane: how
+// a view that is shown both as a popup and as a pane closes.
+void closeSettingsPaneOrPopup(const QWidget* target, AdaptiveScreenCubit& panes);
+
+// The window's holders that the items of the settings column follow: they are drawn again at
+// every change of these, and their keyboard neighbours are read from them. The side-pane holder
+// is required; each of the others may be null (the window has none), and then counts as empty.
+struct SettingsHolders {
+    AdaptiveScreenCubit& panes;
+    SubscriptionInfoCubit* subscription = nullptr;
+    SpeedtestCubit* speedtest = nullptr;
+    DnsCubit* dns = nullptr;
+};
 
 // The conditions read from the subscription by several settings items.
 struct SubscriptionConditions {
@@ -85,8 +99,8 @@ struct SettingsFocusNeighbours {
 };
 
 SettingsFocusNeighbours settingsFocusNeighbours(const SettingsFocusInputs& in);
-// The inputs as the window's holders give them now.
-SettingsFocusInputs currentSettingsFocusInputs();
+// The inputs as the holders give them now.
+SettingsFocusInputs currentSettingsFocusInputs(const SettingsHolders& holders);
 
 // Calls render() now and after every transition of each given holder (null ones skipped) and
 // every language change, while guard lives.

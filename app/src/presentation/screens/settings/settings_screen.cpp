@@ -4,13 +4,28 @@
 #include "core/config/texts/app_localizations.h"
 #include "core/config/texts/current_language.h"
 #include "core/config/theme/current_theme.h"
+#include "core/utils/platform/link_service.h"
 #include "foundation/core/async.h"
+#include "foundation/router/popup_host.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/bloc/autostart/autostart_cubit.h"
+#include "presentation/bloc/chat/chat_cubit.h"
+#include "presentation/bloc/crashreport/crashreport_cubit.h"
+#include "presentation/bloc/dns/dns_cubit.h"
 #include "presentation/bloc/faq/faq_cubit.h"
+#include "presentation/bloc/kill_switch/kill_switch_cubit.h"
+#include "presentation/bloc/language/language_cubit.h"
 #include "presentation/bloc/logging_screen/logging_screen_cubit.h"
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
+#include "presentation/bloc/subscription_info/subscription_info_cubit.h"
+#include "presentation/bloc/test_domain/test_domain_cubit.h"
+#include "presentation/bloc/theme/theme_cubit.h"
+#include "presentation/bloc/update_app/update_app_cubit.h"
+#include "presentation/bloc/vpn/vpn_cubit.h"
+#include "presentation/common_widgets/popups/snack_bar.h"
 #include "presentation/side_panes/adaptive_screen_container.h"
+#include "presentation/screens/support_panes.h"
 #include "presentation/common_widgets/buttons/button_redirect.h"
 #include "presentation/common_widgets/layout/scroll_app.h"
 #include "presentation/side_panes/side_pane_registry.h"
@@ -36,6 +51,15 @@
 #include <memory>
 
 namespace {
+// The window's holders that the items of the settings column follow.
+SettingsHolders windowSettingsHolders()
+{
+    return {.panes = *readHolder<AdaptiveScreenCubit>(),
+            .subscription = findHolder<SubscriptionInfoCubit>().get(),
+            .speedtest = findHolder<SpeedtestCubit>().get(),
+            .dns = findHolder<DnsCubit>().get()};
+}
+
 // The thin rule after a section title, in the theme's focus colour.
 class SectionRule : public QWidget {
 public:
@@ -50,7 +74,8 @@ protected:
 // the pane at rest back and hands the focus to that item once it is shown.
 class DownIntoPaneAtRest : public QObject {
 public:
-    DownIntoPaneAtRest(QWidget* node, std::function<FocusNeighbours()> neighbours) : QObject(node), neighbours_(std::move(neighbours))
+    DownIntoPaneAtRest(QWidget* node, AdaptiveScreenCubit& panes, std::function<FocusNeighbours()> neighbours)
+        : QObject(node), panes_(panes), neighbours_(std::move(neighbours))
     {
         node->installEventFilter(this); // after its Focusable's: this one sees the key first
     }
@@ -70,12 +95,13 @@ protected:
         const std::optional<FocusDescriptor> target = FocusService::node(down->second);
         if (target && target->node && target->node->isVisible())
             return false; // shown already: the item's own neighbour move
-        resetSettingsPane();
+        resetSettingsPane(panes_);
         FocusService::requestFocusWhenShown(down->second);
         return true;
     }
 
 private:
+    AdaptiveScreenCubit& panes_;
     std::function<FocusNeighbours()> neighbours_;
 };
 
@@ -85,19 +111,19 @@ bool openedByFocus(const QString& kind)
     return kind == SettingsPaneKind::dnsScreen || kind == SettingsPaneKind::chooseLanguageSection || kind == SettingsPaneKind::themeSelectionPopup;
 }
 
-QWidget* faqButton()
+QWidget* faqButton(const SettingsHolders& holders)
 {
-    return new PaneRedirectItem({.title = [] { return AppLocalizations::of().faq(); },
-                                 .subtitle = [] { return AppLocalizations::of().faq_subtitle(); },
-                                 .paneKind = PaneKind::faqScreen,
-                                 .focusId = QStringLiteral("settings_faq"),
-                                 // The FAQ would replace the section it stands in, itself included:
-                                 // the keyboard focus only marks it, Enter opens it.
-                                 .beforeOpen = [] {
-                                     if (auto faq = findHolder<FAQCubit>())
-                                         runDetached(faq->getFaqList(), QStringLiteral("faq_button getFaqList"));
-                                 },
-                                 .neighbours = [] { return settingsFocusNeighbours(currentSettingsFocusInputs()).faq; }});
+    return new PaneRedirectItem(holders, {.title = [] { return AppLocalizations::of().faq(); },
+                                          .subtitle = [] { return AppLocalizations::of().faq_subtitle(); },
+                                          .paneKind = PaneKind::faqScreen,
+                                          .focusId = QStringLiteral("settings_faq"),
+                                          // The FAQ would replace the section it stands in, itself included:
+                                          // the keyboard focus only marks it, Enter opens it.
+                                          .beforeOpen = [] {
+                                              if (auto faq = findHolder<FAQCubit>())
+                                                  runDetached(faq->getFaqList(), QStringLiteral("faq_button getFaqList"));
+                                          },
+                                          .neighbours = [holders] { return settingsFocusNeighbours(currentSettingsFocusInputs(holders)).faq; }});
 }
 } // namespace
 
@@ -121,18 +147,25 @@ DesktopAdditionalWidget::DesktopAdditionalWidget(QWidget* parent) : QWidget(pare
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, kTopOffset, 0, 0);
     layout->addStretch();
-    onLanguageChanged(this, [this, layout] {
+    const SettingsHolders holders = windowSettingsHolders();
+    CrashreportCubit* crashreport = findHolder<CrashreportCubit>().get();
+    ChatCubit* chat = findHolder<ChatCubit>().get();
+    AutostartCubit* autostart = findHolder<AutostartCubit>().get();
+    onLanguageChanged(this, [this, layout, holders, crashreport = QPointer<CrashreportCubit>(crashreport), chat = QPointer<ChatCubit>(chat),
+                             autostart = QPointer<AutostartCubit>(autostart)] {
         if (section_) {
             section_->hide();
             section_->deleteLater();
         }
         section_ = new SettingsSection(AppLocalizations::of().support(),
-                                       {makeCrashreportButton(), new SpeedtestButton, faqButton(), new SupportButton, new DesktopAutostartSwitch}, true);
+                                       {makeCrashreportButton(holders.panes, crashreport), new SpeedtestButton(holders.panes, holders.subscription),
+                                        faqButton(holders), new SupportButton(holders.panes, chat), new DesktopAutostartSwitch(autostart)},
+                                       true);
         layout->insertWidget(0, section_);
     });
 }
 
-SettingsScreen::SettingsScreen(LogHub* log, QWidget* parent) : QWidget(parent)
+SettingsScreen::SettingsScreen(LogHub* log, QWidget* parent) : QWidget(parent), holders_(windowSettingsHolders())
 {
     setObjectName(QStringLiteral("settings_screen"));
     column_ = new QWidget;
@@ -155,9 +188,10 @@ SettingsScreen::SettingsScreen(LogHub* log, QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(container_);
     onLanguageChanged(this, [this] { build(); });
-    listenForSpeedtestErrors(this);
-    QTimer::singleShot(0, this, [] {
-        if (auto speedtest = findHolder<SpeedtestCubit>())
+    if (holders_.speedtest)
+        listenForSpeedtestErrors(this, *holders_.speedtest, holders_.panes, readHolder<PopupHost>());
+    QTimer::singleShot(0, this, [speedtest = QPointer<SpeedtestCubit>(holders_.speedtest)] {
+        if (speedtest)
             runDetached(speedtest->init(), QStringLiteral("settings_screen init"));
     });
 }
@@ -174,24 +208,35 @@ void SettingsScreen::build()
         delete item;
     }
     const AppLocalizations& t = AppLocalizations::of();
-    developer_ = new DeveloperDebugButtons;
+    const std::shared_ptr<PopupHost> popups = readHolder<PopupHost>();
+    developer_ = new DeveloperDebugButtons({.vpn = findHolder<VpnCubit>().get(),
+                                            .subscription = holders_.subscription,
+                                            .domains = findHolder<TestDomainCubit>().get(),
+                                            .update = findHolder<UpdateAppCubit>().get(),
+                                            .popups = popups,
+                                            .snackBars = readHolder<SnackBarHost>(),
+                                            .pickers = std::make_shared<DialogDateTimePickers>(popups)});
     if (auto logging = findHolder<LoggingScreenCubit>())
         watch(logging.get(), developer_, [developer = developer_](const LoggingScreenState& s) { developer->setDeveloperMode(s.isLoggingScreen); });
     heading_->setText(t.settings());
-    layout->addWidget(new SettingsSection(t.settings(), {new KillSwitchToggle, new ConfigCheckButton, new DnsServerButton, new AdsBlockButton}, false));
-    const auto themeNeighbours = [] { return settingsFocusNeighbours(currentSettingsFocusInputs()).theme; };
-    auto* theme = new PaneRedirectItem({.title = [] { return AppLocalizations::of().theme(); },
-                                        .paneKind = SettingsPaneKind::themeSelectionPopup,
-                                        .focusId = QStringLiteral("settings_choose_theme"),
-                                        .actionOnFocus = true,
-                                        .neighbours = themeNeighbours});
-    new DownIntoPaneAtRest(theme->button(), themeNeighbours);
+    layout->addWidget(new SettingsSection(t.settings(),
+                                          {new KillSwitchToggle(findHolder<KillSwitchCubit>().get()), new ConfigCheckButton(holders_, popups),
+                                           new DnsServerButton(holders_), new AdsBlockButton(holders_)},
+                                          false));
+    const SettingsHolders holders = holders_;
+    const auto themeNeighbours = [holders] { return settingsFocusNeighbours(currentSettingsFocusInputs(holders)).theme; };
+    auto* theme = new PaneRedirectItem(holders_, {.title = [] { return AppLocalizations::of().theme(); },
+                                                  .paneKind = SettingsPaneKind::themeSelectionPopup,
+                                                  .focusId = QStringLiteral("settings_choose_theme"),
+                                                  .actionOnFocus = true,
+                                                  .neighbours = themeNeighbours});
+    new DownIntoPaneAtRest(theme->button(), holders_.panes, themeNeighbours);
     layout->addWidget(new SettingsSection(t.language_and_appearance(),
-                                          {new PaneRedirectItem({.title = [] { return AppLocalizations::of().choose_language(); },
-                                                                 .paneKind = SettingsPaneKind::chooseLanguageSection,
-                                                                 .focusId = QStringLiteral("settings_choose_language"),
-                                                                 .actionOnFocus = true,
-                                                                 .neighbours = [] { return settingsFocusNeighbours(currentSettingsFocusInputs()).language; }}),
+                                          {new PaneRedirectItem(holders_, {.title = [] { return AppLocalizations::of().choose_language(); },
+                                                                           .paneKind = SettingsPaneKind::chooseLanguageSection,
+                                                                           .focusId = QStringLiteral("settings_choose_language"),
+                                                                           .actionOnFocus = true,
+                                                                           .neighbours = [holders] { return settingsFocusNeighbours(currentSettingsFocusInputs(holders)).language; }}),
                                            theme,
                                            developer_},
                                           true));
@@ -236,12 +281,13 @@ bool SettingsScreen::focusNextPrevChild(bool next)
     QWidget* focus = QApplication::focusWidget();
     QWidget* pane = container_ ? container_->sidePane() : nullptr;
     // (Not when Qt hands on the focus of a control being hidden: the navigator parks it.)
-    if (next && focus && focus->isVisible() && focus->isEnabled() && pane && pane->isAncestorOf(focus) && openedByFocus(settingsPaneKind())) {
+    if (next && focus && focus->isVisible() && focus->isEnabled() && pane && pane->isAncestorOf(focus) &&
+        openedByFocus(settingsPaneKind(holders_.panes))) {
         QWidget* w = focus->nextInFocusChain();
         while (w != focus && !((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()))
             w = w->nextInFocusChain();
         if (!pane->isAncestorOf(w)) {
-            resetSettingsPane();
+            resetSettingsPane(holders_.panes);
             FocusService::requestFocusWhenShown(QStringLiteral("settings_crashreport"));
             return true;
         }
@@ -249,19 +295,30 @@ bool SettingsScreen::focusNextPrevChild(bool next)
     return QWidget::focusNextPrevChild(next);
 }
 
+SupportPaneHolders windowSupportPaneHolders()
+{
+    return {.faq = [] { return readHolder<FAQCubit>(); },
+            .panes = [] { return readHolder<AdaptiveScreenCubit>(); },
+            .links = [] { return readHolder<LinkService>(); },
+            .speedtest = [] { return readHolder<SpeedtestCubit>(); }};
+}
+
 void registerSettingsPanes()
 {
     const auto add = [](const QString& kind, std::function<QWidget*()> make) {
         SidePaneRegistry::add(kind, [make](const PaneDescriptor&) { return make(); });
     };
+    // Each view takes the window's holders as it is built.
+    const auto panes = [] { return readHolder<AdaptiveScreenCubit>(); };
     add(PaneKind::desktopAdditionalWidget, [] { return new DesktopAdditionalWidget; });
-    add(SettingsPaneKind::configCheckPopup, [] { return new ConfigCheckPopup; });
-    add(SettingsPaneKind::speedtestFeedbackPopup, [] { return new SpeedtestFeedbackPopup; });
-    add(SettingsPaneKind::speedtestResultPopup, [] { return new SpeedtestResultPopup; });
-    add(SettingsPaneKind::unlockAdsBlockPopup, [] { return new UnlockAdsBlockPopup; });
-    add(SettingsPaneKind::chooseLanguageSection, [] { return new ChooseLanguageSection; });
-    add(SettingsPaneKind::themeSelectionPopup, [] { return new ThemeSelectionPopup; });
-    add(SettingsPaneKind::crashreportPopup, [] { return new CrashreportPopup; });
+    add(SettingsPaneKind::configCheckPopup, [panes] { return new ConfigCheckPopup(*readHolder<SpeedtestCubit>(), *panes()); });
+    add(SettingsPaneKind::speedtestFeedbackPopup, [panes] { return new SpeedtestFeedbackPopup(*readHolder<SpeedtestCubit>(), *panes()); });
+    add(SettingsPaneKind::speedtestResultPopup,
+        [panes] { return new SpeedtestResultPopup(*readHolder<SpeedtestCubit>(), *panes(), readHolder<LinkService>()); });
+    add(SettingsPaneKind::unlockAdsBlockPopup, [panes] { return new UnlockAdsBlockPopup(*panes(), readHolder<PopupHost>()); });
+    add(SettingsPaneKind::chooseLanguageSection, [panes] { return new ChooseLanguageSection(*panes(), findHolder<LanguageCubit>().get()); });
+    add(SettingsPaneKind::themeSelectionPopup, [panes] { return new ThemeSelectionPopup(*panes(), findHolder<ThemeCubit>().get()); });
+    add(SettingsPaneKind::crashreportPopup, [panes] { return new CrashreportPopup(*readHolder<CrashreportCubit>(), *panes()); });
     // The crash-report results, the FAQ and the support chat are added by registerSupportPanes();
     // the DNS screen by its own screen.
 }

@@ -4,9 +4,12 @@
 // whose resting view is DesktopAdditionalWidget, the "Support" section. After its first frame
 // the page loads the speed-test holder (once per page); it hosts the speed-test error listener.
 
+#include "presentation/screens/settings/settings_panes.h"
+
 #include <QList>
 #include <QString>
 #include <QWidget>
+
 
 class AdaptiveScreenContainer;
 class DeveloperDebugButtons;
@@ -19,7 +22,8 @@ public:
     SettingsSection(const QString& title, QList<QWidget*> items, bool isLast, QWidget* parent = nullptr);
 };
 
-// The resting settings pane: the "Support" section, 68 below the top of the pane.
+// The resting settings pane: the "Support" section, 68 below the top of the pane. Its items take
+// the window's holders.
 class DesktopAdditionalWidget : public QWidget {
 public:
     explicit DesktopAdditionalWidget(QWidget* parent = nullptr);
@@ -48,6 +52,7 @@ private:
     void build();
     void holdScrollPosition();
 
+    SettingsHolders holders_;
     TextApp* heading_ = nullptr;
     QWidget* column_ = nullptr;
     QScrollArea* scroll_ = nullptr;
@@ -59,3 +64,7 @@ private:
 
 // Adds the builders of the settings pane's views to SidePaneRegistry (once at start).
 void registerSettingsPanes();
+
+struct SupportPaneHolders;
+// The support panes' parts (registerSupportPanes) as the window provides them.
+SupportPaneHolders windowSupportPaneHolders();

@@ -15,6 +15,8 @@
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/screens/settings/settings_panes.h"
 #include "presentation/screens/support_chat/chat_message_format.h"
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/window_holders.h"
 
 #include <QHBoxLayout>
 #include <QAbstractTextDocumentLayout>
@@ -203,7 +205,7 @@ ChatMessage::ChatMessage(ChatCubit& cubit, ChatMessageModel message, std::shared
                 break;
             case ChatAction::checkConfig:
                 text = t.config_selection();
-                press = [] { setSettingsPane(SettingsPaneKind::configCheckPopup); };
+                press = [] { setSettingsPane(*readHolder<AdaptiveScreenCubit>(), SettingsPaneKind::configCheckPopup); };
                 break;
             case ChatAction::none:
                 press = [] {};

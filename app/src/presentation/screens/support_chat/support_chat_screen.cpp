@@ -23,6 +23,7 @@
 #include "presentation/screens/settings/settings_panes.h"
 #include "presentation/screens/support_chat/chat_message.h"
 #include "presentation/window_holders.h"
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 
 #include <QEasingCurve>
 #include <QGridLayout>
@@ -248,7 +249,7 @@ void registerSupportChatPane(std::function<PictureSource()> pictures)
 {
     SidePaneRegistry::add(SettingsPaneKind::supportChatScreen, [pictures](const PaneDescriptor&) -> QWidget* {
         return new SupportChatScreen(*readHolder<ChatCubit>(), findHolder<PopupHost>(), readHolder<LinkService>(), pictures(),
-                                     [] { resetSettingsPane(); });
+                                     [panes = readHolder<AdaptiveScreenCubit>()] { resetSettingsPane(*panes); });
     });
 }
 

@@ -47,8 +47,8 @@ UpdateAppPopup::UpdateAppPopup(std::shared_ptr<UpdateAppCubit> cubit, QWidget* p
          new ButtonMain({.action = [holder] { runDetached(holder->initUpdate(), QStringLiteral("update_app_popup initUpdate")); },
                          .text = t.update_caps(),
                          .focusId = QStringLiteral("update_app_confirm")}),
-         new ButtonMain({.action = [holder] {
-                             closeTopPopup();
+         new ButtonMain({.action = [this, holder] {
+                             closeTopPopup(this);
                              holder->togglePopupAsShown(true);
                          },
                          .text = t.later_caps(),
@@ -58,16 +58,16 @@ UpdateAppPopup::UpdateAppPopup(std::shared_ptr<UpdateAppCubit> cubit, QWidget* p
     QWidget* loading = popupView(t.update_downloading(), {centred(loader_)});
     QWidget* error = popupView(t.update_failed_title(),
         {new TextApp(t.update_failed_text(), TextNumberStyle::title),
-         new ButtonMain({.action = [holder] {
+         new ButtonMain({.action = [this, holder] {
                              holder->togglePopupAsShown(true);
                              holder->markErrorAsShown();
                              holder->redirectToSiteDownloadPage();
-                             closeTopPopup();
+                             closeTopPopup(this);
                          },
                          .text = t.go_to_website(),
                          .focusId = QStringLiteral("update_app_error_to_site")}),
-         new ButtonMain({.action = [holder] {
-                             closeTopPopup();
+         new ButtonMain({.action = [this, holder] {
+                             closeTopPopup(this);
                              holder->markErrorAsShown();
                          },
                          .text = t.cancel_caps(),
@@ -88,7 +88,7 @@ UpdateAppPopup::UpdateAppPopup(std::shared_ptr<UpdateAppCubit> cubit, QWidget* p
            },
            [this](const UpdateAppState&) {
                if (isPopupShown(this))
-                   closeTopPopup();
+                   closeTopPopup(this);
            });
 }
 

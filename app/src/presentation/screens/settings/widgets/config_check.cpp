@@ -16,7 +16,6 @@
 #include "presentation/common_widgets/popups/image_popup.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/screens/settings/settings_panes.h"
-#include "presentation/window_holders.h"
 
 #include <QPainter>
 #include <QTimer>
@@ -182,8 +181,9 @@ namespace {
 using Form = ConfigCheckPopup::Form;
 
 // The popup's parts in one form, in the texts given.
-ImagePopup::Params checkPopupParams(Form form, const SpeedtestState& state, QPointer<SpeedtestCubit> speedtest, const AppLocalizations& t,
-                                    QWidget* image, ConfigCheckBody* body)
+// `popup` is the check popup the parts close, `panes` the side panes it resets.
+ImagePopup::Params checkPopupParams(Form form, const SpeedtestState& state, QPointer<SpeedtestCubit> speedtest, QPointer<QWidget> popup,
+                                    AdaptiveScreenCubit* panes, const AppLocalizations& t, QWidget* image, ConfigCheckBody* body)
 {
     ImagePopup::Params p;
     p.title = form == Form::complete ? t.config_check_done_title()
@@ -194,8 +194,8 @@ ImagePopup::Params checkPopupParams(Form form, const SpeedtestState& state, QPoi
     switch (form) {
     case Form::complete:
         p.mainText = t.continue_caps();
-        p.mainAction = [speedtest] {
-            closeSettingsPaneOrPopup();
+        p.mainAction = [speedtest, popup, panes] {
+            closeSettingsPaneOrPopup(popup, *panes);
             if (speedtest)
                 runDetached(speedtest->sendConfigFeedback(), QStringLiteral("config_check_popup sendConfigFeedback"));
         };
@@ -220,10 +220,10 @@ ImagePopup::Params checkPopupParams(Form form, const SpeedtestState& state, QPoi
     }
     if (form != Form::complete) {
         p.additionalText = t.cancel_caps();
-        p.additionalAction = [speedtest] {
+        p.additionalAction = [speedtest, popup, panes] {
             if (speedtest)
                 runDetached(speedtest->stopConfigCheck(true), QStringLiteral("config_check_popup stopConfigCheck"));
-            closeSettingsPaneOrPopup();
+            closeSettingsPaneOrPopup(popup, *panes);
         };
     }
     return p;
@@ -242,14 +242,13 @@ SpeedtestState stateIn(Form form, SpeedtestState s)
 }
 } // namespace
 
-ConfigCheckPopup::ConfigCheckPopup(QWidget* parent) : QWidget(parent), layout_(new QVBoxLayout(this))
+ConfigCheckPopup::ConfigCheckPopup(SpeedtestCubit& speedtest, AdaptiveScreenCubit& panes, QWidget* parent)
+    : QWidget(parent), speedtest_(&speedtest), panes_(panes), layout_(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("config_check_popup"));
     setFixedHeight(kHeight);
     layout_->setContentsMargins(0, 0, 0, 0);
-    const std::shared_ptr<SpeedtestCubit> speedtest = readHolder<SpeedtestCubit>();
-    speedtest_ = speedtest.get();
-    renderOnChanges(this, [this] { render(); }, speedtest.get());
+    renderOnChanges(this, [this] { render(); }, &speedtest);
     QTimer::singleShot(0, this, [this] {
         if (speedtest_)
             runDetached(speedtest_->runConfigCheck(), QStringLiteral("config_check_popup runConfigCheck"));
@@ -319,7 +318,7 @@ void ConfigCheckPopup::holdImage()
                 const SpeedtestState shown = stateIn(form, state);
                 auto* body = new ConfigCheckBody;
                 body->render(shown, texts);
-                forms.push_back(std::make_unique<ImagePopup>(checkPopupParams(form, shown, speedtest_, texts, nullptr, body)));
+                forms.push_back(std::make_unique<ImagePopup>(checkPopupParams(form, shown, speedtest_, this, &panes_, texts, nullptr, body)));
             }
         imageHeight_ = ImagePopup::steadyImageHeight(forms, width(), kHeight, window()->height());
     }
@@ -337,7 +336,7 @@ void ConfigCheckPopup::rebuild(const SpeedtestState& state)
     }
     loader_ = new CircularProgressLoader({.percentage = state.totalProgress, .redPercentage = true, .spinning = form == Form::running});
     body_ = new ConfigCheckBody;
-    popup_ = new ImagePopup(checkPopupParams(form, state, speedtest_, AppLocalizations::of(), girlWithLoader(loader_), body_));
+    popup_ = new ImagePopup(checkPopupParams(form, state, speedtest_, this, &panes_, AppLocalizations::of(), girlWithLoader(loader_), body_));
     layout_->addWidget(popup_);
     if (focus && isVisible()) {
         popup_->show();
@@ -347,20 +346,20 @@ void ConfigCheckPopup::rebuild(const SpeedtestState& state)
 
 // ---- restore popup --------------------------------------------------------------------------
 
-RestoreDefaultConfigPopup::RestoreDefaultConfigPopup(QWidget* parent) : QWidget(parent)
+RestoreDefaultConfigPopup::RestoreDefaultConfigPopup(SpeedtestCubit& speedtest, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("restore_default_config_popup"));
     const AppLocalizations& t = AppLocalizations::of();
-    auto* cancel = new ButtonMain({.action = [] { closeTopPopup(); },
+    auto* cancel = new ButtonMain({.action = [this] { closeTopPopup(this); },
                                    .text = t.cancel_caps(),
                                    .style = ButtonStyleType::transparent,
                                    .focusId = QStringLiteral("settings_speedtest_restore_config_cancel")});
     auto* restore = new ButtonMain({.action =
-                                        [] {
-                                            if (auto speedtest = findHolder<SpeedtestCubit>())
+                                        [this, speedtest = QPointer<SpeedtestCubit>(&speedtest)] {
+                                            if (speedtest)
                                                 runDetached(speedtest->restoreDefaultConfig(),
                                                             QStringLiteral("restore_default_config_popup restoreDefaultConfig"));
-                                            closeTopPopup();
+                                            closeTopPopup(this);
                                         },
                                     .text = t.restore(),
                                     .style = ButtonStyleType::color,

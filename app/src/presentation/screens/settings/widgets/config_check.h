@@ -19,13 +19,18 @@
 //   forms and the languages: the room the tallest of them leaves in the box.
 
 #include "presentation/bloc/speedtest/speedtest_state.h"
+#include "presentation/screens/settings/settings_panes.h"
 
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
+class AdaptiveScreenCubit;
 class AppLocalizations;
 class CircularProgressLoader;
 class ImagePopup;
+class PopupHost;
 class QVariantAnimation;
 class QVBoxLayout;
 class SpeedtestCubit;
@@ -86,7 +91,7 @@ class ConfigCheckPopup : public QWidget {
 public:
     enum class Form { complete, failed, paused, running };
 
-    explicit ConfigCheckPopup(QWidget* parent = nullptr);
+    ConfigCheckPopup(SpeedtestCubit& speedtest, AdaptiveScreenCubit& panes, QWidget* parent = nullptr);
     ~ConfigCheckPopup() override;
 
     static Form formOf(const SpeedtestState& state);
@@ -107,6 +112,7 @@ private:
     void holdImage();
 
     QPointer<SpeedtestCubit> speedtest_;
+    AdaptiveScreenCubit& panes_;
     QVBoxLayout* layout_;
     ImagePopup* popup_ = nullptr;
     ConfigCheckBody* body_ = nullptr;
@@ -121,14 +127,15 @@ private:
 
 class RestoreDefaultConfigPopup : public QWidget {
 public:
-    explicit RestoreDefaultConfigPopup(QWidget* parent = nullptr);
+    explicit RestoreDefaultConfigPopup(SpeedtestCubit& speedtest, QWidget* parent = nullptr);
 };
 
 class ConfigCheckButton : public QWidget {
 public:
     enum class Form { none, restore, check };
 
-    explicit ConfigCheckButton(QWidget* parent = nullptr);
+    // popups: where the restore tile opens its confirmation; must not be null.
+    ConfigCheckButton(const SettingsHolders& holders, std::shared_ptr<PopupHost> popups, QWidget* parent = nullptr);
 
     Form form() const { return form_; }
     // The shown tile (null for none).
@@ -137,6 +144,8 @@ public:
 private:
     void render();
 
+    SettingsHolders holders_;
+    std::shared_ptr<PopupHost> popups_;
     QVBoxLayout* layout_;
     QWidget* tile_ = nullptr;
     Form form_ = Form::none;

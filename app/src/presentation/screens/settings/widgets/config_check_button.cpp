@@ -12,25 +12,27 @@
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/common_widgets/tiles/list_tiles.h"
 #include "presentation/screens/settings/settings_panes.h"
-#include "presentation/window_holders.h"
+#include "foundation/core/app_error.h"
 
 #include <QVBoxLayout>
 
-ConfigCheckButton::ConfigCheckButton(QWidget* parent) : QWidget(parent), layout_(new QVBoxLayout(this))
+ConfigCheckButton::ConfigCheckButton(const SettingsHolders& holders, std::shared_ptr<PopupHost> popups, QWidget* parent)
+    : QWidget(parent), holders_(holders), popups_(std::move(popups)), layout_(new QVBoxLayout(this))
 {
+    if (!popups_)
+        throw Exception(QStringLiteral("config_check_button: no popup host given"));
     layout_->setContentsMargins(0, 0, 0, 0);
-    renderOnChanges(this, [this] { render(); }, findHolder<AdaptiveScreenCubit>().get(), findHolder<DnsCubit>().get(),
-                    findHolder<SubscriptionInfoCubit>().get(), findHolder<SpeedtestCubit>().get());
+    renderOnChanges(this, [this] { render(); }, &holders.panes, holders.dns, holders.subscription, holders.speedtest);
 }
 
 void ConfigCheckButton::render()
 {
-    const auto subscription = findHolder<SubscriptionInfoCubit>();
-    const auto speedtest = findHolder<SpeedtestCubit>();
+    SubscriptionInfoCubit* subscription = holders_.subscription;
+    SpeedtestCubit* speedtest = holders_.speedtest;
     const AppLocalizations& t = AppLocalizations::of();
     Form form = Form::none;
     QString subtitle;
-    const bool paneShowsCheck = settingsPaneKind() == SettingsPaneKind::configCheckPopup;
+    const bool paneShowsCheck = settingsPaneKind(holders_.panes) == SettingsPaneKind::configCheckPopup;
     if (speedtest && !(subscription && SubscriptionConditions::of(subscription->state()).blocked) &&
         !speedtest->state().testConfigList.isEmpty()) {
         const SpeedtestState& s = speedtest->state();
@@ -48,7 +50,7 @@ void ConfigCheckButton::render()
     // progress emits.
     const QString key = QString::number(int(form)) + QLatin1Char('|') + subtitle + QLatin1Char('|') +
         QString::number(paneShowsCheck) + QLatin1Char('|') + t.localeName();
-    const FocusNeighbours neighbours = settingsFocusNeighbours(currentSettingsFocusInputs()).configTile;
+    const FocusNeighbours neighbours = settingsFocusNeighbours(currentSettingsFocusInputs(holders_)).configTile;
     if (key == builtKey_) {
         if (auto* tile = dynamic_cast<ListTileRow*>(tile_))
             tile->focusable()->setNeighbours(neighbours);
@@ -63,14 +65,15 @@ void ConfigCheckButton::render()
         tile_ = nullptr;
     }
     setVisible(form != Form::none);
-    const auto reset = [] { resetSettingsPane(); };
+    const auto reset = [panes = &holders_.panes] { resetSettingsPane(*panes); };
     if (form == Form::restore) {
         tile_ = new ListTileButton({.title = t.custom_configuration(),
                                     .subtitle = subtitle,
                                     .buttonText = t.restore(),
-                                    .action = [popups = findHolder<PopupHost>()] {
-                                        runDetached(openPopup(popups, new RestoreDefaultConfigPopup),
-                                                    QStringLiteral("config_check_button openPopup"));
+                                    .action = [popups = popups_, speedtest = QPointer<SpeedtestCubit>(speedtest)] {
+                                        if (speedtest)
+                                            runDetached(openPopup(popups, new RestoreDefaultConfigPopup(*speedtest)),
+                                                        QStringLiteral("config_check_button openPopup"));
                                     },
                                     .onFocus = reset,
                                     .focusId = QStringLiteral("settings_config_restore_default"),
@@ -78,8 +81,8 @@ void ConfigCheckButton::render()
     } else if (form == Form::check) {
         std::function<void()> open;
         if (!paneShowsCheck)
-            open = [] {
-                if (auto speedtest = findHolder<SpeedtestCubit>())
+            open = [speedtest = QPointer<SpeedtestCubit>(speedtest)] {
+                if (speedtest)
                     speedtest->openConfigCheckPopup();
             };
         tile_ = new ListTileIcon({.title = t.config_check_title(),

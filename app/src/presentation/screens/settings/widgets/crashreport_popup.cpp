@@ -11,32 +11,30 @@
 #include "presentation/common_widgets/text_input/text_field_app.h"
 #include "presentation/screens/crashreport/crashreport_result_popups.h"
 #include "presentation/screens/settings/settings_panes.h"
-#include "presentation/window_holders.h"
 
 #include <QTimer>
 #include <QVBoxLayout>
 
-QWidget* makeCrashreportButton()
+QWidget* makeCrashreportButton(AdaptiveScreenCubit& panes, CrashreportCubit* crashreport)
 {
     const AppLocalizations& t = AppLocalizations::of();
     return new ButtonRedirect({.title = t.crashreport_item(),
                                .subtitle = t.crashreport_subtitle(),
                                .action =
-                                   [] {
-                                       if (auto crashreport = findHolder<CrashreportCubit>())
+                                   [panes = &panes, crashreport = QPointer<CrashreportCubit>(crashreport)] {
+                                       if (crashreport)
                                            crashreport->clear();
-                                       setSettingsPane(SettingsPaneKind::crashreportPopup);
+                                       setSettingsPane(*panes, SettingsPaneKind::crashreportPopup);
                                    },
                                .focusId = QStringLiteral("settings_crashreport")});
 }
 
-CrashreportPopup::CrashreportPopup(QWidget* parent) : QWidget(parent)
+CrashreportPopup::CrashreportPopup(CrashreportCubit& crashreport, AdaptiveScreenCubit& panes, QWidget* parent)
+    : QWidget(parent), crashreport_(&crashreport), panes_(panes)
 {
     setObjectName(QStringLiteral("crashreport_popup"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    const std::shared_ptr<CrashreportCubit> crashreport = readHolder<CrashreportCubit>();
-    crashreport_ = crashreport.get();
     renderOnChanges(this, [this] {
         if (builtLanguage_ != CurrentLanguage::languageCode())
             build();
@@ -44,7 +42,7 @@ CrashreportPopup::CrashreportPopup(QWidget* parent) : QWidget(parent)
             return;
         field_->setError(crashreport_->state().isMessageError ? AppLocalizations::of().message_too_short() : QString());
         addLogs_->setValue(crashreport_->state().isAddLogs);
-    }, crashreport.get());
+    }, &crashreport);
     QTimer::singleShot(0, this, [this] {
         if (crashreport_)
             runDetached(crashreport_->init(), QStringLiteral("crashreport_popup init"));
@@ -79,7 +77,7 @@ void CrashreportPopup::build()
                                 .closeIcon = true,
                                 .crossAxisAlignment = CrossAxisAlignment::stretch,
                                 .closeFocusId = QStringLiteral("settings_crashreport_close"),
-                                .onClose = [] { resetSettingsPane(); }});
+                                .onClose = [panes = &panes_] { resetSettingsPane(*panes); }});
     layout()->addWidget(content_);
 }
 
@@ -100,10 +98,10 @@ void CrashreportPopup::send()
         self->send_->setLoading(false);
         switch (crashreport->state().status) {
         case CrashreportStatus::feedbackSent:
-            setSettingsPane(PaneKind::crashreportSendSuccessPopup);
+            setSettingsPane(self->panes_, PaneKind::crashreportSendSuccessPopup);
             break;
         case CrashreportStatus::error:
-            setSettingsPane(PaneKind::crashreportSendErrorPopup);
+            setSettingsPane(self->panes_, PaneKind::crashreportSendErrorPopup);
             break;
         case CrashreportStatus::initial:
             break;

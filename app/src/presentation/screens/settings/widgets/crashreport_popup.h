@@ -12,16 +12,18 @@
 #include <QPointer>
 #include <QWidget>
 
+class AdaptiveScreenCubit;
 class AddLogsToggle;
 class ButtonMain;
 class CrashreportCubit;
 class TextFieldApp;
 
-QWidget* makeCrashreportButton();
+// crashreport: may be null (then its texts are not emptied).
+QWidget* makeCrashreportButton(AdaptiveScreenCubit& panes, CrashreportCubit* crashreport);
 
 class CrashreportPopup : public QWidget {
 public:
-    explicit CrashreportPopup(QWidget* parent = nullptr);
+    CrashreportPopup(CrashreportCubit& crashreport, AdaptiveScreenCubit& panes, QWidget* parent = nullptr);
 
     void send();
     bool isSending() const { return sending_; }
@@ -32,6 +34,7 @@ private:
     void build();
 
     QPointer<CrashreportCubit> crashreport_;
+    AdaptiveScreenCubit& panes_;
     QWidget* content_ = nullptr;
     TextFieldApp* field_ = nullptr;
     AddLogsToggle* addLogs_ = nullptr;

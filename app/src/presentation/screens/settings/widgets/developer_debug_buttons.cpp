@@ -22,7 +22,6 @@
 #include "presentation/common_widgets/popups/snack_bar.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/screens/settings/settings_panes.h"
-#include "presentation/window_holders.h"
 
 #include "foundation/core/app_error.h"
 
@@ -61,8 +60,8 @@ QWidget* pickerPopup(const QString& title, Picker* picker, std::function<QVarian
 {
     auto* popup = new QWidget;
     picker->setMinimumWidth(280); // the buttons' row below keeps its captions on one line
-    auto* cancel = new ButtonMain({.action = [] { closeTopPopup(); }, .text = QStringLiteral("Отмена"), .style = ButtonStyleType::transparent});
-    auto* ok = new ButtonMain({.action = [value] { closeTopPopup(value()); }, .text = QStringLiteral("OK")});
+    auto* cancel = new ButtonMain({.action = [target = popup] { closeTopPopup(target); }, .text = QStringLiteral("Отмена"), .style = ButtonStyleType::transparent});
+    auto* ok = new ButtonMain({.action = [target = popup, value] { closeTopPopup(target, value()); }, .text = QStringLiteral("OK")});
     setPopupBody(popup, new CustomPopup({.children = {picker, new RowApp({.children = {expanded(cancel), expanded(ok)}, .spacing = 16})},
                                          .title = title,
                                          .crossAxisAlignment = CrossAxisAlignment::stretch}));
@@ -197,15 +196,22 @@ QString localDateTimeText(qint64 seconds)
     return QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("dd.MM.yyyy HH:mm"));
 }
 
-void showDeveloperNotice(QWidget* context, const QString& text, std::chrono::milliseconds duration)
+void showDeveloperNotice(SnackBarHost& bars, QWidget* context, const QString& text, std::chrono::milliseconds duration)
 {
     if (context)
-        SnackBarHost::current().show(context, text, duration);
+        bars.show(context, text, duration);
+}
+
+DeveloperNotices::DeveloperNotices(std::function<std::shared_ptr<SnackBarHost>()> bars) : bars_(std::move(bars))
+{
+    if (!bars_)
+        throw Exception(QStringLiteral("developer_notices: no snack bars given"));
 }
 
 void DeveloperNotices::showMessage(QWidget* context, const QString& text)
 {
-    showDeveloperNotice(context, text, 2s);
+    if (const std::shared_ptr<SnackBarHost> bars = bars_())
+        showDeveloperNotice(*bars, context, text, 2s);
 }
 
 QCoro::Task<> DeveloperNotices::shareFile(QWidget* context, QString path, QString caption)
@@ -219,9 +225,12 @@ QCoro::Task<> DeveloperNotices::shareFile(QWidget* context, QString path, QStrin
 
 // ---- the column -----------------------------------------------------------------------------
 
-DeveloperDebugButtons::DeveloperDebugButtons(std::shared_ptr<DateTimePickers> pickers, QWidget* parent)
-    : QWidget(parent), pickers_(pickers ? std::move(pickers) : std::make_shared<DialogDateTimePickers>(findHolder<PopupHost>())), layout_(new QVBoxLayout(this))
+DeveloperDebugButtons::DeveloperDebugButtons(Deps deps, QWidget* parent)
+    : QWidget(parent), vpn_(deps.vpn), subscription_(deps.subscription), domains_(deps.domains), update_(deps.update),
+      popups_(std::move(deps.popups)), snackBars_(std::move(deps.snackBars)), pickers_(std::move(deps.pickers)), layout_(new QVBoxLayout(this))
 {
+    if (!popups_ || !snackBars_ || !pickers_)
+        throw Exception(QStringLiteral("developer_debug_buttons: a popup host, a snack bar host and pickers must be given"));
     layout_->setContentsMargins(0, 0, 0, 0);
     setVisible(false);
 }
@@ -241,48 +250,48 @@ void DeveloperDebugButtons::setDeveloperMode(bool on)
 
 void DeveloperDebugButtons::build()
 {
-    const auto vpn = findHolder<VpnCubit>();
-    const auto subscription = findHolder<SubscriptionInfoCubit>();
-    const auto domains = findHolder<TestDomainCubit>();
+    SubscriptionInfoCubit* subscription = subscription_;
+    TestDomainCubit* domains = domains_;
+    const std::shared_ptr<SnackBarHost> bars = snackBars_;
     QPointer<DeveloperDebugButtons> self(this);
     const auto entry = [this](const QString& title, const QString& focusId, std::function<void()> action) {
         auto* button = new ButtonRedirect({.title = title, .action = std::move(action), .focusId = focusId});
         entries_ << button;
         return button;
     };
-    QPointer<VpnCubit> v = vpn.get();
-    QPointer<SubscriptionInfoCubit> s = subscription.get();
+    QPointer<VpnCubit> v = vpn_;
+    QPointer<SubscriptionInfoCubit> s = subscription_;
 
     auto* logs = entry(QStringLiteral("Экран логирования"), QStringLiteral("settings_debug_log_viewer"), [] {
         if (Router* router = NavigatorKey::root().router())
             runDetached(router->push(RoutePaths::logViewer), QStringLiteral("developer_debug_buttons push"));
     });
-    auto* domain = entry(QStringLiteral("Выбор домена"), QStringLiteral("settings_debug_select_domain"), [popups = findHolder<PopupHost>()] {
-        runDetached(openPopup(popups, new SelectDomainPopup), QStringLiteral("developer_debug_buttons openPopup"));
+    auto* domain = entry(QStringLiteral("Выбор домена"), QStringLiteral("settings_debug_select_domain"), [popups = popups_, d = domains_] {
+        if (d)
+            runDetached(openPopup(popups, new SelectDomainPopup(*d)), QStringLiteral("developer_debug_buttons openPopup"));
     });
     if (domains)
-        watch(domains.get(), domain, [domain](const TestDomainState& state) { domain->setSubtitle(state.currentDomain); });
+        watch(domains, domain, [domain](const TestDomainState& state) { domain->setSubtitle(state.currentDomain); });
     auto* serverTime = entry(QStringLiteral("Установка времени сервера"), QString(), [self] {
         if (self)
             runDetached(self->pickServerTime(), QStringLiteral("developer_debug_buttons pickServerTime"));
     });
     if (subscription)
-        watch(subscription.get(), serverTime, [serverTime](const SubscriptionInfoState& state) { serverTime->setSubtitle(localDateTimeText(state.serverTime)); });
-    auto* resetTime = entry(QStringLiteral("Сброс серверного времени"), QString(), [self, s] {
+        watch(subscription, serverTime, [serverTime](const SubscriptionInfoState& state) { serverTime->setSubtitle(localDateTimeText(state.serverTime)); });
+    auto* resetTime = entry(QStringLiteral("Сброс серверного времени"), QString(), [self, s, bars] {
         if (s)
             s->saveTestServerTime(std::nullopt);
-        showDeveloperNotice(self, kRestartNeeded, 2s);
+        showDeveloperNotice(*bars, self, kRestartNeeded, 2s);
     });
-    auto* appVersion = entry(QStringLiteral("Переключение номера версии приложения"), QStringLiteral("settings_debug_toggle_test_app_version"), [self] {
-        const QPointer<UpdateAppCubit> update = findHolder<UpdateAppCubit>().get();
+    auto* appVersion = entry(QStringLiteral("Переключение номера версии приложения"), QStringLiteral("settings_debug_toggle_test_app_version"), [self, bars, update = update_] {
         if (!update)
             return;
-        spawn([self, update]() -> QCoro::Task<> {
+        spawn([self, bars, update]() -> QCoro::Task<> {
             if (!update)
                 co_return;
             co_await update->saveTestAppVersion();
             if (self && self->isVisible())
-                showDeveloperNotice(self, kRestartNeeded, 4s);
+                showDeveloperNotice(*bars, self, kRestartNeeded, 4s);
         }, QStringLiteral("developer_debug_buttons saveTestAppVersion"));
     });
     auto* configLogs = entry(QStringLiteral("Включить логи конфига"), QStringLiteral("settings_debug_toggle_config_logging"), [self, v] {
@@ -305,12 +314,12 @@ void DeveloperDebugButtons::build()
         if (v)
             runDetached(v->deleteXrayCoreLogFile(self), QStringLiteral("developer_debug_buttons deleteXrayCoreLogFile"));
     });
-    auto* lastDay = entry(QStringLiteral("Проверить таймер последнего дня"), QStringLiteral("settings_debug_last_day_imitation"), [self, s] {
+    auto* lastDay = entry(QStringLiteral("Проверить таймер последнего дня"), QStringLiteral("settings_debug_last_day_imitation"), [self, s, bars] {
         if (!s)
             return;
         s->toggleIsImitatingLastDay();
-        showDeveloperNotice(self, s->state().isImitatingLastDay ? QStringLiteral("Имитация последнего дня включена!")
-                                                                : QStringLiteral("Имитация последнего дня выключена!"), 2s);
+        showDeveloperNotice(*bars, self, s->state().isImitatingLastDay ? QStringLiteral("Имитация последнего дня включена!")
+                                                                       : QStringLiteral("Имитация последнего дня выключена!"), 2s);
     });
     auto* connectionError = entry(QStringLiteral("Имитация ошибки подключения"), QStringLiteral("settings_debug_connection_error_imitation"), [v] {
         if (v)
@@ -328,7 +337,7 @@ QCoro::Task<> DeveloperDebugButtons::pickServerTime()
 {
     QPointer<DeveloperDebugButtons> self(this);
     const std::shared_ptr<DateTimePickers> pickers = pickers_; // held while a picker is open, also when the column goes
-    const QPointer<SubscriptionInfoCubit> subscription = findHolder<SubscriptionInfoCubit>().get();
+    const QPointer<SubscriptionInfoCubit> subscription = subscription_;
     const std::optional<QDate> date = co_await pickers->pickDate(QDate::currentDate(), QDate(2000, 1, 1), QDate(2100, 1, 1));
     if (!subscription)
         co_return;
@@ -346,11 +355,10 @@ QCoro::Task<> DeveloperDebugButtons::pickServerTime()
 
 // ---- the domain popup -----------------------------------------------------------------------
 
-SelectDomainPopup::SelectDomainPopup(QWidget* parent) : QWidget(parent)
+SelectDomainPopup::SelectDomainPopup(TestDomainCubit& domains, QWidget* parent) : QWidget(parent), domains_(&domains)
 {
     setObjectName(QStringLiteral("select_domain_popup"));
-    const auto domains = readHolder<TestDomainCubit>();
-    QPointer<TestDomainCubit> d = domains.get();
+    QPointer<TestDomainCubit> d = &domains;
     list_ = new QWidget;
     new QVBoxLayout(list_);
     list_->layout()->setContentsMargins(0, 0, 0, 0);
@@ -370,10 +378,10 @@ SelectDomainPopup::SelectDomainPopup(QWidget* parent) : QWidget(parent)
                                   .text = QStringLiteral("Сбросить домен и закрыть"),
                                   .style = ButtonStyleType::color,
                                   .focusId = QStringLiteral("settings_debug_select_domain_reset")});
-    auto* cancel = new ButtonMain({.action = [d] {
+    auto* cancel = new ButtonMain({.action = [this, d] {
                                        if (d)
                                            d->resetSelectedDomain();
-                                       closeTopPopup();
+                                       closeTopPopup(this);
                                    },
                                    .text = QStringLiteral("Отмена"),
                                    .style = ButtonStyleType::transparent,
@@ -381,12 +389,12 @@ SelectDomainPopup::SelectDomainPopup(QWidget* parent) : QWidget(parent)
     setPopupBody(this, new CustomPopup({.children = {new DomainListScroll(list_), warning, apply, reset, cancel},
                                         .title = QStringLiteral("Выбор домена"),
                                         .crossAxisAlignment = CrossAxisAlignment::stretch}));
-    renderOnChanges(this, [this] { render(); }, domains.get());
+    renderOnChanges(this, [this] { render(); }, &domains);
 }
 
 void SelectDomainPopup::render()
 {
-    const auto domains = findHolder<TestDomainCubit>();
+    TestDomainCubit* domains = domains_;
     if (!domains)
         return;
     while (QLayoutItem* item = list_->layout()->takeAt(0)) {
@@ -397,7 +405,7 @@ void SelectDomainPopup::render()
         delete item;
     }
     const TestDomainState& state = domains->state();
-    QPointer<TestDomainCubit> d = domains.get();
+    QPointer<TestDomainCubit> d = domains;
     const QString prefix = QStringLiteral("settings_debug_select_domain_item_");
     for (int i = 0; i < state.domains.size(); ++i) {
         const QString domain = state.domains[i];

@@ -17,11 +17,17 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class ButtonRedirect;
 class PopupHost;
+class SnackBarHost;
+class SubscriptionInfoCubit;
+class TestDomainCubit;
+class UpdateAppCubit;
+class VpnCubit;
 class QVBoxLayout;
 
 // The date and time pickers of the test server time: the chosen value, none when cancelled.
@@ -48,21 +54,39 @@ private:
 qint64 localSecondsOf(QDate date, QTime time);
 // The local "dd.MM.yyyy HH:mm" of seconds since the epoch.
 QString localDateTimeText(qint64 seconds);
-// A short notice at the bottom of the window that holds context, for the given time.
-void showDeveloperNotice(QWidget* context, const QString& text, std::chrono::milliseconds duration);
+// A short notice on bars at the bottom of the window that holds context, for the given time.
+void showDeveloperNotice(SnackBarHost& bars, QWidget* context, const QString& text, std::chrono::milliseconds duration);
 
-// The developer actions of the connection holder: their notices, and a file "shared" by showing
-// its folder in the desktop's file manager.
+// The developer actions of the connection holder: their notices on the bars that `bars` gives
+// at each notice (the window's, which the developer column shows its own on; none, no notice),
+// and a file "shared" by showing its folder in the desktop's file manager.
 class DeveloperNotices : public VpnDeveloperUi {
 public:
+    explicit DeveloperNotices(std::function<std::shared_ptr<SnackBarHost>()> bars);
+
     void showMessage(QWidget* context, const QString& text) override;
     [[nodiscard]] QCoro::Task<> shareFile(QWidget* context, QString path, QString caption) override;
+
+private:
+    std::function<std::shared_ptr<SnackBarHost>()> bars_;
 };
 
 class DeveloperDebugButtons : public QWidget {
 public:
-    // pickers: what entry 3 asks for the date and time; the window's dialogs when none is given.
-    explicit DeveloperDebugButtons(std::shared_ptr<DateTimePickers> pickers = nullptr, QWidget* parent = nullptr);
+    struct Deps {
+        // The holders the entries act on; each may be null, and then its entries do nothing.
+        VpnCubit* vpn = nullptr;
+        SubscriptionInfoCubit* subscription = nullptr;
+        TestDomainCubit* domains = nullptr;
+        UpdateAppCubit* update = nullptr;
+        // Where the domain popup opens, where the notices show, and what entry 3 asks for the
+        // date and time; none of them may be null.
+        std::shared_ptr<PopupHost> popups;
+        std::shared_ptr<SnackBarHost> snackBars;
+        std::shared_ptr<DateTimePickers> pickers;
+    };
+
+    explicit DeveloperDebugButtons(Deps deps, QWidget* parent = nullptr);
 
     void setDeveloperMode(bool on);
     // The twelve entries in order (empty while developer mode is off).
@@ -73,6 +97,12 @@ public:
 private:
     void build();
 
+    QPointer<VpnCubit> vpn_;
+    QPointer<SubscriptionInfoCubit> subscription_;
+    QPointer<TestDomainCubit> domains_;
+    QPointer<UpdateAppCubit> update_;
+    std::shared_ptr<PopupHost> popups_;
+    std::shared_ptr<SnackBarHost> snackBars_;
     std::shared_ptr<DateTimePickers> pickers_;
     QVBoxLayout* layout_;
     QWidget* column_ = nullptr;
@@ -82,10 +112,11 @@ private:
 
 class SelectDomainPopup : public QWidget {
 public:
-    explicit SelectDomainPopup(QWidget* parent = nullptr);
+    explicit SelectDomainPopup(TestDomainCubit& domains, QWidget* parent = nullptr);
 
 private:
     void render();
 
+    QPointer<TestDomainCubit> domains_;
     QWidget* list_ = nullptr;
 };

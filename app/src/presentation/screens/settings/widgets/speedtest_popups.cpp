@@ -26,7 +26,9 @@
 #include "presentation/screens/crashreport/crashreport_result_popups.h"
 #include "presentation/screens/settings/settings_panes.h"
 #include "presentation/screens/settings/widgets/config_check.h"
-#include "presentation/window_holders.h"
+#include "foundation/core/app_error.h"
+#include "foundation/router/popup_host.h"
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -59,32 +61,31 @@ QString speedText(double mbps)
     return whole + AppLocalizations::of().mbps();
 }
 
-void retrySpeedtest()
+void retrySpeedtest(SpeedtestCubit& speedtest)
 {
-    const auto speedtest = findHolder<SpeedtestCubit>();
-    if (speedtest && speedtest->state().isSpeedtestError)
-        speedtest->openSpeedtestCheck();
+    if (speedtest.state().isSpeedtestError)
+        speedtest.openSpeedtestCheck();
 }
 
-void listenForSpeedtestErrors(QWidget* page)
+void listenForSpeedtestErrors(QWidget* page, SpeedtestCubit& speedtest, AdaptiveScreenCubit& panes, std::shared_ptr<PopupHost> popups)
 {
-    const auto speedtest = findHolder<SpeedtestCubit>();
-    if (!speedtest)
-        return;
+    if (!popups)
+        throw Exception(QStringLiteral("listenForSpeedtestErrors: no popup host given"));
     listen(
-        speedtest.get(), page, [](const SpeedtestState& prev, const SpeedtestState& next) { return !prev.isSpeedtestError && next.isSpeedtestError; },
-        [](const SpeedtestState&) {
-            closeTopPopup();
-            resetSettingsPane();
-            setSettingsPane(PaneKind::crashreportSendErrorPopup, {{kRetrySpeedtest, true}});
+        &speedtest, page, [](const SpeedtestState& prev, const SpeedtestState& next) { return !prev.isSpeedtestError && next.isSpeedtestError; },
+        [popups, panes = &panes](const SpeedtestState&) {
+            popups->pop({});
+            resetSettingsPane(*panes);
+            setSettingsPane(*panes, PaneKind::crashreportSendErrorPopup, {{kRetrySpeedtest, true}});
         });
 }
 
 // ---- item -----------------------------------------------------------------------------------
 
-SpeedtestButton::SpeedtestButton(QWidget* parent) : QWidget(parent), layout_(bareColumn(this))
+SpeedtestButton::SpeedtestButton(AdaptiveScreenCubit& panes, SubscriptionInfoCubit* subscription, QWidget* parent)
+    : QWidget(parent), panes_(panes), subscription_(subscription), layout_(bareColumn(this))
 {
-    renderOnChanges(this, [this] { render(); }, findHolder<SubscriptionInfoCubit>().get());
+    renderOnChanges(this, [this] { render(); }, subscription);
     // Only the mark changes, so the button keeps the keyboard focus the request gave it.
     connect(&FocusRequests::instance(), &FocusRequests::requested, this, [this](const QString& id) {
         selected_ = id == kSpeedtestId;
@@ -95,8 +96,7 @@ SpeedtestButton::SpeedtestButton(QWidget* parent) : QWidget(parent), layout_(bar
 
 void SpeedtestButton::render()
 {
-    const auto subscription = findHolder<SubscriptionInfoCubit>();
-    const bool blocked = subscription && SubscriptionConditions::of(subscription->state()).blocked;
+    const bool blocked = subscription_ && SubscriptionConditions::of(subscription_->state()).blocked;
     selected_ = FocusService::lastRequestedId() == kSpeedtestId;
     if (layout_->count())
         delete layout_->takeAt(0)->widget();
@@ -106,7 +106,7 @@ void SpeedtestButton::render()
     if (blocked)
         return;
     const AppLocalizations& t = AppLocalizations::of();
-    const auto open = [] { setSettingsPane(SettingsPaneKind::speedtestFeedbackPopup); };
+    const auto open = [panes = &panes_] { setSettingsPane(*panes, SettingsPaneKind::speedtestFeedbackPopup); };
     // The form would replace the section the item stands in, itself included: the keyboard focus
     // only marks it, Enter opens the form.
     button_ = new ButtonRedirect({.title = t.vpn_speed_problems(),
@@ -120,15 +120,14 @@ void SpeedtestButton::render()
 
 // ---- form -----------------------------------------------------------------------------------
 
-SpeedtestFeedbackPopup::SpeedtestFeedbackPopup(QWidget* parent) : QWidget(parent)
+SpeedtestFeedbackPopup::SpeedtestFeedbackPopup(SpeedtestCubit& speedtest, AdaptiveScreenCubit& panes, QWidget* parent)
+    : QWidget(parent), speedtest_(&speedtest), panes_(panes)
 {
     setObjectName(QStringLiteral("speedtest_feedback_popup"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding); // the pane's whole height, for its scroll
     bareColumn(this);
-    const std::shared_ptr<SpeedtestCubit> speedtest = readHolder<SpeedtestCubit>();
-    speedtest_ = speedtest.get();
-    speedtest->resetState();
-    runDetached(speedtest->init(), QStringLiteral("speedtest_feedback_popup init"));
+    speedtest.resetState();
+    runDetached(speedtest.init(), QStringLiteral("speedtest_feedback_popup init"));
     renderOnChanges(this, [this] {
         if (builtLanguage_ != CurrentLanguage::languageCode())
             build();
@@ -136,7 +135,7 @@ SpeedtestFeedbackPopup::SpeedtestFeedbackPopup(QWidget* parent) : QWidget(parent
             field_->setError(speedtest_->state().isAddressError ? AppLocalizations::of().invalid_telegram() : QString());
             addLogs_->setValue(speedtest_->state().isAddLogs);
         }
-    }, speedtest.get());
+    }, &speedtest);
 }
 
 void SpeedtestFeedbackPopup::build()
@@ -168,7 +167,7 @@ void SpeedtestFeedbackPopup::build()
                                    .spacing = 8,
                                    .closeFocusId = QStringLiteral("settings_speedtest_close"),
                                    .closeNeighbours = {{DPadDirection::down, kTelegramFieldId}},
-                                   .onClose = [] { resetSettingsPane(); }});
+                                   .onClose = [panes = &panes_] { resetSettingsPane(*panes); }});
     // Its box at the top. Where the pane is still shorter (the Russian form with the error line
     // under the field) the form keeps its height and scrolls, and the send button stays in view.
     auto* column = new QWidget;
@@ -189,13 +188,12 @@ void SpeedtestFeedbackPopup::send()
 
 // ---- test popup -----------------------------------------------------------------------------
 
-SpeedtestCheckPopup::SpeedtestCheckPopup(QWidget* parent) : QWidget(parent), layout_(bareColumn(this))
+SpeedtestCheckPopup::SpeedtestCheckPopup(SpeedtestCubit& speedtest, AdaptiveScreenCubit& panes, QWidget* parent)
+    : QWidget(parent), speedtest_(&speedtest), panes_(&panes), layout_(bareColumn(this))
 {
     setObjectName(QStringLiteral("speedtest_check_popup"));
-    const std::shared_ptr<SpeedtestCubit> speedtest = readHolder<SpeedtestCubit>();
-    speedtest_ = speedtest.get();
     rebuild();
-    listen(speedtest.get(), this, [](const SpeedtestState&, const SpeedtestState&) { return true; }, [this, speedtest = speedtest.get()](const SpeedtestState& next) {
+    listen(&speedtest, this, [](const SpeedtestState&, const SpeedtestState&) { return true; }, [this, speedtest = &speedtest](const SpeedtestState& next) {
         const SpeedtestState& prev = speedtest->transition().previous;
         if (prev.totalProgress != 100 && next.totalProgress == 100 && !finished_) {
             finished_ = true;
@@ -205,7 +203,7 @@ SpeedtestCheckPopup::SpeedtestCheckPopup(QWidget* parent) : QWidget(parent), lay
         }
     });
     connect(&CurrentLanguage::instance(), &CurrentLanguage::changed, this, [this] { rebuild(); });
-    runDetached(speedtest->runSpeedtest(), QStringLiteral("speedtest_check_popup runSpeedtest"));
+    runDetached(speedtest.runSpeedtest(), QStringLiteral("speedtest_check_popup runSpeedtest"));
 }
 
 void SpeedtestCheckPopup::rebuild()
@@ -243,14 +241,16 @@ void SpeedtestCheckPopup::pressContinue()
     rebuild();
     QPointer<SpeedtestCheckPopup> self(this);
     QPointer<SpeedtestCubit> speedtest = speedtest_;
-    spawn([self, speedtest]() -> QCoro::Task<> {
+    QPointer<AdaptiveScreenCubit> panes = panes_;
+    spawn([this, self, speedtest, panes]() -> QCoro::Task<> {
         if (!speedtest)
             co_return;
         co_await speedtest->sendSpeedtestFeedback();
         if (!isPopupShown(self) || !speedtest || speedtest->state().isSpeedtestError)
             co_return;
-        closeTopPopup();
-        setSettingsPane(SettingsPaneKind::speedtestResultPopup);
+        closeTopPopup(this);
+        if (panes)
+            setSettingsPane(*panes, SettingsPaneKind::speedtestResultPopup);
     }, QStringLiteral("speedtest_check_popup sendSpeedtestFeedback"));
 }
 
@@ -269,11 +269,15 @@ SpeedtestResultBlock::SpeedtestResultBlock(double mbps, QWidget* parent) : QWidg
     bareColumn(this)->addWidget(box);
 }
 
-SpeedtestResultPopup::SpeedtestResultPopup(QWidget* parent) : QWidget(parent)
+SpeedtestResultPopup::SpeedtestResultPopup(SpeedtestCubit& speedtest, AdaptiveScreenCubit& panes, std::shared_ptr<LinkService> links,
+                                           QWidget* parent)
+    : QWidget(parent)
 {
+    if (!links)
+        throw Exception(QStringLiteral("speedtest_result_popup: no link service given"));
     setObjectName(QStringLiteral("speedtest_result_popup"));
-    const auto speedtest = readHolder<SpeedtestCubit>();
-    const double speed = speedtest->state().downloadSpeed;
+    const double speed = speedtest.state().downloadSpeed;
+    AdaptiveScreenCubit* p = &panes;
     flying_ = isSpeedFlying(speed);
     const AppLocalizations& t = AppLocalizations::of();
     ButtonMain::Params button;
@@ -281,14 +285,14 @@ SpeedtestResultPopup::SpeedtestResultPopup(QWidget* parent) : QWidget(parent)
     if (flying_) {
         button.text = t.support();
         button.leftIcon = QStringLiteral("assets/icons/telegram.svg");
-        button.action = [] {
-            runDetached(openLinkThroughLocator(ApiConstant::telegram()), QStringLiteral("speedtest_result_popup openLink"));
-            closeSettingsPaneOrPopup();
+        button.action = [this, p, links] {
+            runDetached(links->openLink(ApiConstant::telegram()), QStringLiteral("speedtest_result_popup openLink"));
+            closeSettingsPaneOrPopup(this, *p);
         };
     } else {
         button.text = t.launch_analysis();
         button.leftIcon = QStringLiteral("assets/icons/network_check.svg");
-        button.action = [] { setSettingsPane(SettingsPaneKind::configCheckPopup); };
+        button.action = [p] { setSettingsPane(*p, SettingsPaneKind::configCheckPopup); };
     }
     setPopupBody(this, new CustomPopup({.children = {new SpeedtestResultBlock(speed),
                                                      new TextApp(flying_ ? t.speed_flying_text() : t.speed_up_text(), TextNumberStyle::body),
@@ -297,5 +301,5 @@ SpeedtestResultPopup::SpeedtestResultPopup(QWidget* parent) : QWidget(parent)
                                         .closeIcon = true,
                                         .crossAxisAlignment = CrossAxisAlignment::stretch,
                                         .closeFocusId = QStringLiteral("settings_speedtest_result_close"),
-                                        .onClose = [] { resetSettingsPane(); }}));
+                                        .onClose = [p] { resetSettingsPane(*p); }}));
 }

@@ -19,9 +19,14 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
+class AdaptiveScreenCubit;
 class AddLogsToggle;
+class LinkService;
+class PopupHost;
+class SubscriptionInfoCubit;
 class ButtonRedirect;
 class ImagePopup;
 class SettingsItemFrame;
@@ -35,12 +40,14 @@ bool isSpeedFlying(double mbps);
 // The whole part of the speed and the unit: "73 mbps" / "73 Мбит/с" ("—" when not a number).
 QString speedText(double mbps);
 // The error pane's retry: opens the test again while the error is still set, else nothing.
-void retrySpeedtest();
-void listenForSpeedtestErrors(QWidget* page);
+void retrySpeedtest(SpeedtestCubit& speedtest);
+// popups: the page's popup host, whose top route it pops; must not be null.
+void listenForSpeedtestErrors(QWidget* page, SpeedtestCubit& speedtest, AdaptiveScreenCubit& panes, std::shared_ptr<PopupHost> popups);
 
 class SpeedtestButton : public QWidget {
 public:
-    explicit SpeedtestButton(QWidget* parent = nullptr);
+    // subscription: may be null (then it shows).
+    SpeedtestButton(AdaptiveScreenCubit& panes, SubscriptionInfoCubit* subscription, QWidget* parent = nullptr);
 
     ButtonRedirect* button() const { return button_; }
     bool isSelected() const { return selected_; }
@@ -48,6 +55,8 @@ public:
 private:
     void render();
 
+    AdaptiveScreenCubit& panes_;
+    QPointer<SubscriptionInfoCubit> subscription_;
     ButtonRedirect* button_ = nullptr;
     SettingsItemFrame* frame_ = nullptr;
     QVBoxLayout* layout_;
@@ -56,7 +65,7 @@ private:
 
 class SpeedtestFeedbackPopup : public QWidget {
 public:
-    explicit SpeedtestFeedbackPopup(QWidget* parent = nullptr);
+    SpeedtestFeedbackPopup(SpeedtestCubit& speedtest, AdaptiveScreenCubit& panes, QWidget* parent = nullptr);
 
     TextFieldApp* field() const { return field_; }
     void send();
@@ -65,6 +74,7 @@ private:
     void build();
 
     QPointer<SpeedtestCubit> speedtest_;
+    AdaptiveScreenCubit& panes_;
     QWidget* content_ = nullptr;
     TextFieldApp* field_ = nullptr;
     AddLogsToggle* addLogs_ = nullptr;
@@ -73,7 +83,7 @@ private:
 
 class SpeedtestCheckPopup : public QWidget {
 public:
-    explicit SpeedtestCheckPopup(QWidget* parent = nullptr);
+    SpeedtestCheckPopup(SpeedtestCubit& speedtest, AdaptiveScreenCubit& panes, QWidget* parent = nullptr);
 
     bool isFinished() const { return finished_; }
     ImagePopup* popup() const { return popup_; }
@@ -83,6 +93,7 @@ private:
     void rebuild();
 
     QPointer<SpeedtestCubit> speedtest_;
+    QPointer<AdaptiveScreenCubit> panes_;
     QVBoxLayout* layout_;
     ImagePopup* popup_ = nullptr;
     CircularProgressLoader* loader_ = nullptr;
@@ -96,7 +107,8 @@ public:
 
 class SpeedtestResultPopup : public QWidget {
 public:
-    explicit SpeedtestResultPopup(QWidget* parent = nullptr);
+    // links: opens the support link; must not be null.
+    SpeedtestResultPopup(SpeedtestCubit& speedtest, AdaptiveScreenCubit& panes, std::shared_ptr<LinkService> links, QWidget* parent = nullptr);
 
     bool isFlying() const { return flying_; }
 
