@@ -279,7 +279,7 @@ protected:
         if (check)
             check();
         EXPECT_FALSE(saveScreenshot(*view, name).isEmpty());
-        closeTopPopup();
+        popupHost->pop();
         runQueuedWork();
     }
     std::shared_ptr<TestDomainCubit> domains;

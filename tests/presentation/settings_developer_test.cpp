@@ -93,7 +93,7 @@ TEST_F(DeveloperPickersTest, TheDateAndTimePickersWearTheTheme)
         EXPECT_EQ(calendar->weekdayTextFormat(Qt::Monday).foreground().color(), theme.hintColor);
         for (const char* arrow : {"qt_calendar_prevmonth", "qt_calendar_nextmonth"})
             EXPECT_TRUE(calendar->findChild<QToolButton*>(QLatin1String(arrow))->icon().isNull()) << arrow;
-        closeTopPopup();
+        popupHost->pop();
         runQueuedWork();
 
         runDetached(pickers.pickTime(QTime(23, 59)));
@@ -131,7 +131,7 @@ TEST_F(DeveloperPickersTest, TheDateAndTimePickersWearTheTheme)
         EXPECT_EQ(time->time(), QTime(22, 59));
         QTest::mouseClick(arrows[0], Qt::LeftButton);
         EXPECT_EQ(time->time(), QTime(23, 59));
-        closeTopPopup();
+        popupHost->pop();
         runQueuedWork();
     }
     CurrentTheme::set(ThemeApp::items().at(0));

@@ -602,7 +602,7 @@ TEST_F(SettingsScreenPictures, ScreenshotsOfTheCheckAndSpeedTestPanes)
                 checkRoomLeft = qMin(checkRoomLeft, image.top() - margins.top() + below);
             }
             if (shot.pane.isEmpty())
-                closeTopPopup();
+                popupHost->pop();
             resetSettingsPane(*panes);
             runQueuedWork();
             setSpeedtest([](SpeedtestState& s) { s = SpeedtestState{}; });

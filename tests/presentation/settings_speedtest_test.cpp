@@ -441,7 +441,7 @@ TEST_F(SpeedtestPopupsTest, ScreenshotsOfTheSpeedTestsFullWindowView)
         ASSERT_TRUE(waitUntil([&] { return check->isFinished() && !speedtest->state().isRunning; }));
         runQueuedWork();
         EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("settings_speedtest_check_done_") + look.name()).isEmpty());
-        closeTopPopup();
+        popupHost->pop();
         ASSERT_TRUE(waitUntil([&] { return shown<SpeedtestCheckPopup>() == nullptr; }));
         setSpeedtest([](SpeedtestState& s) { s = SpeedtestState{}; });
     }, view.get());

@@ -4,7 +4,6 @@
 #include "engine/link_opener.h"
 
 #include "foundation/core/app_error.h"
-#include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
 
 #include <QDesktopServices>
@@ -47,12 +46,4 @@ QCoro::Task<> LinkService::openLink(QString url) const
     } catch (...) {
         log.error(QStringLiteral("link_service openLink error ") + errorText(std::current_exception()));
     }
-}
-
-QCoro::Task<> openLinkThroughLocator(QString url)
-{
-    LogHub quiet;
-    const std::shared_ptr<LogHub> log = sl.find<LogHub>();
-    const LinkService links(sl.get<UrlLauncher>(), log ? *log : quiet);
-    co_await links.openLink(std::move(url));
 }

@@ -42,5 +42,3 @@ private:
     LogHub& log_;
 };
 
-// The locator's LinkService; being replaced by a LinkService handed in.
-[[nodiscard]] QCoro::Task<> openLinkThroughLocator(QString url);

@@ -1,7 +1,6 @@
 #include "presentation/common_widgets/popups/custom_popup.h"
 
 #include "core/utils/platform/open_popup.h"
-#include "foundation/locator/service_locator.h"
 #include "foundation/router/navigator_view.h"
 #include "foundation/router/popup_host.h"
 #include "presentation/common_widgets/layout/container_double.h"
@@ -58,12 +57,6 @@ bool closeTopPopup(const QWidget* inside, const QVariant& result)
     }
     host->pop(result);
     return true;
-}
-
-void closeTopPopup(const QVariant& result)
-{
-    if (auto host = sl.find<PopupHost>())
-        host->pop(result);
 }
 
 bool isPopupShown(const QWidget* popup)

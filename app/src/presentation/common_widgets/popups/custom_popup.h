@@ -28,8 +28,6 @@ class TextApp;
 // Closes, with result, the top entry of the host that the popup holding `inside` was opened on
 // (PopupHost::openedOn); false, and nothing closed, when it was opened on none.
 bool closeTopPopup(const QWidget* inside, const QVariant& result = {});
-// The same on the locator's PopupHost; being replaced by the form above.
-void closeTopPopup(const QVariant& result = {});
 // Whether a popup is still open: alive and not hidden within its window (the router hides a
 // popup as it closes it and deletes it later).
 bool isPopupShown(const QWidget* popup);

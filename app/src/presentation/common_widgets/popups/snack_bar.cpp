@@ -2,7 +2,6 @@
 
 #include "core/config/theme/current_theme.h"
 #include "foundation/core/clock.h"
-#include "foundation/locator/service_locator.h"
 #include "presentation/common_widgets/style/border_radius_app.h"
 #include "presentation/common_widgets/style/scale.h"
 #include "presentation/common_widgets/text_input/text_app.h"
@@ -16,14 +15,6 @@ constexpr qreal kMargin = 16;
 constexpr qreal kMaxWidth = 560;
 constexpr qreal kSnackRadius = 8;
 } // namespace
-
-SnackBarHost& SnackBarHost::current()
-{
-    if (auto host = sl.find<SnackBarHost>())
-        return *host;
-    static OverlaySnackBarHost overlay;
-    return overlay;
-}
 
 void OverlaySnackBarHost::show(QWidget* context, const QString& text, std::chrono::milliseconds duration)
 {

@@ -1,12 +1,12 @@
 #pragma once
 // Floating snack bars: one short message over the bottom of the window for a while.
 //
-//   SnackBarHost::current().show(widget, text, timings().snackBar);
+//   snackBars.show(widget, text, timings().snackBar);    on the SnackBarHost handed in
 //
 // A bar floats 16 above the window's bottom edge, centred, at most 560 wide, in the theme's hint
 // colour with the text in the primary colour; it takes no input. A new bar replaces the one
-// shown. The overlay host puts it over the top-level window of the widget given; tests replace
-// the host in the locator (SnackBarHost) to see what is shown.
+// shown. The overlay host, which the window provides, puts it over the top-level window of the
+// widget given; tests hand in a host of their own to see what is shown.
 
 #include <QPointer>
 #include <QString>
@@ -20,9 +20,6 @@ class SnackBarHost {
 public:
     virtual ~SnackBarHost() = default;
     virtual void show(QWidget* context, const QString& text, std::chrono::milliseconds duration) = 0;
-
-    // The locator's host when one is registered, else the overlay host.
-    static SnackBarHost& current();
 };
 
 class OverlaySnackBarHost : public SnackBarHost {

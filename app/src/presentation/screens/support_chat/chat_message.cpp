@@ -13,10 +13,7 @@
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/pictures/images_svg_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"
-#include "presentation/screens/settings/settings_panes.h"
 #include "presentation/screens/support_chat/chat_message_format.h"
-#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
-#include "presentation/window_holders.h"
 
 #include <QHBoxLayout>
 #include <QAbstractTextDocumentLayout>
@@ -124,8 +121,8 @@ QWidget* iconAndName(const QString& name)
 
 } // namespace
 
-ChatMessage::ChatMessage(ChatCubit& cubit, ChatMessageModel message, std::shared_ptr<LinkService> links, PictureSource pictures,
-                         QWidget* parent)
+ChatMessage::ChatMessage(ChatCubit& cubit, ChatMessageModel message, std::shared_ptr<LinkService> links,
+                         std::function<void()> openConfigCheck, PictureSource pictures, QWidget* parent)
     : QWidget(parent), cubit_(&cubit), message_(std::move(message)), pictures_(std::move(pictures))
 {
     if (!links)
@@ -205,7 +202,10 @@ ChatMessage::ChatMessage(ChatCubit& cubit, ChatMessageModel message, std::shared
                 break;
             case ChatAction::checkConfig:
                 text = t.config_selection();
-                press = [] { setSettingsPane(*readHolder<AdaptiveScreenCubit>(), SettingsPaneKind::configCheckPopup); };
+                press = [openConfigCheck] {
+                    if (openConfigCheck)
+                        openConfigCheck();
+                };
                 break;
             case ChatAction::none:
                 press = [] {};

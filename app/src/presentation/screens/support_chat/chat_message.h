@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class ButtonMain;
@@ -32,9 +33,10 @@ class QTextBrowser;
 
 class ChatMessage : public QWidget {
 public:
-    // links (not null): opens the text's links; pictures: where an attached picture comes from.
-    ChatMessage(ChatCubit& cubit, ChatMessageModel message, std::shared_ptr<LinkService> links, PictureSource pictures = {},
-                QWidget* parent = nullptr);
+    // links (not null): opens the text's links; openConfigCheck: the "check configuration" action's
+    // step (may be empty: the action then does nothing); pictures: where an attached picture comes from.
+    ChatMessage(ChatCubit& cubit, ChatMessageModel message, std::shared_ptr<LinkService> links,
+                std::function<void()> openConfigCheck, PictureSource pictures = {}, QWidget* parent = nullptr);
 
     const ChatMessageModel& message() const { return message_; }
     QWidget* bubble() const { return bubble_; }

@@ -191,7 +191,9 @@ void SupportChatScreen::render(const ChatState& state)
         gone->deleteLater(); // it may be delivering the click that changed the list
     }
     for (qsizetype i = same; i < state.messageList.size(); ++i) {
-        auto* message = new ChatMessage(*cubit_, state.messageList[i], links_, pictures_);
+        auto* message = new ChatMessage(*cubit_, state.messageList[i], links_,
+                                        [] { setSettingsPane(*readHolder<AdaptiveScreenCubit>(), SettingsPaneKind::configCheckPopup); },
+                                        pictures_);
         column_->insertWidget(column_->count() - 1, message);
         messages_ << message;
     }
