@@ -17,6 +17,8 @@ import re
 import sys
 from pathlib import Path
 
+import source_check
+
 # Include namespaces ("<name>/...") each layer may use, besides headers of its own folder.
 BASE = {"foundation"}
 ALLOWED = {
@@ -112,19 +114,6 @@ def violations(root):
     return found
 
 
-def main():
-    if len(sys.argv) != 2:
-        print(__doc__.strip().splitlines()[-1], file=sys.stderr)
-        return 2
-    found = violations(Path(sys.argv[1]))
-    for line in found:
-        print(line)
-    if found:
-        print(f"{len(found)} include(s) point against the direction of the layers")
-        return 1
-    print("every include follows the direction of the layers")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(source_check.run(__doc__, violations, "include(s) point against the direction of the layers",
+                              "every include follows the direction of the layers"))

@@ -16,6 +16,8 @@ import re
 import sys
 from pathlib import Path
 
+import source_check
+
 LOOKUPS = [
     (re.compile(r"\bsl\s*\.\s*\w+"), "the service locator"),
     (re.compile(r"\b(readHolder|findHolder)\s*<"), "the window's holders"),
@@ -58,19 +60,6 @@ def violations(root):
     return found
 
 
-def main():
-    if len(sys.argv) != 2:
-        print(__doc__.strip().splitlines()[-1], file=sys.stderr)
-        return 2
-    found = violations(Path(sys.argv[1]))
-    for line in found:
-        print(line)
-    if found:
-        print(f"{len(found)} look-up(s) outside the composition root and the screens")
-        return 1
-    print("only the composition root and the screens look collaborators up")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(source_check.run(__doc__, violations, "look-up(s) outside the composition root and the screens",
+                              "only the composition root and the screens look collaborators up"))

@@ -34,6 +34,18 @@ private:
     std::function<void()> call_;
 };
 
+// Stops the timer a member holds (a ClockTimer* or a QPointer<ClockTimer>), if it holds one, lets
+// it go (deleted later: its call may be on the stack) and empties the member.
+template <typename Held>
+void endTimer(Held& held)
+{
+    if (!held)
+        return;
+    held->stop();
+    held->deleteLater();
+    held = nullptr;
+}
+
 class Clock {
 public:
     virtual ~Clock() = default;

@@ -244,11 +244,7 @@ void HttpTransfer::rearm()
 
 void HttpTransfer::stopTimer()
 {
-    if (!timer_)
-        return;
-    timer_->stop();
-    timer_->deleteLater();
-    timer_ = nullptr;
+    endTimer(timer_);
 }
 
 void HttpTransfer::onTimeout()

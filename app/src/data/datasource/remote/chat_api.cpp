@@ -227,11 +227,7 @@ void ChatApi::scheduleReconnect()
 
 void ChatApi::stopReconnect()
 {
-    if (!reconnect_)
-        return;
-    reconnect_->stop();
-    reconnect_->deleteLater();
-    reconnect_ = nullptr;
+    endTimer(reconnect_);
 }
 
 QCoro::Task<> ChatApi::closeSocket()

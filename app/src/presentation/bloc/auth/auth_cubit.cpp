@@ -106,11 +106,7 @@ void AuthCubit::onResendTick()
 
 void AuthCubit::cancelResendTimer()
 {
-    if (!resendTimer_)
-        return;
-    resendTimer_->stop();
-    resendTimer_->deleteLater();
-    resendTimer_ = nullptr;
+    endTimer(resendTimer_);
 }
 
 QCoro::Task<> AuthCubit::resendCode()

@@ -41,11 +41,7 @@ void DiscountTimerCubit::stopAndReset()
 
 void DiscountTimerCubit::stopTimer()
 {
-    if (!timer_)
-        return;
-    timer_->stop();
-    timer_->deleteLater();
-    timer_ = nullptr;
+    endTimer(timer_);
 }
 
 void DiscountTimerCubit::close()

@@ -221,9 +221,7 @@ void PurchaseCubit::endPoll()
 {
     if (!pollTimer_)
         return;
-    pollTimer_->stop();
-    pollTimer_->deleteLater();
-    pollTimer_ = nullptr;
+    endTimer(pollTimer_);
     ++pollGeneration_;
 }
 

@@ -92,11 +92,7 @@ void QuestsCubit::onTimerTick()
 
 void QuestsCubit::stopTimer()
 {
-    if (!timer_)
-        return;
-    timer_->stop();
-    timer_->deleteLater();
-    timer_ = nullptr;
+    endTimer(timer_);
 }
 
 void QuestsCubit::clearErrors() { emit(state().copyWith({.isBlogLinksError = false})); }

@@ -118,11 +118,7 @@ void SubaccountCubit::startCheckHasParentTimer()
 
 void SubaccountCubit::cancelCheckHasParentTimer()
 {
-    if (!parentTimer_)
-        return;
-    parentTimer_->stop();
-    parentTimer_->deleteLater();
-    parentTimer_ = nullptr;
+    endTimer(parentTimer_);
 }
 
 QCoro::Task<> SubaccountCubit::onParentPollTick()

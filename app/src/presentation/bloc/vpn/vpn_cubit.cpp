@@ -38,11 +38,7 @@ VpnCubit::~VpnCubit() = default;
 
 void VpnCubit::close()
 {
-    if (sessionTimer_) {
-        sessionTimer_->stop();
-        sessionTimer_->deleteLater();
-        sessionTimer_ = nullptr;
-    }
+    endTimer(sessionTimer_);
     CubitBase::close();
 }
 
@@ -249,9 +245,7 @@ QCoro::Task<> VpnCubit::stopSessionTimer()
 {
     if (!sessionTimer_)
         co_return;
-    sessionTimer_->stop();
-    sessionTimer_->deleteLater();
-    sessionTimer_ = nullptr;
+    endTimer(sessionTimer_);
     emit(state().copyWith({}));
     co_await deps_.counters->resetStartSessionTime();
 }

@@ -340,11 +340,7 @@ bool TextFieldApp::pressIsInside(const QPoint& globalPos) const
 
 void TextFieldApp::stopUnfocus()
 {
-    if (!unfocusTimer_)
-        return;
-    unfocusTimer_->stop();
-    unfocusTimer_->deleteLater();
-    unfocusTimer_ = nullptr;
+    endTimer(unfocusTimer_);
 }
 
 bool TextFieldApp::eventFilter(QObject* watched, QEvent* event)

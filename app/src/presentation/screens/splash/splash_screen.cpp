@@ -100,11 +100,7 @@ void SplashScreen::startLimit()
 
 void SplashScreen::stopLimit()
 {
-    if (!limit_)
-        return;
-    limit_->stop();
-    limit_->deleteLater();
-    limit_ = nullptr;
+    endTimer(limit_);
 }
 
 void SplashScreen::onLimit()
