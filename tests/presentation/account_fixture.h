@@ -126,11 +126,9 @@ struct AccountFixture : HolderFixture {
         NavigatorKey::root().attach(router.get());
         sl.replace<LogHub>(std::shared_ptr<LogHub>(&logs.log, [](LogHub*) {}));
         popupHost = std::shared_ptr<PopupHost>(router.get(), [](PopupHost*) {});
-        sl.replace<PopupHost>(popupHost);
         holders.replace<PopupHost>(popupHost);
         // No share popup: sharing fails as without one.
         holders.replace<ShareService>(std::make_shared<ShareService>(popupHost, nullptr));
-        sl.replace<UrlLauncher>(launcher);
         links = std::make_shared<LinkService>(launcher, logs.log);
         holders.replace<LinkService>(links);
         holders.replace<SnackBarHost>(snackBars);

@@ -230,7 +230,6 @@ TEST_F(DnsScreenTest, TheAddDialogKeepsItsPlaceWhenItsErrorsShow)
     config.routes.push_back(PageRoute{"/settings", [](const RouteState&) { return new QWidget; }});
     Router router(std::move(config));
     std::unique_ptr<QWidget> view(router.createView());
-    sl.replace<PopupHost>(std::shared_ptr<PopupHost>(&router, [](PopupHost*) {}));
     view->resize(800, 652);
     view->show();
     QApplication::setActiveWindow(view.get());
@@ -280,7 +279,6 @@ TEST_F(DnsScreenTest, TheAddDialogKeepsItsPlaceWhenItsErrorsShow)
         settle();
     });
     view.reset();
-    sl.replace<PopupHost>(nullptr);
 }
 
 TEST_F(DnsScreenTest, ScreenshotsDnsScreenAndPopups)

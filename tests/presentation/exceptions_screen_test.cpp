@@ -99,7 +99,6 @@ struct ExceptionsScreenTest : ExceptionsFixture {
     void TearDown() override
     {
         window.reset();
-        sl.replace<PopupHost>(nullptr);
         routerView.reset();
         router.reset();
         FocusService::reset();
@@ -121,7 +120,6 @@ struct ExceptionsScreenTest : ExceptionsFixture {
     W* openPopup(W* popup)
     {
         if (!routerView->isVisible()) {
-            sl.replace<PopupHost>(std::shared_ptr<PopupHost>(router.get(), [](PopupHost*) {}));
             routerView->resize(800, 652);
             routerView->show();
             QApplication::setActiveWindow(routerView.get());

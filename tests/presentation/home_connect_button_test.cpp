@@ -440,7 +440,6 @@ TEST_F(ConnectButtonTest, LogInSetsTheBaseModeBeforeTheSignInPageOpens)
     EXPECT_EQ(vpnButton.button()->findChild<Focusable*>()->neighbours().at(DPadDirection::down), QStringLiteral("update_app"));
 
     // "Download" opens the update popup, which only its own buttons close.
-    sl.replace<PopupHost>(host);
     offer.isPopupShown = true;
     fakes.update->emit(offer);
     static_cast<UpdateAppBanner*>(banner.banner())->download();

@@ -165,7 +165,6 @@ TEST_F(ButtonsTest, RedirectRunsTheFirstGivenStep)
     LogCapture capture;
     const auto links = std::make_shared<LinkService>(launcher, capture.log);
     auto host = std::make_shared<FakePopupHost>(FakePopupHost::Closes::atOnce);
-    sl.replace<PopupHost>(host);
     struct Case {
         const char* name;
         bool action, link, popup, disabled;

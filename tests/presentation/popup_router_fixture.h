@@ -39,9 +39,7 @@ protected:
         router = std::make_unique<Router>(std::move(config));
         sl.replace<LogHub>(std::shared_ptr<LogHub>(&capture.log, [](LogHub*) {}));
         popupHost = std::shared_ptr<PopupHost>(router.get(), [](PopupHost*) {});
-        sl.replace<PopupHost>(popupHost);
         holders.replace<PopupHost>(popupHost);
-        sl.replace<UrlLauncher>(launcher);
         setWindowHolders(&holders);
         themeEveryScrollBar(&scrollBarLook);
         view.reset(router->createView());

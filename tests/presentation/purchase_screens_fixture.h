@@ -188,7 +188,6 @@ struct PurchaseScreensFixture : HolderFixture {
         }
         config.popupStyle.fill = [] { return CurrentTheme::data().primaryColor; };
         router = std::make_unique<Router>(std::move(config), &NavigatorKey::root());
-        sl.replace<PopupHost>(std::shared_ptr<PopupHost>(router.get(), [](PopupHost*) {}));
         view.reset(router->createView());
         view->resize(800, 652);
         view->show();

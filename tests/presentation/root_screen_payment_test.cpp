@@ -39,7 +39,6 @@ struct PaymentFlow : HolderFixture {
                                                         repos->subaccounts, repos->popups);
         devices = makeCubit<SubaccountCubit>(logs.log, Clock::current(), repos->subaccounts);
         purchase = makeCubit<PurchaseCubit>(logs.log, Clock::current(), repos->payments, repos->subscriptions);
-        sl.registerSingleton<PopupHost>(std::shared_ptr<PopupHost>(popups, popups.get()));
         answerSubscription(SubscriptionAnswerFields{});
         backend.on("GET", "/used-data/*", FakeAnswer::json(R"({"traffic_limit":0,"used_traffic":0,"data_strategy":"month"})"));
         backend.on("GET", "/subaccount/*", FakeAnswer::json("[]"));

@@ -71,7 +71,6 @@ struct RootScreenTest : KitTest {
     void SetUp() override
     {
         KitTest::SetUp();
-        sl.registerSingleton<PopupHost>(std::shared_ptr<PopupHost>(popups, popups.get()));
     }
     void TearDown() override
     {

@@ -53,7 +53,6 @@ protected:
         router = std::make_unique<Router>(std::move(config), &NavigatorKey::root());
         sl.replace<LogHub>(std::shared_ptr<LogHub>(&log.log, [](LogHub*) {}));
         popupHost = std::shared_ptr<PopupHost>(router.get(), [](PopupHost*) {});
-        sl.replace<PopupHost>(popupHost);
         holders.replace<PopupHost>(popupHost);
         panes = makeCubit<AdaptiveScreenCubit>(&log.log);
         panes->resetAllScreensWidgets();

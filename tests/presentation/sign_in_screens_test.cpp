@@ -121,7 +121,6 @@ struct AuthScreenTest : HolderFixture {
         router = std::make_unique<Router>(std::move(c));
         NavigatorKey::root().attach(router.get());
         popupHost = std::shared_ptr<PopupHost>(router.get(), [](PopupHost*) {});
-        sl.replace<PopupHost>(popupHost);
         view.reset(router->createView());
         view->resize(800, 652);
         view->show();

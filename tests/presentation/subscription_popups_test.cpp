@@ -120,7 +120,6 @@ protected:
     {
         KitTest::SetUp();
         CurrentLanguage::set(QLocale(QStringLiteral("en")));
-        sl.replace<PopupHost>(host);
     }
     void TearDown() override
     {
