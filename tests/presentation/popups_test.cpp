@@ -154,6 +154,38 @@ TEST_F(PopupsTest, PopClosesTheTopPopupOnlyAndStackedTwinsKeepTheirFocusIds)
     EXPECT_TRUE(FocusService::isRegistered(QStringLiteral("server_error_send_logs")));
 }
 
+// With two windows each showing a popup, a control inside one closes that one; a widget that no
+// host opened closes nothing.
+TEST_F(PopupsTest, APopupClosesOnTheHostItWasOpenedOn)
+{
+    RouterConfig config;
+    config.initialLocation = QStringLiteral("/home");
+    config.routes.push_back(PageRoute{QStringLiteral("/home"), [](const RouteState&) { return new QWidget; }});
+    Router otherRouter(std::move(config));
+    const std::unique_ptr<QWidget> otherView(otherRouter.createView());
+    otherView->resize(800, 652);
+    otherView->show();
+    const std::shared_ptr<PopupHost> otherHost(&otherRouter, [](PopupHost*) {});
+
+    QWidget* here = labelled(QStringLiteral("here"));
+    auto* insideHere = new QWidget(here);
+    open(here);
+    runDetached(openPopup(otherHost, labelled(QStringLiteral("there"))));
+    runQueuedWork();
+    ASSERT_EQ(openPopups(), QStringList({"here"}));
+    ASSERT_EQ(openPopupNames(otherView.get()), QStringList({"there"}));
+
+    const QWidget stray;
+    EXPECT_FALSE(closeTopPopup(&stray));
+    EXPECT_TRUE(router->isPopupOpen());
+    EXPECT_TRUE(otherRouter.isPopupOpen());
+
+    EXPECT_TRUE(closeTopPopup(insideHere));
+    settle();
+    EXPECT_TRUE(openPopups().isEmpty());
+    EXPECT_EQ(openPopupNames(otherView.get()), QStringList({"there"}));
+}
+
 TEST_F(PopupsTest, ServerErrorPopupShowsOnePairOfButtons)
 {
     struct Row {

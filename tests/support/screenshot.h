@@ -3,6 +3,7 @@
 // the layout check (layout_check.h) over it: every problem it finds fails the calling test.
 // Returns the file's path (empty when it could not be written).
 
+#include "async_test.h"
 #include "layout_check.h"
 
 #include <QCoreApplication>
@@ -13,7 +14,11 @@
 
 inline QString saveScreenshot(QWidget& widget, const QString& name)
 {
+    // What the pass delivers (an answer, a timer's call) may change a page and ask for layouts:
+    // they run before the picture, which would otherwise show a column laid out anew inside a
+    // parent that has not grown yet.
     QCoreApplication::processEvents();
+    runLayoutRequests();
     const QPixmap picture = widget.grab();
     const QList<LayoutProblem> problems = layoutProblems(widget, picture.toImage());
     if (!problems.isEmpty()) {
