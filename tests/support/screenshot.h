@@ -18,7 +18,7 @@ inline QString saveScreenshot(QWidget& widget, const QString& name)
     // they run before the picture, which would otherwise show a column laid out anew inside a
     // parent that has not grown yet.
     QCoreApplication::processEvents();
-    runLayoutRequests();
+    EXPECT_TRUE(runLayoutRequests()) << name.toStdString() << ": its layouts keep asking to be laid out again";
     const QPixmap picture = widget.grab();
     const QList<LayoutProblem> problems = layoutProblems(widget, picture.toImage());
     if (!problems.isEmpty()) {

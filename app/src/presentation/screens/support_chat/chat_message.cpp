@@ -17,6 +17,7 @@
 
 #include <QHBoxLayout>
 #include <QAbstractTextDocumentLayout>
+#include <QSignalBlocker>
 #include <QTextBrowser>
 #include <QWheelEvent>
 #include <QtMath>
@@ -88,6 +89,10 @@ public:
     {
         QTextDocument* doc = document();
         const qreal before = doc->textWidth();
+        // Measuring lays the document out at the width asked and then back, which changes nothing:
+        // its size signals stay quiet, or each measure would ask the layouts to measure again and
+        // the chat would lay itself out without end.
+        const QSignalBlocker quiet(doc->documentLayout());
         doc->setTextWidth(std::max(1, width));
         const int height = qCeil(doc->size().height());
         doc->setTextWidth(before);
