@@ -1,6 +1,7 @@
 #pragma once
 // Saves a picture of a widget for a person to look at: <build>/screenshots/<name>.png, and runs
-// the layout check (layout_check.h) over it: every problem it finds fails the calling test.
+// the layout check (layout_check.h) over it: every problem it finds fails the calling test, and so
+// do layouts that keep asking to be laid out again (they would keep the event loop busy).
 // Returns the file's path (empty when it could not be written).
 
 #include "async_test.h"
