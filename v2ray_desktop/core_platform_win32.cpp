@@ -22,9 +22,10 @@ unsigned long long fileTimeOf(const QDateTime& time)
 std::shared_ptr<CoreProcessControl> defaultCoreProcessControl(const SystemTools& tools, const QString& corePath)
 {
     const std::wstring image = QDir::toNativeSeparators(QFileInfo(corePath).absoluteFilePath()).toStdWString();
-    return makeTaskkillCoreProcessControl(tools, [image](qint64 pid, const QDateTime& startedNoLaterThan) {
-        return pid > 0 && pid <= 0xffffffffLL && startedNoLaterThan.isValid() &&
-               win32::isRunningImageCreatedBy(static_cast<unsigned long>(pid), image, fileTimeOf(startedNoLaterThan));
+    return makeTaskkillCoreProcessControl(tools, [image](qint64 pid, const QDateTime& startedNoLaterThan) -> std::shared_ptr<void> {
+        if (pid <= 0 || pid > 0xffffffffLL || !startedNoLaterThan.isValid())
+            return {};
+        return win32::holdRunningImageCreatedBy(static_cast<unsigned long>(pid), image, fileTimeOf(startedNoLaterThan));
     });
 }
 

@@ -39,12 +39,15 @@ public:
     virtual void prepareLaunch(QProcess& process) = 0;
 };
 
-// Whether pid is the core and started no later than the time; must never throw.
-using CoreIdentityCheck = std::function<bool(qint64 pid, const QDateTime& startedNoLaterThan)>;
+// Whether pid is the core and started no later than the time: a hold on the checked process
+// when it is (on Windows its open handle, which keeps the pid from being given to another
+// process), empty when not; must never throw.
+using CoreIdentityCheck = std::function<std::shared_ptr<void>(qint64 pid, const QDateTime& startedNoLaterThan)>;
 
 // Windows side: the identity is checked by isCore (on Windows the full image path and creation
 // time read with the least rights); the kill is `taskkill /PID <n> /F` through the system tools,
-// run only after the check has passed, and its exit code must be 0.
+// run only after the check has passed and while its hold is kept, until taskkill has ended; its
+// exit code must be 0.
 std::shared_ptr<CoreProcessControl> makeTaskkillCoreProcessControl(const SystemTools& tools, CoreIdentityCheck isCore);
 
 // The platform's own choice for the core at corePath.

@@ -1,6 +1,7 @@
 #include "pid_file.h"
 
 #include "foundation/core/app_error.h"
+#include "foundation/core/owner_only.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -45,6 +46,9 @@ void writePidFile(const QString& path, qint64 pid)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::number(pid)) < 0 || !file.commit())
         throw Exception(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    QString why;
+    if (!restrictToOwner(path, &why))
+        throw Exception(why);
 }
 
 void removePidFileOf(const QString& path, qint64 pid)

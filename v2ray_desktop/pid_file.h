@@ -21,7 +21,8 @@ struct PidRecord {
 };
 std::optional<PidRecord> readPidRecord(const QString& path);
 
-// Writes the pid; throws Exception when the file cannot be written.
+// Writes the pid into an owner-only file (as the configuration beside it); throws Exception when
+// the file cannot be written or restricted.
 void writePidFile(const QString& path, qint64 pid);
 // Deletes the file when it still names pid; throws Exception when it cannot be deleted.
 void removePidFileOf(const QString& path, qint64 pid);

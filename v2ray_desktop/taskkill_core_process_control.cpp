@@ -10,12 +10,14 @@ public:
 
     QCoro::Task<bool> isTunnelCore(qint64 pid, QDateTime startedNoLaterThan) override
     {
-        co_return pid > 0 && isCore_ && isCore_(pid, startedNoLaterThan);
+        co_return hold(pid, startedNoLaterThan) != nullptr;
     }
 
     QCoro::Task<> kill(qint64 pid, QDateTime startedNoLaterThan) override
     {
-        if (!co_await isTunnelCore(pid, startedNoLaterThan))
+        // Kept until taskkill has ended, so the pid it is handed is still the checked process's.
+        const std::shared_ptr<void> checked = hold(pid, startedNoLaterThan);
+        if (!checked)
             throw Exception(QStringLiteral("process %1 is not the tunnel core").arg(pid));
         const QStringList args{QStringLiteral("/PID"), QString::number(pid), QStringLiteral("/F")};
         const ToolResult r = co_await tools_.run(QStringLiteral("taskkill"), args);
@@ -26,6 +28,11 @@ public:
     void prepareLaunch(QProcess&) override {}
 
 private:
+    std::shared_ptr<void> hold(qint64 pid, const QDateTime& startedNoLaterThan) const
+    {
+        return pid > 0 && isCore_ ? isCore_(pid, startedNoLaterThan) : nullptr;
+    }
+
     const SystemTools& tools_;
     CoreIdentityCheck isCore_;
 };

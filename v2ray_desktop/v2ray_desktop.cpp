@@ -113,6 +113,9 @@ QCoro::Task<> V2rayDesktop::_runXRay(QString config)
     run->process->setArguments({QStringLiteral("run"), QStringLiteral("-c"), configFile, QStringLiteral("--disable-color")});
     run->process->setProcessChannelMode(QProcess::SeparateChannels);
     run->process->setStandardInputFile(QProcess::nullDevice());
+    // Not the folder the program was started from: whatever the elevated core resolves by a
+    // relative path (its data files among them) comes from the owner-only folder.
+    run->process->setWorkingDirectory(filesFolder());
     if (ports_.processes)
         ports_.processes->prepareLaunch(*run->process);
 

@@ -3,7 +3,8 @@
 //
 // It writes config.json into the program folder's owner-only folder (privateFolderOf; the core's
 // log xray.log goes there too), starts <program folder>/xray[.exe] with
-// `run -c <owner-only folder>/config.json --disable-color` (no shell), records its pid in
+// `run -c <owner-only folder>/config.json --disable-color` (no shell) in the owner-only folder as
+// its working folder, records its pid in
 // <owner-only folder>/xray.pid, watches its exit and its output line by line, stops it on request or
 // when standard error shows a fatal line, arms the kill switch when the core ends without the
 // user asking (and the setting given with the start was on), re-attaches at start-up to a core

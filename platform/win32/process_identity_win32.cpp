@@ -39,23 +39,22 @@ bool samePath(const std::wstring& a, const std::wstring& b)
            CompareStringOrdinal(a.c_str(), int(a.size()), b.c_str(), int(b.size()), TRUE) == CSTR_EQUAL;
 }
 
-bool isRunningImageCreatedBy(unsigned long pid, const std::wstring& imagePath, unsigned long long createdNoLaterThan)
+std::shared_ptr<void> holdRunningImageCreatedBy(unsigned long pid, const std::wstring& imagePath,
+                                                unsigned long long createdNoLaterThan)
 {
     if (pid == 0 || pid == GetCurrentProcessId())
-        return false;
-    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
-    if (!process)
-        return false;
-    bool accepted = false;
+        return {};
+    HANDLE opened = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!opened)
+        return {};
+    std::shared_ptr<void> process(opened, CloseHandle);
     DWORD exitCode = 0;
     FILETIME created{}, exited{}, kernel{}, user{};
-    if (GetExitCodeProcess(process, &exitCode) && exitCode == STILL_ACTIVE &&
-        GetProcessTimes(process, &created, &exited, &kernel, &user) && samePath(processImagePath(process), imagePath)) {
-        const unsigned long long createdAt = (static_cast<unsigned long long>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
-        accepted = createdAt <= createdNoLaterThan;
-    }
-    CloseHandle(process);
-    return accepted;
+    if (!GetExitCodeProcess(opened, &exitCode) || exitCode != STILL_ACTIVE || !GetProcessTimes(opened, &created, &exited, &kernel, &user) ||
+        !samePath(processImagePath(opened), imagePath))
+        return {};
+    const unsigned long long createdAt = (static_cast<unsigned long long>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+    return createdAt <= createdNoLaterThan ? process : nullptr;
 }
 
 } // namespace win32

@@ -3,6 +3,7 @@
 // full image path and the time it was created. One home for every such read of the program (the
 // host's single-instance check, the application inspector, the tunnel core's re-attach).
 
+#include <memory>
 #include <string>
 
 namespace win32 {
@@ -17,8 +18,13 @@ std::wstring processImagePath(unsigned long pid);
 bool samePath(const std::wstring& a, const std::wstring& b);
 
 // Whether pid is a running process whose full image path is imagePath and that was created no
-// later than createdNoLaterThan (a FILETIME value: 100 ns units since 1601-01-01 UTC). A process
-// that cannot be opened, has ended, or whose image or times cannot be read is not accepted.
-bool isRunningImageCreatedBy(unsigned long pid, const std::wstring& imagePath, unsigned long long createdNoLaterThan);
+// later than createdNoLaterThan (a FILETIME value: 100 ns units since 1601-01-01 UTC): then the
+// process handle the check read it through, held open for as long as the result lives (Windows
+// gives the id of a process to no other process while a handle to it is open, so whatever is
+// done to the pid meanwhile, `taskkill /PID` included, reaches the checked process); otherwise
+// empty. A process that cannot be opened, has ended, or whose image or times cannot be read is
+// not accepted.
+std::shared_ptr<void> holdRunningImageCreatedBy(unsigned long pid, const std::wstring& imagePath,
+                                                unsigned long long createdNoLaterThan);
 
 } // namespace win32

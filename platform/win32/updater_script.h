@@ -9,6 +9,21 @@
 // (%ZANTO_UPDATE_HOST%, %ZANTO_UPDATE_SYSTEM%) stand inside quotes they cannot leave, as the
 // client never hands over a path that holds '"' or '%'. Portable text: the client builds it
 // everywhere, the Windows check runs it under Wine's cmd.
+//
+// Nothing the hand-over starts reads the user's own settings of the two variables that decide
+// what runs: cmd's `start` runs the script with the command processor ComSpec names, and
+// PowerShell loads modules by itself from the folders PSModulePath lists (-NoProfile does not stop
+// that). The client sets both for cmd, so every process of the hand-over inherits them: each
+// variable of kUpdaterSystemVariables is the system folder followed by its path.
+
+struct UpdaterSystemVariable {
+    const char* name;
+    const char* inSystemFolder;
+};
+inline constexpr UpdaterSystemVariable kUpdaterSystemVariables[] = {
+    {"ComSpec", "\\cmd.exe"},
+    {"PSModulePath", "\\WindowsPowerShell\\v1.0\\Modules"},
+};
 
 inline constexpr char kUpdaterScript[] =
     "@echo off\r\n"

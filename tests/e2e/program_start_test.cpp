@@ -2,6 +2,7 @@
 
 #include "running_program.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <csignal>
@@ -139,4 +140,28 @@ TEST(ProgramStart, ASecondStartEndsWithCode0AndTheFirstRunsOn)
     EXPECT_EQ(second.process.exitCode(), 0) << second.err.toStdString();
     EXPECT_TRUE(second.out.isEmpty()) << second.out.toStdString(); // no application started there
     EXPECT_EQ(first.process.state(), QProcess::Running);
+}
+
+// Versions before the owner-only folder left every server's keys, the core's log and pid and the
+// application log in the program folder itself, open to its readers: one start deletes exactly
+// those four names there.
+TEST(ProgramStart, OneStartDeletesTheEarlierVersionsFilesFromTheOpenProgramFolder)
+{
+    TempFolders temp;
+    const QString folder = temp.program();
+    ASSERT_NO_FATAL_FAILURE(placeStandinProgram(folder));
+    const QStringList leftovers{QStringLiteral("config.json"), QStringLiteral("xray.log"), QStringLiteral("xray.pid"),
+                                QStringLiteral("app_logs.txt")};
+    for (const QString& name : leftovers)
+        temp.write(QDir(folder).filePath(name), "left by an earlier version");
+    temp.write(QDir(folder).filePath(QStringLiteral("notes.txt")), "the user's own");
+
+    ProgramRun run;
+    run.start(folder + QStringLiteral("/zanto_vpn_desktop"), temp);
+    ASSERT_TRUE(waitUntil([&] { return run.out.contains("  first frame\n") || run.process.state() == QProcess::NotRunning; }, 30000));
+    ASSERT_EQ(run.process.state(), QProcess::Running) << run.err.toStdString();
+    for (const QString& name : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(name))) << name.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("notes.txt"))));
+    EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("xray"))));
 }

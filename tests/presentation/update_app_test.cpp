@@ -268,6 +268,10 @@ TEST_F(UpdateFixture, DownloadThenCheckThenHandOver)
               QDir::toNativeSeparators(QDir(folders.program()).filePath(QStringLiteral("zanto_vpn_desktop.exe"))));
     // chcp and PowerShell come from the system tools' folder, named to the script the same way.
     EXPECT_EQ(env["ZANTO_UPDATE_SYSTEM"].toString(), QDir::toNativeSeparators(folders.tools()));
+    // The command processor start runs the script with, and PowerShell's module path, are the
+    // system's, whatever this process's environment says.
+    EXPECT_EQ(env["ComSpec"].toString(), QDir::toNativeSeparators(folders.tools()) + QStringLiteral("\\cmd.exe"));
+    EXPECT_EQ(env["PSModulePath"].toString(), QDir::toNativeSeparators(folders.tools()) + QStringLiteral("\\WindowsPowerShell\\v1.0\\Modules"));
     // cmd starts in the fixed working folder, not in the one the program was started from.
     EXPECT_EQ(runs[0]["cwd"].toString(), SystemTools::workingFolder());
     QFile written(script);

@@ -108,7 +108,8 @@ TEST_F(TunnelEngineTest, StartWritesTheConfigurationAndPidAndRunsTheCoreWithItsF
     EXPECT_EQ(engine->pidFilePath(), f.programFile(privateName(QStringLiteral("xray.pid"))));
     EXPECT_EQ(run.value(QStringLiteral("argv")).toArray(),
               QJsonArray({QStringLiteral("run"), QStringLiteral("-c"), configPath, QStringLiteral("--disable-color")}));
-    EXPECT_EQ(run.value(QStringLiteral("cwd")).toString(), QDir::currentPath()); // inherited
+    // Never the folder the program was started from.
+    EXPECT_EQ(run.value(QStringLiteral("cwd")).toString(), f.programFile(kPrivateFolderName));
     EXPECT_EQ(run.value(QStringLiteral("config")).toString(), config);
     EXPECT_EQ(f.readProgramFile(privateName(QStringLiteral("config.json"))), config.toUtf8());
     EXPECT_EQ(f.readProgramFile(privateName(QStringLiteral("xray.pid"))), QByteArray::number(pid));
@@ -148,6 +149,7 @@ TEST_F(TunnelEngineTest, TheCoreFilesAreBornInAFolderOnlyTheirOwnerCanReach)
         ASSERT_TRUE(waitUntil([&] { return QFile::exists(log); }));
         EXPECT_EQ(posixMode(folder), 0700);
         EXPECT_EQ(posixMode(config), 0600);
+        EXPECT_EQ(posixMode(engine->pidFilePath()), 0600);
         for (const QString& file : {config, log, engine->pidFilePath()})
             EXPECT_EQ(QFileInfo(file).absolutePath(), folder) << file.toStdString();
         EXPECT_EQ(QDir(f.program()).entryList({QStringLiteral("config.json"), QStringLiteral("xray.log"), QStringLiteral("xray.pid")}),

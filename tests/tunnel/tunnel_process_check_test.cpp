@@ -18,15 +18,24 @@ TEST(TunnelProcessCheckTest, WindowsSideKillsWithTaskkillOnlyAfterTheIdentityChe
     const QDateTime written = QDateTime::currentDateTimeUtc();
     QList<std::pair<qint64, QDateTime>> asked;
     qint64 core = 4242;
-    auto control = makeTaskkillCoreProcessControl(tools, [&](qint64 pid, const QDateTime& startedNoLaterThan) {
+    // What taskkill had run when each hold on the checked process was let go.
+    QList<QStringList> ranWhenLetGo;
+    auto control = makeTaskkillCoreProcessControl(tools, [&](qint64 pid, const QDateTime& startedNoLaterThan) -> std::shared_ptr<void> {
         asked << std::pair{pid, startedNoLaterThan};
-        return pid == core;
+        if (pid != core)
+            return {};
+        return std::shared_ptr<void>(new int(0), [&](void* hold) {
+            delete static_cast<int*>(hold);
+            ranWhenLetGo << f.commandLines();
+        });
     });
 
     EXPECT_TRUE(runTask(control->isTunnelCore(4242, written)));
     runTask(control->kill(4242, written));
     EXPECT_EQ(f.commandLines(), QStringList{QStringLiteral("taskkill /PID 4242 /F")});
     EXPECT_EQ(asked, (QList<std::pair<qint64, QDateTime>>{{4242, written}, {4242, written}}));
+    // The kill's hold lasts until taskkill has ended, so the pid cannot pass to another process.
+    EXPECT_EQ(ranWhenLetGo, (QList<QStringList>{{}, {QStringLiteral("taskkill /PID 4242 /F")}}));
 
     // A stranger's pid is never handed to taskkill; a failed taskkill is a failure.
     EXPECT_FALSE(runTask(control->isTunnelCore(77, written)));

@@ -3,7 +3,8 @@
 //   SYSTEM, the owner) and no other, as the core's log and the configuration's temporary copy do;
 // - a pid is taken for the core only when its process runs the program folder's core image and
 //   was created no later than the pid file was written: not a foreign program of the same name
-//   holding the recorded pid, not a core started after the file was written, not a process that has ended.
+//   holding the recorded pid, not a core started after the file was written, not a process that has ended;
+// - the check's hold keeps the checked process's pid from going to another process until it is let go.
 //
 // The test runs itself as those processes: with "--wait" it only waits to be ended.
 
@@ -17,6 +18,7 @@
 #include <aclapi.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace {
@@ -151,33 +153,56 @@ void onlyTheRecordedCoreIsAccepted(const std::wstring& folder)
     PROCESS_INFORMATION foreign = startWaiting(namesake);
 
     CHECK(win32::samePath(win32::processImagePath(started.dwProcessId), core));
-    CHECK(win32::isRunningImageCreatedBy(started.dwProcessId, core, written + kClockSlack));
+    CHECK(win32::holdRunningImageCreatedBy(started.dwProcessId, core, written + kClockSlack) != nullptr);
     std::wstring shouted = core;
     for (wchar_t& c : shouted)
         c = wchar_t(towupper(c));
-    CHECK(win32::isRunningImageCreatedBy(started.dwProcessId, shouted, written + kClockSlack));
+    CHECK(win32::holdRunningImageCreatedBy(started.dwProcessId, shouted, written + kClockSlack) != nullptr);
 
     // A foreign process holding the recorded pid.
     writePidFile(pidFile, foreign.dwProcessId);
-    CHECK(!win32::isRunningImageCreatedBy(foreign.dwProcessId, core, now() + kClockSlack));
+    CHECK(win32::holdRunningImageCreatedBy(foreign.dwProcessId, core, now() + kClockSlack) == nullptr);
     // The core's image, but created after the pid file was written.
-    CHECK(!win32::isRunningImageCreatedBy(started.dwProcessId, core, written - 3600 * kSecond));
-    CHECK(!win32::isRunningImageCreatedBy(0, core, now()));
-    CHECK(!win32::isRunningImageCreatedBy(GetCurrentProcessId(), ownPath(), now()));
+    CHECK(win32::holdRunningImageCreatedBy(started.dwProcessId, core, written - 3600 * kSecond) == nullptr);
+    CHECK(win32::holdRunningImageCreatedBy(0, core, now()) == nullptr);
+    CHECK(win32::holdRunningImageCreatedBy(GetCurrentProcessId(), ownPath(), now()) == nullptr);
 
     // A stale file: its core has ended, still held open by a handle and then gone altogether.
     const DWORD endedPid = started.dwProcessId;
     TerminateProcess(started.hProcess, 1);
     WaitForSingleObject(started.hProcess, 10000);
-    CHECK(!win32::isRunningImageCreatedBy(endedPid, core, now() + kClockSlack));
+    CHECK(win32::holdRunningImageCreatedBy(endedPid, core, now() + kClockSlack) == nullptr);
     end(started);
-    CHECK(!win32::isRunningImageCreatedBy(endedPid, core, now() + kClockSlack));
+    CHECK(win32::holdRunningImageCreatedBy(endedPid, core, now() + kClockSlack) == nullptr);
 
     end(foreign);
     DeleteFileW(pidFile.c_str());
     DeleteFileW(core.c_str());
     DeleteFileW(namesake.c_str());
     RemoveDirectoryW(elsewhere.c_str());
+}
+
+// The hold is the checked process's own handle: a kill by the pid (as taskkill's) reaches that
+// process, and the hold names it through its end, so the pid cannot have gone to another one.
+void theHoldKeepsThePidOfTheCheckedProcess(const std::wstring& folder)
+{
+    const std::wstring core = folder + L"\\xray.exe";
+    CHECK(CopyFileW(ownPath().c_str(), core.c_str(), FALSE));
+    PROCESS_INFORMATION started = startWaiting(core);
+    const DWORD pid = started.dwProcessId;
+    std::shared_ptr<void> held = win32::holdRunningImageCreatedBy(pid, core, now() + kClockSlack);
+    CHECK(held != nullptr);
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess); // only the hold is open now
+    HANDLE byPid = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
+    CHECK(byPid && TerminateProcess(byPid, 7) && WaitForSingleObject(byPid, 10000) == WAIT_OBJECT_0);
+    if (byPid)
+        CloseHandle(byPid);
+    DWORD exitCode = 0;
+    CHECK(held && GetExitCodeProcess(held.get(), &exitCode) && exitCode == 7);
+    CHECK(held && GetProcessId(held.get()) == pid);
+    held.reset();
+    DeleteFileW(core.c_str());
 }
 
 } // namespace
@@ -194,6 +219,7 @@ int wmain(int argc, wchar_t** argv)
     CHECK(CreateDirectoryW(folder.c_str(), nullptr));
     fileInsideTheFolderInheritsItsEntries(folder);
     onlyTheRecordedCoreIsAccepted(folder);
+    theHoldKeepsThePidOfTheCheckedProcess(folder);
     RemoveDirectoryW(folder.c_str());
     return finish("core_files_test");
 }

@@ -2,7 +2,8 @@
 // powershell.exe where the script names them, as decoys of both in the working folder, and as
 // zanto_vpn_desktop.exe beside the script): appends one line to the file ZANTO_HANDOVER_RECORD
 // names (else record.txt in its own folder),
-// "<own path>|<its whole command line>|<ZANTO_UPDATE_INSTALLER>|<ZANTO_UPDATE_DIR>", as UTF-8,
+// "<own path>|<its whole command line>|<ZANTO_UPDATE_INSTALLER>|<ZANTO_UPDATE_DIR>|<ComSpec>|<PSModulePath>",
+// as UTF-8,
 // and exits with the number ZANTO_HANDOVER_EXIT holds (0 when unset), as an installer would.
 
 #define WIN32_LEAN_AND_MEAN
@@ -28,7 +29,7 @@ int wmain()
     const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
     const std::wstring path(self, length);
     const std::wstring line = path + L"|" + GetCommandLineW() + L"|" + variable(L"ZANTO_UPDATE_INSTALLER") + L"|" +
-                              variable(L"ZANTO_UPDATE_DIR") + L"\n";
+                              variable(L"ZANTO_UPDATE_DIR") + L"|" + variable(L"ComSpec") + L"|" + variable(L"PSModulePath") + L"\n";
     std::wstring record = variable(L"ZANTO_HANDOVER_RECORD");
     if (record.empty())
         record = path.substr(0, path.find_last_of(L'\\')) + L"\\record.txt";

@@ -8,6 +8,10 @@
 // Each folder must give exactly: chcp and PowerShell from the system folder, PowerShell without
 // profile scripts, with the script's own command text and the paths as environment values, then
 // the host program from that very folder; no decoy runs and no part of a path is run as a command.
+// The user's environment names a decoy command processor (ComSpec, which start runs the script
+// with) and a module folder of the user's own (PSModulePath): the client's variables put the
+// system folder's in their place (a copy of the system's cmd there) for every process of the
+// hand-over.
 
 #include "platform/win32/command_line_win32.h"
 #include "platform/win32/updater_script.h"
@@ -129,9 +133,11 @@ int wmain()
         const std::wstring chcp = systemFolder + L"\\chcp.com";
         const std::wstring powershell = powershellFolder + L"\\powershell.exe";
         const std::vector<std::wstring> copies{chcp, powershell, folder + L"\\zanto_vpn_desktop.exe", folder + L"\\powershell.exe",
-                                               folder + L"\\chcp.com", folder + L"\\chcp.exe"};
+                                               folder + L"\\chcp.com", folder + L"\\chcp.exe", folder + L"\\cmd.exe"};
         for (const std::wstring& copy : copies)
             CHECK(CopyFileW(recorder.c_str(), copy.c_str(), FALSE));
+        const std::wstring systemCmd = systemFolder + L"\\cmd.exe";
+        CHECK(CopyFileW(cmd.c_str(), systemCmd.c_str(), FALSE));
         const std::wstring installer = folder + L"\\zantovpn_update_installer.exe";
         const std::wstring host = folder + L"\\zanto_vpn_desktop.exe";
         SetEnvironmentVariableW(L"ZANTO_UPDATE_INSTALLER", installer.c_str());
@@ -139,6 +145,16 @@ int wmain()
         SetEnvironmentVariableW(L"ZANTO_UPDATE_HOST", host.c_str());
         SetEnvironmentVariableW(L"ZANTO_UPDATE_SYSTEM", systemFolder.c_str());
         SetEnvironmentVariableW(L"ZANTO_HANDOVER_RECORD", record.c_str());
+        // The user's own, then what the client sets for cmd in their place.
+        SetEnvironmentVariableW(L"ComSpec", (folder + L"\\cmd.exe").c_str());
+        SetEnvironmentVariableW(L"PSModulePath", (folder + L"\\Modules").c_str());
+        for (const UpdaterSystemVariable& variable : kUpdaterSystemVariables) {
+            const std::string name = variable.name, path = variable.inSystemFolder;
+            const std::wstring value = systemFolder + std::wstring(path.begin(), path.end());
+            SetEnvironmentVariableW(std::wstring(name.begin(), name.end()).c_str(), value.c_str());
+        }
+        const std::string systemVariables =
+            "|" + utf8(systemCmd) + "|" + utf8(systemFolder + L"\\WindowsPowerShell\\v1.0\\Modules");
 
         // What the client's system tools write for cmd with {"/c", "start", "", script}.
         std::wstring line = win32::quoteArgument(cmd);
@@ -147,7 +163,7 @@ int wmain()
         const std::string command = "-Command \"Start-Process -FilePath $env:ZANTO_UPDATE_INSTALLER -ArgumentList "
                                     "'/VERYSILENT',('/DIR=\\\"' + $env:ZANTO_UPDATE_DIR + '\\\"') -Wait -PassThru -Verb RunAs | "
                                     "ForEach-Object { exit $_.ExitCode }\"|";
-        const std::string values = utf8(installer + L"|" + folder);
+        const std::string values = utf8(installer + L"|" + folder) + systemVariables;
 
         // The installer ends with 0: the host program starts again. With 1: the message box's
         // PowerShell, from the system folder too, and nothing after it.
@@ -167,6 +183,9 @@ int wmain()
             CHECK(ran.size() == 3);
             if (ran.size() != 3)
                 continue;
+            for (const std::string& entry : ran)
+                CHECK(entry.size() > systemVariables.size() &&
+                      entry.compare(entry.size() - systemVariables.size(), std::string::npos, systemVariables) == 0);
             CHECK(ran[0].rfind(utf8(chcp) + "|", 0) == 0);
             CHECK(ran[0].find("\\chcp.com\" 65001") != std::string::npos);
             CHECK(ran[1].rfind(utf8(powershell) + "|", 0) == 0);
@@ -183,7 +202,7 @@ int wmain()
         }
         for (const std::wstring& copy : copies)
             DeleteFileW(copy.c_str());
-        for (const std::wstring& file : {record, script})
+        for (const std::wstring& file : {record, script, systemCmd})
             DeleteFileW(file.c_str());
         for (const std::wstring& made : {powershellFolder, systemFolder + L"\\WindowsPowerShell", systemFolder, folder})
             RemoveDirectoryW(made.c_str());

@@ -28,6 +28,8 @@ QCoro::Task<> Locator::init(LogHub& log, AppPaths paths)
         return true;
     }();
     Q_UNUSED(closesAtTheEnd);
+    for (const QString& name : paths.removeOpenLeftovers())
+        log.error(QStringLiteral("locator: the earlier version's %1 in the program folder could not be deleted").arg(name));
     _di(log, paths);
     co_await _initDomain(log);
     co_await sl.get<DeviceInfoService>()->init();

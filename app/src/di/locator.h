@@ -2,6 +2,7 @@
 // The composition root: fills the service locator `sl` once at start-up.
 //
 // init() runs its steps in order, each awaited:
+//   0. the earlier versions' secrets in the open program folder go (AppPaths::removeOpenLeftovers)
 //   1. _di(log): every area's registrations (locator_areas.h), in the order locator.cpp gives
 //   2. _initDomain(log): the shared HTTP client of the backend and the API domain for the start
 //   3. the device details (DeviceInfoService::init)

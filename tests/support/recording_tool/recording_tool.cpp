@@ -2,7 +2,8 @@
 // names netsh, taskkill, tasklist, reg and schtasks (and cmd where a test needs it) in a test's
 // tool folder. Every run appends one JSON line to `commands.jsonl` in that folder:
 //   {"tool": "<name it was started as>", "args": [...], "cwd": "<its working folder>"}
-// with "env": {name: value} added when variables whose names begin with "ZANTO_" are set.
+// with "env": {name: value} added when variables whose names begin with "ZANTO_" (or the
+// hand-over's ComSpec and PSModulePath) are set.
 // and then answers as scripted by files beside it: `<name>.out` is printed on standard output,
 // `<name>.err` on standard error, and `<name>.exit` holds the exit code (0 when absent).
 //
@@ -118,7 +119,8 @@ int main(int argc, char** argv)
     for (char** variable = environ; *variable; ++variable) {
         const std::string entry = *variable;
         const auto equals = entry.find('=');
-        if (entry.rfind("ZANTO_", 0) == 0 && equals != std::string::npos)
+        const std::string name = entry.substr(0, equals);
+        if ((name.rfind("ZANTO_", 0) == 0 || name == "ComSpec" || name == "PSModulePath") && equals != std::string::npos)
             record["env"][entry.substr(0, equals)] = entry.substr(equals + 1);
     }
     {

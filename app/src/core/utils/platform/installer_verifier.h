@@ -8,8 +8,10 @@
 //   writable by Administrators and SYSTEM only, elsewhere by this user only. Throws Exception.
 // InstallerVerifier::verify: throws Exception naming the reason unless the installer may run.
 //   On Windows: a valid Authenticode signature whose signer certificate has the SHA-256
-//   thumbprint pinned in the build configuration (UPDATE_SIGNER_SHA256). Elsewhere every file is
-//   refused: there is no installer to run.
+//   thumbprint pinned in the build configuration (UPDATE_SIGNER_SHA256), and a file version newer
+//   than the running build (major.minor.patch and the build number), so that no older installer
+//   of the same signer can roll the program back. Elsewhere every file is refused: there is no
+//   installer to run.
 
 #include <QString>
 

@@ -69,12 +69,16 @@ QCoro::Task<> UpdateWindowsAppCubit::handOver()
         if (!script.open(QIODevice::WriteOnly) || script.write(scriptText()) < 0 || !script.commit())
             throw Exception(QStringLiteral("the updater script could not be written: ") + script.errorString());
         platform_.verifier->verify(installerPath());
+        QList<QPair<QString, QString>> environment{{kInstallerVariable, QDir::toNativeSeparators(installerPath())},
+                                                   {kFolderVariable, QDir::toNativeSeparators(platform_.programFolder)},
+                                                   {kHostVariable, QDir::toNativeSeparators(hostPath())},
+                                                   {kSystemVariable, QDir::toNativeSeparators(systemFolder())}};
+        for (const UpdaterSystemVariable& variable : kUpdaterSystemVariables)
+            environment.append({QString::fromLatin1(variable.name),
+                                QDir::toNativeSeparators(systemFolder()) + QString::fromLatin1(variable.inSystemFolder)});
         const ToolResult result = co_await platform_.tools->run(
             QStringLiteral("cmd"), {QStringLiteral("/c"), QStringLiteral("start"), QString(), QDir::toNativeSeparators(scriptPath())},
-            {{kInstallerVariable, QDir::toNativeSeparators(installerPath())},
-             {kFolderVariable, QDir::toNativeSeparators(platform_.programFolder)},
-             {kHostVariable, QDir::toNativeSeparators(hostPath())},
-             {kSystemVariable, QDir::toNativeSeparators(systemFolder())}});
+            std::move(environment));
         if (result.exitCode != 0)
             throw Exception(QStringLiteral("cmd ended with %1").arg(result.exitCode));
     } catch (...) {
