@@ -34,7 +34,8 @@ struct HostPlatform::State {
     QStringList arguments;
 };
 
-HostPlatform::HostPlatform() : state_(std::make_unique<State>()) {}
+// main's arguments are in the ANSI code page: claim() reads the UTF-16 command line instead.
+HostPlatform::HostPlatform(QStringList) : state_(std::make_unique<State>()) {}
 HostPlatform::~HostPlatform() = default;
 
 HostPlatform::Claim HostPlatform::claim()

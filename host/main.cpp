@@ -8,6 +8,7 @@
 #include "host/host_platform.h"
 #include "host/host_window.h"
 #include "host/process_environment.h"
+#include "host/program_arguments.h"
 #include "zanto_version.h"
 
 #include <QLoggingCategory>
@@ -35,13 +36,15 @@ int main(int argc, char** argv)
 {
     // What Qt and the web engine load comes from the program folder, not from the environment.
     secureProcessEnvironment();
-    HostPlatform platform;
+    // Qt reads options of its own from its arguments; it is given the program's name alone.
+    ProgramArguments arguments = splitProgramArguments(argc, argv);
+    HostPlatform platform(arguments.afterProgram);
     if (const HostPlatform::Claim claim = platform.claim(); claim != HostPlatform::Claim::first)
         return endSecondStart(claim);
 
     // The web view needs a shared OpenGL context; it must be set before the application object.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    EngineApplication app(argc, argv);
+    EngineApplication app(arguments.qtArgc, arguments.qtArgv);
     securePluginSearch();
     QCoreApplication::setApplicationName(QStringLiteral("Zanto VPN"));
     QCoreApplication::setOrganizationName(QStringLiteral("Zanto"));
