@@ -23,6 +23,7 @@ public:
         first,            // this process runs as the one instance (or without the guarantee)
         secondForwarded,  // another instance runs and was asked to bring its window forward
         secondUnanswered, // another instance holds the claim, but none of it took the request
+        nameTaken,        // the claim's name is held by something that is not this program (Windows)
     };
 
     // argumentsAfterProgram: main's arguments after the program's name. The Windows part reads its
