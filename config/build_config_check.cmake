@@ -3,7 +3,9 @@
 # crash-report DSN or help desk, or trusts a payment-page certificate of its own
 # (PAYMENT_PAGE_TRUSTED_CERT_SHA256), unless it is marked as the demo configuration
 # ("DEMO_CONFIGURATION": true): loopback origins over plain http and a test certificate whose key
-# is in the repository belong to the stand-in backend, never to a real build.
+# is in the repository belong to the stand-in backend, never to a real build. So a configuration
+# marked as the demo one may name loopback hosts only (127.0.0.0/8, localhost, [::1]), whatever
+# the scheme: the mark never carries plain addresses or a trusted certificate to a real host.
 #
 # An address is any text value with a scheme followed by "//" ("ftp://...", "ws://..."), any
 # value of the schemes http and ws even without "//", and any value beginning with "//"; texts
@@ -11,8 +13,25 @@
 #
 # Also a script: cmake -DZANTO_BUILD_CONFIG=<file> -P config/build_config_check.cmake
 
-# Appends to the list <out> one line for each plain address in the JSON value <json>, named <where>.
-function(_zanto_plain_addresses json where out)
+# The host of an address (lower case), empty when it names none ("http:name/..." has no "//").
+function(_zanto_address_host text out)
+  set(host "")
+  if(text MATCHES "^([a-z][a-z0-9+.-]*:)?//([^/?#]*)")
+    set(authority "${CMAKE_MATCH_2}")
+    string(REGEX REPLACE "^.*@" "" authority "${authority}")
+    if(authority MATCHES "^(\\[[^]]*\\])")
+      set(host "${CMAKE_MATCH_1}")
+    elseif(authority MATCHES "^([^:]*)")
+      set(host "${CMAKE_MATCH_1}")
+    endif()
+  endif()
+  set(${out} "${host}" PARENT_SCOPE)
+endfunction()
+
+# Appends to the list <out> one line for each address in the JSON value <json>, named <where>,
+# that a configuration may not have: one that is not https (or wss), or, in the demo
+# configuration (<demo> true), one that names no loopback host.
+function(_zanto_address_problems json where demo out)
   set(found ${${out}})
   string(JSON type TYPE "${json}")
   if(type STREQUAL "OBJECT" OR type STREQUAL "ARRAY")
@@ -33,7 +52,7 @@ function(_zanto_plain_addresses json where out)
         string(JSON member_type TYPE "${json}" "${member}")
         string(JSON value GET "${json}" "${member}")
         if(member_type STREQUAL "OBJECT" OR member_type STREQUAL "ARRAY")
-          _zanto_plain_addresses("${value}" "${name}" found)
+          _zanto_address_problems("${value}" "${name}" ${demo} found)
         elseif(member_type STREQUAL "STRING")
           string(STRIP "${value}" text)
           string(TOLOWER "${text}" text)
@@ -41,14 +60,20 @@ function(_zanto_plain_addresses json where out)
           if(text MATCHES "^([a-z][a-z0-9+.-]*):")
             set(scheme "${CMAKE_MATCH_1}")
           endif()
-          if(text MATCHES "^//" OR text MATCHES "^[a-z][a-z0-9+.-]*://" OR scheme STREQUAL "http" OR scheme STREQUAL "ws")
-            if(NOT scheme STREQUAL "https" AND NOT scheme STREQUAL "wss")
-              if(scheme STREQUAL "")
-                list(APPEND found "${name} is an address without a scheme")
-              else()
-                list(APPEND found "${name} is not an https address (${scheme}:)")
-              endif()
+          if(NOT (text MATCHES "^//" OR text MATCHES "^[a-z][a-z0-9+.-]*://" OR scheme STREQUAL "http" OR scheme STREQUAL "ws"))
+            continue() # no address
+          endif()
+          if(demo)
+            _zanto_address_host("${text}" host)
+            if(host STREQUAL "")
+              list(APPEND found "${name} names no loopback host")
+            elseif(NOT (host STREQUAL "localhost" OR host STREQUAL "[::1]" OR host MATCHES "^127\\.[0-9]+\\.[0-9]+\\.[0-9]+$"))
+              list(APPEND found "${name} names a host that is not loopback (${host})")
             endif()
+          elseif(scheme STREQUAL "")
+            list(APPEND found "${name} is an address without a scheme")
+          elseif(NOT scheme STREQUAL "https" AND NOT scheme STREQUAL "wss")
+            list(APPEND found "${name} is not an https address (${scheme}:)")
           endif()
         endif()
       endforeach()
@@ -57,18 +82,20 @@ function(_zanto_plain_addresses json where out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# Sets <out> to the list of what a real build may not have in the configuration <file>, empty
-# for the demo configuration.
+# Sets <out> to the list of what the configuration <file> may not have: for a real build, plain
+# addresses and a trusted certificate; for the demo configuration, hosts that are not loopback.
 function(zanto_build_config_problems file out)
   file(READ ${file} text)
   set(problems "")
   string(JSON demo ERROR_VARIABLE no_mark GET "${text}" DEMO_CONFIGURATION)
   if(no_mark OR NOT demo)
-    _zanto_plain_addresses("${text}" "" problems)
+    _zanto_address_problems("${text}" "" FALSE problems)
     string(JSON pin ERROR_VARIABLE no_pin GET "${text}" PAYMENT_PAGE_TRUSTED_CERT_SHA256)
     if(NOT no_pin AND NOT pin STREQUAL "")
       list(APPEND problems "PAYMENT_PAGE_TRUSTED_CERT_SHA256 trusts a certificate of its own")
     endif()
+  else()
+    _zanto_address_problems("${text}" "" TRUE problems)
   endif()
   set(${out} ${problems} PARENT_SCOPE)
 endfunction()
@@ -77,7 +104,12 @@ function(zanto_check_build_config file)
   zanto_build_config_problems(${file} problems)
   if(problems)
     list(JOIN problems "; " text)
-    message(FATAL_ERROR "The build configuration ${file} is not marked as the demo configuration, but: ${text}")
+    file(READ ${file} config)
+    string(JSON demo ERROR_VARIABLE no_mark GET "${config}" DEMO_CONFIGURATION)
+    if(no_mark OR NOT demo)
+      message(FATAL_ERROR "The build configuration ${file} is not marked as the demo configuration, but: ${text}")
+    endif()
+    message(FATAL_ERROR "The build configuration ${file} is marked as the demo configuration, but: ${text}")
   endif()
 endfunction()
 

@@ -8,8 +8,8 @@
 // UTF-16 command line, and once the application object exists the program warns when ordinary
 // users can change its folder; the main window answers a later start's request itself
 // (HostWindow::nativeEvent). Elsewhere: one instance runs per user (single_instance.h), the
-// arguments are the application object's, and the running instance listens for a later start's
-// request once its window exists.
+// arguments are main's, and the running instance listens for a later start's request once its
+// window exists.
 
 #include <QStringList>
 
@@ -23,9 +23,12 @@ public:
         first,            // this process runs as the one instance (or without the guarantee)
         secondForwarded,  // another instance runs and was asked to bring its window forward
         secondUnanswered, // another instance holds the claim, but none of it took the request
+        nameTaken,        // the claim's name is held by something that is not this program (Windows)
     };
 
-    HostPlatform();
+    // argumentsAfterProgram: main's arguments after the program's name. The Windows part reads its
+    // own from the process's UTF-16 command line instead (main's are in the ANSI code page).
+    explicit HostPlatform(QStringList argumentsAfterProgram);
     ~HostPlatform();
     HostPlatform(const HostPlatform&) = delete;
     HostPlatform& operator=(const HostPlatform&) = delete;
@@ -34,7 +37,7 @@ public:
     Claim claim();
     // Right after the application object is set up.
     void withApplication();
-    // The program's arguments without the program path; after withApplication.
+    // The program's arguments without the program path, for the application; after claim.
     QStringList arguments() const;
     // Once the main window exists: a later start's request brings it forward.
     void serve(HostWindow& window);

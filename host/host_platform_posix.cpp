@@ -3,14 +3,15 @@
 #include "host/host_window.h"
 #include "host/single_instance.h"
 
-#include <QCoreApplication>
-
 struct HostPlatform::State {
     SingleInstance instance{SingleInstance::runtimeFolder()};
     QStringList arguments;
 };
 
-HostPlatform::HostPlatform() : state_(std::make_unique<State>()) {}
+HostPlatform::HostPlatform(QStringList argumentsAfterProgram) : state_(std::make_unique<State>())
+{
+    state_->arguments = std::move(argumentsAfterProgram);
+}
 HostPlatform::~HostPlatform() = default;
 
 HostPlatform::Claim HostPlatform::claim()
@@ -20,7 +21,7 @@ HostPlatform::Claim HostPlatform::claim()
     return state_->instance.activatePrimary() ? Claim::secondForwarded : Claim::secondUnanswered;
 }
 
-void HostPlatform::withApplication() { state_->arguments = QCoreApplication::arguments().mid(1); }
+void HostPlatform::withApplication() {}
 
 QStringList HostPlatform::arguments() const { return state_->arguments; }
 

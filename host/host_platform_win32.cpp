@@ -34,16 +34,26 @@ struct HostPlatform::State {
     QStringList arguments;
 };
 
-HostPlatform::HostPlatform() : state_(std::make_unique<State>()) {}
+// main's arguments are in the ANSI code page: claim() reads the UTF-16 command line instead.
+HostPlatform::HostPlatform(QStringList) : state_(std::make_unique<State>()) {}
 HostPlatform::~HostPlatform() = default;
 
 HostPlatform::Claim HostPlatform::claim()
 {
     // Libraries load only from System32 and the program folder, never from the working folder.
     win32::restrictLibrarySearchPath();
-    state_->instance = win32::claimSingleInstance(win32::kSingleInstanceMutexName);
-    if (state_->instance.outcome == win32::SingleInstanceClaim::alreadyHeld)
+    state_->instance = win32::claimSingleInstance();
+    switch (state_->instance.outcome) {
+    case win32::SingleInstanceClaim::alreadyHeld:
         return win32::bringRunningWindowForward(win32::kMainWindowTitle) ? Claim::secondForwarded : Claim::secondUnanswered;
+    case win32::SingleInstanceClaim::heldByStranger:
+        // The start ends with a message; its console line needs the console.
+        win32::attachParentConsole();
+        return Claim::nameTaken;
+    case win32::SingleInstanceClaim::owner:
+    case win32::SingleInstanceClaim::unguarded:
+        break;
+    }
     win32::attachParentConsole();
     state_->com.emplace();
     for (const std::string& argument : win32::commandLineArgumentsUtf8())

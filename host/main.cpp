@@ -8,9 +8,11 @@
 #include "host/host_platform.h"
 #include "host/host_window.h"
 #include "host/process_environment.h"
+#include "host/program_arguments.h"
 #include "zanto_version.h"
 
 #include <QLoggingCategory>
+#include <QMessageBox>
 #include <QPointer>
 
 #include <cstdio>
@@ -29,20 +31,37 @@ int endSecondStart(HostPlatform::Claim claim)
     return 0;
 }
 
+// Something that is not this program holds the name one running instance is kept by: the start
+// ends and says so, instead of passing for a second start.
+int endStartOnTakenName()
+{
+    const QString text = QStringLiteral(
+        "Zanto VPN cannot start: another program holds the name Zanto VPN uses to keep a single copy running. "
+        "Restart the computer; if this message comes again, check the computer for unwanted programs.");
+    std::fprintf(stderr, "Error: %s\n", qPrintable(text));
+    QMessageBox::critical(nullptr, QString::fromLatin1(HostWindow::kTitle), text);
+    return kStartFailedExitCode;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     // What Qt and the web engine load comes from the program folder, not from the environment.
     secureProcessEnvironment();
-    HostPlatform platform;
-    if (const HostPlatform::Claim claim = platform.claim(); claim != HostPlatform::Claim::first)
+    // Qt reads options of its own from its arguments; it is given the program's name alone.
+    ProgramArguments arguments = splitProgramArguments(argc, argv);
+    HostPlatform platform(arguments.afterProgram);
+    const HostPlatform::Claim claim = platform.claim();
+    if (claim == HostPlatform::Claim::secondForwarded || claim == HostPlatform::Claim::secondUnanswered)
         return endSecondStart(claim);
 
     // The web view needs a shared OpenGL context; it must be set before the application object.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    EngineApplication app(argc, argv);
+    EngineApplication app(arguments.qtArgc, arguments.qtArgv);
     securePluginSearch();
+    if (claim == HostPlatform::Claim::nameTaken)
+        return endStartOnTakenName();
     QCoreApplication::setApplicationName(QStringLiteral("Zanto VPN"));
     QCoreApplication::setOrganizationName(QStringLiteral("Zanto"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(kZantoFullVersion));

@@ -43,9 +43,65 @@ std::wstring windowTitle(HWND window)
     return title;
 }
 
+// Creates the private namespace, or opens it when another start made it: the handle in out when
+// entered; the last error in error.
+NamespaceEntry enterPrivateNamespace(HANDLE& out, unsigned long& error)
+{
+    // The boundary: only a token with the Administrators group enabled (elevated) can create or
+    // open a namespace with it.
+    HANDLE boundary = CreateBoundaryDescriptorW(kSingleInstanceNamespace, 0);
+    if (!boundary) {
+        error = GetLastError();
+        return NamespaceEntry::failed;
+    }
+    unsigned char administrators[SECURITY_MAX_SID_SIZE];
+    DWORD size = sizeof administrators;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    NamespaceEntry entry = NamespaceEntry::failed;
+    // Protected DACL: Administrators and SYSTEM only.
+    if (CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administrators, &size) &&
+        AddSIDToBoundaryDescriptor(&boundary, administrators) &&
+        ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;GA;;;BA)(A;;GA;;;SY)", SDDL_REVISION_1, &descriptor,
+                                                             nullptr)) {
+        SECURITY_ATTRIBUTES attributes{sizeof(SECURITY_ATTRIBUTES), descriptor, FALSE};
+        out = CreatePrivateNamespaceW(&attributes, boundary, kSingleInstanceNamespace);
+        if (out) {
+            entry = NamespaceEntry::entered;
+        } else if (GetLastError() == ERROR_ALREADY_EXISTS) {
+            out = OpenPrivateNamespaceW(boundary, kSingleInstanceNamespace);
+            entry = out                                    ? NamespaceEntry::entered
+                    : GetLastError() == ERROR_ACCESS_DENIED ? NamespaceEntry::closedToUs
+                                                            : NamespaceEntry::failed;
+        }
+    }
+    error = GetLastError();
+    LocalFree(descriptor);
+    DeleteBoundaryDescriptor(boundary);
+    return entry;
+}
+
 } // namespace
 
-SingleInstanceMutex claimSingleInstance(const wchar_t* name)
+SingleInstanceClaim judgeSingleInstance(NamespaceEntry entry, bool mutexHandle, unsigned long mutexError)
+{
+    switch (entry) {
+    case NamespaceEntry::closedToUs:
+        return SingleInstanceClaim::heldByStranger;
+    case NamespaceEntry::failed:
+        return SingleInstanceClaim::unguarded;
+    case NamespaceEntry::entered:
+        break;
+    }
+    if (mutexHandle)
+        return mutexError == ERROR_ALREADY_EXISTS ? SingleInstanceClaim::alreadyHeld : SingleInstanceClaim::owner;
+    // This program's mutex lets Administrators in, and the program runs as one: a name that
+    // refuses it, or that is no mutex, was made by something else.
+    if (mutexError == ERROR_ACCESS_DENIED || mutexError == ERROR_INVALID_HANDLE)
+        return SingleInstanceClaim::heldByStranger;
+    return SingleInstanceClaim::unguarded;
+}
+
+SingleInstanceMutex createSingleInstanceMutex(const wchar_t* name)
 {
     SingleInstanceMutex result;
     const std::wstring user = currentUserSid();
@@ -64,15 +120,28 @@ SingleInstanceMutex claimSingleInstance(const wchar_t* name)
     HANDLE mutex = CreateMutexW(&attributes, TRUE, name);
     result.lastError = GetLastError();
     LocalFree(descriptor);
-    if (mutex && result.lastError == ERROR_ALREADY_EXISTS) {
-        CloseHandle(mutex);
-        result.outcome = SingleInstanceClaim::alreadyHeld;
-    } else if (mutex) {
-        result.outcome = SingleInstanceClaim::owner;
+    result.outcome = judgeSingleInstance(NamespaceEntry::entered, mutex != nullptr, result.lastError);
+    if (result.outcome == SingleInstanceClaim::owner)
         result.handle = mutex;
-    } else if (result.lastError == ERROR_ACCESS_DENIED) {
-        result.outcome = SingleInstanceClaim::alreadyHeld;
+    else if (mutex)
+        CloseHandle(mutex);
+    return result;
+}
+
+SingleInstanceMutex claimSingleInstance()
+{
+    SingleInstanceMutex result;
+    HANDLE privateNamespace = nullptr;
+    const NamespaceEntry entry = enterPrivateNamespace(privateNamespace, result.lastError);
+    if (entry != NamespaceEntry::entered) {
+        result.outcome = judgeSingleInstance(entry, false, 0);
+        return result;
     }
+    result = createSingleInstanceMutex(kSingleInstanceMutexName);
+    if (result.outcome == SingleInstanceClaim::owner)
+        result.privateNamespace = privateNamespace;
+    else
+        ClosePrivateNamespace(privateNamespace, 0);
     return result;
 }
 

@@ -2,31 +2,56 @@
 // One running program per machine on Windows (Qt-free): the first start holds a named mutex for
 // the life of its process; a later start finds it held, asks the running program's window to
 // come forward and ends. The later start's arguments are not passed on.
+//
+// Anyone may create a name in Global\, so the mutex lies in a private namespace whose boundary
+// holds the Administrators group: only a process running with administrator rights (as the
+// program does) can create or open that namespace, and the namespace itself lets Administrators
+// and SYSTEM in only. A name held by something else than this program is told apart from a
+// second start.
 
 #include <string>
 
 namespace win32 {
 
-inline constexpr const wchar_t* kSingleInstanceMutexName = L"Global\\ZantoVPNDesktopSingleInstanceMutex";
+inline constexpr const wchar_t* kSingleInstanceNamespace = L"ZantoVPNDesktop";
+inline constexpr const wchar_t* kSingleInstanceMutexName = L"ZantoVPNDesktop\\ZantoVPNDesktopSingleInstanceMutex";
 inline constexpr const wchar_t* kMainWindowTitle = L"Zanto VPN";
 
 enum class SingleInstanceClaim {
-    owner,      // this process created the mutex and owns it
-    alreadyHeld, // it exists already (another instance, or a process squatting the name)
-    unguarded,  // it could not be created for another reason: run without the guarantee
+    owner,          // the name was free: this process created the mutex and owns it
+    alreadyHeld,    // another start of this program holds it
+    heldByStranger, // the name is taken by something that is not this program: the namespace is
+                    // closed to this process, or the name is an object of another kind or one
+                    // whose access list keeps this process out
+    unguarded,      // the claim failed for another reason: run without the guarantee
 };
+
+// How the private namespace was entered.
+enum class NamespaceEntry {
+    entered,    // created, or opened as another start of the program made it
+    closedToUs, // it exists, but this process may not open it
+    failed,     // it could not be created or opened for another reason (no boundary, no rights)
+};
+
+// The decision: the namespace's entry, then (once entered) whether creating the mutex gave a
+// handle and the last error it left.
+SingleInstanceClaim judgeSingleInstance(NamespaceEntry entry, bool mutexHandle, unsigned long mutexError);
 
 struct SingleInstanceMutex {
     SingleInstanceClaim outcome = SingleInstanceClaim::unguarded;
-    void* handle = nullptr;      // held (never released) by the owner for the life of the process
-    unsigned long lastError = 0; // GetLastError() of the creation
+    void* handle = nullptr;           // held (never released) by the owner for the life of the process
+    void* privateNamespace = nullptr; // the owner's, likewise; the mutex lies in it
+    unsigned long lastError = 0;      // GetLastError() of the step that decided
 };
 
-// Creates the named mutex, initially owned, with a security descriptor that grants access to
-// the current user and the Administrators group only. A name that exists already, whether it
-// could be opened or not (access denied: made by someone the descriptor does not let in), is
-// alreadyHeld, and the returned handle is closed.
-SingleInstanceMutex claimSingleInstance(const wchar_t* name);
+// The whole claim: enters the private namespace kSingleInstanceNamespace, then creates
+// kSingleInstanceMutexName in it. Handles of an outcome other than owner are closed.
+SingleInstanceMutex claimSingleInstance();
+
+// The mutex step alone, for a name in a namespace this process has entered (or any other name):
+// creates the mutex, initially owned, with a security descriptor that grants access to the current
+// user and the Administrators group only, and judges the result.
+SingleInstanceMutex createSingleInstanceMutex(const wchar_t* name);
 
 // Whether the window belongs to a process running this process's own executable file.
 bool windowBelongsToThisExecutable(void* window);

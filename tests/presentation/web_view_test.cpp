@@ -5,6 +5,7 @@
 
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/text_input/text_app.h"
+#include "presentation/screens/webview/module/software_rendering.h"
 #include "presentation/screens/webview/web_engine_view_port.h"
 #include "presentation/screens/webview/web_view_screen.h"
 #include "presentation/screens/root/title_bar.h"
@@ -284,6 +285,24 @@ TEST_F(WebEngineTest, ALoopbackPaymentPageLoadsWithItsTitleAndKeepsToTheRules)
     // Back: the root screen's wait ends.
     page->onBackButtonPressed();
     ASSERT_TRUE(waitUntil([&] { return closed; }, 30000));
+}
+
+// While QTWEBENGINE_CHROMIUM_FLAGS is unset, QtWebEngine hands Chromium the switches that follow
+// --webEngineArgs on the command line (a debugging port, a proxy, a renderer prefix), and Windows
+// unsets a variable set to an empty text: every rendering path sets a text of its own.
+TEST(ChromiumSwitches, EveryRenderingPathSetsTheVariable)
+{
+    const struct {
+        const char* name;
+        Rendering rendering;
+        QByteArray switches;
+    } rows[] = {{"gpu", Rendering::gpu, ""}, {"software", Rendering::software, "--disable-gpu"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QByteArray flags = chromiumFlags(row.rendering);
+        EXPECT_FALSE(flags.isEmpty());
+        EXPECT_EQ(flags.trimmed(), row.switches);
+    }
 }
 
 // No GPU here (Qt's offscreen platform, like a virtual X server): the page draws in software,

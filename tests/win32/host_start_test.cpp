@@ -1,6 +1,6 @@
 // The host's start on Windows: the command line as UTF-8 arguments without the program path,
-// the single-instance mutex and its access list, and the judgement on the program folder's
-// security.
+// the single-instance decision, the mutex and its access list, and the judgement on the program
+// folder's security.
 
 #include "host/win32/process_win32.h"
 #include "host/win32/program_folder_win32.h"
@@ -35,14 +35,44 @@ void commandLines()
         CHECK(win32::argumentsFromCommandLine(row.commandLine) == row.arguments);
 }
 
+// What the claim's steps come to: held by another start of the program, by a stranger, or free.
+void singleInstanceDecision()
+{
+    using win32::NamespaceEntry;
+    using win32::SingleInstanceClaim;
+    struct Row {
+        const char* name;
+        NamespaceEntry entry;
+        bool mutexHandle;
+        unsigned long mutexError;
+        SingleInstanceClaim claim;
+    };
+    const Row rows[] = {
+        {"free", NamespaceEntry::entered, true, ERROR_SUCCESS, SingleInstanceClaim::owner},
+        {"held by another start", NamespaceEntry::entered, true, ERROR_ALREADY_EXISTS, SingleInstanceClaim::alreadyHeld},
+        {"a mutex that keeps us out", NamespaceEntry::entered, false, ERROR_ACCESS_DENIED, SingleInstanceClaim::heldByStranger},
+        {"an object of another kind", NamespaceEntry::entered, false, ERROR_INVALID_HANDLE, SingleInstanceClaim::heldByStranger},
+        {"a namespace closed to us", NamespaceEntry::closedToUs, false, ERROR_SUCCESS, SingleInstanceClaim::heldByStranger},
+        {"no namespace", NamespaceEntry::failed, false, ERROR_SUCCESS, SingleInstanceClaim::unguarded},
+        {"no mutex", NamespaceEntry::entered, false, ERROR_NOT_ENOUGH_MEMORY, SingleInstanceClaim::unguarded},
+    };
+    for (const Row& row : rows) {
+        const SingleInstanceClaim claim = win32::judgeSingleInstance(row.entry, row.mutexHandle, row.mutexError);
+        if (claim != row.claim)
+            std::printf("single instance, %s: %d\n", row.name, int(claim));
+        CHECK(claim == row.claim);
+    }
+}
+
+// The mutex step on real objects (Wine has no private namespaces, so on a name of its own).
 void singleInstanceMutex()
 {
-    const wchar_t* name = win32::kSingleInstanceMutexName;
-    const win32::SingleInstanceMutex first = win32::claimSingleInstance(name);
+    const wchar_t* name = L"Local\\ZantoVPNDesktopSingleInstanceTest";
+    const win32::SingleInstanceMutex first = win32::createSingleInstanceMutex(name);
     CHECK(first.outcome == win32::SingleInstanceClaim::owner);
     CHECK(first.handle != nullptr);
 
-    const win32::SingleInstanceMutex second = win32::claimSingleInstance(name);
+    const win32::SingleInstanceMutex second = win32::createSingleInstanceMutex(name);
     CHECK(second.outcome == win32::SingleInstanceClaim::alreadyHeld);
     CHECK(second.lastError == ERROR_ALREADY_EXISTS);
     CHECK(second.handle == nullptr);
@@ -62,6 +92,26 @@ void singleInstanceMutex()
     CHECK(administrators);
     LocalFree(descriptor);
     CloseHandle(first.handle);
+
+    // Names taken by something else: an object of another kind, and a mutex whose empty access
+    // list lets no one in. Neither passes for a second start.
+    HANDLE event = CreateEventW(nullptr, TRUE, FALSE, L"Local\\ZantoVPNDesktopSingleInstanceEvent");
+    CHECK(event != nullptr);
+    const win32::SingleInstanceMutex onEvent = win32::createSingleInstanceMutex(L"Local\\ZantoVPNDesktopSingleInstanceEvent");
+    CHECK(onEvent.outcome == win32::SingleInstanceClaim::heldByStranger);
+    CHECK(onEvent.handle == nullptr);
+    CloseHandle(event);
+
+    PSECURITY_DESCRIPTOR closed = nullptr;
+    CHECK(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P", SDDL_REVISION_1, &closed, nullptr));
+    SECURITY_ATTRIBUTES attributes{sizeof(SECURITY_ATTRIBUTES), closed, FALSE};
+    HANDLE squatter = CreateMutexW(&attributes, TRUE, L"Local\\ZantoVPNDesktopSingleInstanceSquatted");
+    CHECK(squatter != nullptr);
+    const win32::SingleInstanceMutex onSquatter = win32::createSingleInstanceMutex(L"Local\\ZantoVPNDesktopSingleInstanceSquatted");
+    CHECK(onSquatter.outcome == win32::SingleInstanceClaim::heldByStranger);
+    CHECK(onSquatter.lastError == ERROR_ACCESS_DENIED);
+    CloseHandle(squatter);
+    LocalFree(closed);
 }
 
 void programFolderJudgement()
@@ -106,6 +156,7 @@ void programFolderJudgement()
 int wmain()
 {
     commandLines();
+    singleInstanceDecision();
     singleInstanceMutex();
     programFolderJudgement();
     return finish("host_start_test");

@@ -24,8 +24,22 @@ check(${here}/plain_addresses.json
   "MIRRORS.FALLBACK[1] is not an https address (ftp:)"
   "REFERRAL_PROGRAM is an address without a scheme"
   "SPEEDTEST_LARGE_FILE_URL is not an https address (http:)")
-# Marked as the demo configuration, the same addresses pass.
-check(${here}/plain_addresses_demo.json)
+# Marked as the demo configuration, any scheme passes and a trusted certificate too, but only
+# loopback hosts do.
+check(${here}/plain_addresses_demo.json
+  "API_BASE_URL names a host that is not loopback (api.zanto.example)"
+  "CHAT_AND_DOC_LINK names a host that is not loopback (support.zanto.example)"
+  "CHAT_SOCKET names a host that is not loopback (support.zanto.example)"
+  "DEVICE_LINK_BASE_URL names a host that is not loopback (link.zanto.example)"
+  "GLITCH_DSN_DESKTOP names a host that is not loopback (crash.zanto.example)"
+  "MIRRORS.FALLBACK[0] names a host that is not loopback (a.zanto.example)"
+  "MIRRORS.FALLBACK[1] names a host that is not loopback (b.zanto.example)"
+  "REFERRAL_PROGRAM names a host that is not loopback (partners.zanto.example)"
+  "SPEEDTEST_LARGE_FILE_URL names no loopback host")
+check(${here}/demo_hosts.json
+  "DEVICE_LINK_BASE_URL names a host that is not loopback (127.0.0.1.zanto.example)"
+  "DOWNLOAD_APP_LINK names a host that is not loopback (download.zanto.example)"
+  "TOS_URL names a host that is not loopback ([::2])")
 
 if(failures)
   message(FATAL_ERROR "The check found other problems than expected:${failures}")

@@ -42,17 +42,9 @@ void chooseRendering()
         return;
     chosen = true;
     // Chromium's switches are the program's own, made from this choice alone: none come from the
-    // environment the program was started with.
+    // environment or the command line the program was started with.
     const QByteArray flags = chromiumFlags(gpuUsable() ? Rendering::gpu : Rendering::software);
-    if (flags.isEmpty())
-        qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    else
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
     if (flags.contains("--disable-gpu"))
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-}
-
-QByteArray chromiumFlags(Rendering rendering)
-{
-    return rendering == Rendering::software ? QByteArrayLiteral("--disable-gpu") : QByteArray();
 }
