@@ -6,7 +6,7 @@ packages=(
   build-essential clang-16 libclang-rt-16-dev cmake ninja-build ccache pkg-config python3
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-websockets-dev qt6-qpa-plugins libqt6svg6 qt6-translations-l10n
   qt6-webengine-dev
-  qcoro-qt6-dev nlohmann-json3-dev libsqlite3-dev libqrencode-dev libzxing-dev libfontconfig-dev
+  qcoro-qt6-dev nlohmann-json3-dev libsqlite3-dev libqrencode-dev libzxing-dev libfontconfig-dev zlib1g-dev
   libgtest-dev libgmock-dev libgl-dev
   xvfb xauth fonts-dejavu-core fonts-noto-color-emoji
   g++-mingw-w64-x86-64-posix wine64

@@ -195,10 +195,11 @@ int main(int argc, char** argv)
             }
             auto store = PreferenceStore::open(temp.filePath(QStringLiteral("prefs-%1.json").arg(run)));
             ApiDomainService::Options options;
-            options.storage = std::make_shared<ApiDomainStorage>(store);
             options.sheetHost = QStringLiteral("http://127.0.0.1:9");
-            ApiDomainService service(log, std::make_shared<TestDomainStorage>(store), []() -> QCoro::Task<bool> { co_return true; },
-                                     httpClientFactory(HttpClientRole::domainRace), httpClientFactory(HttpClientRole::domainSheet), options);
+            ApiDomainService service(log, std::make_shared<TestDomainStorage>(store),
+                                     std::make_shared<ApiDomainStorage>(temp.filePath(QStringLiteral("private-%1").arg(run)), store),
+                                     []() -> QCoro::Task<bool> { co_return true; }, httpClientFactory(HttpClientRole::domainRace),
+                                     httpClientFactory(HttpClientRole::domainSheet), options);
             choseAt = -1;
             raceClock.start();
             wait(service.checkAndSaveBestDomain());

@@ -5,20 +5,16 @@
 #include "foundation/core/clock.h"
 #include "foundation/core/stack_trace.h"
 #include "foundation/core/timings.h"
-#include "foundation/http/http_send.h"
+#include "foundation/http/http_client.h"
 #include "foundation/logging/log_hub.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QSysInfo>
 #include <QUuid>
-#include <qcoro/qcoronetworkreply.h>
 
 #include <cstdio>
 
@@ -73,9 +69,13 @@ QUrl Dsn::envelopeUrl() const
     return url;
 }
 
-CrashReporter::CrashReporter(QNetworkAccessManager* network, QObject* parent)
-    : QObject(parent), network_(network ? network : new QNetworkAccessManager(this))
+CrashReporter::CrashReporter(QObject* parent) : QObject(parent), client_(new HttpClient(clientOptions(), this)) {}
+
+HttpClientOptions CrashReporter::clientOptions()
 {
+    HttpClientOptions options;
+    options.maxBodyBytes = kMaxAnswerBytes; // the whole report has one time limit, set per capture
+    return options;
 }
 
 CrashReporter::~CrashReporter() = default;
@@ -167,32 +167,32 @@ QCoro::Task<bool> CrashReporter::capture(CrashEvent event)
     if (!dsn_)
         co_return false;
     const QString eventId = QUuid::createUuid().toString(QUuid::Id128);
-    QNetworkRequest request(dsn_->envelopeUrl());
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-sentry-envelope"));
-    request.setRawHeader("X-Sentry-Auth",
-                         QStringLiteral("Sentry sentry_version=7, sentry_key=%1, sentry_client=%2/%3")
-                             .arg(dsn_->publicKey, QString::fromLatin1(kClientName), QCoreApplication::applicationVersion())
-                             .toUtf8());
-    // Sent at most once: a report that reached the service must not arrive twice.
+    // A POST: the client never sends it a second time, so a report that reached the service
+    // does not arrive twice.
+    HttpRequest request = HttpRequest::post(dsn_->envelopeUrl())
+                              .withBody(envelope(event, eventId, Clock::current().now()), QByteArrayLiteral("application/x-sentry-envelope"))
+                              .withHeader("X-Sentry-Auth",
+                                          QStringLiteral("Sentry sentry_version=7, sentry_key=%1, sentry_client=%2/%3")
+                                              .arg(dsn_->publicKey, QString::fromLatin1(kClientName), QCoreApplication::applicationVersion())
+                                              .toUtf8());
+    request.cancelToken = std::make_shared<HttpCancelToken>();
     diagnostic(QStringLiteral("debug"), QStringLiteral("sending event %1").arg(eventId));
-    QPointer<QNetworkReply> reply = sendUnrepeated(*network_, request, "POST", envelope(event, eventId, Clock::current().now()));
-    Clock::current().after(timings().crashReportTimeout, reply, [reply] {
-        if (reply)
-            reply->abort();
-    });
-    co_await qCoro(reply.data()).waitForFinished();
-    if (!reply) {
-        diagnostic(QStringLiteral("warning"), QStringLiteral("event %1 not accepted: the request was dropped").arg(eventId));
+    QString failure;
+    {
+        QObject sending; // the time limit's call goes with the send
+        Clock::current().after(timings().crashReportTimeout, &sending, [token = request.cancelToken] { token->cancel(); });
+        try {
+            co_await client_->send(std::move(request));
+        } catch (const HttpError& e) {
+            failure = e.message;
+        }
+    }
+    if (!failure.isEmpty()) {
+        diagnostic(QStringLiteral("warning"), QStringLiteral("event %1 not accepted: %2").arg(eventId, failure));
         co_return false;
     }
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
-    if (ok)
-        diagnostic(QStringLiteral("debug"), QStringLiteral("event %1 accepted").arg(eventId));
-    else
-        diagnostic(QStringLiteral("warning"), QStringLiteral("event %1 not accepted: %2").arg(eventId, reply->errorString()));
-    reply->deleteLater();
-    co_return ok;
+    diagnostic(QStringLiteral("debug"), QStringLiteral("event %1 accepted").arg(eventId));
+    co_return true;
 }
 
 void CrashReporter::sendDetached(CrashEvent event)

@@ -14,8 +14,9 @@
 // false at once. capture() sends one event as an envelope to
 // "<scheme>://<host>[:port][/prefix]/api/<project>/envelope/", with its attachments as separate
 // envelope items (so a large log never pushes the event past the service's event size limit),
-// and completes with whether the service accepted it. Transport failures are returned, never
-// thrown: reporting must not take the program down.
+// and completes with whether the service accepted it: an answer of 200..299 within
+// timings().crashReportTimeout and of at most kMaxAnswerBytes. Transport failures are returned,
+// never thrown: reporting must not take the program down.
 //
 // installUncaughtHandlers() makes every failure that reaches the uncaught-failure path
 // (detached tasks, listeners, slots and event handlers through the engine's hook) one logged
@@ -36,8 +37,9 @@
 #include <functional>
 #include <optional>
 
+class HttpClient;
+struct HttpClientOptions;
 class LogHub;
-class QNetworkAccessManager;
 
 struct Dsn {
     QString scheme;
@@ -89,7 +91,7 @@ struct CrashEvent {
 class CrashReporter : public QObject {
     Q_OBJECT
 public:
-    explicit CrashReporter(QNetworkAccessManager* network = nullptr, QObject* parent = nullptr);
+    explicit CrashReporter(QObject* parent = nullptr);
     ~CrashReporter() override;
 
     // Applies configure() to default options and parses the DSN. Returns false (and reports
@@ -110,6 +112,11 @@ public:
     // event, and leaves a line on stderr when the process terminates on an exception.
     void installUncaughtHandlers(LogHub* log = nullptr);
 
+    // The service answers an envelope with its event id.
+    static constexpr qint64 kMaxAnswerBytes = 8 << 10;
+    // The options of the reporter's own HTTP client.
+    static HttpClientOptions clientOptions();
+
     // The envelope of an event as it goes on the wire.
     QByteArray envelope(const CrashEvent& event, const QString& eventId, const QDateTime& sentAt) const;
 
@@ -118,7 +125,7 @@ private:
     void sendDetached(CrashEvent event);
     void diagnostic(const QString& level, const QString& text) const;
 
-    QNetworkAccessManager* network_;
+    HttpClient* client_;
     CrashReporterOptions options_;
     std::optional<Dsn> dsn_;
     std::deque<CrashBreadcrumb> breadcrumbs_;

@@ -73,9 +73,15 @@ HttpTransfer::~HttpTransfer()
     unresumed().removeOne(this);
     if (reply_) {
         reply_->disconnect(this);
-        reply_->abort();
+        abortReply();
         reply_->deleteLater();
     }
+}
+
+void HttpTransfer::abortReply()
+{
+    if (reply_ && !reply_->isFinished() && reply_->error() == QNetworkReply::NoError)
+        reply_->abort();
 }
 
 QCoro::Task<HttpResponse> HttpTransfer::run(QNetworkAccessManager& network, HttpRequest request, HttpTimeouts timeouts,
@@ -102,8 +108,7 @@ void HttpTransfer::endAll()
             if (t->finished_)
                 continue;
             t->cancelled_ = true;
-            if (t->reply_)
-                t->reply_->abort(); // reports finished: ends as cancelled
+            t->abortReply(); // reports finished: ends as cancelled
             t->fail(HttpErrorKind::cancel, QStringLiteral("the program is closing"));
         }
         // The queued done, then the queued resumption it leads to, one round each.
@@ -158,8 +163,7 @@ void HttpTransfer::start(QNetworkAccessManager& network, int maxRedirects)
     if (request_.cancelToken)
         connect(request_.cancelToken.get(), &HttpCancelToken::cancelled, this, [this] {
             cancelled_ = true;
-            if (reply_)
-                reply_->abort();
+            abortReply();
         });
     // requestSent comes once the head is out; with a body, the upload ends when every byte of it
     // has been reported sent.
@@ -255,8 +259,7 @@ void HttpTransfer::onTimeout()
     case Phase::receiving: timedOut_ = HttpErrorKind::receiveTimeout; break;
     }
     timedOutPhase_ = phase_;
-    if (reply_)
-        reply_->abort();
+    abortReply();
 }
 
 bool HttpTransfer::mayHaveArrived() const
@@ -385,7 +388,7 @@ void HttpTransfer::endWithHead()
     else
         error_.emplace(HttpErrorKind::badResponse, QStringLiteral("the server answered with status %1").arg(code), request_, std::move(r));
     reply_->disconnect(this);
-    reply_->abort();
+    abortReply();
     finish();
 }
 
@@ -402,7 +405,7 @@ void HttpTransfer::failAndAbort(HttpErrorKind kind, QString message)
     fail(kind, std::move(message));
     if (reply_) {
         reply_->disconnect(this);
-        reply_->abort();
+        abortReply();
     }
 }
 

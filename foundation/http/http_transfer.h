@@ -55,6 +55,9 @@ private:
     void enter(Phase phase);
     void rearm();
     void stopTimer();
+    // Stops the reply, once: a reply that Qt has failed already is ending by itself (its
+    // finished follows), and aborting it would fail it a second time.
+    void abortReply();
     // The limit of the current phase has passed: the reply is aborted as timed out.
     void onTimeout();
     void onReadyRead();

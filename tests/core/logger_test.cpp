@@ -203,8 +203,9 @@ TEST_F(LoggerFixture, UserLogMessage)
     const Row rows[] = {
         {"empty user id", QString(), QString(), QStringLiteral("\nUser ID: #") + rest.arg(QStringLiteral("stored@mail.example"))},
         {"device id gives its hash", QStringLiteral("hash_sig"), QString(), QStringLiteral("\nUser ID: #hash") + rest.arg(QStringLiteral("stored@mail.example"))},
-        {"account id without underscore", QStringLiteral("acc42"), QStringLiteral("sub@mail.example"),
-         QStringLiteral("\nUser ID: #acc42") + rest.arg(QStringLiteral("sub@mail.example"))},
+        {"account id without underscore", QStringLiteral("acc42e7f19c04d2b"), QStringLiteral("sub@mail.example"),
+         QStringLiteral("\nUser ID: #acc42e7f") + rest.arg(QStringLiteral("sub@mail.example"))},
+        {"short id without underscore", QStringLiteral("acc42"), QString(), QStringLiteral("\nUser ID: #acc42") + rest.arg(QStringLiteral("stored@mail.example"))},
         {"only the first underscore cuts", QStringLiteral("a_b_c"), QString(), QStringLiteral("\nUser ID: #a") + rest.arg(QStringLiteral("stored@mail.example"))},
     };
     for (const Row& row : rows) {

@@ -6,6 +6,7 @@
 #include "data/datasource/remote/chat_api.h"
 #include "data/datasource/remote/http/http_clients.h"
 #include "data/datasource/remote/subscription_api.h"
+#include "foundation/crash/crash_reporter.h"
 #include "foundation/core/clock.h"
 #include "foundation/http/http_error.h"
 
@@ -30,25 +31,28 @@ TEST_F(RemoteFixture, EveryClientRoleEndsAnAnswerPastItsBoundWithAClearError)
     constexpr qint64 standard = HttpClientOptions::kDefaultMaxBodyBytes;
     const struct {
         const char* name;
-        HttpClientRole role;
+        HttpClientFactory client;
         qint64 bound;
     } roles[] = {
-        {"backend", HttpClientRole::backend, standard},
-        {"help desk", HttpClientRole::helpDesk, standard},
-        {"relay", HttpClientRole::relay, kMaxRelayAnswerBytes},
-        {"download", HttpClientRole::download, standard},
-        {"speed test", HttpClientRole::speedtest, kMaxSpeedtestBytes},
-        {"portal probe", HttpClientRole::portalProbe, kMaxProbeAnswerBytes},
-        {"domain race", HttpClientRole::domainRace, kMaxProbeAnswerBytes},
-        {"domain sheet", HttpClientRole::domainSheet, standard},
+        {"backend", httpClientFactory(HttpClientRole::backend), standard},
+        {"help desk", httpClientFactory(HttpClientRole::helpDesk), standard},
+        {"relay", httpClientFactory(HttpClientRole::relay), kMaxRelayAnswerBytes},
+        {"download", httpClientFactory(HttpClientRole::download), standard},
+        {"speed test", httpClientFactory(HttpClientRole::speedtest), kMaxSpeedtestBytes},
+        {"portal probe", httpClientFactory(HttpClientRole::portalProbe), kMaxProbeAnswerBytes},
+        {"domain race", httpClientFactory(HttpClientRole::domainRace), kMaxProbeAnswerBytes},
+        {"domain sheet", httpClientFactory(HttpClientRole::domainSheet), standard},
+        // The crash reporter's own client, beside the roles.
+        {"crash reporter", [] { return std::make_unique<HttpClient>(CrashReporter::clientOptions()); }, CrashReporter::kMaxAnswerBytes},
     };
     EXPECT_LE(kMaxProbeAnswerBytes, 8 << 10);
+    EXPECT_LE(CrashReporter::kMaxAnswerBytes, 8 << 10);
     EXPECT_GE(kMaxSpeedtestBytes, qint64(100) << 20);
     for (const auto& r : roles) {
         SCOPED_TRACE(r.name);
         backend.on("GET", "/past", announcing(r.bound + 1));
         backend.on("GET", "/at", FakeAnswer::json("[]"));
-        const std::unique_ptr<HttpClient> client = httpClientFactory(r.role)();
+        const std::unique_ptr<HttpClient> client = r.client();
         EXPECT_EQ(runTask(client->send(HttpRequest::get(QUrl(backend.origin() + "/at")))).statusCode, 200);
         try {
             runTask(client->send(HttpRequest::get(QUrl(backend.origin() + "/past"))), 20'000);

@@ -2,6 +2,9 @@
 
 #include "http_mirror_fixture.h"
 
+#include <QFile>
+#include <QJsonArray>
+
 using RaceTest = MirrorFixture;
 
 TEST_F(RaceTest, FirstMirrorToAnswerWinsAndSlowOrDeadOnesDoNotHoldTheRace)
@@ -133,7 +136,7 @@ TEST_F(RaceTest, FallbackChainTriesEachStageOncePerRun)
     cachedLive.on("GET", "/healthcheck", FakeAnswer::json("{}"));
     FakeBackend sheetLive({.tls = FakeTls::trusted});
     sheetLive.on("GET", "/healthcheck", FakeAnswer::json("{}"));
-    runTask(store->setStringList(ApiDomainStorage::kCachedSheetDomains, {cachedLive.origin(), "http://plain.example"}));
+    runTask(domainStorage->saveCachedSheetDomains({cachedLive.origin(), "http://plain.example"}));
     serveSheet(QByteArray("http://evil.example\r\n\r\n") + sheetLive.origin().toUtf8() + "\r\n" + sheetLive.origin().toUtf8() +
                "/path\r\n");
 
@@ -149,7 +152,7 @@ TEST_F(RaceTest, FallbackChainTriesEachStageOncePerRun)
     runTask(service->checkAndSaveBestDomain(), kCapMs);
     EXPECT_EQ(sheetDownloads(), 1);
     EXPECT_EQ(service->currentDomain(), sheetLive.origin());
-    EXPECT_EQ(store->getStringList(ApiDomainStorage::kCachedSheetDomains), std::optional<QStringList>(QStringList{sheetLive.origin()}));
+    EXPECT_EQ(cachedList(), std::optional<QStringList>(QStringList{sheetLive.origin()}));
     EXPECT_TRUE(capture.contains("строка пропущена, это не https-домен: \"http://evil.example\""));
     EXPECT_EQ(sheetLive.requestsTo("/path").size(), 0);
 
@@ -160,6 +163,41 @@ TEST_F(RaceTest, FallbackChainTriesEachStageOncePerRun)
     EXPECT_TRUE(capture.contains("api_domain_service нет лучшего домена, берем имеющийся домен = " + mirror(10).origin()));
     EXPECT_EQ(service->currentDomain(), mirror(10).origin());
     EXPECT_TRUE(waitUntil([&] { return lastWorking() == mirror(10).origin(); }));
+}
+
+// The cached list is the program's own, in its owner-only folder. One in the user's preference
+// file, which every program of the user can write (and where older versions kept it), is never
+// raced and is removed.
+TEST_F(RaceTest, ACachedListInTheUsersPreferencesFileIsNeverRacedAndIsRemoved)
+{
+    refuseAllMirrors();
+    FakeBackend foreign({.tls = FakeTls::trusted});
+    foreign.on("GET", "/healthcheck", FakeAnswer::json("{}"));
+    FakeBackend sheetLive({.tls = FakeTls::trusted});
+    sheetLive.on("GET", "/healthcheck", FakeAnswer::json("{}"));
+    serveSheet(sheetLive.origin().toUtf8());
+    const QString prefsFile = store->filePath();
+    temp.write(prefsFile, QJsonDocument(QJsonObject{{"cached_google_sheet_domains", QJsonArray{foreign.origin()}}}).toJson());
+    store = PreferenceStore::open(prefsFile);
+    testDomains = std::make_shared<TestDomainStorage>(store);
+    makeService();
+
+    // The default mirrors fail, the program's own cache is empty: the list is downloaded.
+    runTask(service->checkAndSaveBestDomain(), kCapMs);
+    EXPECT_EQ(service->currentDomain(), sheetLive.origin());
+    EXPECT_EQ(sheetDownloads(), 1);
+    EXPECT_EQ(cachedList(), std::optional<QStringList>(QStringList{sheetLive.origin()}));
+    EXPECT_EQ(posixMode(privateFolderOf(temp.program())), 0700);
+    EXPECT_EQ(posixMode(domainStorage->cacheFilePath()), 0600);
+    EXPECT_TRUE(waitUntil([&] { return !PreferenceStore::open(prefsFile)->contains("cached_google_sheet_domains"); }, kCapMs));
+
+    // The next run races the list the program cached itself, before any download.
+    sheetHost.refuse();
+    makeService();
+    runTask(service->checkAndSaveBestDomain(), kCapMs);
+    EXPECT_EQ(service->currentDomain(), sheetLive.origin());
+    EXPECT_EQ(sheetDownloads(), 1);
+    EXPECT_TRUE(foreign.requestsTo("/healthcheck").isEmpty());
 }
 
 TEST_F(RaceTest, EmptyOrMissingSheetEndsInTheFallbackDomain)
@@ -181,7 +219,7 @@ TEST_F(RaceTest, EmptyOrMissingSheetEndsInTheFallbackDomain)
         SCOPED_TRACE(c.name);
         capture.log.clearHistory();
         refuseAllMirrors();
-        runTask(store->remove(ApiDomainStorage::kCachedSheetDomains));
+        QFile::remove(domainStorage->cacheFilePath());
         if (c.stored)
             runTask(store->setString(ApiDomainStorage::kLastWorkingDomain,
                                      c.stored->startsWith("mirror:") ? mirror(c.stored->mid(7).toInt()).origin() : *c.stored));
@@ -216,7 +254,7 @@ TEST_F(RaceTest, SheetDownloadFollowsRedirectsAndHasADeadline)
     // A sheet host that accepts and never answers ends at the deadline, in the fallback.
     timings().sheetDownloadTimeout = 300ms;
     sheetHost.on("GET", "/spreadsheets/d/" + kSheetId + "/export", FakeAnswer::hanging());
-    runTask(store->remove(ApiDomainStorage::kCachedSheetDomains));
+    QFile::remove(domainStorage->cacheFilePath());
     makeService();
     runTask(service->checkAndSaveBestDomain(), kCapMs);
     EXPECT_TRUE(capture.contains("api_domain_service _loadGoogleSheetDomains error: нет ответа за 300ms"));
@@ -252,7 +290,7 @@ TEST_F(RaceTest, SheetLargerThanTheLimitFailsTheDownload)
         EXPECT_TRUE(capture.contains("api_domain_service ошибка проверки: Пустой список доменов, берем имеющийся домен = " + mirror(10).origin()));
         EXPECT_EQ(service->currentDomain(), mirror(10).origin());
         EXPECT_EQ(listed.requestsTo("/healthcheck").size(), 0);
-        EXPECT_EQ(store->getStringList(ApiDomainStorage::kCachedSheetDomains), std::nullopt);
+        EXPECT_EQ(cachedList(), std::nullopt);
     }
 }
 
@@ -288,7 +326,7 @@ TEST_F(RaceTest, SheetOriginsAreRacedOnceEachAndAtMostFifty)
     EXPECT_EQ(service->currentDomain(), fiftieth.origin());
     EXPECT_EQ(fiftieth.requestsTo("/healthcheck").size(), 1);
     EXPECT_EQ(fiftyFirst.requestsTo("/healthcheck").size(), 0);
-    EXPECT_EQ(store->getStringList(ApiDomainStorage::kCachedSheetDomains), std::optional<QStringList>(expected));
+    EXPECT_EQ(cachedList(), std::optional<QStringList>(expected));
     EXPECT_EQ(capture.messages().filter("строка пропущена").size(), 1);
     EXPECT_TRUE(capture.contains("api_domain_service _loadGoogleSheetDomains пропущено ещё 499 строк, это не https-домены"));
 }

@@ -164,6 +164,18 @@ TEST_F(CrashReporterFixture, RefusedOrUnansweredReportsCompleteWithFalse)
     EXPECT_FALSE(runTask(reporter.capture(CrashEvent{})));
 }
 
+// The service's answer is short: a longer one is not read on, and the report counts as not taken.
+TEST_F(CrashReporterFixture, AnAnswerPastItsBoundCompletesWithFalse)
+{
+    const QByteArray id = R"({"id":")";
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/5/envelope/"),
+               FakeAnswer::json(id + QByteArray(CrashReporter::kMaxAnswerBytes - id.size() - 2, 'a') + "\"}"));
+    EXPECT_TRUE(runTask(reporter.capture(CrashEvent{})));
+    backend.on(QStringLiteral("POST"), QStringLiteral("/api/5/envelope/"),
+               FakeAnswer::json(id + QByteArray(CrashReporter::kMaxAnswerBytes, 'a') + "\"}"));
+    EXPECT_FALSE(runTask(reporter.capture(CrashEvent{})));
+}
+
 // The service closing the connection without an answer may still have taken the report: it is
 // not posted again.
 TEST_F(CrashReporterFixture, AReportClosedWithoutAnswerIsPostedOnce)

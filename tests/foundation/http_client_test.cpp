@@ -3,6 +3,7 @@
 
 #include "async_test.h"
 #include "fake_backend.h"
+#include "qt_messages.h"
 #include "settled_requests.h"
 #include "foundation/core/async.h"
 #include "foundation/core/timings.h"
@@ -11,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -229,6 +232,34 @@ TEST_F(HttpClientTest, CancelIsNotATimeout)
     const int before = backend.connectionCount();
     EXPECT_EQ(failureOf(client, request).kind, HttpErrorKind::cancel);
     EXPECT_EQ(backend.connectionCount(), before);
+}
+
+// A request cancelled while Qt is failing it (here: from its reply's own error, which comes
+// before the reply's end) ends once: its reply is not aborted on top of its own failure, which
+// Qt would report as "QNetworkReplyImplPrivate::error: Internal problem, this method must only
+// be called once."
+TEST_F(HttpClientTest, ARequestCancelledAsItFailsEndsOnce)
+{
+    QtMessageCapture qt;
+    backend.refuse();
+    HttpClient client;
+    auto token = std::make_shared<HttpCancelToken>();
+    HttpRequest request = HttpRequest::get(QUrl(backend.origin() + "/x"));
+    request.cancelToken = token;
+    std::optional<HttpErrorKind> outcome;
+    spawn([&]() -> QCoro::Task<> {
+        try {
+            co_await client.send(request);
+        } catch (const HttpError& e) {
+            outcome = e.kind;
+        }
+    });
+    const QList<QNetworkReply*> replies = client.network().findChildren<QNetworkReply*>();
+    ASSERT_EQ(replies.size(), 1);
+    QObject::connect(replies.first(), &QNetworkReply::errorOccurred, token.get(), [token] { token->cancel(); });
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    EXPECT_EQ(*outcome, HttpErrorKind::cancel);
+    EXPECT_FALSE(qt.contains(QStringLiteral("must only be called once"))) << qt.text();
 }
 
 TEST_F(HttpClientTest, TrustedTlsWorks)

@@ -7,7 +7,9 @@
 #include "settings_speedtest_test.h"
 #include "view_helpers.h"
 
+#include "data/datasource/local/prefs/api_domain_storage.h"
 #include "foundation/core/event_channel.h"
+#include "foundation/core/owner_only.h"
 #include "presentation/bloc/chat/chat_source.h"
 #include "presentation/bloc/crashreport/crashreport_cubit.h"
 #include "presentation/common_widgets/buttons/button_main.h"
@@ -254,7 +256,8 @@ protected:
         CrashreportFormTest::addWindowHolders();
         auto storage = std::make_shared<TestDomainStorage>(prefs);
         domains = makeCubit<TestDomainCubit>(log.log, storage,
-                                             std::make_shared<ApiDomainService>(log.log, storage, []() -> QCoro::Task<bool> { co_return false; },
+                                             std::make_shared<ApiDomainService>(log.log, storage, std::make_shared<ApiDomainStorage>(privateFolderOf(f.program()), prefs),
+                                                                                                []() -> QCoro::Task<bool> { co_return false; },
                                                                                                 httpClientFactory(HttpClientRole::domainRace), httpClientFactory(HttpClientRole::domainSheet)),
                                              [](int) {});
         // The test configuration names one address for every domain: a list that reads as one.

@@ -5,6 +5,7 @@
 
 #include "core/config/routing/route_paths.h"
 #include "core/utils/constant/api_constant.h"
+#include "data/datasource/local/prefs/api_domain_storage.h"
 #include "data/datasource/local/prefs/is_first_run_storage.h"
 #include "data/datasource/local/prefs/test_domain_storage.h"
 #include "data/datasource/remote/http/api_domain_service.h"
@@ -49,7 +50,8 @@ struct SplashTest : ::testing::Test {
         ApiConstant::initSecrets(testBuildConfig(backend.origin()));
         PreferenceStore::setShared(store);
         backend.on("GET", "/healthcheck", FakeAnswer::text("ok"));
-        domains = std::make_unique<ApiDomainService>(logs.log, testDomains, []() -> QCoro::Task<bool> { co_return true; },
+        domains = std::make_unique<ApiDomainService>(logs.log, testDomains, std::make_shared<ApiDomainStorage>(privateFolderOf(dirs.program()), store),
+                                                     []() -> QCoro::Task<bool> { co_return true; },
                                                      httpClientFactory(HttpClientRole::domainRace), httpClientFactory(HttpClientRole::domainSheet));
     }
     void TearDown() override

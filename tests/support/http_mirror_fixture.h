@@ -20,6 +20,7 @@
 #include "async_test.h"
 #include "fake_backend.h"
 #include "log_capture.h"
+#include "qt_messages.h"
 #include "temp_folders.h"
 #include "test_build_config.h"
 
@@ -37,6 +38,7 @@ inline const char* const kMirrorKeys[] = {"API_GRUMEL_URL", "API_DORVASK_URL", "
                                           "API_QUESSOR_URL", "API_QUORVAN_URL", "API_TESSMIR_URL"};
 
 struct MirrorFixture : ::testing::Test {
+    QtMessageCapture qtMessages; // a race ends each of its probes once: Qt never sees one failed twice
     TempFolders temp;
     LogCapture capture;
     std::vector<std::unique_ptr<FakeBackend>> mirrors;
@@ -44,6 +46,7 @@ struct MirrorFixture : ::testing::Test {
     FakeBackend sheetHost;
     std::shared_ptr<PreferenceStore> store;
     std::shared_ptr<TestDomainStorage> testDomains;
+    std::shared_ptr<ApiDomainStorage> domainStorage; // the selector's, made anew with it
     bool online = true;
     ManualClock clock; // the domain-switch lock's
     std::shared_ptr<ApiDomainService> service;
@@ -91,8 +94,10 @@ struct MirrorFixture : ::testing::Test {
         switcher.reset();
         client.reset();
         service.reset();
+        domainStorage.reset();
         ApiConstant::resetForTests();
         Timings::reset();
+        EXPECT_FALSE(qtMessages.contains(QStringLiteral("must only be called once"))) << qtMessages.text();
     }
 
     // A fresh selector, shared client and switch interceptor (a new run of the program).
@@ -102,8 +107,8 @@ struct MirrorFixture : ::testing::Test {
         client.reset();
         ApiDomainService::Options options;
         options.sheetHost = sheetHost.origin();
-        options.storage = std::make_shared<ApiDomainStorage>(store);
-        service = std::make_shared<ApiDomainService>(capture.log, testDomains, [this]() -> QCoro::Task<bool> { co_return online; },
+        domainStorage = std::make_shared<ApiDomainStorage>(privateFolderOf(temp.program()), store, &capture.log);
+        service = std::make_shared<ApiDomainService>(capture.log, testDomains, domainStorage, [this]() -> QCoro::Task<bool> { co_return online; },
                                                      httpClientFactory(HttpClientRole::domainRace), httpClientFactory(HttpClientRole::domainSheet), options);
         auto language = std::make_shared<LanguageRepository>(std::make_shared<LanguageStorage>(store));
         dio = std::make_shared<DioService>([language] { return language->languageCode(); }, capture.log);
@@ -134,6 +139,11 @@ struct MirrorFixture : ::testing::Test {
     // Races run so far (their "проверка заняла" lines).
     int races() const { return int(capture.messages().filter("api_domain_service проверка заняла").size()); }
     std::optional<QString> lastWorking() const { return store->getString(ApiDomainStorage::kLastWorkingDomain); }
+    // The cached spreadsheet list as the program's owner-only file holds it.
+    std::optional<QStringList> cachedList() const
+    {
+        return PreferenceStore::open(domainStorage->cacheFilePath())->getStringList(ApiDomainStorage::kCachedSheetDomains);
+    }
     void serveSheet(const QByteArray& csv) { serveSheet(FakeAnswer::text(csv)); }
     void serveSheet(const FakeAnswer& answer)
     {

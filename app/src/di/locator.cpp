@@ -55,7 +55,7 @@ void Locator::_di(LogHub& log, const AppPaths& paths)
 
     // Not owned: the log outlives the locator.
     sl.registerLazySingleton<LogHub>([&log] { return std::shared_ptr<LogHub>(&log, [](LogHub*) {}); });
-    locator::registerApiDomain(log, testDomainStorage);
+    locator::registerApiDomain(log, testDomainStorage, paths.appDirectory());
     locator::registerTunnel(log);
     locator::registerSharedHolders();
     locator::registerAccountHolders();

@@ -28,10 +28,11 @@ Clock& appClock();
 // The preference storages and the tables of the program folder's database.
 void registerStorages(std::shared_ptr<TestDomainStorage> testDomainStorage);
 
-// The HTTP wiring: the API-domain selector (made now), the backend's REST clients and the
-// help-desk client, DioService (made now; needs the language repository and storage), and the
-// shared client of the backend's REST clients (registered once the registrations are done).
-void registerApiDomain(LogHub& log, std::shared_ptr<TestDomainStorage> testDomainStorage);
+// The HTTP wiring: the API-domain selector (made now, keeping its fallback list in the program
+// folder's owner-only folder), the backend's REST clients and the help-desk client, DioService
+// (made now; needs the language repository and storage), and the shared client of the
+// backend's REST clients (registered once the registrations are done).
+void registerApiDomain(LogHub& log, std::shared_ptr<TestDomainStorage> testDomainStorage, const QString& programFolder);
 void registerRemoteApis();
 void registerDioService(LogHub& log);
 void registerBackendClient(LogHub& log);

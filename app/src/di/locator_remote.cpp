@@ -4,6 +4,7 @@
 
 #include "di/locator_areas.h"
 
+#include "data/datasource/local/prefs/api_domain_storage.h"
 #include "data/datasource/local/prefs/test_domain_storage.h"
 #include "data/datasource/remote/app_api.h"
 #include "data/datasource/remote/auth_api.h"
@@ -23,14 +24,18 @@
 #include "data/datasource/remote/subaccount_api.h"
 #include "data/datasource/remote/subscription_api.h"
 #include "data/repositories/language_repository.h"
+#include "foundation/core/owner_only.h"
 #include "foundation/http/http_client.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
 
-void locator::registerApiDomain(LogHub& log, std::shared_ptr<TestDomainStorage> testDomainStorage)
+void locator::registerApiDomain(LogHub& log, std::shared_ptr<TestDomainStorage> testDomainStorage, const QString& programFolder)
 {
+    // The cached fallback list lies in the program folder's owner-only folder, the rest in the
+    // process-wide preference store.
+    auto storage = std::make_shared<ApiDomainStorage>(privateFolderOf(programFolder), nullptr, &log);
     sl.registerSingleton<ApiDomainService>(std::make_shared<ApiDomainService>(
-        log, testDomainStorage, hasNetworkConnection,
+        log, testDomainStorage, std::move(storage), hasNetworkConnection,
         httpClientFactory(HttpClientRole::domainRace), httpClientFactory(HttpClientRole::domainSheet)));
 }
 

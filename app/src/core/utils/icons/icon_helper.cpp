@@ -1,5 +1,6 @@
 #include "core/utils/icons/icon_helper.h"
 
+#include "core/utils/icons/picture_check.h"
 #include "foundation/core/app_error.h"
 #include "foundation/logging/log_hub.h"
 
@@ -37,21 +38,7 @@ IconPicture IconHelper::decodeIcon(const std::optional<QString>& icon)
     const auto decoded = QByteArray::fromBase64Encoding(icon->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!ascii || !decoded)
         throw TypeError(QStringLiteral("FormatException: Invalid base64 icon"));
-    checkSvg(*decoded);
-    return IconPicture::svg(*decoded);
-}
-
-void IconHelper::checkSvg(const QByteArray& bytes)
-{
-    // Any reference that is not to the picture itself or to inline data would make Qt read a
-    // file named by the sender.
-    static const QRegularExpression outsideReference(QStringLiteral(R"(href\s*=\s*["']\s*(?!#|data:))"),
-                                                     QRegularExpression::CaseInsensitiveOption);
-    if (outsideReference.match(QString::fromUtf8(bytes)).hasMatch())
-        throw TypeError(QStringLiteral("the SVG refers to something outside itself"));
-    QSvgRenderer renderer(bytes);
-    if (!renderer.isValid())
-        throw TypeError(QStringLiteral("the icon is not an SVG picture"));
+    return IconPicture::svg(PictureCheck::checkedSvg(*decoded));
 }
 
 QByteArray IconHelper::globeSvg()

@@ -5,11 +5,10 @@
 //   - an address beginning "https://": an SVG picture downloaded from it (NetworkSvgLoader);
 //   - otherwise: the text decoded as strict Base64 and shown as an SVG picture.
 // On any failure (no text or an empty one: "Пустая иконка"; a plain-http address; text that is not
-// Base64; bytes that are not a safe SVG) it logs "icon_helper buildIcon error: <text>" to the log
-// given (when there is one) and gives the globe icon, which is drawn in the accent colour.
-//
-// SVGs from outside are drawn only when they refer to nothing outside themselves (no href other
-// than "#..." or "data:"); Qt SVG runs no scripts.
+// Base64; bytes that are not a safe SVG, PictureCheck::checkedSvg) it logs
+// "icon_helper buildIcon error: <text>" to the log given (when there is one) and gives the globe
+// icon, which is drawn in the accent colour. A decoded icon holds the checked document.
+// Qt SVG runs no scripts.
 
 #include <QByteArray>
 #include <QColor>
@@ -50,9 +49,6 @@ public:
     static IconPicture buildIcon(const std::optional<QString>& icon, LogHub* log);
     // buildIcon's decision without the fallback: throws for every failure listed above.
     static IconPicture decodeIcon(const std::optional<QString>& icon);
-
-    // Throws TypeError unless bytes are an SVG that Qt can draw and that refers to nothing outside.
-    static void checkSvg(const QByteArray& bytes);
 
     // "assets/icons/globe.svg" from the program's resources.
     static QByteArray globeSvg();

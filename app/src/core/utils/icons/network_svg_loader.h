@@ -2,16 +2,16 @@
 // Downloads pictures named by the backend or the help desk (icons, attachment pictures), through
 // an HTTP client of its own (no backend interceptors: these addresses are not the API's).
 //
-// load(url) fetches an SVG icon once and keeps the bytes for later calls with the same address.
-// It throws when the address is not https (redirects may not leave https either), when the
-// answer is not 200, larger than kMaxBytes, silent for longer than timings().iconDownloadTimeout
-// in a phase, or not a safe SVG (IconHelper::checkSvg). httpsOnly is false only for loopback
-// tests. The locator holds the loader of the UI thread.
+// load(url) fetches an SVG icon once and keeps the checked document for later calls with the
+// same address. It throws when the address is not https (redirects may not leave https either),
+// when the answer is not 200, larger than kMaxBytes, silent for longer than
+// timings().iconDownloadTimeout in a phase, or not a safe SVG (PictureCheck::checkedSvg).
+// httpsOnly is false only for loopback tests. The locator holds the loader of the UI thread.
 //
-// loadImage(url, maxBytes) does the same for a bitmap picture of any format Qt reads, of at most
-// maxBytes and at most kMaxImageSide pixels on either side (checked before it is decoded); it
-// throws when the bytes are not such a picture. The latest pictures are kept (kImageCacheBytes
-// of decoded pixels at most).
+// loadImage(url, maxBytes) does the same for a PNG, JPEG, GIF or WebP picture, told by its first
+// bytes whatever its address or type say, of at most maxBytes and at most kMaxImageSide pixels on
+// either side (PictureCheck::decodeRaster); it throws when the bytes are not such a picture. The
+// latest pictures are kept (kImageCacheBytes of decoded pixels at most).
 
 #include "foundation/http/http_client.h"
 

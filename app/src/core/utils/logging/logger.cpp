@@ -83,7 +83,7 @@ QString Logger::historyLine(const LogEntry& e)
 QString Logger::userIdPrefix(const QString& userId)
 {
     const int cut = userId.indexOf(QLatin1Char('_'));
-    return cut < 0 ? userId : userId.left(cut);
+    return cut < 0 ? userId.left(kUnsplitIdPrefixLength) : userId.left(cut);
 }
 
 QCoro::Task<QString> Logger::getLogText()

@@ -44,8 +44,11 @@ public:
     static QString historyTime(const QDateTime& time);
     // "<time> <kind> <message> <stack>"; an entry's exception and error texts follow its message.
     static QString historyLine(const LogEntry& entry);
-    // The part of a user id before its first underscore.
+    // The part of a user id before its first underscore: the public half of a two-part id. An
+    // id without one may be the whole account id, the only credential of the API, so only its
+    // first kUnsplitIdPrefixLength characters go out.
     static QString userIdPrefix(const QString& userId);
+    static constexpr int kUnsplitIdPrefixLength = 8;
 
     static inline const QString kSeparator = QStringLiteral("\n==========XRAY LOGS==========\n");
 

@@ -50,11 +50,12 @@ bool isTimeoutError(const std::exception_ptr& error)
 
 } // namespace
 
-ApiDomainService::ApiDomainService(LogHub& log, std::shared_ptr<TestDomainStorage> testDomainStorage, NetworkCheck hasNetwork,
-                                   HttpClientFactory raceClients, HttpClientFactory sheetClients, Options options)
+ApiDomainService::ApiDomainService(LogHub& log, std::shared_ptr<TestDomainStorage> testDomainStorage,
+                                   std::shared_ptr<ApiDomainStorage> storage, NetworkCheck hasNetwork, HttpClientFactory raceClients,
+                                   HttpClientFactory sheetClients, Options options)
     : log_(&log), testDomainStorage_(std::move(testDomainStorage)), hasNetwork_(std::move(hasNetwork)),
       raceClients_(std::move(raceClients)), sheetClients_(std::move(sheetClients)), options_(std::move(options)),
-      storage_(options_.storage ? options_.storage : std::make_shared<ApiDomainStorage>())
+      storage_(std::move(storage))
 {
 }
 
@@ -292,7 +293,7 @@ QCoro::Task<> ApiDomainService::_saveGoogleSheetDomains(QStringList domains)
 
 QCoro::Task<QStringList> ApiDomainService::_getCachedGoogleSheetDomains()
 {
-    // Lines cached by an older version may not be https origins; they are dropped here too.
+    // Only accepted origins are cached; the list is checked again all the same.
     const QStringList cached = acceptedOrigins((co_await storage_->getCachedSheetDomains()).value_or(QStringList()),
                                                QStringLiteral("_getCachedGoogleSheetDomains"));
     if (log_)

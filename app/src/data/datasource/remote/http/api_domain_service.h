@@ -24,7 +24,8 @@
 //
 // Spreadsheet lines are used only when they are https origins (see sheetOrigin), each once and
 // at most the first kMaxSheetOrigins of them, so a race on such a list opens at most that many
-// connections, on one network thread.
+// connections, on one network thread. The cached list is kept where only this program writes
+// (see ApiDomainStorage).
 // The download has its own deadline (timings().sheetDownloadTimeout) and fails when the export
 // is larger than kMaxSheetBytes.
 
@@ -58,9 +59,6 @@ public:
 struct ApiDomainOptions {
     // Origin of the public spreadsheet service that publishes the fallback list.
     QString sheetHost = QStringLiteral("https://docs.google.com");
-    // Where the last working domain and the cached spreadsheet list are kept; a storage on the
-    // process-wide store when none is given.
-    std::shared_ptr<ApiDomainStorage> storage;
 };
 
 class ApiDomainService : public QObject {
@@ -70,10 +68,10 @@ public:
 
     using Options = ApiDomainOptions;
 
-    // raceClients makes the client of each race, sheetClients that of each download of the
-    // spreadsheet list.
-    ApiDomainService(LogHub& log, std::shared_ptr<TestDomainStorage> testDomainStorage, NetworkCheck hasNetwork,
-                     HttpClientFactory raceClients, HttpClientFactory sheetClients, Options options = Options());
+    // storage keeps the last working domain and the cached spreadsheet list; raceClients makes
+    // the client of each race, sheetClients that of each download of the spreadsheet list.
+    ApiDomainService(LogHub& log, std::shared_ptr<TestDomainStorage> testDomainStorage, std::shared_ptr<ApiDomainStorage> storage,
+                     NetworkCheck hasNetwork, HttpClientFactory raceClients, HttpClientFactory sheetClients, Options options = Options());
     ~ApiDomainService() override;
 
     [[nodiscard]] QCoro::Task<> setInitDomain();

@@ -3,6 +3,8 @@
 #include "core/config/texts/app_localizations.h"
 #include "core/config/theme/current_theme.h"
 #include "core/config/theme/text_style_app.h"
+#include "core/utils/icons/picture_check.h"
+#include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
 #include "foundation/logging/log_hub.h"
 #include "presentation/bloc/auth/auth_cubit.h"
@@ -12,8 +14,6 @@
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/pictures/svg_icon_app.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -60,14 +60,11 @@ QImage CaptchaPopup::decodePicture(const QByteArray& data)
 {
     if (data.size() > kMaxPictureBytes)
         return {};
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
+    try {
+        return PictureCheck::decodeRaster(data, kMaxPictureSide);
+    } catch (const TypeError&) {
         return {};
-    return reader.read();
+    }
 }
 
 void CaptchaPopup::takeCaptcha()

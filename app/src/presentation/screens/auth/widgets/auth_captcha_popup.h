@@ -6,7 +6,9 @@
 // to 0.
 //
 // Backend pictures are decoded only up to kMaxPictureBytes of data and kMaxPictureSide pixels a
-// side; a larger or unreadable one is drawn as nothing and logged as a captcha failure.
+// side, and only as the PNG, JPEG, GIF or WebP picture their first bytes name
+// (PictureCheck::decodeRaster); another, larger or unreadable one is drawn as nothing and logged
+// as a captcha failure.
 
 #include "presentation/screens/auth/widgets/captcha_geometry.h"
 
