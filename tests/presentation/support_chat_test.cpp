@@ -223,27 +223,6 @@ TEST_F(SupportChatTest, AFailedSendShowsItsControlsAndRetryAndDeleteActOnIt)
     EXPECT_EQ(screen->messages()[0]->message().text, QStringLiteral("second"));
 }
 
-// A send that fails at the end of a list taller than the pane: the list scrolls on to show the
-// message's Delete and Retry whole.
-TEST_F(SupportChatTest, AFailedSendAtTheListsEndShowsItsControlsWhole)
-{
-    SupportChatScreen* screen = openChat();
-    QList<ChatMessageModel> earlier;
-    for (int i = 0; i < 12; ++i)
-        earlier << message(i % 2 == 0, QStringLiteral("Message number %1 of the conversation so far").arg(i + 1));
-    show(earlier);
-    backend.refuse();
-    typeAndSend(screen, QStringLiteral("last"));
-    ASSERT_TRUE(waitUntil([&] { return screen->messages().size() == 13 && screen->messages().last()->retryButton(); }));
-    QScrollArea* scroll = screen->list();
-    const auto whole = [&](QWidget* button) {
-        const QRect at(button->mapTo(scroll->viewport(), QPoint(0, 0)), button->size());
-        return scroll->viewport()->rect().contains(at);
-    };
-    EXPECT_TRUE(waitUntil([&] { return whole(screen->messages().last()->retryButton()) && whole(screen->messages().last()->deleteButton()); }))
-        << "Delete and Retry in view";
-}
-
 TEST_F(SupportChatTest, AFileOverTheCapOpensTheLimitPopupOnce)
 {
     SupportChatScreen* screen = openChat();

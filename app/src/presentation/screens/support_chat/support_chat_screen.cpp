@@ -151,10 +151,7 @@ SupportChatScreen::SupportChatScreen(ChatCubit& cubit, std::shared_ptr<PopupHost
     watch(&cubit, this, [this](const ChatState& s) { render(s); });
     listen(&cubit, this,
            [](const ChatState& prev, const ChatState& next) {
-               // The last message changed too: a failed send grows it by its Delete and Retry.
-               const bool lastChanged = !prev.messageList.isEmpty() && !next.messageList.isEmpty() &&
-                                        !(prev.messageList.last() == next.messageList.last());
-               return prev.messageList.size() != next.messageList.size() || lastChanged || (!prev.isFileSizeError && next.isFileSizeError) ||
+               return prev.messageList.size() != next.messageList.size() || (!prev.isFileSizeError && next.isFileSizeError) ||
                       (prev.isInitializing && !next.isInitializing);
            },
            [this](const ChatState& next) {

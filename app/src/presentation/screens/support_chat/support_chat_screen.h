@@ -5,8 +5,7 @@
 // ChatCubit 16 apart, and the input area. After its first frame it starts the chat. A cover in
 // the primary colour with a spinner hides the list while the chat loads and until the first
 // scroll to the end has settled (timings().chatFirstScrollSettle after the jump; the cover always
-// goes then). When the number of messages changes, the last message changes (a failed send shows
-// its Delete and Retry under it), the file-size flag turns on, or loading ends,
+// goes then). When the number of messages changes, the file-size flag turns on, or loading ends,
 // the list scrolls to the end after the next frame: the first time at once, later animated
 // (timings().chatScrollAnimation, ease-in-out). The file-size flag is cleared, then
 // FileLimitExceededPopup opens.
