@@ -6,14 +6,19 @@
 // with N servers when --servers is given). Not the first run, the promotional popups seen today.
 // It closes the update popup from the keyboard, then measures the process's CPU time (all
 // threads, from /proc/<pid>/stat) over a fixed window (20 s by default, after 3 s of settling)
-// in each state: on home disconnected; connected with the window shown (the ring animating);
+// in each state: on home disconnected; on home disconnected with the search field focused (its
+// caret blinking); connected with the window shown (the ring animating);
 // connected after 5 reconnects and a visit to every tab, back on home; minimised; and, brought
 // forward again by a second start, closed to the tray (hidden). Prints one row per state and one
 // verdict line per goal; a state whose window's pixels changed over the sample is marked
 // repainted. With --session, after the reconnects it goes on for that many minutes in rounds of a
-// reconnect, a visit to every tab and a sample on home, and says whether the figure stays flat.
+// reconnect, a visit to every tab and a sample on home, each round's row with the process's
+// resident memory, and says whether the CPU figure and the memory stay flat. The connect button
+// is clicked for every connect and disconnect, so each round reaches it the same way whatever
+// holds the focus after the tab clicks.
 // With --json, the table's rows are also written to FILE as JSON, each state under a key of its
-// own (disconnected, connected_shown, connected_after_reconnects, minimised, hidden).
+// own (disconnected, search_focused, connected_shown, connected_after_reconnects, minimised,
+// hidden).
 
 #include "../support/standin_program.h"
 #include "x_window.h"
@@ -31,7 +36,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -43,9 +50,18 @@ constexpr std::uint32_t kReturn = 0xff0d;
 // stray wake-up.
 constexpr double kNearZero = 0.2;
 constexpr double kConnectedGoal = 2.0;
+// A caret blinking in a field repaints the field alone.
+constexpr double kCaretGoal = 0.1;
 // What one sample's figure varies by on an unchanged program (a few 10 ms ticks over 20 s and
 // the machine's other load).
 constexpr double kFlatNoise = 0.3;
+// Memory stays flat over a session: the last third's highest resident memory within this share
+// of the first third's highest.
+constexpr double kFlatMemoryShare = 0.05;
+
+// Where the window is clicked: the connect button's middle and the home page's search field.
+constexpr int kConnectX = 205, kConnectY = 315;
+constexpr int kSearchX = 590, kSearchY = 290;
 
 bool waitFor(const std::function<bool()>& done, int timeoutMs)
 {
@@ -76,6 +92,18 @@ qint64 cpuTicks(const QString& statPath)
     return fields.size() > 12 ? fields.at(11).toLongLong() + fields.at(12).toLongLong() : -1;
 }
 
+// The process's resident memory (VmRSS of /proc/<pid>/status) in MB; -1 when it cannot be read.
+double residentMegabytes(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
 int threadCount(qint64 pid) { return QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); }
 
 struct Reading {
@@ -84,6 +112,7 @@ struct Reading {
     double percent = -1;
     double mainPercent = -1;
     int threads = 0;
+    double megabytes = -1; // resident memory at the sample's end
     // Whether the window's pixels changed over the sample: -1 unknown (not mapped), 0 no, 1 yes.
     int repainted = -1;
 };
@@ -207,13 +236,13 @@ int main(int argc, char** argv)
 
     const auto connected = [&] { return bench::readPreferences(home).contains(QStringLiteral("vpn_start_session_time_ms")); };
     QElapsedTimer sinceConnectPress;
-    // The connect button holds the focus; its debouncer lets one connect through per 2 s.
+    // A click on the connect button; its debouncer lets one connect through per 2 s.
     const auto toggle = [&](bool wantConnected) {
         if (wantConnected && sinceConnectPress.isValid())
             pause(int(std::max<qint64>(0, 2100 - sinceConnectPress.elapsed())));
         if (wantConnected)
             sinceConnectPress.start();
-        window.press(kReturn);
+        window.click(kConnectX, kConnectY);
         const bool done = waitFor([&] { return connected() == wantConnected; }, 30000);
         // The disconnect's clean-up of the core still runs when the session's key is gone; a
         // connect pressed at once may lose its new core to it (left to the connect path).
@@ -245,10 +274,11 @@ int main(int argc, char** argv)
             r.mainPercent = 100.0 * double(main1 - main0) / double(ticksPerSecond) / seconds;
         }
         r.threads = threadCount(pid);
+        r.megabytes = residentMegabytes(pid);
         // The machine's own load beside each figure: other work on it moves the figures.
         QFile loadavg(QStringLiteral("/proc/loadavg"));
         const QByteArray load = loadavg.open(QIODevice::ReadOnly) ? loadavg.readAll().split(' ').value(0) : QByteArray("?");
-        std::printf("  %-58s %6.2f %%   (load %s)\n", state, r.percent, load.constData());
+        std::printf("  %-58s %6.2f %%  %7.1f MB   (load %s)\n", state, r.percent, r.megabytes, load.constData());
         std::fflush(stdout);
         return r;
     };
@@ -256,6 +286,8 @@ int main(int argc, char** argv)
     std::printf("idle cost: CPU of one core over %d s per state, on a virtual X server (software rendering)\n", windowSeconds);
     std::vector<Reading> readings;
     readings.push_back(sample("disconnected", "home, disconnected"));
+    window.click(kSearchX, kSearchY);
+    readings.push_back(sample("search_focused", "home, disconnected, search field focused"));
     if (!toggle(true))
         return fail("the first connect did not complete", out);
     readings.push_back(sample("connected_shown", "home, connected, window shown"));
@@ -283,7 +315,12 @@ int main(int argc, char** argv)
     readings.push_back(sample("connected_after_reconnects", "home, connected, after 5 reconnects and every tab"));
 
     // The long form: a session of reconnects and page changes, one sample after each round.
-    std::vector<std::pair<double, double>> session; // (minutes since it began, CPU %)
+    struct Round {
+        double minute = 0;
+        double percent = -1;
+        double megabytes = -1;
+    };
+    std::vector<Round> session;
     if (sessionMinutes > 0) {
         std::printf("session of %d minutes: a reconnect and every tab, then a sample on home, per round\n", sessionMinutes);
         QElapsedTimer since;
@@ -293,7 +330,7 @@ int main(int argc, char** argv)
                 return fail(failure, out);
             const double minute = since.elapsed() / 60000.0;
             const Reading r = sample("round", qPrintable(QStringLiteral("  round at minute %1").arg(minute, 0, 'f', 1)));
-            session.emplace_back(minute, r.percent);
+            session.push_back({minute, r.percent, r.megabytes});
         }
     }
 
@@ -321,10 +358,10 @@ int main(int argc, char** argv)
         return fail("the window did not close to the tray", out);
     readings.push_back(sample("hidden", "connected, closed to the tray (hidden)"));
 
-    std::printf("\n%-58s %10s %12s %8s %10s\n", "state", "CPU %", "main thr. %", "threads", "repainted");
+    std::printf("\n%-58s %10s %12s %8s %10s %10s\n", "state", "CPU %", "main thr. %", "threads", "repainted", "memory MB");
     for (const Reading& r : readings)
-        std::printf("%-58s %10.2f %12.2f %8d %10s\n", r.state, r.percent, r.mainPercent, r.threads,
-                    r.repainted < 0 ? "-" : r.repainted ? "yes" : "no");
+        std::printf("%-58s %10.2f %12.2f %8d %10s %10.1f\n", r.state, r.percent, r.mainPercent, r.threads,
+                    r.repainted < 0 ? "-" : r.repainted ? "yes" : "no", r.megabytes);
     std::printf("\n");
     const auto verdict = [](const char* goal, double value, double limit, bool below) {
         const bool met = below ? value < limit : value <= limit;
@@ -333,27 +370,42 @@ int main(int argc, char** argv)
         else
             std::printf("%-62s MISSED by %.2f points (%.2f %%)\n", goal, value - limit, value);
     };
-    verdict("goal: disconnected on home, about 0 % (at most 0.2 %):", readings[0].percent, kNearZero, false);
-    verdict("goal: connected, window shown, ring animating, under 2 %:", readings[1].percent, kConnectedGoal, true);
-    verdict("goal: connected after reconnects and every tab, under 2 %:", readings[2].percent, kConnectedGoal, true);
-    if (readings[3].repainted == 1)
-        std::printf("%-62s MISSED: the window repainted (%.2f %%)\n", "goal: minimised, no repaint, about 0 % (at most 0.2 %):", readings[3].percent);
+    const auto reading = [&](const char* key) -> const Reading& {
+        return *std::find_if(readings.begin(), readings.end(), [key](const Reading& r) { return std::strcmp(r.key, key) == 0; });
+    };
+    verdict("goal: disconnected on home, about 0 % (at most 0.2 %):", reading("disconnected").percent, kNearZero, false);
+    verdict("goal: home, search field focused, under 0.1 %:", reading("search_focused").percent, kCaretGoal, true);
+    verdict("goal: connected, window shown, ring animating, under 2 %:", reading("connected_shown").percent, kConnectedGoal, true);
+    verdict("goal: connected after reconnects and every tab, under 2 %:", reading("connected_after_reconnects").percent, kConnectedGoal,
+            true);
+    const Reading& minimised = reading("minimised");
+    if (minimised.repainted == 1)
+        std::printf("%-62s MISSED: the window repainted (%.2f %%)\n", "goal: minimised, no repaint, about 0 % (at most 0.2 %):", minimised.percent);
     else
-        verdict("goal: minimised, no repaint, about 0 % (at most 0.2 %):", readings[3].percent, kNearZero, false);
-    verdict("goal: hidden, about 0 % (at most 0.2 %):", readings[4].percent, kNearZero, false);
+        verdict("goal: minimised, no repaint, about 0 % (at most 0.2 %):", minimised.percent, kNearZero, false);
+    verdict("goal: hidden, about 0 % (at most 0.2 %):", reading("hidden").percent, kNearZero, false);
     if (!session.empty()) {
         // Flat: the last third of the rounds costs no more than the first third, within the
         // noise of one sample, and every round stays under the goal.
         const std::size_t third = std::max<std::size_t>(1, session.size() / 3);
         double first = 0, last = 0, worst = 0;
+        double firstMemory = 0, lastMemory = 0;
         for (std::size_t i = 0; i < third; ++i) {
-            first += session[i].second / third;
-            last += session[session.size() - 1 - i].second / third;
+            const Round& early = session[i];
+            const Round& late = session[session.size() - 1 - i];
+            first += early.percent / third;
+            last += late.percent / third;
+            firstMemory = std::max(firstMemory, early.megabytes);
+            lastMemory = std::max(lastMemory, late.megabytes);
         }
-        for (const auto& round : session)
-            worst = std::max(worst, round.second);
+        for (const Round& round : session)
+            worst = std::max(worst, round.percent);
         std::printf("%-62s first third %.2f %%, last third %.2f %%, highest %.2f %%: %s\n", "session: connected over the rounds,", first,
                     last, worst, last - first <= kFlatNoise && worst < kConnectedGoal ? "flat, met" : "MISSED");
+        const bool memoryFlat = firstMemory > 0 && lastMemory <= firstMemory * (1 + kFlatMemoryShare);
+        std::printf("%-62s first third's highest %.1f MB, last third's highest %.1f MB (%+.1f %%): %s\n",
+                    "session: resident memory over the rounds,", firstMemory, lastMemory,
+                    firstMemory > 0 ? 100.0 * (lastMemory - firstMemory) / firstMemory : 0.0, memoryFlat ? "flat, met" : "MISSED");
     }
 
     if (!jsonFile.isEmpty()) {
@@ -364,6 +416,7 @@ int main(int argc, char** argv)
                                       {"cpu_percent", r.percent},
                                       {"main_thread_percent", r.mainPercent},
                                       {"threads", r.threads},
+                                      {"resident_mb", r.megabytes},
                                       {"repainted", r.repainted < 0 ? QJsonValue() : QJsonValue(r.repainted == 1)}});
         QFile file(jsonFile);
         if (!file.open(QIODevice::WriteOnly) ||

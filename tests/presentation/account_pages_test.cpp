@@ -30,6 +30,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <map>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -482,6 +483,25 @@ struct RecordedLogout {
         return r;
     }
 };
+
+// The exit question's dialog is as wide in English as in Russian, whose buttons need the room.
+TEST_F(AccountPagesTest, TheExitQuestionIsAsWideInEitherLanguage)
+{
+    RecordedLogout logout;
+    std::map<QString, int> widths;
+    for (const char* language : {"en", "ru"}) {
+        CurrentLanguage::set(QLocale(QString::fromLatin1(language)));
+        open(new AccountExitPopup(logout.road()));
+        shownPopup<AccountExitPopup>("account_exit_popup");
+        const QList<PopupOverlay*> overlays = view->findChildren<PopupOverlay*>();
+        ASSERT_FALSE(overlays.isEmpty());
+        widths[QString::fromLatin1(language)] = overlays.last()->frame()->width();
+        router->pop();
+        settle();
+    }
+    CurrentLanguage::set(QLocale(QStringLiteral("en")));
+    EXPECT_EQ(widths[QStringLiteral("en")], widths[QStringLiteral("ru")]);
+}
 
 TEST_F(AccountPagesTest, TheLogoutRoadRunsInOrderOnceAndTheReloadsTogether)
 {

@@ -1,6 +1,7 @@
 // The backend notification popup on the real router with its holder on the real repository
 // (the fake backend answers the read mark), and the recommendation popup; their screenshots.
 
+#include "core/config/texts/app_localizations.h"
 #include "core/utils/constant/api_constant.h"
 #include "data/datasource/local/prefs/device_info_storage.h"
 #include "data/datasource/remote/http/dio_service.h"
@@ -16,6 +17,7 @@
 
 #include "each_theme_and_language.h"
 #include "fake_backend.h"
+#include "painted_text.h"
 #include "popup_router_fixture.h"
 #include "temp_folders.h"
 #include "test_build_config.h"
@@ -24,6 +26,7 @@
 #include <QDir>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QScrollArea>
 #include <QScrollBar>
 
 namespace {
@@ -176,6 +179,39 @@ TEST_F(NotificationPopupTest, RecommendSharesTheDefaultText)
     EXPECT_EQ(shared, QStringList{defaultShareText(QStringLiteral("en"), ApiConstant::webUrl())});
 }
 
+// Each step's text stands centred on its numeral, in each language.
+TEST_F(NotificationPopupTest, RecommendStepsCentreTheirTextsOnTheirNumerals)
+{
+    for (const char* language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        CurrentLanguage::set(QLocale(QString::fromLatin1(language)));
+        open(new RecommendPopup(sharing));
+        const AppLocalizations& t = AppLocalizations::of();
+        const QStringList steps{t.recommend_step_share(), t.recommend_step_activate(), t.recommend_step_reward()};
+        const QList<PaintedText> painted = paintedTexts(*view);
+        for (int i = 0; i < steps.size(); ++i) {
+            SCOPED_TRACE(i + 1);
+            std::optional<QRectF> numeral;
+            std::optional<QRectF> text;
+            for (const PaintedText& p : painted) {
+                const auto* app = dynamic_cast<const TextApp*>(p.widget);
+                if (!app)
+                    continue;
+                const QRectF ink = p.ink.boundingRect();
+                if (app->text() == QString::number(i + 1))
+                    numeral = numeral ? numeral->united(ink) : ink;
+                else if (app->text() == steps[i])
+                    text = text ? text->united(ink) : ink;
+            }
+            ASSERT_TRUE(numeral && text);
+            EXPECT_NEAR(numeral->center().y(), text->center().y(), 3) << "numeral " << numeral->top() << " to " << numeral->bottom()
+                                                                        << ", text " << text->top() << " to " << text->bottom();
+        }
+        popAndSettle();
+    }
+    CurrentLanguage::set(QLocale(QStringLiteral("en")));
+}
+
 TEST_F(NotificationPopupTest, ScreenshotsOfTheNotificationAndRecommendationPopups)
 {
     NotificationModel offer = notification(31, "Open the offer", "https://zanto.example/offer", "https://cdn.example/p.png");
@@ -217,6 +253,15 @@ TEST_F(NotificationPopupTest, ScreenshotsOfTheNotificationAndRecommendationPopup
         const auto bars = popup->findChildren<QScrollBar*>();
         EXPECT_TRUE(std::any_of(bars.begin(), bars.end(), [](QScrollBar* bar) { return bar->orientation() == Qt::Vertical && bar->maximum() > 0; }))
             << "the message scrolls";
+        // The button stands whole in the dialog, under the scrolled text.
+        QWidget* dialog = view->findChildren<PopupOverlay*>().last()->frame();
+        const QRect button(popup->actionButton()->mapTo(dialog, QPoint(0, 0)), popup->actionButton()->size());
+        EXPECT_TRUE(popup->actionButton()->isVisible());
+        EXPECT_TRUE(dialog->rect().contains(button)) << "the button at " << button.top() << " to " << button.bottom() << " in a dialog of "
+                                                     << dialog->height();
+        const auto areas = popup->findChildren<QScrollArea*>();
+        EXPECT_TRUE(std::none_of(areas.begin(), areas.end(), [&](QScrollArea* a) { return a->isAncestorOf(popup->actionButton()); }))
+            << "the button does not scroll";
         EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("notification_long_text_") + look.name()).isEmpty());
         popAndSettle();
     }, view.get());

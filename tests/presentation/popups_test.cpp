@@ -38,6 +38,7 @@
 #include <QLabel>
 #include <QTest>
 #include <qcoro/qcorosignal.h>
+#include <map>
 
 namespace {
 
@@ -184,6 +185,28 @@ TEST_F(PopupsTest, APopupClosesOnTheHostItWasOpenedOn)
     settle();
     EXPECT_TRUE(openPopups().isEmpty());
     EXPECT_EQ(openPopupNames(otherView.get()), QStringList({"there"}));
+}
+
+// A popup body shown as a page's side pane was opened on no host: its close icon runs its
+// on-close action (which puts the page's default pane back) and asks no host to close it, so
+// nothing is logged as an error.
+TEST_F(PopupsTest, ThePaneCloseIconRunsItsActionWithoutAHost)
+{
+    static QStringList critical;
+    critical.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg)
+            critical << message;
+    });
+    int closes = 0;
+    QWidget pane;
+    auto* body = new CustomPopup({.title = QStringLiteral("Pane"), .closeIcon = true, .onClose = [&closes] { ++closes; }});
+    setPopupBody(&pane, body);
+    pane.show();
+    body->header()->closeButton()->click();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(critical, QStringList());
 }
 
 TEST_F(PopupsTest, ServerErrorPopupShowsOnePairOfButtons)
@@ -381,11 +404,15 @@ TEST_F(PopupsTest, ScreenshotsOfEveryPopupInEachThemeAndLanguage)
          }, true},
     };
     int framedDialogs = 0;
+    // Each dialog kind's width, by language: one width per kind.
+    std::map<QString, std::map<QString, int>> widths;
     inEachThemeAndLanguage([&](const Look& look) {
         for (const Shot& shot : shots) {
             SCOPED_TRACE(shot.name);
             runDetached(openPopup(popupHost, shot.make(), {.isFullScreen = shot.fullScreen}));
             runQueuedWork();
+            if (const QList<PopupOverlay*> overlays = view->findChildren<PopupOverlay*>(); !shot.fullScreen && !overlays.isEmpty())
+                widths[shot.name][CurrentLanguage::languageCode()] = overlays.last()->frame()->width();
             if (shot.body) {
                 const auto texts = view->findChildren<TextApp*>();
                 EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](TextApp* t) { return t->isVisible() && t->text() == shot.body(); }));
@@ -397,6 +424,8 @@ TEST_F(PopupsTest, ScreenshotsOfEveryPopupInEachThemeAndLanguage)
         }
     }, view.get());
     EXPECT_GT(framedDialogs, 0);
+    for (const auto& [kind, byLanguage] : widths)
+        EXPECT_EQ(byLanguage.at(QStringLiteral("en")), byLanguage.at(QStringLiteral("ru"))) << kind.toStdString() << ": as wide in English as in Russian";
 }
 
 } // namespace

@@ -76,7 +76,10 @@ PopupHeader::PopupHeader(Params params, QWidget* parent) : QWidget(parent)
                                     .icon = kCloseIcon,
                                     .action =
                                         [this, onClose = params.onClose] {
-                                            closeTopPopup(this);
+                                            // A pane in a page's side half was opened on no host:
+                                            // its on-close action is what closes it.
+                                            if (PopupHost::openedOn(this))
+                                                closeTopPopup(this);
                                             if (onClose)
                                                 onClose();
                                         },
@@ -86,7 +89,7 @@ PopupHeader::PopupHeader(Params params, QWidget* parent) : QWidget(parent)
     }
 }
 
-CustomPopup::CustomPopup(Params params, QWidget* parent) : QWidget(parent)
+CustomPopup::CustomPopup(Params params, QWidget* parent) : QWidget(parent), width_(params.width)
 {
     setProperty(kOwnFrameProperty, true);
     const qreal spacing = params.spacing.value_or(kDefaultSpacing);
@@ -125,7 +128,15 @@ CustomPopup::CustomPopup(Params params, QWidget* parent) : QWidget(parent)
     } else {
         delete content;
     }
+    for (QWidget* widget : params.footer)
+        column->addWidget(widget);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new ContainerDouble(body));
+}
+
+QSize CustomPopup::sizeHint() const
+{
+    const QSize own = QWidget::sizeHint();
+    return width_ ? QSize(scaledPx(*width_), own.height()) : own;
 }

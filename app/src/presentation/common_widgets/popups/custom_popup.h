@@ -3,11 +3,17 @@
 // full-page one), and closing the top popup.
 //
 // PopupHeader: the title in the h2 role, wrapping within the free width, and with closeIcon a
-//   filled close icon at the right end that closes the top popup and then runs onClose.
+//   filled close icon at the right end that closes the top popup of the host the popup was
+//   opened on and then runs onClose; a pane shown in a page's side half was opened on no host,
+//   and its onClose alone closes it.
 // CustomPopup: the header (only when a title is given; the close-icon flag alone shows nothing),
 //   then the children in a column of the smallest height, spaced by `spacing` (16 when not
 //   given), also between header and content. Scrollable content scrolls (a plain scroll) and
 //   keeps a right margin of 32 for the bar; otherwise it never scrolls and has no right margin.
+//   The footer's widgets stand under the children, outside their scroll, so a button there
+//   stays whole in view while a long text above it scrolls. With a width the popup asks for
+//   that width in every language (a dialog narrower than the window's room keeps it), so a
+//   popup kind is as wide in English as in Russian; without one it asks for its content's.
 //   The whole stands in a ContainerDouble, which is the popup's one frame: in a dialog the body
 //   sits without the dialog's padding (kOwnFrameProperty).
 
@@ -65,6 +71,7 @@ class CustomPopup : public QWidget {
 public:
     struct Params {
         QList<QWidget*> children;
+        QList<QWidget*> footer;
         std::optional<QString> title;
         bool closeIcon = false;
         bool scrollable = false;
@@ -73,15 +80,18 @@ public:
         QString closeFocusId;
         FocusNeighbours closeNeighbours;
         std::function<void()> onClose;
+        std::optional<int> width;
     };
 
     explicit CustomPopup(Params params, QWidget* parent = nullptr);
 
     PopupHeader* header() const { return header_; }
+    QSize sizeHint() const override;
 
     static constexpr qreal kDefaultSpacing = 16;
     static constexpr qreal kScrollBarMargin = 32;
 
 private:
     PopupHeader* header_ = nullptr;
+    std::optional<int> width_;
 };

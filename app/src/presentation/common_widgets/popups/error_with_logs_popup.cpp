@@ -40,7 +40,8 @@ ErrorWithLogsPopup::ErrorWithLogsPopup(const QString& title, const QString& text
     setPopupBody(this, new CustomPopup({.children = {new TextApp(text, TextNumberStyle::title), okButton(this), sendLogs_},
                                 .title = title,
                                 .closeIcon = true,
-                                .crossAxisAlignment = CrossAxisAlignment::stretch}));
+                                .crossAxisAlignment = CrossAxisAlignment::stretch,
+                                .width = kWidth}));
 }
 
 ServerErrorPopup::ServerErrorPopup(const ConfigModel& config, SendLogsDeps sendLogs, QWidget* parent) : QWidget(parent)
@@ -74,5 +75,6 @@ ServerErrorPopup::ServerErrorPopup(const ConfigModel& config, SendLogsDeps sendL
     setPopupBody(this, new CustomPopup({.children = children,
                                 .title = t.network_error(),
                                 .closeIcon = true,
-                                .crossAxisAlignment = CrossAxisAlignment::stretch}));
+                                .crossAxisAlignment = CrossAxisAlignment::stretch,
+                                .width = ErrorWithLogsPopup::kWidth}));
 }

@@ -24,8 +24,9 @@ QWidget* steps(const QStringList& texts)
         row->setSpacing(12);
         auto* number = new TextApp({.text = QString::number(i + 1), .role = TextNumberStyle::h2, .isSecondary = true});
         number->setFixedWidth(24);
-        row->addWidget(number, 0, Qt::AlignTop);
-        row->addWidget(new TextApp(texts[i], TextNumberStyle::title), 1);
+        // Each text centred on its numeral, as the referral pane's steps are.
+        row->addWidget(number, 0, Qt::AlignVCenter);
+        row->addWidget(new TextApp(texts[i], TextNumberStyle::title), 1, Qt::AlignVCenter);
         layout->addLayout(row);
     }
     return column;

@@ -80,7 +80,8 @@ AccountExitPopup::AccountExitPopup(LogoutRoad road, QWidget* parent) : QWidget(p
     setPopupBody(this, new CustomPopup({.children = {new TextApp(t.account_exit_question(), TextNumberStyle::body),
                                                      new RowApp({.children = {expanded(cancel_), expanded(confirm_)}, .spacing = 16})},
                                         .title = t.account_exit(),
-                                        .crossAxisAlignment = CrossAxisAlignment::stretch}));
+                                        .crossAxisAlignment = CrossAxisAlignment::stretch,
+                                        .width = kWidth}));
 }
 
 void AccountExitPopup::confirm()

@@ -70,6 +70,9 @@ public:
     // The confirm press: starts the road unless it runs.
     void confirm();
 
+    // Its width in every language: room for the Russian buttons side by side.
+    static constexpr int kWidth = 320;
+
 private:
     [[nodiscard]] QCoro::Task<> runRoad();
 

@@ -52,5 +52,7 @@ PermissionRequiredPopup::PermissionRequiredPopup(const QString& title, const QSt
                                              new ButtonMain({.action = openSettings, .text = t.settings()})},
                                 .title = title,
                                 .closeIcon = true,
-                                .crossAxisAlignment = CrossAxisAlignment::stretch}));
+                                .crossAxisAlignment = CrossAxisAlignment::stretch,
+                                // As a dialog, as wide in English as the Russian texts make it.
+                                .width = embedded ? std::nullopt : std::optional<int>(480)}));
 }

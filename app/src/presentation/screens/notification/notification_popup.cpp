@@ -94,7 +94,9 @@ NotificationPopup::NotificationPopup(NotificationModel notification, std::shared
     action_ = new ButtonMain({.action = [this] { onAction(); },
                               .text = buttonText.isEmpty() ? t.continue_caps() : buttonText,
                               .focusId = QStringLiteral("home_notification_action")});
-    setPopupBody(this, new CustomPopup({.children = {picture, title, message_, action_},
+    // A message taller than the window scrolls above the button, which stays whole in view.
+    setPopupBody(this, new CustomPopup({.children = {picture, title, message_},
+                                        .footer = {action_},
                                         .scrollable = true,
                                         .crossAxisAlignment = CrossAxisAlignment::stretch}));
 
