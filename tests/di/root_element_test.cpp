@@ -434,6 +434,10 @@ TEST_F(RealWindow, ScreenshotsOfTheSplashAndEveryTabInBothThemesAndLanguages)
                 for (const QWidget* page : root->findChildren<QWidget*>())
                     EXPECT_FALSE(page->isVisibleTo(root.get()) && page->objectName().startsWith("placeholder:"))
                         << tab.toStdString() << " shows " << page->objectName().toStdString();
+                // As after choosing the tab with the mouse: the focus home's connect button handed
+                // on to the new page's first control as home hid shows no ring.
+                if (tab != "/home")
+                    dropFocusNoKeyGave();
                 EXPECT_FALSE(saveScreenshot(*root, "root" + QString(tab).replace('/', '_') + suffix).isEmpty());
             }
         }
@@ -497,6 +501,8 @@ TEST_F(RealWindow, TheSpeedTestPaneShowsWholeAndKeepsItsSendButtonInView)
             ASSERT_NE(scroll, nullptr);
             EXPECT_TRUE(wholeInView(*root, *card)) << "the form is cut at the pane's edge";
             EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+            // The page as its answers leave it (the demo account's plan shows the ad blocker's switch).
+            settleLayouts(*root);
             EXPECT_FALSE(saveScreenshot(*root, "root_settings_speedtest_pane" + suffix).isEmpty()); // the whole window
 
             // A handle that is not one: the error line shows under the field.
