@@ -501,8 +501,6 @@ TEST_F(RealWindow, TheSpeedTestPaneShowsWholeAndKeepsItsSendButtonInView)
             ASSERT_NE(scroll, nullptr);
             EXPECT_TRUE(wholeInView(*root, *card)) << "the form is cut at the pane's edge";
             EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
-            // The page as its answers leave it (the demo account's plan shows the ad blocker's switch).
-            settleLayouts(*root);
             EXPECT_FALSE(saveScreenshot(*root, "root_settings_speedtest_pane" + suffix).isEmpty()); // the whole window
 
             // A handle that is not one: the error line shows under the field.
