@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds the client and starts it.
+# Sets up the machine, builds the client and what it runs with (not the tests) and starts it.
 #
 # With ZANTO_BUILD_CONFIG naming a build configuration (a JSON document with the service's real
 # endpoints), the client is built with it and started alone.
@@ -28,11 +28,12 @@ trap 'exit 130' INT TERM
 
 if [ -n "${ZANTO_BUILD_CONFIG:-}" ]; then
   config=$(realpath "$ZANTO_BUILD_CONFIG")
-  "$root/scripts/build.sh" -DZANTO_BUILD_CONFIG="$config"
+  ZANTO_BUILD_TARGETS=zanto_vpn_desktop "$root/scripts/build.sh" -DZANTO_BUILD_CONFIG="$config"
   echo "Build configuration: $config. The client starts alone, against the backend it names."
 else
-  "$root/scripts/build.sh" -DZANTO_BUILD_CONFIG="$root/tests/support/standin_backend/demo_build_config.json" \
-    -DZANTO_BUILD_TESTS=ON
+  # The client and the two stand-ins, which are fixtures of the tests (not the tests themselves).
+  ZANTO_BUILD_TARGETS=demo_client "$root/scripts/build.sh" \
+    -DZANTO_BUILD_CONFIG="$root/tests/support/standin_backend/demo_build_config.json" -DZANTO_BUILD_TESTS=ON
   port=47811
   # Another program on the port (another stand-in, another backend) would get the client's
   # requests: the port must be free, and the stand-in started here must be the one listening.

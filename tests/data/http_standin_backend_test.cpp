@@ -33,12 +33,14 @@
 #include "async_test.h"
 #include "fake_backend.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QTcpServer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -49,9 +51,9 @@ struct StandinProcess {
     QString origin;
     QString paymentOrigin;
 
-    StandinProcess()
+    explicit StandinProcess(const QString& profile = QStringLiteral("premium"))
     {
-        process.start(QStringLiteral(ZANTO_STANDIN_BACKEND_BINARY), {QStringLiteral("--port"), QStringLiteral("0")});
+        process.start(QStringLiteral(ZANTO_STANDIN_BACKEND_BINARY), {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--profile"), profile});
         origin = readAfter(QStringLiteral("stand-in backend listening on "));
         paymentOrigin = readAfter(QStringLiteral("stand-in payment pages on "));
     }
@@ -69,6 +71,16 @@ struct StandinProcess {
 };
 
 HttpResponse get(HttpClient& client, const QString& url) { return runTask(client.send(HttpRequest::get(QUrl(url)))); }
+
+// The body of a request's answer, an error's too.
+QJsonObject answerOf(HttpClient& client, const HttpRequest& request)
+{
+    try {
+        return runTask(client.send(request)).jsonObject();
+    } catch (const HttpError& e) {
+        return e.response ? e.response->jsonObject() : QJsonObject{{"failure", e.text()}};
+    }
+}
 
 } // namespace
 
@@ -203,8 +215,9 @@ TEST(StandinBackendTest, RoutingListsChangeAndDnsDefaultsAreServed)
     };
 
     EXPECT_FALSE(domains("direct").isEmpty());
+    // The duplicate's message is the one the client knows by its text.
     EXPECT_EQ(add(domains("direct").first()), R"({"detail":"Domain already exists in user rules"})");
-    EXPECT_EQ(add("not a domain"), R"({"detail":"Invalid domain"})");
+    EXPECT_TRUE(add("not a domain").contains(R"("translations")"));
     EXPECT_TRUE(add("new.example").startsWith(R"({"id":)"));
     EXPECT_TRUE(domains("proxy").contains("new.example"));
     runTask(client.send(HttpRequest::del(QUrl(o + "/app/routing/domains/u1/proxy/clear"))));
@@ -243,6 +256,116 @@ TEST(StandinBackendTest, APaymentLinkOpensAPayOrCancelPageWhoseAnswerTheStatusRe
     }
     const HttpResponse card = get(client, o + "/payment/generate/dev_1/premium_month?redirect=web");
     EXPECT_TRUE(PaymentApi::readLink(card.jsonObject()).paymentId.has_value());
+}
+
+// What the user pays for changes the account: a plan becomes the subscription's, active and
+// running its period longer; a white-list packet adds its traffic to the white-list limit. A
+// cancelled payment changes nothing.
+TEST(StandinBackendTest, APaidPlanBecomesTheSubscriptionsAndAPaidPacketRaisesTheWhiteListLimit)
+{
+    StandinProcess standin(QStringLiteral("free"));
+    ASSERT_FALSE(standin.paymentOrigin.isEmpty());
+    FakeBackend::trustTestCertificate();
+    HttpClient client;
+    const QString o = standin.origin;
+    const auto subscription = [&] { return get(client, o + "/subscription/dev_1?platform=windows").jsonObject(); };
+    const auto limit = [&](int whiteList) {
+        return get(client, o + "/used-data/dev_1?wl=" + QString::number(whiteList)).jsonObject().value("traffic_limit").toInteger();
+    };
+    const auto pay = [&](const HttpRequest& linkRequest, const QString& press) {
+        const PaymentLinkModel link = PaymentApi::readLink(runTask(client.send(linkRequest)).jsonObject());
+        ASSERT_TRUE(link.url.has_value());
+        ASSERT_EQ(runTask(client.send(HttpRequest::post(QUrl(*link.url + "/" + press)))).statusCode, 200);
+    };
+    const auto planLink = [&] {
+        return HttpRequest::post(QUrl(o + "/payment/stripe/create")).withJson(QJsonObject{{"mac", "dev_1"}, {"plan", "premium30days"}});
+    };
+    const QJsonObject before = subscription();
+    ASSERT_EQ(before.value("plan").toObject().value("callback"), "simple");
+    const auto wlBefore = limit(1);
+    const auto ordinary = limit(0);
+    const qint64 day = 86400;
+
+    ASSERT_NO_FATAL_FAILURE(pay(planLink(), "canceled"));
+    EXPECT_EQ(subscription().value("plan"), before.value("plan"));
+
+    ASSERT_NO_FATAL_FAILURE(pay(planLink(), "paid"));
+    const QJsonObject bought = subscription();
+    EXPECT_EQ(bought.value("plan").toObject().value("callback"), "premium30days");
+    EXPECT_EQ(bought.value("status"), "active");
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    EXPECT_NEAR(double(bought.value("exp_date").toInteger()), double(now + 30 * day), 60.0) << "a month from now: the old one had passed";
+    EXPECT_EQ(SubscriptionInfoModel::fromJson(bought).plan->callback, "premium30days");
+
+    // Paid again, by a Russian card: a month more from the running expiry.
+    ASSERT_NO_FATAL_FAILURE(pay(HttpRequest::get(QUrl(o + "/payment/generate/dev_1/premium30days?redirect=web")), "paid"));
+    EXPECT_EQ(subscription().value("exp_date").toInteger(), bought.value("exp_date").toInteger() + 30 * day);
+
+    ASSERT_NO_FATAL_FAILURE(pay(HttpRequest::get(QUrl(o + "/payment/whitelist-packets/generate/dev_1/wl-10gb?redirect=web")), "paid"));
+    ASSERT_NO_FATAL_FAILURE(pay(HttpRequest::post(QUrl(o + "/payment/whitelist-packets/freekassa/create"))
+                                    .withJson(QJsonObject{{"mac", "dev_1"}, {"packet", "wl-50gb"}}),
+                                "paid"));
+    EXPECT_EQ(limit(1), wlBefore + 10737418240 + 53687091200);
+    EXPECT_EQ(limit(0), ordinary);
+}
+
+// Every error answer comes in the service's shape, with a text in each language the client shows
+// (the user's), except the few the client knows by their English text; the wrong sign-in code
+// reaches the Russian page in Russian.
+TEST(StandinBackendTest, ErrorAnswersCarryTextsInBothLanguages)
+{
+    StandinProcess standin;
+    ASSERT_FALSE(standin.origin.isEmpty());
+    HttpClient client;
+    const QString o = standin.origin;
+    const auto post = [&](const QString& path, const QJsonObject& body) { return HttpRequest::post(QUrl(o + path)).withJson(body); };
+    const std::vector<std::pair<const char*, HttpRequest>> errors{
+        {"a piece beside its gap", post("/captcha/verify", {{"captcha_id", "none"}, {"x_position", 1}})},
+        {"a malformed e-mail", post("/auth", {{"email", "not an address"}})},
+        {"a wrong sign-in code", post("/auth/verify", {{"email", "demo@example.org"}, {"token", 111111}})},
+        {"a device added without its id", post("/subaccount/add", {{"parent", "demo-account-7"}})},
+        {"a domain that is none", post("/app/routing/domains/u1", {{"domain", "not a domain"}, {"outbound", "proxy"}})},
+        {"an unknown payment", HttpRequest::get(QUrl(o + "/payment/status/nothing"))},
+        {"an unknown promo code", post("/promocode/apply", {{"mac", "dev_a"}, {"promocode", "NOSUCH"}})},
+        {"a friend's code that is no number", post("/referalcode/apply", {{"mac", "dev_a"}, {"id", "abc"}})},
+    };
+    for (const auto& [what, request] : errors) {
+        SCOPED_TRACE(what);
+        const QJsonObject body = answerOf(client, request);
+        const QJsonObject translations = body.value("translations").toObject();
+        EXPECT_FALSE(translations.value("en").toString().isEmpty()) << QJsonDocument(body).toJson().toStdString();
+        EXPECT_FALSE(translations.value("ru").toString().isEmpty());
+        EXPECT_EQ(body.value("detail"), translations.value("en"));
+    }
+
+    LogCapture capture;
+    ApiConstant::setBaseApiUrl(o);
+    const auto resetDomain = qScopeGuard([] { ApiConstant::resetForTests(); });
+    AuthApi auth(std::make_shared<HttpClient>(), std::make_shared<DioService>([] { return QStringLiteral("ru"); }, capture.log));
+    EXPECT_EQ(outcomeOf(auth.verifyCode("demo@example.org", "111111")), "dio 400 Неверный код, попробуйте ещё раз.");
+}
+
+// A port still held (by the stand-in of a run that is ending) is waited for: the stand-in says so
+// and listens once the port is free, instead of giving up at once.
+TEST(StandinBackendTest, WaitsForItsPortToComeFree)
+{
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, 0));
+    const QString port = QString::number(holder.serverPort());
+    QProcess standin;
+    standin.start(QStringLiteral(ZANTO_STANDIN_BACKEND_BINARY), {QStringLiteral("--port"), port});
+    QByteArray out;
+    const auto says = [&](const QByteArray& text) {
+        return waitUntil([&] {
+            out += standin.readAllStandardOutput();
+            return out.contains(text) || standin.state() == QProcess::NotRunning;
+        }) && out.contains(text);
+    };
+    ASSERT_TRUE(says("standin_backend: 127.0.0.1:" + port.toUtf8() + " is in use; waiting for it to come free")) << out.toStdString();
+    holder.close();
+    EXPECT_TRUE(says("stand-in backend listening on http://127.0.0.1:" + port.toUtf8())) << out.toStdString();
+    standin.kill();
+    standin.waitForFinished();
 }
 
 TEST(StandinBackendTest, QuestsOfferAWheelWithNothingAndEveryRollKindInTurn)
@@ -382,7 +505,7 @@ TEST(StandinBackendTest, PromoCodesGrantTheirDaysOnceAndAFriendsIdIsTakenOnce)
         {"the same code again", [&] { return apply("dev_a", "GIFT30"); }, "400 The promo code has already been applied by the user"},
         {"the same code on another device", [&] { return apply("dev_b", "GIFT30"); }, "30"},
         {"another listed code", [&] { return apply("dev_a", "WEEK7"); }, "7"},
-        {"an unknown code", [&] { return apply("dev_a", "NOSUCH"); }, "404 Promo code not found"},
+        {"an unknown code", [&] { return apply("dev_a", "NOSUCH"); }, "404 There is no such promo code. Check it and try again."},
         {"a friend's id", [&] { return refer("dev_a", 1234); }, "taken"},
         {"a second friend's id", [&] { return refer("dev_a", 5678); }, "400 User already has a referer"},
     };

@@ -434,6 +434,10 @@ TEST_F(RealWindow, ScreenshotsOfTheSplashAndEveryTabInBothThemesAndLanguages)
                 for (const QWidget* page : root->findChildren<QWidget*>())
                     EXPECT_FALSE(page->isVisibleTo(root.get()) && page->objectName().startsWith("placeholder:"))
                         << tab.toStdString() << " shows " << page->objectName().toStdString();
+                // As after choosing the tab with the mouse: the focus home's connect button handed
+                // on to the new page's first control as home hid shows no ring.
+                if (tab != "/home")
+                    dropFocusNoKeyGave();
                 EXPECT_FALSE(saveScreenshot(*root, "root" + QString(tab).replace('/', '_') + suffix).isEmpty());
             }
         }

@@ -155,7 +155,9 @@ TEST(KeyboardRoad, TheFrameHomeAndSettingsByTheKeyboardAlone)
         if (connectUnfocused && connectUnfocused->copy(kConnect.area) != shown.copy(kConnect.area))
             focused << kConnect.name;
         EXPECT_EQ(text(focused), step.to.name.toStdString()) << "where the focus shows";
-        saveRoadPicture(shown, QStringLiteral("keyboard_home_") + QString(step.to.name).replace(' ', '_'));
+        // Back on the connect button the window looks as in the first picture (checked below).
+        if (step.to.name != kConnect.name)
+            saveRoadPicture(shown, QStringLiteral("keyboard_home_") + QString(step.to.name).replace(' ', '_'));
     }
     // The DOWNLOAD button's focus look can be seen on the red banner it sits on: the pixels the
     // focus changes at 3:1 or more against what they showed before run at least the length of the

@@ -575,7 +575,7 @@ TEST_F(ServerPanelTest, TheWhiteListPaneNamesTheResetDateAndGivesThePanelBack)
     s.trafficInfo = ordinary;
     EXPECT_EQ(*whiteListRenewalText(s), QStringLiteral("You've used all your GB\nThe limit will be renewed on 01.02.2027."));
     CurrentLanguage::set(QLocale(QStringLiteral("ru")));
-    EXPECT_EQ(*whiteListRenewalText(s), QStringLiteral("Вы использовали все ГБ\nЛимит обновиться 01.02.2027."));
+    EXPECT_EQ(*whiteListRenewalText(s), QStringLiteral("Вы использовали все ГБ\nЛимит обновится 01.02.2027."));
     CurrentLanguage::set(QLocale(QStringLiteral("en")));
 
     fakes.panes->setHomeWidget();

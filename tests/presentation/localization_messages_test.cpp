@@ -100,7 +100,7 @@ TEST(CurrentLanguage, SwitchChangesTheTextsAndSignalsOnce)
 
 // Faults of spelling that once stood in the texts, looked for in every text of both languages:
 // words joined by an underscore or a dash where a space or a hyphen belongs, and Russian words
-// split apart or misspelt.
+// split apart or misspelt, or a comma missing between two clauses.
 TEST(AppLocalizations, NoTextCarriesAKnownSpellingFault)
 {
     const struct {
@@ -113,6 +113,10 @@ TEST(AppLocalizations, NoTextCarriesAKnownSpellingFault)
         {"\"продлиться\" for \"продлится\"", QRegularExpression(QStringLiteral("подписка продлиться"))},
         {"\"а так же\" for \"а также\"", QRegularExpression(QStringLiteral("а так же"))},
         {"\"ZAnto\" for \"Zanto\"", QRegularExpression(QStringLiteral("ZAnto"))},
+        {"\"обновиться\" for \"обновится\"", QRegularExpression(QStringLiteral("Лимит обновиться"))},
+        {"\"к расширенном\" for \"к расширенному\"", QRegularExpression(QStringLiteral("к расширенном списку"))},
+        {"no comma before the main clause", QRegularExpression(QStringLiteral("купит подписку вы|в силу перезапустите"))},
+        {"\"QR код\" for \"QR-код\"", QRegularExpression(QStringLiteral("QR код"))},
     };
     for (size_t i = 0; i < kMessageTable.size(); ++i) {
         SCOPED_TRACE(kMessageTable[i].key);

@@ -94,7 +94,6 @@ TEST_F(QuestsScreenshotsTest, ScreenshotsOfTheQuestsScreenWheelPopupsAndAwardPag
         fresh();
         auto* screen = questsScreen();
         showPage(screen);
-        shoot("screen_window", look);
         QuestsSpinner* wheelSpinner = screen->wheel()->spinner();
         wheelSpinner->spin();
         QVariantAnimation* fade = wheelSpinner->spinButtonBox()->animation();

@@ -524,6 +524,7 @@ TEST_F(SettingsScreenPictures, ScreenshotsOfTheScreenWithEachPane)
                 EXPECT_EQ(highlighted, (QStringList{QLatin1String(look.language) == QLatin1String("ru") ? QStringLiteral("Русский") : QStringLiteral("English")}));
             if (kind == SettingsPaneKind::themeSelectionPopup)
                 EXPECT_EQ(highlighted, (QStringList{AppLocalizations::of().theme_dark(), AppLocalizations::of().theme_light()}.mid(look.theme, 1)));
+            dropFocusNoKeyGave();
             EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("settings_screen_%1_%2").arg(kind, look.name())).isEmpty());
         }
     }, view.get());
@@ -561,6 +562,7 @@ TEST_F(SettingsScreenPictures, ScreenshotsOfTheCheckAndSpeedTestPanes)
         {"speedtest_result_fast", SettingsPaneKind::speedtestResultPopup, [](SpeedtestState& s) { s.downloadSpeed = 73.9; }},
         {"speedtest_result_slow", SettingsPaneKind::speedtestResultPopup, [](SpeedtestState& s) { s.downloadSpeed = 12.4; }},
     };
+    const std::optional<ConfigModel> firstBest = speedtest->state().bestConfig;
     inEachThemeAndLanguage([&](const Look& look) {
         runTask(theme->selectTheme(ThemeApp::items().at(look.theme)));
         runTask(language->setLanguage(QLatin1String(look.language) == QLatin1String("ru") ? 1 : 0));
@@ -570,6 +572,7 @@ TEST_F(SettingsScreenPictures, ScreenshotsOfTheCheckAndSpeedTestPanes)
             // the scripted states only. The state goes in before the pane reads it and again
             // after the pane's own start (the form resets the holder).
             setSpeedtest([&](SpeedtestState& s) {
+                s.bestConfig = firstBest; // each shot in its own state, not with the restore shot's configuration
                 shot.state(s);
                 s.isCheckStopping = true;
             });
@@ -588,6 +591,7 @@ TEST_F(SettingsScreenPictures, ScreenshotsOfTheCheckAndSpeedTestPanes)
             if (!shot.pane.isEmpty())
                 EXPECT_EQ(settingsPaneKind(*panes), shot.pane);
             EXPECT_EQ(view->size(), QSize(800, 652)) << "the window's size";
+            dropFocusNoKeyGave();
             EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("settings_%1_%2").arg(shot.name, look.name())).isEmpty());
             if (shot.pane == SettingsPaneKind::configCheckPopup) {
                 ConfigCheckPopup* check = shown<ConfigCheckPopup>();

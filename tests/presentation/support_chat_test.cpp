@@ -420,6 +420,7 @@ TEST_F(SupportChatTest, ScreenshotsOfTheChat)
         releaseRemovedPanes();
         SupportChatScreen* screen = openChat();
         ASSERT_TRUE(screen);
+        dropFocusNoKeyGave();
         const QList<Shot> shots = makeShots();
         for (const Shot& shot : shots) {
             SCOPED_TRACE(shot.name);

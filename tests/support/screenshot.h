@@ -7,11 +7,21 @@
 #include "async_test.h"
 #include "layout_check.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QPixmap>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+// Takes the focus off the focused control when no key press put it there: Qt hands the first
+// control the focus as a window is activated, and the next one when the focused control hides.
+// A user who has pressed no key (who chose with the mouse) sees no focus ring.
+inline void dropFocusNoKeyGave()
+{
+    if (QWidget* focused = QApplication::focusWidget())
+        focused->clearFocus();
+}
 
 inline QString saveScreenshot(QWidget& widget, const QString& name)
 {

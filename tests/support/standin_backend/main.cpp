@@ -10,8 +10,11 @@
 // "stand-in payment pages on https://127.0.0.1:<port>"; then one line per request: its method and
 // target (path and query), and its body when that is short (up to 200 bytes). Without --data the
 // built-in demo data set is served. On Linux it ends when the process that started it ends.
+// A port in use is waited for (up to kPortWaitMs, the line "standin_backend: 127.0.0.1:<port> is
+// in use; waiting for it to come free" says so) before it gives up.
 
 #include "fake_backend.h"
+#include "standin_account.h"
 #include "standin_engagement.h"
 #include "standin_speedtest.h"
 #include "standin_help_desk.h"
@@ -25,9 +28,11 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QThread>
 
 #include <cstdio>
 
@@ -37,10 +42,28 @@
 #endif
 
 namespace {
+constexpr int kPortWaitMs = 5000;
+
 void say(const QString& line)
 {
     std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
     std::fflush(stdout);
+}
+
+// A fixed port may still be held for a moment by the stand-in of a run that is ending: each of
+// its servers is given until the deadline to find its port free.
+bool listensBy(FakeBackend& server, const QDeadlineTimer& deadline)
+{
+    bool said = false;
+    while (!server.listen()) {
+        if (deadline.hasExpired())
+            return false;
+        if (!said)
+            say(QStringLiteral("standin_backend: 127.0.0.1:%1 is in use; waiting for it to come free").arg(server.port()));
+        said = true;
+        QThread::msleep(100);
+    }
+    return true;
 }
 } // namespace
 
@@ -82,17 +105,20 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    const QDeadlineTimer portsFreeBy(kPortWaitMs);
     FakeBackend backend({.tls = FakeTls::none, .port = quint16(port)});
-    if (!backend.isListening()) {
+    if (!listensBy(backend, portsFreeBy)) {
         say(QStringLiteral("standin_backend: cannot listen on 127.0.0.1:%1 (is another one running?)").arg(port));
         return 1;
     }
     StandinSignIn signIn;
+    StandinAccount account;
     StandinQuests quests;
     StandinPromotions promotions;
     try {
         const QJsonObject data = standinProfile(doc.object(), parser.value(QStringLiteral("profile")));
         loadStandinRoutes(backend, data);
+        account.install(backend, data);
         addStandinHelpDesk(backend, parser.value(QStringLiteral("uploads")));
         addStandinNotifications(backend, doc.object());
         addStandinFaq(backend, doc.object());
@@ -107,13 +133,14 @@ int main(int argc, char** argv)
     }
     // The update's installer server: the next port (any free one with --port 0).
     const std::unique_ptr<FakeBackend> installers = installStandinUpdate(backend, port == 0 ? 0 : quint16(port + 1));
+    listensBy(*installers, portsFreeBy);
     // The payment pages: the port after the installer's (any free one with --port 0).
     FakeBackend paymentPages({.tls = FakeTls::trusted, .port = port == 0 ? quint16(0) : quint16(port + 2)});
-    if (!paymentPages.isListening()) {
+    if (!listensBy(paymentPages, portsFreeBy)) {
         say(QStringLiteral("standin_backend: cannot listen on 127.0.0.1:%1 for the payment pages").arg(port + 2));
         return 1;
     }
-    StandinPayments payments(backend, paymentPages);
+    StandinPayments payments(backend, paymentPages, [&account](const QString& product) { account.purchase(product); });
     for (FakeBackend* server : {&backend, &paymentPages})
         QObject::connect(server, &FakeBackend::requestReceived,
                          [](const FakeRequest& r) {

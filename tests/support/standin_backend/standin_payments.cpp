@@ -1,4 +1,5 @@
 #include "standin_payments.h"
+#include "standin_routes.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -48,17 +49,24 @@ FakeAnswer html(QByteArray body, int status = 200)
 
 } // namespace
 
-StandinPayments::StandinPayments(FakeBackend& api, FakeBackend& page, QObject* parent) : QObject(parent), page_(page)
+StandinPayments::StandinPayments(FakeBackend& api, FakeBackend& page, std::function<void(const QString&)> paid, QObject* parent)
+    : QObject(parent), page_(page), paid_(std::move(paid))
 {
-    const auto create = [this](const FakeRequest&) { return newPayment(); };
+    // The product: "plan" or "packet" of a created link's body, the last segment of a generated one's path.
+    const auto create = [this](const FakeRequest& r) {
+        const QJsonObject body = QJsonDocument::fromJson(r.body).object();
+        return newPayment(body.value(QStringLiteral("plan")).toString(body.value(QStringLiteral("packet")).toString()));
+    };
     for (const char* path : {"/payment/*/create", "/payment/whitelist-packets/*/create"})
         api.on(QStringLiteral("POST"), QString::fromLatin1(path), create);
+    const auto generate = [this](const FakeRequest& r) { return newPayment(r.path.section(QLatin1Char('/'), -1)); };
     for (const char* path : {"/payment/generate/*/*", "/payment/whitelist-packets/generate/*/*"})
-        api.on(QStringLiteral("GET"), QString::fromLatin1(path), create);
+        api.on(QStringLiteral("GET"), QString::fromLatin1(path), generate);
     api.on(QStringLiteral("GET"), QStringLiteral("/payment/status/*"), [this](const FakeRequest& r) {
         const QString id = r.path.section(QLatin1Char('/'), -1);
         if (!statuses_.contains(id))
-            return FakeAnswer::json(R"({"detail":"Payment not found"})", 404);
+            return standinError(404, QStringLiteral("This payment is unknown. Start the purchase again."),
+                                QStringLiteral("Этот платёж не найден. Начните покупку заново."));
         return FakeAnswer::json(QJsonDocument(QJsonObject{{"status", statuses_.value(id)}}).toJson(QJsonDocument::Compact));
     });
     page.on(QStringLiteral("GET"), QStringLiteral("/pay/*"), [this](const FakeRequest& r) {
@@ -69,10 +77,11 @@ StandinPayments::StandinPayments(FakeBackend& api, FakeBackend& page, QObject* p
         page.on(QStringLiteral("POST"), QString::fromLatin1(press), [this](const FakeRequest& r) { return pagePress(r); });
 }
 
-FakeAnswer StandinPayments::newPayment()
+FakeAnswer StandinPayments::newPayment(const QString& product)
 {
     const QString id = QStringLiteral("demo-%1").arg(next_++);
     statuses_.insert(id, QStringLiteral("pending"));
+    products_.insert(id, product);
     const QString url = page_.origin() + QStringLiteral("/pay/") + id;
     return FakeAnswer::json(QJsonDocument(QJsonObject{{"url", url}, {"payment_id", id}}).toJson(QJsonDocument::Compact));
 }
@@ -84,5 +93,7 @@ FakeAnswer StandinPayments::pagePress(const FakeRequest& request)
     if (statuses_.value(id) != QLatin1String("pending"))
         return html("<html><body>Unknown payment</body></html>", 404);
     statuses_.insert(id, status);
+    if (status == QLatin1String("paid") && paid_)
+        paid_(products_.value(id));
     return html(doneHtml(status));
 }

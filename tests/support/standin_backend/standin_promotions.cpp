@@ -1,8 +1,10 @@
 #include "standin_promotions.h"
+#include "standin_routes.h"
 
 #include <QJsonDocument>
 
 namespace {
+// The two messages the client knows by their English text come untranslated.
 QByteArray detail(const char* text) { return QJsonDocument(QJsonObject{{"detail", text}}).toJson(QJsonDocument::Compact); }
 } // namespace
 
@@ -20,7 +22,8 @@ FakeAnswer StandinPromotions::applyPromocode(const FakeRequest& request)
     const QJsonObject body = QJsonDocument::fromJson(request.body).object();
     const QString code = body.value(QStringLiteral("promocode")).toString();
     if (!days_.contains(code))
-        return FakeAnswer::json(detail("Promo code not found"), 404);
+        return standinError(404, QStringLiteral("There is no such promo code. Check it and try again."),
+                            QStringLiteral("Такого промокода нет. Проверьте его и попробуйте ещё раз."));
     const QString use = body.value(QStringLiteral("mac")).toString() + QLatin1Char(' ') + code;
     if (usedCodes_.contains(use))
         return FakeAnswer::json(detail("The promo code has already been applied by the user"), 400);
@@ -32,7 +35,8 @@ FakeAnswer StandinPromotions::applyReferral(const FakeRequest& request)
 {
     const QJsonObject body = QJsonDocument::fromJson(request.body).object();
     if (!body.value(QStringLiteral("id")).isDouble())
-        return FakeAnswer::json(detail("Invalid referral id"), 400);
+        return standinError(400, QStringLiteral("A friend's code is made of digits only. Check it and try again."),
+                            QStringLiteral("Код друга состоит только из цифр. Проверьте его и попробуйте ещё раз."));
     const QString device = body.value(QStringLiteral("mac")).toString();
     if (referred_.contains(device))
         return FakeAnswer::json(detail("User already has a referer"), 400);

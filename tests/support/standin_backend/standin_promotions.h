@@ -3,7 +3,8 @@
 // {"promocodes": {"<code>": <days>, ...}}:
 //   POST /promocode/apply    a listed code (as typed) grants its days, once per device ("mac");
 //                            again: 400 "The promo code has already been applied by the user";
-//                            any other code: 404 "Promo code not found"
+//                            any other code: 404, with an English and a Russian text
+//                            (standinError)
 //   POST /referalcode/apply  any friend's id is taken once per device; again: 400 "User already
 //                            has a referer"
 

@@ -9,8 +9,18 @@
 
 namespace {
 
-// "@now", "@now+<N>d" and "@now-<N>d" become the Unix time (seconds) at the moment of the answer.
-QJsonValue expand(const QJsonValue& value)
+QByteArray jsonText(const QJsonValue& value)
+{
+    if (value.isObject())
+        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    if (value.isArray())
+        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    return QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
+}
+
+} // namespace
+
+QJsonValue expandStandinTimes(const QJsonValue& value)
 {
     if (value.isString()) {
         static const QRegularExpression now(QStringLiteral("^@now(?:([+-])(\\d+)d)?$"));
@@ -23,29 +33,24 @@ QJsonValue expand(const QJsonValue& value)
     if (value.isArray()) {
         QJsonArray out;
         for (const QJsonValue& v : value.toArray())
-            out.append(expand(v));
+            out.append(expandStandinTimes(v));
         return out;
     }
     if (value.isObject()) {
         QJsonObject out;
         const QJsonObject in = value.toObject();
         for (auto it = in.begin(); it != in.end(); ++it)
-            out.insert(it.key(), expand(it.value()));
+            out.insert(it.key(), expandStandinTimes(it.value()));
         return out;
     }
     return value;
 }
 
-QByteArray jsonText(const QJsonValue& value)
+FakeAnswer standinError(int status, const QString& english, const QString& russian)
 {
-    if (value.isObject())
-        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
-    if (value.isArray())
-        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
-    return QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
+    const QJsonObject body{{"detail", english}, {"translations", QJsonObject{{"en", english}, {"ru", russian}}}};
+    return FakeAnswer::json(QJsonDocument(body).toJson(QJsonDocument::Compact), status);
 }
-
-} // namespace
 
 int loadStandinRoutes(FakeBackend& backend, const QJsonObject& document)
 {
@@ -59,10 +64,10 @@ int loadStandinRoutes(FakeBackend& backend, const QJsonObject& document)
             throw std::runtime_error("route " + std::to_string(count) + " needs a method and a path starting with /");
         if (route.contains(QStringLiteral("json"))) {
             const QJsonValue body = route.value(QStringLiteral("json"));
-            backend.on(method, path, [body, status](const FakeRequest&) { return FakeAnswer::json(jsonText(expand(body)), status); });
+            backend.on(method, path, [body, status](const FakeRequest&) { return FakeAnswer::json(jsonText(expandStandinTimes(body)), status); });
         } else if (route.contains(QStringLiteral("jsonAsText"))) {
             const QJsonValue body = route.value(QStringLiteral("jsonAsText"));
-            backend.on(method, path, [body, status](const FakeRequest&) { return FakeAnswer::text(jsonText(expand(body)), status); });
+            backend.on(method, path, [body, status](const FakeRequest&) { return FakeAnswer::text(jsonText(expandStandinTimes(body)), status); });
         } else if (route.contains(QStringLiteral("text"))) {
             backend.on(method, path, FakeAnswer::text(route.value(QStringLiteral("text")).toString().toUtf8(), status));
         } else {

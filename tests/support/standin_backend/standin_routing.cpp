@@ -1,6 +1,7 @@
 #include "standin_routing.h"
 
 #include "fake_backend.h"
+#include "standin_routes.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -18,6 +19,7 @@ QByteArray text(const QJsonValue& v)
                        : QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact);
 }
 QStringList segments(const FakeRequest& r) { return r.path.split(QLatin1Char('/'), Qt::SkipEmptyParts); }
+// The duplicate's message is one the client knows by its English text, so it comes untranslated.
 FakeAnswer refused(const QString& detail) { return FakeAnswer::json(text(QJsonObject{{"detail", detail}}), 400); }
 
 struct Entry {
@@ -70,7 +72,8 @@ struct Routing {
         const QString domain = body.value("domain").toString();
         const QString kind = body.value("outbound").toString();
         if (!domainForm.match(domain).hasMatch())
-            return refused("Invalid domain");
+            return standinError(400, QStringLiteral("This is not a domain name. Enter one such as example.com."),
+                                QStringLiteral("Это не доменное имя. Введите его в виде example.com."));
         const QString user = segments(r).value(3);
         for (const QString& k : {QStringLiteral("direct"), QStringLiteral("proxy")})
             for (const Entry& e : list(domains, user, k, true))

@@ -1,4 +1,5 @@
 #include "standin_sign_in.h"
+#include "standin_routes.h"
 
 #include <QBuffer>
 #include <algorithm>
@@ -113,20 +114,22 @@ void StandinSignIn::install(FakeBackend& backend, const QJsonObject& document)
         const int gap = gapLeft(body.value(QStringLiteral("captcha_id")).toString());
         if (gap >= 0 && std::abs(body.value(QStringLiteral("x_position")).toInt(-1000) - gap) <= kTolerance)
             return FakeAnswer::json("{}");
-        return FakeAnswer::json(R"({"detail":"Incorrect position"})", 400);
+        return standinError(400, QStringLiteral("The piece is not in its place. Slide it into the gap and try again."),
+                            QStringLiteral("Фрагмент не на своём месте. Передвиньте его в вырез и попробуйте ещё раз."));
     });
     backend.on(QStringLiteral("POST"), QStringLiteral("/auth"), [this](const FakeRequest& r) {
         static const QRegularExpression email(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[A-Za-z]{2,}$"));
         const QJsonObject body = QJsonDocument::fromJson(r.body).object();
         if (!email.match(body.value(QStringLiteral("email")).toString()).hasMatch())
-            return FakeAnswer::json(R"({"detail":"Invalid email"})", 400);
+            return standinError(400, QStringLiteral("Check the e-mail address and try again."),
+                                QStringLiteral("Проверьте адрес электронной почты и попробуйте ещё раз."));
         pendingDevice_ = body.value(QStringLiteral("device_id")).toString().section(QLatin1Char('_'), 0, 0);
         return FakeAnswer::json("{}");
     });
     backend.on(QStringLiteral("POST"), QStringLiteral("/auth/verify"), [this, code, accountId](const FakeRequest& r) {
         const QJsonObject body = QJsonDocument::fromJson(r.body).object();
         if (QString::number(body.value(QStringLiteral("token")).toInteger()).rightJustified(6, QLatin1Char('0')) != code)
-            return FakeAnswer::json(R"({"detail":"Invalid token"})", 400);
+            return standinError(400, QStringLiteral("Wrong code, try again."), QStringLiteral("Неверный код, попробуйте ещё раз."));
         if (!pendingDevice_.isEmpty() && !signedInDevices_.contains(pendingDevice_))
             signedInDevices_.append(pendingDevice_);
         return FakeAnswer::json(QJsonDocument(QJsonObject{{"account_id", accountId}}).toJson(QJsonDocument::Compact));
@@ -169,7 +172,8 @@ void StandinSignIn::install(FakeBackend& backend, const QJsonObject& document)
         const QJsonObject body = QJsonDocument::fromJson(r.body).object();
         const QString device = body.value(QStringLiteral("sub_account")).toString();
         if (device.isEmpty())
-            return FakeAnswer::json(R"({"detail":"sub_account is required"})", 400);
+            return standinError(400, QStringLiteral("No device was named. Scan the QR code again."),
+                                QStringLiteral("Устройство не указано. Отсканируйте QR-код ещё раз."));
         removedDevices_.remove(device);
         if (!signedInDevices_.contains(device))
             signedInDevices_.append(device);

@@ -10,7 +10,8 @@
 //                            here and without those removed here
 //   DELETE /subaccount/<mac> takes the device off the list
 //   POST /subaccount/add     puts the device "sub_account" named "device_name" on the list
-// Without a "signIn" object nothing is added.
+// Every refusal is a 400 with an English and a Russian text (standinError). Without a "signIn"
+// object nothing is added.
 
 #include "fake_backend.h"
 

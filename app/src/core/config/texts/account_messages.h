@@ -43,7 +43,7 @@
     X(account_exit_device_not_removed, "This device could not be removed from the account's devices.", "Не удалось удалить это устройство из устройств аккаунта.") \
     X(referral_step_1, "Share your promo code with friends", "Поделитесь вашим промокодом с друзьями") \
     X(referral_step_2, "Friends will activate your promo code", "Друзья активируют ваш промокод") \
-    X(referral_step_3, "For each friend who purchases a subscription, you and your friend will receive 14 free days", "За каждого друга, который купит подписку вы и ваш друг получите +14 бесплатных дней") \
+    X(referral_step_3, "For each friend who purchases a subscription, you and your friend will receive 14 free days", "За каждого друга, который купит подписку, вы и ваш друг получите +14 бесплатных дней") \
     X(referral_share_subject, "ENTER PROMOCODE", "ВВЕСТИ ПРОМОКОД") \
     /* %1 the code, %2 the website link */ \
     X(referral_invitation, "Hi! \n\nHere’s my promo code: %1\n\nWhen you subscribe, we both get 14 FREE DAYS as a bonus!\n\nDownload the app here: %2", "Привет! \n\nВот мой промокод: %1  \n\nПри оформлении подписки, мы оба получим бонус 14 БЕСПЛАТНЫХ ДНЕЙ!  \n\nСкачай приложение здесь: %2") \

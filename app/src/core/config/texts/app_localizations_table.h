@@ -123,7 +123,7 @@
     X(exceptions_always_with_vpn, "Always with VPN", "Всегда с VPN") \
     X(exceptions_hint_direct, "Zanto VPN will not work on websites and in services from this list", "Zanto VPN не будет работать на сайтах и в сервисах из этого списка") \
     X(exceptions_hint_proxy, "Zanto VPN will work on websites and in services from this list", "Zanto VPN будет работать на сайтах и в сервисах из этого списка") \
-    X(exceptions_restart_vpn, "For the changes to take effect, restart your VPN connection.", "Чтобы изменения вступили в силу перезапустите VPN-подключение.") \
+    X(exceptions_restart_vpn, "For the changes to take effect, restart your VPN connection.", "Чтобы изменения вступили в силу, перезапустите VPN-подключение.") \
     X(exceptions_websites, "Websites", "Сайты") \
     X(exceptions_services, "Services", "Сервисы") \
     X(exceptions_processes, "Processes", "Процессы") \
@@ -241,7 +241,7 @@
     X(camera_access_reason, "This is required to scan the QR code.", "Это необходимо для сканирования QR-кода.") \
     X(grant_gallery_access, "Grant access to the gallery", "Разрешите доступ к галерее") \
     X(gallery_access_reason, "This is required to scan the QR code from the gallery.", "Это необходимо для сканирования QR-кода из галереи.") \
-    X(qr_not_recognized, "Failed to recognize the QR code", "Не удалось распознать QR код") \
+    X(qr_not_recognized, "Failed to recognize the QR code", "Не удалось распознать QR-код") \
     X(try_another_image, "Try again or select a different image", "Попробуйте еще раз или выберите другое изображение") \
     /* onboarding slides */ \
     X(onboarding_servers, "Pull the list up to see all available servers.", "Потяните список вверх, чтобы увидеть все доступные сервера.") \

@@ -16,5 +16,5 @@
     X(recommend_and_use_free, "Recommend and use for free", "Рекомендуйте и пользуйтесь бесплатно") \
     X(recommend_step_share, "Share your promo code with friends", "Поделитесь вашим промокодом с друзьями") \
     X(recommend_step_activate, "Friends will activate your promo code", "Друзья активируют ваш промокод") \
-    X(recommend_step_reward, "For each friend who purchases a subscription, you and your friend will receive 14 free days", "За каждого друга, который купит подписку вы и ваш друг получите +14 бесплатных дней")
+    X(recommend_step_reward, "For each friend who purchases a subscription, you and your friend will receive 14 free days", "За каждого друга, который купит подписку, вы и ваш друг получите +14 бесплатных дней")
 // clang-format on

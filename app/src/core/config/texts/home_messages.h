@@ -32,7 +32,7 @@
     X(select_tariff, "Select tariff", "Выбрать тариф") \
     X(white_list_limit_title, "White-list server\nTraffic limit reached", "Антиглушилка\nЛимит трафика исчерпан") \
     /* "обновиться" is the product's wording */ \
-    X(used_all_gb_renewed_on, "You've used all your GB\nThe limit will be renewed on ", "Вы использовали все ГБ\nЛимит обновиться ") \
+    X(used_all_gb_renewed_on, "You've used all your GB\nThe limit will be renewed on ", "Вы использовали все ГБ\nЛимит обновится ") \
     X(need_more_traffic, "Need more?\nBuy more traffic in one click.", "Нужно больше?\nДокупите трафик в один клик.") \
     X(increase_traffic, "Increase traffic", "Увеличить трафик") \
     /* plan and traffic blocks */ \
@@ -75,7 +75,7 @@
     X(five_star_ratings, "More than 7 thousand\n5-star ratings", "Более 7 тысяч\n5-звездочных оценок") \
     X(stop_counting_gigabytes, "Stop counting gigabytes!", "Хватит считать гигабайты!") \
     X(servers_100_plus, "100+ servers", "100+ серверов") \
-    X(subscribe_for_expanded_list, "Subscribe to access an expanded list of servers and unlimited traffic", "Оформи подписку для доступа к расширенном списку серверов и безлимитному трафику") \
+    X(subscribe_for_expanded_list, "Subscribe to access an expanded list of servers and unlimited traffic", "Оформи подписку для доступа к расширенному списку серверов и безлимитному трафику") \
     X(review_1, "This is a truly top-notch VPN: streaming and YouTube in 4K are lightning fast, without lag or speed drops, even in the evening during prime time.", "Это реально топовый VPN: стриминги и YouTube в 4K просто летают, без лагов и падений скорости, даже вечером в прайм‑тайм") \
     X(review_2, "I found the perfect option for TV shows and Twitch. The connection is stable, and I can watch streams and movies without a VPN.", "Нашел идеальный вариант для сериалов и Twitch стабильный коннект, можно спокойно смотреть стримы и фильмы, как будто вообще без VPN.") \
     X(review_3, "A very powerful service: games run smoothly, video doesn't buffer, and I haven't had a single interruption the entire time—it's now my main VPN on all my devices.", "Очень мощный сервис: игры без задержек, видео не буферится, ни одного обрыва за всё время — теперь это мой главный VPN на всех устройствах.") \
