@@ -2,6 +2,7 @@
 #include "data/tunnel/tunnel_config_rewrite.h"
 
 #include "foundation/core/app_error.h"
+#include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
 
 #include "async_test.h"
