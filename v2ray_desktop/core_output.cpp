@@ -2,31 +2,52 @@
 
 #include <QRegularExpression>
 
+#include <utility>
+
+void CoreOutputLines::append(QStringView text)
+{
+    if (isCut_)
+        return;
+    const qsizetype room = kMaxLineLength - pending_.size();
+    if (text.size() > room) {
+        pending_ += text.first(room);
+        isCut_ = true;
+    } else {
+        pending_ += text;
+    }
+}
+
+QString CoreOutputLines::takeLine(bool atBreak)
+{
+    QString line = std::exchange(pending_, QString());
+    if (std::exchange(isCut_, false))
+        return line + kCutMark;
+    if (atBreak && line.endsWith(QLatin1Char('\r')))
+        line.chop(1);
+    return line;
+}
+
 QStringList CoreOutputLines::feed(const QByteArray& chunk)
 {
-    pending_ += decoder_.decode(chunk);
+    const QString text = decoder_.decode(chunk);
+    const QStringView view(text);
     QStringList lines;
     qsizetype start = 0;
-    for (qsizetype nl = pending_.indexOf(QLatin1Char('\n')); nl >= 0; nl = pending_.indexOf(QLatin1Char('\n'), start)) {
-        qsizetype end = nl;
-        if (end > start && pending_.at(end - 1) == QLatin1Char('\r'))
-            --end;
-        lines << pending_.mid(start, end - start);
+    for (qsizetype nl = view.indexOf(QLatin1Char('\n')); nl >= 0; nl = view.indexOf(QLatin1Char('\n'), start)) {
+        append(view.sliced(start, nl - start));
+        lines << takeLine(true);
         start = nl + 1;
     }
-    pending_.remove(0, start);
+    append(view.sliced(start));
     return lines;
 }
 
 QStringList CoreOutputLines::finish()
 {
-    pending_ += decoder_.decode(QByteArray()); // flushes an incomplete sequence as U+FFFD
     decoder_.resetState();
-    if (pending_.isEmpty())
+    if (pending_.isEmpty() && !isCut_)
         return {};
-    QStringList rest{pending_};
-    pending_.clear();
-    return rest;
+    return {takeLine(false)};
 }
 
 bool isFatalCoreLine(const QString& line)

@@ -2,6 +2,7 @@
 #include "data/tunnel/tunnel_config_rewrite.h"
 
 #include "foundation/core/app_error.h"
+#include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
 
 #include "async_test.h"
@@ -182,6 +183,44 @@ TEST(TunnelConfigRewriteTest, MissingPiecesAndUnusableAddressesFail)
         EXPECT_THROW(runTask(dnsServerEntries(bad, resolver)), AppError);
     }
     EXPECT_EQ(resolver.asked, QStringList{QStringLiteral("unknown.example")}); // a stamp is never looked up
+}
+
+// {"log":{},"x":...} whose lists or objects are nested `levels` deep, the outermost object counted.
+QString nested(int levels, bool lists)
+{
+    const QString open = lists ? QStringLiteral("[") : QStringLiteral("{\"id\":");
+    const QString close = lists ? QStringLiteral("]") : QStringLiteral("}");
+    return QStringLiteral(R"({"log":{},"x":)") + open.repeated(levels - 1) + QStringLiteral("\"secret\"")
+        + close.repeated(levels - 1) + QStringLiteral("}");
+}
+
+TEST(TunnelConfigRewriteTest, ADocumentNestedDeeperThanTheLimitIsNotJson)
+{
+    ASSERT_EQ(kMaxTunnelConfigDepth, 64);
+    const std::vector<std::pair<int, bool>> rows{{63, true}, {64, true}, {65, false}, {100'000, false}};
+    for (const bool lists : {true, false}) {
+        for (const auto& [levels, accepted] : rows) {
+            SCOPED_TRACE(QStringLiteral("%1 levels of %2").arg(levels).arg(lists ? "lists" : "objects").toStdString());
+            const QString text = nested(levels, lists);
+            const QString masked = maskConfigCredentials(text);
+            if (!accepted) {
+                try {
+                    decodeTunnelConfig(text);
+                    ADD_FAILURE() << "decoded";
+                } catch (const TypeError& e) {
+                    EXPECT_EQ(e.text(), QStringLiteral("configuration is not JSON"));
+                }
+                EXPECT_EQ(masked, maskConfigCredentials(QStringLiteral("{")));
+                continue;
+            }
+            TunnelConfig config = decodeTunnelConfig(text);
+            applyConfigRewrite(config, ConfigRewrite{kLogPath});
+            applyTestConfigRewrite(config, kLogPath, true);
+            const QString out = encodeTunnelConfig(config);
+            EXPECT_TRUE(out.endsWith(QStringLiteral(R"("secret")") + text.sliced(text.lastIndexOf(QLatin1Char('"')) + 1)));
+            EXPECT_EQ(masked.contains(QStringLiteral("secret")), lists); // an object's "id" is a credential
+        }
+    }
 }
 
 TEST(TunnelConfigRewriteTest, AddressesWithoutSchemeOrHostArePlain)

@@ -173,10 +173,17 @@ inline QString compact(const QJsonValue& v)
     return QString::fromUtf8(text.mid(1, text.size() - 2));
 }
 
+// Lists and maps nested deeper than this have no text form (TypeError): textForm recurses per
+// level, and Qt's decoder takes documents 1,024 levels deep, more than a 1 MiB stack holds for it
+// in every build.
+inline constexpr int kMaxTextFormDepth = 64;
+
 // The value as the backend's runtime prints it: texts unquoted, whole numbers without a
 // fraction, null as "null", lists and maps as "[a, b]" and "{k: v}".
-inline QString textForm(const QJsonValue& v)
+inline QString textForm(const QJsonValue& v, int depth = 0)
 {
+    if ((v.isArray() || v.isObject()) && ++depth > kMaxTextFormDepth)
+        throw TypeError(QStringLiteral("a value nested deeper than %1 levels has no text form").arg(kMaxTextFormDepth));
     switch (v.type()) {
     case QJsonValue::Null:
     case QJsonValue::Undefined: return QStringLiteral("null");
@@ -191,14 +198,14 @@ inline QString textForm(const QJsonValue& v)
     case QJsonValue::Array: {
         QStringList parts;
         for (const QJsonValue& e : v.toArray())
-            parts << textForm(e);
+            parts << textForm(e, depth);
         return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
     }
     case QJsonValue::Object: {
         QStringList parts;
         const QJsonObject o = v.toObject();
         for (auto it = o.begin(); it != o.end(); ++it)
-            parts << it.key() + QStringLiteral(": ") + textForm(it.value());
+            parts << it.key() + QStringLiteral(": ") + textForm(it.value(), depth);
         return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
     }
     }

@@ -92,9 +92,32 @@ QCoro::Task<QList<DnsServerEntry>> dnsServerEntries(DnsInfoModel dns, HostResolv
     co_return entries;
 }
 
+namespace {
+
+// The text as JSON, or a discarded value when it is not JSON or is nested deeper than
+// kMaxTunnelConfigDepth. The library parses without recursion and never builds the part below the
+// limit, so nothing that recurses per level (its copies, dump(), the masking) meets a deeper value.
+TunnelConfig parseBounded(const QString& text)
+{
+    bool isTooDeep = false;
+    const TunnelConfig::parser_callback_t limit = [&isTooDeep](int depth, TunnelConfig::parse_event_t event, TunnelConfig&) {
+        // depth: the number of lists and objects around the one that starts.
+        if ((event == TunnelConfig::parse_event_t::object_start || event == TunnelConfig::parse_event_t::array_start)
+            && depth >= kMaxTunnelConfigDepth)
+            isTooDeep = true;
+        return !isTooDeep;
+    };
+    TunnelConfig config = TunnelConfig::parse(text.toStdString(), limit, false);
+    if (isTooDeep)
+        return TunnelConfig(TunnelConfig::value_t::discarded);
+    return config;
+}
+
+} // namespace
+
 TunnelConfig decodeTunnelConfig(const QString& text)
 {
-    TunnelConfig config = TunnelConfig::parse(text.toStdString(), nullptr, false);
+    TunnelConfig config = parseBounded(text);
     if (config.is_discarded())
         throw TypeError(QStringLiteral("configuration is not JSON"));
     if (!config.is_object())
@@ -180,7 +203,7 @@ void maskCredentials(TunnelConfig& node)
 
 QString maskConfigCredentials(const QString& configText)
 {
-    TunnelConfig config = TunnelConfig::parse(configText.toStdString(), nullptr, false);
+    TunnelConfig config = parseBounded(configText);
     if (config.is_discarded())
         return QStringLiteral("<configuration that is not JSON>");
     maskCredentials(config);

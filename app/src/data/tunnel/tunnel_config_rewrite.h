@@ -4,7 +4,8 @@
 // changed through the JSON DOM (names, titles and addresses are JSON values, never text pasted
 // into the document), with the key order of the backend's text kept.
 //
-//   auto config = decodeTunnelConfig(text);          // TypeError unless a JSON object
+//   auto config = decodeTunnelConfig(text);          // TypeError unless a JSON object nested
+//                                                    // at most kMaxTunnelConfigDepth deep
 //   applyConfigRewrite(config, rewrite);             // TypeError on a missing object; config is
 //                                                    // then partly changed: work on a copy
 //   QString out = encodeTunnelConfig(config);        // compact, key order kept
@@ -78,6 +79,10 @@ public:
 // for every further one. A failed lookup, or a DNS stamp ("sdns://"), fails the whole choice.
 [[nodiscard]] QCoro::Task<QList<DnsServerEntry>> dnsServerEntries(DnsInfoModel dns, HostResolver& resolver);
 
+// Lists and objects nested deeper than this (the outermost object counts as 1) make a text "not
+// JSON": far beyond any real configuration, and shallow enough for every walk that recurses per
+// level on a 1 MiB stack.
+inline constexpr int kMaxTunnelConfigDepth = 64;
 TunnelConfig decodeTunnelConfig(const QString& text);
 QString encodeTunnelConfig(const TunnelConfig& config);
 void applyConfigRewrite(TunnelConfig& config, const ConfigRewrite& rewrite);
@@ -87,8 +92,8 @@ void applyConfigRewrite(TunnelConfig& config, const ConfigRewrite& rewrite);
 void applyTestConfigRewrite(TunnelConfig& config, const QString& logOutput, bool isDebugLogging);
 
 // The configuration for the application log: the values of credential fields (ids, UUIDs,
-// passwords, keys, tokens, at any depth) replaced by "***". A text that is not JSON is not logged
-// at all: it gives a fixed placeholder.
+// passwords, keys, tokens, at any depth) replaced by "***". A text that is not JSON, or is nested
+// deeper than kMaxTunnelConfigDepth, is not logged at all: it gives a fixed placeholder.
 QString maskConfigCredentials(const QString& configText);
 
 // The outbound tag for "always with VPN" rules: the last `proxy-\d+` match among the outbounds'

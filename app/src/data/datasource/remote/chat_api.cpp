@@ -176,20 +176,27 @@ void ChatApi::onOpened(QWebSocket* socket)
         onEnded(socket);
 }
 
+std::optional<ChatMessageModel> ChatApi::frameMessage(const QString& text)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError)
+        throw TypeError(QStringLiteral("chat socket frame is not JSON: ") + error.errorString());
+    const QJsonValue message = doc.object().value(QStringLiteral("message"));
+    if (!message.isObject() || message.toObject().value(QStringLiteral("event")) != QLatin1String("message.created"))
+        return std::nullopt;
+    const QJsonObject data = json::req<QJsonObject>(message.toObject(), "data");
+    if (data.value(QStringLiteral("message_type")) == QJsonValue(0))
+        return std::nullopt;
+    return ChatMessageModel::fromJson(data);
+}
+
 void ChatApi::onFrame(const QString& text)
 {
     guarded(QStringLiteral("chat_api onFrame"), [&] {
-        QJsonParseError error{};
-        const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
-        if (error.error != QJsonParseError::NoError)
-            throw TypeError(QStringLiteral("chat socket frame is not JSON: ") + error.errorString());
-        const QJsonValue message = doc.object().value(QStringLiteral("message"));
-        if (!message.isObject() || message.toObject().value(QStringLiteral("event")) != QLatin1String("message.created"))
-            return;
-        const QJsonObject data = json::req<QJsonObject>(message.toObject(), "data");
-        if (data.value(QStringLiteral("message_type")) == QJsonValue(0) || messages_.isClosed())
-            return;
-        messages_.add(ChatMessageModel::fromJson(data));
+        std::optional<ChatMessageModel> message = frameMessage(text);
+        if (message && !messages_.isClosed())
+            messages_.add(std::move(*message));
     });
 }
 

@@ -75,6 +75,10 @@ public:
 
     // {"command":"subscribe","identifier":"{\"channel\":\"RoomChannel\",\"pubsub_token\":...}"}
     static QByteArray subscribeFrame(const QString& token);
+    // The message a socket frame carries: a "message.created" event whose data is not of
+    // message_type 0; none for every other frame. TypeError when the frame is not JSON or its
+    // message is malformed.
+    static std::optional<ChatMessageModel> frameMessage(const QString& text);
 
 private:
     QUrl url(const QStringList& segments) const;

@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets of tests/fuzz into build-fuzz/ (clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs each of them.
+#
+#   scripts/run_fuzz.sh                  every target searches for 60 seconds
+#   scripts/run_fuzz.sh --seconds N      ... for N seconds each
+#   scripts/run_fuzz.sh --large          the picture, configuration and frame targets may make
+#                                        inputs as large as the client takes (see large_len)
+#   scripts/run_fuzz.sh --max-len N      ... or as large as N bytes
+#   scripts/run_fuzz.sh --regression     no search: every target runs once over its seeds and the
+#                                        saved findings (for CI)
+#   scripts/run_fuzz.sh ... fuzz_models  only the targets named
+#
+# Seeds are made afresh from the stand-in backend's demo data, the tests' JSON and texts and the
+# program's pictures; what a search adds is kept in build-fuzz/fuzz/corpus/<target>/. Any finding
+# fails the run and is named: the input is saved as build-fuzz/fuzz/findings/<target>/crash-...;
+# copy it to tests/fuzz/findings/<target>/ and make it a row of a unit test, so that later runs
+# and the regression run read it again.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${ZANTO_FUZZ_BUILD_DIR:-$root/build-fuzz}
+
+seconds=60
+regression=0
+max_len=
+large=0
+targets=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --seconds) seconds=$2; shift ;;
+    --max-len) max_len=$2; shift ;;
+    --large) large=1 ;;
+    --regression) regression=1 ;;
+    fuzz_*) targets+=("$1") ;;
+    *) echo "usage: $0 [--seconds N] [--large | --max-len N] [--regression] [fuzz_target...]" >&2; exit 2 ;;
+  esac
+  shift
+done
+all=(fuzz_models fuzz_chat_frames fuzz_deeplinks fuzz_pictures fuzz_mirrors fuzz_preferences fuzz_tunnel_config fuzz_core_output)
+[ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
+
+# The largest input the client takes for the targets whose inputs may be large: a picture
+# download (NetworkSvgLoader::kMaxBytes), an answer's body (the configuration comes as one) and a
+# socket message (ChatApi::kMaxSocketMessageBytes).
+large_len() {
+  case "$1" in
+    fuzz_pictures) echo $((512 * 1024)) ;;
+    fuzz_tunnel_config) echo $((8 * 1024 * 1024)) ;;
+    fuzz_chat_frames) echo $((1024 * 1024)) ;;
+  esac
+}
+
+seed_sources() {
+  local t=$root/tests
+  case "$1" in
+    fuzz_models) echo "--match ^\\s*[\\[{] $t/support/standin_backend/demo_data.json $t/data/model_*.cpp $t/data/remote_*.cpp $t/data/repository_*.cpp" ;;
+    fuzz_chat_frames) echo "--match ^\\s*[\\[{] $t/data/chat_client_test.cpp $t/data/model_other_test.cpp $t/presentation/chat*.cpp" ;;
+    fuzz_deeplinks) echo "--match :// $t/presentation/deeplink*.cpp $t/e2e/*.cpp" ;;
+    fuzz_pictures) echo "--match <svg $(find "$root/app/assets" -name '*.svg' | sort | tr '\n' ' ') $t/core/*icon*.cpp" ;;
+    fuzz_mirrors) echo "--match https?:// $t/data/http_*.cpp $t/support/standin_backend/demo_build_config.json" ;;
+    fuzz_preferences) echo "--match ^\\s*[\\[{] $t/data/storage_*.cpp $t/foundation/*pref*.cpp" ;;
+    fuzz_tunnel_config) echo "--match ^\\s*[\\[{] $t/data/tunnel_config_rewrite_test.cpp $t/presentation/vpn_cubit_test.cpp $t/presentation/exceptions_cubit_test.cpp" ;;
+    # The first two bytes of an input give the read size (here 0x0010 + 1 = 17 bytes).
+    fuzz_core_output) echo "--prefix \\x00\\x10 $t/tunnel/*.cpp" ;;
+  esac
+}
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  CXX=${CXX:-clang++-16} cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANTO_BUILD_CONFIG= \
+    -DZANTO_BUILD_TESTS=OFF -DZANTO_BUILD_FUZZ=ON >/dev/null
+fi
+cmake --build "$build" --target fuzz_targets --parallel "${ZANTO_FUZZ_JOBS:-$(nproc)}"
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_init_order=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+symbolizer=$(command -v llvm-symbolizer-16 || command -v llvm-symbolizer || true)
+[ -z "$symbolizer" ] || export ASAN_SYMBOLIZER_PATH="$symbolizer"
+
+work=$build/fuzz
+failed=()
+summary=()
+for target in "${targets[@]}"; do
+  seeds=$work/seeds/$target corpus=$work/corpus/$target findings=$work/findings/$target
+  saved=$root/tests/fuzz/findings/$target
+  rm -rf "$seeds"
+  mkdir -p "$corpus" "$findings" "$saved"
+  # shellcheck disable=SC2046 # the sources are words
+  python3 "$root/tests/fuzz/make_seeds.py" "$seeds" $(seed_sources "$target") 2>/dev/null
+  options=(-dict="$root/tests/fuzz/$target.dict" -artifact_prefix="$findings/" -timeout=30 -rss_limit_mb=4096
+           -print_final_stats=1)
+  len=
+  if [ -n "$(large_len "$target")" ]; then
+    [ -z "$max_len" ] || len=$max_len
+    # A saved finding is read whole, however large (libFuzzer cuts longer inputs to max_len).
+    [ "$large" -eq 0 ] && [ "$regression" -eq 0 ] || len=$(large_len "$target")
+  fi
+  [ -z "$len" ] || options+=(-max_len="$len")
+  if [ "$regression" -eq 1 ]; then
+    options+=(-runs=0)
+  else
+    options+=(-max_total_time="$seconds")
+  fi
+  log=$work/$target.log
+  echo "== $target" >&2
+  status=0
+  touch "$work/$target.start"
+  "$build/fuzz/$target" "${options[@]}" "$corpus" "$seeds" "$saved" >"$log" 2>&1 || status=$?
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  allowed=${len:-$(sed -n 's/.*libFuzzer will not generate inputs larger than \([0-9]*\) bytes.*/\1/p' "$log" | tail -1)}
+  inputs=$(find "$corpus" "$seeds" "$saved" -type f | wc -l)
+  if [ "$status" -ne 0 ]; then
+    tail -n 60 "$log" >&2
+    for artifact in $(find "$findings" -type f -newer "$work/$target.start"); do
+      sum=$(sha1sum "$artifact" | cut -d' ' -f1)
+      same=$(find "$seeds" "$saved" "$corpus" -type f -exec sha1sum {} + | awk -v s="$sum" '$1 == s {print $2; exit}')
+      echo "$target: finding $artifact${same:+ (the input $same)}" >&2
+    done
+    failed+=("$target")
+  fi
+  summary+=("$(printf '%-20s %12s executions  max_len %9s  %6s inputs  %s' "$target" "${execs:-?}" "${allowed:-?}" "$inputs" \
+                 "$([ "$status" -eq 0 ] && echo ok || echo "FINDING (log $log)")")")
+done
+
+printf '%s\n' "${summary[@]}"
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "findings in: ${failed[*]}" >&2
+  exit 1
+fi
