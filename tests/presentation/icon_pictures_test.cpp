@@ -236,7 +236,7 @@ TEST_F(IconFixture, EveryCountryCodeHasItsFlagAndOnlyAnUnknownNameTheGlobe)
         EXPECT_TRUE(shipped.contains(QString::fromLatin1(code) + ".svg"));
     }
     // A name without a flag gives no picture, and the server shows the globe.
-    for (const char* unknown : {"xx.svg", "_basque.svg", "brl.svg", "DE.svg", "de.png"}) {
+    for (const char* unknown : {"xx.svg", "zz.svg", "_basque.svg", "brl.svg", "DE.svg", "de.png"}) {
         SCOPED_TRACE(unknown);
         const QString icon = runTask(loader.loadIcon(QStringLiteral("https://cdn.example/flags/") + QString::fromLatin1(unknown)));
         EXPECT_TRUE(icon.isEmpty());
