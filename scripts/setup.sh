@@ -8,6 +8,7 @@ packages=(
   qt6-webengine-dev
   qcoro-qt6-dev nlohmann-json3-dev libsqlite3-dev libqrencode-dev libzxing-dev libfontconfig-dev zlib1g-dev
   libgtest-dev libgmock-dev libgl-dev
+  iso-flags-svg
   xvfb xauth fonts-dejavu-core fonts-noto-color-emoji
   g++-mingw-w64-x86-64-posix wine64
 )

@@ -54,7 +54,12 @@ void CubitBase::close()
 
 void CubitBase::addError(std::exception_ptr error, const QString& stack)
 {
-    BlocObserver::current().onError(*this, std::move(error), stack.isEmpty() ? currentStackTrace(1) : stack);
+    onError(std::move(error), stack.isEmpty() ? currentStackTrace(1) : stack);
+}
+
+void CubitBase::onError(std::exception_ptr error, const QString& stack)
+{
+    BlocObserver::current().onError(*this, std::move(error), stack);
 }
 
 QString CubitBase::runtimeName() const { return QString::fromLatin1(metaObject()->className()); }

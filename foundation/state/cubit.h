@@ -64,8 +64,8 @@ public:
     void close();
     bool isClosed() const { return closed_; }
 
-    // Reports an error of this holder to the observer (logged with the class name, the error and
-    // the stack). Without a stack given, the stack of the caller is taken.
+    // Reports an error of this holder: onError() with the error and the stack (without a stack
+    // given, the stack of the caller).
     void addError(std::exception_ptr error, const QString& stack = {});
 
     QString runtimeName() const;
@@ -76,6 +76,10 @@ Q_SIGNALS:
 
 protected:
     explicit CubitBase(QObject* parent = nullptr) : QObject(parent) {}
+    // A holder's error handling; this one hands the error to the observer (logged with the class
+    // name, the error and the stack). A holder that does more calls it first.
+    virtual void onError(std::exception_ptr error, const QString& stack);
+
     bool closed_ = false;
 };
 

@@ -101,6 +101,13 @@ TEST_F(ChatFixture, FirstUseCreatesOneContactAndOneConversationAndKeepsTheirIds)
     EXPECT_EQ(stored(ChatStorage::kChatId), "42");
     EXPECT_FALSE(logs.log.mask("tok-1 src-1").contains("tok-1"));
     EXPECT_FALSE(logs.log.mask("tok-1 src-1").contains("src-1"));
+    // The contact's two debug lines, with both values masked.
+    EXPECT_TRUE(logs.contains("chat_repository loadContact contactId - ")) << logs.messages().join('\n').toStdString();
+    EXPECT_TRUE(logs.contains("chat_repository loadContact chatSocketId - ")) << logs.messages().join('\n').toStdString();
+    for (const QString& line : logs.messages() + logs.console) {
+        EXPECT_FALSE(line.contains("src-1")) << line.toStdString();
+        EXPECT_FALSE(line.contains("tok-1")) << line.toStdString();
+    }
 }
 
 TEST_F(ChatFixture, AForgottenContactAndConversationAreMadeAgain)
@@ -177,24 +184,27 @@ TEST_F(ChatFixture, AMessageWithAFileSendsOnlyTheTextAndAFileAloneGoesAsAFormPar
     EXPECT_NE(outcomeOf(repository->sendMessage(std::nullopt, ChatAttachmentModel{.name = "x", .address = program + "/missing"})), "ok");
 }
 
-TEST_F(ChatFixture, SendLogsSucceedsOnlyWhenEveryUploadSucceeded)
+TEST_F(ChatFixture, SendLogsSendsTheNoteWhateverBecomesOfTheUploadAndSucceedsOnlyWhenBothDo)
 {
     struct Case {
         const char* name;
         bool logFileWritable;
         std::optional<QString> note;
-        int fileStatus;
+        std::optional<int> fileStatus; // none: the help desk never answers the upload
         int noteStatus;
-        int expectedRequests;
+        bool fileSent;
+        bool noteSent;
         bool ok;
     };
     const std::vector<Case> cases{
-        {"file and note", true, QString("Оценка: 3"), 200, 200, 2, true},
-        {"blank note is not sent", true, QString("  \n"), 200, 200, 1, true},
-        {"failed upload", true, QString("note"), 500, 200, 1, false},
-        {"failed note", true, QString("note"), 200, 500, 2, false},
-        {"no log file", false, QString("note"), 200, 200, 0, false},
+        {"file and note", true, QString("Оценка: 3"), 200, 200, true, true, true},
+        {"blank note is not sent", true, QString("  \n"), 200, 200, true, false, true},
+        {"refused upload", true, QString("note"), 500, 200, true, true, false},
+        {"stalled upload", true, QString("note"), std::nullopt, 200, true, true, false},
+        {"failed note", true, QString("note"), 200, 500, true, true, false},
+        {"no log file", false, QString("note"), 200, 200, false, false, false},
     };
+    timings().httpConnectTimeout = timings().httpSendTimeout = timings().httpReceiveTimeout = std::chrono::milliseconds(300);
     runTask(deviceInfo->saveDeviceId("dev7_abcdef"));
     answerFirstUse();
     for (const Case& c : cases) {
@@ -212,21 +222,30 @@ TEST_F(ChatFixture, SendLogsSucceedsOnlyWhenEveryUploadSucceeded)
             const bool isFile = r.headers.value("content-type").startsWith("multipart/form-data");
             if (isFile)
                 modesWhileUploaded << posixMode(privateFolderOf(folder)) << posixMode(logFile);
-            return FakeAnswer::json("{}", isFile ? c.fileStatus : c.noteStatus);
+            if (isFile && !c.fileStatus)
+                return FakeAnswer::hanging();
+            return FakeAnswer::json("{}", isFile ? *c.fileStatus : c.noteStatus);
         });
 
         const QString outcome = outcomeOf(repo->sendLogs(c.note));
         EXPECT_FALSE(QFile::exists(logFile)) << "the log file outlived its upload";
-        if (c.expectedRequests > 0)
+        if (c.fileSent)
             EXPECT_EQ(modesWhileUploaded, (QList<int>{0700, 0600}));
 
         EXPECT_EQ(outcome == "ok", c.ok) << outcome.toStdString();
-        const auto sent = backend.requestsTo(messagesPath("src-1", "42"));
-        ASSERT_EQ(sent.size(), c.expectedRequests);
-        if (!sent.isEmpty())
-            EXPECT_TRUE(sent[0].body.contains("filename=\"app_logs.txt\""));
-        if (sent.size() == 2)
-            EXPECT_EQ(jsonOfBody(sent[1].body), QJsonObject({{"content", *c.note}}));
+        // Both are sent at once, so they may reach the help desk in either order.
+        QList<QByteArray> files;
+        QList<QJsonObject> notes;
+        for (const FakeRequest& r : backend.requestsTo(messagesPath("src-1", "42"))) {
+            if (r.headers.value("content-type").startsWith("multipart/form-data"))
+                files << r.body;
+            else
+                notes << jsonOfBody(r.body);
+        }
+        ASSERT_EQ(files.size(), c.fileSent ? 1 : 0);
+        if (c.fileSent)
+            EXPECT_TRUE(files[0].contains("filename=\"app_logs.txt\""));
+        EXPECT_EQ(notes, c.noteSent ? QList<QJsonObject>{QJsonObject({{"content", *c.note}})} : QList<QJsonObject>{});
     }
 }
 

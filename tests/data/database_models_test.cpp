@@ -24,17 +24,20 @@ TEST_F(DatabaseModels, ServersSubscriptionsAppsAndDnsRoundTripThroughTheirTables
     EXPECT_EQ(cached[0].toJson(), de.toJson());
 
     const auto answer = SubscriptionInfoModel::fromJson(QJsonObject{
-        {"id", 5}, {"status", "active"}, {"exp_date", 2000}, {"server_time", 1500}, {"applied_promocode", true},
-        {"plan", QJsonObject{{"name", QJsonObject{{"en", "Year"}}}, {"callback", "premium365days"}, {"period", 365}, {"price", 99}}},
+        {"id", qint64(5'000'000'000)}, {"status", "active"}, {"exp_date", 2000}, {"server_time", 1500}, {"applied_promocode", true},
+        {"plan", QJsonObject{{"name", QJsonObject{{"en", "Year"}}}, {"callback", "premium365days"}, {"period", 365},
+                             {"price", qint64(4'000'000'000)}}},
         {"servers", QJsonArray{de.toJson()}}});
     runDetached(info.saveSubscriptionInfo("u", answer));
     const auto row = runTask(info.getCachedSubscriptionInfo("u"));
     ASSERT_TRUE(row);
     const SubscriptionInfoModel back = SubscriptionInfoModel::fromJson(*row);
+    EXPECT_EQ(back.id, 5'000'000'000); // ids and prices beyond 32 bits come back whole
     EXPECT_EQ(back.serverTime, 1500);
     EXPECT_TRUE(back.appliedPromocode);
     ASSERT_TRUE(back.plan);
     EXPECT_EQ(back.plan->toJson(), answer.plan->toJson());
+    EXPECT_EQ(back.plan->price, 4'000'000'000);
     EXPECT_FALSE(back.servers);
 
     const AppExceptionModel app("Browser", "browser.exe", ExceptionOutboundType::proxy, QByteArray("\x89PNG", 4));

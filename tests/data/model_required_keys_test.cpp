@@ -138,3 +138,49 @@ TEST(ModelParsers, SubscriptionTakesLastUpdateOnlyWhenServerTimeIsAbsent)
                                                       QJsonArray{QJsonObject{{"name", "x"}}})),
                  TypeError);
 }
+
+TEST(ModelParsers, WholeNumbersOfTheAnswersAreReadAs64Bit)
+{
+    constexpr qint64 big = 3'000'000'000;             // above 2^31 - 1
+    constexpr qint64 beyondDouble = 9'007'199'254'740'993; // 2^53 + 1: no double holds it
+    const auto info = SubscriptionInfoModel::fromJson(obj(R"({"id":9007199254740993,"status":"active","exp_date":1700000000,
+        "server_time":1690000000,"applied_promocode":false,"quests":{"roll_days":3000000000}})"));
+    EXPECT_EQ(info.id, beyondDouble);
+    ASSERT_TRUE(info.quests);
+    EXPECT_EQ(info.quests->rollSeriesDays, big);
+
+    const auto plan = SubscriptionPlanModel::fromJson(obj(R"({"id":3000000000,"name":{"en":"Year"},"callback":"premium365days",
+        "period":3000000001,"supported_devices":3000000002,"price":3000000003,"discounted_price":3000000004,
+        "discount_amount":3000000005,"yearly_price":3000000006,"monthly_price":3000000007,"weekly_price":3000000008})"));
+    EXPECT_EQ(plan.id, big);
+    EXPECT_EQ(plan.period, big + 1);
+    EXPECT_EQ(plan.supportedDevices, big + 2);
+    EXPECT_EQ(plan.price, big + 3);
+    EXPECT_EQ(plan.discountedPrice, big + 4);
+    EXPECT_EQ(plan.discountAmount, big + 5);
+    EXPECT_EQ(plan.yearlyPrice, big + 6);
+    EXPECT_EQ(plan.monthlyPrice, big + 7);
+    EXPECT_EQ(plan.weeklyPrice, big + 8);
+    EXPECT_EQ(SubscriptionPlanModel::fromJson(plan.toJson()).price, big + 3) << "the cached form reads back";
+
+    const auto package = WhitelistPackageModel::fromJson(obj(R"({"id":3000000000,"name":{"en":"10 GB"},"callback":"wl-10",
+        "traffic_gb":3000000001,"traffic_bytes":10737418240,"price":3000000002,"discount_amount":3000000003})"));
+    EXPECT_EQ(package.id, big);
+    EXPECT_EQ(package.trafficGb, big + 1);
+    EXPECT_EQ(package.price, big + 2);
+    EXPECT_EQ(package.discountAmount, big + 3);
+
+    EXPECT_EQ(NotificationModel::fromJson(obj(R"({"id":3000000000,"message_ru":"п","message_en":"m","type":"info",
+        "created":"2024-05-01"})")).id, big);
+    EXPECT_EQ(DomainExceptionModel::fromJson(obj(R"({"id":3000000000,"domain":"a.com","outbound":"proxy"})")).id(), big);
+    EXPECT_EQ(ServiceExceptionModel::fromJson(obj(R"({"id":3000000000,"service":"YouTube","domain":["youtube.com"],
+        "outbound":"direct"})")).id(), big);
+
+    // Still whole numbers only, and within 64 bits.
+    const QJsonObject planBase = obj(kPlan);
+    for (const QJsonValue& notWhole : {QJsonValue(1.5), QJsonValue(1e19), QJsonValue(-1e19)}) {
+        SCOPED_TRACE(notWhole.toDouble());
+        EXPECT_THROW(SubscriptionPlanModel::fromJson(with(planBase, "price", notWhole)), TypeError);
+    }
+    EXPECT_EQ(SubscriptionPlanModel::fromJson(with(planBase, "price", QJsonValue(-5.0))).price, -5);
+}

@@ -19,13 +19,13 @@ struct ExceptionsRepositoryTest : RepositoryFixture {
 TEST_F(ExceptionsRepositoryTest, ServicesGetTheBackendsIdsByNameAndZeroWhenMissing)
 {
     runTask(deviceInfo->saveDeviceId("dev"));
-    backend.on("POST", "/app/routing/services/dev", FakeAnswer::json(R"({"service_ids":{"youtube":7,"netflix":9}})"));
+    backend.on("POST", "/app/routing/services/dev", FakeAnswer::json(R"({"service_ids":{"youtube":7,"netflix":3000000009}})"));
     const QList<ServiceExceptionModel> added = runTask(make()->addServices(
         {ServiceExceptionModel(0, "netflix", {}, std::nullopt), ServiceExceptionModel(0, "unknown", {}, std::nullopt),
          ServiceExceptionModel(0, "youtube", {}, std::nullopt)},
         ExceptionOutboundType::proxy));
     ASSERT_EQ(added.size(), 3);
-    EXPECT_EQ((QList<int>{added[0].id(), added[1].id(), added[2].id()}), (QList<int>{9, 0, 7}));
+    EXPECT_EQ((QList<qint64>{added[0].id(), added[1].id(), added[2].id()}), (QList<qint64>{3000000009, 0, 7}));
     EXPECT_EQ(added[1].name(), "unknown");
 }
 

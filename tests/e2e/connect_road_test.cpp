@@ -65,7 +65,7 @@ TEST(ConnectRoad, FromTheStartToConnectedAndBackWithTheRewrittenConfiguration)
 
     // A server picked from the list (Germany, its flag shown): its tile selects it and connects
     // with that server's configuration; the connect button then disconnects.
-    ASSERT_TRUE(vnc.waitUntilShows(470, 552, 0xffce00)) << "the Germany tile";
+    ASSERT_TRUE(vnc.waitUntilShows(470, 552, 0xffe600)) << "the Germany tile";
     const qsizetype beforePick = backend.out.size();
     vnc.click(585, 545);
     ASSERT_TRUE(backend.saysAfter(beforePick, "/de-fra")) << backend.out.toStdString();

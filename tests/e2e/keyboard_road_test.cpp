@@ -325,7 +325,7 @@ TEST(KeyboardRoad, AServerPickedByTheKeyboardKeepsTheFocusAsTheListReorders)
     Child& client = road.client;
     VncClient& vnc = road.vnc;
     constexpr QRgb focusFill = 0x2e3139;
-    constexpr QRgb germanFlag = 0xffce00;
+    constexpr QRgb germanFlag = 0xffe600; // the gold of the German flag
     // The tiles of the top block and the first row below it, 68 high and 16 apart; a point of
     // each on its fill, clear of its flag and texts.
     const QPoint topTile(446, 428 + 6);

@@ -461,14 +461,14 @@ inline void startStandin(Child& backend, const TempFolders& temp, const QString&
     ASSERT_TRUE(backend.says("stand-in backend listening")) << backend.out.toStdString();
 }
 
-// The program of the folder on the VNC platform, up to its console line shown (the home screen's
-// first frame unless told), with the VNC client connected.
+// The program of the folder on the VNC platform, started with the arguments, up to its console
+// line shown (the home screen's first frame unless told), with the VNC client connected.
 inline void startOnVnc(Child& client, VncClient& vnc, const TempFolders& temp, QProcessEnvironment env,
-                       const QByteArray& shown = "  home first frame\n")
+                       const QByteArray& shown = "  home first frame\n", const QStringList& arguments = {})
 {
     const quint16 port = freePort();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=800x652:port=%1").arg(port));
-    client.start(temp.program() + QStringLiteral("/zanto_vpn_desktop"), {}, env, temp.work());
+    client.start(temp.program() + QStringLiteral("/zanto_vpn_desktop"), arguments, env, temp.work());
     ASSERT_TRUE(client.says(shown, 60000)) << client.out.toStdString();
     ASSERT_TRUE(vnc.open(port));
 }

@@ -24,30 +24,38 @@ TEST(DeeplinkAppTest, FromAppArgsTable)
         {{"zanto://h/promocode/"}, DeeplinkApp{"promocode", ""}, false},
         {{"zanto://open/auth_device/42"}, DeeplinkApp{"auth_device", "42"}, false},
         {{"zanto://open/redirect/home"}, DeeplinkApp{"redirect", "home"}, false},
+        // The type and the value are the last two parts, whatever stands before them.
+        {{"https://zanto.example/app/promocode/ABC"}, DeeplinkApp{"promocode", "ABC"}, false},
+        {{"zanto:///promocode/ABC"}, DeeplinkApp{"promocode", "ABC"}, false},
+        {{"zanto://promocode/ABC"}, DeeplinkApp{"promocode", "ABC"}, false},
+        {{"zanto://a/b/redirect/home"}, DeeplinkApp{"redirect", "home"}, false},
+        {{"zanto://user@open:80/promocode/ABC"}, DeeplinkApp{"promocode", "ABC"}, false},
+        // A promo code of letters of any script, digits, "-" and "_".
+        {{"zanto://open/promocode/GIFT-30_x"}, DeeplinkApp{"promocode", "GIFT-30_x"}, false},
+        {{QStringLiteral("zanto://open/promocode/\u0417\u0418\u041c\u0410-2026")}, DeeplinkApp{"promocode", QStringLiteral("\u0417\u0418\u041c\u0410-2026")}, false},
+        {{QStringLiteral("zanto://open/promocode/\u0438\u0306\u0434")}, DeeplinkApp{"promocode", QStringLiteral("\u0438\u0306\u0434")}, false},
         {{"---", "zanto://open/promocode/ABC"}, std::nullopt, true}, // only the first argument counts
         {{"--minimized"}, std::nullopt, true},
         {{"a/b/c"}, std::nullopt, true},
-        // Paths with the type and value as their last parts.
+        // Paths with the type and value as their last parts: no scheme and "://".
         {{"C:/Users/x/promocode/CODE"}, std::nullopt, true},
         {{"/home/x/promocode/CODE"}, std::nullopt, true},
         {{"C://Users/promocode/CODE"}, std::nullopt, true},
         {{"\\\\server/share/promocode/CODE"}, std::nullopt, true},
-        // Not exactly scheme://host/type/value.
+        {{"./zanto://open/promocode/CODE"}, std::nullopt, true},
         {{"zanto:/open/promocode/ABC"}, std::nullopt, true},
-        {{"zanto:///promocode/ABC"}, std::nullopt, true},
-        {{"zanto://a/b/redirect/home"}, std::nullopt, true},
-        {{"zanto://open/promocode/ABC/"}, std::nullopt, true},
-        {{"zanto://user@open/promocode/ABC"}, std::nullopt, true},
-        {{"zanto://open:80/promocode/ABC"}, std::nullopt, true},
         {{"1zanto://open/promocode/ABC"}, std::nullopt, true},
+        // Too few parts, or no known type in the second-to-last one.
+        {{"zanto://ABC"}, std::nullopt, true},
+        {{"zanto://open/promocode/ABC/"}, std::nullopt, true},
         {{"zanto://open/PROMOCODE/ABC"}, std::nullopt, true},
         {{"zanto://open/unknown/ABC"}, std::nullopt, true},
-        // A promo code of anything but letters and digits.
-        {{"zanto://open/promocode/AB-C"}, std::nullopt, true},
+        // A promo code with anything else.
         {{"zanto://open/promocode/AB C"}, std::nullopt, true},
         {{"zanto://open/promocode/ABC?x=1"}, std::nullopt, true},
         {{"zanto://open/promocode/%41BC"}, std::nullopt, true},
-        {{QStringLiteral("zanto://open/promocode/\u041a\u041e\u0414")}, std::nullopt, true},
+        {{"zanto://open/promocode/AB.C"}, std::nullopt, true},
+        {{QStringLiteral("zanto://open/promocode/AB\u00b2")}, std::nullopt, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -92,9 +100,10 @@ struct DeeplinkCubitTest : ::testing::Test {
 
 TEST_F(DeeplinkCubitTest, ACodeWaitsOnTheStartPagesAndIsAppliedAtOnceElsewhere)
 {
-    for (const char* first : {"/splash", "/onboarding", "/promocode"}) {
-        SCOPED_TRACE(first);
-        paths = {first, "/home"};
+    // No page yet: the holder is made as the first page after the splash is built.
+    for (const QStringList& stacked : {QStringList{"/splash", "/home"}, QStringList{"/onboarding"}, QStringList{"/promocode"}, QStringList{}}) {
+        SCOPED_TRACE(stacked.join(' ').toStdString());
+        paths = stacked;
         auto cubit = make();
         cubit->handleDeeplink({"zanto://open/promocode/GIFT"});
         EXPECT_TRUE(cubit->hasPromocodeDeeplink());
@@ -146,7 +155,7 @@ TEST_F(DeeplinkCubitTest, WhatIsNeverApplied)
     EXPECT_TRUE(applied.isEmpty());
     EXPECT_TRUE(opened.isEmpty());
     // The path is logged as ignored, without its text.
-    EXPECT_TRUE(logs.contains("deeplink_cubit handleDeeplink ignored: the first argument is not of the form scheme://host/type/value"));
+    EXPECT_TRUE(logs.contains("deeplink_cubit handleDeeplink ignored: the first argument does not begin with a scheme and \"://\""));
     for (const QString& m : logs.messages())
         EXPECT_FALSE(m.contains("Users")) << m.toStdString();
 }

@@ -8,8 +8,12 @@
 #include "async_test.h"
 #include "fake_backend.h"
 #include "log_capture.h"
+#include "screenshot.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QRegularExpression>
 #include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
@@ -212,6 +216,50 @@ TEST_F(IconFixture, FlagsComeOnlyFromTheProgramsOwnResources)
     }
     // What the loader gives, buildIcon draws.
     EXPECT_EQ(IconHelper::buildIcon(deBase64, &capture.log).kind(), IconPicture::Kind::svg);
+}
+
+TEST_F(IconFixture, EveryCountryCodeHasItsFlagAndOnlyAnUnknownNameTheGlobe)
+{
+    IconLoaderService loader(capture.log);
+    // Every flag shipped is a two-letter code's picture that draws: none falls back to the globe.
+    const QStringList shipped = QDir(QStringLiteral(":/assets/flags")).entryList({QStringLiteral("*.svg")}, QDir::Files);
+    for (const QString& name : shipped) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[a-z]{2}\\.svg$")).match(name).hasMatch());
+        const QString icon = runTask(loader.loadIcon(QStringLiteral("https://cdn.example/flags/") + name));
+        EXPECT_EQ(IconHelper::buildIcon(icon, &capture.log).kind(), IconPicture::Kind::svg);
+    }
+    // Countries of all parts of the world, beyond the first few.
+    for (const char* code : {"us", "ca", "br", "ar", "gb", "ch", "se", "pl", "ua", "tr", "kz", "ae", "il", "in", "jp", "kr",
+                             "sg", "hk", "au", "za", "eg", "ng", "mx", "ru", "de", "nl", "fi", "fr"}) {
+        SCOPED_TRACE(code);
+        EXPECT_TRUE(shipped.contains(QString::fromLatin1(code) + ".svg"));
+    }
+    // A name without a flag gives no picture, and the server shows the globe.
+    for (const char* unknown : {"xx.svg", "zz.svg", "_basque.svg", "brl.svg", "DE.svg", "de.png"}) {
+        SCOPED_TRACE(unknown);
+        const QString icon = runTask(loader.loadIcon(QStringLiteral("https://cdn.example/flags/") + QString::fromLatin1(unknown)));
+        EXPECT_TRUE(icon.isEmpty());
+        EXPECT_EQ(IconHelper::buildIcon(icon, &capture.log).kind(), IconPicture::Kind::globe);
+    }
+
+    // A few of them as a server list draws them, each keeping its 4:3 shape within 24 x 24.
+    QWidget row;
+    row.setAutoFillBackground(true);
+    QPalette palette = row.palette();
+    palette.setColor(QPalette::Window, QColor(0x1E2025));
+    row.setPalette(palette);
+    auto* layout = new QHBoxLayout(&row);
+    for (const char* code : {"us", "ch", "jp", "br", "se", "ua", "kz", "gb", "za", "ae", "xx"}) {
+        const QString icon = runTask(loader.loadIcon(QStringLiteral("https://cdn.example/flags/%1.svg").arg(QLatin1String(code))));
+        layout->addWidget(new IconPictureWidget(IconHelper::buildIcon(icon, &capture.log), [] { return QColor(0xFF0633); }));
+    }
+    row.resize(row.sizeHint());
+    const QImage us = IconHelper::render(QByteArray::fromBase64(runTask(loader.loadIcon("https://cdn.example/flags/us.svg")).toLatin1()),
+                                         IconPicture::kSize, 1.0, std::nullopt).toImage();
+    EXPECT_EQ(qAlpha(us.pixel(12, 1)), 0) << "the band above a 4:3 flag stays clear";
+    EXPECT_GT(qAlpha(us.pixel(12, 12)), 200) << "the flag is drawn in the middle";
+    EXPECT_FALSE(saveScreenshot(row, QStringLiteral("country_flags")).isEmpty());
 }
 
 namespace {

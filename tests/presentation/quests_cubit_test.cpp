@@ -3,6 +3,8 @@
 #include "quests_fixture.h"
 #include "settled_requests.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -148,6 +150,18 @@ TEST_F(QuestsCubitTest, AClaimSaysWhetherTheBackendTookIt)
         ASSERT_EQ(claims().size(), 1);
         EXPECT_TRUE(claims()[0].path.endsWith("/tg_subscribe"));
     }
+}
+
+TEST_F(QuestsCubitTest, AFailedLoadOfTheWheelLeavesItEmptyWithItsLogLine)
+{
+    quests = freshQuests();
+    logs.log.clearHistory();
+    backend.on("GET", "/quests/available", FakeAnswer::json(R"({"detail":"down"})", 500));
+    runTask(quests->init());
+    EXPECT_TRUE(quests->state().itemList.isEmpty());
+    const QStringList lines = logs.errorLines().filter(QRegularExpression("^quests_cubit init "));
+    ASSERT_EQ(lines.size(), 1) << logs.errorLines().join('\n').toStdString();
+    EXPECT_FALSE(lines[0].startsWith("quests_cubit init error")) << lines[0].toStdString();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "core/config/theme/theme_app.h"
 #include "presentation/bloc/theme/theme_cubit.h"
 #include "data/datasource/local/prefs/theme_storage.h"
+#include "foundation/core/app_error.h"
 #include "foundation/prefs/preference_store.h"
 
 #include "async_test.h"
@@ -60,4 +61,12 @@ TEST_F(ThemeCubitFixture, SelectThemeEmitsThenStoresAndAnotherStartRestoresIt)
     auto next = make();
     ASSERT_TRUE(waitUntil([&] { return next->state().name == "light"; }));
     EXPECT_EQ(next->state().data, &ThemeApp::redMaximum());
+}
+
+TEST_F(ThemeCubitFixture, AnErrorOfTheHolderReachesTheLog)
+{
+    auto cubit = make();
+    ASSERT_TRUE(runQueuedWork()); // the restore has run
+    cubit->addError(std::make_exception_ptr(Exception("the theme could not be drawn")));
+    EXPECT_TRUE(capture.errorLines().contains("Exception: the theme could not be drawn")) << capture.errorLines().join('\n').toStdString();
 }

@@ -90,6 +90,8 @@
 #include "presentation/screens/settings/widgets/speedtest_popups.h"
 #include "windows_app_inspector/windows_app_inspector.h"
 
+#include <QTimer>
+#include <qcoro/qcorosignal.h>
 #include <QDir>
 
 namespace {
@@ -180,7 +182,16 @@ void locator::registerAccountHolders()
             return router ? router->currentLocations() : QStringList();
         };
         deps.openFullScreen = [](QWidget* popup) -> QCoro::Task<> {
+            // A full-window page's opening completes at once; the home screen's start-up waits
+            // for the page to close, so that its own popups do not cover the result.
+            // The page is deleted when it closes; a 0 ms hop carries that to this frame, which
+            // cannot await a signal of the object being deleted.
+            QTimer closed;
+            closed.setSingleShot(true);
+            QObject::connect(popup, &QObject::destroyed, &closed, [&closed] { closed.start(0); });
             co_await openPopup(sl.get<PopupHost>(), popup, {.isFullScreen = true});
+            if (!closed.isActive())
+                co_await qCoro(&closed, &QTimer::timeout);
         };
         return makeCubit<DeeplinkCubit>(logger(), std::move(deps));
     });

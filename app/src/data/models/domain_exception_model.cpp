@@ -4,7 +4,7 @@
 
 DomainExceptionModel DomainExceptionModel::fromJson(const QJsonObject& json)
 {
-    const int id = json::opt<int>(json, "id", 0);
+    const qint64 id = json::opt<qint64>(json, "id", 0);
     QString domain = json::req<QString>(json, "domain");
     const ExceptionOutboundType outbound = exceptionOutboundTypeTryParse(json::maybe<QString>(json, "outbound"));
     return DomainExceptionModel(id, std::move(domain), outbound);

@@ -8,9 +8,10 @@
 //   json::maybe<T>(obj, "key")           the value, or nothing when the key is missing or null
 //   json::as<T>(value, "what")           one value (a list element) of type T, or TypeError
 //
-// T is one of QString, bool, int, qint64, QJsonObject, QJsonArray. Integers are whole JSON numbers;
-// texts are JSON strings. textForm() gives any value as text the way the backend's own runtime
-// prints it (used where a field is "any value turned into its text form").
+// T is one of QString, bool, qint64, QJsonObject, QJsonArray. Integers are whole JSON numbers,
+// read as 64-bit (there is no 32-bit read); texts are JSON strings. textForm() gives any value
+// as text the way the backend's own runtime prints it (used where a field is "any value turned
+// into its text form").
 
 #include "foundation/core/app_error.h"
 
@@ -69,28 +70,19 @@ struct Kind<bool> {
     static bool get(const QJsonValue& v) { return v.toBool(); }
 };
 
-// Whole numbers that a double holds exactly (|n| <= 2^53).
+// Whole numbers, all of them 64-bit: an id, a price or a counter of the backend may be larger
+// than 32 bits. A number the parser kept as an integer is read exactly; one it kept as a double
+// counts when it is whole and within 64 bits.
 template <>
 struct Kind<qint64> {
     static constexpr const char* name = "int";
     static bool fits(const QJsonValue& v)
     {
-        if (!v.isDouble())
-            return false;
-        const double d = v.toDouble();
-        return std::trunc(d) == d && std::fabs(d) <= 9007199254740992.0;
+        // toInteger() gives its fallback for anything but a whole 64-bit number: two fallbacks
+        // that differ cannot both come back.
+        return v.isDouble() && v.toInteger(0) == v.toInteger(1);
     }
-    static qint64 get(const QJsonValue& v) { return qint64(v.toDouble()); }
-};
-
-template <>
-struct Kind<int> {
-    static constexpr const char* name = "int";
-    static bool fits(const QJsonValue& v)
-    {
-        return Kind<qint64>::fits(v) && v.toDouble() >= -2147483648.0 && v.toDouble() <= 2147483647.0;
-    }
-    static int get(const QJsonValue& v) { return int(v.toDouble()); }
+    static qint64 get(const QJsonValue& v) { return v.toInteger(); }
 };
 
 template <>
@@ -189,10 +181,9 @@ inline QString textForm(const QJsonValue& v, int depth = 0)
     case QJsonValue::Undefined: return QStringLiteral("null");
     case QJsonValue::Bool: return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QJsonValue::Double: {
-        const double d = v.toDouble();
         if (Kind<qint64>::fits(v))
-            return QString::number(qint64(d));
-        return QString::number(d, 'g', 17);
+            return QString::number(v.toInteger());
+        return QString::number(v.toDouble(), 'g', 17);
     }
     case QJsonValue::String: return v.toString();
     case QJsonValue::Array: {

@@ -27,7 +27,7 @@ std::optional<qint64> NotificationModel::parseDateSeconds(const QString& text)
 NotificationModel NotificationModel::fromJson(const QJsonObject& json)
 {
     NotificationModel n;
-    n.id = json::req<int>(json, "id");
+    n.id = json::req<qint64>(json, "id");
     n.messageRu = json::req<QString>(json, "message_ru");
     n.messageEn = json::req<QString>(json, "message_en");
     n.imageUrl = json::maybe<QString>(json, "image_url");

@@ -14,7 +14,7 @@
 #include <optional>
 
 struct NotificationModel {
-    int id = 0;
+    qint64 id = 0;
     QString messageRu;
     QString messageEn;
     std::optional<QString> imageUrl;

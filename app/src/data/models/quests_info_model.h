@@ -16,7 +16,7 @@ struct QuestsInfoModel {
     bool isRateGoogleMaps = false;
     bool isRateYandexMaps = false;
     bool isSubscribedTg = false;
-    int rollSeriesDays = 0;
+    qint64 rollSeriesDays = 0;
 
     // Every key is optional; a present value of another type throws TypeError.
     static QuestsInfoModel fromJson(const QJsonObject& json);
@@ -35,7 +35,7 @@ struct QuestsInfoModel {
         std::optional<bool> isRateGoogleMaps;
         std::optional<bool> isRateYandexMaps;
         std::optional<bool> isSubscribedTg;
-        std::optional<int> rollSeriesDays;
+        std::optional<qint64> rollSeriesDays;
     };
     QuestsInfoModel copyWith(const Changes& changes) const;
 };

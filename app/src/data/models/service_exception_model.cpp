@@ -5,7 +5,7 @@
 
 ServiceExceptionModel ServiceExceptionModel::fromJson(const QJsonObject& json)
 {
-    const int id = json::opt<int>(json, "id", 0);
+    const qint64 id = json::opt<qint64>(json, "id", 0);
     QString service = json::req<QString>(json, "service");
     QStringList domains;
     if (auto list = json::maybe<QJsonArray>(json, "domain"))

@@ -12,26 +12,26 @@
 class ServiceExceptionModel : public ExceptionModel {
 public:
     ServiceExceptionModel() = default;
-    ServiceExceptionModel(int id, QString name, QStringList domains, std::optional<QString> icon)
+    ServiceExceptionModel(qint64 id, QString name, QStringList domains, std::optional<QString> icon)
         : id_(id), name_(std::move(name)), domains_(std::move(domains)), icon_(std::move(icon)) {}
 
     // service is required; domain (texts) defaults to [], id to 0; outbound is checked and
     // dropped. Throws TypeError otherwise.
     static ServiceExceptionModel fromJson(const QJsonObject& json);
 
-    int id() const { return id_; }
+    qint64 id() const { return id_; }
     QString name() const override { return name_; }
     const QStringList& domains() const { return domains_; }
     const std::optional<QString>& icon() const { return icon_; } // web address of the picture
 
-    ServiceExceptionModel copyWith(int id) const { return ServiceExceptionModel(id, name_, domains_, icon_); }
+    ServiceExceptionModel copyWith(qint64 id) const { return ServiceExceptionModel(id, name_, domains_, icon_); }
 
     // id, service, domains, icon.
     QJsonObject toJson() const override;
     QString toString() const override;
 
 private:
-    int id_ = 0;
+    qint64 id_ = 0;
     QString name_;
     QStringList domains_;
     std::optional<QString> icon_;

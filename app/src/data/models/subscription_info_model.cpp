@@ -5,7 +5,7 @@
 SubscriptionInfoModel SubscriptionInfoModel::fromJson(const QJsonObject& json)
 {
     SubscriptionInfoModel s;
-    s.id = json::req<int>(json, "id");
+    s.id = json::req<qint64>(json, "id");
     s.email = json::opt<QString>(json, "email", QString());
     s.status = json::req<QString>(json, "status");
     s.expDate = json::req<qint64>(json, "exp_date");

@@ -13,7 +13,7 @@
 #include <optional>
 
 struct SubscriptionInfoModel {
-    int id = 0;
+    qint64 id = 0;
     QString email;
     QString status; // "active" marks an active subscription
     qint64 expDate = 0;    // seconds since 1970

@@ -5,19 +5,19 @@
 SubscriptionPlanModel SubscriptionPlanModel::fromJson(const QJsonObject& json)
 {
     SubscriptionPlanModel p;
-    p.id = json::opt<int>(json, "id", 0);
+    p.id = json::opt<qint64>(json, "id", 0);
     p.name = json::textMap(json::req<QJsonObject>(json, "name"), QStringLiteral("name"));
     p.callback = json::req<QString>(json, "callback");
     p.type = planCallbackTypeTryParse(p.callback);
-    p.period = json::req<int>(json, "period");
-    p.supportedDevices = json::opt<int>(json, "supported_devices", 1);
-    p.price = json::req<int>(json, "price");
-    p.discountedPrice = json::opt<int>(json, "discounted_price", p.price);
-    p.discountAmount = json::opt<int>(json, "discount_amount", 0);
+    p.period = json::req<qint64>(json, "period");
+    p.supportedDevices = json::opt<qint64>(json, "supported_devices", 1);
+    p.price = json::req<qint64>(json, "price");
+    p.discountedPrice = json::opt<qint64>(json, "discounted_price", p.price);
+    p.discountAmount = json::opt<qint64>(json, "discount_amount", 0);
     p.isBestChoice = json::opt<bool>(json, "best_choice", false);
-    p.yearlyPrice = json::maybe<int>(json, "yearly_price");
-    p.monthlyPrice = json::maybe<int>(json, "monthly_price");
-    p.weeklyPrice = json::maybe<int>(json, "weekly_price");
+    p.yearlyPrice = json::maybe<qint64>(json, "yearly_price");
+    p.monthlyPrice = json::maybe<qint64>(json, "monthly_price");
+    p.weeklyPrice = json::maybe<qint64>(json, "weekly_price");
     return p;
 }
 

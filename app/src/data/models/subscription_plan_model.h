@@ -12,19 +12,19 @@
 #include <optional>
 
 struct SubscriptionPlanModel : ProductModel {
-    int id = 0;
+    qint64 id = 0;
     QMap<QString, QString> name; // language code -> text
     QString callback;            // the plan's identifier, e.g. "premium365days"
     PlanCallbackType type = PlanCallbackType::simple; // derived from callback
-    int period = 0;              // days
-    int supportedDevices = 1;
-    int price = 0;
-    int discountedPrice = 0;     // price when absent
-    int discountAmount = 0;
+    qint64 period = 0;              // days
+    qint64 supportedDevices = 1;
+    qint64 price = 0;
+    qint64 discountedPrice = 0;     // price when absent
+    qint64 discountAmount = 0;
     bool isBestChoice = false;
-    std::optional<int> yearlyPrice;
-    std::optional<int> monthlyPrice;
-    std::optional<int> weeklyPrice;
+    std::optional<qint64> yearlyPrice;
+    std::optional<qint64> monthlyPrice;
+    std::optional<qint64> weeklyPrice;
 
     // name, callback, period and price are required; throws TypeError otherwise.
     static SubscriptionPlanModel fromJson(const QJsonObject& json);

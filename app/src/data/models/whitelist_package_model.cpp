@@ -5,14 +5,14 @@
 WhitelistPackageModel WhitelistPackageModel::fromJson(const QJsonObject& json)
 {
     WhitelistPackageModel p;
-    p.id = json::req<int>(json, "id");
+    p.id = json::req<qint64>(json, "id");
     p.name = json::textMap(json::req<QJsonObject>(json, "name"), QStringLiteral("name"));
     p.callback = json::req<QString>(json, "callback");
-    p.trafficGb = json::req<int>(json, "traffic_gb");
+    p.trafficGb = json::req<qint64>(json, "traffic_gb");
     (void)json::req<qint64>(json, "traffic_bytes");
-    p.price = json::req<int>(json, "price");
+    p.price = json::req<qint64>(json, "price");
     p.isBestChoice = json::opt<bool>(json, "best_choice", false);
-    p.discountAmount = json::maybe<int>(json, "discount_amount");
+    p.discountAmount = json::maybe<qint64>(json, "discount_amount");
     return p;
 }
 

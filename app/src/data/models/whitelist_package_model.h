@@ -13,13 +13,13 @@
 #include <optional>
 
 struct WhitelistPackageModel : ProductModel {
-    int id = 0;
+    qint64 id = 0;
     QMap<QString, QString> name; // language code -> text
     QString callback;
-    int trafficGb = 0;
-    int price = 0;
+    qint64 trafficGb = 0;
+    qint64 price = 0;
     bool isBestChoice = false;
-    std::optional<int> discountAmount;
+    std::optional<qint64> discountAmount;
 
     // id, name, callback, traffic_gb, traffic_bytes (checked, not kept) and price are required;
     // throws TypeError otherwise.

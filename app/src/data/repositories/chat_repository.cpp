@@ -4,6 +4,7 @@
 #include "data/datasource/local/prefs/chat_storage.h"
 #include "data/datasource/local/prefs/device_info_storage.h"
 #include "data/models/json_reader.h"
+#include "foundation/core/async.h"
 #include "foundation/logging/log_hub.h"
 
 #include <QFile>
@@ -39,6 +40,8 @@ QCoro::Task<> ChatRepository::loadContact()
     const QString token = json::req<QString>(answer, "pubsub_token");
     keepSecret(sourceId);
     keepSecret(token);
+    log_.debug(QStringLiteral("chat_repository loadContact contactId - ") + sourceId);
+    log_.debug(QStringLiteral("chat_repository loadContact chatSocketId - ") + token);
     contactId_ = sourceId;
     co_await storage_->saveContactId(sourceId);
     co_await storage_->saveChatSocketId(token);
@@ -95,13 +98,17 @@ QCoro::Task<> ChatRepository::sendLogs(std::optional<QString> note)
     const std::optional<QString> path = co_await logger_->getLogFile();
     if (!path)
         throw Exception(QStringLiteral("the log file could not be written"));
-    {
-        // The whole log stays on disk no longer than its upload, whatever the upload's outcome.
-        const auto removeFile = qScopeGuard([file = *path] { QFile::remove(file); });
-        co_await api_->sendFile(*contactId_, *chatId_, ChatAttachmentModel{.name = kLogFileName, .address = *path});
-    }
+    // The whole log stays on disk no longer than its upload, whatever the upload's outcome.
+    auto upload = [](std::shared_ptr<ChatApi> api, QString contactId, QString chatId, QString file) -> QCoro::Task<> {
+        const auto removeFile = qScopeGuard([file] { QFile::remove(file); });
+        co_await api->sendFile(contactId, chatId, ChatAttachmentModel{.name = kLogFileName, .address = file});
+    };
+    // The note does not wait for the upload: a refused or stalled upload must not lose it.
+    std::vector<QCoro::Task<>> sends;
+    sends.push_back(upload(api_, *contactId_, *chatId_, *path));
     if (note && !note->trimmed().isEmpty())
-        co_await api_->sendMessage(*contactId_, *chatId_, *note);
+        sends.push_back(api_->sendMessage(*contactId_, *chatId_, *note));
+    co_await whenAll(std::move(sends));
 }
 
 QCoro::Task<> ChatRepository::closeSocket() { co_await api_->closeSocket(); }

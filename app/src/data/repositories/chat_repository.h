@@ -11,11 +11,12 @@
 //                    its start; fails when there is still no token
 //   sendMessage()    ensures contact and conversation; a text is sent (a file given with it is
 //                    ignored), else a file; neither: nothing
-//   sendLogs()       ensures contact and conversation, writes app_logs.txt, uploads it under
-//                    that name and deletes it once the upload has ended, sent or failed, then
-//                    posts the note when it is not blank; completes when both are
-//                    done and fails when either fails, and fails without sending anything when
-//                    the log file cannot be written
+//   sendLogs()       ensures contact and conversation, writes app_logs.txt, and starts both
+//                    its upload under that name (the file is deleted once the upload has ended,
+//                    sent or failed) and the note, when it is not blank, neither waiting for the
+//                    other; completes when both are done and fails when either fails, and fails
+//                    without sending anything, not even the note, when the log file cannot be
+//                    written
 //
 // Failures pass on. The contact id and the token are registered with the log as secrets as soon
 // as they are known, so no log line shows them.

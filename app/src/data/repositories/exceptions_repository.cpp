@@ -60,7 +60,7 @@ QCoro::Task<QList<ServiceExceptionModel>> ExceptionsRepository::getDefaultServic
 QCoro::Task<DomainExceptionModel> ExceptionsRepository::addDomain(DomainExceptionModel domain, ExceptionOutboundType kind)
 {
     const QString userId = co_await deviceInfoStorage_->getUserId();
-    const int id = co_await api_->addExceptionsDomain(userId, domain.name(), kind);
+    const qint64 id = co_await api_->addExceptionsDomain(userId, domain.name(), kind);
     co_return domain.copyWith(id);
 }
 
@@ -77,7 +77,7 @@ QCoro::Task<QList<ServiceExceptionModel>> ExceptionsRepository::addServices(QLis
     const QJsonObject ids = co_await api_->addExceptionsServices(userId, services, kind);
     QList<ServiceExceptionModel> out;
     for (const ServiceExceptionModel& service : services)
-        out << service.copyWith(ids.value(service.name()).toInt(0));
+        out << service.copyWith(ids.value(service.name()).toInteger(0));
     co_return out;
 }
 

@@ -12,7 +12,7 @@ QString shown(const std::optional<QString>& deviceId)
 }
 } // namespace
 
-QCoro::Task<int> PromotionsRepository::applyPromoCode(QString promocode)
+QCoro::Task<qint64> PromotionsRepository::applyPromoCode(QString promocode)
 {
     const std::optional<QString> deviceId = co_await deviceInfoStorage_->getDeviceId();
     log_.debug(QStringLiteral("applyPromoCode accountId = ") + shown(deviceId));

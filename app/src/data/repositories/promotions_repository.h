@@ -16,7 +16,7 @@ public:
         : log_(log), api_(std::move(api)), deviceInfoStorage_(std::move(deviceInfoStorage)) {}
 
     // The days the code grants. Without a stored device id the code goes with none.
-    [[nodiscard]] QCoro::Task<int> applyPromoCode(QString promocode);
+    [[nodiscard]] QCoro::Task<qint64> applyPromoCode(QString promocode);
     // True when accepted; false at once, without a request, when no device id is stored.
     [[nodiscard]] QCoro::Task<bool> applyReferralCode(qint64 referralCode);
 

@@ -73,7 +73,7 @@ public:
     virtual QString used_all_traffic_for_period(const QString& amount, const QString& period) const = 0;
     virtual QString limited_traffic_version_with_gb_available(const QString& amount, const QString& period) const = 0;
     // result: the name of the promo-code outcome; an unknown name gives "".
-    virtual QString promocode_apply_title(const QString& result, int days) const = 0;
+    virtual QString promocode_apply_title(const QString& result, qint64 days) const = 0;
     virtual QString promocode_apply_description(const QString& result) const = 0;
     // The devices line: n devices of the plan's m are connected.
     virtual QString devices_connected(int n, int m) const = 0;
@@ -93,7 +93,7 @@ public:
     QString localeName() const override { return QStringLiteral("en"); }
     QString used_all_traffic_for_period(const QString& amount, const QString& period) const override;
     QString limited_traffic_version_with_gb_available(const QString& amount, const QString& period) const override;
-    QString promocode_apply_title(const QString& result, int days) const override;
+    QString promocode_apply_title(const QString& result, qint64 days) const override;
     QString promocode_apply_description(const QString& result) const override;
     QString devices_connected(int n, int m) const override;
 
@@ -106,7 +106,7 @@ public:
     QString localeName() const override { return QStringLiteral("ru"); }
     QString used_all_traffic_for_period(const QString& amount, const QString& period) const override;
     QString limited_traffic_version_with_gb_available(const QString& amount, const QString& period) const override;
-    QString promocode_apply_title(const QString& result, int days) const override;
+    QString promocode_apply_title(const QString& result, qint64 days) const override;
     QString promocode_apply_description(const QString& result) const override;
     QString devices_connected(int n, int m) const override;
 

@@ -24,7 +24,7 @@ QString AppLocalizationsEn::limited_traffic_version_with_gb_available(const QStr
            + periods.value(period, QStringLiteral("period")) + QStringLiteral(" traffic limit.");
 }
 
-QString AppLocalizationsEn::promocode_apply_title(const QString& result, int days) const
+QString AppLocalizationsEn::promocode_apply_title(const QString& result, qint64 days) const
 {
     static const QHash<QString, QString> titles{
         {QStringLiteral("friendUsedPromocode"), QStringLiteral("Your friend has activated the promo code")},

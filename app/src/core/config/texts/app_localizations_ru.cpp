@@ -24,7 +24,7 @@ QString AppLocalizationsRu::limited_traffic_version_with_gb_available(const QStr
            + periods.value(period, QStringLiteral("период")) + QStringLiteral(".");
 }
 
-QString AppLocalizationsRu::promocode_apply_title(const QString& result, int days) const
+QString AppLocalizationsRu::promocode_apply_title(const QString& result, qint64 days) const
 {
     static const QHash<QString, QString> titles{
         {QStringLiteral("friendUsedPromocode"), QStringLiteral("Ваш друг активировал промокод")},

@@ -57,7 +57,14 @@ QPixmap IconHelper::render(const QByteArray& svg, int size, qreal devicePixelRat
     {
         QPainter painter(&image);
         QSvgRenderer renderer(svg);
-        renderer.render(&painter, QRectF(0, 0, side, side));
+        // A picture that is not square (a 4:3 flag) keeps its shape, centred in the square.
+        QRectF box(0, 0, side, side);
+        const QSizeF picture = renderer.viewBoxF().size();
+        if (!picture.isEmpty()) {
+            const QSizeF fitted = picture.scaled(box.size(), Qt::KeepAspectRatio);
+            box = QRectF(QPointF((side - fitted.width()) / 2, (side - fitted.height()) / 2), fitted);
+        }
+        renderer.render(&painter, box);
         if (tint) {
             painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
             painter.fillRect(image.rect(), *tint);

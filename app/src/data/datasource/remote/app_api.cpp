@@ -64,14 +64,14 @@ QCoro::Task<QList<ServiceExceptionModel>> AppApi::getDefaultExceptionsServices()
     co_return listOf<ServiceExceptionModel>(response.jsonArray(), QStringLiteral("services[]"));
 }
 
-QCoro::Task<int> AppApi::addExceptionsDomain(QString userId, QString domain, ExceptionOutboundType outbound)
+QCoro::Task<qint64> AppApi::addExceptionsDomain(QString userId, QString domain, ExceptionOutboundType outbound)
 {
     HttpRequest request =
         HttpRequest::post(apiUrl({QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("domains"), userId}))
             .withJson(QJsonObject{{QStringLiteral("domain"), domain}, {QStringLiteral("outbound"), name(outbound)}});
     const HttpResponse response = co_await dio_->request(
         *client_, std::move(request), context("addExceptionsDomain"), withStatus(QStringLiteral("Unexpected error: ")));
-    co_return json::req<int>(response.jsonObject(), "id");
+    co_return json::req<qint64>(response.jsonObject(), "id");
 }
 
 QCoro::Task<QJsonObject> AppApi::addExceptionsServices(

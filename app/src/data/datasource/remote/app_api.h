@@ -38,7 +38,7 @@ public:
     [[nodiscard]] QCoro::Task<QList<ServiceExceptionModel>> getExceptionsServices(QString userId, ExceptionOutboundType outbound);
     [[nodiscard]] QCoro::Task<QList<ServiceExceptionModel>> getDefaultExceptionsServices();
     // The new entry's id.
-    [[nodiscard]] QCoro::Task<int> addExceptionsDomain(QString userId, QString domain, ExceptionOutboundType outbound);
+    [[nodiscard]] QCoro::Task<qint64> addExceptionsDomain(QString userId, QString domain, ExceptionOutboundType outbound);
     // The answer's "service_ids": service name -> new id.
     [[nodiscard]] QCoro::Task<QJsonObject> addExceptionsServices(
         QString userId, QList<ServiceExceptionModel> services, ExceptionOutboundType outbound);

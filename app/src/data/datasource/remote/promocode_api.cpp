@@ -4,7 +4,7 @@
 #include "data/datasource/remote/http/dio_service.h"
 #include "data/models/json_reader.h"
 
-QCoro::Task<int> PromocodeApi::verifyPromoCode(std::optional<QString> deviceId, QString promocode)
+QCoro::Task<qint64> PromocodeApi::verifyPromoCode(std::optional<QString> deviceId, QString promocode)
 {
     const QJsonObject body{{QStringLiteral("mac"), deviceId ? QJsonValue(*deviceId) : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("promocode"), promocode}};
@@ -12,7 +12,7 @@ QCoro::Task<int> PromocodeApi::verifyPromoCode(std::optional<QString> deviceId, 
         HttpRequest::post(apiUrl({QStringLiteral("promocode"), QStringLiteral("apply")})).withJson(body);
     const HttpResponse response = co_await dio_->request(*client_, std::move(request),
         QStringLiteral("promocode_api verifyPromoCode"), withStatus(QStringLiteral("Unexpected error: ")));
-    co_return json::req<int>(response.jsonObject(), "days");
+    co_return json::req<qint64>(response.jsonObject(), "days");
 }
 
 QCoro::Task<bool> PromocodeApi::verifyReferralCode(QString deviceId, qint64 id)

@@ -17,7 +17,7 @@ public:
     }
 
     // The days the code adds.
-    [[nodiscard]] QCoro::Task<int> verifyPromoCode(std::optional<QString> deviceId, QString promocode);
+    [[nodiscard]] QCoro::Task<qint64> verifyPromoCode(std::optional<QString> deviceId, QString promocode);
     // true on success; every other outcome throws.
     [[nodiscard]] QCoro::Task<bool> verifyReferralCode(QString deviceId, qint64 id);
 

@@ -1,10 +1,11 @@
 #pragma once
-// A deep link from the command line: the first argument, when it is exactly a scheme, "://", a
-// host, "/", a type and "/", a value ("zanto://open/promocode/ABC" → promocode: ABC). The type is
-// one of "promocode", "auth_device" and "redirect"; a promo code is ASCII letters and digits
-// only (an empty one reads as an empty value, which is never applied). Anything else, such as a
-// file path ("C:/Users/x/promocode/CODE"), is no deep link. No first argument reads as "---",
-// which is none.
+// A deep link from the command line: the first argument, when it begins with a scheme of two
+// characters at least and "://"; split at every "/", its second-to-last part is the type and its
+// last part the value ("zanto://open/promocode/ABC" and "https://host/app/promocode/ABC" give
+// promocode: ABC). The type is one of "promocode", "auth_device" and "redirect"; a promo code is
+// letters of any script, digits, "-" and "_" (an empty one reads as an empty value, which is
+// never applied). Anything else, such as a file path ("C:/Users/x/promocode/CODE"), is no deep
+// link. No first argument reads as "---", which is none.
 
 #include <QString>
 #include <QStringList>

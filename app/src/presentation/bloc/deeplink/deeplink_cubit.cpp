@@ -37,7 +37,10 @@ void DeeplinkCubit::_handlePromocodeDeeplink()
         return;
     }
     const QStringList paths = deps_.routerPathList ? deps_.routerPathList() : QStringList();
-    if (!paths.isEmpty() && waitsOn(paths.first()))
+    // The holder is made when a screen first reads it; with no page on the router yet, that
+    // screen is the first page being built as the program leaves the splash (the home screen),
+    // and its start-up applies the code after the page is shown.
+    if (paths.isEmpty() || waitsOn(paths.first()))
         return; // the home screen's start-up applies it
     runDetached(applyPromocode(context), OnFailure::logged(&log_, QStringLiteral("deeplink_cubit applyPromocode")));
 }

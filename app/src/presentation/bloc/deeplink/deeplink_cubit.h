@@ -3,13 +3,15 @@
 //
 // handleDeeplink(args) runs once, when the holder is made. Type "promocode": the value becomes
 // the waiting code; then, with no navigator, the code is dropped; on a first page other than
-// "/splash", "/onboarding" and "/promocode" it is applied at once (not awaited); otherwise it
-// waits for the home screen's start-up, which calls applyPromocode itself. "auth_device" and
+// "/splash", "/onboarding" and "/promocode" it is applied at once (not awaited); on those, and
+// while the router shows no page yet (the first page of a navigation is being built), it waits
+// for the home screen's start-up, which calls applyPromocode itself. "auth_device" and
 // "redirect" are known and ignored, like every other type.
 //
 // applyPromocode(context): with a waiting code, waits for the promo-code holder to apply it;
 // then, while context is alive, opens the holder's result popup as a full-window page when the
-// holder's state gives one; the code is cleared in the end, also when context has gone. With no
+// holder's state gives one and waits until it is closed; the code is cleared in the end, also
+// when context has gone. With no
 // waiting code nothing happens. The holder shows the failures of applying the code itself.
 
 #include "foundation/state/cubit.h"
@@ -44,7 +46,7 @@ public:
         std::function<QWidget*()> currentContext;
         // The router's stacked page locations, bottom first.
         std::function<QStringList()> routerPathList;
-        // Opens a popup as a full-window page.
+        // Opens a popup as a full-window page; completes once the page has closed.
         std::function<QCoro::Task<>(QWidget* popup)> openFullScreen;
     };
 

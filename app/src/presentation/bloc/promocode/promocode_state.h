@@ -32,7 +32,7 @@ struct PromocodeState {
     static constexpr bool kValueEquality = true;
 
     QString promocode;      // the last code applied (a referral id as its decimal text)
-    int daysPromocode = 0;  // days the last promo code granted
+    qint64 daysPromocode = 0; // days the last promo code granted
     PromoStatus promoStatus = PromoStatus::initial;
     ReferralStatus referralStatus = ReferralStatus::initial;
     QString errorMessage;
@@ -43,7 +43,7 @@ struct PromocodeState {
 
     struct Changes {
         std::optional<QString> promocode;
-        std::optional<int> daysPromocode;
+        std::optional<qint64> daysPromocode;
         std::optional<PromoStatus> promoStatus;
         std::optional<ReferralStatus> referralStatus;
         std::optional<QString> errorMessage;

@@ -114,7 +114,7 @@ void PurchaseCubit::setInitialSelectedPlan()
                            .selectedPlan = current}));
 }
 
-void PurchaseCubit::setPlanCategory(int period)
+void PurchaseCubit::setPlanCategory(qint64 period)
 {
     const std::optional<SubscriptionPlanModel> plan = categoryPlan(state().plansOf(period));
     if (plan)

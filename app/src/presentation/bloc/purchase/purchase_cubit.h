@@ -59,7 +59,7 @@ public:
     [[nodiscard]] QCoro::Task<> initializeSubscriptionPlan();
     void selectPlan(const SubscriptionPlanModel& plan);
     void setInitialSelectedPlan();
-    void setPlanCategory(int period);
+    void setPlanCategory(qint64 period);
     [[nodiscard]] QCoro::Task<> resetState();
     [[nodiscard]] QCoro::Task<PackagesLoad> loadWhiteListPackages();
     void selectPackage(const WhitelistPackageModel& package);

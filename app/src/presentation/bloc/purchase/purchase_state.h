@@ -20,7 +20,7 @@
 #include <vector>
 
 struct PlanPeriodGroup {
-    int period = 0; // days
+    qint64 period = 0; // days
     QList<SubscriptionPlanModel> plans; // highest price first; equal prices keep the backend's order
 };
 
@@ -50,7 +50,7 @@ struct PurchaseState {
 
     std::vector<PlanPeriodGroup> plans;          // periods in the order of their first appearance
     std::optional<SubscriptionPlanModel> currentPlan;
-    std::optional<int> selectedPeriodFilter;
+    std::optional<qint64> selectedPeriodFilter;
     std::optional<SubscriptionPlanModel> selectedPlan;
     QList<WhitelistPackageModel> packages;
     std::optional<WhitelistPackageModel> selectedPackage;
@@ -61,7 +61,7 @@ struct PurchaseState {
     std::optional<QString> errorMessage;
 
     // The plans of a period; nullptr when there is none.
-    const QList<SubscriptionPlanModel>* plansOf(int period) const
+    const QList<SubscriptionPlanModel>* plansOf(qint64 period) const
     {
         for (const PlanPeriodGroup& group : plans)
             if (group.period == period)
@@ -90,7 +90,7 @@ struct PurchaseState {
     struct Changes {
         std::vector<PlanPeriodGroup> plans;
         std::optional<SubscriptionPlanModel> currentPlan;
-        std::optional<int> selectedPeriodFilter;
+        std::optional<qint64> selectedPeriodFilter;
         std::optional<SubscriptionPlanModel> selectedPlan;
         QList<WhitelistPackageModel> packages;
         std::optional<WhitelistPackageModel> selectedPackage;

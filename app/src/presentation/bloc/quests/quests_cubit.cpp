@@ -22,7 +22,7 @@ QCoro::Task<> QuestsCubit::init()
         const QList<QuestsItemModel> items = co_await quests_->getQuestList();
         emit(state().copyWith({.itemList = items}));
     } catch (...) {
-        log_.error(QStringLiteral("quests_cubit init error: ") + errorText(std::current_exception()));
+        log_.error(QStringLiteral("quests_cubit init ") + errorText(std::current_exception()));
     }
 }
 

@@ -37,6 +37,6 @@ QCoro::Task<> ThemeCubit::selectTheme(ThemeInfo entry)
 
 void ThemeCubit::onError(std::exception_ptr error, const QString& stack)
 {
-    addError(error, stack);
+    CubitBase::onError(error, stack);
     log_.error(errorText(error), stack);
 }

@@ -24,8 +24,9 @@ public:
     [[nodiscard]] QCoro::Task<> selectTheme(ThemeInfo entry);
     bool isDarkTheme() const { return state().name == QLatin1String("dark"); }
 
-    // The holder's error handling (the observer logs it under the holder's name), then the log's.
-    void onError(std::exception_ptr error, const QString& stack = {});
+    // Every error added to the holder: the holder's base handling (the observer logs it under the
+    // holder's name), then an error line of the log.
+    void onError(std::exception_ptr error, const QString& stack) override;
 
 private:
     [[nodiscard]] QCoro::Task<> restore();

@@ -44,6 +44,7 @@ public:
 private:
     void onStatus(std::optional<qint64> pid);
     void onError(const QString& text);
+    using VpnCubit::onError; // the holder's error handling stays in reach beside the engine's
     void onKillSwitch(bool blocked);
 
     void _setStatus(bool connected, std::optional<QString> error = std::nullopt);

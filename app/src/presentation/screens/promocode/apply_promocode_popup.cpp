@@ -47,7 +47,7 @@ std::optional<QString> ApplyPromocodePopup::mainButtonText(PromocodePopupMode mo
     }
 }
 
-PaneDescriptor ApplyPromocodePopup::pane(PromocodePopupMode mode, int days)
+PaneDescriptor ApplyPromocodePopup::pane(PromocodePopupMode mode, qint64 days)
 {
     return PaneDescriptor{kPaneKind, {{QStringLiteral("mode"), promocodePopupModeName(mode)}, {QStringLiteral("days"), days}}};
 }

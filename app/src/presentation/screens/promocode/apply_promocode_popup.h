@@ -30,7 +30,7 @@ class ApplyPromocodePopup : public QWidget {
 public:
     struct Params {
         PromocodePopupMode mode = PromocodePopupMode::errorCommon;
-        int days = 0;
+        qint64 days = 0;
         std::optional<NotificationModel> notification;
         bool isHtml = false;
         // The holders it works on; they outlive the popup. subscription and panes are required
@@ -51,7 +51,7 @@ public:
     void onMainButtonPressed();
 
     // The side-pane descriptor of a result (kind "ApplyPromocodePopup").
-    static PaneDescriptor pane(PromocodePopupMode mode, int days);
+    static PaneDescriptor pane(PromocodePopupMode mode, qint64 days);
 
 private:
     void markRead();

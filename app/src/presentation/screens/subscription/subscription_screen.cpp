@@ -65,7 +65,7 @@ QWidget* spinnerBox()
     return box;
 }
 
-QString callbacksKey(const QList<SubscriptionPlanModel>* plans, std::optional<int> period)
+QString callbacksKey(const QList<SubscriptionPlanModel>* plans, std::optional<qint64> period)
 {
     QStringList parts{QString::number(period.value_or(-1))};
     if (plans)
@@ -104,7 +104,7 @@ void PlanPeriodFilter::render()
     clearLayout(row);
     row->addStretch();
     for (const PlanPeriodGroup& group : state.plans) {
-        const int period = group.period;
+        const qint64 period = group.period;
         auto* button = new ButtonMain({.action = [this, period] { purchase_->setPlanCategory(period); },
                                        .text = group.plans.first().name.value(language),
                                        .style = state.selectedPeriodFilter == period ? ButtonStyleType::color : ButtonStyleType::transparent,

@@ -75,7 +75,7 @@ void registerSubscriptionPanes()
         const PromocodePopupMode mode =
             promocodePopupModeFromName(pane.args.value(QStringLiteral("mode")).toString()).value_or(PromocodePopupMode::errorCommon);
         return new ApplyPromocodePopup({.mode = mode,
-                                        .days = pane.args.value(QStringLiteral("days")).toInt(),
+                                        .days = pane.args.value(QStringLiteral("days")).toLongLong(),
                                         .subscription = readHolder<SubscriptionInfoCubit>().get(),
                                         .panes = readHolder<AdaptiveScreenCubit>().get()});
     });

@@ -37,9 +37,9 @@ public:
         std::function<QWidget*()> nameView;
         QList<ProductConditionModel> conditions;
         std::optional<QString> topLabel;
-        int price = 0;
+        qint64 price = 0;
         std::optional<QString> priceUnit;
-        std::optional<int> discountAmount;
+        std::optional<qint64> discountAmount;
         bool isSelected = false;
         std::function<void()> onTap;
         bool isEmphasized = true;
