@@ -1,8 +1,10 @@
-// Pictures from outside: an SVG is drawn only after the picture check has passed it, so the check
-// is run first and whatever it passes is drawn, untinted and tinted, as a server icon is.
+// Pictures from outside: an SVG is drawn only after the picture check has passed it, and a raster
+// picture is read only by the reader its first bytes name. Whatever the check passes is drawn,
+// untinted and tinted, as a server icon is.
 #include "fuzz_support.h"
 
 #include "core/utils/icons/icon_helper.h"
+#include "core/utils/icons/picture_check.h"
 
 #include <QColor>
 
@@ -14,10 +16,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QByteArray svg = fuzz::bytes(data, size);
-    if (!fuzz::refusedOrDone([&] { IconHelper::checkSvg(svg); }))
-        return 0;
-    (void)IconHelper::render(svg, IconPicture::kSize, 2.0, std::nullopt);
-    (void)IconHelper::render(svg, IconPicture::kSize, 1.0, QColor(Qt::red));
+    const QByteArray bytes = fuzz::bytes(data, size);
+    QByteArray svg;
+    if (fuzz::refusedOrDone([&] { svg = PictureCheck::checkedSvg(bytes); })) {
+        (void)IconHelper::render(svg, IconPicture::kSize, 2.0, std::nullopt);
+        (void)IconHelper::render(svg, IconPicture::kSize, 1.0, QColor(Qt::red));
+    }
+    QImage image;
+    if (fuzz::refusedOrDone([&] { image = PictureCheck::decodeRaster(bytes, 1024); }))
+        fuzz::require(!image.isNull(), "a raster picture that passed the check decodes");
     return 0;
 }
