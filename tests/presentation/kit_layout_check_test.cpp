@@ -1,8 +1,10 @@
 // The layout check itself: each row builds a small window with one fault (or none) and reads the
 // kinds of problem the check reports.
 
+#include "core/config/theme/current_theme.h"
 #include "core/config/theme/theme_app.h"
 #include "core/config/focus/focusable.h"
+#include "presentation/common_widgets/tiles/expansion_tile_app.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 
@@ -94,6 +96,37 @@ protected:
 private:
     std::optional<QColor> ring_;
     std::optional<QColor> fill_;
+};
+
+// A stop, a grey card with its title, that only grows as it takes the focus.
+class GrowingCard : public QWidget {
+public:
+    GrowingCard(QWidget* parent, QRect geometry) : QWidget(parent)
+    {
+        setGeometry(geometry);
+        setFocusPolicy(Qt::TabFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (hasFocus()) {
+            const QPointF c = QRectF(rect()).center();
+            p.translate(c);
+            p.scale(1.04, 1.04);
+            p.translate(-c);
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xC3, 0xC2, 0xBD));
+        p.drawRoundedRect(QRectF(rect()).adjusted(6, 6, -6, -6), 8, 8);
+        QFont f = font();
+        f.setPixelSize(16);
+        p.setFont(f);
+        p.setPen(QColor(0x1E, 0x20, 0x25));
+        p.drawText(QRectF(rect()).adjusted(16, 0, -16, 0), Qt::AlignVCenter, QStringLiteral("HOW DOES THE VPN WORK?"));
+    }
 };
 
 const QString kLong = QStringLiteral("Secure connection for every device at home");
@@ -358,6 +391,16 @@ const Case kCases[] = {
          new FocusLook(card, {20, 20, 160, 40}, QColor(0x1E, 0x20, 0x25));
          // No stop: not asked.
          box(root, {20, 120, 160, 40}, Qt::white)->setFocusPolicy(Qt::NoFocus);
+     },
+     {}},
+    {"FocusThatOnlyGrowsTheCardIsNotSeen",
+     [](QWidget* root) { new GrowingCard(root, {20, 20, 260, 64}); },
+     {"focus"}},
+    {"TheExpandingCardOutlinesItsFocus",
+     [](QWidget* root) {
+         QWidget* page = box(root, {0, 0, 300, 200}, CurrentTheme::data().scaffoldBackgroundColor);
+         auto* card = new ExpansionTileApp({.title = "How does the VPN work?", .focusId = ""}, page);
+         card->setGeometry(10, 10, 280, card->sizeHint().height());
      },
      {}},
     {"FocusFillOnlyLikeTheScreenIsNotSeen",
