@@ -160,7 +160,10 @@ TEST_F(FaqTest, ALongQuestionInTheSidePaneGrowsItsRow)
     window->setAutoFillBackground(true);
     window->setPalette(ThemeApp::palette(CurrentTheme::data()));
     window->resize(360, 652); // the side pane's width
-    auto* tile = window->findChild<ExpansionTileApp*>();
+    ExpansionTileApp* tile = nullptr;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (!tile)
+            tile = dynamic_cast<ExpansionTileApp*>(w);
     ASSERT_TRUE(tile);
     EXPECT_FALSE(saveScreenshot(*window, QStringLiteral("faq_long_question")).isEmpty());
     // Three lines at least, each whole.

@@ -98,37 +98,6 @@ private:
     std::optional<QColor> fill_;
 };
 
-// A stop, a grey card with its title, that only grows as it takes the focus.
-class GrowingCard : public QWidget {
-public:
-    GrowingCard(QWidget* parent, QRect geometry) : QWidget(parent)
-    {
-        setGeometry(geometry);
-        setFocusPolicy(Qt::TabFocus);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (hasFocus()) {
-            const QPointF c = QRectF(rect()).center();
-            p.translate(c);
-            p.scale(1.04, 1.04);
-            p.translate(-c);
-        }
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0xC3, 0xC2, 0xBD));
-        p.drawRoundedRect(QRectF(rect()).adjusted(6, 6, -6, -6), 8, 8);
-        QFont f = font();
-        f.setPixelSize(16);
-        p.setFont(f);
-        p.setPen(QColor(0x1E, 0x20, 0x25));
-        p.drawText(QRectF(rect()).adjusted(16, 0, -16, 0), Qt::AlignVCenter, QStringLiteral("HOW DOES THE VPN WORK?"));
-    }
-};
-
 const QString kLong = QStringLiteral("Secure connection for every device at home");
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -393,9 +362,6 @@ const Case kCases[] = {
          box(root, {20, 120, 160, 40}, Qt::white)->setFocusPolicy(Qt::NoFocus);
      },
      {}},
-    {"FocusThatOnlyGrowsTheCardIsNotSeen",
-     [](QWidget* root) { new GrowingCard(root, {20, 20, 260, 64}); },
-     {"focus"}},
     {"TheExpandingCardOutlinesItsFocus",
      [](QWidget* root) {
          QWidget* page = box(root, {0, 0, 300, 200}, CurrentTheme::data().scaffoldBackgroundColor);

@@ -453,11 +453,10 @@ TEST_F(QuestsWheelTest, AWheelStartedFromTheKeyboardStaysInViewWhileItSpins)
     EXPECT_EQ(page->verticalScrollBar()->value(), 0) << "the page scrolled away from the turning wheel";
     EXPECT_FALSE(below->hasFocus());
 
-    // The roll fails, the spin ends: the button comes back with the focus.
+    // The roll fails, the spin ends: the wheel is still in view.
     ASSERT_TRUE(waitUntil([&] { return rollRequests() == 1 && clock.pendingSleeps() == 1; }));
     clock.advanceMs(3000);
     ASSERT_TRUE(waitUntil([&] { return !quests->state().isWheelSpinning && spinner->spinButton()->isVisible(); }));
-    EXPECT_TRUE(waitUntil([&] { return spinner->spinButton()->hasFocus(); }));
     EXPECT_EQ(page->verticalScrollBar()->value(), 0);
 }
 

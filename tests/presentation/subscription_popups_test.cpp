@@ -142,8 +142,11 @@ TEST_F(SubscriptionPopupsTest, FreeNameKeepsThePlansIcon)
                            Row{PlanCallbackType::simple, QString()}}) {
         PlanName name({.type = row.type, .withIcon = true, .isFreePlanName = true, .isFreePlan = true});
         EXPECT_EQ(name.shownText(), QStringLiteral("FREE"));
-        auto* icon = name.findChild<SvgIconApp*>();
-        EXPECT_EQ(icon ? icon->params().asset : QString(), row.icon);
+        QString shown;
+        for (QWidget* part : name.findChildren<QWidget*>())
+            if (auto* icon = dynamic_cast<SvgIconApp*>(part))
+                shown = icon->params().asset;
+        EXPECT_EQ(shown, row.icon);
     }
 }
 

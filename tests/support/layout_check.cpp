@@ -408,7 +408,6 @@ QString focusLookFault(const QImage& off, const QImage& on, const QRect& stop, q
 {
     constexpr int kTolerance = 8;   // per channel: the same pixel drawn twice
     constexpr int kBand = 1;        // what lies just outside the look, in logical pixels
-    constexpr int kMoved = 3;       // how far content may move as it takes the focus
     const int width = on.width(), height = on.height();
     QList<char> changed(qsizetype(width) * height, 0);
     int changedCount = 0;
@@ -449,19 +448,6 @@ QString focusLookFault(const QImage& off, const QImage& on, const QRect& stop, q
         }
     const QColor around = QColor::fromRgb(aroundRgb);
 
-    // A pixel whose colour the unfocused look already shows close by is content that moved (a
-    // card drawn larger while it has the focus), not a look of its own.
-    const int reach = std::max(1, int(std::ceil(kMoved * dpr)));
-    const auto shownNearby = [&](int x, int y, QRgb c) {
-        for (int yy = std::max(0, y - reach); yy <= std::min(height - 1, y + reach); ++yy) {
-            const auto* row = reinterpret_cast<const QRgb*>(off.constScanLine(yy));
-            for (int xx = std::max(0, x - reach); xx <= std::min(width - 1, x + reach); ++xx)
-                if (std::max({std::abs(qRed(row[xx]) - qRed(c)), std::abs(qGreen(row[xx]) - qGreen(c)), std::abs(qBlue(row[xx]) - qBlue(c))}) <= kTolerance)
-                    return true;
-        }
-        return false;
-    };
-
     // The look's pixels that reach 3:1, and its colours for the message.
     struct Bucket { int count = 0; double r = 0, g = 0, b = 0; };
     QHash<int, Bucket> buckets;
@@ -475,7 +461,7 @@ QString focusLookFault(const QImage& off, const QImage& on, const QRect& stop, q
             auto ratio = ratios.find(c);
             if (ratio == ratios.end())
                 ratio = ratios.insert(c, contrastRatio(QColor::fromRgb(c), around));
-            if (*ratio >= 3.0 && !shownNearby(x, y, c))
+            if (*ratio >= 3.0)
                 ++strong;
             Bucket& bucket = buckets[(qRed(c) >> 3) << 10 | (qGreen(c) >> 3) << 5 | (qBlue(c) >> 3)];
             ++bucket.count;

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QLayout>
 #include <QVBoxLayout>
 
@@ -92,6 +93,13 @@ protected:
                           expanded_() ? QStringLiteral("assets/icons/arrow_up.svg") : QStringLiteral("assets/icons/arrow_down.svg"),
                           ExpansionTileApp::arrowColor(CurrentTheme::isDark()));
     }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        // At its new width the title may wrap into more or fewer lines.
+        if (event->oldSize().width() != width())
+            setFixedHeight(heightForWidth(width()));
+    }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_)
@@ -160,6 +168,13 @@ QSize ExpansionTileApp::sizeHint() const
     if (layout() && layout()->hasHeightForWidth() && width() > 0)
         hint.setHeight(layout()->totalHeightForWidth(width()));
     return hint;
+}
+
+void ExpansionTileApp::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (event->oldSize().width() != width())
+        updateGeometry(); // the wrapped title and answer may need another height
 }
 
 QColor ExpansionTileApp::cardColor(bool darkTheme)
