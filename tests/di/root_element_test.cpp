@@ -49,6 +49,7 @@
 #include "standin_window_fixture.h"
 #include "standin_routes.h"
 #include "fake_popup_host.h"
+#include "live_language_switch.h"
 #include "log_capture.h"
 #include "screenshot.h"
 #include "temp_folders.h"
@@ -622,6 +623,46 @@ TEST_F(RealWindow, ALanguageChangeKeepsTheSettingsColumnScrolledWhereItWas)
         runTask(readHolder<LanguageCubit>()->setLanguage(code));
         settleLayouts(*root);
         EXPECT_EQ(bar->value(), std::min(scrolled, bar->maximum())) << "of " << bar->maximum();
+    }
+    waitUntil([&] { return answers->count >= backend.requests().size(); }, 5000);
+}
+
+// Every tab page the frame keeps alive, switched to Russian while it lives, paints the texts the
+// same page paints in a window made in Russian.
+TEST_F(RealWindow, ALiveLanguageSwitchReTextsEveryTabPageAsAFreshWindowShowsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    runTask(readHolder<LanguageCubit>()->setLanguage(0));
+    const QStringList tabs = {"/home", "/exceptions", "/subscription_desktop"};
+    const auto textsOfEachTab = [&] {
+        QMap<QString, QStringList> texts;
+        for (const QString& tab : tabs) {
+            EXPECT_TRUE(waitUntil([&] {
+                if (root->router().location() != tab)
+                    root->router().go(tab); // the start-up steps may still lead elsewhere
+                settle();
+                const ServerState& servers = readHolder<ServerCubit>()->state();
+                return root->router().location() == tab && (tab != "/home" || (servers.status == ServerStatus::loaded && !servers.servers.isEmpty()));
+            })) << tab.toStdString();
+            settleLayouts(*root);
+            texts[tab] = shownTexts(*root);
+        }
+        return texts;
+    };
+    const auto english = textsOfEachTab(); // every tab page made
+    runTask(readHolder<LanguageCubit>()->setLanguage(1));
+    const auto switched = textsOfEachTab();
+
+    endStartedWork(dirs.program());
+    root.reset();
+    settle();
+    ASSERT_NO_FATAL_FAILURE(openWindow()); // in the language stored
+    ASSERT_EQ(CurrentLanguage::languageCode(), "ru");
+    const auto fresh = textsOfEachTab();
+    for (const QString& tab : tabs) {
+        SCOPED_TRACE(tab.toStdString());
+        EXPECT_NE(english[tab], fresh[tab]) << "the page says nothing in Russian";
+        EXPECT_EQ(switched[tab].join('\n').toStdString(), fresh[tab].join('\n').toStdString());
     }
     waitUntil([&] { return answers->count >= backend.requests().size(); }, 5000);
 }

@@ -79,8 +79,9 @@ TEST(ExceptionsRoad, TwelveWebsitesAddedAndTheListScrolledToTheLast)
     }
 
     // The list from its top: the lines of the websites shown between the search field and the add
-    // button, none of them the longest, last domain.
-    const QRect list(23, 395, 330, 165);
+    // button, none of them the longest, last domain; the delete icons at the rows' right stand
+    // outside this area.
+    const QRect list(23, 395, 322, 165);
     const QImage top = settledPicture(vnc);
     saveRoadPicture(top, QStringLiteral("exceptions_fifteen_websites_top"));
     const QList<TextLine> topLines = textLines(top, list);

@@ -31,7 +31,8 @@ QStringList changedSpots(const QImage& before, const QImage& after, const QList<
 
 
 // The tallest band of rows within area in which the theme's focus fill (dark: #2E3139) spans a
-// row of a settings item, at least 150 pixels wide; an empty band when none shows.
+// row of a settings item, at least 120 pixels wide (the run between a title and the row's arrow
+// box counts); an empty band when none shows.
 std::pair<int, int> focusBand(const QImage& picture, const QRect& area)
 {
     std::pair<int, int> best{0, -1};
@@ -44,7 +45,7 @@ std::pair<int, int> focusBand(const QImage& picture, const QRect& area)
             run = sameColour(picture.pixel(x, y), 0x2e3139, 3) ? run + 1 : 0;
             longest = std::max(longest, run);
         }
-        if (longest < 150)
+        if (longest < 120)
             continue;
         band = band.second == y - 1 ? std::pair{band.first, y} : std::pair{y, y};
         if (band.second - band.first > best.second - best.first)
@@ -370,7 +371,7 @@ TEST(KeyboardRoad, AClosedPopupGivesTheFocusBackToTheControlThatOpenedIt)
     VncClient& vnc = road.vnc;
     ASSERT_NO_FATAL_FAILURE(openSettingsByMouse(client, vnc));
     const QRect leftColumn(0, 130, 375, 522);
-    const QRect checkRow(23, 315, 340, 105); // the best-configuration tile, under the kill switch
+    const QRect checkRow(23, 315, 340, 118); // the best-configuration tile, under the kill switch
     const auto focusInCheckRow = [&](const QImage& picture) {
         const auto [top, bottom] = focusBand(picture, leftColumn);
         return bottom - top >= 20 && checkRow.contains(QRect(checkRow.x(), top, 1, bottom - top + 1));

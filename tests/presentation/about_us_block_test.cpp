@@ -124,6 +124,26 @@ TEST_F(AboutUsBlockTest, TheTapAfterTheUnlockCountFlipsTheModeAndStartsCountingA
     EXPECT_EQ(went, (QStringList{"/settings", "/settings"}));
 }
 
+TEST_F(AboutUsBlockTest, LeavingThePageStartsTheCountAgain)
+{
+    holder = makeCubit<LoggingScreenCubit>(logs.log, storage);
+    auto* about = block();
+    show({about}, {480, 720});
+    QWidget* page = about->parentWidget();
+    ASSERT_TRUE(page);
+
+    // The page is hidden, as the tab bar hides it for another tab, and shown again.
+    tap(about, AboutUsBlock::kDeveloperUnlockTaps);
+    page->hide();
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page->window()));
+    EXPECT_EQ(about->tapCount(), 0);
+    tap(about, 1);
+    EXPECT_EQ(about->tapCount(), 1);
+    EXPECT_TRUE(snacks.shown.isEmpty());
+    EXPECT_TRUE(went.isEmpty());
+}
+
 TEST_F(AboutUsBlockTest, TheUnlockReadsTheHoldersFlagAtTheTap)
 {
     // The flag turns on after the block has appeared (the holder's first read, or another

@@ -3,6 +3,7 @@
 
 #include "each_theme_and_language.h"
 #include "exceptions_fixture.h"
+#include "live_language_switch.h"
 #include "screen_window.h"
 #include "screenshot.h"
 
@@ -469,6 +470,19 @@ bool picturesLoaded(const QWidget& root)
 {
     const auto icons = root.findChildren<NetworkPictureWidget*>();
     return !icons.isEmpty() && std::none_of(icons.begin(), icons.end(), [](auto* i) { return i->status() == NetworkPictureWidget::Status::loading; });
+}
+
+TEST_F(ExceptionsScreenTest, ALiveLanguageSwitchShowsWhatAFreshPageShows)
+{
+    // Both outbounds: each shows its own hint and sections.
+    for (const bool direct : {true, false}) {
+        cubit->changeOutboundType(direct ? ExceptionOutboundType::direct : ExceptionOutboundType::proxy);
+        expectALiveSwitchShowsWhatAFreshPageShows([&] {
+            auto* screen = showScreen({800, 652});
+            screen->banner()->setShown(true);
+            return window.get();
+        });
+    }
 }
 
 TEST_F(ExceptionsScreenTest, ScreenshotsExceptionsScreenAndPopups)

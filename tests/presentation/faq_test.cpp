@@ -150,6 +150,27 @@ TEST_F(FaqTest, OneEntryOpenAtATimeWithNeighboursAndPlainAnswers)
     EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](TextApp* t) { return t->text().startsWith("<b>Answer</b> 1"); }));
 }
 
+TEST_F(FaqTest, ALongQuestionInTheSidePaneGrowsItsRow)
+{
+    const QString question = QStringLiteral("Why does the connection drop every time the computer wakes up from sleep, "
+                                            "and what can I do in the settings so that it comes back by itself?");
+    backend.on("GET", "/app/faq", FakeAnswer::json(QJsonDocument(QJsonArray{QJsonObject{{"question", question}, {"answer", "Reconnect."}}}).toJson()));
+    runTask(cubit->getFaqList());
+    showScreen();
+    window->setAutoFillBackground(true);
+    window->setPalette(ThemeApp::palette(CurrentTheme::data()));
+    window->resize(360, 652); // the side pane's width
+    ExpansionTileApp* tile = nullptr;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (!tile)
+            tile = dynamic_cast<ExpansionTileApp*>(w);
+    ASSERT_TRUE(tile);
+    EXPECT_FALSE(saveScreenshot(*window, QStringLiteral("faq_long_question")).isEmpty());
+    // Three lines at least, each whole.
+    const QFontMetrics metrics(TextStyleApp::getTextStyle(TextNumberStyle::h3, {}).font());
+    EXPECT_GE(tile->titleRow()->height(), 3 * metrics.height());
+}
+
 TEST_F(FaqTest, ScreenshotsOfTheFaq)
 {
     inEachThemeAndLanguage([&](const Look& look) {

@@ -1,8 +1,10 @@
 // The layout check itself: each row builds a small window with one fault (or none) and reads the
 // kinds of problem the check reports.
 
+#include "core/config/theme/current_theme.h"
 #include "core/config/theme/theme_app.h"
 #include "core/config/focus/focusable.h"
+#include "presentation/common_widgets/tiles/expansion_tile_app.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 
@@ -94,6 +96,45 @@ protected:
 private:
     std::optional<QColor> ring_;
     std::optional<QColor> fill_;
+};
+
+// A stop, a grey card with its title and a soft shadow, that only grows (title and all) and drops
+// its shadow as it takes the focus.
+class GrowingCard : public QWidget {
+public:
+    GrowingCard(QWidget* parent, QRect geometry) : QWidget(parent)
+    {
+        setGeometry(geometry);
+        setFocusPolicy(Qt::TabFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF card = QRectF(rect()).adjusted(8, 8, -8, -8);
+        if (hasFocus()) {
+            const QPointF c = QRectF(rect()).center();
+            p.translate(c);
+            p.scale(1.04, 1.04);
+            p.translate(-c);
+        } else {
+            p.setPen(Qt::NoPen);
+            for (int i = 1; i <= 4; ++i) {
+                p.setBrush(QColor(0, 0, 0, 12));
+                p.drawRoundedRect(card.adjusted(-i, -i + 2, i, i + 2), 8 + i, 8 + i);
+            }
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xC3, 0xC2, 0xBD));
+        p.drawRoundedRect(card, 8, 8);
+        QFont f = font();
+        f.setPixelSize(16);
+        p.setFont(f);
+        p.setPen(QColor(0x1E, 0x20, 0x25));
+        p.drawText(card.adjusted(12, 0, -12, 0), Qt::AlignVCenter, QStringLiteral("HOW DOES IT WORK?"));
+    }
 };
 
 const QString kLong = QStringLiteral("Secure connection for every device at home");
@@ -358,6 +399,16 @@ const Case kCases[] = {
          new FocusLook(card, {20, 20, 160, 40}, QColor(0x1E, 0x20, 0x25));
          // No stop: not asked.
          box(root, {20, 120, 160, 40}, Qt::white)->setFocusPolicy(Qt::NoFocus);
+     },
+     {}},
+    {"FocusThatOnlyGrowsTheCardIsNotSeen",
+     [](QWidget* root) { new GrowingCard(root, {20, 20, 260, 64}); },
+     {"focus"}},
+    {"TheExpandingCardOutlinesItsFocus",
+     [](QWidget* root) {
+         QWidget* page = box(root, {0, 0, 300, 200}, CurrentTheme::data().scaffoldBackgroundColor);
+         auto* card = new ExpansionTileApp({.title = "How does the VPN work?", .focusId = ""}, page);
+         card->setGeometry(10, 10, 280, card->sizeHint().height());
      },
      {}},
     {"FocusFillOnlyLikeTheScreenIsNotSeen",

@@ -4,6 +4,7 @@
 #include "core/config/theme/current_theme.h"
 #include "core/config/theme/theme_app.h"
 #include "presentation/common_widgets/buttons/button_main.h"
+#include "presentation/common_widgets/buttons/button_redirect.h"
 #include "presentation/common_widgets/buttons/icon_button_app.h"
 #include "presentation/common_widgets/pictures/svg_icon_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"
@@ -167,6 +168,42 @@ TEST_F(ListTilesTest, RegistrationTable)
     EXPECT_EQ(selected, before + 1);
     FocusService::requestFocus("tile_icon_idle");
     EXPECT_FALSE(rows[3].widget->hasFocus());
+}
+
+// The focus ring and fill run along a row's edge: what the row shows stands 8 px inside it, on
+// the left and on the right, in every row kind.
+TEST_F(ListTilesTest, EveryRowKindShowsItsPartsClearOfTheEdgeItsFocusIsDrawnOn)
+{
+    QWidget page;
+    auto* column = new QVBoxLayout(&page);
+    column->setContentsMargins(0, 0, 0, 0);
+    const QList<QWidget*> rows = {
+        new ListTileButton({.title = "Logs", .subtitle = "Open the log screen", .buttonText = "Open", .action = [] {}, .focusId = ""}),
+        new ListTileButton({.title = "How it works", .leading = new SvgIconApp({.asset = "assets/icons/globe.svg"}),
+                            .buttonIcon = "assets/icons/play_circle.svg", .action = [] {}, .focusId = ""}),
+        new ListTileCheckbox({.title = "Checked", .subtitle = "Square", .checked = true, .focusId = ""}),
+        new ListTileIcon({.title = "Website", .subtitle = "zanto.example", .icon = "assets/icons/globe.svg", .action = [] {}, .focusId = ""}),
+        new ListTileSwitch({.title = "Kill Switch", .subtitle = "Blocks the traffic", .value = true, .focusId = ""}),
+        new ListTileWidget({.title = "Support", .subtitle = "Chat with us",
+                            .trailing = new TextApp({.text = "3", .role = TextNumberStyle::title, .isPrimary = false}), .focusId = ""}),
+        new ButtonRedirect({.title = "DNS", .subtitle = "Choose a server", .action = [] {}, .focusId = ""}),
+    };
+    for (QWidget* row : rows)
+        column->addWidget(row);
+    page.resize(420, page.sizeHint().height());
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    for (QWidget* row : rows) {
+        const QRect inside = row->rect().adjusted(8, 0, -8, 0);
+        for (QWidget* part : row->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (part->isVisible())
+                EXPECT_TRUE(inside.contains(part->geometry()))
+                    << row->metaObject()->className() << " " << part->metaObject()->className() << " at " << part->geometry().x() << ".."
+                    << part->geometry().right() << " of " << row->width();
+    }
+    // The redirect row's arrow box, drawn by the row itself.
+    auto* redirect = static_cast<ButtonRedirect*>(rows.last());
+    EXPECT_LE(redirect->arrowRect().right(), redirect->width() - 1 - 8);
 }
 
 TEST_F(ListTilesTest, ScreenshotsOfTheFiveTilesInBothThemes)

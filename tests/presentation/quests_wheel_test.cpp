@@ -21,6 +21,9 @@
 #include <QLayout>
 #include <QPainter>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QScrollBar>
+#include <QScrollArea>
 #include <QVariantAnimation>
 
 namespace {
@@ -423,6 +426,38 @@ TEST_F(QuestsWheelTest, TheSpinButtonFadesAndResizesOutAndInWithoutTakingFocusOr
     EXPECT_GT(box->visibleFraction(), 0.0);
     box->animation()->setCurrentTime(0);
     EXPECT_TRUE(box->isHidden());
+}
+
+TEST_F(QuestsWheelTest, AWheelStartedFromTheKeyboardStaysInViewWhileItSpins)
+{
+    answerItems();
+    backend.on("GET", "/quests/*/roll", FakeAnswer::json("{}", 503));
+    // The wheel on a scrolling page with controls below the view, as on the quests screen.
+    auto* page = new QScrollArea;
+    page->setWidgetResizable(true);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    auto* spinner = new QuestsSpinner(wheelHolders());
+    column->addWidget(spinner);
+    column->addSpacing(1200);
+    auto* below = new ButtonMain({.action = [] {}, .text = "Below", .focusId = "quests_below"});
+    column->addWidget(below);
+    page->setWidget(content);
+    showPage(page);
+    ASSERT_TRUE(waitUntil([&] { return spinner->spinButton()->isVisible(); }));
+    spinner->spinButton()->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(page->verticalScrollBar()->value(), 0);
+
+    QTest::keyClick(spinner->spinButton(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return spinner->spinButtonBox()->isHidden(); }));
+    EXPECT_EQ(page->verticalScrollBar()->value(), 0) << "the page scrolled away from the turning wheel";
+    EXPECT_FALSE(below->hasFocus());
+
+    // The roll fails, the spin ends: the wheel is still in view.
+    ASSERT_TRUE(waitUntil([&] { return rollRequests() == 1 && clock.pendingSleeps() == 1; }));
+    clock.advanceMs(3000);
+    ASSERT_TRUE(waitUntil([&] { return !quests->state().isWheelSpinning && spinner->spinButton()->isVisible(); }));
+    EXPECT_EQ(page->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(QuestsWheelTest, ConfettiPausesEmissionWhileFramesAreSlowAndResumesWhenTheyRecover)

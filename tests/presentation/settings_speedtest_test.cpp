@@ -335,28 +335,37 @@ TEST_F(SpeedtestPopupsTest, TheFormsCloseControlLeadsDownToTheHandleField)
     EXPECT_EQ(FocusService::node(close)->neighbors, (FocusNeighbours{{DPadDirection::down, QStringLiteral("settings_speedtest_telegram_field")}}));
 }
 
-TEST_F(SpeedtestPopupsTest, TheItemIsMarkedWhileTheLastFocusRequestNamesIt)
+TEST_F(SpeedtestPopupsTest, TheItemIsMarkedOnlyWhileAPaneOfTheSpeedTestShows)
 {
     const QString id = QStringLiteral("settings_speedtest");
-    FocusService::requestFocus(id);
-    SpeedtestButton built(*panes, subscriptionCubit.get()); // built after the request
+    setSettingsPane(*panes, SettingsPaneKind::speedtestFeedbackPopup);
+    SpeedtestButton built(*panes, subscriptionCubit.get()); // built while the form shows
     EXPECT_TRUE(built.isSelected());
+    resetSettingsPane(*panes);
 
-    FocusService::requestFocus(QStringLiteral("settings_faq"));
     SpeedtestButton item(*panes, subscriptionCubit.get());
     item.show();
     ASSERT_TRUE(waitUntil([&] { return FocusService::isRegistered(id); }));
     const auto frame = [&] { return dynamic_cast<SettingsItemFrame*>(item.button()->parentWidget()); };
     ASSERT_TRUE(frame());
     const QPointer<ButtonRedirect> button = item.button();
+    // Reached by the arrow keys (a focus request) or by Tab, the item looks the same: unmarked.
+    FocusService::requestFocus(id);
+    EXPECT_FALSE(item.isSelected());
+    EXPECT_FALSE(frame()->isSelected());
+    item.button()->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(frame()->isSelected());
     struct Step {
-        QString request;
+        QString pane; // empty: the pane at rest
         bool selected;
     };
-    for (const Step& step : {Step{id, true}, Step{QStringLiteral("settings_faq"), false}, Step{QStringLiteral("not_registered"), false},
-                             Step{id, true}}) {
-        SCOPED_TRACE(step.request.toStdString());
-        FocusService::requestFocus(step.request);
+    for (const Step& step : {Step{SettingsPaneKind::speedtestFeedbackPopup, true}, Step{SettingsPaneKind::dnsScreen, false},
+                             Step{SettingsPaneKind::speedtestResultPopup, true}, Step{QString(), false}}) {
+        SCOPED_TRACE(step.pane.toStdString());
+        if (step.pane.isEmpty())
+            resetSettingsPane(*panes);
+        else
+            setSettingsPane(*panes, step.pane);
         EXPECT_EQ(item.isSelected(), step.selected);
         EXPECT_EQ(frame()->isSelected(), step.selected);
         EXPECT_EQ(built.isSelected(), step.selected);

@@ -130,6 +130,37 @@ TEST_F(StoryPagesTest, TheViewerPlaysFromTheStoryMarksEachShownAndLeavesAfterThe
     EXPECT_EQ(router->location(), "/home");
 }
 
+TEST_F(StoryPagesTest, ATapAnywhereOnThePageButTheCloseControlStepsTheStories)
+{
+    StoryViewerScreen* viewer = openViewer("1");
+    ASSERT_TRUE(viewer);
+    StoryPlayer* player = viewer->player();
+    ASSERT_TRUE(player);
+    const auto centreOf = [viewer](QWidget* w) { return w->mapTo(viewer, w->rect().center()); };
+    // A click reaches the widget under it, as the window hands it on.
+    const auto tap = [viewer](QPoint at) {
+        QWidget* under = viewer->childAt(at);
+        ASSERT_TRUE(under);
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(viewer, at));
+    };
+    StoryDateText* date = widgetOf<StoryDateText>(viewer);
+    ASSERT_TRUE(date);
+    // On the caption, on the top row and low on the page.
+    const QList<QPoint> taps = {centreOf(viewer->caption()), QPoint(viewer->width() / 2, centreOf(date).y()),
+                                QPoint(viewer->width() / 2, viewer->height() - 4)};
+    int expected = 0;
+    for (const QPoint at : taps) {
+        tap(at);
+        settle();
+        EXPECT_EQ(player->currentIndex(), ++expected) << at.x() << "," << at.y();
+    }
+    // The page's left third goes back, on the top row's date line too.
+    tap(date->mapTo(viewer, QPoint(2, date->height() / 2)));
+    settle();
+    EXPECT_EQ(player->currentIndex(), expected - 1);
+    EXPECT_EQ(router->location(), "/story/1");
+}
+
 TEST_F(StoryPagesTest, OnlyADownwardSwipeLongerThanItsThresholdLeavesTheViewer)
 {
     StoryViewerScreen* viewer = openViewer("1");

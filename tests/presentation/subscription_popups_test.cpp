@@ -12,6 +12,7 @@
 #include "presentation/screens/subscription/widgets/stop_counting_traffic_popup.h"
 #include "presentation/screens/subscription/widgets/subscription_popup_texts.h"
 #include "presentation/screens/subscription/widgets/subscription_popups.h"
+#include "presentation/common_widgets/pictures/svg_icon_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/screens/account/white_list_traffic_data.h"
 #include "presentation/navigation/subscription_navigation.h"
@@ -129,6 +130,25 @@ protected:
     std::shared_ptr<FakePopupHost> host = std::make_shared<FakePopupHost>();
     HomeFakes fakes;
 };
+
+TEST_F(SubscriptionPopupsTest, FreeNameKeepsThePlansIcon)
+{
+    struct Row {
+        PlanCallbackType type;
+        QString icon;
+    };
+    for (const Row& row : {Row{PlanCallbackType::premium, QStringLiteral("assets/icons/premium.svg")},
+                           Row{PlanCallbackType::legend, QStringLiteral("assets/icons/crown.svg")},
+                           Row{PlanCallbackType::simple, QString()}}) {
+        PlanName name({.type = row.type, .withIcon = true, .isFreePlanName = true, .isFreePlan = true});
+        EXPECT_EQ(name.shownText(), QStringLiteral("FREE"));
+        QString shown;
+        for (QWidget* part : name.findChildren<QWidget*>())
+            if (auto* icon = dynamic_cast<SvgIconApp*>(part))
+                shown = icon->params().asset;
+        EXPECT_EQ(shown, row.icon);
+    }
+}
 
 TEST_F(SubscriptionPopupsTest, WhiteListTrafficData)
 {

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <functional>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -402,9 +403,69 @@ QList<char> dilated(const QList<char>& marks, int width, int height, int r)
     return out;
 }
 
+// Which of the look's pixels `looks` (those that stand out) `off`, drawn larger about `centre`
+// (device pixels), already shows: content that only grew as the stop took the focus (a card
+// zoomed on focus), not a look of its own. Empty when no zoom of up to 8 % explains them better
+// than `off` as it is, or when they are too few to matter.
+QList<char> grownContent(const QImage& off, const QImage& on, const QList<char>& looks, QPointF centre, qreal dpr, int needed)
+{
+    constexpr int kTolerance = 8; // per channel: the same pixel drawn twice
+    const int width = on.width(), height = on.height();
+    const int slop = std::max(1, int(std::ceil(dpr))); // resampling and rounding
+    // Whether off, zoomed by z, shows on's pixel at (x, y): its colour lies within what the
+    // pixels around the source show, a blend of them where an edge is drawn at another size.
+    const auto explained = [&](qreal z, int x, int y) {
+        const QRgb c = on.pixel(x, y);
+        const int sx = int(std::floor(centre.x() + (x + 0.5 - centre.x()) / z));
+        const int sy = int(std::floor(centre.y() + (y + 0.5 - centre.y()) / z));
+        int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+        for (int yy = std::max(0, sy - slop); yy <= std::min(height - 1, sy + slop); ++yy)
+            for (int xx = std::max(0, sx - slop); xx <= std::min(width - 1, sx + slop); ++xx) {
+                const QRgb o = off.pixel(xx, yy);
+                const int ch[3] = {qRed(o), qGreen(o), qBlue(o)};
+                for (int i = 0; i < 3; ++i) {
+                    lo[i] = std::min(lo[i], ch[i]);
+                    hi[i] = std::max(hi[i], ch[i]);
+                }
+            }
+        const int mine[3] = {qRed(c), qGreen(c), qBlue(c)};
+        for (int i = 0; i < 3; ++i)
+            if (mine[i] < lo[i] - kTolerance || mine[i] > hi[i] + kTolerance)
+                return false;
+        return true;
+    };
+    // How many of the look's pixels the zoom z leaves unexplained, counted up to `limit`.
+    const auto unexplained = [&](qreal z, int limit) {
+        int n = 0;
+        for (int y = 0; y < height && n < limit; ++y)
+            for (int x = 0; x < width && n < limit; ++x)
+                n += looks[y * width + x] && !explained(z, x, y);
+        return n;
+    };
+    // Unmoved (a border drawn thicker is explained here): what is left is a look or moved content.
+    const int still = unexplained(1.0, std::numeric_limits<int>::max());
+    if (still < needed)
+        return {};
+    qreal best = 1.0;
+    int bestCount = still;
+    for (int step = 1; step <= 8; ++step)
+        if (const int n = unexplained(1.0 + step / 100.0, bestCount); n < bestCount) {
+            best = 1.0 + step / 100.0;
+            bestCount = n;
+        }
+    if (bestCount * 4 >= still)
+        return {};
+    QList<char> grown(qsizetype(width) * height, 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            grown[y * width + x] = looks[y * width + x] && explained(best, x, y);
+    return grown;
+}
+
 // How a stop's focus look, the difference of its two pictures, stands out from what lies just
-// outside it; an empty text when it does, else what was found.
-QString focusLookFault(const QImage& off, const QImage& on, const QRect& stop, qreal dpr)
+// outside it; an empty text when it does, else what was found. `stop` is the stop's visible part,
+// `whole` its whole rectangle in the pictures' logical pixels.
+QString focusLookFault(const QImage& off, const QImage& on, const QRect& stop, const QRectF& whole, qreal dpr)
 {
     constexpr int kTolerance = 8;   // per channel: the same pixel drawn twice
     constexpr int kBand = 1;        // what lies just outside the look, in logical pixels
@@ -452,6 +513,7 @@ QString focusLookFault(const QImage& off, const QImage& on, const QRect& stop, q
     struct Bucket { int count = 0; double r = 0, g = 0, b = 0; };
     QHash<int, Bucket> buckets;
     QHash<QRgb, double> ratios;
+    QList<char> standsOut(qsizetype(width) * height, 0);
     int strong = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -461,14 +523,21 @@ QString focusLookFault(const QImage& off, const QImage& on, const QRect& stop, q
             auto ratio = ratios.find(c);
             if (ratio == ratios.end())
                 ratio = ratios.insert(c, contrastRatio(QColor::fromRgb(c), around));
-            if (*ratio >= 3.0)
+            if (*ratio >= 3.0) {
+                standsOut[y * width + x] = 1;
                 ++strong;
+            }
             Bucket& bucket = buckets[(qRed(c) >> 3) << 10 | (qGreen(c) >> 3) << 5 | (qBlue(c) >> 3)];
             ++bucket.count;
             bucket.r += qRed(c);
             bucket.g += qGreen(c);
             bucket.b += qBlue(c);
         }
+    // Content drawn larger as the stop takes the focus (around its centre) is no look.
+    const QRectF stopPx(whole.topLeft() * dpr, whole.size() * dpr);
+    const QList<char> grown = strong >= needed ? grownContent(off, on, standsOut, stopPx.center(), dpr, needed) : QList<char>();
+    if (!grown.isEmpty())
+        strong -= int(std::count(grown.cbegin(), grown.cend(), char(1)));
     if (strong >= needed)
         return {};
     // The colour of the look that stands out most, among those of some size.
@@ -483,11 +552,12 @@ QString focusLookFault(const QImage& off, const QImage& on, const QRect& stop, q
             best = c;
         }
     }
-    return QStringLiteral("its focus look stands out at best %1:1 (%2) from %3 around it, needs 3:1 over %4 px, has %5")
+    return QStringLiteral("its focus look stands out at best %1:1 (%2) from %3 around it, needs 3:1 over %4 px, has %5%6")
         .arg(bestRatio, 0, 'f', 2)
         .arg(best.name(), around.name())
         .arg(needed)
-        .arg(strong);
+        .arg(strong)
+        .arg(grown.isEmpty() ? QString() : QStringLiteral(" (the rest is content that only grew)"));
 }
 
 // Every keyboard stop of the picture shows its focus, visibly on what lies around it.
@@ -525,7 +595,8 @@ void focusLookProblems(QWidget& root, const QList<Node>& nodes, const QColor& ba
         scrolls.restore();
         const QImage on = opaqueGrab(root, area, base);
         const qreal dpr = off.width() / qreal(std::max(1, area.width()));
-        const QString fault = took ? focusLookFault(off, on, n.visible, dpr) : QStringLiteral("it does not take the focus");
+        const QRectF whole(QPointF(stop->mapTo(&root, QPoint(0, 0)) - area.topLeft()), QSizeF(stop->size()));
+        const QString fault = took ? focusLookFault(off, on, n.visible, whole, dpr) : QStringLiteral("it does not take the focus");
         if (!fault.isEmpty())
             add(stop, QStringLiteral("focus"), firstText(stop, painted), fault);
     }

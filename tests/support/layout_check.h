@@ -29,7 +29,9 @@
 //             pixels that change are the focus look, and the colour most of the pixels just
 //             outside them (1 px) show is what it must stand out from; the look's pixels that
 //             reach 3:1 against that colour must cover at least a line as long as the stop's
-//             shorter side. The focus, the scroll positions and an active window of its own are
+//             shorter side; content the unfocused look shows, only drawn larger about the
+//             stop's centre (a card zoomed by up to 8 % as it takes the focus), is no look. The
+//             focus, the scroll positions and an active window of its own are
 //             put back afterwards; while it probes, the application's property
 //             kLayoutCheckFocusProbe is true, and the controls run no focus actions (they open no
 //             panes).

@@ -9,6 +9,7 @@
 #include "foundation/core/async.h"
 #include "foundation/logging/log_hub.h"
 #include "presentation/common_widgets/style/border_radius_app.h"
+#include "presentation/common_widgets/style/row_inset.h"
 #include "presentation/common_widgets/style/scale.h"
 #include "presentation/common_widgets/pictures/svg_icon_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"
@@ -38,7 +39,9 @@ ButtonRedirect::ButtonRedirect(Params params, QWidget* parent) : QAbstractButton
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, params_.disabled ? 0 : scaledPx(kArrowBoxWidth + kRedirectGap), 0);
+    // Clear of the row's edge, where a frame around it draws its focus or selected look.
+    row->setContentsMargins(scaledPx(kRowInset), 0,
+                            scaledPx(kRowInset) + (params_.disabled ? 0 : scaledPx(kArrowBoxWidth + kRedirectGap)), 0);
     row->setSpacing(scaledPx(kRedirectGap));
     if (!params_.leadingIcon.isEmpty()) {
         auto* icon = new SvgIconApp({.asset = params_.leadingIcon, .size = 24});
@@ -139,7 +142,7 @@ QRect ButtonRedirect::arrowRect() const
         return {};
     const int w = scaledPx(kArrowBoxWidth);
     const int h = scaledPx(kArrowBoxHeight);
-    return QRect(width() - w, (height() - h) / 2, w, h);
+    return QRect(width() - scaledPx(kRowInset) - w, (height() - h) / 2, w, h);
 }
 
 QSize ButtonRedirect::sizeHint() const

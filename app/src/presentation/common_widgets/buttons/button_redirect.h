@@ -5,6 +5,8 @@
 // opens only the schemes a link may have), else opening the popup on its popup host; a failure there is
 // logged as "button_redirect <step> error: …". A disabled row has
 // no arrow, takes no tap and never registers for focus. The keyboard focus fills the arrow box.
+// Icon, texts and arrow box stand kRowInset (8) inside the row's edge, where a frame around the
+// row (the settings' selected fill) draws.
 // Focus: registers under the focus id (empty while disabled); keyboard select runs the tap
 // steps when a focus id is given; onFocus runs on keyboard focus.
 

@@ -221,6 +221,15 @@ void TextFieldApp::setError(const QString& error)
     errorText_->setVisible(!error.isEmpty());
 }
 
+void TextFieldApp::setHint(const QString& hint)
+{
+    params_.hint = hint;
+    if (line_)
+        line_->setPlaceholderText(hint);
+    if (plain_)
+        plain_->setPlaceholderText(hint);
+}
+
 void TextFieldApp::setLabel(const QString& label)
 {
     params_.label = label;

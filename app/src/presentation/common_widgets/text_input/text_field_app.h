@@ -83,6 +83,8 @@ public:
     void setError(const QString& error);
     // The label above a field that was built with one.
     void setLabel(const QString& label);
+    // The hint inside the empty field.
+    void setHint(const QString& hint);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QLayout>
 #include <QVBoxLayout>
 
@@ -36,7 +37,9 @@ public:
     {
         setFocusPolicy(Qt::TabFocus);
         setCursor(Qt::PointingHandCursor);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
     }
 
     TextStyle style() const
@@ -49,9 +52,21 @@ public:
     QSize sizeHint() const override
     {
         const TextStyle s = style();
-        const int text = int(std::ceil(std::max(s.lineHeight(), QFontMetricsF(s.font()).height())));
         return QSize(QFontMetrics(s.font()).horizontalAdvance(title_) + scaledPx(24 + 2 * kPadding + 8),
-                     std::max(text, scaledPx(24)) + 2 * scaledPx(kPadding));
+                     rowHeight(QFontMetrics(s.font()).horizontalAdvance(title_) + 1));
+    }
+    bool hasHeightForWidth() const override { return true; }
+    // The row grows with the lines its title wraps into at this width.
+    int heightForWidth(int width) const override { return rowHeight(textWidth(width)); }
+
+protected:
+    static int textWidth(int rowWidth) { return std::max(1, rowWidth - 2 * scaledPx(kPadding) - scaledPx(24) - scaledPx(8)); }
+    int rowHeight(int textWidth) const
+    {
+        const TextStyle s = style();
+        const int line = int(std::ceil(std::max(s.lineHeight(), QFontMetricsF(s.font()).height())));
+        const int text = QFontMetrics(s.font()).boundingRect(QRect(0, 0, textWidth, 1 << 20), Qt::AlignLeft | Qt::TextWordWrap, title_).height();
+        return std::max({line, text, scaledPx(24)}) + 2 * scaledPx(kPadding);
     }
 
 protected:
@@ -69,7 +84,7 @@ protected:
         const TextStyle s = style();
         const int pad = scaledPx(kPadding);
         const qreal arrow = scaled(24);
-        const QRectF textRect(pad, 0, width() - 2 * pad - arrow - scaled(8), height());
+        const QRectF textRect(pad, 0, textWidth(width()), height());
         p.setFont(s.font());
         p.setPen(s.color);
         p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, title_);
@@ -77,6 +92,13 @@ protected:
         SvgIconApp::paint(p, arrowRect,
                           expanded_() ? QStringLiteral("assets/icons/arrow_up.svg") : QStringLiteral("assets/icons/arrow_down.svg"),
                           ExpansionTileApp::arrowColor(CurrentTheme::isDark()));
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        // At its new width the title may wrap into more or fewer lines.
+        if (event->oldSize().width() != width())
+            setFixedHeight(heightForWidth(width()));
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
@@ -148,6 +170,13 @@ QSize ExpansionTileApp::sizeHint() const
     return hint;
 }
 
+void ExpansionTileApp::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (event->oldSize().width() != width())
+        updateGeometry(); // the wrapped title and answer may need another height
+}
+
 QColor ExpansionTileApp::cardColor(bool darkTheme)
 {
     return darkTheme ? KitColors::graphite() : KitColors::silver();
@@ -202,7 +231,8 @@ void ExpansionTileApp::paintEvent(QPaintEvent*)
     if (!params_.expanded)
         p.fillPath(roundedPath(card, radius), color);
     const qreal b = scaled(kBorder);
-    p.setPen(QPen(color, b));
+    // Focused, the border takes the outline the kit's other rows show (the hint colour).
+    p.setPen(QPen(focused ? CurrentTheme::data().hintColor : color, b));
     p.setBrush(Qt::NoBrush);
     p.drawPath(roundedPath(card.adjusted(b / 2, b / 2, -b / 2, -b / 2), BorderRadiusApp::circular(std::max<qreal>(0, r - b / 2))));
 }

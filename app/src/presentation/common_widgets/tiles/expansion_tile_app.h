@@ -6,7 +6,9 @@
 // expanded it is transparent. The title (h3, line height 1.2) has an arrow that points up when
 // expanded. The `expanded` flag alone decides what is shown: a tap on the title row runs
 // onToggle and the owner answers with setExpanded(). The title row takes the keyboard focus;
-// while it has it the card is drawn 1.04 times larger. Focus: registers under the focus id;
+// while it has it the card is drawn 1.04 times larger and its border takes the hint colour, the
+// outline of the kit's focused rows. The title row grows with the lines its title wraps into.
+// Focus: registers under the focus id;
 // keyboard select runs onToggle and then asks the registry to focus the same id again.
 
 #include "core/config/focus/dpad_direction.h"
@@ -48,6 +50,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void toggle();

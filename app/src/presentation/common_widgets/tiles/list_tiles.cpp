@@ -8,6 +8,7 @@
 #include "presentation/common_widgets/style/border_radius_app.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/buttons/icon_button_app.h"
+#include "presentation/common_widgets/style/row_inset.h"
 #include "presentation/common_widgets/style/scale.h"
 #include "presentation/common_widgets/pictures/svg_icon_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"
@@ -167,7 +168,8 @@ ListTileRow::ListTileRow(Layout layout, std::function<void()> tap, QWidget* pare
     setMinimumHeight(scaledPx(kMinHeight));
 
     row_ = new QHBoxLayout(this);
-    row_->setContentsMargins(0, 0, scaledPx(layout.rightMargin), 0);
+    // The focus ring and fill are drawn on the row's edge, clear of what it shows.
+    row_->setContentsMargins(scaledPx(kRowInset), 0, scaledPx(layout.rightMargin + kRowInset), 0);
     row_->setSpacing(scaledPx(kTileGap));
     if (layout.leading) {
         passMouseThrough(layout.leading);

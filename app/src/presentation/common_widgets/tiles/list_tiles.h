@@ -15,7 +15,7 @@
 // Focus: the row itself is the focus node. It registers under its focus id (none when empty;
 // ListTileIcon only with an action), keyboard select does what a tap does when the id is
 // non-empty, and onFocus runs on keyboard focus. The keyboard focus fills the row in the theme's
-// focus colour.
+// focus colour, edged in the hint colour; what the row shows stands kRowInset (8) inside that edge.
 
 #include "core/config/focus/dpad_direction.h"
 

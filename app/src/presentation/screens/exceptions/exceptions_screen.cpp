@@ -3,6 +3,7 @@
 #include "core/config/focus/focusable.h"
 #include "core/config/focus/tab_order.h"
 #include "core/config/texts/app_localizations.h"
+#include "core/config/texts/current_language.h"
 #include "core/config/theme/current_theme.h"
 #include "presentation/common_widgets/pictures/network_picture_widget.h"
 #include "core/utils/platform/open_popup.h"
@@ -127,8 +128,9 @@ NeedReconnectVpnHint::NeedReconnectVpnHint(QWidget* parent) : QWidget(parent)
 {
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(16, 10, 16, 10);
-    l->addWidget(new TextApp({.text = AppLocalizations::of().exceptions_restart_vpn(), .role = TextNumberStyle::body,
-                              .alignment = Qt::AlignHCenter, .color = QColor(Qt::white)}));
+    auto* text = new TextApp({.role = TextNumberStyle::body, .alignment = Qt::AlignHCenter, .color = QColor(Qt::white)});
+    l->addWidget(text);
+    onLanguageChanged(text, [text] { text->setText(AppLocalizations::of().exceptions_restart_vpn()); });
     setVisible(false);
 }
 
@@ -158,10 +160,9 @@ ExceptionTypeSection::ExceptionTypeSection(ExceptionsCubit& cubit, bool websites
                                     .action = [holder, type, popups = popups_] { openSectionPopup(popups, new DeleteExceptionPopup(*holder, type), "openDeleteAll"); },
                                     .focusId = websites ? QStringLiteral("exceptions_delete_all_domains")
                                                         : QStringLiteral("exceptions_delete_all_services")});
-    column->addWidget(new RowApp({.children = {expanded(new TextApp(websites ? t.exceptions_websites() : t.exceptions_services(), TextNumberStyle::h3)),
-                                               deleteAll_}}));
-    search_ = new TextFieldApp({.hint = t.exceptions_search(),
-                                .controller = searchText_.get(),
+    auto* title = new TextApp({.role = TextNumberStyle::h3});
+    column->addWidget(new RowApp({.children = {expanded(title), deleteAll_}}));
+    search_ = new TextFieldApp({.controller = searchText_.get(),
                                 .onChanged = [this](const QString&) { render(); },
                                 .focusId = websites ? QStringLiteral("exceptions_domain_search_field")
                                                     : QStringLiteral("exceptions_service_search_field"),
@@ -173,7 +174,7 @@ ExceptionTypeSection::ExceptionTypeSection(ExceptionsCubit& cubit, bool websites
     list_->setSpacing(2);
     scroll_ = verticalScroll(listHolder);
     column->addWidget(scroll_, 1);
-    column->addWidget(new ButtonMain({.action = [holder, websites, popups = popups_, pictures = pictures_] {
+    auto* add = new ButtonMain({.action = [holder, websites, popups = popups_, pictures = pictures_] {
                                           if (websites)
                                               openSectionPopup(popups, new AddDomainExceptionPopup(*holder), "openAddDomain");
                                           else if (holder->hasAvailableItemsToAdd())
@@ -183,7 +184,15 @@ ExceptionTypeSection::ExceptionTypeSection(ExceptionsCubit& cubit, bool websites
                                       },
                                       .text = websites ? t.exceptions_add_website() : t.exceptions_add_service(),
                                       .style = ButtonStyleType::outlined,
-                                      .focusId = websites ? QStringLiteral("exceptions_add_domain") : QStringLiteral("exceptions_add_service")}));
+                                      .focusId = websites ? QStringLiteral("exceptions_add_domain") : QStringLiteral("exceptions_add_service")});
+    column->addWidget(add);
+    // Every text again on a language change.
+    onLanguageChanged(this, [this, title, add] {
+        const AppLocalizations& t = AppLocalizations::of();
+        title->setText(websites_ ? t.exceptions_websites() : t.exceptions_services());
+        search_->setHint(t.exceptions_search());
+        add->setText(websites_ ? t.exceptions_add_website() : t.exceptions_add_service());
+    });
     render();
 }
 
@@ -290,6 +299,11 @@ ExceptionsScreen::ExceptionsScreen(Params params, QWidget* parent) : QWidget(par
                       1);
 
     watch(&cubit_, this, [this](const ExceptionsState&) { render(); });
+    QObject::connect(&CurrentLanguage::instance(), &CurrentLanguage::changed, this, [this] {
+        direct_->setText(AppLocalizations::of().exceptions_always_without_vpn());
+        proxy_->setText(AppLocalizations::of().exceptions_always_with_vpn());
+        render();
+    });
     if (QPointer<VpnCubit> vpn = params.vpn) {
         watch(vpn.data(), banner_, [this](const VpnState& s) { banner_->setShown(s.shouldReconnect); });
         listen(&cubit_, this, [vpn](const ExceptionsState& prev, const ExceptionsState& next) {

@@ -10,6 +10,7 @@
 #include "core/config/theme/text_style_app.h"
 #include "core/utils/platform/open_popup.h"
 #include "core/utils/platform/share_service.h"
+#include "foundation/router/focus_return.h"
 #include "foundation/router/popup_host.h"
 #include "foundation/core/async.h"
 #include "foundation/core/clock.h"
@@ -294,6 +295,11 @@ void QuestsSpinner::render(const QuestsState& s)
 
 void QuestsSpinner::spin()
 {
+    // The button hides while the wheel turns: Qt would hand its focus to the next control and
+    // scroll the page down to it, away from the wheel. The focus waits on the wheel instead and
+    // comes back with the button.
+    if (button_->hasFocus())
+        FocusReturn::park(this, button_);
     if (!spinning_) {
         offset_ = wheel::startOffset(strip_->width());
         spinning_ = true;

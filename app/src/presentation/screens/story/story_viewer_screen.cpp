@@ -24,14 +24,21 @@
 namespace {
 constexpr qreal kPictureTop = 80;
 
-// One player item: the page colour over the box, the picture 80 below its top, centred.
+// One player item: the page colour over the whole page, the picture 80 below the top of a box of
+// the given height, centred.
 class StoryItemView : public QWidget {
 public:
-    explicit StoryItemView(const QString& asset)
+    StoryItemView(const QString& asset, qreal boxHeight)
     {
         auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(0, int(kPictureTop), 0, 0);
-        column->addWidget(new SvgPictureApp({.asset = asset}));
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* box = new QWidget;
+        box->setFixedHeight(int(boxHeight));
+        auto* boxColumn = new QVBoxLayout(box);
+        boxColumn->setContentsMargins(0, int(kPictureTop), 0, 0);
+        boxColumn->addWidget(new SvgPictureApp({.asset = asset}));
+        column->addWidget(box);
+        column->addStretch(1);
     }
 
 protected:
@@ -122,7 +129,7 @@ void StoryViewerScreen::resizeEvent(QResizeEvent* event)
         build();
     if (!player_)
         return;
-    player_->setGeometry(0, 0, width(), int(pictureHeight_));
+    player_->setGeometry(rect());
     topRow_->setGeometry(16, 36, width() - 32, topRow_->sizeHint().height());
     caption_->setGeometry(16, int(pictureHeight_ + 48), width() - 32, std::max(0, height() - int(pictureHeight_ + 48)));
 }
@@ -134,7 +141,7 @@ void StoryViewerScreen::build()
     const bool dark = CurrentTheme::isDark();
     QList<StoryPlayer::Item> items;
     for (const StoryModel& story : reordered_)
-        items << StoryPlayer::Item{new StoryItemView(story.imageFor(dark)), timings().storyDuration};
+        items << StoryPlayer::Item{new StoryItemView(story.imageFor(dark), pictureHeight_), timings().storyDuration};
     player_ = new StoryPlayer({.items = items,
                                .onStoryShow = [this](int index) { onStoryShow(index); },
                                .onComplete = [this] { leave(); },
@@ -145,7 +152,9 @@ void StoryViewerScreen::build()
                                }},
                               this);
 
-    topRow_ = new QWidget(this);
+    // The top row and the caption stand on the player, so a tap on them that no control takes
+    // reaches the player and steps the stories like a tap anywhere else on the page.
+    topRow_ = new QWidget(player_);
     auto* row = new QHBoxLayout(topRow_);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
@@ -157,7 +166,7 @@ void StoryViewerScreen::build()
                                       .action = [this] { leave(); },
                                       .focusId = QStringLiteral("story_view_close")}));
     caption_ = new TextApp({.role = TextNumberStyle::title, .alignment = Qt::AlignHCenter});
-    caption_->setParent(this);
+    caption_->setParent(player_);
     caption_->setText(captionOf(reordered_.first().id));
     for (QWidget* w : {static_cast<QWidget*>(player_), topRow_, static_cast<QWidget*>(caption_)})
         w->show();

@@ -3,11 +3,12 @@
 // with the route's id (an id of no story starts at the first).
 //
 // When the page first gets its size, the picture box is made 0.7 of its height and one player
-// item per story is built (the story's picture for the theme shown then, 80 below the top, on
-// the page colour, 10 s each; later theme or size changes do not rebuild them). Over the player:
-// at 36 from the top the story's circle, the date line and the close control; under the box the
-// story's caption. Each item shown is marked viewed in the story holder after the frame, and the
-// circle and caption follow. A tap on the left third goes back a story, elsewhere forward; the
+// item per story is built (the story's picture for the theme shown then, 80 below the box's top,
+// on the page colour, 10 s each; later theme or size changes do not rebuild them). The player
+// covers the whole page; on it: at 36 from the top the story's circle, the date line and the
+// close control; under the box the story's caption. Each item shown is marked viewed in the story
+// holder after the frame, and the circle and caption follow. A tap anywhere on the page but on
+// the close control steps the stories: on the left third back a story, elsewhere forward; the
 // end of the last story, a downward swipe or the close control leave the page (leave_page.h).
 //
 // StoryCircle: a square with a 1-wide border (accent red until viewed, then 0xFFC3C2BD in the dark

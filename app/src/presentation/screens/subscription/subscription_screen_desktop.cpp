@@ -1,6 +1,7 @@
 #include "presentation/screens/subscription/subscription_screen_desktop.h"
 
 #include "core/config/texts/app_localizations.h"
+#include "core/config/texts/current_language.h"
 #include "core/utils/platform/link_service.h"
 #include "core/utils/platform/share_service.h"
 #include "foundation/router/popup_host.h"
@@ -42,7 +43,9 @@ SubscriptionScreenDesktop::SubscriptionScreenDesktop(AdaptiveScreenCubit* panes,
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
-    layout->addWidget(new TextApp(AppLocalizations::of().subscription(), TextNumberStyle::h1));
+    auto* title = new TextApp({.role = TextNumberStyle::h1});
+    layout->addWidget(title);
+    onLanguageChanged(title, [title] { title->setText(AppLocalizations::of().subscription()); });
     AccountHolders account = windowAccountHolders();
     account.panes = panes;
     layout->addWidget(new AccountCard(account));

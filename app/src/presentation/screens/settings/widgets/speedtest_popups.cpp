@@ -86,18 +86,24 @@ SpeedtestButton::SpeedtestButton(AdaptiveScreenCubit& panes, SubscriptionInfoCub
     : QWidget(parent), panes_(panes), subscription_(subscription), layout_(bareColumn(this))
 {
     renderOnChanges(this, [this] { render(); }, subscription);
-    // Only the mark changes, so the button keeps the keyboard focus the request gave it.
-    connect(&FocusRequests::instance(), &FocusRequests::requested, this, [this](const QString& id) {
-        selected_ = id == kSpeedtestId;
+    // Only the mark changes, so the button keeps the keyboard focus it has.
+    connect(&panes, &CubitBase::stateChanged, this, [this] {
+        selected_ = showsItsPane();
         if (frame_)
             frame_->setSelected(selected_);
     });
 }
 
+bool SpeedtestButton::showsItsPane() const
+{
+    const QString kind = settingsPaneKind(panes_);
+    return kind == SettingsPaneKind::speedtestFeedbackPopup || kind == SettingsPaneKind::speedtestResultPopup;
+}
+
 void SpeedtestButton::render()
 {
     const bool blocked = subscription_ && SubscriptionConditions::of(subscription_->state()).blocked;
-    selected_ = FocusService::lastRequestedId() == kSpeedtestId;
+    selected_ = showsItsPane();
     if (layout_->count())
         delete layout_->takeAt(0)->widget();
     button_ = nullptr;

@@ -3,9 +3,9 @@
 // messenger handle, the full-window test popup, the result pane, and the settings page's
 // reaction to a failed test.
 //
-// SpeedtestButton: hidden for a blocked user; press and keyboard focus put the form into the
-//   settings pane; marked selected while the last focus request named it (it follows each
-//   request).
+// SpeedtestButton: hidden for a blocked user; a press (or Enter) puts the form into the
+//   settings pane; marked selected while a pane of the speed test (the form, the result) shows,
+//   whichever key or click reached it.
 // SpeedtestFeedbackPopup: resets the holder and reloads it when created; send (or Enter in the
 //   field) validates the handle and, when it is valid, opens the test.
 // SpeedtestCheckPopup: runs the test when created; "CONTINUE" appears once the progress has
@@ -54,6 +54,7 @@ public:
 
 private:
     void render();
+    bool showsItsPane() const;
 
     AdaptiveScreenCubit& panes_;
     QPointer<SubscriptionInfoCubit> subscription_;

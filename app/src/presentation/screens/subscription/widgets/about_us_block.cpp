@@ -32,6 +32,7 @@
 
 #include <QPointer>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QVBoxLayout>
 
 const QString AboutUsBlock::kCompanyName = QStringLiteral("Zanto Networks Ltd");
@@ -142,6 +143,15 @@ void AboutUsBlock::showEvent(QShowEvent* event)
         return;
     versionAsked_ = true;
     runDetached(readVersion(), OnFailure::logged(deps_.log, QStringLiteral("about_us_block readVersion")));
+}
+
+void AboutUsBlock::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Leaving the page (another tab, another pane) starts the count again; a minimised window
+    // does not leave it.
+    if (!event->spontaneous())
+        taps_ = 0;
 }
 
 QCoro::Task<> AboutUsBlock::readVersion()

@@ -12,7 +12,8 @@
 // tap (the holder reads the stored flag at its creation, possibly after the block appeared); the
 // new flag is stored through the holder, a snack bar says "Экран логирования разблокирован" or
 // "Экран логирования скрыт" for timings().snackBar, the window goes to "/settings", and the count
-// starts again at 0. Leaving the block forgets the count.
+// starts again at 0. Leaving the page by any road (another tab, another pane: any hide that is not
+// the window's own minimising) starts the count again at 0 too.
 
 #include <QPointer>
 #include <QWidget>
@@ -73,6 +74,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void openFeedback();

@@ -45,9 +45,8 @@ void PlanName::rebuild()
     auto* row = static_cast<QHBoxLayout*>(layout());
     delete icon_;
     icon_ = nullptr;
-    // The free name stands alone: the icon belongs to the plan's own name.
-    const bool freeName = params_.isFreePlanName && params_.isFreePlan;
-    const QString asset = params_.withIcon && !freeName ? iconAsset(params_.type) : QString();
+    // The icon follows the plan type, under the free name too.
+    const QString asset = params_.withIcon ? iconAsset(params_.type) : QString();
     if (!asset.isEmpty()) {
         const bool highlighted = params_.isHighlighted;
         icon_ = new SvgIconApp({.asset = asset, .size = 24, .colorSource = [highlighted] {

@@ -1,8 +1,8 @@
 #pragma once
 // A plan's name, upper-cased, with the plan's icon before it (crown for legend, premium for
-// premium; 12 apart) when asked. With the free flag the name is "Free" (without an icon) while
-// the account is on the free plan. The icon takes the hint colour when highlighted, else the
-// primary colour.
+// premium; 12 apart) when asked. With the free flag the name is "Free" while the account is
+// on the free plan; the icon still follows the plan type. The icon takes the hint colour when
+// highlighted, else the primary colour.
 
 #include "data/models/plan_callback_type.h"
 #include "core/config/theme/text_style_app.h"

@@ -151,6 +151,12 @@ void ServerListTile::paintEvent(QPaintEvent*)
     p.setPen(QPen(model_.selected ? KitColors::accentRed() : theme.hintColor, 1));
     p.setBrush(keyboardFocus_ ? theme.focusColor : Qt::transparent);
     p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    if (keyboardFocus_) {
+        // The focus ring, inside the border, so the selected tile keeps its red edge.
+        p.setPen(QPen(CurrentTheme::isDark() ? KitColors::white() : KitColors::dark(), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(box.adjusted(3, 3, -3, -3), 9, 9);
+    }
 
     const QRectF icon(box.left() + 12, box.center().y() - 12, 24, 24);
     if (l.icon == TileIcon::flag) {

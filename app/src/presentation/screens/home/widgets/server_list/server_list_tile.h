@@ -5,7 +5,8 @@
 // and at the right ServerSpeed (the rocket for the best server, the database icon and, with the
 // white-list counters, "<left>/<limit> GB" with a ring of the remaining share for the white-list
 // server, then the speed in mbps). Red border with the selected look, else the hint colour;
-// while it has the keyboard focus, the focus fill and a 1.03 scale.
+// while it has the keyboard focus, the focus fill, a 2-wide ring inside the border (white in the
+// dark theme, dark in the light one) and a 1.03 scale.
 //
 // Press (and the keyboard's select): an available server runs, through the 2 s debouncer,
 // resetSearch, then selectQuickConnect (quick-connect row) or selectServer, then connect, each
