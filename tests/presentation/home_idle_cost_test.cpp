@@ -20,6 +20,7 @@
 #include "home_fakes.h"
 #include "kit_fixture.h"
 #include "live_objects.h"
+#include "paint_counter.h"
 
 #include <QHBoxLayout>
 #include <QPaintEvent>
@@ -31,29 +32,6 @@
 #include <QTimer>
 
 namespace {
-
-// Counts the paint events a widget receives (every widget of the application without one) and
-// what they repaint.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QObject* watched = qApp) : watched_(watched) { watched->installEventFilter(this); }
-    ~PaintCounter() override { watched_->removeEventFilter(this); }
-    int paints = 0;
-    QRegion painted;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            ++paints;
-            painted += static_cast<QPaintEvent*>(event)->region();
-        }
-        return false;
-    }
-
-private:
-    QObject* watched_;
-};
 
 // Counts the layout requests of a widget and of everything inside it.
 class LayoutCounter : public QObject {

@@ -1,4 +1,5 @@
 #include "presentation/common_widgets/layout/container_app.h"
+#include "presentation/common_widgets/style/box_shadow_painter.h"
 #include "presentation/common_widgets/style/kit_colors.h"
 
 #include "kit_fixture.h"
@@ -57,6 +58,28 @@ TEST_F(ContainerAppTest, PaintsTheBorderAndKeepsAnOpaqueChildOutOfTheCorners)
     // The very corner lies outside the rounded shape: neither the child nor the fill is there.
     EXPECT_NE(QColor(image.pixel(1, 1)), QColor(Qt::green));
     EXPECT_NE(QColor(image.pixel(118, 58)), QColor(Qt::green));
+}
+
+// A box repaints its shadow whenever any part of it is exposed, a caret blinking in a field on
+// it included: the blurred picture is made once per shape and colour, later paints copy it.
+TEST_F(ContainerAppTest, AShadowIsMadeOncePerShapeAndColour)
+{
+    const BoxShadow kit = ThemeVariables::boxShadow().first();
+    const BorderRadiusApp radius = BorderRadiusApp::circular(24);
+    const QPixmap first = boxShadowPicture(QSizeF(300, 500), radius, kit);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(boxShadowPicture(QSizeF(300, 500), radius, kit).cacheKey(), first.cacheKey());
+    EXPECT_NE(boxShadowPicture(QSizeF(300, 501), radius, kit).cacheKey(), first.cacheKey());
+
+    BoxShadow red = kit;
+    red.color = QColor(255, 0, 0, 100);
+    const QPixmap redPicture = boxShadowPicture(QSizeF(300, 500), radius, red);
+    EXPECT_NE(redPicture.cacheKey(), first.cacheKey());
+    // Under the shape the shadow has its own colour; beyond the blur nothing is drawn.
+    const QImage image = redPicture.toImage();
+    EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), red.color);
+    EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(first.toImage().pixelColor(first.width() / 2, first.height() / 2), kit.color);
 }
 
 } // namespace

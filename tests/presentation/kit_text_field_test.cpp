@@ -5,8 +5,12 @@
 #include "presentation/common_widgets/text_input/text_editing_controller.h"
 #include "presentation/common_widgets/text_input/text_field_app.h"
 
+#include "core/config/theme/current_theme.h"
+#include "core/config/theme/theme_app.h"
+
 #include "async_test.h"
 #include "kit_fixture.h"
+#include "paint_counter.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -63,6 +67,29 @@ TEST_F(TextFieldAppTest, ClearIconShowsOnlyWhileFocusedAndEmptiesWithoutOnChange
     QTest::keyClick(f->editor(), Qt::Key_Tab);
     QObject::disconnect(watch);
     EXPECT_EQ(focused, QStringList{"other"});
+}
+
+// The caret's blinks repaint the editor alone: it paints the field's fill itself, so neither the
+// field's outline nor what stands behind the field is painted again for them.
+TEST_F(TextFieldAppTest, TheCaretsBlinksRepaintTheEditorAloneInEveryTheme)
+{
+    TextFieldApp* f = field({.hint = "SEARCH", .clearIcon = true});
+    show({f});
+    QTest::mouseClick(f->editor(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return f->editor()->hasFocus(); }));
+    for (const ThemeInfo& theme : ThemeApp::items()) {
+        SCOPED_TRACE(theme.data->primaryColor.name().toStdString());
+        CurrentTheme::set(theme);
+        QCoreApplication::processEvents();
+        PaintCounter editorPaints(f->editor()), fieldPaints(f->field()), windowPaints(window());
+        ASSERT_TRUE(waitUntil([&] { return editorPaints.paints >= 3; }, 10000));
+        EXPECT_EQ(fieldPaints.paints, 0);
+        EXPECT_EQ(windowPaints.paints, 0);
+        // The editor's own background is the focused field's fill.
+        const QImage picture = f->field()->grab().toImage();
+        const QPoint inEditor = f->editor()->mapTo(f->field(), QPoint(f->editor()->width() - 2, f->editor()->height() / 2));
+        EXPECT_EQ(picture.pixelColor(inEditor), theme.data->focusColor);
+    }
 }
 
 TEST_F(TextFieldAppTest, SuffixButtonReplacesTheClearIcon)

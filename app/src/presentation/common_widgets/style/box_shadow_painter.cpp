@@ -42,6 +42,12 @@ void blurAlpha(QImage& image, qreal sigma)
     }
 }
 
+// A blur radius r is drawn as a Gaussian of sigma r / sqrt(3) + 0.5.
+qreal shadowSigma(const BoxShadow& s) { return s.blurRadius * 0.57735 + 0.5; }
+
+// The room the blur takes around the shape on each side.
+int shadowPad(const BoxShadow& s) { return int(std::ceil(shadowSigma(s) * 3)) + 1; }
+
 } // namespace
 
 QMargins shadowExtent(const QList<BoxShadow>& shadows)
@@ -57,40 +63,43 @@ QMargins shadowExtent(const QList<BoxShadow>& shadows)
     return m;
 }
 
+QPixmap boxShadowPicture(const QSizeF& shape, const BorderRadiusApp& radius, const BoxShadow& shadow)
+{
+    const int pad = shadowPad(shadow);
+    const QSize size = shape.toSize() + QSize(2 * pad, 2 * pad);
+    if (size.isEmpty())
+        return {};
+    const QString key = QStringLiteral("kit_shadow:%1x%2:%3:%4:%5:%6:%7:%8")
+                            .arg(size.width()).arg(size.height()).arg(radius.topLeft).arg(radius.topRight)
+                            .arg(radius.bottomLeft).arg(radius.bottomRight).arg(shadow.blurRadius).arg(shadow.color.rgba(), 8, 16);
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture))
+        return picture;
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(roundedPath(QRectF(pad, pad, shape.width(), shape.height()), radius), Qt::black);
+    }
+    if (shadow.blurRadius > 0)
+        blurAlpha(image, shadowSigma(shadow));
+    // Colour the blurred alpha with the shadow's colour.
+    {
+        QPainter p(&image);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(image.rect(), shadow.color);
+    }
+    picture = QPixmap::fromImage(image);
+    QPixmapCache::insert(key, picture);
+    return picture;
+}
+
 void paintBoxShadow(QPainter& painter, const QRectF& box, const BorderRadiusApp& radius, const QList<BoxShadow>& shadows)
 {
     for (const BoxShadow& s : shadows) {
         const QRectF shape = box.adjusted(-s.spreadRadius, -s.spreadRadius, s.spreadRadius, s.spreadRadius);
-        // A blur radius r is drawn as a Gaussian of sigma r / sqrt(3) + 0.5.
-        const qreal sigma = s.blurRadius * 0.57735 + 0.5;
-        const int pad = int(std::ceil(sigma * 3)) + 1;
-        const QSize size = shape.size().toSize() + QSize(2 * pad, 2 * pad);
-        if (size.isEmpty())
-            continue;
-        const QString key = QStringLiteral("kit_shadow:%1x%2:%3:%4:%5:%6:%7:%8")
-                                .arg(size.width()).arg(size.height()).arg(radius.topLeft).arg(radius.topRight)
-                                .arg(radius.bottomLeft).arg(radius.bottomRight).arg(sigma).arg(s.spreadRadius);
-        QPixmap mask;
-        if (!QPixmapCache::find(key, &mask)) {
-            QImage image(size, QImage::Format_ARGB32);
-            image.fill(Qt::transparent);
-            {
-                QPainter p(&image);
-                p.setRenderHint(QPainter::Antialiasing);
-                p.fillPath(roundedPath(QRectF(pad, pad, shape.width(), shape.height()), radius), Qt::black);
-            }
-            if (s.blurRadius > 0)
-                blurAlpha(image, sigma);
-            mask = QPixmap::fromImage(image);
-            QPixmapCache::insert(key, mask);
-        }
-        // Colour the blurred alpha with the shadow's colour.
-        QImage tinted = mask.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        {
-            QPainter p(&tinted);
-            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            p.fillRect(tinted.rect(), s.color);
-        }
-        painter.drawImage(shape.topLeft() + s.offset - QPointF(pad, pad), tinted);
+        const int pad = shadowPad(s);
+        painter.drawPixmap(shape.topLeft() + s.offset - QPointF(pad, pad), boxShadowPicture(shape.size(), radius, s));
     }
 }

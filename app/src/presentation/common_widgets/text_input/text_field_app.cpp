@@ -28,6 +28,12 @@ namespace {
 constexpr qreal kFieldRadius = 8;
 const QString kClearIcon = QStringLiteral("assets/icons/close.svg");
 
+QColor fieldFill(bool focused)
+{
+    const ThemeData& theme = CurrentTheme::data();
+    return focused ? theme.focusColor : theme.primaryColor;
+}
+
 // The field's box: primary fill inside a hint-colour outline; while the field has the keyboard
 // focus the fill is the theme's focus colour and the outline 2 wide, so the focus shows beyond
 // the thin text cursor.
@@ -53,7 +59,7 @@ protected:
         const qreal inset = focused_ ? 1 : 0.5;
         const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
         const QPainterPath path = roundedPath(box, BorderRadiusApp::circular(kFieldRadius));
-        p.fillPath(path, focused_ ? theme.focusColor : theme.primaryColor);
+        p.fillPath(path, fieldFill(focused_));
         p.setPen(QPen(theme.hintColor, focused_ ? 2 : 1));
         p.drawPath(path);
     }
@@ -318,9 +324,15 @@ void TextFieldApp::applyPalette()
     const auto rgba = [](const QColor& c) { return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha()); };
     QColor selection = text;
     selection.setAlphaF(0.3);
-    editor()->setStyleSheet(QStringLiteral("QLineEdit, QPlainTextEdit { background: transparent; border: none; color: %1; "
+    // A one-line editor clear of the frame's outline and rounded corners paints the frame's fill
+    // itself and is opaque: a repaint of it (its caret's blinks) then leaves the frame and
+    // everything behind it unpainted.
+    const QMargins m = fieldMargins();
+    const bool opaque = line_ && m.left() >= kFieldRadius && m.top() >= 2 && m.bottom() >= 2;
+    editor()->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    editor()->setStyleSheet(QStringLiteral("QLineEdit, QPlainTextEdit { background: %3; border: none; color: %1; "
                                            "selection-background-color: %2; selection-color: %1; }")
-                                .arg(rgba(text), rgba(selection)));
+                                .arg(rgba(text), rgba(selection), opaque ? rgba(fieldFill(focused)) : QStringLiteral("transparent")));
     QPalette pal = editor()->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         pal.setColor(group, QPalette::Text, text);
