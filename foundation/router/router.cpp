@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QScrollArea>
 #include <QStackedWidget>
 
 #include <coroutine>
@@ -335,6 +336,7 @@ QCoro::Task<QVariant> Router::push(QString location, QVariant extra)
         root_.push_back(std::move(e));
     }
     sync();
+    focusPushedPage(opener);
     notify(NavigationAction::push, this->location(), previous);
     co_return co_await wait(pending);
 }
@@ -472,6 +474,20 @@ void Router::handFocusBack(const FocusMark& opener)
         return;
     if (!FocusReturn::handBack(opener, top, pageWidget()))
         FocusReturn::park(view_, nullptr);
+}
+
+void Router::focusPushedPage(const FocusMark& opener)
+{
+    QWidget* top = topWidget();
+    QWidget* focus = view_ ? view_->window()->focusWidget() : nullptr;
+    // A focus on the page left is hidden with it: Qt parks it or passes it on to the next widget
+    // in the window's order, often a scroll area of the page pushed, which shows no focus. The
+    // page pushed opens on its first control instead, as a popup does. A focus on a shown control
+    // of the top entry (a header tab of the frame, a field the page focused itself) stays.
+    if (opener.isEmpty() || !top ||
+        (focus && focus != view_ && top->isAncestorOf(focus) && focus->isVisible() && !qobject_cast<QScrollArea*>(focus)))
+        return;
+    FocusReturn::focusFirstStop(pageWidget());
 }
 
 bool Router::holdFocusFor(QWidget* control)

@@ -16,7 +16,8 @@
 //   open(request)            a popup: an in-window dialog awaitable until closed, or, when
 //                            full screen, a page (open() then completes at once)
 //
-// The keyboard focus: a popup opens on its first control (FocusReturn::focusFirstStop); at a pop
+// The keyboard focus: a popup opens on its first control (FocusReturn::focusFirstStop), and so
+// does a page pushed while a control of the page beneath held the focus; at a pop
 // the control that had the focus when the popup or page opened gets it back (else the control
 // made anew with its focus id, else the first control of the page shown); Tab stays within the
 // top entry; a control that is hidden or disabled while it holds the focus parks it on the
@@ -103,6 +104,9 @@ private:
     // After a pop: the focus goes back to opener, else to the control made anew with its focus
     // id, else to the first control of the page shown; with none, it parks on the navigator.
     void handFocusBack(const FocusMark& opener);
+    // After a push from a control of the page left: the pushed page's first control takes the
+    // focus, unless a shown control of the top entry holds it.
+    void focusPushedPage(const FocusMark& opener);
     Page buildPage(const RouteMatch& m, QWidget* parent);
     std::unique_ptr<Entry> buildShell(const RouteMatch& m);
     std::unique_ptr<Entry> buildRootPage(const RouteMatch& m);

@@ -719,3 +719,41 @@ TEST(KeyboardRoad, ALanguageChosenByTheKeyboardKeepsTheFocusedEntryAndTheScroll)
     client.process.terminate();
     EXPECT_TRUE(client.process.waitForFinished(30000));
 }
+
+
+// "Log in" on the account card, pressed from the keyboard, opens the sign-in page with the focus
+// on its e-mail field, where it shows: the first Tab moves it on to CONTINUE, and the field's
+// frame changes with it (a focus left on a control of the page left or on a scroll area would
+// show nowhere).
+TEST(KeyboardRoad, LogInOnTheAccountCardOpensTheSignInPageOnItsEmailField)
+{
+    RoadOnHome road;
+    ASSERT_NO_FATAL_FAILURE(startOnHome(road));
+    Child& client = road.client;
+    VncClient& vnc = road.vnc;
+    qsizetype at = client.out.size();
+    vnc.click(640, 77);
+    ASSERT_TRUE(client.saysAfter(at, "route replace: /home -> /subscription_desktop")) << client.out.toStdString();
+    // Tab to the account card's "LOG IN", under the devices.
+    const QRect logIn(39, 540, 324, 70);
+    ASSERT_TRUE(vnc.waitUntilShows(60, 575, 0xfdfdfd)) << "LOG IN";
+    const QImage page = settledPicture(vnc);
+    saveRoadPicture(page, QStringLiteral("keyboard_log_in_card"));
+    ASSERT_TRUE(tabUntilFocused(vnc, page, logIn, 40)) << "Log in holds the focus";
+    at = client.out.size();
+    vnc.press(kReturn);
+    ASSERT_TRUE(client.saysAfter(at, "route push: /subscription_desktop -> /auth")) << client.out.toStdString();
+    ASSERT_TRUE(vnc.waitUntilShows(430, 540, 0xff0633)) << "the e-mail page's CONTINUE";
+    const QImage opened = settledPicture(vnc);
+    saveRoadPicture(opened, QStringLiteral("keyboard_log_in_opened"));
+    vnc.press(kTab);
+    const QImage tabbed = settledPicture(vnc);
+    saveRoadPicture(tabbed, QStringLiteral("keyboard_log_in_tab"));
+    const QRect emailField(411, 284, 364, 46);
+    const QRect changed = changedArea(opened, tabbed);
+    EXPECT_TRUE(changed.intersects(emailField)) << "the e-mail field showed the focus the Tab took from it";
+    EXPECT_TRUE(changed.intersects(QRect(411, 523, 364, 60))) << "CONTINUE shows the focus";
+
+    client.process.terminate();
+    EXPECT_TRUE(client.process.waitForFinished(30000));
+}

@@ -27,6 +27,21 @@ QWidget* page(const RouteState& s)
     return w;
 }
 
+// A page of controls: a hidden one first, then a scroll area (no control), then "field".
+QWidget* formPage(const RouteState& s)
+{
+    auto* w = page(s);
+    auto* layout = new QVBoxLayout(w);
+    auto* hidden = new QPushButton("hidden");
+    hidden->hide();
+    layout->addWidget(hidden);
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(new QLabel("text"));
+    layout->addWidget(scroll);
+    layout->addWidget(new QPushButton("field"));
+    return w;
+}
+
 // A frame around the shell's branch area, like the desktop frame.
 QWidget* frame(NavigationShell& shell)
 {
@@ -52,7 +67,9 @@ struct RouterFixture : ::testing::Test {
         RouterConfig config;
         config.initialLocation = "/splash";
         config.routes = {
-            ShellRoute{.branches = {PageRoute{"/home", page}, PageRoute{"/settings", page}, PageRoute{"/auth", page}}, .builder = frame},
+            ShellRoute{.branches = {PageRoute{"/home", page}, PageRoute{"/settings", page}, PageRoute{"/auth", page}, PageRoute{"/form", formPage}},
+                       .builder = frame},
+            PageRoute{"/sheet", formPage},
             PageRoute{"/splash", page},
             PageRoute{"/onboarding", page},
             PageRoute{"/story/:id", page},
@@ -384,6 +401,36 @@ TEST_F(RouterFixture, APopupOpensOnItsFirstControlAndGivesTheFocusBackToItsOpene
         ASSERT_TRUE(focused());
         EXPECT_EQ(static_cast<QPushButton*>(focused())->text().toStdString(), c.expected);
     }
+}
+
+// A page pushed from a control of the page beneath opens on its first control Tab would reach
+// (a hidden one and a scroll area are none), in the shell and above it, and gives the focus back
+// to that control when it closes; pushed while the frame around the pages holds the focus, it
+// leaves it there.
+TEST_F(RouterFixture, APagePushedFromAControlOpensOnItsFirstControl)
+{
+    QWidget* home = nullptr;
+    ASSERT_NO_FATAL_FAILURE(showHomeForFocus(home));
+    QPointer<QPushButton> opener = control("opener", home, "home_opener");
+    QPushButton* frameButton = find("frame")->findChild<QPushButton*>();
+    const auto text = [] {
+        auto* button = qobject_cast<QPushButton*>(focused());
+        return button ? button->text().toStdString() : std::string(focused() ? focused()->metaObject()->className() : "(none)");
+    };
+    for (const char* location : {"/form", "/sheet"}) {
+        SCOPED_TRACE(location);
+        opener->setFocus(Qt::TabFocusReason);
+        runDetached(router->push(location));
+        ASSERT_EQ(router->location(), location);
+        EXPECT_EQ(text(), "field");
+        ASSERT_TRUE(router->pop());
+        flushDeletes();
+        EXPECT_EQ(focused(), opener.data());
+    }
+    frameButton->setFocus(Qt::TabFocusReason);
+    runDetached(router->push("/form"));
+    EXPECT_EQ(focused(), frameButton);
+    ASSERT_TRUE(router->pop());
 }
 
 // A control hidden while it holds the focus parks the focus on the navigator, where no control
