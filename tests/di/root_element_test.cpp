@@ -457,8 +457,8 @@ T* shownPage(const QWidget& window, const char* name)
 
 // The speed-test pane of the settings in the window as the user meets it, in both themes and
 // languages: the whole form, its send button included, shows without scrolling. With the error
-// line under the handle field the send button stays in view and the English form still shows
-// whole; the Russian one, taller than the pane then, scrolls: its last line, the logs'
+// line under the handle field the form still shows whole with its send button; in Russian,
+// taller than the pane then, its texts scroll above the button: their last line, the logs'
 // description, can be scrolled into view whole and is not covered by the send button.
 TEST_F(RealWindow, TheSpeedTestPaneShowsWholeAndKeepsItsSendButtonInView)
 {
@@ -510,8 +510,7 @@ TEST_F(RealWindow, TheSpeedTestPaneShowsWholeAndKeepsItsSendButtonInView)
             settle();
             ASSERT_TRUE(readHolder<SpeedtestCubit>()->state().isAddressError);
             EXPECT_TRUE(wholeInView(*root, *send)) << "the send button is out of view";
-            if (code == 0)
-                EXPECT_TRUE(wholeInView(*root, *card)) << "the form is cut at the pane's edge";
+            EXPECT_TRUE(wholeInView(*root, *card)) << "the form is cut at the pane's edge";
             EXPECT_FALSE(saveScreenshot(*root, "root_settings_speedtest_pane_error" + suffix).isEmpty());
             scroll->ensureWidgetVisible(last, 0, 0);
             settle();

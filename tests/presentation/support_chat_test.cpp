@@ -223,6 +223,38 @@ TEST_F(SupportChatTest, AFailedSendShowsItsControlsAndRetryAndDeleteActOnIt)
     EXPECT_EQ(screen->messages()[0]->message().text, QStringLiteral("second"));
 }
 
+// A send that fails as the last of a list longer than its view: the list scrolls on to the row
+// of Delete and Retry the failure adds, so both stand whole in view.
+TEST_F(SupportChatTest, ALastSendThatFailsScrollsItsControlsIntoView)
+{
+    SupportChatScreen* screen = openChat();
+    QList<ChatMessageModel> earlier;
+    for (int i = 0; i < 12; ++i)
+        earlier << message(i % 2 == 0, QStringLiteral("Earlier message number %1 of a long conversation").arg(i));
+    ChatMessageModel sent = message(true, QStringLiteral("Is there a server in Japan?"));
+    show(earlier + QList<ChatMessageModel>{sent});
+    QScrollBar* bar = screen->list()->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
+    // The help desk's refusal comes once the list has scrolled to the sent message.
+    sent.isError = true;
+    show(earlier + QList<ChatMessageModel>{sent});
+    ASSERT_TRUE(waitUntil([&] { return !screen->messages().isEmpty() && screen->messages().last()->retryButton(); }));
+    ChatMessage* failed = screen->messages().last();
+    QWidget* viewport = screen->list()->viewport();
+    const auto inView = [&](const QWidget* button) {
+        const QRect r(button->mapTo(viewport, QPoint(0, 0)), button->size());
+        return viewport->rect().contains(r);
+    };
+    EXPECT_TRUE(waitUntil([&] { return inView(failed->deleteButton()) && inView(failed->retryButton()); }))
+        << "Delete and Retry are whole in the list's view";
+    dropFocusNoKeyGave();
+    inEachThemeAndLanguage([&](const Look& look) {
+        if (look.name() == QLatin1String("dark_en"))
+            EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("support_chat_last_send_failed")).isEmpty());
+    }, view.get());
+    CurrentTheme::set(ThemeApp::items().at(0));
+}
+
 TEST_F(SupportChatTest, AFileOverTheCapOpensTheLimitPopupOnce)
 {
     SupportChatScreen* screen = openChat();

@@ -149,10 +149,12 @@ SupportChatScreen::SupportChatScreen(ChatCubit& cubit, std::shared_ptr<PopupHost
             animation_->setEndValue(maximum);
     });
     watch(&cubit, this, [this](const ChatState& s) { render(s); });
+    // A last message that fails grows by its Delete and Retry row: the list follows it to its end.
+    const auto lastFailed = [](const ChatState& s) { return !s.messageList.isEmpty() && s.messageList.last().isError; };
     listen(&cubit, this,
-           [](const ChatState& prev, const ChatState& next) {
+           [lastFailed](const ChatState& prev, const ChatState& next) {
                return prev.messageList.size() != next.messageList.size() || (!prev.isFileSizeError && next.isFileSizeError) ||
-                      (prev.isInitializing && !next.isInitializing);
+                      (prev.isInitializing && !next.isInitializing) || (!lastFailed(prev) && lastFailed(next));
            },
            [this](const ChatState& next) {
                scheduleScroll();

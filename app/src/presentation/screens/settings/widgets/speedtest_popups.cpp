@@ -19,7 +19,6 @@
 #include "presentation/common_widgets/pictures/girl_with_sphere.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/popups/image_popup.h"
-#include "presentation/common_widgets/layout/scroll_app.h"
 #include "presentation/common_widgets/pictures/svg_icon_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/common_widgets/text_input/text_field_app.h"
@@ -30,9 +29,6 @@
 #include "foundation/router/popup_host.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -163,26 +159,25 @@ void SpeedtestFeedbackPopup::build()
                                   },
                                   .value = speedtest_->state().isAddLogs});
     auto* sendButton = new ButtonMain({.action = [this] { send(); }, .text = t.send(), .focusId = QStringLiteral("settings_speedtest_send")});
-    // 8 apart, so the whole form, its button included, shows in the pane of the window in both
-    // languages (the Russian logs line takes four lines).
-    auto* popup = new CustomPopup({.children = {new TextApp(t.speedtest_note(), TextNumberStyle::body), field_,
-                                                addLogs_, sendButton},
+    // 8 apart, so the whole form shows in the pane of the window in both languages (the Russian
+    // logs line takes four lines). Where the pane is still shorter (the Russian form with the
+    // error line under the field) the texts scroll above the send button, which stays whole.
+    auto* popup = new CustomPopup({.children = {new TextApp(t.speedtest_note(), TextNumberStyle::body), field_, addLogs_},
+                                   .footer = {sendButton},
                                    .title = t.vpn_speed_problems(),
                                    .closeIcon = true,
+                                   .scrollable = true,
                                    .crossAxisAlignment = CrossAxisAlignment::stretch,
                                    .spacing = 8,
                                    .closeFocusId = QStringLiteral("settings_speedtest_close"),
                                    .closeNeighbours = {{DPadDirection::down, kTelegramFieldId}},
                                    .onClose = [panes = &panes_] { resetSettingsPane(*panes); }});
-    // Its box at the top. Where the pane is still shorter (the Russian form with the error line
-    // under the field) the form keeps its height and scrolls, and the send button stays in view.
+    // Its box at the top.
     auto* column = new QWidget;
     auto* columnLayout = bareColumn(column);
     columnLayout->addWidget(popup);
     columnLayout->addStretch(1);
-    QScrollArea* scroll = verticalScroll(column);
-    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, sendButton, [scroll, sendButton] { scroll->ensureWidgetVisible(sendButton, 0, 0); });
-    content_ = scroll;
+    content_ = column;
     layout()->addWidget(content_);
 }
 
