@@ -1,4 +1,5 @@
 #include "core/config/texts/current_language.h"
+#include "presentation/bloc/dns/dns_cubit.h"
 #include "presentation/bloc/language/language_cubit.h"
 #include "di/app_router.h"
 #include "core/config/theme/app_fonts.h"
@@ -671,7 +672,7 @@ TEST_F(RealWindow, ALiveLanguageSwitchReTextsEveryTabPageAsAFreshWindowShowsIt)
 {
     ASSERT_NO_FATAL_FAILURE(openWindow());
     runTask(readHolder<LanguageCubit>()->setLanguage(0));
-    const QStringList tabs = {"/home", "/exceptions", "/subscription_desktop"};
+    const QStringList tabs = {"/home", "/exceptions", "/settings", "/subscription_desktop"};
     const auto textsOfEachTab = [&] {
         QMap<QString, QStringList> texts;
         for (const QString& tab : tabs) {
@@ -680,7 +681,10 @@ TEST_F(RealWindow, ALiveLanguageSwitchReTextsEveryTabPageAsAFreshWindowShowsIt)
                     root->router().go(tab); // the start-up steps may still lead elsewhere
                 settle();
                 const ServerState& servers = readHolder<ServerCubit>()->state();
-                return root->router().location() == tab && (tab != "/home" || (servers.status == ServerStatus::loaded && !servers.servers.isEmpty()));
+                // The settings' DNS row names the chosen server once the DNS holder has loaded
+                // it; the taller row moves the rows below it.
+                return root->router().location() == tab && (tab != "/home" || (servers.status == ServerStatus::loaded && !servers.servers.isEmpty())) &&
+                       (tab != "/settings" || readHolder<DnsCubit>()->state().selectedDns.has_value());
             })) << tab.toStdString();
             settleLayouts(*root);
             texts[tab] = shownTexts(*root);
