@@ -1,4 +1,5 @@
 #include "core/config/texts/current_language.h"
+#include "presentation/bloc/dns/dns_cubit.h"
 #include "presentation/bloc/language/language_cubit.h"
 #include "di/app_router.h"
 #include "core/config/theme/app_fonts.h"
@@ -626,13 +627,51 @@ TEST_F(RealWindow, ALanguageChangeKeepsTheSettingsColumnScrolledWhereItWas)
     waitUntil([&] { return answers->count >= backend.requests().size(); }, 5000);
 }
 
+// The settings tab as it first shows, chosen with the mouse from home: its column stands at the
+// top, and the first section's label reads whole above the rows.
+TEST_F(RealWindow, TheSettingsColumnFirstShowsAtTheTopWithItsFirstLabelWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    runTask(readHolder<LanguageCubit>()->setLanguage(0));
+    ASSERT_TRUE(waitUntil([&] {
+        if (root->router().location() != "/home")
+            root->router().go("/home"); // the start-up steps may still lead elsewhere
+        settle();
+        return root->router().location() == "/home";
+    }));
+    settleLayouts(*root);
+    auto* frame = root->findChild<RootScreen*>();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_GE(frame->tabs().size(), 3);
+    ButtonMain* settingsTab = frame->tabs().at(2); // home, exceptions, settings, subscription
+    QTest::mouseClick(settingsTab, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return root->router().location() == "/settings"; }));
+    settleLayouts(*root);
+    QScrollArea* column = nullptr;
+    for (auto* area : root->findChildren<QScrollArea*>())
+        if (area->isVisible() && area->widget() && FocusService::node(QStringLiteral("settings_kill_switch")) &&
+            area->widget()->isAncestorOf(FocusService::node(QStringLiteral("settings_kill_switch"))->node))
+            column = area;
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(column->verticalScrollBar()->value(), 0);
+    const TextApp* label = nullptr;
+    for (TextApp* text : column->widget()->findChildren<TextApp*>())
+        if (text->isVisible() && text->text() == AppLocalizations::of().settings() && !label)
+            label = text;
+    ASSERT_NE(label, nullptr);
+    const QRect shown(label->mapTo(column->viewport(), QPoint(0, 0)), label->size());
+    EXPECT_TRUE(column->viewport()->rect().contains(shown)) << "the label stands at " << shown.y();
+    EXPECT_FALSE(saveScreenshot(*root, "root_settings_first_shown").isEmpty());
+    waitUntil([&] { return answers->count >= backend.requests().size(); }, 5000);
+}
+
 // Every tab page the frame keeps alive, switched to Russian while it lives, paints the texts the
 // same page paints in a window made in Russian.
 TEST_F(RealWindow, ALiveLanguageSwitchReTextsEveryTabPageAsAFreshWindowShowsIt)
 {
     ASSERT_NO_FATAL_FAILURE(openWindow());
     runTask(readHolder<LanguageCubit>()->setLanguage(0));
-    const QStringList tabs = {"/home", "/exceptions", "/subscription_desktop"};
+    const QStringList tabs = {"/home", "/exceptions", "/settings", "/subscription_desktop"};
     const auto textsOfEachTab = [&] {
         QMap<QString, QStringList> texts;
         for (const QString& tab : tabs) {
@@ -641,7 +680,10 @@ TEST_F(RealWindow, ALiveLanguageSwitchReTextsEveryTabPageAsAFreshWindowShowsIt)
                     root->router().go(tab); // the start-up steps may still lead elsewhere
                 settle();
                 const ServerState& servers = readHolder<ServerCubit>()->state();
-                return root->router().location() == tab && (tab != "/home" || (servers.status == ServerStatus::loaded && !servers.servers.isEmpty()));
+                // The settings' DNS row names the chosen server once the DNS holder has loaded
+                // it; the taller row moves the rows below it.
+                return root->router().location() == tab && (tab != "/home" || (servers.status == ServerStatus::loaded && !servers.servers.isEmpty())) &&
+                       (tab != "/settings" || readHolder<DnsCubit>()->state().selectedDns.has_value());
             })) << tab.toStdString();
             settleLayouts(*root);
             texts[tab] = shownTexts(*root);
