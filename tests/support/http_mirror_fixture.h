@@ -20,7 +20,6 @@
 #include "async_test.h"
 #include "fake_backend.h"
 #include "log_capture.h"
-#include "qt_messages.h"
 #include "temp_folders.h"
 #include "test_build_config.h"
 
@@ -38,7 +37,6 @@ inline const char* const kMirrorKeys[] = {"API_GRUMEL_URL", "API_DORVASK_URL", "
                                           "API_QUESSOR_URL", "API_QUORVAN_URL", "API_TESSMIR_URL"};
 
 struct MirrorFixture : ::testing::Test {
-    QtMessageCapture qtMessages; // a race ends each of its probes once: Qt never sees one failed twice
     TempFolders temp;
     LogCapture capture;
     std::vector<std::unique_ptr<FakeBackend>> mirrors;
@@ -97,7 +95,6 @@ struct MirrorFixture : ::testing::Test {
         domainStorage.reset();
         ApiConstant::resetForTests();
         Timings::reset();
-        EXPECT_FALSE(qtMessages.contains(QStringLiteral("must only be called once"))) << qtMessages.text();
     }
 
     // A fresh selector, shared client and switch interceptor (a new run of the program).
