@@ -369,6 +369,17 @@ struct RealWindow : StandinWindowFixture {
     // result and no widget moves or resizes any more: a text that learns its width asks for a
     // second pass, and a picture taken between the two shows the first pass's heights. An answer
     // that arrives later changes a page, and its first pass would be in the picture.
+    // The settings page's scrolled column: the shown scroll area that holds the kill-switch row.
+    QScrollArea* settingsColumn() const
+    {
+        const auto killSwitch = FocusService::node(QStringLiteral("settings_kill_switch"));
+        QScrollArea* column = nullptr;
+        for (auto* area : root->findChildren<QScrollArea*>())
+            if (killSwitch && area->isVisible() && area->widget() && area->widget()->isAncestorOf(killSwitch->node))
+                column = area;
+        return column;
+    }
+
     static void settleLayouts(QWidget& window)
     {
         const auto geometries = [&window] {
@@ -608,11 +619,7 @@ TEST_F(RealWindow, ALanguageChangeFromTheSettingsKeepsTheHeaderTitlesWhole)
 TEST_F(RealWindow, ALanguageChangeKeepsTheSettingsColumnScrolledWhereItWas)
 {
     ASSERT_NO_FATAL_FAILURE(openSettingsOnTheLanguageList());
-    QScrollArea* column = nullptr;
-    for (auto* area : root->findChildren<QScrollArea*>())
-        if (area->isVisible() && area->widget() && FocusService::node(QStringLiteral("settings_kill_switch")) &&
-            area->widget()->isAncestorOf(FocusService::node(QStringLiteral("settings_kill_switch"))->node))
-            column = area;
+    QScrollArea* column = settingsColumn();
     ASSERT_NE(column, nullptr);
     QScrollBar* bar = column->verticalScrollBar();
     for (int code : {1, 0}) {
@@ -647,11 +654,7 @@ TEST_F(RealWindow, TheSettingsColumnFirstShowsAtTheTopWithItsFirstLabelWhole)
     QTest::mouseClick(settingsTab, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return root->router().location() == "/settings"; }));
     settleLayouts(*root);
-    QScrollArea* column = nullptr;
-    for (auto* area : root->findChildren<QScrollArea*>())
-        if (area->isVisible() && area->widget() && FocusService::node(QStringLiteral("settings_kill_switch")) &&
-            area->widget()->isAncestorOf(FocusService::node(QStringLiteral("settings_kill_switch"))->node))
-            column = area;
+    QScrollArea* column = settingsColumn();
     ASSERT_NE(column, nullptr);
     EXPECT_EQ(column->verticalScrollBar()->value(), 0);
     const TextApp* label = nullptr;

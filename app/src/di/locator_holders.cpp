@@ -90,9 +90,11 @@
 #include "presentation/screens/settings/widgets/speedtest_popups.h"
 #include "windows_app_inspector/windows_app_inspector.h"
 
-#include <QTimer>
-#include <qcoro/qcorosignal.h>
 #include <QDir>
+#include <QTimer>
+#include <qcoro/qcorotimer.h>
+
+#include <limits>
 
 namespace {
 
@@ -185,13 +187,14 @@ void locator::registerAccountHolders()
             // A full-window page's opening completes at once; the home screen's start-up waits
             // for the page to close, so that its own popups do not cover the result.
             // The page is deleted when it closes; a 0 ms hop carries that to this frame, which
-            // cannot await a signal of the object being deleted.
+            // cannot await a signal of the object being deleted. The timer runs (at its longest
+            // interval) until then, since awaiting a timer that does not run ends at once.
             QTimer closed;
             closed.setSingleShot(true);
+            closed.start(std::numeric_limits<int>::max());
             QObject::connect(popup, &QObject::destroyed, &closed, [&closed] { closed.start(0); });
             co_await openPopup(sl.get<PopupHost>(), popup, {.isFullScreen = true});
-            if (!closed.isActive())
-                co_await qCoro(&closed, &QTimer::timeout);
+            co_await closed;
         };
         return makeCubit<DeeplinkCubit>(logger(), std::move(deps));
     });
