@@ -44,7 +44,9 @@ std::optional<PidRecord> readPidRecord(const QString& path)
 void writePidFile(const QString& path, qint64 pid)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::number(pid)) < 0 || !file.commit())
+    // Owner-only from its first byte; restrictToOwner then gives it the platform's owner-only form.
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        file.write(QByteArray::number(pid)) < 0 || !file.commit())
         throw Exception(QStringLiteral("%1: %2").arg(path, file.errorString()));
     QString why;
     if (!restrictToOwner(path, &why))
