@@ -29,6 +29,7 @@
 #include "presentation/screens/root/root_screen.h"
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/bloc/server/server_cubit.h"
+#include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/screens/auth/screen_auth.h"
 #include "presentation/screens/auth/widgets/auth_email_enter_screen.h"
 #include "presentation/screens/auth/widgets/auth_token_enter_screen.h"
@@ -483,6 +484,14 @@ TEST_F(RealWindow, TheSpeedTestPaneShowsWholeAndKeepsItsSendButtonInView)
             runTask(readHolder<LanguageCubit>()->setLanguage(code));
             const QString suffix = "_" + entry.name + (code == 0 ? "_en" : "_ru");
             SCOPED_TRACE(suffix.toStdString());
+            // As the user comes to it: from home, once its start-up has loaded the account and the
+            // servers (the settings rows then drawn for them: the paid plan's ad-blocker switch,
+            // the best-configuration tile).
+            root->router().go("/home");
+            ASSERT_TRUE(waitUntil([&] {
+                return readHolder<SubscriptionInfoCubit>()->state().status == SubscriptionInfoStatus::loaded
+                    && readHolder<ServerCubit>()->state().status == ServerStatus::loaded;
+            }));
             root->router().go("/settings");
             settle();
             // The page sets its default pane after its first frame; the speed-test pane then.
@@ -495,6 +504,7 @@ TEST_F(RealWindow, TheSpeedTestPaneShowsWholeAndKeepsItsSendButtonInView)
                 pane = shownPage<QWidget>(*root, "speedtest_feedback_popup");
                 return pane != nullptr;
             }));
+            settleLayouts(*root);
             TextApp* last = nullptr;
             ButtonMain* send = nullptr;
             ContainerDouble* card = nullptr;
@@ -514,6 +524,7 @@ TEST_F(RealWindow, TheSpeedTestPaneShowsWholeAndKeepsItsSendButtonInView)
             ASSERT_NE(scroll, nullptr);
             EXPECT_TRUE(wholeInView(*root, *card)) << "the form is cut at the pane's edge";
             EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+            dropFocusNoKeyGave(); // as home's connect button hid, its focus went to the first row
             EXPECT_FALSE(saveScreenshot(*root, "root_settings_speedtest_pane" + suffix).isEmpty()); // the whole window
 
             // A handle that is not one: the error line shows under the field.
