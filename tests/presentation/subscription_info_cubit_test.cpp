@@ -4,6 +4,7 @@
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 
 #include "data/datasource/local/prefs/subscription_storage.h"
+#include "foundation/core/clock.h"
 
 
 namespace {
