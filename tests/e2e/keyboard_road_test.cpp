@@ -645,6 +645,39 @@ TEST(KeyboardRoad, TheSubscriptionTabWalksItsColumnTopToBottomBeforeItsPane)
     EXPECT_TRUE(client.process.waitForFinished(30000));
 }
 
+// The arrows down the settings column scroll it; back up on its first item, Kill Switch, the
+// column shows its top again, the first section's label "Settings" as the page first showed it,
+// and so does the next visit of the page.
+TEST(KeyboardRoad, BackOnTheFirstSettingTheColumnShowsItsTopLabel)
+{
+    RoadOnHome road;
+    ASSERT_NO_FATAL_FAILURE(startOnHome(road));
+    Child& client = road.client;
+    VncClient& vnc = road.vnc;
+    ASSERT_NO_FATAL_FAILURE(openSettingsByMouse(client, vnc));
+    const QRect label(23, 208, 60, 26); // "Settings" above the first item, left of the section's rule
+    const QImage first = settledPicture(vnc);
+    const auto pressAndSettle = [&](quint32 key, int times) {
+        for (int i = 0; i < times; ++i) {
+            vnc.press(key);
+            settledPicture(vnc);
+        }
+    };
+    pressAndSettle(kTab, 1); // the first item
+    pressAndSettle(kDown, 6);
+    ASSERT_TRUE(settledPicture(vnc).copy(label) != first.copy(label)) << "the column scrolled down to its last items";
+    pressAndSettle(kUp, 6);
+    const QImage back = settledPicture(vnc);
+    saveRoadPicture(back, QStringLiteral("keyboard_settings_back_on_the_first_item"));
+    EXPECT_TRUE(back.copy(label) == first.copy(label)) << "the label reads whole above the focused first item";
+
+    const qsizetype at = client.out.size();
+    vnc.click(290, 77);
+    ASSERT_TRUE(client.saysAfter(at, "route replace: /settings -> /home")) << client.out.toStdString();
+    ASSERT_NO_FATAL_FAILURE(openSettingsByMouse(client, vnc));
+    EXPECT_TRUE(settledPicture(vnc).copy(label) == first.copy(label)) << "the next visit shows the column's top";
+}
+
 // A language chosen from the keyboard: Return on "Русский" in the language list of the settings
 // pane switches the whole window to Russian, and the focus stays on that entry, with the column
 // still scrolled down as the user left it; Up and Return go back to English, the focus on its

@@ -375,32 +375,6 @@ TEST_F(ExceptionsScreenTest, ServicesPopupRowsAndButtonsRegisterTheirFocusIds)
     EXPECT_EQ(neighbour("exceptions_add_confirm", DPadDirection::left), "exceptions_add_cancel");
 }
 
-namespace {
-// The focus id of the control with the keyboard focus (a field's id sits on the field, above its
-// editor).
-QString focusedId()
-{
-    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
-        if (const QString id = w->property(kFocusIdProperty).toString(); !id.isEmpty())
-            return id;
-    return {};
-}
-
-// The focus ids Tab reaches from the focused control on, once round.
-QStringList tabRound()
-{
-    QStringList ids;
-    for (int presses = 0; presses < 40; ++presses) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        const QString id = focusedId();
-        if (ids.contains(id))
-            break;
-        ids << id;
-    }
-    return ids;
-}
-} // namespace
-
 // Tab walks each section as it stands, its rows between its search field and its add button,
 // also when the rows were made anew after the page was shown; in the services popup the rows
 // follow the search field, and a row ticked from the keyboard keeps the focus on its row made

@@ -26,6 +26,7 @@
 #include "holder_fixture.h"
 #include "home_fakes.h"
 #include "kit_fixture.h"
+#include "view_helpers.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -512,6 +513,40 @@ TEST_F(ServerPanelOnTheCatalogueTest, OnlyTheChosenChipLooksChosen)
     QTest::keyClick(chips[1], Qt::Key_Return);
     EXPECT_EQ(servers->state().selectedPlanType, PlanCallbackType::premium);
     EXPECT_TRUE(chips[1]->hasFocus());
+}
+
+// A search typed and cleared makes the rows anew; Tab then walks the panel as it did at first,
+// the chips and the search field before the rows, whether the search matched some servers or none.
+TEST_F(ServerPanelOnTheCatalogueTest, TabWalksThePanelAsAtFirstAfterASearchIsCleared)
+{
+    HomeHolders h;
+    h.servers = servers;
+    h.vpn = vpn;
+    auto* panel = new ServerListContainer(h);
+    showInWindow(panel);
+    ASSERT_TRUE(waitUntil([] { return FocusService::isRegistered("server_list_item_3"); }));
+    ButtonMain* firstChip = panel->planFilter()->chips().first();
+    const auto roundFromTheFirstChip = [&] {
+        firstChip->setFocus(Qt::TabFocusReason);
+        return QStringList{focusedId()} + tabRound();
+    };
+    const QStringList atFirst = roundFromTheFirstChip();
+    ASSERT_TRUE(atFirst.contains("server_list_search_field")) << atFirst.join(", ").toStdString();
+    ASSERT_TRUE(atFirst.contains("server_list_item_3")) << atFirst.join(", ").toStdString();
+
+    QWidget* search = panel->searchField()->editor();
+    for (const char* typed : {"ger", "zz"}) {
+        SCOPED_TRACE(typed);
+        search->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(search, typed);
+        ASSERT_TRUE(waitUntil([&] { return servers->state().queryText == typed; }));
+        ASSERT_TRUE(runQueuedWork());
+        for (int k = 0; k < int(qstrlen(typed)); ++k)
+            QTest::keyClick(search, Qt::Key_Backspace);
+        ASSERT_TRUE(waitUntil([&] { return servers->state().queryText.isEmpty() && servers->state().filteredServers.size() == servers->state().servers.size(); }));
+        ASSERT_TRUE(runQueuedWork());
+        EXPECT_EQ(roundFromTheFirstChip().join(", ").toStdString(), atFirst.join(", ").toStdString());
+    }
 }
 
 TEST(NeedsAHigherPlan, PlansDevicesAndTheYearlyPlan)

@@ -7,6 +7,7 @@
 #include "each_theme_and_language.h"
 #include "holder_fixture.h"
 #include "kit_fixture.h"
+#include "layout_check.h"
 #include "painted_text.h"
 #include "screenshot.h"
 
@@ -665,6 +666,29 @@ TEST_F(AuthScreenTest, ScreenshotsSignInPageAndPopups)
         auth->setAuthScreenMode(AuthScreenMode::onboarding);
         AuthScreen* page = openPage();
         ASSERT_TRUE(waitUntil([&] { return page->qrPanel()->code()->data().has_value(); }));
+        // As the page first shows, the field empty and not focused: its hint, the sample address,
+        // reads on the field's fill as small text must (4.5:1), as it does once the field has had
+        // the focus.
+        auth->emailController().setText(QString());
+        dropFocusNoKeyGave();
+        {
+            TextFieldApp* field = page->emailPage()->emailField();
+            const QImage drawn = field->grab().toImage();
+            QList<PaintedText> hints;
+            for (const PaintedText& t : paintedTexts(*field))
+                if (t.text == QStringLiteral("name@example.com"))
+                    hints << t;
+            ASSERT_EQ(hints.size(), 1);
+            const QPoint corner = hints[0].line.boundingRect().topLeft().toPoint() - QPoint(2, 0);
+            const QColor fill = drawn.pixelColor(corner);
+            const QColor pen = hints[0].color;
+            const double a = pen.alphaF();
+            const QColor shown = QColor::fromRgbF(pen.redF() * a + fill.redF() * (1 - a), pen.greenF() * a + fill.greenF() * (1 - a),
+                                                  pen.blueF() * a + fill.blueF() * (1 - a));
+            EXPECT_GE(contrastRatio(shown, fill), 4.5) << shown.name().toStdString() << " on " << fill.name().toStdString();
+        }
+        // Measured before the picture: its layout check gives every control the focus in turn.
+        EXPECT_FALSE(saveScreenshot(*view, "auth_email_page_empty" + suffix).isEmpty());
         auth->emailController().setText("someone@mail.ru");
         runTask(auth->registerUser()); // no captcha: the card turns to the error colour
         EXPECT_FALSE(saveScreenshot(*view, "auth_email_page" + suffix).isEmpty());

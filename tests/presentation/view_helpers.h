@@ -1,12 +1,15 @@
 #pragma once
-// Looking into a shown window from a test: the kit's widgets of a type, and the popups open on a
-// router's view.
+// Looking into a shown window from a test: the kit's widgets of a type, the popups open on a
+// router's view, and the keyboard's Tab round.
 
+#include "foundation/router/focus_return.h"
 #include "foundation/router/navigator_view.h"
 #include "foundation/router/router.h"
 
+#include <QApplication>
 #include <QList>
 #include <QStringList>
+#include <QTest>
 #include <QWidget>
 
 #include <memory>
@@ -39,6 +42,30 @@ inline QStringList openPopupNames(const QWidget* view)
         if (overlay->isVisibleTo(view) && overlay->content())
             names << overlay->content()->objectName();
     return names;
+}
+
+// The focus id of the control with the keyboard focus (a field's id sits on the field, above its
+// editor).
+inline QString focusedId()
+{
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (const QString id = w->property(kFocusIdProperty).toString(); !id.isEmpty())
+            return id;
+    return {};
+}
+
+// The focus ids Tab reaches from the focused control on, once round.
+inline QStringList tabRound()
+{
+    QStringList ids;
+    for (int presses = 0; presses < 40; ++presses) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        const QString id = focusedId();
+        if (ids.contains(id))
+            break;
+        ids << id;
+    }
+    return ids;
 }
 
 // A router with one empty page at location and its view shown at the window's size: the dialog

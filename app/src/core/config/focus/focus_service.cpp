@@ -90,11 +90,12 @@ void FocusService::requestFocus(const QString& id)
     if (Router* router = NavigatorKey::root().router(); router && router->holdFocusFor(d->node))
         return;
     d->node->setFocus(Qt::OtherFocusReason);
-    // The focus shows: every scroll area around the control scrolls it into view (Qt does so
-    // itself only for Tab).
+    // The focus shows: every scroll area around the control scrolls it into view with the room
+    // Qt keeps around it for Tab (which it does itself), so an arrow key moves a column as Tab
+    // does: back on a column's first control, the column shows its top and the label above it.
     for (QWidget* w = d->node->parentWidget(); w; w = w->parentWidget())
         if (auto* area = qobject_cast<QScrollArea*>(w); area && area->widget() && area->widget()->isAncestorOf(d->node))
-            area->ensureWidgetVisible(d->node, 0, 0);
+            area->ensureWidgetVisible(d->node);
 }
 
 std::optional<FocusDescriptor> FocusService::node(const QString& id)

@@ -320,7 +320,9 @@ void TextFieldApp::applyPalette()
     const QColor text = TextStyleApp::getTextStyle(params_.textRole, {.isPrimary = false, .isSecondary = false}).color;
     const QColor hint = TextStyleApp::getTextStyle(params_.textRole, {.isPrimary = false, .isSecondary = !focused}).color;
     // A style sheet on the window would otherwise paint the editor's own base; the sheet goes
-    // first, since applying one re-polishes the palette.
+    // first, since applying one re-polishes the palette. It names no text colour: the style
+    // would derive the hint's colour from it at half strength each time it polishes the editor
+    // (as it first shows), over the palette's below.
     const auto rgba = [](const QColor& c) { return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha()); };
     QColor selection = text;
     selection.setAlphaF(0.3);
@@ -330,9 +332,8 @@ void TextFieldApp::applyPalette()
     const QMargins m = fieldMargins();
     const bool opaque = line_ && m.left() >= kFieldRadius && m.top() >= 2 && m.bottom() >= 2;
     editor()->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
-    editor()->setStyleSheet(QStringLiteral("QLineEdit, QPlainTextEdit { background: %3; border: none; color: %1; "
-                                           "selection-background-color: %2; selection-color: %1; }")
-                                .arg(rgba(text), rgba(selection), opaque ? rgba(fieldFill(focused)) : QStringLiteral("transparent")));
+    editor()->setStyleSheet(QStringLiteral("QLineEdit, QPlainTextEdit { background: %1; border: none; }")
+                                .arg(opaque ? rgba(fieldFill(focused)) : QStringLiteral("transparent")));
     QPalette pal = editor()->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         pal.setColor(group, QPalette::Text, text);
