@@ -37,7 +37,7 @@ QString ErrorText::text() const
 
 // A theme's disabled colour is its foreground, which would make a note under a field a glaring
 // bar (white on the dark page, black on the light one): the note stands on the theme's focus
-// colour in its foreground colour.
+// colour in its hint colour.
 QColor ErrorText::barColor() const
 {
     if (highlight_)

@@ -1,8 +1,7 @@
 #pragma once
 // The error line under an input: a full-width bar with a left inner margin of 24 and the text
 // in the `error` role as primary text. Highlighted: an accent-red bar with white text;
-// otherwise the theme's disabled colour with the role's colour, and in the dark theme (whose
-// disabled colour is white) its focus colour with its foreground colour.
+// otherwise a note: the theme's hint colour on its focus colour.
 
 #include <QWidget>
 
