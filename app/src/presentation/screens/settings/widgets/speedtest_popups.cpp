@@ -104,9 +104,14 @@ void SpeedtestButton::render()
         delete layout_->takeAt(0)->widget();
     button_ = nullptr;
     frame_ = nullptr;
-    setVisible(!blocked);
-    if (blocked)
+    // Shown by its parent until then: shown while it has none, it would be a window of its own,
+    // and the button added to it would be shown a turn later, after the pane that holds it.
+    if (blocked) {
+        hide();
         return;
+    }
+    if (parentWidget())
+        show();
     const AppLocalizations& t = AppLocalizations::of();
     const auto open = [panes = &panes_] { setSettingsPane(*panes, SettingsPaneKind::speedtestFeedbackPopup); };
     // The form would replace the section the item stands in, itself included: the keyboard focus
