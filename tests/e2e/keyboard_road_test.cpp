@@ -761,14 +761,6 @@ TEST(KeyboardRoad, LogInOnTheAccountCardOpensTheSignInPageOnItsEmailField)
 namespace {
 
 const QRect kColumn(0, 130, 375, 522);
-const QRect kPane(400, 130, 400, 522);
-
-// Whether an item of the settings column shows the focus fill.
-bool columnShowsFocus(const QImage& picture)
-{
-    const auto [top, bottom] = focusBand(picture, kColumn);
-    return bottom - top >= 20;
-}
 
 // The settings tab chosen by the mouse and entered by Tab (its first item, the kill switch);
 // Down walks the column to the theme item, which opens its list in the pane, and once more into
@@ -831,13 +823,12 @@ TEST(KeyboardRoad, TheSpeedTestItsPopupAndItsResultPaneGiveTheFocusBackToTheItem
     ASSERT_TRUE(client.saysAfter(at, "side pane: SpeedtestResultPopup")) << client.out.toStdString();
     const QImage result = settledPicture(vnc);
     saveRoadPicture(result, QStringLiteral("keyboard_speedtest_result"));
-    EXPECT_FALSE(columnShowsFocus(result)) << "no item of the column holds the focus";
+    EXPECT_TRUE(result.copy(kColumn) == item.copy(kColumn)) << "no item of the column shows the focus";
     ASSERT_TRUE(returnBuilds(client, vnc, "DesktopAdditionalWidget")) << "the result pane's close holds the focus\n" << client.out.toStdString();
 
     const QImage closed = settledPicture(vnc);
     saveRoadPicture(closed, QStringLiteral("keyboard_speedtest_result_closed"));
-    EXPECT_FALSE(columnShowsFocus(closed));
-    EXPECT_TRUE(closed.copy(kPane) == item.copy(kPane)) << "the pane at rest with the focus on the item, as before the test";
+    EXPECT_TRUE(closed == item) << "the focus on the item, as before the test";
     EXPECT_TRUE(returnBuilds(client, vnc, "SpeedtestFeedbackPopup")) << "the item holds the focus\n" << client.out.toStdString();
 
     client.process.terminate();
@@ -861,13 +852,12 @@ TEST(KeyboardRoad, TheFaqOpensOnItsCloseWhichGivesTheFocusBackToTheFaqItem)
     ASSERT_TRUE(returnBuilds(client, vnc, "FaqScreen")) << client.out.toStdString();
     const QImage opened = settledPicture(vnc);
     saveRoadPicture(opened, QStringLiteral("keyboard_faq_opened"));
-    EXPECT_FALSE(columnShowsFocus(opened)) << "no item of the column holds the focus";
+    EXPECT_TRUE(opened.copy(kColumn) == item.copy(kColumn)) << "no item of the column shows the focus";
     ASSERT_TRUE(returnBuilds(client, vnc, "DesktopAdditionalWidget")) << "the FAQ's close holds the focus\n" << client.out.toStdString();
 
     const QImage closed = settledPicture(vnc);
     saveRoadPicture(closed, QStringLiteral("keyboard_faq_closed"));
-    EXPECT_FALSE(columnShowsFocus(closed));
-    EXPECT_TRUE(closed.copy(kPane) == item.copy(kPane)) << "the pane at rest with the focus on the FAQ item";
+    EXPECT_TRUE(closed == item) << "the focus on the FAQ item, as before";
     EXPECT_TRUE(returnBuilds(client, vnc, "FaqScreen")) << "the FAQ item holds the focus\n" << client.out.toStdString();
 
     client.process.terminate();
