@@ -104,8 +104,8 @@ void SpeedtestButton::render()
         delete layout_->takeAt(0)->widget();
     button_ = nullptr;
     frame_ = nullptr;
-    // Shown by its parent until then: shown while it has none, it would be a window of its own,
-    // and the button added to it would be shown a turn later, after the pane that holds it.
+    // It shows with the pane that holds it: shown while it has no parent, it would be a window of
+    // its own, and the button added to it would show a turn after the pane.
     if (blocked) {
         hide();
         return;
