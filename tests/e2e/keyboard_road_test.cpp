@@ -790,3 +790,155 @@ TEST(KeyboardRoad, LogInOnTheAccountCardOpensTheSignInPageOnItsEmailField)
     client.process.terminate();
     EXPECT_TRUE(client.process.waitForFinished(30000));
 }
+
+namespace {
+
+const QRect kColumn(0, 130, 375, 522);
+
+// The settings tab chosen by the mouse and entered by Tab (its first item, the kill switch);
+// Down walks the column to the theme item, which opens its list in the pane, and once more into
+// the pane at rest, onto "VPN speed problems".
+void downToTheSpeedTestItem(Child& client, VncClient& vnc)
+{
+    ASSERT_NO_FATAL_FAILURE(openSettingsByMouse(client, vnc));
+    const qsizetype at = client.out.size();
+    vnc.press(kTab);
+    settledPicture(vnc);
+    for (int presses = 0; presses < 8 && client.out.indexOf("side pane: ThemeSelectionPopup", at) < 0; ++presses) {
+        vnc.press(kDown);
+        settledPicture(vnc);
+    }
+    ASSERT_GE(client.out.indexOf("side pane: ThemeSelectionPopup", at), 0) << "Down reaches the theme item\n" << client.out.toStdString();
+    const qsizetype theme = client.out.size();
+    vnc.press(kDown);
+    ASSERT_TRUE(client.saysAfter(theme, "side pane: DesktopAdditionalWidget", 10000)) << client.out.toStdString();
+}
+
+// Return on what holds the focus, and whether the program then builds the side pane kind.
+bool returnBuilds(Child& client, VncClient& vnc, const QByteArray& kind)
+{
+    const qsizetype at = client.out.size();
+    vnc.press(kReturn);
+    return client.saysAfter(at, "side pane: " + kind, 10000);
+}
+
+} // namespace
+
+// The speed test from the keyboard: "VPN speed problems" in the pane at rest opens its form; a
+// handle and Return run the test in its popup; the popup's CONTINUE puts the result pane in its
+// place, which takes the focus on its first control, its close (no item of the column shows it);
+// Return there closes the pane, and "VPN speed problems" holds the focus again, where the test
+// began.
+TEST(KeyboardRoad, TheSpeedTestItsPopupAndItsResultPaneGiveTheFocusBackToTheItem)
+{
+    RoadOnHome road;
+    ASSERT_NO_FATAL_FAILURE(startOnHome(road));
+    Child& client = road.client;
+    VncClient& vnc = road.vnc;
+    ASSERT_NO_FATAL_FAILURE(downToTheSpeedTestItem(client, vnc));
+    const QImage item = settledPicture(vnc);
+    saveRoadPicture(item, QStringLiteral("keyboard_speedtest_item"));
+
+    ASSERT_TRUE(returnBuilds(client, vnc, "SpeedtestFeedbackPopup")) << client.out.toStdString();
+    // The form opens on its close; Tab to the handle field.
+    vnc.press(kTab);
+    vnc.type("@road_tester");
+    saveRoadPicture(settledPicture(vnc), QStringLiteral("keyboard_speedtest_form"));
+    qsizetype at = client.out.size();
+    vnc.press(kReturn);
+    ASSERT_TRUE(client.saysAfter(at, "route push popup: /settings -> /settings")) << client.out.toStdString();
+    ASSERT_TRUE(vnc.waitUntilShows(398, 560, 0xff0633, 60000)) << "the popup's CONTINUE";
+    saveRoadPicture(settledPicture(vnc), QStringLiteral("keyboard_speedtest_continue"));
+
+    at = client.out.size();
+    vnc.press(kReturn);
+    ASSERT_TRUE(client.saysAfter(at, "route pop popup: /settings -> /settings")) << client.out.toStdString();
+    ASSERT_TRUE(client.saysAfter(at, "side pane: SpeedtestResultPopup")) << client.out.toStdString();
+    const QImage result = settledPicture(vnc);
+    saveRoadPicture(result, QStringLiteral("keyboard_speedtest_result"));
+    EXPECT_TRUE(result.copy(kColumn) == item.copy(kColumn)) << "no item of the column shows the focus";
+    ASSERT_TRUE(returnBuilds(client, vnc, "DesktopAdditionalWidget")) << "the result pane's close holds the focus\n" << client.out.toStdString();
+
+    const QImage closed = settledPicture(vnc);
+    saveRoadPicture(closed, QStringLiteral("keyboard_speedtest_result_closed"));
+    EXPECT_TRUE(closed == item) << "the focus on the item, as before the test";
+    EXPECT_TRUE(returnBuilds(client, vnc, "SpeedtestFeedbackPopup")) << "the item holds the focus\n" << client.out.toStdString();
+
+    client.process.terminate();
+    EXPECT_TRUE(client.process.waitForFinished(30000));
+}
+
+// The FAQ from the keyboard: Return on the FAQ item of the pane at rest puts the FAQ in its place
+// on its first control, its close; Return there puts the pane at rest back with the focus on the
+// FAQ item.
+TEST(KeyboardRoad, TheFaqOpensOnItsCloseWhichGivesTheFocusBackToTheFaqItem)
+{
+    RoadOnHome road;
+    ASSERT_NO_FATAL_FAILURE(startOnHome(road));
+    Child& client = road.client;
+    VncClient& vnc = road.vnc;
+    ASSERT_NO_FATAL_FAILURE(downToTheSpeedTestItem(client, vnc));
+    vnc.press(kDown);
+    const QImage item = settledPicture(vnc);
+    saveRoadPicture(item, QStringLiteral("keyboard_faq_item"));
+
+    ASSERT_TRUE(returnBuilds(client, vnc, "FaqScreen")) << client.out.toStdString();
+    const QImage opened = settledPicture(vnc);
+    saveRoadPicture(opened, QStringLiteral("keyboard_faq_opened"));
+    EXPECT_TRUE(opened.copy(kColumn) == item.copy(kColumn)) << "no item of the column shows the focus";
+    ASSERT_TRUE(returnBuilds(client, vnc, "DesktopAdditionalWidget")) << "the FAQ's close holds the focus\n" << client.out.toStdString();
+
+    const QImage closed = settledPicture(vnc);
+    saveRoadPicture(closed, QStringLiteral("keyboard_faq_closed"));
+    EXPECT_TRUE(closed == item) << "the focus on the FAQ item, as before";
+    EXPECT_TRUE(returnBuilds(client, vnc, "FaqScreen")) << "the FAQ item holds the focus\n" << client.out.toStdString();
+
+    client.process.terminate();
+    EXPECT_TRUE(client.process.waitForFinished(30000));
+}
+
+// A wrong promo code from the keyboard: the promo-code tile of the subscription page opens the
+// promo-code page in the pane (the focus stays on the tile); Tab into its field, a code and Return
+// put the result pane in its place, which takes the focus on its close (the header shows none);
+// Return there brings the promo-code page back on its close, and Return on that gives the focus
+// back to the tile.
+TEST(KeyboardRoad, AWrongPromoCodesResultPaneTakesTheFocusAndHandsItBackToTheTile)
+{
+    RoadOnHome road;
+    ASSERT_NO_FATAL_FAILURE(startOnHome(road));
+    Child& client = road.client;
+    VncClient& vnc = road.vnc;
+    const qsizetype at = client.out.size();
+    vnc.click(640, 77);
+    ASSERT_TRUE(client.saysAfter(at, "route replace: /home -> /subscription_desktop")) << client.out.toStdString();
+    ASSERT_TRUE(vnc.waitUntilShows(60, 575, 0xfdfdfd)) << "LOG IN";
+    // The column's stops: CHANGE SUBSCRIPTION, INCREASE, LOG IN, then the promo-code tile.
+    for (int presses = 0; presses < 4; ++presses) {
+        vnc.press(kTab);
+        settledPicture(vnc);
+    }
+    ASSERT_TRUE(returnBuilds(client, vnc, "PromocodeScreen")) << "the tile holds the focus\n" << client.out.toStdString();
+    const QImage page = settledPicture(vnc);
+    saveRoadPicture(page, QStringLiteral("keyboard_promocode_page"));
+    const QRect header(0, 36, 800, 84);
+
+    vnc.press(kTab);
+    vnc.press(kTab);
+    vnc.type("WRONG1");
+    saveRoadPicture(settledPicture(vnc), QStringLiteral("keyboard_promocode_typed"));
+    ASSERT_TRUE(returnBuilds(client, vnc, "ApplyPromocodePopup")) << client.out.toStdString();
+    const QImage result = settledPicture(vnc);
+    saveRoadPicture(result, QStringLiteral("keyboard_promocode_wrong"));
+    EXPECT_TRUE(result.copy(header) == page.copy(header)) << "no control of the header holds the focus";
+    ASSERT_TRUE(returnBuilds(client, vnc, "PromocodeScreen")) << "the result pane's close holds the focus\n" << client.out.toStdString();
+    saveRoadPicture(settledPicture(vnc), QStringLiteral("keyboard_promocode_again"));
+
+    ASSERT_TRUE(returnBuilds(client, vnc, "AboutUsBlock")) << "the promo-code page's close holds the focus\n" << client.out.toStdString();
+    const QImage closed = settledPicture(vnc);
+    saveRoadPicture(closed, QStringLiteral("keyboard_promocode_closed"));
+    EXPECT_TRUE(closed.copy(kColumn) == page.copy(kColumn)) << "the tile shows the focus";
+    EXPECT_TRUE(returnBuilds(client, vnc, "PromocodeScreen")) << "the tile holds the focus\n" << client.out.toStdString();
+
+    client.process.terminate();
+    EXPECT_TRUE(client.process.waitForFinished(30000));
+}

@@ -156,6 +156,46 @@ TEST_F(AdaptiveScreenTest, APaneClosedGivesTheFocusBackToTheControlThatOpenedIt)
     EXPECT_EQ(focusActions, 1) << "no focus action for a focus handed back";
 }
 
+// A control of the pane at rest that opens a pane is that pane's opener, as a control of the page
+// is: the pane at rest put back gives the focus to its control made anew there, not to the page's
+// control that had the focus when the pane at rest was built.
+TEST_F(AdaptiveScreenTest, APaneOpenedFromThePaneAtRestGivesTheFocusBackToItsItem)
+{
+    const auto column = [](const QString& text, const QString& id) {
+        auto* w = new QWidget;
+        auto* layout = new QVBoxLayout(w);
+        auto* b = new QPushButton(text);
+        b->setFocusPolicy(Qt::TabFocus);
+        b->setProperty(kFocusIdProperty, id);
+        layout->addWidget(b);
+        return w;
+    };
+    SidePaneRegistry::add(PaneKind::aboutUsBlock, [column](const PaneDescriptor&) { return column("rest item", "subscription_rest_item"); });
+    SidePaneRegistry::add(PaneKind::platformsScreen, [column](const PaneDescriptor&) { return column("form first", ""); });
+    router->go("/subscription_desktop");
+    auto* main = new QWidget;
+    auto* pageItem = new QPushButton("page item", main);
+    pageItem->setFocusPolicy(Qt::TabFocus);
+    auto* container = new AdaptiveScreenContainer({.mainContent = main, .panes = panes.get(), .router = router.get()});
+    show({container}, {800, 400});
+    const auto focused = [] {
+        auto* b = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        return b ? b->text().toStdString() : std::string("(none)");
+    };
+    // The pane at rest built anew while the page's item holds the focus.
+    pageItem->setFocus(Qt::TabFocusReason);
+    panes->setSubscriptionWidget(PaneDescriptor{PaneKind::platformsScreen, {}});
+    panes->resetSubscriptionWidget();
+    ASSERT_EQ(focused(), "page item");
+
+    container->sidePane()->findChild<QPushButton*>()->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(focused(), "rest item");
+    panes->setSubscriptionWidget(PaneDescriptor{PaneKind::platformsScreen, {}});
+    EXPECT_EQ(focused(), "form first") << "the pane that replaces the one holding the focus";
+    panes->resetSubscriptionWidget();
+    EXPECT_EQ(focused(), "rest item") << "the item of the pane at rest, made anew";
+}
+
 TEST(AdaptiveScreenMargins, BottomMarginGrowsAboveWidth1500)
 {
     EXPECT_EQ(AdaptiveScreenContainer::defaultOuterMargin(1500), QMargins(24, 16, 24, 12));

@@ -185,4 +185,39 @@ TEST_F(TextFieldAppTest, AMultiLineFieldSubmitsOnEnterOnlyWithAnOnSubmittedActio
     EXPECT_EQ(without->text(), "one\ntwo\n") << "without the action Enter starts a new line";
 }
 
+// Return moves the focus on to the next control for the `next` action and removes it for the
+// others; a submit that took the focus on itself (a code sent: a spinner stands in the field's
+// place while the answer is awaited) leaves it where the submit put it.
+TEST_F(TextFieldAppTest, ReturnMovesTheFocusOnUnlessTheSubmitTookItOnItself)
+{
+    struct Case {
+        const char* name;
+        TextInputAction action;
+        bool submitTakesIt;
+        const char* expected;
+    };
+    const Case cases[] = {{"next", TextInputAction::next, false, "next"},
+                          {"done", TextInputAction::done, false, "(none)"},
+                          {"next, taken by the submit", TextInputAction::next, true, "taken"},
+                          {"done, taken by the submit", TextInputAction::done, true, "taken"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPushButton* taken = nullptr;
+        TextFieldApp* f = field({.onSubmitted = [&](const QString&) {
+                                     if (c.submitTakesIt)
+                                         taken->setFocus(Qt::OtherFocusReason);
+                                 },
+                                 .inputAction = c.action});
+        auto* next = new QPushButton("next");
+        taken = new QPushButton("taken");
+        for (QPushButton* b : {next, taken})
+            b->setFocusPolicy(Qt::TabFocus);
+        show({f, next, taken});
+        f->editor()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(f->editor(), Qt::Key_Return);
+        auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        EXPECT_EQ(focused ? focused->text().toStdString() : std::string("(none)"), c.expected);
+    }
+}
+
 } // namespace

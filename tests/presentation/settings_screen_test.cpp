@@ -163,7 +163,8 @@ TEST_F(SettingsScreenTest, ItemsFollowTheSubscription)
         SCOPED_TRACE(r.name);
         setSubscription(r.active, r.exceeded, r.paid);
         ConfigCheckButton check(items(), popupHost);
-        SpeedtestButton speed(*panes, subscriptionCubit.get());
+        QWidget pane; // the item shows with the pane that holds it
+        SpeedtestButton speed(*panes, subscriptionCubit.get(), &pane);
         AdsBlockButton ads(items());
         EXPECT_EQ(check.form() == ConfigCheckButton::Form::check, r.checkTile);
         EXPECT_EQ(!speed.isHidden(), r.speedtest);

@@ -374,6 +374,20 @@ TEST_F(SpeedtestPopupsTest, TheItemIsMarkedOnlyWhileAPaneOfTheSpeedTestShows)
     resetSettingsPane(*panes);
 }
 
+// Built without a parent, as the pane at rest builds its items, the item is no window of its own,
+// and it shows its button with the pane that holds it at once, so a focus handed back to it as the
+// pane comes back finds it.
+TEST_F(SpeedtestPopupsTest, TheItemShowsItsButtonWithThePaneThatHoldsIt)
+{
+    auto* item = new SpeedtestButton(*panes, subscriptionCubit.get());
+    EXPECT_FALSE(item->isVisible()) << "no window of its own";
+    QWidget pane;
+    (new QVBoxLayout(&pane))->addWidget(item);
+    pane.show();
+    ASSERT_TRUE(item->button());
+    EXPECT_TRUE(item->button()->isVisible());
+}
+
 TEST_F(SpeedtestPopupsTest, ContinueAppearsAtOneHundredAndLeadsToTheResultOrStaysOnFailure)
 {
     for (const bool fail : {false, true}) {

@@ -177,11 +177,13 @@ void AdaptiveScreenContainer::refresh()
     bool handOn = false;
     if (wanted != builtFor_) {
         QWidget* focus = window()->focusWidget();
+        const bool inPane = focus && builtHolder_ && builtHolder_->isAncestorOf(focus);
         // The pane holds the focus, or a control of this page lost it and it is parked here.
-        handOn = focus && (focus == this || (builtHolder_ && builtHolder_->isAncestorOf(focus)));
+        handOn = focus && (focus == this || inPane);
         // A pane that follows one holding the focus has the same opener; else it is the control
-        // with the focus now.
-        if (!handOn)
+        // with the focus now. The pane at rest is no step of a row: a control of it (the speed
+        // test, the FAQ) opens a row of its own, as a control of the page does.
+        if (!handOn || (inPane && builtFor_ && isPaneAtRest(*builtFor_)))
             opener_ = focus && isAncestorOf(focus) ? FocusMark::of(focus) : FocusMark{};
         // Released later, not at once: a view often resets its own pane from one of its own
         // buttons, whose click is still being delivered.

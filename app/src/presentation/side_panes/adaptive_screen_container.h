@@ -17,8 +17,9 @@
 // parks it on the container (FocusReturn), so Tab goes on from the page's first control. A pane
 // replaced while it holds the focus (or while the focus is parked) hands it on: a pane at rest
 // (isPaneAtRest) gives it back to the control that had the focus when the first of the panes in
-// a row opened (its opener; else the control made anew with the opener's focus id, else the
-// page's first control); any other pane takes it on its first control, as a popup does.
+// a row opened (its opener, of the page or of the pane at rest; else the control made anew with
+// the opener's focus id, else the page's first control); any other pane takes it on its first
+// control, as a popup does.
 
 #include "foundation/router/focus_return.h"
 #include "foundation/router/router.h"

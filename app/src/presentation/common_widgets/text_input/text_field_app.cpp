@@ -300,7 +300,9 @@ void TextFieldApp::submit()
         const auto onSubmitted = params_.onSubmitted;
         onSubmitted(editorText());
     }
-    if (!self)
+    // The submit may have taken the focus on already: to what it opened, or parked where it waits
+    // for this field while a spinner stands in its place. It stays there.
+    if (!self || !hasFieldFocus())
         return;
     if (params_.inputAction == TextInputAction::next) {
         for (QWidget* w = editor()->nextInFocusChain(); w && w != editor(); w = w->nextInFocusChain()) {

@@ -29,7 +29,9 @@ FaqScreen::FaqScreen(std::shared_ptr<FAQCubit> cubit, std::function<void()> onCl
             if (panes)
                 panes->resetSettingsWidget();
         };
-    column->addWidget(new ScreenHeader({.title = t.faq(), .onClose = std::move(onClose)}));
+    // With a focus id, so Enter and Space close it as they close the other panes.
+    column->addWidget(
+        new ScreenHeader({.title = t.faq(), .onClose = std::move(onClose), .closeFocusId = QStringLiteral("settings_faq_close")}));
 
     spinner_ = new CircularProgressLoader({});
     error_ = new TextApp({.text = t.faq_load_error(), .role = TextNumberStyle::title, .alignment = Qt::AlignHCenter});

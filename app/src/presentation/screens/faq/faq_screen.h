@@ -7,8 +7,9 @@
 // As the page of "/faq" (faqPage) it is inset like the other full pages, and its close control
 // leaves the page: back when the router can go back, else to where it was opened from.
 //
-// Focus: "settings_faq_item_<i>", left "settings_faq" (the FAQ tile of the settings list), up
-// and down the neighbouring entries (none above the first, none below the last).
+// Focus: the close control "settings_faq_close"; the entries "settings_faq_item_<i>", left
+// "settings_faq" (the FAQ tile of the settings list), up and down the neighbouring entries (none
+// above the first, none below the last).
 
 #include <QWidget>
 

@@ -104,9 +104,14 @@ void SpeedtestButton::render()
         delete layout_->takeAt(0)->widget();
     button_ = nullptr;
     frame_ = nullptr;
-    setVisible(!blocked);
-    if (blocked)
+    // It shows with the pane that holds it: shown while it has no parent, it would be a window of
+    // its own, and the button added to it would show a turn after the pane.
+    if (blocked) {
+        hide();
         return;
+    }
+    if (parentWidget())
+        show();
     const AppLocalizations& t = AppLocalizations::of();
     const auto open = [panes = &panes_] { setSettingsPane(*panes, SettingsPaneKind::speedtestFeedbackPopup); };
     // The form would replace the section the item stands in, itself included: the keyboard focus
