@@ -22,7 +22,7 @@ import time
 
 # The regression lines, all in one place.
 IDLE_CONNECTED_MAX_PERCENT = 4.0  # connected, window shown, and after the reconnects and every tab
-IDLE_QUIET_MAX_PERCENT = 0.5      # disconnected, minimised and hidden
+IDLE_QUIET_MAX_PERCENT = 0.5      # disconnected, a focused field left alone, minimised, hidden
 STARTUP_TIME_MAX_RATIO = 3.0      # start to home's first frame over the empty window's, offscreen ...
 STARTUP_TIME_MAX_EXTRA_MS = 150   # ... and, for the line to be crossed, that many ms more than it too
 STARTUP_MEMORY_MAX_RATIO = 2.5    # peak memory over the empty window's, on every platform
@@ -31,6 +31,7 @@ DOMAIN_RACE_MIN_RUNS_MET = 4      # ... in at least this many of which every sce
 
 IDLE_LINES = [  # (the state's key in idle_bench's JSON, its line in % of one core)
     ("disconnected", IDLE_QUIET_MAX_PERCENT),
+    ("search_focused", IDLE_QUIET_MAX_PERCENT),
     ("connected_shown", IDLE_CONNECTED_MAX_PERCENT),
     ("connected_after_reconnects", IDLE_CONNECTED_MAX_PERCENT),
     ("minimised", IDLE_QUIET_MAX_PERCENT),

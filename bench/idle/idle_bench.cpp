@@ -6,8 +6,8 @@
 // with N servers when --servers is given). Not the first run, the promotional popups seen today.
 // It closes the update popup from the keyboard, then measures the process's CPU time (all
 // threads, from /proc/<pid>/stat) over a fixed window (20 s by default, after 3 s of settling)
-// in each state: on home disconnected; on home disconnected with the search field focused (its
-// caret blinking); connected with the window shown (the ring animating);
+// in each state: on home disconnected; on home disconnected with the search field focused and
+// left alone (its caret at rest after its 10 s of blinking); connected with the window shown (the ring animating);
 // connected after 5 reconnects and a visit to every tab, back on home; minimised; and, brought
 // forward again by a second start, closed to the tray (hidden). Prints one row per state and one
 // verdict line per goal; a state whose window's pixels changed over the sample is marked
@@ -287,6 +287,7 @@ int main(int argc, char** argv)
     std::vector<Reading> readings;
     readings.push_back(sample("disconnected", "home, disconnected"));
     window.click(kSearchX, kSearchY);
+    pause(10000); // a field left alone: its caret stops blinking after 10 s without input
     readings.push_back(sample("search_focused", "home, disconnected, search field focused"));
     if (!toggle(true))
         return fail("the first connect did not complete", out);

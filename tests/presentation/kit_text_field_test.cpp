@@ -1,5 +1,6 @@
 #include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
+#include "presentation/common_widgets/text_input/caret_rest.h"
 #include "presentation/common_widgets/text_input/error_text.h"
 #include "presentation/common_widgets/buttons/icon_button_app.h"
 #include "presentation/common_widgets/text_input/text_editing_controller.h"
@@ -16,6 +17,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStyleHints>
+
+#include <functional>
 
 namespace {
 
@@ -80,6 +84,7 @@ TEST_F(TextFieldAppTest, TheCaretsBlinksRepaintTheEditorAloneInEveryTheme)
     for (const ThemeInfo& theme : ThemeApp::items()) {
         SCOPED_TRACE(theme.data->primaryColor.name().toStdString());
         CurrentTheme::set(theme);
+        QTest::keyClick(f->editor(), Qt::Key_Shift); // an input: the caret blinks on, however slow the run
         QCoreApplication::processEvents();
         PaintCounter editorPaints(f->editor()), fieldPaints(f->field()), windowPaints(window());
         ASSERT_TRUE(waitUntil([&] { return editorPaints.paints >= 3; }, 10000));
@@ -90,6 +95,54 @@ TEST_F(TextFieldAppTest, TheCaretsBlinksRepaintTheEditorAloneInEveryTheme)
         const QPoint inEditor = f->editor()->mapTo(f->field(), QPoint(f->editor()->width() - 2, f->editor()->height() / 2));
         EXPECT_EQ(picture.pixelColor(inEditor), theme.data->focusColor);
     }
+}
+
+// A focused field left alone stops blinking, its caret shown, and blinks again on the next input
+// or once the focus has left it (the next field to take the focus blinks as the platform does).
+TEST_F(TextFieldAppTest, TheCaretRestsAfterItsIdleTimeAndBlinksAgainOnInputOrFocusLeaving)
+{
+    ManualClock clock;
+    Clock::set(&clock);
+    const auto restore = qScopeGuard([] { Clock::set(nullptr); });
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int platform = hints->cursorFlashTime();
+    ASSERT_GT(platform, 0);
+    const qint64 rest = std::chrono::milliseconds(CaretRest::kRestAfter).count();
+    auto* other = new QLineEdit;
+    TextFieldApp* f = field({.hint = "SEARCH"});
+    show({f, other});
+    QTest::mouseClick(f->editor(), Qt::LeftButton);
+    ASSERT_TRUE(f->editor()->hasFocus());
+
+    clock.advanceMs(rest - 1);
+    EXPECT_EQ(hints->cursorFlashTime(), platform) << "still blinking just before its idle time";
+    clock.advanceMs(1);
+    EXPECT_EQ(hints->cursorFlashTime(), 0) << "at rest";
+
+    const std::pair<const char*, std::function<void()>> wakes[] = {
+        {"a key", [&] { QTest::keyClick(f->editor(), Qt::Key_A); }},
+        {"a click", [&] { QTest::mouseClick(f->editor(), Qt::LeftButton); }},
+    };
+    for (const auto& [road, wake] : wakes) {
+        SCOPED_TRACE(road);
+        wake();
+        EXPECT_EQ(hints->cursorFlashTime(), platform) << "blinking again";
+        clock.advanceMs(rest - 1);
+        EXPECT_EQ(hints->cursorFlashTime(), platform) << "the idle time starts again with the input";
+        clock.advanceMs(1);
+        EXPECT_EQ(hints->cursorFlashTime(), 0) << "at rest again";
+    }
+    other->setFocus();
+    EXPECT_EQ(hints->cursorFlashTime(), platform) << "the next field blinks";
+    clock.advanceMs(2 * rest);
+    EXPECT_EQ(hints->cursorFlashTime(), platform) << "a field without the focus does not rest the caret";
+
+    // A field made and dropped while its caret rests leaves the platform's blink behind.
+    f->editor()->setFocus();
+    clock.advanceMs(rest);
+    ASSERT_EQ(hints->cursorFlashTime(), 0);
+    delete f;
+    EXPECT_EQ(hints->cursorFlashTime(), platform);
 }
 
 TEST_F(TextFieldAppTest, SuffixButtonReplacesTheClearIcon)

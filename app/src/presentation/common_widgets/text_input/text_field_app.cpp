@@ -6,6 +6,7 @@
 #include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
 #include "presentation/common_widgets/style/border_radius_app.h"
+#include "presentation/common_widgets/text_input/caret_rest.h"
 #include "presentation/common_widgets/text_input/error_text.h"
 #include "presentation/common_widgets/buttons/icon_button_app.h"
 #include "presentation/common_widgets/style/scale.h"
@@ -196,6 +197,7 @@ void TextFieldApp::buildEditor()
         connect(line_, &QLineEdit::returnPressed, this, [this] { submit(); });
     }
     editor()->setFocusPolicy(Qt::StrongFocus);
+    new CaretRest(editor(), Clock::current());
 }
 
 QWidget* TextFieldApp::editor() const
