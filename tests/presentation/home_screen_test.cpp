@@ -10,7 +10,6 @@
 #include "foundation/core/timings.h"
 #include "foundation/router/navigator_key.h"
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
-#include "presentation/common_widgets/text_input/text_field_app.h"
 #include "presentation/screens/home/home_controller.h"
 #include "presentation/screens/home/home_holder_port.h"
 #include "presentation/screens/home/home_screen.h"
@@ -751,15 +750,12 @@ TEST_F(HomeListenersTest, TabKeepsThePagesFirstOrder)
                 expected << tile->focusId;
     expected << QStringLiteral("home_vpn_button");
 
-    const auto typeAndClear = [&](const QString& typed) {
-        QWidget* search = widgetOf<ServerListContainer>(view.get())->searchField()->editor();
-        search->setFocus(Qt::MouseFocusReason);
-        QTest::keyClicks(search, typed);
-        ASSERT_TRUE(waitUntil([&] { return fakes.servers->state().queryText == typed; }));
+    // The catalogue's states while a search is typed and cleared (these holders have no
+    // repositories to filter by).
+    const auto searchAndClear = [&](const QString& typed, const QList<ServerModel>& matches) {
+        fakes.servers->emit(fakes.servers->state().copyWith({.filteredServers = matches, .queryText = typed}));
         ASSERT_TRUE(runQueuedWork());
-        for (qsizetype k = 0; k < typed.size(); ++k)
-            QTest::keyClick(search, Qt::Key_Backspace);
-        ASSERT_TRUE(waitUntil([&] { return fakes.servers->state().queryText.isEmpty(); }));
+        fakes.servers->emit(fakes.servers->state().copyWith({.filteredServers = list, .queryText = QString()}));
         ASSERT_TRUE(runQueuedWork());
     };
     struct Road {
@@ -775,8 +771,8 @@ TEST_F(HomeListenersTest, TabKeepsThePagesFirstOrder)
              fakes.panes->resetHomeWidget();
              ASSERT_TRUE(runQueuedWork());
          }},
-        {"a search that matches typed and cleared", [&] { typeAndClear(QStringLiteral("server 1")); }},
-        {"a search without a match typed and cleared", [&] { typeAndClear(QStringLiteral("zz")); }},
+        {"a search that matches typed and cleared", [&] { searchAndClear(QStringLiteral("server 1"), list.mid(10)); }},
+        {"a search without a match typed and cleared", [&] { searchAndClear(QStringLiteral("zz"), {}); }},
     };
     for (const Road& road : roads) {
         SCOPED_TRACE(road.name);
