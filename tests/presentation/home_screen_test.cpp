@@ -8,6 +8,7 @@
 #include "foundation/core/async.h"
 #include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
+#include "foundation/router/navigator_key.h"
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
 #include "presentation/screens/home/home_controller.h"
 #include "presentation/screens/home/home_holder_port.h"
@@ -15,12 +16,15 @@
 #include "presentation/screens/home/widgets/button_connect_vpn.h"
 #include "presentation/screens/home/widgets/home_banners.h"
 #include "presentation/screens/home/widgets/server_list/server_list_container.h"
+#include "presentation/screens/home/widgets/server_list/server_rows.h"
+#include "presentation/side_panes/side_pane_registry.h"
 
 #include "async_test.h"
 #include "home_fakes.h"
 #include "kit_fixture.h"
 #include "log_capture.h"
 #include "temp_folders.h"
+#include "view_helpers.h"
 
 #include <QSet>
 #include <QTest>
@@ -695,3 +699,89 @@ TEST(HomeNotificationPopups, KindAndDismissalByNotification)
 }
 
 } // namespace
+
+// The home page in a router at /home, its side pane built by the home pane registry, the servers
+// coming in once it is shown: Tab walks the column, the connect button and the selected-server
+// tile under it, then the pane, the plan chips, the search field and every row of a list longer
+// than its first batch of rows top to bottom, and keeps that order after the side pane is replaced
+// and reset and after a search is typed and cleared.
+TEST_F(HomeListenersTest, TabKeepsThePagesFirstOrder)
+{
+    HomeFakes fakes;
+    registerHomePanes([&fakes] { return fakes.holders(); });
+    auto port = std::make_shared<RecordingHomePort>();
+    port->held << "initializeNotifications"; // the start-up waits; its popups play no part here
+    fakes.subscription->emit(fakes.subscription->state().copyWith({.isRegisteredUser = true})); // no banner
+    fakes.panes->resetHomeWidget();
+    RouterConfig config;
+    config.initialLocation = QStringLiteral("/home");
+    config.routes.push_back(
+        PageRoute{QStringLiteral("/home"), [&](const RouteState&) -> QWidget* { return new HomeScreen(fakes.holders(), port, &fakes.logs.log); }});
+    Router router(std::move(config), &NavigatorKey::root());
+    std::unique_ptr<QWidget> view(router.createView());
+    view->resize(800, 652);
+    view->show();
+    QApplication::setActiveWindow(view.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    ASSERT_TRUE(runQueuedWork());
+    QList<ServerModel> list;
+    for (int k = 0; k < 20; ++k)
+        list << server(QStringLiteral("Server %1").arg(k, 2, 10, QLatin1Char('0')), 900 - k);
+    fakes.servers->emit(fakes.servers->state().copyWith(
+        {.status = ServerStatus::loaded, .servers = list, .filteredServers = list, .selectedServer = list[0], .bestServer = list[0]}));
+    ASSERT_TRUE(runQueuedWork());
+    QWidget* connect = nullptr;
+    for (QWidget* w : view->findChildren<QWidget*>())
+        if (w->property(kFocusIdProperty).toString() == QLatin1String("home_vpn_button"))
+            connect = w;
+    ASSERT_NE(connect, nullptr);
+
+    const auto roundFromTheConnectButton = [&] {
+        connect->setFocus(Qt::TabFocusReason);
+        return tabRound().join(", ").toStdString();
+    };
+    QStringList expected{QStringLiteral("server_list_item_selected")};
+    for (int k = 0; k < 3; ++k)
+        expected << QStringLiteral("server_list_tariff_filters_item_%1").arg(k);
+    expected << QStringLiteral("server_list_search_field");
+    for (const ServerRow& row : serverRows(fakes.servers->state()))
+        for (const std::optional<ServerTileModel>& tile : {row.quickConnect, row.tile})
+            if (tile)
+                expected << tile->focusId;
+    expected << QStringLiteral("home_vpn_button");
+
+    // The catalogue's states while a search is typed and cleared (these holders have no
+    // repositories to filter by).
+    const auto searchAndClear = [&](const QString& typed, const QList<ServerModel>& matches) {
+        fakes.servers->emit(fakes.servers->state().copyWith({.filteredServers = matches, .queryText = typed}));
+        ASSERT_TRUE(runQueuedWork());
+        fakes.servers->emit(fakes.servers->state().copyWith({.filteredServers = list, .queryText = QString()}));
+        ASSERT_TRUE(runQueuedWork());
+    };
+    struct Road {
+        const char* name;
+        std::function<void()> walk;
+    };
+    const std::vector<Road> roads{
+        {"at first, past the list's first batch of rows", [] {}},
+        {"the side pane replaced and reset",
+         [&] {
+             fakes.panes->setHomeWidget();
+             ASSERT_TRUE(runQueuedWork());
+             fakes.panes->resetHomeWidget();
+             ASSERT_TRUE(runQueuedWork());
+         }},
+        {"a search that matches typed and cleared", [&] { searchAndClear(QStringLiteral("server 1"), list.mid(10)); }},
+        {"a search without a match typed and cleared", [&] { searchAndClear(QStringLiteral("zz"), {}); }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        road.walk();
+        EXPECT_EQ(roundFromTheConnectButton(), expected.join(", ").toStdString());
+    }
+    view.reset();
+    NavigatorKey::root().attach(nullptr);
+    SidePaneRegistry::clear();
+    port->release("initializeNotifications");
+    ASSERT_TRUE(runQueuedWork());
+}

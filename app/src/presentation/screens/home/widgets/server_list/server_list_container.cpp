@@ -285,8 +285,12 @@ void ServerList::makeRowsUpTo(int count)
     const ServerState& state = *shown_;
     const QString& target = shownTarget_;
     const std::optional<TrafficInfoModel> whiteList = whiteListTrafficOf(holders_);
-    // Rows go before the closing stretch.
-    const auto add = [this](QWidget* row) { rowsLayout_->insertWidget(rowsLayout_->count() - 1, row); };
+    // Rows go before the closing stretch, shown at once: the layout would show them only on the
+    // next turn of the event loop, and until then Tab would pass over the rows just made.
+    const auto add = [this](QWidget* row) {
+        rowsLayout_->insertWidget(rowsLayout_->count() - 1, row);
+        row->show();
+    };
     const auto addTile = [&](const ServerTileModel& model, FocusNeighbours neighbours) {
         ServerListTile* tile = previous_.take(tileKey(model));
         if (tile)
@@ -399,8 +403,12 @@ void SelectedServerTile::render()
         return;
     if (tile_)
         tile_->setModel(*model, neighbours); // kept: it may be the one being pressed
-    else
+    else {
         layout()->addWidget(tile_ = new ServerListTile(*model, port_, neighbours, debounce_, holders_.log));
+        // Made once the servers come, after the page joined its window: Tab reaches it where
+        // it stands, under the connect button, not after the side pane.
+        keepInTabOrder(this, tile_);
+    }
     if (model->server.isWhiteList && holders_.subscription)
         tile_->setWhiteListTraffic(holders_.subscription->state().whiteListTrafficInfo);
 }
