@@ -2,9 +2,10 @@
 // Reading the tunnel core's output: bytes arrive in arbitrary chunks, so a character or a line
 // can be split between two reads. CoreOutputLines decodes UTF-8 with state kept across chunks
 // (malformed bytes become U+FFFD; a sequence still incomplete when the stream ends is dropped) and
-// hands out whole lines; the rest waits for the next chunk or for finish(). Only the new text of a chunk is searched for line breaks, and a line longer than
-// kMaxLineLength keeps its first kMaxLineLength characters followed by kCutMark, the rest of it
-// dropped as it arrives, so a core that writes without line breaks costs bounded memory.
+// hands out whole lines; the rest waits for the next chunk or for finish(). Only the new text of
+// a chunk is searched for line breaks, and a line longer than kMaxLineLength keeps its first
+// kMaxLineLength characters followed by kCutMark, the rest of it dropped as it arrives, so a core
+// that writes without line breaks costs bounded memory.
 
 #include <QByteArray>
 #include <QString>

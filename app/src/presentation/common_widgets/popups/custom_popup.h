@@ -69,6 +69,10 @@ private:
 
 class CustomPopup : public QWidget {
 public:
+    // The width of a dialog whose Russian texts would fill one in the window: the English twin
+    // keeps it, so the kind is as wide in both languages.
+    static constexpr int kWideDialogWidth = 480;
+
     struct Params {
         QList<QWidget*> children;
         QList<QWidget*> footer;

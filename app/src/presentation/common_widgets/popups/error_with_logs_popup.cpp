@@ -41,7 +41,7 @@ ErrorWithLogsPopup::ErrorWithLogsPopup(const QString& title, const QString& text
                                 .title = title,
                                 .closeIcon = true,
                                 .crossAxisAlignment = CrossAxisAlignment::stretch,
-                                .width = kWidth}));
+                                .width = CustomPopup::kWideDialogWidth}));
 }
 
 ServerErrorPopup::ServerErrorPopup(const ConfigModel& config, SendLogsDeps sendLogs, QWidget* parent) : QWidget(parent)
@@ -76,5 +76,5 @@ ServerErrorPopup::ServerErrorPopup(const ConfigModel& config, SendLogsDeps sendL
                                 .title = t.network_error(),
                                 .closeIcon = true,
                                 .crossAxisAlignment = CrossAxisAlignment::stretch,
-                                .width = ErrorWithLogsPopup::kWidth}));
+                                .width = CustomPopup::kWideDialogWidth}));
 }

@@ -31,10 +31,6 @@ public:
 
     SendLogsButton* sendLogsButton() const { return sendLogs_; }
 
-    // Its width in every language, and the server error's: the Russian texts fill a dialog in
-    // the window.
-    static constexpr int kWidth = 480;
-
 private:
     SendLogsButton* sendLogs_;
 };

@@ -35,8 +35,8 @@ QWidget* resultBody(ScreenHeader* header, const QString& text, ButtonMain* butto
     QList<QWidget*> children{header, new TextApp(text, TextNumberStyle::title)};
     if (button)
         children << button;
-    // The Russian texts fill the width of a dialog in the window: the English ones keep it.
-    return new CustomPopup({.children = children, .crossAxisAlignment = CrossAxisAlignment::stretch, .width = 480});
+    return new CustomPopup(
+        {.children = children, .crossAxisAlignment = CrossAxisAlignment::stretch, .width = CustomPopup::kWideDialogWidth});
 }
 
 } // namespace

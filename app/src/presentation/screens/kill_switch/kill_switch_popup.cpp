@@ -53,6 +53,5 @@ PermissionRequiredPopup::PermissionRequiredPopup(const QString& title, const QSt
                                 .title = title,
                                 .closeIcon = true,
                                 .crossAxisAlignment = CrossAxisAlignment::stretch,
-                                // As a dialog, as wide in English as the Russian texts make it.
-                                .width = embedded ? std::nullopt : std::optional<int>(480)}));
+                                .width = embedded ? std::nullopt : std::optional<int>(CustomPopup::kWideDialogWidth)}));
 }
