@@ -139,10 +139,7 @@ struct PopupBackdropExceptionsTest : ExceptionsFixture {
     {
         ExceptionsFixture::SetUp();
         themeEveryScrollBar(&scrollBarLook);
-        RouterConfig config;
-        config.initialLocation = "/exceptions";
-        config.routes.push_back(PageRoute{"/exceptions", [](const RouteState&) { return new QWidget; }});
-        router = std::make_unique<Router>(std::move(config));
+        router = exceptionsRouter();
         popupHost = std::shared_ptr<PopupHost>(router.get(), [](PopupHost*) {});
         view.reset(router->createView());
         view->setAutoFillBackground(true);
