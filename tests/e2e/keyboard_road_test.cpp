@@ -822,6 +822,22 @@ bool returnBuilds(Child& client, VncClient& vnc, const QByteArray& kind)
     return client.saysAfter(at, "side pane: " + kind, 10000);
 }
 
+// A pane opened from an item of the pane at rest (`item` pictured before, `opened` with the pane
+// up and its close holding the focus): no item of the column shows the focus; Return on the close
+// puts the pane at rest back with the focus on the item, as before, and Return there builds
+// `itemOpens` again.
+void expectTheCloseGivesTheFocusBackToTheItem(Child& client, VncClient& vnc, const QImage& item, const QImage& opened,
+                                              const QByteArray& itemOpens, const QString& closedPicture)
+{
+    EXPECT_TRUE(opened.copy(kColumn) == item.copy(kColumn)) << "no item of the column shows the focus";
+    ASSERT_TRUE(returnBuilds(client, vnc, "DesktopAdditionalWidget")) << "the close holds the focus\n" << client.out.toStdString();
+
+    const QImage closed = settledPicture(vnc);
+    saveRoadPicture(closed, closedPicture);
+    EXPECT_TRUE(closed == item) << "the focus on the item, as before";
+    EXPECT_TRUE(returnBuilds(client, vnc, itemOpens)) << "the item holds the focus\n" << client.out.toStdString();
+}
+
 } // namespace
 
 // The speed test from the keyboard: "VPN speed problems" in the pane at rest opens its form; a
@@ -856,13 +872,8 @@ TEST(KeyboardRoad, TheSpeedTestItsPopupAndItsResultPaneGiveTheFocusBackToTheItem
     ASSERT_TRUE(client.saysAfter(at, "side pane: SpeedtestResultPopup")) << client.out.toStdString();
     const QImage result = settledPicture(vnc);
     saveRoadPicture(result, QStringLiteral("keyboard_speedtest_result"));
-    EXPECT_TRUE(result.copy(kColumn) == item.copy(kColumn)) << "no item of the column shows the focus";
-    ASSERT_TRUE(returnBuilds(client, vnc, "DesktopAdditionalWidget")) << "the result pane's close holds the focus\n" << client.out.toStdString();
-
-    const QImage closed = settledPicture(vnc);
-    saveRoadPicture(closed, QStringLiteral("keyboard_speedtest_result_closed"));
-    EXPECT_TRUE(closed == item) << "the focus on the item, as before the test";
-    EXPECT_TRUE(returnBuilds(client, vnc, "SpeedtestFeedbackPopup")) << "the item holds the focus\n" << client.out.toStdString();
+    ASSERT_NO_FATAL_FAILURE(expectTheCloseGivesTheFocusBackToTheItem(client, vnc, item, result, "SpeedtestFeedbackPopup",
+                                                                     QStringLiteral("keyboard_speedtest_result_closed")));
 
     client.process.terminate();
     EXPECT_TRUE(client.process.waitForFinished(30000));
@@ -885,13 +896,7 @@ TEST(KeyboardRoad, TheFaqOpensOnItsCloseWhichGivesTheFocusBackToTheFaqItem)
     ASSERT_TRUE(returnBuilds(client, vnc, "FaqScreen")) << client.out.toStdString();
     const QImage opened = settledPicture(vnc);
     saveRoadPicture(opened, QStringLiteral("keyboard_faq_opened"));
-    EXPECT_TRUE(opened.copy(kColumn) == item.copy(kColumn)) << "no item of the column shows the focus";
-    ASSERT_TRUE(returnBuilds(client, vnc, "DesktopAdditionalWidget")) << "the FAQ's close holds the focus\n" << client.out.toStdString();
-
-    const QImage closed = settledPicture(vnc);
-    saveRoadPicture(closed, QStringLiteral("keyboard_faq_closed"));
-    EXPECT_TRUE(closed == item) << "the focus on the FAQ item, as before";
-    EXPECT_TRUE(returnBuilds(client, vnc, "FaqScreen")) << "the FAQ item holds the focus\n" << client.out.toStdString();
+    ASSERT_NO_FATAL_FAILURE(expectTheCloseGivesTheFocusBackToTheItem(client, vnc, item, opened, "FaqScreen", QStringLiteral("keyboard_faq_closed")));
 
     client.process.terminate();
     EXPECT_TRUE(client.process.waitForFinished(30000));

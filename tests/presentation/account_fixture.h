@@ -55,6 +55,17 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
+// The rating prompt's stores on the preference file, with the given popups and chat.
+inline RatingCubit::Repositories ratingRepositories(LogHub& log, const std::shared_ptr<PreferenceStore>& store,
+                                                    std::shared_ptr<PopupRepository> popups, std::shared_ptr<ChatSource> chat)
+{
+    return {.appVersion = std::make_shared<AppVersionRepository>(log, nullptr, std::make_shared<AppVersionStorage>(store)),
+            .popups = std::move(popups),
+            .firstRun = std::make_shared<FirstRunRepository>(std::make_shared<IsFirstRunStorage>(store)),
+            .vpn = std::make_shared<VpnRepository>(std::make_shared<VpnStorage>(store)),
+            .chat = std::move(chat)};
+}
+
 struct AccountFixture : HolderFixture {
     static constexpr qint64 kGb = 1'073'741'824;
 
@@ -99,11 +110,7 @@ struct AccountFixture : HolderFixture {
         provide(app);
         rating = makeCubit<RatingCubit>(
             logs.log,
-            RatingCubit::Repositories{.appVersion = std::make_shared<AppVersionRepository>(logs.log, nullptr, std::make_shared<AppVersionStorage>(store)),
-                                      .popups = repos->popups,
-                                      .firstRun = std::make_shared<FirstRunRepository>(std::make_shared<IsFirstRunStorage>(store)),
-                                      .vpn = std::make_shared<VpnRepository>(std::make_shared<VpnStorage>(store)),
-                                      .chat = chat},
+            ratingRepositories(logs.log, store, repos->popups, chat),
             [this](QString url) -> QCoro::Task<> {
                 ratingLinks << url;
                 co_return;

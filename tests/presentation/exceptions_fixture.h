@@ -9,6 +9,7 @@
 
 #include "data/repositories/exceptions_repository.h"
 #include "engine/engine.h"
+#include "foundation/router/router.h"
 #include "windows_app_inspector/windows_app_inspector.h"
 
 #include "fixture_icons.h"
@@ -24,6 +25,15 @@ inline QVariantMap process(const QString& exe, const QString& name)
 inline AppExceptionModel app(const QString& exe, const QString& name, ExceptionOutboundType kind = ExceptionOutboundType::direct)
 {
     return AppExceptionModel(name, exe, kind, fixtureIconPng(name));
+}
+
+// A router on "/exceptions" alone, for the screen's popups to open on.
+inline std::unique_ptr<Router> exceptionsRouter()
+{
+    RouterConfig config;
+    config.initialLocation = "/exceptions";
+    config.routes.push_back(PageRoute{"/exceptions", [](const RouteState&) { return new QWidget; }});
+    return std::make_unique<Router>(std::move(config));
 }
 
 template <typename T>

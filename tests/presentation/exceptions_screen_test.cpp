@@ -89,10 +89,7 @@ struct ExceptionsScreenTest : ExceptionsFixture {
         ExceptionsFixture::SetUp();
         FocusService::reset();
         themeEveryScrollBar(&scrollBarLook);
-        RouterConfig config;
-        config.initialLocation = "/exceptions";
-        config.routes.push_back(PageRoute{"/exceptions", [](const RouteState&) { return new QWidget; }});
-        router = std::make_unique<Router>(std::move(config));
+        router = exceptionsRouter();
         popupHost = std::shared_ptr<PopupHost>(router.get(), [](PopupHost*) {});
         routerView.reset(router->createView());
         runTask(cubit->loadData());

@@ -91,11 +91,7 @@ struct PopupBackdropQuestsTest : QuestsFixture {
         QuestsFixture::SetUp();
         rating = makeCubit<RatingCubit>(
             logs.log,
-            RatingCubit::Repositories{.appVersion = std::make_shared<AppVersionRepository>(logs.log, nullptr, std::make_shared<AppVersionStorage>(store)),
-                                      .popups = repos->popups,
-                                      .firstRun = std::make_shared<FirstRunRepository>(std::make_shared<IsFirstRunStorage>(store)),
-                                      .vpn = std::make_shared<VpnRepository>(std::make_shared<VpnStorage>(store)),
-                                      .chat = std::make_shared<RecordingChat>()},
+            ratingRepositories(logs.log, store, repos->popups, std::make_shared<RecordingChat>()),
             [](QString) -> QCoro::Task<> { co_return; });
     }
     void TearDown() override
@@ -139,10 +135,7 @@ struct PopupBackdropExceptionsTest : ExceptionsFixture {
     {
         ExceptionsFixture::SetUp();
         themeEveryScrollBar(&scrollBarLook);
-        RouterConfig config;
-        config.initialLocation = "/exceptions";
-        config.routes.push_back(PageRoute{"/exceptions", [](const RouteState&) { return new QWidget; }});
-        router = std::make_unique<Router>(std::move(config));
+        router = exceptionsRouter();
         popupHost = std::shared_ptr<PopupHost>(router.get(), [](PopupHost*) {});
         view.reset(router->createView());
         view->setAutoFillBackground(true);
