@@ -223,7 +223,9 @@ TEST_F(KillSwitchTest, ExitCodeTable)
 // rule's add succeeded. Then a lift whose step hangs keeps the block counted.
 TEST_F(KillSwitchTest, AnArmingThatFailsOrHangsHalfWayIsStillLifted)
 {
-    timings().systemToolTimeout = std::chrono::milliseconds(500);
+    // Long enough that a step which does not hang ends within it on a loaded machine under the
+    // sanitizers (a stand-in start took more than 500 ms there), short enough for the hang rows.
+    timings().systemToolTimeout = std::chrono::milliseconds(2000);
     struct Row {
         int step; // index in kArm
         bool hangs;
