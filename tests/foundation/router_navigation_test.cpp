@@ -1,5 +1,6 @@
 #include "foundation/router/focus_return.h"
 #include "foundation/router/navigation_shell.h"
+#include "foundation/router/navigator.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
 
@@ -295,6 +296,36 @@ TEST(Router, WithoutAViewNavigationDoesNothing)
     const QVariant r = runTask(router.open(PopupRequest{.content = content}));
     EXPECT_FALSE(r.isValid());
     EXPECT_TRUE(guard.isNull());
+}
+
+// A navigator made before its key has a router does nothing, then follows the router once it
+// attaches: push completes with the popped result, replace and currentPath are go and location.
+TEST_F(RouterFixture, ANavigatorFollowsItsKeysRouterOnceItAttaches)
+{
+    NavigatorKey later;
+    const Navigator early(later);
+    EXPECT_FALSE(early.canPop());
+    EXPECT_FALSE(early.pop());
+    EXPECT_EQ(early.currentPath(), "");
+    EXPECT_EQ(early.popups(), nullptr);
+    EXPECT_EQ(early.context(), nullptr);
+    EXPECT_FALSE(runTask(early.push("/home")).isValid());
+
+    const Navigator navigator(key);
+    navigator.replace("/home");
+    EXPECT_EQ(navigator.currentPath(), "/home");
+    EXPECT_EQ(navigator.popups(), router.get());
+    EXPECT_EQ(navigator.context(), router->view());
+    std::optional<QVariant> result;
+    auto waiter = [&]() -> QCoro::Task<> { result = co_await navigator.push("/story/9"); };
+    runDetached(waiter());
+    EXPECT_EQ(navigator.currentPath(), "/story/9");
+    EXPECT_TRUE(navigator.canPop());
+    EXPECT_TRUE(navigator.pop(QStringLiteral("closed")));
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(result->toString(), "closed");
+    EXPECT_EQ(navigator.currentPath(), "/home");
+    EXPECT_FALSE(navigator.canPop());
 }
 
 TEST_F(RouterFixture, TabStaysWithinThePopupOnTop)
