@@ -25,7 +25,7 @@
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/common_widgets/popups/snack_bar.h"
 #include "presentation/window_holders.h"
-#include "presentation/screens/settings/settings_panes.h"
+#include "presentation/screens/shared/settings_panes.h"
 #include "presentation/screens/root/root_screen.h"
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/bloc/server/server_cubit.h"

@@ -18,7 +18,7 @@
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/popups/image_popup.h"
-#include "presentation/screens/auth/widgets/popup_auth_success.h"
+#include "presentation/screens/shared/popups/popup_auth_success.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/common_widgets/text_input/text_editing_controller.h"
 #include "presentation/common_widgets/text_input/text_field_app.h"

@@ -1,7 +1,7 @@
 // What the account card shows, over plan kind x days left x language, and the device rules.
 
 #include "core/config/texts/app_localizations.h"
-#include "presentation/screens/account/account_card_rules.h"
+#include "presentation/screens/shared/account/account_card_rules.h"
 
 #include <gtest/gtest.h>
 

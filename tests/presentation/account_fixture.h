@@ -43,9 +43,10 @@
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/common_widgets/layout/scroll_app.h"
 #include "presentation/common_widgets/popups/snack_bar.h"
-#include "presentation/screens/account/account_panes.h"
-#include "presentation/screens/account/personal_account_popup.h"
-#include "presentation/screens/account/unsubscription_popups.h"
+#include "presentation/screens/promocode/promocode_screen.h"
+#include "presentation/screens/subscription/account/account_panes.h"
+#include "presentation/screens/subscription/account/personal_account_popup.h"
+#include "presentation/screens/subscription/account/unsubscription_popups.h"
 #include "presentation/screens/story/story_viewer_screen.h"
 #include "presentation/screens/subscription/subscription_screen_desktop.h"
 #include "presentation/side_panes/side_pane_registry.h"
@@ -141,6 +142,7 @@ struct AccountFixture : HolderFixture {
         holders.replace<SnackBarHost>(snackBars);
         // The account panes as the subscription tab builds them.
         registerSubscriptionPanes();
+        registerPromocodePanes();
         themeEveryScrollBar(&scrollBarLook);
         view.reset(router->createView());
         view->resize(800, 652);

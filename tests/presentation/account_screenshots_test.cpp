@@ -7,11 +7,11 @@
 #include "view_geometry.h"
 #include <QScrollArea>
 
-#include "presentation/screens/account/account_card.h"
-#include "presentation/screens/account/device_list_expand_block.h"
-#include "presentation/screens/account/personal_account_popup.h"
-#include "presentation/screens/account/referral_info.h"
-#include "presentation/screens/account/unsubscription_popups.h"
+#include "presentation/screens/subscription/account/account_card.h"
+#include "presentation/screens/shared/account/device_list_expand_block.h"
+#include "presentation/screens/subscription/account/personal_account_popup.h"
+#include "presentation/screens/subscription/account/referral_info.h"
+#include "presentation/screens/subscription/account/unsubscription_popups.h"
 #include "presentation/screens/subscription/subscription_screen_desktop.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/layout/scroll_app.h"

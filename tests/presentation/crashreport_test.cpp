@@ -9,7 +9,7 @@
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/buttons/icon_button_app.h"
 #include "presentation/common_widgets/layout/screen_header.h"
-#include "presentation/screens/crashreport/crashreport_result_popups.h"
+#include "presentation/screens/shared/popups/crashreport_result_popups.h"
 
 #include "popup_router_fixture.h"
 #include "recording_chat.h"

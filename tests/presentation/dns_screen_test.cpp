@@ -22,7 +22,7 @@
 #include "presentation/common_widgets/text_input/text_editing_controller.h"
 #include "presentation/common_widgets/text_input/text_field_app.h"
 #include "presentation/screens/dns/dns_screen.h"
-#include "presentation/screens/dns/dns_screen_rules.h"
+#include "presentation/screens/shared/dns_screen_rules.h"
 #include "core/config/theme/theme_app.h"
 #include "core/utils/platform/open_popup.h"
 #include "foundation/core/async.h"

@@ -13,7 +13,7 @@
 #include "presentation/screens/home/widgets/pulsing_circle.h"
 #include "presentation/screens/home/widgets/subscription_info.h"
 #include "presentation/common_widgets/account/available_traffic_indicator.h"
-#include "presentation/screens/subscription/widgets/plan_name.h"
+#include "presentation/screens/shared/plans/plan_name.h"
 
 #include "core/config/focus/focusable.h"
 #include "foundation/locator/service_locator.h"

@@ -12,7 +12,7 @@
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/side_panes/side_pane_registry.h"
 #include "presentation/window_holders.h"
-#include "presentation/screens/subscription/widgets/subscription_popup_texts.h"
+#include "presentation/screens/shared/popups/subscription_popup_texts.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/common_widgets/text_input/text_field_app.h"
 #include "presentation/navigation/subscription_navigation.h"

@@ -10,7 +10,7 @@
 #include "presentation/bloc/notification/notifications_cubit.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/popups/image_popup.h"
-#include "presentation/screens/notification/notification_popup.h"
+#include "presentation/screens/shared/popups/notification_popup.h"
 #include "presentation/common_widgets/popups/recommend_popup.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "core/utils/platform/share_service.h"

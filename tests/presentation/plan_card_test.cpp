@@ -4,9 +4,9 @@
 
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
-#include "presentation/screens/auth/widgets/popup_auth_success.h"
-#include "presentation/screens/subscription/widgets/subscription_popups.h"
-#include "presentation/screens/subscription/widgets/plan_card.h"
+#include "presentation/screens/shared/popups/popup_auth_success.h"
+#include "presentation/screens/shared/popups/subscription_popups.h"
+#include "presentation/screens/shared/plans/plan_card.h"
 #include "presentation/navigation/subscription_navigation.h"
 #include "presentation/screens/auth/widgets/auth_device_limit_exceeded_popup.h"
 #include "foundation/core/clock.h"

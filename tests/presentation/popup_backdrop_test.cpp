@@ -18,10 +18,10 @@
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/text_input/error_text.h"
 #include "presentation/common_widgets/text_input/text_field_app.h"
-#include "presentation/screens/auth/widgets/popup_auth_success.h"
+#include "presentation/screens/shared/popups/popup_auth_success.h"
 #include "presentation/screens/exceptions/exceptions_screen.h"
 #include "presentation/screens/quests/quests_screen.h"
-#include "presentation/screens/rating/rating_popup.h"
+#include "presentation/screens/shared/popups/rating_popup.h"
 #include "presentation/screens/subscription/subscription_screen_desktop.h"
 
 #include <QAbstractButton>

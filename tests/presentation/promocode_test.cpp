@@ -14,7 +14,7 @@
 #include "presentation/common_widgets/popups/image_popup.h"
 #include "presentation/common_widgets/text_input/text_editing_controller.h"
 #include "presentation/common_widgets/text_input/text_field_app.h"
-#include "presentation/screens/promocode/apply_promocode_popup.h"
+#include "presentation/screens/shared/popups/apply_promocode_popup.h"
 #include "presentation/screens/promocode/promocode_screen.h"
 
 #include "layout_check.h"

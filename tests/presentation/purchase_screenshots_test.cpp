@@ -5,7 +5,7 @@
 #include "purchase_screens_fixture.h"
 
 #include "presentation/screens/subscription/change_pay_subscription_popup.h"
-#include "presentation/screens/subscription/package_list.h"
+#include "presentation/screens/shared/plans/package_list.h"
 #include "presentation/screens/subscription/timer_discount.h"
 #include "presentation/screens/subscription/tos_popup.h"
 #include "presentation/screens/webview/web_view_screen.h"

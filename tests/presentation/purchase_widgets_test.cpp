@@ -10,7 +10,7 @@
 #include "presentation/common_widgets/text_input/error_text.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/screens/subscription/change_pay_subscription_popup.h"
-#include "presentation/screens/subscription/package_list.h"
+#include "presentation/screens/shared/plans/package_list.h"
 #include "presentation/common_widgets/product/countdown_timer_row.h"
 #include "presentation/screens/subscription/timer_discount.h"
 #include "presentation/screens/subscription/tos_popup.h"

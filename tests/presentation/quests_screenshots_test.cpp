@@ -7,7 +7,7 @@
 #include "core/config/focus/focusable.h"
 #include "presentation/bloc/rating/rating_cubit.h"
 #include "presentation/common_widgets/buttons/button_main.h"
-#include "presentation/screens/rating/rating_popup.h"
+#include "presentation/screens/shared/popups/rating_popup.h"
 #include "presentation/screens/quests/about_zanto_award_info_screen.h"
 #include "presentation/screens/quests/quests_screen.h"
 #include "presentation/common_widgets/text_input/text_editing_controller.h"

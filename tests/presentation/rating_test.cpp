@@ -19,7 +19,7 @@
 #include "presentation/common_widgets/text_input/error_text.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/popups/image_popup.h"
-#include "presentation/screens/rating/rating_popup.h"
+#include "presentation/screens/shared/popups/rating_popup.h"
 #include "presentation/common_widgets/text_input/text_field_app.h"
 
 #include "async_test.h"

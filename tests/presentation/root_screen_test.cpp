@@ -3,7 +3,7 @@
 
 #include "presentation/screens/root/root_screen.h"
 #include "presentation/screens/settings/settings_items.h"
-#include "presentation/screens/root/title_bar.h"
+#include "presentation/screens/shared/title_bar.h"
 
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"

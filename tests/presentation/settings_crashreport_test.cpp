@@ -21,7 +21,8 @@
 #include "presentation/screens/settings/settings_screen.h"
 #include "core/config/focus/focus_service.h"
 #include "presentation/common_widgets/popups/image_popup.h"
-#include "presentation/screens/support_panes.h"
+#include "presentation/screens/faq/faq_screen.h"
+#include "presentation/screens/support_chat/support_chat_screen.h"
 #include "presentation/bloc/faq/faq_cubit.h"
 #include "presentation/window_holders.h"
 #include "presentation/screens/settings/widgets/crashreport_popup.h"
@@ -347,7 +348,8 @@ class SendFromTheScreen : public CrashreportPictures {
 protected:
     void SetUp() override
     {
-        registerSupportPanes([] { return PictureSource{}; }, windowSupportPaneHolders());
+        registerFaqPane();
+        registerSupportChatPane([] { return PictureSource{}; });
         CrashreportPictures::SetUp();
     }
     // Moves the keyboard focus to id and presses Enter there.

@@ -27,7 +27,7 @@
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/text_input/error_text.h"
 #include "presentation/common_widgets/popups/image_popup.h"
-#include "presentation/screens/auth/widgets/popup_auth_success.h"
+#include "presentation/screens/shared/popups/popup_auth_success.h"
 #include "presentation/common_widgets/pictures/qr_image_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/common_widgets/text_input/text_editing_controller.h"

@@ -4,7 +4,7 @@
 #include "purchase_screens_fixture.h"
 
 #include "presentation/common_widgets/buttons/button_main.h"
-#include "presentation/screens/subscription/widgets/plan_card.h"
+#include "presentation/screens/shared/plans/plan_card.h"
 #include "presentation/screens/subscription/subscription_screen.h"
 
 namespace {

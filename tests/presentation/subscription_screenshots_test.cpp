@@ -8,15 +8,15 @@
 #include "data/datasource/remote/promocode_api.h"
 #include "data/repositories/promotions_repository.h"
 #include "presentation/bloc/promocode/promocode_cubit.h"
-#include "presentation/screens/promocode/apply_promocode_popup.h"
+#include "presentation/screens/shared/popups/apply_promocode_popup.h"
 #include "presentation/screens/promocode/promocode_screen.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/screens/subscription/widgets/about_us_block.h"
 #include "presentation/common_widgets/buttons/button_main.h"
-#include "presentation/screens/subscription/widgets/product_card.h"
+#include "presentation/screens/shared/plans/product_card.h"
 #include "presentation/common_widgets/text_input/text_app.h"
-#include "presentation/screens/auth/widgets/popup_auth_success.h"
-#include "presentation/screens/subscription/widgets/subscription_popups.h"
+#include "presentation/screens/shared/popups/popup_auth_success.h"
+#include "presentation/screens/shared/popups/subscription_popups.h"
 #include "presentation/screens/auth/widgets/auth_device_limit_exceeded_popup.h"
 #include "presentation/side_panes/side_pane_registry.h"
 #include "presentation/screens/subscription/subscription_screen.h"
@@ -62,6 +62,7 @@ struct SubscriptionScreenshotsTest : PurchaseScreensFixture {
         holders.replace<PromocodeCubit>(promocode);
         registerAboutUsPane([this] { return windowAboutUsDeps(&logs.log, {}); });
         registerSubscriptionPanes();
+        registerPromocodePanes();
     }
     void TearDown() override
     {

@@ -29,7 +29,7 @@
 #include "presentation/screens/settings/settings_screen.h"
 #include "presentation/screens/support_chat/chat_message.h"
 #include "presentation/screens/support_chat/support_chat_screen.h"
-#include "presentation/screens/support_panes.h"
+#include "presentation/screens/faq/faq_screen.h"
 #include "presentation/bloc/faq/faq_cubit.h"
 #include "presentation/window_holders.h"
 
@@ -81,7 +81,8 @@ protected:
         chat = makeCubit<ChatCubit>(log.log, chatSourceOf(repository, QUrl(backend.origin())), platform);
         holders.replace<ChatCubit>(chat);
         registerSettingsPanes();
-        registerSupportPanes([this] { return PictureSource{pictureLoader, &log.log}; }, windowSupportPaneHolders());
+        registerFaqPane();
+        registerSupportChatPane([this] { return PictureSource{pictureLoader, &log.log}; });
         SettingsFixture::SetUp();
     }
     void TearDown() override

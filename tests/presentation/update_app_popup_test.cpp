@@ -4,7 +4,7 @@
 #include "presentation/bloc/update_app/update_windows_app_cubit.h"
 #include "core/config/focus/focusable.h"
 #include "presentation/common_widgets/buttons/button_main.h"
-#include "presentation/screens/update_app/update_app_popup.h"
+#include "presentation/screens/shared/popups/update_app_popup.h"
 
 #include "popup_router_fixture.h"
 #include "temp_folders.h"

@@ -8,7 +8,7 @@
 #include "presentation/screens/webview/module/software_rendering.h"
 #include "presentation/screens/webview/web_engine_view_port.h"
 #include "presentation/screens/webview/web_view_screen.h"
-#include "presentation/screens/root/title_bar.h"
+#include "presentation/screens/shared/title_bar.h"
 
 #include "settled_requests.h"
 

@@ -227,6 +227,7 @@ RouterConfig AppRouter::config()
     registerSettingsPanes();
     registerPlatformsPane(runLog());
     registerSubscriptionPanes();
+    registerPromocodePanes();
     SubscriptionNavigation::setRoute(goToSubscription);
     return c;
 }

@@ -85,7 +85,7 @@
 #include "presentation/bloc/update_app/update_windows_app_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/common_widgets/popups/error_with_logs_popup.h"
-#include "presentation/screens/promocode/apply_promocode_popup.h"
+#include "presentation/screens/shared/popups/apply_promocode_popup.h"
 #include "presentation/screens/settings/widgets/config_check.h"
 #include "presentation/screens/settings/widgets/speedtest_popups.h"
 #include "windows_app_inspector/windows_app_inspector.h"

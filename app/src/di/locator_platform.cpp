@@ -25,15 +25,16 @@
 #include "presentation/bloc/rating/rating_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/screens/subscription/subscription_screen_desktop.h"
-#include "presentation/screens/rating/rating_popup.h"
+#include "presentation/screens/shared/popups/rating_popup.h"
 #include "presentation/common_widgets/popups/send_logs.h"
 #include "presentation/common_widgets/popups/share_source_popup.h"
 #include "presentation/context_menu/context_menu_wiring.h"
 #include "presentation/context_menu/exit_routine.h"
-#include "presentation/screens/crashreport/crashreport_result_popups.h"
+#include "presentation/screens/shared/popups/crashreport_result_popups.h"
 #include "presentation/screens/home/widgets/server_list/server_list_container.h"
 #include "presentation/screens/settings/settings_screen.h"
-#include "presentation/screens/support_panes.h"
+#include "presentation/screens/faq/faq_screen.h"
+#include "presentation/screens/support_chat/support_chat_screen.h"
 #include "presentation/screens/webview/web_engine_view_port.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/window_holders.h"
@@ -98,6 +99,7 @@ void locator::registerAppShell()
             .sent = [] { return new CrashreportSendSuccessPopup(*sl.get<AdaptiveScreenCubit>(), sl.get<LinkService>()); },
             .failed = [] { return new CrashreportSendErrorPopup(*sl.get<AdaptiveScreenCubit>()); }});
     });
-    registerSupportPanes([] { return PictureSource{sl.find<NetworkSvgLoader>(), &logger()}; }, windowSupportPaneHolders());
+    registerFaqPane();
+    registerSupportChatPane([] { return PictureSource{sl.find<NetworkSvgLoader>(), &logger()}; });
     registerHomePanes(windowHomeHolders);
 }

@@ -23,6 +23,7 @@ inline const QString desktopAdditionalWidget = QStringLiteral("DesktopAdditional
 inline const QString aboutUsBlock = QStringLiteral("AboutUsBlock");
 inline const QString platformsScreen = QStringLiteral("PlatformsScreen");
 inline const QString promocodeScreen = QStringLiteral("PromocodeScreen");
+inline const QString faqScreen = QStringLiteral("FaqScreen");
 } // namespace PaneKind
 
 // Whether pane is one that a reset puts back: the server list, the settings side block, the about

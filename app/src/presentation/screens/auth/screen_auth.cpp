@@ -22,7 +22,7 @@
 #include "presentation/side_panes/adaptive_screen_container.h"
 #include "presentation/common_widgets/pictures/circular_progress_loader.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
-#include "presentation/screens/auth/widgets/popup_auth_success.h"
+#include "presentation/screens/shared/popups/popup_auth_success.h"
 #include "presentation/common_widgets/layout/screen_header.h"
 #include "presentation/common_widgets/layout/scroll_app.h"
 #include "presentation/screens/auth/widgets/auth_device_limit_exceeded_popup.h"

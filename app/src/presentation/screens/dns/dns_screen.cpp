@@ -20,7 +20,7 @@
 #include "presentation/common_widgets/tiles/list_tiles.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/common_widgets/text_input/text_field_app.h"
-#include "presentation/screens/dns/dns_screen_rules.h"
+#include "presentation/screens/shared/dns_screen_rules.h"
 #include "presentation/window_holders.h"
 
 #include <QHBoxLayout>

@@ -12,6 +12,7 @@
 #include "presentation/common_widgets/layout/scroll_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/navigation/leave_page.h"
+#include "presentation/side_panes/side_pane_registry.h"
 #include "presentation/window_holders.h"
 
 #include <QVBoxLayout>
@@ -102,4 +103,9 @@ QWidget* faqPage(std::shared_ptr<FAQCubit> cubit)
     layout->setContentsMargins(24, 16, 24, 24);
     layout->addWidget(new FaqScreen(std::move(cubit), [openedFrom = currentLocation()] { leavePage(openedFrom); }));
     return page;
+}
+
+void registerFaqPane()
+{
+    SidePaneRegistry::add(PaneKind::faqScreen, [](const PaneDescriptor&) { return new FaqScreen(readHolder<FAQCubit>()); });
 }

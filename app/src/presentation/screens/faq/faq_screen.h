@@ -50,9 +50,9 @@ private:
     std::optional<int> expanded_;
 };
 
-namespace PaneKind {
-inline const QString faqScreen = QStringLiteral("FaqScreen");
-} // namespace PaneKind
-
 // The page of "/faq" on the given holder.
 QWidget* faqPage(std::shared_ptr<FAQCubit> cubit);
+
+// Adds the FAQ pane's builder to SidePaneRegistry (once at start); the pane takes the window's FAQ
+// holder as it is built.
+void registerFaqPane();

@@ -22,14 +22,14 @@
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/common_widgets/popups/error_with_logs_popup.h"
-#include "presentation/screens/notification/notification_popup.h"
-#include "presentation/screens/rating/rating_popup.h"
+#include "presentation/screens/shared/popups/notification_popup.h"
+#include "presentation/screens/shared/popups/rating_popup.h"
 #include "presentation/common_widgets/popups/recommend_popup.h"
-#include "presentation/screens/subscription/widgets/stop_counting_traffic_popup.h"
-#include "presentation/screens/subscription/widgets/subscription_popups.h"
+#include "presentation/screens/shared/popups/stop_counting_traffic_popup.h"
+#include "presentation/screens/shared/popups/subscription_popups.h"
 #include "presentation/screens/home/widgets/server_extended_list_popup.h"
-#include "presentation/screens/promocode/apply_promocode_popup.h"
-#include "presentation/screens/update_app/update_app_popup.h"
+#include "presentation/screens/shared/popups/apply_promocode_popup.h"
+#include "presentation/screens/shared/popups/update_app_popup.h"
 
 HolderHomePort::HolderHomePort(HomeHolders holders, QPointer<QWidget> screen) : holders_(std::move(holders)), screen_(std::move(screen)) {}
 

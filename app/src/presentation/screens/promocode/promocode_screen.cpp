@@ -12,7 +12,9 @@
 #include "presentation/common_widgets/text_input/text_editing_controller.h"
 #include "presentation/common_widgets/text_input/text_field_app.h"
 #include "presentation/navigation/go_back.h"
-#include "presentation/screens/promocode/apply_promocode_popup.h"
+#include "presentation/bloc/subscription_info/subscription_info_cubit.h"
+#include "presentation/screens/shared/popups/apply_promocode_popup.h"
+#include "presentation/side_panes/side_pane_registry.h"
 #include "presentation/window_holders.h"
 
 #include <QEvent>
@@ -132,4 +134,17 @@ PromocodeScreen* PromocodeScreen::page()
     auto* screen = new PromocodeScreen;
     screen->layout()->setContentsMargins(24, 16, 24, 24);
     return screen;
+}
+
+void registerPromocodePanes()
+{
+    SidePaneRegistry::add(PaneKind::promocodeScreen, [](const PaneDescriptor&) -> QWidget* { return new PromocodeScreen; });
+    SidePaneRegistry::add(ApplyPromocodePopup::pane(PromocodePopupMode::errorCommon, 0).kind, [](const PaneDescriptor& pane) -> QWidget* {
+        const PromocodePopupMode mode =
+            promocodePopupModeFromName(pane.args.value(QStringLiteral("mode")).toString()).value_or(PromocodePopupMode::errorCommon);
+        return new ApplyPromocodePopup({.mode = mode,
+                                        .days = pane.args.value(QStringLiteral("days")).toLongLong(),
+                                        .subscription = readHolder<SubscriptionInfoCubit>().get(),
+                                        .panes = readHolder<AdaptiveScreenCubit>().get()});
+    });
 }

@@ -53,3 +53,7 @@ public:
 private:
     PromocodeTextField* field_ = nullptr;
 };
+
+// Adds the builders of the promo-code page and its result panes to SidePaneRegistry (once at
+// start); each takes the window's holders as it is built.
+void registerPromocodePanes();

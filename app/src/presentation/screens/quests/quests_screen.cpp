@@ -26,7 +26,7 @@
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/text_input/error_text.h"
 #include "presentation/common_widgets/buttons/icon_button_app.h"
-#include "presentation/screens/rating/rating_popup.h"
+#include "presentation/screens/shared/popups/rating_popup.h"
 #include "presentation/common_widgets/style/scale.h"
 #include "presentation/common_widgets/layout/screen_header.h"
 #include "presentation/common_widgets/pictures/svg_icon_app.h"

@@ -2,7 +2,7 @@
 
 #include "core/config/texts/app_localizations.h"
 #include "core/config/routing/route_paths.h"
-#include "presentation/screens/settings/settings_items.h"
+#include "presentation/screens/shared/unread_badge.h"
 
 const std::vector<NavigationItem>& NavigationItems::getNavigationItems()
 {

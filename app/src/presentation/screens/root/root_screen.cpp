@@ -1,6 +1,6 @@
 #include "presentation/screens/root/root_screen.h"
 
-#include "presentation/screens/root/title_bar.h"
+#include "presentation/screens/shared/title_bar.h"
 
 #include "core/config/focus/focusable.h"
 
@@ -26,9 +26,9 @@
 #include "presentation/common_widgets/pictures/app_icon.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/pictures/logo_title.h"
-#include "presentation/screens/kill_switch/kill_switch_popup.h"
-#include "presentation/screens/auth/widgets/popup_auth_success.h"
-#include "presentation/screens/subscription/widgets/subscription_popups.h"
+#include "presentation/screens/shared/popups/kill_switch_popup.h"
+#include "presentation/screens/shared/popups/popup_auth_success.h"
+#include "presentation/screens/shared/popups/subscription_popups.h"
 #include "presentation/window_holders.h"
 #include "presentation/bloc/chat/chat_cubit.h"
 

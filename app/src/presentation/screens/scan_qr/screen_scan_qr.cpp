@@ -15,7 +15,7 @@
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/layout/container_app.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
-#include "presentation/screens/kill_switch/kill_switch_popup.h"
+#include "presentation/screens/shared/popups/kill_switch_popup.h"
 #include "presentation/common_widgets/layout/screen_header.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/screens/scan_qr/widgets/image_qr_scan_error_popup.h"

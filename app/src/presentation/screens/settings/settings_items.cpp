@@ -26,8 +26,8 @@
 #include "presentation/common_widgets/popups/image_popup.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/navigation/subscription_navigation.h"
-#include "presentation/screens/dns/dns_screen_rules.h"
-#include "presentation/screens/settings/settings_panes.h"
+#include "presentation/screens/shared/dns_screen_rules.h"
+#include "presentation/screens/shared/settings_panes.h"
 #include "foundation/core/app_error.h"
 #include "foundation/router/popup_host.h"
 
@@ -234,53 +234,7 @@ PaneRedirectItem::PaneRedirectItem(const SettingsHolders& holders, Params params
 
 bool PaneRedirectItem::isSelected() const { return frame_ && frame_->isSelected(); }
 
-// ---- badge and support ----------------------------------------------------------------------
-
-UnreadMessagedBadge::UnreadMessagedBadge(bool small, bool highlighted, QWidget* parent)
-    : QWidget(parent), small_(small), highlighted_(highlighted)
-{
-    setCount(0);
-}
-
-void UnreadMessagedBadge::setCount(int count)
-{
-    count_ = count;
-    const int side = small_ ? 16 : 24;
-    setFixedSize(count_ > 0 ? QSize(side, side) : QSize(0, 0));
-    update();
-}
-
-QSize UnreadMessagedBadge::sizeHint() const { return size(); }
-
-void UnreadMessagedBadge::paintEvent(QPaintEvent*)
-{
-    if (count_ < 1)
-        return;
-    const QColor red(0xFF, 0x06, 0x33);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(highlighted_ ? red : CurrentTheme::data().hintColor);
-    const qreal radius = small_ ? 16 : 24;
-    p.drawRoundedRect(QRectF(rect()), radius / 2, radius / 2);
-    p.setFont(TextStyleApp::getTextStyle(small_ ? TextNumberStyle::subtitle : TextNumberStyle::body, {}).font());
-    // On the hint-coloured disc the digits take the theme's primary colour, the disc's opposite:
-    // red on it (near-black in the light theme, near-white in the dark one) is hard to read.
-    p.setPen(highlighted_ ? QColor(0xFD, 0xFD, 0xFD) : CurrentTheme::data().primaryColor);
-    p.drawText(rect(), Qt::AlignCenter, shownText());
-}
-
-UnreadMessagedBadge* chatUnreadBadge(ChatCubit* chat, bool small, bool highlighted, QWidget* parent)
-{
-    auto* badge = new UnreadMessagedBadge(small, highlighted, parent);
-    badge->setAttribute(Qt::WA_TransparentForMouseEvents); // a press on it is a press on its tile or tab
-    if (chat)
-        watch(chat, badge, [badge](const ChatState& s) {
-            if (badge->count() != s.unreadMessagesCount)
-                badge->setCount(s.unreadMessagesCount);
-        });
-    return badge;
-}
+// ---- support ----------------------------------------------------------------------
 
 SupportButton::SupportButton(AdaptiveScreenCubit& panes, ChatCubit* chat, QWidget* parent) : RebuildingItem(parent)
 {

@@ -25,16 +25,15 @@
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/common_widgets/popups/snack_bar.h"
 #include "presentation/side_panes/adaptive_screen_container.h"
-#include "presentation/screens/support_panes.h"
 #include "presentation/common_widgets/buttons/button_redirect.h"
 #include "presentation/common_widgets/layout/scroll_app.h"
 #include "presentation/side_panes/side_pane_registry.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/screens/settings/settings_items.h"
-#include "presentation/screens/settings/settings_panes.h"
-#include "presentation/screens/faq/faq_screen.h"
+#include "presentation/screens/shared/settings_panes.h"
 #include "presentation/screens/settings/widgets/config_check.h"
 #include "presentation/screens/settings/widgets/crashreport_popup.h"
+#include "presentation/screens/shared/popups/crashreport_result_popups.h"
 #include "presentation/screens/settings/widgets/developer_debug_buttons.h"
 #include "presentation/screens/settings/widgets/speedtest_popups.h"
 #include "presentation/window_holders.h"
@@ -295,14 +294,6 @@ bool SettingsScreen::focusNextPrevChild(bool next)
     return QWidget::focusNextPrevChild(next);
 }
 
-SupportPaneHolders windowSupportPaneHolders()
-{
-    return {.faq = [] { return readHolder<FAQCubit>(); },
-            .panes = [] { return readHolder<AdaptiveScreenCubit>(); },
-            .links = [] { return readHolder<LinkService>(); },
-            .speedtest = [] { return readHolder<SpeedtestCubit>(); }};
-}
-
 void registerSettingsPanes()
 {
     const auto add = [](const QString& kind, std::function<QWidget*()> make) {
@@ -319,6 +310,14 @@ void registerSettingsPanes()
     add(SettingsPaneKind::chooseLanguageSection, [panes] { return new ChooseLanguageSection(*panes(), findHolder<LanguageCubit>().get()); });
     add(SettingsPaneKind::themeSelectionPopup, [panes] { return new ThemeSelectionPopup(*panes(), findHolder<ThemeCubit>().get()); });
     add(SettingsPaneKind::crashreportPopup, [panes] { return new CrashreportPopup(*readHolder<CrashreportCubit>(), *panes()); });
-    // The crash-report results, the FAQ and the support chat are added by registerSupportPanes();
-    // the DNS screen by its own screen.
+    SidePaneRegistry::add(PaneKind::crashreportSendSuccessPopup, [panes](const PaneDescriptor&) {
+        return new CrashreportSendSuccessPopup(*panes(), readHolder<LinkService>());
+    });
+    SidePaneRegistry::add(PaneKind::crashreportSendErrorPopup, [panes](const PaneDescriptor& pane) {
+        std::function<void()> retry;
+        if (pane.args.value(kRetrySpeedtest).toBool())
+            retry = [speedtest = readHolder<SpeedtestCubit>()] { retrySpeedtest(*speedtest); };
+        return new CrashreportSendErrorPopup(*panes(), std::move(retry));
+    });
+    // The FAQ and the support chat are added by their own screens, the DNS screen too.
 }

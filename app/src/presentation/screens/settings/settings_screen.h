@@ -4,7 +4,7 @@
 // whose resting view is DesktopAdditionalWidget, the "Support" section. After its first frame
 // the page loads the speed-test holder (once per page); it hosts the speed-test error listener.
 
-#include "presentation/screens/settings/settings_panes.h"
+#include "presentation/screens/shared/settings_panes.h"
 
 #include <QList>
 #include <QString>
@@ -65,6 +65,3 @@ private:
 // Adds the builders of the settings pane's views to SidePaneRegistry (once at start).
 void registerSettingsPanes();
 
-struct SupportPaneHolders;
-// The support panes' parts (registerSupportPanes) as the window provides them.
-SupportPaneHolders windowSupportPaneHolders();

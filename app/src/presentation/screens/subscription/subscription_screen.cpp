@@ -16,7 +16,7 @@
 #include "presentation/common_widgets/layout/flex_app.h"
 #include "presentation/common_widgets/buttons/icon_button_app.h"
 #include "presentation/common_widgets/layout/layout_clear.h"
-#include "presentation/screens/subscription/widgets/plan_card.h"
+#include "presentation/screens/shared/plans/plan_card.h"
 #include "presentation/common_widgets/layout/scroll_app.h"
 #include "presentation/common_widgets/pictures/svg_icon_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"

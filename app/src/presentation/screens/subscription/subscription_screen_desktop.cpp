@@ -17,15 +17,14 @@
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/common_widgets/popups/snack_bar.h"
-#include "presentation/screens/account/account_card.h"
-#include "presentation/screens/account/account_panes.h"
-#include "presentation/screens/account/personal_account_popup.h"
-#include "presentation/screens/account/referral_info.h"
+#include "presentation/screens/subscription/account/account_card.h"
+#include "presentation/screens/subscription/account/account_panes.h"
+#include "presentation/screens/subscription/account/personal_account_popup.h"
+#include "presentation/screens/subscription/account/referral_info.h"
 #include "presentation/side_panes/adaptive_screen_container.h"
 #include "presentation/screens/subscription/widgets/recommend_box.h"
 #include "presentation/side_panes/side_pane_registry.h"
-#include "presentation/screens/promocode/apply_promocode_popup.h"
-#include "presentation/screens/promocode/promocode_screen.h"
+#include "presentation/screens/shared/popups/apply_promocode_popup.h"
 #include "presentation/screens/subscription/widgets/redirect_rows.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/window_holders.h"
@@ -73,15 +72,6 @@ AccountHolders windowAccountHolders()
 
 void registerSubscriptionPanes()
 {
-    SidePaneRegistry::add(PaneKind::promocodeScreen, [](const PaneDescriptor&) -> QWidget* { return new PromocodeScreen; });
-    SidePaneRegistry::add(ApplyPromocodePopup::pane(PromocodePopupMode::errorCommon, 0).kind, [](const PaneDescriptor& pane) -> QWidget* {
-        const PromocodePopupMode mode =
-            promocodePopupModeFromName(pane.args.value(QStringLiteral("mode")).toString()).value_or(PromocodePopupMode::errorCommon);
-        return new ApplyPromocodePopup({.mode = mode,
-                                        .days = pane.args.value(QStringLiteral("days")).toLongLong(),
-                                        .subscription = readHolder<SubscriptionInfoCubit>().get(),
-                                        .panes = readHolder<AdaptiveScreenCubit>().get()});
-    });
     SidePaneRegistry::add(AccountPaneKind::personalAccount, [](const PaneDescriptor&) -> QWidget* {
         const auto subscription = readHolder<SubscriptionInfoCubit>();
         const LogoutRoad logout = LogoutRoad::of({.auth = *readHolder<AuthCubit>(),

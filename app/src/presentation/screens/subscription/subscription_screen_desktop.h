@@ -4,7 +4,7 @@
 // tile; the right half is the subscription side pane, reset to its default block when the page
 // is made.
 
-#include "presentation/screens/account/account_card.h"
+#include "presentation/screens/subscription/account/account_card.h"
 #include "presentation/screens/subscription/widgets/about_us_block.h"
 
 #include <QWidget>
@@ -19,8 +19,8 @@ public:
     explicit SubscriptionScreenDesktop(AdaptiveScreenCubit* panes = nullptr, LogHub* log = nullptr, QWidget* parent = nullptr);
 };
 
-// Adds the subscription side pane's views (the promo-code page, the code result, the personal
-// account and the referral information), on the window's holders, to the registry.
+// Adds the subscription side pane's views (the personal account and the referral information),
+// on the window's holders, to the registry.
 void registerSubscriptionPanes();
 
 // What the account card works on: the window's holders and popup host.

@@ -20,7 +20,7 @@
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/common_widgets/text_input/text_editing_controller.h"
 #include "presentation/common_widgets/text_input/text_field_app.h"
-#include "presentation/screens/settings/settings_panes.h"
+#include "presentation/screens/shared/settings_panes.h"
 #include "presentation/screens/support_chat/chat_message.h"
 #include "presentation/window_holders.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"

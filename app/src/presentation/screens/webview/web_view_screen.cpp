@@ -15,7 +15,7 @@
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/pictures/svg_icon_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"
-#include "presentation/screens/root/title_bar.h"
+#include "presentation/screens/shared/title_bar.h"
 #include "presentation/window_holders.h"
 
 #include <QAbstractButton>

@@ -7,7 +7,7 @@
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/bloc/update_app/update_app_cubit.h"
-#include "presentation/screens/update_app/update_app_popup.h"
+#include "presentation/screens/shared/popups/update_app_popup.h"
 #include "core/utils/platform/open_popup.h"
 #include "foundation/router/popup_host.h"
 #include "foundation/core/async.h"

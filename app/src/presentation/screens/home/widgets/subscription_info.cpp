@@ -4,7 +4,7 @@
 #include "foundation/core/clock.h"
 #include "presentation/common_widgets/account/available_traffic_indicator.h"
 #include "presentation/common_widgets/layout/fitted_box.h"
-#include "presentation/screens/subscription/widgets/plan_name.h"
+#include "presentation/screens/shared/plans/plan_name.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/screens/home/home_rules.h"
 

@@ -15,7 +15,7 @@
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/popups/image_popup.h"
 #include "presentation/common_widgets/text_input/text_app.h"
-#include "presentation/screens/settings/settings_panes.h"
+#include "presentation/screens/shared/settings_panes.h"
 
 #include <QPainter>
 #include <QTimer>

@@ -19,7 +19,7 @@
 //   forms and the languages: the room the tallest of them leaves in the box.
 
 #include "presentation/bloc/speedtest/speedtest_state.h"
-#include "presentation/screens/settings/settings_panes.h"
+#include "presentation/screens/shared/settings_panes.h"
 
 #include <QPointer>
 #include <QWidget>

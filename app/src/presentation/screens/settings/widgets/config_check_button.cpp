@@ -11,7 +11,7 @@
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/common_widgets/tiles/list_tiles.h"
-#include "presentation/screens/settings/settings_panes.h"
+#include "presentation/screens/shared/settings_panes.h"
 #include "foundation/core/app_error.h"
 
 #include <QVBoxLayout>

@@ -9,8 +9,8 @@
 #include "presentation/common_widgets/buttons/button_redirect.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/text_input/text_field_app.h"
-#include "presentation/screens/crashreport/crashreport_result_popups.h"
-#include "presentation/screens/settings/settings_panes.h"
+#include "presentation/screens/shared/popups/crashreport_result_popups.h"
+#include "presentation/screens/shared/settings_panes.h"
 
 #include <QTimer>
 #include <QVBoxLayout>

@@ -21,7 +21,7 @@
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/popups/snack_bar.h"
 #include "presentation/common_widgets/text_input/text_app.h"
-#include "presentation/screens/settings/settings_panes.h"
+#include "presentation/screens/shared/settings_panes.h"
 
 #include "foundation/core/app_error.h"
 

@@ -1,0 +1,120 @@
+#include "presentation/screens/shared/popups/apply_promocode_popup.h"
+
+#include "core/config/texts/app_localizations.h"
+#include "foundation/core/app_error.h"
+#include "foundation/core/async.h"
+#include "foundation/core/clock.h"
+#include "foundation/core/timings.h"
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/bloc/notification/notifications_cubit.h"
+#include "presentation/bloc/subscription_info/subscription_info_cubit.h"
+#include "presentation/common_widgets/pictures/images_svg_app.h"
+#include "presentation/common_widgets/popups/image_popup.h"
+#include "presentation/navigation/go_back.h"
+#include "presentation/navigation/subscription_navigation.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kPaneKind = QStringLiteral("ApplyPromocodePopup");
+
+} // namespace
+
+QString ApplyPromocodePopup::pictureOf(PromocodePopupMode mode)
+{
+    switch (mode) {
+    case PromocodePopupMode::youUsedGiftPromocode: return QStringLiteral("assets/images/svg/promocode_plus_days.svg");
+    case PromocodePopupMode::youUsedFriendPromocode:
+    case PromocodePopupMode::friendUsedPromocode:
+    case PromocodePopupMode::friendSubscribed: return QStringLiteral("assets/images/svg/promocode_plus_14_days.svg");
+    case PromocodePopupMode::errorAlreadyAppliedPromo:
+    case PromocodePopupMode::errorAlreadyAppliedRef:
+    case PromocodePopupMode::errorCommon: break;
+    }
+    return QStringLiteral("assets/images/svg/error.svg");
+}
+
+std::optional<QString> ApplyPromocodePopup::mainButtonText(PromocodePopupMode mode)
+{
+    const AppLocalizations& t = AppLocalizations::of();
+    switch (mode) {
+    case PromocodePopupMode::youUsedFriendPromocode: return t.subscription();
+    case PromocodePopupMode::friendUsedPromocode:
+    case PromocodePopupMode::friendSubscribed: return t.continue_caps();
+    default: return std::nullopt;
+    }
+}
+
+PaneDescriptor ApplyPromocodePopup::pane(PromocodePopupMode mode, qint64 days)
+{
+    return PaneDescriptor{kPaneKind, {{QStringLiteral("mode"), promocodePopupModeName(mode)}, {QStringLiteral("days"), days}}};
+}
+
+ApplyPromocodePopup::ApplyPromocodePopup(Params params, QWidget* parent) : QWidget(parent), params_(std::move(params))
+{
+    setObjectName(QStringLiteral("apply_promocode_popup"));
+    if (!params_.subscription || !params_.panes)
+        throw Exception(QStringLiteral("apply_promocode_popup: a holder is missing"));
+    const AppLocalizations& t = AppLocalizations::of();
+    const QString name = promocodePopupModeName(params_.mode);
+    const QString message =
+        params_.notification ? params_.notification->getMessage(t.localeName()) : t.promocode_apply_description(name);
+    const std::optional<QString> main = mainButtonText(params_.mode);
+    ImagePopup::Params popup{.title = t.promocode_apply_title(name, params_.days),
+                             .image = new SvgPictureApp({.asset = pictureOf(params_.mode)}),
+                             .text = message.isEmpty() ? std::nullopt : std::optional(message),
+                             .onClose = [this] { onClose(); },
+                             .html = params_.isHtml};
+    if (main) {
+        popup.mainAction = [this] { onMainButtonPressed(); };
+        popup.mainText = *main;
+    }
+    body_ = new ImagePopup(std::move(popup));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(body_);
+
+    if (!isErrorMode(params_.mode))
+        spawn([subscription = params_.subscription] { return subscription->initializeActualSubscriptionInfo(); },
+              QStringLiteral("apply_promocode_popup initializeActualSubscriptionInfo"));
+}
+
+void ApplyPromocodePopup::markRead()
+{
+    if (!params_.notification || !params_.notifications || markedRead_)
+        return;
+    markedRead_ = true;
+    spawn([notifications = params_.notifications, id = params_.notification->id] { return notifications->markNotificationAsRead(id); },
+          QStringLiteral("apply_promocode_popup markNotificationAsRead"));
+}
+
+void ApplyPromocodePopup::onClose()
+{
+    markRead();
+    // A page or popup over the tabs goes back; in the side pane there is nothing to go back to.
+    if (goBackIfPossible())
+        return;
+    if (isErrorMode(params_.mode))
+        params_.panes->setSubscriptionWidget(PaneDescriptor{PaneKind::promocodeScreen, {}});
+    else
+        params_.panes->resetSubscriptionWidget();
+}
+
+void ApplyPromocodePopup::onMainButtonPressed()
+{
+    markRead();
+    goBackIfPossible();
+    if (params_.mode != PromocodePopupMode::youUsedFriendPromocode)
+        return;
+    spawn(
+        [self = QPointer<ApplyPromocodePopup>(this), panes = QPointer<AdaptiveScreenCubit>(params_.panes)]() -> QCoro::Task<> {
+            co_await SubscriptionNavigation::goToSubscription();
+            co_await Clock::current().sleep(timings().friendCodePaneReset);
+            if (!self || !panes)
+                co_return;
+            panes->resetSubscriptionWidget();
+        },
+        QStringLiteral("apply_promocode_popup onMainButtonPressed"));
+}
