@@ -323,7 +323,7 @@ TEST_P(HomeScreenScreenshots, ScreenshotsOfTheHomeScreen)
     window.registerSingleton<VpnCubit>(vpn);
     window.registerSingleton<AdaptiveScreenCubit>(panes);
     window.registerSingleton<UpdateAppCubit>(h.update);
-    setWindowHolders(&window);
+    setWindowHolders(&window, &logs.log);
     registerHomePanes([this, update = h.update] {
         HomeHolders pane;
         pane.servers = servers;
