@@ -72,7 +72,7 @@ protected:
         subscription = makeCubit<SubscriptionInfoCubit>(logs.log, Clock::current(), repos->subscriptions, repos->payments, repos->auth,
                                                         repos->subaccounts, repos->popups);
         vpn = makeCubit<StateOnlyVpnCubit>(logs.log);
-        networkError = makeCubit<NetworkErrorCubit>(logs.log, NetworkErrorCubit::Deps{});
+        networkError = makeCubit<NetworkErrorCubit>(logs.log, Clock::current(), NetworkErrorCubit::Deps{});
         panes = makeCubit<AdaptiveScreenCubit>(&logs.log);
         panes->resetAllScreensWidgets();
         themeEveryScrollBar(&scrollBarLook);
