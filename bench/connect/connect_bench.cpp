@@ -105,7 +105,7 @@ int main(int argc, char** argv)
     auto prefs = PreferenceStore::open(QDir(root.path()).filePath(QStringLiteral("prefs.json")));
     NetworkErrorCubit::Deps networkDeps;
     networkDeps.checkHasNetworkConnection = []() -> QCoro::Task<bool> { co_return true; };
-    auto network = makeCubit<NetworkErrorCubit>(log, networkDeps);
+    auto network = makeCubit<NetworkErrorCubit>(log, Clock::current(), networkDeps);
 
     VpnDependencies deps;
     deps.servers = std::make_shared<Servers>();

@@ -25,7 +25,7 @@ struct AppRouterBreadcrumbs : ::testing::Test {
         window.replace<AdaptiveScreenCubit>(makeCubit<AdaptiveScreenCubit>());
         window.replace<PopupHost>(std::make_shared<FakePopupHost>());
         window.replace<SnackBarHost>(std::make_shared<OverlaySnackBarHost>());
-        setWindowHolders(&window);
+        setWindowHolders(&window, &capture.log);
     }
     void TearDown() override
     {

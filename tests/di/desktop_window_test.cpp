@@ -51,7 +51,7 @@ struct DesktopWindow : ::testing::Test {
         auto* layout = new QVBoxLayout(view);
         layout->setContentsMargins(0, 0, 0, 0);
         auto holders = std::make_unique<ServiceLocator>(QStringLiteral("the window"));
-        menus = new ContextMenuApp(new ZantoVpn({}, std::move(holders), router), Clock::current(),
+        menus = new ContextMenuApp(new ZantoVpn({}, std::move(holders), router, capture.log), Clock::current(),
                                    {.connection = menuConnectionOf(nullptr, capture.log),
                                     .servers = std::make_shared<EmptyCatalogue>(),
                                     .tray = tray,

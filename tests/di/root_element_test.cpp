@@ -102,8 +102,9 @@ TEST(ServiceLocator, WindowHoldersAreOneInstanceForEveryScreenWithTheAfterCreati
     }});
     ServiceLocator* raw = holders.get();
     Router router(RouterConfig{.initialLocation = "/", .routes = {PageRoute{"/", [](const RouteState&) { return new QWidget; }}}});
+    LogCapture capture;
     {
-        ZantoVpn root(args, std::move(holders), router);
+        ZantoVpn root(args, std::move(holders), router, capture.log);
         EXPECT_EQ(windowHolders(), raw);
         EXPECT_FALSE(raw->isCreated<Holder<9>>()); // untouched until a screen asks
         EXPECT_EQ(afterCreation, 0);
@@ -131,7 +132,8 @@ TEST(RootElement, TheBundledFacesWaitForTheFirstTextThatUsesThem)
     // Run in a process of its own, as the suite runs every test, nothing has registered them yet.
     const bool registeredBefore = QFontDatabase::families().contains(alumniSans);
     Router router(RouterConfig{.initialLocation = "/", .routes = {PageRoute{"/", [](const RouteState&) { return new QWidget; }}}});
-    ZantoVpn root({}, std::make_unique<ServiceLocator>(QStringLiteral("the window")), router);
+    LogCapture capture;
+    ZantoVpn root({}, std::make_unique<ServiceLocator>(QStringLiteral("the window")), router, capture.log);
     if (!registeredBefore)
         EXPECT_FALSE(QFontDatabase::families().contains(alumniSans));
 
@@ -150,7 +152,8 @@ TEST(ServiceLocator, WindowHoldersForTheFirstBuildAreMadeInListOrder)
     holders->registerLazySingleton<Holder<13>>([] { return std::make_shared<Holder<13>>(); }, {.eagerPosition = 13});
     holders->registerLazySingleton<Holder<10>>([] { return std::make_shared<Holder<10>>(); }, {.eagerPosition = 10});
     Router router(RouterConfig{.initialLocation = "/", .routes = {PageRoute{"/", [](const RouteState&) { return new QWidget; }}}});
-    ZantoVpn root({}, std::move(holders), router);
+    LogCapture capture;
+    ZantoVpn root({}, std::move(holders), router, capture.log);
     EXPECT_EQ(made, (std::vector<QString>{"holder 10", "holder 12", "holder 13", "holder 17"}));
 }
 
@@ -211,7 +214,7 @@ struct RootFixture : ::testing::Test {
 TEST_F(RootFixture, ThemeSwitchRepaintsTheWindowWithoutMovingTheRouter)
 {
     Router router(RouterConfig{.initialLocation = "/page", .routes = {PageRoute{"/page", [](const RouteState&) { return new ThemedPage; }}}});
-    ZantoVpn root({}, holders(), router);
+    ZantoVpn root({}, holders(), router, capture.log);
     root.resize(400, 300);
     root.show();
     ASSERT_TRUE(runQueuedWork()); // the stored choices are read
@@ -248,7 +251,7 @@ struct ScrollingPage : QWidget {
 TEST_F(RootFixture, EveryScrollBarTakesTheThemesLookWithoutAStyleSheetOnTheWindow)
 {
     Router router(RouterConfig{.initialLocation = "/page", .routes = {PageRoute{"/page", [](const RouteState&) { return new ScrollingPage; }}}});
-    ZantoVpn root({}, holders(), router);
+    ZantoVpn root({}, holders(), router, capture.log);
     root.resize(400, 300);
     root.show();
     ASSERT_TRUE(runQueuedWork());
@@ -287,7 +290,7 @@ TEST_F(RootFixture, EveryScrollBarTakesTheThemesLookWithoutAStyleSheetOnTheWindo
 TEST_F(RootFixture, StartsOnSplashAndALanguageSwitchReTextsThePageInPlace)
 {
     Router router(AppRouter::config());
-    ZantoVpn root({}, holdersForTheSettingsPage(), router);
+    ZantoVpn root({}, holdersForTheSettingsPage(), router, capture.log);
     root.resize(800, 652);
     root.show();
     ASSERT_TRUE(runQueuedWork());

@@ -182,7 +182,7 @@ TEST_F(WindowProviders, EveryRowOfTheTableIsProvidedAsItSays)
 TEST_F(WindowProviders, TheAboutBlockShowsTheRunningVersionFromTheWindowsDeviceHolder)
 {
     auto holders = BlocProviders::getProviderList({});
-    setWindowHolders(holders.get());
+    setWindowHolders(holders.get(), &logs.log);
     {
         AboutUsBlock about(windowAboutUsDeps(nullptr, {}));
         about.show();
@@ -200,13 +200,21 @@ TEST_F(WindowProviders, TheErrorPopupsSendAndRestoreThroughTheWindowsHolders)
     auto holders = BlocProviders::getProviderList({});
     ServiceLocator& h = *holders;
     const SendLogsDeps deps = programSendLogs();
-    setWindowHolders(holders.get());
+    setWindowHolders(holders.get(), &logs.log);
     EXPECT_EQ(deps.chat(), h.get<SupportChatPort>());
     EXPECT_EQ(deps.restorer(), h.get<DefaultConfigRestorer>());
     EXPECT_EQ(deps.popups(), h.get<PopupHost>());
     setWindowHolders(nullptr);
     EXPECT_EQ(deps.chat(), nullptr) << "asked at each send, not when the popup was made";
     HttpClient::endAllTransfers();
+}
+
+// The log that reports a missing holder is required with the window's holders.
+TEST(WindowHolders, AWindowWithoutTheLogForMissingHoldersIsRefused)
+{
+    ServiceLocator window(QStringLiteral("the window"));
+    EXPECT_THROW(setWindowHolders(&window), Exception);
+    EXPECT_EQ(windowHolders(), nullptr);
 }
 
 TEST_F(WindowProviders, AControlWhoseHolderTheWindowLacksLogsAnError)

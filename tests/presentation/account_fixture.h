@@ -120,7 +120,7 @@ struct AccountFixture : HolderFixture {
         // The about block reads the program's version from it.
         deviceInfo = makeCubit<DeviceInfoCubit>(logs.log, repos->deviceRepository);
         provide(deviceInfo);
-        setWindowHolders(&holders);
+        setWindowHolders(&holders, &logs.log);
 
         RouterConfig c;
         c.initialLocation = QStringLiteral("/home");

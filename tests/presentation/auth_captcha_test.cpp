@@ -115,7 +115,7 @@ TEST_F(CaptchaPopupTest, ReleaseSendsThePositionAndASolvedCaptchaCloses)
     EXPECT_DOUBLE_EQ(popup->pieceLeft(), 187.5);
     ASSERT_TRUE(waitUntil([&] { return !backend.requestsTo("/captcha/verify").isEmpty(); }));
     EXPECT_EQ(QJsonDocument::fromJson(backend.requestsTo("/captcha/verify").last().body).object().value("x_position").toInt(), 125);
-    ASSERT_TRUE(waitUntil([&] { return !cubit->state().errorMessage.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !cubit->state().errorMessage.value_or(QString()).isEmpty(); }));
     EXPECT_EQ(closed, 0);
 
     answerCaptcha("cap-2"); // a new captcha puts the thumb and the piece back
@@ -150,7 +150,7 @@ TEST_F(CaptchaPopupTest, ScreenshotsCaptchaPopup)
         QMouseEvent move(QEvent::MouseMove, QPointF(end), shown->mapToGlobal(QPointF(end)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(shown, &move);
         QTest::mouseRelease(shown, Qt::LeftButton, {}, end);
-        ASSERT_TRUE(waitUntil([&] { return backend.requestsTo("/captcha/verify").size() > sent && !cubit->state().errorMessage.isEmpty(); }));
+        ASSERT_TRUE(waitUntil([&] { return backend.requestsTo("/captcha/verify").size() > sent && !cubit->state().errorMessage.value_or(QString()).isEmpty(); }));
         runQueuedWork();
         EXPECT_FALSE(saveScreenshot(*view, QStringLiteral("captcha_popup_%1_%2").arg(look.theme).arg(look.language)).isEmpty());
         router.pop({});

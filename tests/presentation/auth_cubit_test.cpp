@@ -114,7 +114,7 @@ TEST_F(AuthCubitTest, EmailAndCaptchaTable)
             EXPECT_EQ(cubit->state().resendCounter, 60);
         }
         if (row.status == AuthStatus::errorEmail) {
-            EXPECT_TRUE(cubit->state().errorMessage.contains("mail down"));
+            EXPECT_TRUE(cubit->state().errorMessage.value_or(QString()).contains("mail down"));
             EXPECT_TRUE(errorLines().last().startsWith("auth_cubit registerUser error: "));
         }
     }
@@ -290,7 +290,7 @@ TEST_F(AuthCubitTest, CaptchaCheckFailures)
         runTask(cubit->sendCaptchaPuzzlePartPosition(124.5));
         EXPECT_EQ(bodyOf(backend.requestsTo("/captcha/verify").first()).value("x_position").toInt(), 125);
         EXPECT_FALSE(cubit->state().isCaptchaCompleted);
-        EXPECT_FALSE(cubit->state().errorMessage.isEmpty());
+        EXPECT_FALSE(cubit->state().errorMessage.value_or(QString()).isEmpty());
         EXPECT_TRUE(errorLines().last().startsWith("auth_cubit sendCaptchaPuzzlePartPosition error: "));
         if (row.captchaAfter == "cap-2")
             ASSERT_TRUE(waitUntil([&] { return cubit->state().captchaData->captchaId == "cap-2"; }));

@@ -3,6 +3,7 @@
 // files), the unread count, Retry and Delete on their own message, and what saveFile refuses.
 
 #include "foundation/core/app_error.h"
+#include "foundation/core/clock.h"
 #include "foundation/core/event_channel.h"
 #include "presentation/bloc/chat/chat_cubit.h"
 #include "presentation/bloc/chat/chat_source.h"
@@ -95,6 +96,7 @@ struct ChatCubitTest : ::testing::Test {
     std::optional<QString> saveTo;
     std::function<std::optional<QString>(const QString&)> saveTarget;
     QList<QUrl> opened;
+    ManualClock clock{QDateTime::fromMSecsSinceEpoch(1'700'000'000'000)};
     std::shared_ptr<ChatCubit> cubit;
 
     void SetUp() override
@@ -106,8 +108,7 @@ struct ChatCubitTest : ::testing::Test {
             opened << url;
             co_return;
         };
-        platform.nowMs = [] { return qint64(1'700'000'000'000); };
-        cubit = makeCubit<ChatCubit>(logs.log, chat, platform);
+        cubit = makeCubit<ChatCubit>(logs.log, clock, chat, platform);
     }
 
     // Starts an operation that waits for the hand-resolved sends.

@@ -72,7 +72,7 @@ protected:
         subscription = makeCubit<SubscriptionInfoCubit>(logs.log, Clock::current(), repos->subscriptions, repos->payments, repos->auth,
                                                         repos->subaccounts, repos->popups);
         vpn = makeCubit<StateOnlyVpnCubit>(logs.log);
-        networkError = makeCubit<NetworkErrorCubit>(logs.log, NetworkErrorCubit::Deps{});
+        networkError = makeCubit<NetworkErrorCubit>(logs.log, Clock::current(), NetworkErrorCubit::Deps{});
         panes = makeCubit<AdaptiveScreenCubit>(&logs.log);
         panes->resetAllScreensWidgets();
         themeEveryScrollBar(&scrollBarLook);
@@ -323,7 +323,7 @@ TEST_P(HomeScreenScreenshots, ScreenshotsOfTheHomeScreen)
     window.registerSingleton<VpnCubit>(vpn);
     window.registerSingleton<AdaptiveScreenCubit>(panes);
     window.registerSingleton<UpdateAppCubit>(h.update);
-    setWindowHolders(&window);
+    setWindowHolders(&window, &logs.log);
     registerHomePanes([this, update = h.update] {
         HomeHolders pane;
         pane.servers = servers;

@@ -270,7 +270,7 @@ TEST_F(ServerPanelTest, ThePanelFillsTheSidePanesHeight)
     windowHolders.registerSingleton<SubscriptionInfoCubit>(fakes.subscription);
     windowHolders.registerSingleton<AdaptiveScreenCubit>(fakes.panes);
     windowHolders.registerSingleton<UpdateAppCubit>(fakes.update);
-    setWindowHolders(&windowHolders);
+    setWindowHolders(&windowHolders, &fakes.logs.log);
     RouterConfig config;
     config.initialLocation = QStringLiteral("/home");
     config.routes.push_back(PageRoute{QStringLiteral("/home"), [](const RouteState&) { return new QWidget; }});

@@ -37,7 +37,7 @@ protected:
         deps.currentContext = [this, withContext]() -> QWidget* { return withContext ? &context : nullptr; };
         deps.popupHost = [this]() -> PopupHost* { return &host; };
         deps.errorPopup = fakeErrorPopup;
-        return makeCubit<NetworkErrorCubit>(log.log, deps);
+        return makeCubit<NetworkErrorCubit>(log.log, clock, deps);
     }
 
     void closePopup(NetworkErrorCubit& cubit)

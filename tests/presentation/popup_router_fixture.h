@@ -40,7 +40,7 @@ protected:
         sl.replace<LogHub>(std::shared_ptr<LogHub>(&capture.log, [](LogHub*) {}));
         popupHost = std::shared_ptr<PopupHost>(router.get(), [](PopupHost*) {});
         holders.replace<PopupHost>(popupHost);
-        setWindowHolders(&holders);
+        setWindowHolders(&holders, &capture.log);
         themeEveryScrollBar(&scrollBarLook);
         view.reset(router->createView());
         view->resize(800, 652);

@@ -104,7 +104,7 @@ TEST_F(PromoPopupsTest, AFailedNotificationLoadGivesNone)
         logs.log, std::make_shared<NotificationsRepository>(logs.log, std::make_shared<NotificationsApi>(client, dio), repos->deviceInfo));
 
     EXPECT_TRUE(runTask(cubit->getNotifications(1)).isEmpty());
-    EXPECT_FALSE(cubit->state().errorMessage.isEmpty());
+    EXPECT_FALSE(cubit->state().errorMessage.value_or(QString()).isEmpty());
     EXPECT_TRUE(logs.contains(QStringLiteral("notification_cubit getNotifications error: ")));
 }
 

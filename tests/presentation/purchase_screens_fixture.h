@@ -135,7 +135,7 @@ struct PurchaseScreensFixture : HolderFixture {
         accountDevices = makeCubit<SubaccountCubit>(logs.log, Clock::current(), repos->subaccounts);
         holders.replace<SubaccountCubit>(accountDevices);
         holders.replace<SnackBarHost>(std::make_shared<OverlaySnackBarHost>());
-        setWindowHolders(&holders);
+        setWindowHolders(&holders, &logs.log);
         sl.replace<LogHub>(std::shared_ptr<LogHub>(&logs.log, [](LogHub*) {}));
         themeEveryScrollBar(&scrollBarLook);
         makeRouter();

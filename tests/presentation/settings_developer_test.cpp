@@ -241,7 +241,7 @@ struct DomainPopupTest : MirrorFixture {
         cubit = makeCubit<TestDomainCubit>(capture.log, testDomains, service, [this](int status) { exits << status; });
         cubit->init();
         holders.replace<TestDomainCubit>(cubit);
-        setWindowHolders(&holders);
+        setWindowHolders(&holders, &capture.log);
     }
     void TearDown() override
     {

@@ -63,7 +63,7 @@ protected:
         holders.replace<LinkService>(std::make_shared<LinkService>(launcher, log.log));
         makeSpeedtest();
         addWindowHolders();
-        setWindowHolders(&holders);
+        setWindowHolders(&holders, &log.log);
         themeEveryScrollBar(&scrollBarLook);
         view.reset(router->createView());
         view->resize(800, 652); // the window's size

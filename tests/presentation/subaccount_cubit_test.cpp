@@ -47,7 +47,7 @@ TEST_F(SubaccountCubitTest, LoadKeepsTheListOnFailureAndLeavesOutIdsOfAnotherFor
     answerDevices({}, 500);
     runTask(cubit->loadDevices());
     EXPECT_EQ(cubit->state().status, SubaccountStatus::error);
-    EXPECT_FALSE(cubit->state().errorMessage.isEmpty());
+    EXPECT_FALSE(cubit->state().errorMessage.value_or(QString()).isEmpty());
     EXPECT_EQ(macs(), (QStringList{"abc", "42"}));
     EXPECT_EQ(cubit->state().deviceId, repos->deviceId());
     EXPECT_TRUE(errorLines().last().startsWith("subaccount_cubit loadDevices error: "));

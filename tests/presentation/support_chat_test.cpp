@@ -77,8 +77,7 @@ protected:
             return std::nullopt;
         };
         platform.openExternal = [](QUrl) -> QCoro::Task<> { co_return; };
-        platform.nowMs = [] { return Clock::current().nowMs(); };
-        chat = makeCubit<ChatCubit>(log.log, chatSourceOf(repository, QUrl(backend.origin())), platform);
+        chat = makeCubit<ChatCubit>(log.log, Clock::current(), chatSourceOf(repository, QUrl(backend.origin())), platform);
         holders.replace<ChatCubit>(chat);
         registerSettingsPanes();
         registerFaqPane();
@@ -190,7 +189,7 @@ TEST_F(SupportChatTest, ReleasingTheHolderClosesTheLiveSocketWithNoReconnect)
     {
         ServiceLocator window{QStringLiteral("another window")};
         window.registerLazySingleton<ChatCubit>(
-            [this] { return makeCubit<ChatCubit>(log.log, chatSourceOf(repository, QUrl(backend.origin())), ChatCubit::desktopPlatform(holders.get<LinkService>())); });
+            [this] { return makeCubit<ChatCubit>(log.log, Clock::current(), chatSourceOf(repository, QUrl(backend.origin())), ChatCubit::desktopPlatform(holders.get<LinkService>())); });
         runTask(window.get<ChatCubit>()->startChat());
         ASSERT_TRUE(waitUntil([&] { return backend.openWebSockets() == 1; }));
         EXPECT_EQ(connects, 1);

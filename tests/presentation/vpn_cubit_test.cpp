@@ -1,7 +1,7 @@
 #include "vpn_fakes.h"
 
 #include "presentation/bloc/vpn/period_check.h"
-#include "presentation/bloc/vpn/vpn_wiring.h"
+#include "data/datasource/remote/portal_probe.h"
 
 #include "data/models/app_exception_model.h"
 #include "foundation/core/clock.h"
@@ -593,9 +593,8 @@ TEST_F(VpnCubitTest, WhiteListProbeTable)
 }
 
 // The real probe behind the port: a GET through a fresh client that counts only a 2xx answer.
-TEST(VpnWiring, ThePortalProbeReachesThePortalOnlyWithA2xxAnswerInTime)
+TEST(PortalProbe, ReachesThePortalOnlyWithA2xxAnswerInTime)
 {
-    LogCapture capture;
     FakeBackend portal;
     portal.on("GET", "/ok", FakeAnswer::text("ok"));
     portal.on("GET", "/no-content", FakeAnswer::text("", 204));
@@ -617,7 +616,7 @@ TEST(VpnWiring, ThePortalProbeReachesThePortalOnlyWithA2xxAnswerInTime)
     timings().httpConnectTimeout = limit;
     timings().httpSendTimeout = limit;
     timings().httpReceiveTimeout = limit;
-    const std::shared_ptr<VpnPlatform> platform = desktopVpnPlatform(capture.log, nullptr, httpClientFactory(HttpClientRole::portalProbe));
+    const PortalProbe probe(httpClientFactory(HttpClientRole::portalProbe));
 
     const struct {
         QString url;
@@ -630,7 +629,7 @@ TEST(VpnWiring, ThePortalProbeReachesThePortalOnlyWithA2xxAnswerInTime)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.url.toStdString());
-        EXPECT_EQ(runTask(platform->probe(row.url)), row.reached);
+        EXPECT_EQ(runTask(probe.reaches(row.url)), row.reached);
     }
     EXPECT_EQ(portal.requestsTo("/ok").size(), 2);
     EXPECT_TRUE(waitUntil([&] { return portal.openStreams() == 0; })); // hung up after the head
@@ -638,6 +637,11 @@ TEST(VpnWiring, ThePortalProbeReachesThePortalOnlyWithA2xxAnswerInTime)
     // kept its connection alive between them).
     EXPECT_GE(portal.connectionCount(), 7);
     Timings::reset();
+}
+
+TEST(PortalProbe, NeedsItsClientFactory)
+{
+    EXPECT_THROW(PortalProbe(HttpClientFactory{}), Exception);
 }
 
 TEST_F(VpnCubitTest, ConfigurationLoggingMasksCredentials)

@@ -186,7 +186,7 @@ protected:
     {
         NetworkErrorCubit::Deps networkDeps;
         networkDeps.checkHasNetworkConnection = [this]() -> QCoro::Task<bool> { co_return hasNetwork; };
-        networkErrorCubit = makeCubit<NetworkErrorCubit>(log.log, networkDeps);
+        networkErrorCubit = makeCubit<NetworkErrorCubit>(log.log, Clock::current(), networkDeps);
 
         VpnDependencies deps;
         deps.servers = readThroughHolders ? vpnServersOf(repos->servers) : servers;

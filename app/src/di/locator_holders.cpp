@@ -135,7 +135,7 @@ void locator::registerSharedHolders()
         deps.errorPopup = [](const QString& title, const QString& text, const QString& code) -> QWidget* {
             return new ErrorWithLogsPopup(title, text, code, programSendLogs());
         };
-        return makeCubit<NetworkErrorCubit>(logger(), deps);
+        return makeCubit<NetworkErrorCubit>(logger(), appClock(), deps);
     });
     // Shared with the deep-link holder.
     sl.registerLazySingleton<PromocodeCubit>([] { return makeCubit<PromocodeCubit>(logger(), sl.get<PromotionsRepository>()); });
@@ -208,7 +208,7 @@ void locator::registerAccountHolders()
 void locator::registerSupportHolders()
 {
     sl.registerFactory<ChatCubit>(
-        [] { return makeCubit<ChatCubit>(logger(), helpDeskChat(), ChatCubit::desktopPlatform(sl.get<LinkService>())); });
+        [] { return makeCubit<ChatCubit>(logger(), appClock(), helpDeskChat(), ChatCubit::desktopPlatform(sl.get<LinkService>())); });
     // Sends through the help desk; the form's handle comes from the stored messenger handle.
     sl.registerFactory<CrashreportCubit>([] {
         return makeCubit<CrashreportCubit>(logger(), helpDeskChat(), [feedback = sl.get<FeedBackRepository>()] {

@@ -6,6 +6,7 @@
 #include "core/utils/platform/connectivity_checker.h"
 #include "data/datasource/local/prefs/dns_storage.h"
 #include "data/datasource/local/prefs/kill_switch_storage.h"
+#include "data/datasource/remote/portal_probe.h"
 #include "data/repositories/exceptions_repository.h"
 #include "data/repositories/feed_back_repository.h"
 #include "data/repositories/server_repository.h"
@@ -47,7 +48,7 @@ void locator::registerTunnel(LogHub& log)
         deps.networkErrorCubit = sl.get<NetworkErrorCubit>();
         deps.dnsStorage = sl.get<DnsStorage>();
         deps.killSwitchStorage = sl.get<KillSwitchStorage>();
-        deps.platform = desktopVpnPlatform(hub, sl.get<ConnectivityChecker>(), httpClientFactory(HttpClientRole::portalProbe),
+        deps.platform = desktopVpnPlatform(hub, sl.get<ConnectivityChecker>(), PortalProbe(httpClientFactory(HttpClientRole::portalProbe)),
                                            [tray = sl.get<SystemTray>()](const QString& asset) { tray->setIcon(asset); });
         deps.jobObject = vpnJobObjectOf(sl.get<JobObjectManagerService>());
         deps.resolver = std::make_shared<SystemHostResolver>(appClock());

@@ -23,17 +23,17 @@
 #include <QVBoxLayout>
 
 ZantoVpn::ZantoVpn(QStringList args, QWidget* parent)
-    : ZantoVpn(args, BlocProviders::getProviderList(args), AppRouter::router(), parent)
+    : ZantoVpn(args, BlocProviders::getProviderList(args), AppRouter::router(), *sl.get<LogHub>(), parent)
 {
 }
 
-ZantoVpn::ZantoVpn(QStringList args, std::unique_ptr<ServiceLocator> holders, Router& router, QWidget* parent)
+ZantoVpn::ZantoVpn(QStringList args, std::unique_ptr<ServiceLocator> holders, Router& router, LogHub& log, QWidget* parent)
     : QWidget(parent), args_(std::move(args)), holders_(std::move(holders)), router_(router)
 {
     setObjectName(QStringLiteral("zanto_vpn"));
     setWindowTitle(kTitle);
     setAutoFillBackground(true);
-    setWindowHolders(holders_.get(), sl.find<LogHub>().get());
+    setWindowHolders(holders_.get(), &log);
     holders_->createEager();
     themeEveryScrollBar(this);
 

@@ -16,6 +16,7 @@
 #include <memory>
 
 struct LanguageState;
+class LogHub;
 class QTranslator;
 class Router;
 struct ThemeInfo;
@@ -25,9 +26,10 @@ class ZantoVpn : public QWidget {
 public:
     static inline const QString kTitle = QStringLiteral("Zanto VPN");
 
-    // The provider list and the router are handed in by tests; by default they are the client's.
+    // The provider list, the router and the log (where a missing holder is reported) are handed in
+    // by tests; by default they are the client's.
     explicit ZantoVpn(QStringList args, QWidget* parent = nullptr);
-    ZantoVpn(QStringList args, std::unique_ptr<ServiceLocator> holders, Router& router, QWidget* parent = nullptr);
+    ZantoVpn(QStringList args, std::unique_ptr<ServiceLocator> holders, Router& router, LogHub& log, QWidget* parent = nullptr);
     ~ZantoVpn() override;
 
     const QStringList& args() const { return args_; }

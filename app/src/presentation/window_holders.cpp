@@ -1,9 +1,8 @@
 #include "presentation/window_holders.h"
 
+#include "foundation/core/app_error.h"
 #include "foundation/core/stack_trace.h"
 #include "foundation/logging/log_hub.h"
-
-#include <QDebug>
 
 namespace {
 ServiceLocator* current = nullptr;
@@ -14,15 +13,14 @@ ServiceLocator* windowHolders() { return current; }
 
 void setWindowHolders(ServiceLocator* holders, LogHub* log)
 {
+    if (holders && !log)
+        throw Exception(QStringLiteral("window_holders: the window's holders need the log that reports a missing one"));
     current = holders;
     currentLog = holders ? log : nullptr;
 }
 
 void reportMissingHolder(std::type_index type)
 {
-    const QString message = QStringLiteral("window_holders findHolder error: the window provides no %1").arg(typeName(type));
     if (currentLog)
-        currentLog->error(message);
-    else
-        qCritical().noquote() << message;
+        currentLog->error(QStringLiteral("window_holders findHolder error: the window provides no %1").arg(typeName(type)));
 }

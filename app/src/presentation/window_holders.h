@@ -17,8 +17,9 @@
 
 class LogHub;
 
-// The registry of the window (the root element sets it); null when there is none. log, when
-// given, is where a missing holder is reported; it lives as long as the registry is set.
+// The registry of the window (the root element sets it); null when there is none. log is where a
+// missing holder is reported; it is required with a registry (a registry without one throws
+// Exception) and lives as long as the registry is set. setWindowHolders(nullptr) ends the window.
 ServiceLocator* windowHolders();
 void setWindowHolders(ServiceLocator* holders, LogHub* log = nullptr);
 
@@ -32,7 +33,8 @@ std::shared_ptr<T> readHolder()
     return holders->get<T>();
 }
 
-// Logs, as an error, that the window has no holder of this type for a control that needs one.
+// Logs, as an error on the window's log, that the window has no holder of this type for a control
+// that needs one; nothing while no window is set.
 void reportMissingHolder(std::type_index type);
 
 // The same, but null when no window provides T. A window that lacks T is a wiring fault, so it is

@@ -62,7 +62,11 @@ QCoro::Task<> AuthCubit::registerUser()
     });
     const auto auth = auth_;
 
-    emit(state().copyWith({.status = AuthStatus::initial, .errorMessage = QString(), .isCaptchaRequiredError = false}));
+    update([](AuthState& s) {
+        s.status = AuthStatus::initial;
+        s.errorMessage.reset();
+        s.isCaptchaRequiredError = false;
+    });
     if (!checkIsEmailValid())
         co_return;
     if (!state().captchaData || !state().isCaptchaCompleted) {
@@ -278,7 +282,11 @@ void AuthCubit::resetState()
 {
     cancelResendTimer();
     resetInputs();
-    emit(state().copyWith({.status = AuthStatus::initial, .errorMessage = QString(), .isCaptchaCompleted = false}));
+    update([](AuthState& s) {
+        s.status = AuthStatus::initial;
+        s.errorMessage.reset();
+        s.isCaptchaCompleted = false;
+    });
 }
 
 QCoro::Task<> AuthCubit::getCaptchaData()
@@ -302,7 +310,7 @@ QCoro::Task<> AuthCubit::sendCaptchaPuzzlePartPosition(double x)
         co_return;
     QPointer<AuthCubit> self(this);
     const auto auth = auth_;
-    emit(state().copyWith({.errorMessage = QString()}));
+    update([](AuthState& s) { s.errorMessage.reset(); });
     QString failure;
     try {
         co_await auth->sendCaptchaPuzzlePartPosition(state().captchaData->captchaId, x);

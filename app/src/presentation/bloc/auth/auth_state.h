@@ -30,7 +30,7 @@ struct AuthState {
 
     AuthStatus status = AuthStatus::initial;
     QString email; // trimmed; the address the last code was sent to
-    QString errorMessage;
+    std::optional<QString> errorMessage; // none while no failure is shown
     std::optional<int> resendCounter; // seconds until a resend is allowed
     AuthScreenMode screenMode = AuthScreenMode::base;
     std::optional<CaptchaDataModel> captchaData; // the last captcha fetched; stays after use

@@ -77,12 +77,11 @@ ChatCubit::Platform ChatCubit::desktopPlatform(std::shared_ptr<LinkService> link
         return dialog.selectedFiles().constFirst();
     };
     p.openExternal = [links = std::move(links)](QUrl url) { return links->openLink(url.toString()); };
-    p.nowMs = [] { return Clock::current().nowMs(); };
     return p;
 }
 
-ChatCubit::ChatCubit(LogHub& log, std::shared_ptr<ChatSource> chat, Platform platform)
-    : Cubit(ChatState{}), log_(log), chat_(std::move(chat)), platform_(std::move(platform))
+ChatCubit::ChatCubit(LogHub& log, Clock& clock, std::shared_ptr<ChatSource> chat, Platform platform)
+    : Cubit(ChatState{}), log_(log), clock_(clock), chat_(std::move(chat)), platform_(std::move(platform))
 {
     if (!platform_.openExternal)
         throw Exception(QStringLiteral("the chat holder needs a way to open files and links"));
@@ -103,7 +102,7 @@ ChatMessageModel ChatCubit::ownMessage(std::optional<QString> text, std::optiona
 {
     ChatMessageModel m;
     m.mine = true;
-    m.time = platform_.nowMs();
+    m.time = clock_.nowMs();
     m.text = std::move(text);
     m.attachment = std::move(attachment);
     m.localId = nextId_++;

@@ -42,6 +42,7 @@
 #include <optional>
 
 class ChatSource;
+class Clock;
 class LinkService;
 class LogHub;
 
@@ -72,12 +73,12 @@ public:
         std::function<std::optional<QString>(const QString& suggestedFileName)> saveTarget;
         // Opens a saved attachment or a link; required.
         std::function<QCoro::Task<>(QUrl)> openExternal;
-        std::function<qint64()> nowMs;
     };
     // The desktop's dialogs, with links opened through links (not null).
     static Platform desktopPlatform(std::shared_ptr<LinkService> links);
 
-    ChatCubit(LogHub& log, std::shared_ptr<ChatSource> chat, Platform platform);
+    // clock: the time of the user's own messages.
+    ChatCubit(LogHub& log, Clock& clock, std::shared_ptr<ChatSource> chat, Platform platform);
     ~ChatCubit() override;
 
     TextEditingController& input() { return input_; }
@@ -108,6 +109,7 @@ private:
     void onArrival(const ChatMessageModel& message);
 
     LogHub& log_;
+    Clock& clock_;
     std::shared_ptr<ChatSource> chat_;
     Platform platform_;
     TextEditingController input_;

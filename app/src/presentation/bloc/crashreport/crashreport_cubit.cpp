@@ -42,7 +42,7 @@ void CrashreportCubit::clearError()
 {
     update([&](auto& s) {
         s.status = CrashreportStatus::initial;
-        s.errorMessage = QString();
+        s.errorMessage.reset();
     });
 }
 

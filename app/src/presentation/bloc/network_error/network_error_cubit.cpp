@@ -5,8 +5,8 @@
 #include "foundation/core/timings.h"
 #include "foundation/router/popup_host.h"
 
-NetworkErrorCubit::NetworkErrorCubit(LogHub& log, Deps deps)
-    : Cubit(NetworkErrorState{}), log_(log), deps_(std::move(deps))
+NetworkErrorCubit::NetworkErrorCubit(LogHub& log, Clock& clock, Deps deps)
+    : Cubit(NetworkErrorState{}), log_(log), clock_(clock), deps_(std::move(deps))
 {
 }
 
@@ -31,7 +31,7 @@ QCoro::Task<> NetworkErrorCubit::showPopup(bool throttled)
     QPointer<QWidget> context = deps_.currentContext ? deps_.currentContext() : nullptr;
     if (!context || state().isShowing)
         co_return;
-    const QDateTime now = Clock::current().now();
+    const QDateTime now = clock_.now();
     const qint64 secondsSinceLast = state().timeShownError ? state().timeShownError->secsTo(now) : 11;
     const qint64 interval = std::chrono::duration_cast<std::chrono::seconds>(timings().noInternetPopupThrottle).count();
     if (throttled && secondsSinceLast < interval)

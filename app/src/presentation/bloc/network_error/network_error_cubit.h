@@ -18,6 +18,7 @@
 
 #include <functional>
 
+class Clock;
 class LogHub;
 class PopupHost;
 
@@ -34,7 +35,8 @@ public:
         std::function<QWidget*(const QString&, const QString&, const QString&)> errorPopup;
     };
 
-    NetworkErrorCubit(LogHub& log, Deps deps);
+    // clock: when the popup was opened, for its 10 s interval.
+    NetworkErrorCubit(LogHub& log, Clock& clock, Deps deps);
 
     [[nodiscard]] QCoro::Task<bool> checkHasNetworkAndShowPopup(bool fromConnect = false);
     [[nodiscard]] QCoro::Task<> showPopup(bool throttled);
@@ -44,5 +46,6 @@ public:
 
 private:
     LogHub& log_;
+    Clock& clock_;
     Deps deps_;
 };

@@ -15,13 +15,14 @@
 #include <qcoro/qcorotask.h>
 
 #include <memory>
+#include <optional>
 
 class LogHub;
 class NotificationsRepository;
 
 struct NotificationsState {
     QList<NotificationModel> notifications;
-    QString errorMessage;
+    std::optional<QString> errorMessage; // none while no failure is shown
 
     static constexpr bool kValueEquality = true;
     bool operator==(const NotificationsState&) const = default;

@@ -112,7 +112,11 @@ void PromocodeCubit::emmitError()
 
 void PromocodeCubit::resetStatuses()
 {
-    emit(state().copyWith({.promoStatus = PromoStatus::initial, .referralStatus = ReferralStatus::initial, .errorMessage = QString()}));
+    update([](PromocodeState& s) {
+        s.promoStatus = PromoStatus::initial;
+        s.referralStatus = ReferralStatus::initial;
+        s.errorMessage.reset();
+    });
 }
 
 std::optional<PromocodePopupMode> PromocodeCubit::getApplyCodePopupMode() const
@@ -124,9 +128,9 @@ std::optional<PromocodePopupMode> PromocodeCubit::getApplyCodePopupMode() const
         return PromocodePopupMode::youUsedFriendPromocode;
     if (s.promoStatus != PromoStatus::error && s.referralStatus != ReferralStatus::error)
         return std::nullopt;
-    if (s.promoStatus == PromoStatus::error && s.errorMessage.contains(QLatin1String("The promo code has already been applied by the user")))
+    if (s.promoStatus == PromoStatus::error && s.errorMessage && s.errorMessage->contains(QLatin1String("The promo code has already been applied by the user")))
         return PromocodePopupMode::errorAlreadyAppliedPromo;
-    if (s.referralStatus == ReferralStatus::error && s.errorMessage.contains(QLatin1String("User already has a referer")))
+    if (s.referralStatus == ReferralStatus::error && s.errorMessage && s.errorMessage->contains(QLatin1String("User already has a referer")))
         return PromocodePopupMode::errorAlreadyAppliedRef;
     return PromocodePopupMode::errorCommon;
 }

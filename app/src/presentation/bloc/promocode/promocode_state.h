@@ -35,7 +35,7 @@ struct PromocodeState {
     qint64 daysPromocode = 0; // days the last promo code granted
     PromoStatus promoStatus = PromoStatus::initial;
     ReferralStatus referralStatus = ReferralStatus::initial;
-    QString errorMessage;
+    std::optional<QString> errorMessage; // none while no failure is shown
 
     bool isLoading() const { return promoStatus == PromoStatus::loading || referralStatus == ReferralStatus::loading; }
 
@@ -55,7 +55,8 @@ struct PromocodeState {
         n.daysPromocode = c.daysPromocode.value_or(n.daysPromocode);
         n.promoStatus = c.promoStatus.value_or(n.promoStatus);
         n.referralStatus = c.referralStatus.value_or(n.referralStatus);
-        n.errorMessage = c.errorMessage.value_or(n.errorMessage);
+        if (c.errorMessage)
+            n.errorMessage = c.errorMessage;
         return n;
     }
 };

@@ -23,7 +23,7 @@ struct SubaccountState {
     SubaccountStatus status = SubaccountStatus::initial;
     QString deviceId;                // this device's full stored id (with its "_" signature part)
     QList<DeviceModel> deviceList;   // in the backend's order
-    QString errorMessage;
+    std::optional<QString> errorMessage; // none while no failure is shown
     bool isExpanded = false;         // the device list on the account card is open
     bool showNewDeviceAddedPopup = false; // one-shot: a device was added from a QR code
     bool hasJoinedParentAccount = false;  // one-shot: the parent poll found a parent

@@ -7,11 +7,8 @@
 #include "data/repositories/subscription_repository.h"
 #include "data/repositories/vpn_repository.h"
 #include "foundation/core/async.h"
-#include "foundation/http/http_client.h"
 #include "foundation/logging/log_hub.h"
 #include "v2ray_desktop/job_object_manager_service.h"
-
-#include <QUrl>
 
 namespace {
 
@@ -94,9 +91,8 @@ QString kindName(ConnectivityResult kind)
 
 class DesktopVpnPlatform : public VpnPlatform {
 public:
-    DesktopVpnPlatform(LogHub& log, std::shared_ptr<ConnectivityChecker> c, HttpClientFactory probeClients,
-                       std::function<void(const QString&)> tray)
-        : log_(log), connectivity_(std::move(c)), probeClients_(std::move(probeClients)), tray_(std::move(tray)) {}
+    DesktopVpnPlatform(LogHub& log, std::shared_ptr<ConnectivityChecker> c, PortalProbe portal, std::function<void(const QString&)> tray)
+        : log_(log), connectivity_(std::move(c)), portal_(std::move(portal)), tray_(std::move(tray)) {}
 
     QCoro::Task<QStringList> connectionKinds() override
     {
@@ -110,21 +106,7 @@ public:
         co_return kinds;
     }
 
-    QCoro::Task<bool> probe(QString url) override
-    {
-        // A fresh client: fresh connections, none of the backend's interceptors. The answer's
-        // status is all the probe needs: its body, a whole web page, is not read.
-        const std::unique_ptr<HttpClient> client = probeClients_();
-        bool reached = false;
-        try {
-            HttpRequest request = HttpRequest::get(QUrl(url));
-            request.headOnly = true;
-            co_await client->send(std::move(request));
-            reached = true;
-        } catch (const HttpError&) {
-        }
-        co_return reached;
-    }
+    QCoro::Task<bool> probe(QString url) override { co_return co_await portal_.reaches(std::move(url)); }
 
     void setTrayIcon(const QString& assetPath) override
     {
@@ -137,7 +119,7 @@ public:
 private:
     LogHub& log_;
     std::shared_ptr<ConnectivityChecker> connectivity_;
-    HttpClientFactory probeClients_;
+    PortalProbe portal_;
     std::function<void(const QString&)> tray_;
 };
 
@@ -177,10 +159,10 @@ std::shared_ptr<VpnFeedback> vpnFeedbackOf(std::shared_ptr<FeedBackRepository> r
     return std::make_shared<RepositoryFeedback>(std::move(repository));
 }
 
-std::shared_ptr<VpnPlatform> desktopVpnPlatform(LogHub& log, std::shared_ptr<ConnectivityChecker> connectivity,
-                                                HttpClientFactory probeClients, std::function<void(const QString&)> setTrayIcon)
+std::shared_ptr<VpnPlatform> desktopVpnPlatform(LogHub& log, std::shared_ptr<ConnectivityChecker> connectivity, PortalProbe portal,
+                                                std::function<void(const QString&)> setTrayIcon)
 {
-    return std::make_shared<DesktopVpnPlatform>(log, std::move(connectivity), std::move(probeClients), std::move(setTrayIcon));
+    return std::make_shared<DesktopVpnPlatform>(log, std::move(connectivity), std::move(portal), std::move(setTrayIcon));
 }
 
 std::shared_ptr<VpnJobObject> vpnJobObjectOf(std::shared_ptr<JobObjectManagerService> service)

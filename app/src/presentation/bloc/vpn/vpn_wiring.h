@@ -3,7 +3,7 @@
 // for the pieces that are not in this build yet. A stand-in logs that its piece is missing and
 // never reports a success it did not have.
 
-#include "data/datasource/remote/http/http_clients.h"
+#include "data/datasource/remote/portal_probe.h"
 #include "presentation/bloc/vpn/vpn_ports.h"
 
 #include <functional>
@@ -26,11 +26,10 @@ std::shared_ptr<VpnExceptionsSource> vpnExceptionsOf(std::shared_ptr<ExceptionsR
 // FeedBackRepository::sendLogs, started and not waited for.
 std::shared_ptr<VpnFeedback> vpnFeedbackOf(std::shared_ptr<FeedBackRepository> repository);
 
-// Connection kinds from the connectivity checker ("wifi", "mobile", ...), each portal probe on a
-// fresh client from probeClients, and the tray icon through setTrayIcon (logged while no tray
-// is given).
-std::shared_ptr<VpnPlatform> desktopVpnPlatform(LogHub& log, std::shared_ptr<ConnectivityChecker> connectivity,
-                                                HttpClientFactory probeClients, std::function<void(const QString&)> setTrayIcon = {});
+// Connection kinds from the connectivity checker ("wifi", "mobile", ...), the portal probe, and
+// the tray icon through setTrayIcon (logged while no tray is given).
+std::shared_ptr<VpnPlatform> desktopVpnPlatform(LogHub& log, std::shared_ptr<ConnectivityChecker> connectivity, PortalProbe portal,
+                                                std::function<void(const QString&)> setTrayIcon = {});
 
 // The job object of JobObjectManagerService.
 std::shared_ptr<VpnJobObject> vpnJobObjectOf(std::shared_ptr<JobObjectManagerService> service);

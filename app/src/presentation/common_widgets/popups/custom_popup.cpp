@@ -8,7 +8,6 @@
 #include "presentation/common_widgets/style/scale.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 
-#include <QDebug>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -51,10 +50,8 @@ int popupRoomHeight(const QWidget* popup)
 bool closeTopPopup(const QWidget* inside, const QVariant& result)
 {
     PopupHost* host = PopupHost::openedOn(inside);
-    if (!host) {
-        qCritical().noquote() << "custom_popup closeTopPopup error: the popup was opened on no popup host";
+    if (!host)
         return false;
-    }
     host->pop(result);
     return true;
 }

@@ -32,7 +32,8 @@ class IconButtonApp;
 class TextApp;
 
 // Closes, with result, the top entry of the host that the popup holding `inside` was opened on
-// (PopupHost::openedOn); false, and nothing closed, when it was opened on none.
+// (PopupHost::openedOn); false, and nothing closed, when it was opened on none: a view shown both
+// as a popup and in a side pane checks the result or asks PopupHost::openedOn first.
 bool closeTopPopup(const QWidget* inside, const QVariant& result = {});
 // Whether a popup is still open: alive and not hidden within its window (the router hides a
 // popup as it closes it and deletes it later).

@@ -73,7 +73,7 @@ EmailEnterScreen::EmailEnterScreen(AuthCubit& cubit, LogHub& log, std::shared_pt
     watch(&cubit_, this, [this](const AuthState&) { render(); });
     listen(
         &cubit_, this,
-        [](const AuthState& prev, const AuthState& next) { return !namesDeviceLimit(prev.errorMessage) && namesDeviceLimit(next.errorMessage); },
+        [](const AuthState& prev, const AuthState& next) { return !namesDeviceLimit(prev.errorMessage.value_or(QString())) && namesDeviceLimit(next.errorMessage.value_or(QString())); },
         [make = std::move(makeDeviceLimitPopup), popups](const AuthState&) {
             if (Router* router = NavigatorKey::root().router(); router && router->canPop())
                 router->pop();
@@ -97,7 +97,7 @@ void EmailEnterScreen::render()
     const AuthState& s = cubit_.state();
     const AppLocalizations& t = AppLocalizations::of();
     const bool isError = s.status == AuthStatus::invalidEmail || s.status == AuthStatus::errorEmail;
-    error_->setText(s.status == AuthStatus::invalidEmail ? t.invalid_email_format() : s.errorMessage);
+    error_->setText(s.status == AuthStatus::invalidEmail ? t.invalid_email_format() : s.errorMessage.value_or(QString()));
     error_->setVisible(isError);
     note_->setVisible(!isError);
     additional_->setText(s.screenMode == AuthScreenMode::onboarding ? t.skip_caps() : t.cancel_caps());

@@ -211,6 +211,6 @@ void TokenFieldBlock::render()
     countdown_->setText(countdownText(AppLocalizations::of().resend_code(), counter));
     countdown_->setVisible(counter != 0);
     resendButton_->setVisible(counter == 0);
-    error_->setText(s.errorMessage);
+    error_->setText(s.errorMessage.value_or(QString()));
     error_->setVisible(s.status == AuthStatus::invalidCode);
 }
