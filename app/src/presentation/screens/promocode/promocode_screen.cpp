@@ -11,7 +11,9 @@
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/common_widgets/text_input/text_editing_controller.h"
 #include "presentation/common_widgets/text_input/text_field_app.h"
-#include "presentation/navigation/go_back.h"
+#include "foundation/router/navigator.h"
+#include "foundation/router/navigator_key.h"
+#include "foundation/router/router.h"
 #include "presentation/screens/promocode/apply_promocode_popup.h"
 #include "presentation/window_holders.h"
 
@@ -110,7 +112,7 @@ PromocodeScreen::PromocodeScreen(PromocodeCubit* promocode, AdaptiveScreenCubit*
                                                    [panes] {
                                                        // On "/promocode" the page closes; the side pane
                                                        // shows its default block again.
-                                                       goBackIfPossible();
+                                                       Navigator(NavigatorKey::root()).pop();
                                                        panes->resetSubscriptionWidget();
                                                    },
                                                .focusId = QStringLiteral("promocode_close")}),

@@ -4,6 +4,9 @@
 #include "core/config/texts/current_language.h"
 #include "core/utils/platform/link_service.h"
 #include "core/utils/platform/share_service.h"
+#include "foundation/router/navigator.h"
+#include "foundation/router/navigator_key.h"
+#include "foundation/router/router.h"
 #include "foundation/router/popup_host.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/auth/auth_cubit.h"
@@ -32,12 +35,10 @@
 
 #include <QVBoxLayout>
 
-SubscriptionScreenDesktop::SubscriptionScreenDesktop(AdaptiveScreenCubit* panes, LogHub* log, QWidget* parent) : QWidget(parent)
+SubscriptionScreenDesktop::SubscriptionScreenDesktop(AdaptiveScreenCubit& panes, LogHub* log, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("subscription_screen_desktop"));
-    if (!panes)
-        panes = readHolder<AdaptiveScreenCubit>().get();
-    panes->resetSubscriptionWidget();
+    panes.resetSubscriptionWidget();
 
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
@@ -47,15 +48,16 @@ SubscriptionScreenDesktop::SubscriptionScreenDesktop(AdaptiveScreenCubit* panes,
     layout->addWidget(title);
     onLanguageChanged(title, [title] { title->setText(AppLocalizations::of().subscription()); });
     AccountHolders account = windowAccountHolders();
-    account.panes = panes;
+    account.panes = &panes;
     layout->addWidget(new AccountCard(account));
-    layout->addWidget(new EnterPromocodeButton(*panes));
-    layout->addWidget(new RecommendBox(true, *panes));
+    layout->addWidget(new EnterPromocodeButton(panes));
+    layout->addWidget(new RecommendBox(true, panes));
     layout->addStretch();
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(new AdaptiveScreenContainer({.mainContent = column, .scrollable = true, .panes = panes, .log = log}));
+    page->addWidget(new AdaptiveScreenContainer(
+        {.mainContent = column, .scrollable = true, .panes = &panes, .navigator = Navigator(NavigatorKey::root()), .log = log}));
 }
 
 AccountHolders windowAccountHolders()
@@ -68,7 +70,8 @@ AccountHolders windowAccountHolders()
             .unsubscribeRoad = [] {
                 return UnsubscribeRoad::of(readHolder<RatingCubit>(), *readHolder<SubscriptionInfoCubit>(), findHolder<PurchaseCubit>().get(),
                                            readHolder<PopupHost>());
-            }};
+            },
+            .navigator = Navigator(NavigatorKey::root())};
 }
 
 void registerSubscriptionPanes()
@@ -80,7 +83,8 @@ void registerSubscriptionPanes()
         return new ApplyPromocodePopup({.mode = mode,
                                         .days = pane.args.value(QStringLiteral("days")).toLongLong(),
                                         .subscription = readHolder<SubscriptionInfoCubit>().get(),
-                                        .panes = readHolder<AdaptiveScreenCubit>().get()});
+                                        .panes = readHolder<AdaptiveScreenCubit>().get(),
+                                        .navigator = Navigator(NavigatorKey::root())});
     });
     SidePaneRegistry::add(AccountPaneKind::personalAccount, [](const PaneDescriptor&) -> QWidget* {
         const auto subscription = readHolder<SubscriptionInfoCubit>();
@@ -89,12 +93,14 @@ void registerSubscriptionPanes()
                                                   .subscription = *subscription,
                                                   .servers = findHolder<ServerCubit>().get(),
                                                   .exceptions = findHolder<ExceptionsCubit>().get(),
-                                                  .snackBars = *readHolder<SnackBarHost>()});
+                                                  .snackBars = *readHolder<SnackBarHost>(),
+                                                  .navigator = Navigator(NavigatorKey::root())});
         return new PersonalAccountPopup(
             {.subscription = *subscription, .panes = *readHolder<AdaptiveScreenCubit>(), .popups = readHolder<PopupHost>(), .logout = logout});
     });
     SidePaneRegistry::add(AccountPaneKind::referralInfo, [](const PaneDescriptor&) -> QWidget* {
-        return new ReferralInfo(*readHolder<SubscriptionInfoCubit>(), *readHolder<AdaptiveScreenCubit>(), readHolder<ShareService>());
+        return new ReferralInfo(*readHolder<SubscriptionInfoCubit>(), *readHolder<AdaptiveScreenCubit>(), readHolder<ShareService>(),
+                                Navigator(NavigatorKey::root()));
     });
 }
 
@@ -103,6 +109,7 @@ AboutUsBlock::Deps windowAboutUsDeps(LogHub* log, AboutUsBlock::RatingPopupFacto
     const auto device = readHolder<DeviceInfoCubit>();
     return {.loggingScreen = [] { return findHolder<LoggingScreenCubit>(); },
             .version = [device] { return device->getDevicePackageVersion(); },
+            .go = [navigator = Navigator(NavigatorKey::root())](const QString& location) { navigator.replace(location); },
             .snackBars = readHolder<SnackBarHost>().get(),
             .panes = readHolder<AdaptiveScreenCubit>().get(),
             .popups = readHolder<PopupHost>(),
