@@ -102,6 +102,7 @@ PageBuilder branchPage(const QString& path)
              return new ExceptionsScreen({.exceptions = findHolder<ExceptionsCubit>().get(),
                                           .vpn = findHolder<VpnCubit>().get(),
                                           .auth = findHolder<AuthCubit>().get(),
+                                          .navigator = rootNavigator(),
                                           .popups = findHolder<PopupHost>(),
                                           .pictures = {sl.find<NetworkSvgLoader>(), runLog()}});
          })},

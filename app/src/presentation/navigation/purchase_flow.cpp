@@ -27,7 +27,7 @@ void PurchaseFlow::buy(const PurchasableProduct& product) const
         if (!deps_.subscription.state().isRegisteredUser) {
             deps_.auth.setAuthScreenMode(AuthScreenMode::beforePurchase);
             if (!deps_.navigator.context())
-                throw Exception(QStringLiteral("the navigator has no view"));
+                throw Exception(QStringLiteral("no router"));
             runDetached(deps_.navigator.push(RoutePaths::auth), QStringLiteral("purchase_flow buy"));
             return;
         }

@@ -69,7 +69,12 @@ AuthScreen::AuthScreen(Deps deps, QWidget* parent) : QWidget(parent), deps_(std:
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AdaptiveScreenContainer(
-        {.mainContent = qr_, .scrollable = true, .sideElement = verticalScroll(form), .panes = deps_.panes.get(), .navigator = deps_.navigator, .log = deps_.log}));
+        {.mainContent = qr_,
+         .scrollable = true,
+         .sideElement = verticalScroll(form),
+         .panes = deps_.panes.get(),
+         .navigator = deps_.navigator,
+         .log = deps_.log}));
 
     onLanguageChanged(this, [header] { header->setTitle(AppLocalizations::of().authorization()); });
     watch(deps_.auth.get(), this, [this](const AuthState&) { render(); });
@@ -207,8 +212,8 @@ QCoro::Task<> AuthScreen::finishJoin()
     if (!self || !isPopupShown(self))
         co_return;
     deps.navigator.pop();
-    runDetached(openPopup(deps.popups, new AuthSuccessPopup(*deps.auth, *deps.devices, *deps.subscription, deps.purchase.get(), deps.navigator)),
-                QStringLiteral("screen_auth openPopup"));
+    auto* popup = new AuthSuccessPopup(*deps.auth, *deps.devices, *deps.subscription, deps.purchase.get(), deps.navigator);
+    runDetached(openPopup(deps.popups, popup), QStringLiteral("screen_auth openPopup"));
 }
 
 void AuthScreen::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), CurrentTheme::data().scaffoldBackgroundColor); }

@@ -7,8 +7,6 @@
 #include "core/config/theme/current_theme.h"
 #include "presentation/common_widgets/pictures/network_picture_widget.h"
 #include "core/utils/platform/open_popup.h"
-#include "foundation/router/navigator_key.h"
-#include "foundation/router/router.h"
 #include "foundation/router/popup_host.h"
 #include "foundation/core/async.h"
 #include "foundation/state/listen.h"
@@ -296,7 +294,7 @@ ExceptionsScreen::ExceptionsScreen(Params params, QWidget* parent) : QWidget(par
     column->addWidget(new AdaptiveScreenContainer({.mainContent = websites_,
                                                    .sideElement = services_,
                                                    .panes = findHolder<AdaptiveScreenCubit>().get(),
-                                                   .navigator = params.navigator.value_or(Navigator(NavigatorKey::root())),
+                                                   .navigator = params.navigator,
                                                    .log = params.pictures.log}),
                       1);
 

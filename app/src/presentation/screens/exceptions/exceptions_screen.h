@@ -24,7 +24,6 @@
 #include <QWidget>
 
 #include <memory>
-#include <optional>
 
 class AuthCubit;
 class ButtonMain;
@@ -82,7 +81,7 @@ public:
         ExceptionsCubit* exceptions = nullptr; // required
         VpnCubit* vpn = nullptr;
         AuthCubit* auth = nullptr;
-        std::optional<Navigator> navigator; // default: the root navigator
+        Navigator navigator;      // whose location the side pane follows
         std::shared_ptr<PopupHost> popups; // where the sections' popups open
         PictureSource pictures;   // the services' pictures; its log also takes the side panes shown
     };

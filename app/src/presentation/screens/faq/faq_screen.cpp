@@ -104,6 +104,7 @@ QWidget* faqPage(std::shared_ptr<FAQCubit> cubit)
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(24, 16, 24, 24);
     const Navigator navigator(NavigatorKey::root());
-    layout->addWidget(new FaqScreen(std::move(cubit), [navigator, openedFrom = navigator.currentPath()] { leavePage(navigator, openedFrom); }));
+    layout->addWidget(
+        new FaqScreen(std::move(cubit), [navigator, openedFrom = navigator.currentPath()] { leavePage(navigator, openedFrom); }));
     return page;
 }

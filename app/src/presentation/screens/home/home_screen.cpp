@@ -51,7 +51,8 @@ HomeScreen::HomeScreen(HomeHolders holders, std::shared_ptr<HomePort> port, LogH
 
     auto* body = new QVBoxLayout(this);
     body->setContentsMargins(0, 0, 0, 0);
-    body->addWidget(new AdaptiveScreenContainer({.mainContent = left, .panes = holders_.panes.get(), .navigator = Navigator(NavigatorKey::root()), .log = log_}));
+    body->addWidget(new AdaptiveScreenContainer(
+        {.mainContent = left, .panes = holders_.panes.get(), .navigator = Navigator(NavigatorKey::root()), .log = log_}));
 
     if (holders_.networkError)
         watch(holders_.networkError.get(), this, [this](const NetworkErrorState&) { render(); });
