@@ -35,6 +35,14 @@ QString Navigator::currentPath() const
     return router ? router->location() : QString();
 }
 
+QMetaObject::Connection Navigator::onChanged(QObject* context, std::function<void()> call) const
+{
+    Router* router = key_->router();
+    if (!router)
+        return {};
+    return QObject::connect(router, &Router::changed, context, std::move(call));
+}
+
 PopupHost* Navigator::popups() const { return key_->router(); }
 
 QWidget* Navigator::context() const { return key_->currentContext(); }

@@ -5,14 +5,19 @@
 //
 // It reads the key's router at every call, so it may be made before the router attaches itself;
 // until then pop() and canPop() are false, replace() does nothing, push() completes at once with
-// an invalid result, and currentPath(), popups() and context() are empty.
+// an invalid result, and currentPath(), popups() and context() are empty. onChanged() is the one
+// call that binds: to the router attached when it is made.
 
+#include <QMetaObject>
 #include <QString>
 #include <QVariant>
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+
 class NavigatorKey;
 class PopupHost;
+class QObject;
 class QWidget;
 
 class Navigator {
@@ -28,6 +33,9 @@ public:
     void replace(const QString& location, const QVariant& extra = {}) const;
     // The location of the page shown, popups aside.
     QString currentPath() const;
+    // Runs call after every navigation of the router attached now, for as long as context lives;
+    // connects nothing (an invalid connection) while no router is attached.
+    QMetaObject::Connection onChanged(QObject* context, std::function<void()> call) const;
 
     // Where popups open over the pages.
     PopupHost* popups() const;

@@ -1,6 +1,7 @@
 #include "core/config/focus/focus_service.h"
 #include "core/config/focus/focusable.h"
 #include "foundation/core/async.h"
+#include "foundation/router/navigator.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
 
@@ -258,7 +259,9 @@ TEST_F(FocusServiceTest, AControlBeneathAPopupGetsTheFocusWhenThePopupCloses)
         new QVBoxLayout(page);
         return page;
     }}};
-    Router router(std::move(config), &NavigatorKey::root());
+    NavigatorKey key;
+    Router router(std::move(config), &key);
+    FocusService::useNavigator(Navigator(key));
     window()->layout()->addWidget(router.createView());
     ASSERT_TRUE(page);
     const auto add = [&](const QString& id, Focusable::Params params) {

@@ -328,6 +328,27 @@ TEST_F(RouterFixture, ANavigatorFollowsItsKeysRouterOnceItAttaches)
     EXPECT_FALSE(navigator.canPop());
 }
 
+// onChanged binds to the router attached when it is called, and ends with its context.
+TEST_F(RouterFixture, ANavigatorsChangeCallFollowsTheRouterItFoundAndItsContext)
+{
+    NavigatorKey later;
+    int early = 0;
+    QObject context;
+    EXPECT_FALSE(Navigator(later).onChanged(&context, [&] { ++early; }));
+
+    const Navigator navigator(key);
+    QStringList seen;
+    {
+        QObject shortLived;
+        EXPECT_TRUE(navigator.onChanged(&shortLived, [&] { seen << navigator.currentPath() + " (short)"; }));
+        EXPECT_TRUE(navigator.onChanged(&context, [&] { seen << navigator.currentPath(); }));
+        navigator.replace("/home");
+    }
+    navigator.replace("/story/9");
+    EXPECT_EQ(seen, (QStringList{"/home (short)", "/home", "/story/9"}));
+    EXPECT_EQ(early, 0);
+}
+
 TEST_F(RouterFixture, TabStaysWithinThePopupOnTop)
 {
     router->go("/home");

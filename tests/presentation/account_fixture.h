@@ -183,7 +183,14 @@ struct AccountFixture : HolderFixture {
     // A subscription side pane's view of `kind`, built as the tab builds it.
     QWidget* pane(const QString& kind) { return SidePaneRegistry::build(PaneDescriptor{kind, {}}); }
     // The roads as the program's window makes them (no server or split-tunnelling holder here).
-    LogoutRoad logoutRoad() { return LogoutRoad::of({.auth = *auth, .devices = *devices, .subscription = *subscription, .snackBars = *snackBars}); }
+    LogoutRoad logoutRoad()
+    {
+        return LogoutRoad::of({.auth = *auth,
+                               .devices = *devices,
+                               .subscription = *subscription,
+                               .snackBars = *snackBars,
+                               .navigator = Navigator(NavigatorKey::root())});
+    }
     UnsubscribeRoad unsubscribeRoad() { return windowAccountHolders().unsubscribeRoad(); }
 
     // The object names of the open popups' contents, bottom to top.

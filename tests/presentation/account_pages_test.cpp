@@ -155,7 +155,7 @@ TEST_F(AccountPagesTest, OnTheSubscriptionTabAnOpenDeviceListShowsEveryDeviceWho
     answerDevices({{"Work laptop", "work-1"}});
     loadProfile([](QJsonObject&) {});
     ASSERT_EQ(devices->state().deviceList.size(), 2);
-    window = std::make_unique<SubscriptionScreenDesktop>(panes.get());
+    window = std::make_unique<SubscriptionScreenDesktop>(*panes);
     window->resize(kTabPage);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -214,7 +214,7 @@ TEST_F(AccountPagesTest, TabWalksTheSubscriptionColumnFromTopToBottom)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         loadProfile([](QJsonObject&) {}, row.account);
-        window = std::make_unique<SubscriptionScreenDesktop>(panes.get());
+        window = std::make_unique<SubscriptionScreenDesktop>(*panes);
         window->resize(kTabPage);
         window->show();
         QApplication::setActiveWindow(window.get());

@@ -1,5 +1,7 @@
 #include "presentation/bloc/clipboard/clipboard_cubit.h"
 
+#include "foundation/core/app_error.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <gtest/gtest.h>
@@ -79,6 +81,11 @@ TEST_F(ClipboardCubitTest, AFailingRouteLookupIsIgnored)
     failing->onApplicationStateChanged(Qt::ApplicationActive);
     EXPECT_FALSE(failing->state().loaded);
     EXPECT_EQ(clipboard->text(), "123456");
+}
+
+TEST_F(ClipboardCubitTest, AHolderWithoutTheLocationOfThePageShownIsNotMade)
+{
+    EXPECT_THROW(makeCubit<ClipboardCubit>(ClipboardCubit::Deps{}), Exception);
 }
 
 TEST_F(ClipboardCubitTest, UpdateTextPassesTheListAndEveryOfferIsDelivered)

@@ -9,6 +9,8 @@
 
 #include "data/repositories/exceptions_repository.h"
 #include "engine/engine.h"
+#include "foundation/router/navigator.h"
+#include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
 #include "windows_app_inspector/windows_app_inspector.h"
 
@@ -27,13 +29,13 @@ inline AppExceptionModel app(const QString& exe, const QString& name, ExceptionO
     return AppExceptionModel(name, exe, kind, fixtureIconPng(name));
 }
 
-// A router on "/exceptions" alone, for the screen's popups to open on.
-inline std::unique_ptr<Router> exceptionsRouter()
+// A router on "/exceptions" alone, attached to key, for the screen's popups to open on.
+inline std::unique_ptr<Router> exceptionsRouter(NavigatorKey& key)
 {
     RouterConfig config;
     config.initialLocation = "/exceptions";
     config.routes.push_back(PageRoute{"/exceptions", [](const RouteState&) { return new QWidget; }});
-    return std::make_unique<Router>(std::move(config));
+    return std::make_unique<Router>(std::move(config), &key);
 }
 
 template <typename T>

@@ -79,6 +79,7 @@ TEST(ExceptionsScreenRules, AddWebsiteErrorsAndTheServicesPopupCloseRule)
 
 struct ExceptionsScreenTest : ExceptionsFixture {
     std::unique_ptr<QWidget> window;
+    NavigatorKey key;
     std::unique_ptr<Router> router;
     std::shared_ptr<PopupHost> popupHost; // the router
     std::unique_ptr<QWidget> routerView;
@@ -89,7 +90,7 @@ struct ExceptionsScreenTest : ExceptionsFixture {
         ExceptionsFixture::SetUp();
         FocusService::reset();
         themeEveryScrollBar(&scrollBarLook);
-        router = exceptionsRouter();
+        router = exceptionsRouter(key);
         popupHost = std::shared_ptr<PopupHost>(router.get(), [](PopupHost*) {});
         routerView.reset(router->createView());
         runTask(cubit->loadData());
@@ -108,7 +109,7 @@ struct ExceptionsScreenTest : ExceptionsFixture {
     W* show(W* widget, QSize size, int margin = 24) { return showOnBackground(window, widget, size, margin); }
     ExceptionsScreen* showScreen(QSize size = {800, 560})
     {
-        return show(new ExceptionsScreen({.exceptions = cubit.get(), .router = router.get(), .popups = popupHost, .pictures = pictures}),
+        return show(new ExceptionsScreen({.exceptions = cubit.get(), .navigator = Navigator(key), .popups = popupHost, .pictures = pictures}),
                     size, 0);
     }
     PictureSource pictures;

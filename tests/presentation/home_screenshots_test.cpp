@@ -266,8 +266,8 @@ TEST_F(HomeScreenshots, ScreenshotsOfTheSubscriptionPopupsAndPanes)
                [this, flag, noPlans] { return new ServerExtendedListPopup(PlanCallbackType::legend, flag, &logs.log, noPlans); },
                advantagesBesideTheirLabels);
     shootPopup(QStringLiteral("start_demo"), [] { return new StartDemoPopup; });
-    shootPopup(QStringLiteral("reach_traffic_limit"), [s] { return new ReachTrafficLimitPopup({.state = s}); });
-    shootPopup(QStringLiteral("end_subscription"), [s] { return new EndSubscriptionPopup({.state = s}); });
+    shootPopup(QStringLiteral("reach_traffic_limit"), [s] { return new ReachTrafficLimitPopup({.state = s, .navigator = Navigator(NavigatorKey::root())}); });
+    shootPopup(QStringLiteral("end_subscription"), [s] { return new EndSubscriptionPopup({.state = s, .navigator = Navigator(NavigatorKey::root())}); });
     for (int days : {2, 3}) {
         SubscriptionInfoState expiring = s;
         expiring.daysRemaining = days;
@@ -285,7 +285,7 @@ TEST_F(HomeScreenshots, ScreenshotsOfTheSubscriptionPopupsAndPanes)
         auto* blocks = new QWidget;
         auto* column = new QVBoxLayout(blocks);
         column->setSpacing(24);
-        column->addWidget(new WhiteListTrafficData({.withButton = true}, *subscription));
+        column->addWidget(new WhiteListTrafficData({.withButton = true, .navigator = Navigator(NavigatorKey::root())}, *subscription));
         column->addWidget(new WhiteListTrafficData({.withDate = true}, *subscription));
         column->addWidget(new RecommendBox(true, *panes));
         column->addWidget(new AvailableTrafficIndicator({.share = 0.65}));

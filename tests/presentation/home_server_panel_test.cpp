@@ -7,6 +7,8 @@
 #include "foundation/core/clock.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/router/popup_host.h"
+#include "foundation/router/navigator.h"
+#include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
 #include "presentation/side_panes/adaptive_screen_container.h"
 #include "presentation/common_widgets/buttons/button_main.h"
@@ -274,10 +276,11 @@ TEST_F(ServerPanelTest, ThePanelFillsTheSidePanesHeight)
     RouterConfig config;
     config.initialLocation = QStringLiteral("/home");
     config.routes.push_back(PageRoute{QStringLiteral("/home"), [](const RouteState&) { return new QWidget; }});
-    Router router(std::move(config));
+    NavigatorKey key;
+    Router router(std::move(config), &key);
     const std::unique_ptr<QWidget> routerView(router.createView());
     fakes.panes->resetAllScreensWidgets();
-    AdaptiveScreenContainer page({.mainContent = new QWidget, .panes = fakes.panes.get(), .router = &router});
+    AdaptiveScreenContainer page({.mainContent = new QWidget, .panes = fakes.panes.get(), .navigator = Navigator(key)});
     page.resize(800, 652);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));

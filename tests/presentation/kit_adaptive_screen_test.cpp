@@ -4,6 +4,8 @@
 
 #include "core/config/focus/focus_service.h"
 #include "core/config/focus/focusable.h"
+#include "foundation/router/navigator.h"
+#include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
 
 #include "kit_fixture.h"
@@ -18,6 +20,7 @@ namespace {
 class AdaptiveScreenTest : public KitTest {
 protected:
     std::shared_ptr<AdaptiveScreenCubit> panes = makeCubit<AdaptiveScreenCubit>();
+    NavigatorKey key;
     std::unique_ptr<Router> router;
     std::unique_ptr<QWidget> routerView;
     int builds = 0;
@@ -29,7 +32,7 @@ protected:
         config.initialLocation = "/home";
         for (const char* path : {"/home", "/settings", "/subscription_desktop", "/exceptions", "/auth", "/quests"})
             config.routes.push_back(PageRoute{path, [](const RouteState&) { return new QWidget; }});
-        router = std::make_unique<Router>(std::move(config));
+        router = std::make_unique<Router>(std::move(config), &key);
         routerView.reset(router->createView());
         for (const QString& kind : {PaneKind::serverListContainer, PaneKind::whiteListTrafficLimitReachedPopup,
                                     PaneKind::desktopAdditionalWidget, PaneKind::aboutUsBlock, PaneKind::platformsScreen}) {
@@ -75,7 +78,7 @@ TEST_F(AdaptiveScreenTest, SidePaneFollowsTheRoute)
         router->go(c.path);
         auto* container = new AdaptiveScreenContainer(
             {.mainContent = new QLabel("main"), .sideElement = c.ownElement ? new QLabel("side") : nullptr,
-             .panes = panes.get(), .router = router.get()});
+             .panes = panes.get(), .navigator = Navigator(key)});
         show({container}, {800, 400});
         EXPECT_EQ(shown(container).toStdString(), c.expected.toStdString());
         // An empty right half keeps its width: the halves stay equal.
@@ -87,7 +90,7 @@ TEST_F(AdaptiveScreenTest, SetAndResetSwapOnlyTheRightHalf)
 {
     router->go("/subscription_desktop");
     auto* main = new QLabel("main");
-    auto* container = new AdaptiveScreenContainer({.mainContent = main, .panes = panes.get(), .router = router.get()});
+    auto* container = new AdaptiveScreenContainer({.mainContent = main, .panes = panes.get(), .navigator = Navigator(key)});
     show({container}, {800, 400});
     ASSERT_EQ(shown(container), PaneKind::aboutUsBlock);
     const int before = builds;
@@ -133,7 +136,7 @@ TEST_F(AdaptiveScreenTest, APaneClosedGivesTheFocusBackToTheControlThatOpenedIt)
     int focusActions = 0;
     new Focusable(opener, {.id = "subscription_opener", .onFocus = [&] { ++focusActions; }});
     column->addWidget(opener);
-    auto* container = new AdaptiveScreenContainer({.mainContent = main, .panes = panes.get(), .router = router.get()});
+    auto* container = new AdaptiveScreenContainer({.mainContent = main, .panes = panes.get(), .navigator = Navigator(key)});
     show({container}, {800, 400});
     const auto focused = [] {
         auto* b = qobject_cast<QPushButton*>(QApplication::focusWidget());
@@ -176,7 +179,7 @@ TEST_F(AdaptiveScreenTest, APaneOpenedFromThePaneAtRestGivesTheFocusBackToItsIte
     auto* main = new QWidget;
     auto* pageItem = new QPushButton("page item", main);
     pageItem->setFocusPolicy(Qt::TabFocus);
-    auto* container = new AdaptiveScreenContainer({.mainContent = main, .panes = panes.get(), .router = router.get()});
+    auto* container = new AdaptiveScreenContainer({.mainContent = main, .panes = panes.get(), .navigator = Navigator(key)});
     show({container}, {800, 400});
     const auto focused = [] {
         auto* b = qobject_cast<QPushButton*>(QApplication::focusWidget());

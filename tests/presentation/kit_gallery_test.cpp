@@ -32,6 +32,8 @@
 #include "presentation/common_widgets/text_input/text_field_app.h"
 #include "presentation/common_widgets/layout/scroll_app.h"
 
+#include "foundation/router/navigator.h"
+#include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
 
 #include "each_theme_and_language.h"
@@ -147,7 +149,7 @@ protected:
     }
 };
 
-void buildGallery(Gallery& g, TextEditingController& filled, TextEditingController& empty, AdaptiveScreenCubit& panes, Router& router)
+void buildGallery(Gallery& g, TextEditingController& filled, TextEditingController& empty, AdaptiveScreenCubit& panes, const Navigator& navigator)
 {
     const QString globe = "assets/icons/globe.svg";
 
@@ -279,7 +281,7 @@ void buildGallery(Gallery& g, TextEditingController& filled, TextEditingControll
                                           {.mainContent = new TextApp(pick("Main column", "Основная колонка"), TextNumberStyle::title),
                                            .outerMargin = PaddingApp::all(8),
                                            .panes = &panes,
-                                           .router = &router}),
+                                           .navigator = navigator}),
                                       .height = 80,
                                       .primaryFill = true,
                                       .border = true,
@@ -301,7 +303,8 @@ TEST_F(KitGallery, ScreenshotsOfEveryElementInEachThemeAndLanguage)
     RouterConfig config;
     config.initialLocation = "/subscription_desktop";
     config.routes.push_back(PageRoute{"/subscription_desktop", [](const RouteState&) { return new QWidget; }});
-    Router router(std::move(config));
+    NavigatorKey key;
+    Router router(std::move(config), &key);
     std::unique_ptr<QWidget> routerView(router.createView());
     auto panes = makeCubit<AdaptiveScreenCubit>();
     panes->resetAllScreensWidgets();
@@ -310,7 +313,7 @@ TEST_F(KitGallery, ScreenshotsOfEveryElementInEachThemeAndLanguage)
         TextEditingController filled(pick("Netherlands", "Нидерланды"));
         TextEditingController empty;
         Gallery gallery;
-        buildGallery(gallery, filled, empty, *panes, router);
+        buildGallery(gallery, filled, empty, *panes, Navigator(key));
         const QImage image = gallery.render();
         const QString name = QStringLiteral("%1/kit_%2.png").arg(folder, look.name());
         ASSERT_TRUE(image.save(name)) << name.toStdString();

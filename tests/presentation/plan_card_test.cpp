@@ -169,7 +169,7 @@ TEST_F(PlanCardTest, TheUpgradeOfferAndThePopupsShowTheirPlansCard)
         const QList<PlanCard*> cards = widgetsOf<PlanCard>(popup);
         return cards.size() == 1 ? cards.first() : nullptr;
     };
-    for (QWidget* popup : std::initializer_list<QWidget*>{new AuthSuccessPopup(*auth, *devices, *subscription, purchase.get()),
+    for (QWidget* popup : std::initializer_list<QWidget*>{new AuthSuccessPopup(*auth, *devices, *subscription, purchase.get(), Navigator(NavigatorKey::root())),
                                                           new SubscriptionSuccessPopup({.state = subscription->state(),
                                                                                                         .subscription = subscription.get(),
                                                                                                         .purchase = purchase.get()})}) {

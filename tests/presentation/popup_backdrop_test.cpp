@@ -75,9 +75,9 @@ TEST_F(PopupBackdropSubscriptionTest, TheSubscriptionTabBehindTheDeviceConnected
     loadProfile([](QJsonObject&) {});
     view->setAutoFillBackground(true);
     view->setPalette(ThemeApp::palette(CurrentTheme::data()));
-    showAsTopPage(*router, new SubscriptionScreenDesktop(panes.get()));
+    showAsTopPage(*router, new SubscriptionScreenDesktop(*panes));
     expectPageKeptBehindPopup(*view, [&] {
-        open(new AuthSuccessPopup(*auth, *devices, *subscription, nullptr));
+        open(new AuthSuccessPopup(*auth, *devices, *subscription, nullptr, Navigator(NavigatorKey::root())));
         // The devices row fills in once the devices are known.
         runTask(devices->loadDevices());
     }, QStringLiteral("subscription_device_connected"));
@@ -126,6 +126,7 @@ TEST_F(PopupBackdropQuestsTest, TheQuestsPageBehindTheRatingPromptWithAStarPicke
 }
 
 struct PopupBackdropExceptionsTest : ExceptionsFixture {
+    NavigatorKey key;
     std::unique_ptr<Router> router;
     std::shared_ptr<PopupHost> popupHost;
     std::unique_ptr<QWidget> view;
@@ -135,7 +136,7 @@ struct PopupBackdropExceptionsTest : ExceptionsFixture {
     {
         ExceptionsFixture::SetUp();
         themeEveryScrollBar(&scrollBarLook);
-        router = exceptionsRouter();
+        router = exceptionsRouter(key);
         popupHost = std::shared_ptr<PopupHost>(router.get(), [](PopupHost*) {});
         view.reset(router->createView());
         view->setAutoFillBackground(true);
@@ -156,7 +157,7 @@ struct PopupBackdropExceptionsTest : ExceptionsFixture {
 
 TEST_F(PopupBackdropExceptionsTest, TheExceptionsPageBehindTheAddWebsitePopupWithItsError)
 {
-    showAsTopPage(*router, new ExceptionsScreen({.exceptions = cubit.get(), .router = router.get(), .popups = popupHost, .pictures = {}}));
+    showAsTopPage(*router, new ExceptionsScreen({.exceptions = cubit.get(), .navigator = Navigator(key), .popups = popupHost, .pictures = {}}));
     backend.on("POST", "/app/routing/domains/dev", FakeAnswer::json(R"({"detail":"Invalid domain"})", 400));
     expectPageKeptBehindPopup(*view, [&] {
         auto* popup = new AddDomainExceptionPopup(*cubit);

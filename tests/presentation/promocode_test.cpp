@@ -166,7 +166,8 @@ TEST_F(PromocodeTest, TheResultPopupReloadsOnSuccessAndClosesBackIntoTheSidePane
     for (const Row& row : rows) {
         SCOPED_TRACE(promocodePopupModeName(row.mode).toStdString());
         backend.clearRequests();
-        auto* popup = new ApplyPromocodePopup({.mode = row.mode, .days = 30, .subscription = subscription.get(), .panes = panes.get()});
+        auto* popup = new ApplyPromocodePopup(
+            {.mode = row.mode, .days = 30, .subscription = subscription.get(), .panes = panes.get(), .navigator = Navigator(NavigatorKey::root())});
         showPage(popup); // as the side pane shows it: nothing to go back to
         if (row.reloads) // the reload reads the stored ids before it asks
             EXPECT_TRUE(waitUntil([&] { return backend.requestsTo(subscriptionPath()).size() == 1; }));
@@ -205,7 +206,8 @@ TEST_F(PromocodeTest, ANotificationIsMarkedReadOnceWhicheverActionComesFirst)
          .isHtml = true,
          .subscription = subscription.get(),
          .panes = panes.get(),
-         .notifications = notifications.get()});
+         .notifications = notifications.get(),
+         .navigator = Navigator(NavigatorKey::root())});
     showPage(popup);
     popup->onMainButtonPressed();
     popup->onClose();

@@ -14,6 +14,7 @@
 #include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
 #include "foundation/locator/service_locator.h"
+#include "foundation/router/navigator.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
 #include "foundation/state/listen.h"
@@ -29,7 +30,10 @@
 #include "presentation/common_widgets/popups/snack_bar.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/navigation/purchase_flow.h"
+#include "presentation/screens/subscription/change_pay_subscription_popup.h"
+#include "presentation/screens/subscription/subscription_screen.h"
 #include "presentation/screens/subscription/tos_popup.h"
+#include "presentation/screens/traffic/traffic_screen.h"
 #include "presentation/window_holders.h"
 
 #include "each_theme_and_language.h"
@@ -123,13 +127,7 @@ struct PurchaseScreensFixture : HolderFixture {
         holders.replace<DeviceInfoCubit>(device);
         links = std::make_shared<LinkService>(launcher, logs.log);
         holders.replace<LinkService>(links);
-        flow = std::make_shared<PurchaseFlow>(PurchaseFlow::Deps{.purchase = *purchase,
-                                                                 .subscription = *subscription,
-                                                                 .auth = *auth,
-                                                                 .device = *device,
-                                                                 .popups = popupHost,
-                                                                 .links = links,
-                                                                 .log = logs.log});
+        flow = std::make_shared<PurchaseFlow>(flowDeps());
         holders.replace<PurchaseFlow>(flow);
         // The subscription tab's account card and about block.
         accountDevices = makeCubit<SubaccountCubit>(logs.log, Clock::current(), repos->subaccounts);
@@ -205,6 +203,36 @@ struct PurchaseScreensFixture : HolderFixture {
         router->go(path);
         pageFor = nullptr;
         settle();
+    }
+    // What the window makes its buy road with, on the fixture's holders and router.
+    PurchaseFlow::Deps flowDeps()
+    {
+        return {.purchase = *purchase,
+                .subscription = *subscription,
+                .auth = *auth,
+                .device = *device,
+                .popups = popupHost,
+                .navigator = Navigator(NavigatorKey::root()),
+                .paymentMethodPopup = [this](std::optional<QString> countryCode) -> QWidget* {
+                    return new ChangePaySubscriptionPopup({.purchase = *purchase, .log = logs.log}, std::move(countryCode));
+                },
+                .termsPopup = [this](std::function<QCoro::Task<>()> onAccepted) -> QWidget* {
+                    return new TosPopup({.subscription = *subscription, .links = links, .onAccepted = std::move(onAccepted)});
+                }};
+    }
+    // The pages as the window makes them, on the fixture's holders, buy road and router.
+    SubscriptionScreen* subscriptionPage()
+    {
+        return new SubscriptionScreen({.purchase = *purchase,
+                                       .subscription = *subscription,
+                                       .discount = *discount,
+                                       .auth = *auth,
+                                       .flow = flow,
+                                       .navigator = Navigator(NavigatorKey::root())});
+    }
+    TrafficScreen* trafficPage()
+    {
+        return new TrafficScreen({.purchase = *purchase, .subscription = *subscription, .flow = flow, .navigator = Navigator(NavigatorKey::root())});
     }
     // The terms popup as the buy road opens it.
     TosPopup* tosPopup()

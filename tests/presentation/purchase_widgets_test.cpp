@@ -15,6 +15,13 @@
 #include "presentation/screens/subscription/timer_discount.h"
 #include "presentation/screens/subscription/tos_popup.h"
 #include "presentation/screens/traffic/traffic_screen.h"
+#include "presentation/screens/subscription/account/account_card.h"
+#include "presentation/screens/shared/account/white_list_traffic_data.h"
+#include "presentation/screens/shared/popups/apply_promocode_popup.h"
+#include "presentation/screens/settings/widgets/developer_debug_buttons.h"
+#include "presentation/screens/subscription/subscription_screen_desktop.h"
+#include "presentation/screens/shared/popups/subscription_popups.h"
+#include "foundation/core/app_error.h"
 
 #include <QScopeGuard>
 #include <QTextDocument>
@@ -122,7 +129,7 @@ TEST_F(PurchaseWidgetsTest, PacketCardsShowTheirLabelTrafficAndTheButtonOnTheSel
 TEST_F(PurchaseWidgetsTest, TheTrafficPageShowsAFailedPacketsRequestAndRetryLoadsThem)
 {
     backend.on("GET", "/payment/whitelist-packets", FakeAnswer::json(R"({"detail":"Not found"})", 404));
-    auto* page = new TrafficScreen(purchase.get(), subscription.get());
+    auto* page = trafficPage();
     showPage(page);
     PackageList* list = page->packageList();
     const auto spinning = [&] {
@@ -166,7 +173,7 @@ TEST_F(PurchaseWidgetsTest, TheTrafficPagesFailureTextTellsAnAnswerFromNone)
         c.serve();
         // A fresh window for each, the page shown by the router (which owns it).
         resetRouter();
-        auto* page = new TrafficScreen(purchase.get(), subscription.get());
+        auto* page = trafficPage();
         showPage(page);
         PackageList* list = page->packageList();
         ASSERT_TRUE(waitUntil([&] { return list->retryButton() != nullptr; }));
@@ -328,6 +335,57 @@ TEST_F(PurchaseWidgetsTest, ABuyPressWithoutTheRouterIsReportedNotThrown)
     EXPECT_EQ(reported, "purchase_flow buy");
     EXPECT_EQ(productCallback(*purchase->state().purchasedProduct), "premium30days");
     EXPECT_EQ(router->location(), "/home");
+}
+
+// A part is made with every collaborator it uses: without one it fails when it is made, instead
+// of doing nothing when it is used.
+TEST_F(PurchaseWidgetsTest, APartMadeWithoutARequiredCollaboratorFailsAtOnce)
+{
+    struct Row {
+        const char* name;
+        std::function<void()> make;
+    };
+    const auto without = [](auto deps, auto clear) {
+        clear(deps);
+        return deps;
+    };
+    const std::vector<Row> rows{
+        {"the buy road without its payment method popup",
+         [&] { PurchaseFlow(without(flowDeps(), [](PurchaseFlow::Deps& d) { d.paymentMethodPopup = nullptr; })); }},
+        {"the buy road without its terms popup", [&] { PurchaseFlow(without(flowDeps(), [](PurchaseFlow::Deps& d) { d.termsPopup = nullptr; })); }},
+        {"the subscription page without the buy road",
+         [&] {
+             delete new SubscriptionScreen({.purchase = *purchase,
+                                            .subscription = *subscription,
+                                            .discount = *discount,
+                                            .auth = *auth,
+                                            .flow = nullptr,
+                                            .navigator = Navigator(NavigatorKey::root())});
+         }},
+        {"the traffic page without the buy road",
+         [&] {
+             delete new TrafficScreen({.purchase = *purchase, .subscription = *subscription, .flow = nullptr, .navigator = Navigator(NavigatorKey::root())});
+         }},
+        {"the account card without a navigator",
+         [&] { delete new AccountCard(without(windowAccountHolders(), [](AccountHolders& h) { h.navigator.reset(); })); }},
+        {"the white-list traffic's Increase without a navigator", [&] { delete new WhiteListTrafficData({.withButton = true}, *subscription); }},
+        {"the traffic-limit popup without a navigator", [&] { delete new ReachTrafficLimitPopup({.state = subscription->state()}); }},
+        {"the ended-subscription popup without a navigator", [&] { delete new EndSubscriptionPopup({.state = subscription->state()}); }},
+        {"a code's result without a navigator",
+         [&] { delete new ApplyPromocodePopup({.subscription = subscription.get(), .panes = panes.get()}); }},
+        {"the about block without where its unlocking tap goes",
+         [&] { delete new AboutUsBlock(without(windowAboutUsDeps(&logs.log, {}), [](AboutUsBlock::Deps& d) { d.go = nullptr; })); }},
+        {"the developer tools without a navigator",
+         [&] {
+             delete new DeveloperDebugButtons({.popups = popupHost,
+                                               .snackBars = holders.get<SnackBarHost>(),
+                                               .pickers = std::make_shared<DialogDateTimePickers>(popupHost)});
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_THROW(row.make(), Exception);
+    }
 }
 
 TEST_F(PurchaseWidgetsTest, AgreeingToTheTermsOpensThePaymentPopupOnlyWhenTheBackendTookIt)

@@ -61,7 +61,8 @@ protected:
                 .subscription = subscriptionCubit.get(),
                 .popups = popupHost,
                 .snackBars = holders.get<SnackBarHost>(),
-                .pickers = pickers};
+                .pickers = pickers,
+                .navigator = Navigator(NavigatorKey::root())};
     }
     std::shared_ptr<FakePickers> pickers = std::make_shared<FakePickers>();
 };

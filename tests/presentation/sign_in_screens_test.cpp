@@ -166,6 +166,7 @@ struct AuthScreenTest : HolderFixture {
                                .servers = servers,
                                .clipboard = clipboard,
                                .log = &logs.log,
+                               .navigator = Navigator(NavigatorKey::root()),
                                .startPurchase = [this] { ++purchases; },
                                .loadCanUsePromocode =
                                    [this] {
@@ -727,7 +728,7 @@ TEST_F(AuthScreenTest, ScreenshotsSignInPageAndPopups)
         router->pop();
         settle();
 
-        runDetached(openPopup(popupHost, new AuthSuccessPopup(*auth, *devices, *subscription, nullptr), {.isDismissible = false}));
+        runDetached(openPopup(popupHost, new AuthSuccessPopup(*auth, *devices, *subscription, nullptr, Navigator(NavigatorKey::root())), {.isDismissible = false}));
         settle();
         EXPECT_FALSE(saveScreenshot(*view, "auth_success_popup" + suffix).isEmpty());
         router->pop();

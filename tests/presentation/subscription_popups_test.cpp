@@ -170,6 +170,7 @@ TEST_F(SubscriptionPopupsTest, WhiteListTrafficData)
 
 TEST_F(SubscriptionPopupsTest, OpeningOptions)
 {
+    const Navigator navigator(NavigatorKey::root());
     SubscriptionInfoState s;
     SubscriptionPlanModel plan;
     plan.type = PlanCallbackType::premium;
@@ -178,14 +179,14 @@ TEST_F(SubscriptionPopupsTest, OpeningOptions)
     EXPECT_FALSE(subscriptionPopupOptions(&success).isDismissible);
     UnsubscriptionSuccessPopup cancelled({.state = s});
     EXPECT_TRUE(subscriptionPopupOptions(&cancelled).isDismissible);
-    ReachTrafficLimitPopup limit({.state = s});
+    ReachTrafficLimitPopup limit({.state = s, .navigator = navigator});
     EXPECT_TRUE(subscriptionPopupOptions(&limit).isFullScreen);
     StopCountingTrafficPopup offer;
     EXPECT_EQ(subscriptionPopupOptions(&offer).customPadding, QMargins());
 
-    EndSubscriptionPopup withoutPlan({.state = SubscriptionInfoState{}});
+    EndSubscriptionPopup withoutPlan({.state = SubscriptionInfoState{}, .navigator = navigator});
     EXPECT_TRUE(withoutPlan.findChildren<QWidget*>().isEmpty());
-    EndSubscriptionPopup withPlan({.state = s});
+    EndSubscriptionPopup withPlan({.state = s, .navigator = navigator});
     QStringList texts;
     for (QWidget* w : withPlan.findChildren<QWidget*>())
         if (auto* t = dynamic_cast<TextApp*>(w))
@@ -226,7 +227,7 @@ TEST_F(SubscriptionPopupsTest, TheSubscriptionActionClosesWhatIsOnTopBeforeGoing
             ASSERT_TRUE(waitUntil([&] { return router.location() == QStringLiteral("/white_list_traffic"); }));
         }
         events.clear();
-        subscriptionPopupAction(fakes.panes.get());
+        subscriptionPopupAction(Navigator(NavigatorKey::root()), fakes.panes.get());
         ASSERT_TRUE(waitUntil([&] { return !events.isEmpty(); }));
         ASSERT_TRUE(runQueuedWork());
         EXPECT_EQ(events, QStringList{QString::fromUtf8(row.expected)});

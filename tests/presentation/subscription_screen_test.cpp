@@ -20,7 +20,7 @@ TEST_F(SubscriptionPageTest, PeriodsCardsAndTheRestoreButtonFollowTheHolders)
                                     .toJson()));
     answerSubscription({.planCallback = QStringLiteral("demo")});
     runTask(subscription->initializeActualSubscriptionInfo());
-    auto* page = new SubscriptionScreen(purchase.get(), subscription.get(), discount.get());
+    auto* page = subscriptionPage();
     showPage(page);
     EXPECT_TRUE(page->findChild<QWidget*>("plan_list")->findChildren<QWidget*>("plan_card").isEmpty()); // a spinner
     EXPECT_TRUE(page->restoreButton()->isVisibleTo(page)); // trial

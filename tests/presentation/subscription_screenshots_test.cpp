@@ -106,7 +106,7 @@ TEST_F(SubscriptionScreenshotsTest, ScreenshotsOfThePagesAndPopups)
         freshView();
         discount->initTimer(2h);
         purchase->setPlanCategory(30);
-        showPage(new SubscriptionScreen(purchase.get(), subscription.get(), discount.get()));
+        showPage(subscriptionPage());
         // The period tabs carry the plans' names in the picture's language.
         ASSERT_TRUE(view->findChild<ButtonMain*>("period_30"));
         EXPECT_EQ(view->findChild<ButtonMain*>("period_30")->shownText(), QString(look.language) == "ru" ? QString("ЛЕГЕНДА") : QString("LEGEND"));
@@ -114,7 +114,7 @@ TEST_F(SubscriptionScreenshotsTest, ScreenshotsOfThePagesAndPopups)
 
         // The tab with its side pane: the default block, the promo-code page, a code's result.
         freshView();
-        showPage(new SubscriptionScreenDesktop(panes.get()), QStringLiteral("/subscription_desktop"));
+        showPage(new SubscriptionScreenDesktop(*panes), QStringLiteral("/subscription_desktop"));
         shoot("tab", look);
         panes->setSubscriptionWidget(PaneDescriptor{PaneKind::promocodeScreen, {}});
         shoot("tab_promocode", look);
@@ -122,7 +122,7 @@ TEST_F(SubscriptionScreenshotsTest, ScreenshotsOfThePagesAndPopups)
         shoot("tab_promocode_result", look);
 
         freshView();
-        showPage(new TrafficScreen(purchase.get(), subscription.get()));
+        showPage(trafficPage());
         shoot("traffic_page", look);
 
         freshView();
@@ -148,11 +148,13 @@ TEST_F(SubscriptionScreenshotsTest, ScreenshotsOfThePagesAndPopups)
             const ApplyPromocodePopup::Params params = fromNotification ? ApplyPromocodePopup::Params{.mode = mode,
                                                                                                       .notification = friendNotification(mode),
                                                                                                       .subscription = subscription.get(),
-                                                                                                      .panes = panes.get()}
+                                                                                                      .panes = panes.get(),
+                                                                                                      .navigator = Navigator(NavigatorKey::root())}
                                                                         : ApplyPromocodePopup::Params{.mode = mode,
                                                                                                       .days = 30,
                                                                                                       .subscription = subscription.get(),
-                                                                                                      .panes = panes.get()};
+                                                                                                      .panes = panes.get(),
+                                                                                                      .navigator = Navigator(NavigatorKey::root())};
             openPopup(new ApplyPromocodePopup(params), {.isFullScreen = true});
             shoot("apply_" + promocodePopupModeName(mode), look);
         }
@@ -163,7 +165,7 @@ TEST_F(SubscriptionScreenshotsTest, ScreenshotsOfThePagesAndPopups)
         openPopup(new DeviceLimitExceededPopup(*devices, *subscription, purchase.get(), popupHost));
         shoot("device_limit_offer_popup", look);
         freshView();
-        openPopup(new AuthSuccessPopup(*auth, *devices, *subscription, purchase.get()), {.isDismissible = false});
+        openPopup(new AuthSuccessPopup(*auth, *devices, *subscription, purchase.get(), Navigator(NavigatorKey::root())), {.isDismissible = false});
         shoot("auth_success_plan_popup", look);
         freshView();
         openPopup(new RecurringActivePopup({.state = subscription->state(), .subscription = subscription.get(), .purchase = purchase.get()}));

@@ -10,7 +10,6 @@
 #include "presentation/screens/platforms/platforms_screen.h"
 #include "presentation/screens/product_details/product_detail_screen.h"
 #include "presentation/screens/story/story_viewer_screen.h"
-#include "presentation/navigation/leave_page.h"
 #include "presentation/screens/promocode/promocode_screen.h"
 #include "presentation/screens/scan_qr/screen_scan_qr.h"
 #include "presentation/screens/settings/settings_screen.h"
@@ -25,6 +24,7 @@
 #include "presentation/screens/subscription/subscription_screen_desktop.h"
 #include "presentation/screens/traffic/traffic_screen.h"
 #include "presentation/screens/webview/web_view_screen.h"
+#include "core/config/focus/focus_service.h"
 #include "core/config/routing/route_paths.h"
 #include "core/config/window/window_controller.h"
 #include "core/utils/icons/network_svg_loader.h"
@@ -39,6 +39,7 @@
 #include "foundation/crash/crash_reporter.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
+#include "foundation/router/navigator.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/popup_host.h"
 #include "foundation/router/router.h"
@@ -59,6 +60,8 @@
 
 namespace {
 using locator::runLog;
+
+Navigator rootNavigator() { return Navigator(NavigatorKey::root()); }
 
 // A screen that is not part of the client yet, named after its route.
 PageBuilder placeholder(QString name, std::function<QString()> caption = {})
@@ -99,15 +102,17 @@ PageBuilder branchPage(const QString& path)
              return new ExceptionsScreen({.exceptions = findHolder<ExceptionsCubit>().get(),
                                           .vpn = findHolder<VpnCubit>().get(),
                                           .auth = findHolder<AuthCubit>().get(),
+                                          .navigator = rootNavigator(),
                                           .popups = findHolder<PopupHost>(),
                                           .pictures = {sl.find<NetworkSvgLoader>(), runLog()}});
          })},
         {RoutePaths::settings, [](const RouteState&) -> QWidget* { return new SettingsScreen(runLog()); }},
         {RoutePaths::auth, [](const RouteState&) -> QWidget* { return AuthScreen::make(*sl.get<LogHub>()); }},
         {RoutePaths::subscriptionDesktop,
-         onHolder<AdaptiveScreenCubit>(RoutePaths::subscriptionDesktop, [] { return new SubscriptionScreenDesktop(nullptr, runLog()); })},
-        {RoutePaths::subscription, onHolder<PurchaseCubit>(RoutePaths::subscription, [] { return new SubscriptionScreen; })},
-        {RoutePaths::whiteListTraffic, onHolder<PurchaseCubit>(RoutePaths::whiteListTraffic, [] { return new TrafficScreen; })},
+         onHolder<AdaptiveScreenCubit>(RoutePaths::subscriptionDesktop,
+                                       [] { return new SubscriptionScreenDesktop(*findHolder<AdaptiveScreenCubit>(), runLog()); })},
+        {RoutePaths::subscription, onHolder<PurchaseCubit>(RoutePaths::subscription, [] { return SubscriptionScreen::make(); })},
+        {RoutePaths::whiteListTraffic, onHolder<PurchaseCubit>(RoutePaths::whiteListTraffic, [] { return TrafficScreen::make(); })},
         {RoutePaths::quests, onHolder<QuestsCubit>(RoutePaths::quests, [] { return new QuestsScreen(QuestsScreen::Deps::standard()); })},
     };
     if (const auto it = pages.constFind(path); it != pages.constEnd())
@@ -201,11 +206,11 @@ RouterConfig AppRouter::config()
         PageRoute{RoutePaths::platforms, [](const RouteState&) -> QWidget* { return new PlatformsScreen(PlatformsScreen::Deps::standard(runLog())); }},
         PageRoute{RoutePaths::story, [](const RouteState& s) -> QWidget* {
                       return new StoryViewerScreen(s.pathParameters.value(QStringLiteral("id")),
-                                                   {.stories = findHolder<StoryCubit>().get(), .openedFrom = currentLocation()});
+                                                   {.stories = findHolder<StoryCubit>().get(), .openedFrom = rootNavigator().currentPath()});
                   }},
         PageRoute{RoutePaths::productDetails, [](const RouteState& s) -> QWidget* {
                       return new ProductDetailScreen(s.pathParameters.value(QStringLiteral("key")),
-                                                     {.openedFrom = currentLocation(),
+                                                     {.openedFrom = rootNavigator().currentPath(),
                                                       .openLink = [links = readHolder<LinkService>()](QString url) {
                                                           return links->openLink(std::move(url));
                                                       },
@@ -234,6 +239,10 @@ RouterConfig AppRouter::config()
 
 Router& AppRouter::router()
 {
-    static Router* router = new Router(config(), &NavigatorKey::root());
+    static Router* router = [] {
+        // A focus request for a control beneath a popup waits for the popup to close.
+        FocusService::useNavigator(rootNavigator());
+        return new Router(config(), &NavigatorKey::root());
+    }();
     return *router;
 }

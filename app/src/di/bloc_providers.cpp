@@ -2,6 +2,9 @@
 
 #include "core/utils/platform/link_service.h"
 #include "core/utils/platform/share_service.h"
+#include "foundation/router/navigator.h"
+#include "foundation/router/navigator_key.h"
+#include "foundation/router/router.h"
 #include "foundation/router/popup_host.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/app/app_cubit.h"
@@ -41,6 +44,8 @@
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/common_widgets/popups/error_with_logs_popup.h"
 #include "presentation/navigation/purchase_flow.h"
+#include "presentation/screens/subscription/change_pay_subscription_popup.h"
+#include "presentation/screens/subscription/tos_popup.h"
 #include "foundation/logging/log_hub.h"
 
 #include "foundation/core/async.h"
@@ -82,7 +87,15 @@ std::unique_ptr<ServiceLocator> BlocProviders::getProviderList(const QStringList
                                                      "autostart_cubit checkIsAutostartEnabled")});
     provide<CanUsePromocodeCubit>(h);
     provide<ChatCubit>(h);
-    h.registerLazySingleton<ClipboardCubit>([] { return makeCubit<ClipboardCubit>(); });
+    // The page shown by the window's navigator; none while it has no view.
+    h.registerLazySingleton<ClipboardCubit>([] {
+        return makeCubit<ClipboardCubit>(ClipboardCubit::Deps{
+            .currentLocation = [navigator = Navigator(NavigatorKey::root())]() -> std::optional<QString> {
+                if (!navigator.context())
+                    return std::nullopt;
+                return navigator.currentPath();
+            }});
+    });
     provide<CrashreportCubit>(h);
     provide<DeeplinkCubit>(h, {.afterCreate = [args](DeeplinkCubit& deeplink) { deeplink.handleDeeplink(args); }});
     provide<DeviceInfoCubit>(h, {.eagerPosition = 1, .afterCreate = start(&DeviceInfoCubit::init, "device_info_cubit init")});
@@ -121,15 +134,23 @@ std::unique_ptr<ServiceLocator> BlocProviders::getProviderList(const QStringList
     h.registerLazySingleton<SnackBarHost>([] { return std::make_shared<OverlaySnackBarHost>(); });
     // What the kit's popups need of the window's holders, reached through their own ports.
     h.registerLazySingleton<SupportChatPort>([&h]() -> std::shared_ptr<SupportChatPort> { return h.get<ChatCubit>(); });
-    // The buy buttons' road to the payment page, on the window's holders.
+    // The buy buttons' road to the payment page, on the window's holders and navigator.
     h.registerLazySingleton<PurchaseFlow>([&h] {
-        return std::make_shared<PurchaseFlow>(PurchaseFlow::Deps{.purchase = *h.get<PurchaseCubit>(),
-                                                                 .subscription = *h.get<SubscriptionInfoCubit>(),
-                                                                 .auth = *h.get<AuthCubit>(),
-                                                                 .device = *h.get<DeviceInfoCubit>(),
-                                                                 .popups = h.get<PopupHost>(),
-                                                                 .links = h.get<LinkService>(),
-                                                                 .log = *sl.get<LogHub>()});
+        PurchaseCubit* purchase = h.get<PurchaseCubit>().get();
+        SubscriptionInfoCubit* subscription = h.get<SubscriptionInfoCubit>().get();
+        return std::make_shared<PurchaseFlow>(PurchaseFlow::Deps{
+            .purchase = *purchase,
+            .subscription = *subscription,
+            .auth = *h.get<AuthCubit>(),
+            .device = *h.get<DeviceInfoCubit>(),
+            .popups = h.get<PopupHost>(),
+            .navigator = Navigator(NavigatorKey::root()),
+            .paymentMethodPopup = [purchase, log = sl.get<LogHub>().get()](std::optional<QString> countryCode) -> QWidget* {
+                return new ChangePaySubscriptionPopup({.purchase = *purchase, .log = *log}, std::move(countryCode));
+            },
+            .termsPopup = [subscription, links = h.get<LinkService>()](std::function<QCoro::Task<>()> onAccepted) -> QWidget* {
+                return new TosPopup({.subscription = *subscription, .links = links, .onAccepted = std::move(onAccepted)});
+            }});
     });
     h.registerLazySingleton<DefaultConfigRestorer>(
         [&h]() -> std::shared_ptr<DefaultConfigRestorer> { return std::make_shared<SpeedtestRestorer>(h.get<SpeedtestCubit>()); });

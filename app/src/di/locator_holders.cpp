@@ -45,6 +45,7 @@
 #include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
 #include "foundation/process/system_tools.h"
+#include "foundation/router/navigator.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/popup_host.h"
 #include "foundation/router/router.h"
@@ -176,7 +177,8 @@ void locator::registerAccountHolders()
             return new ApplyPromocodePopup({.mode = *mode,
                                             .days = promocode->state().daysPromocode,
                                             .subscription = readHolder<SubscriptionInfoCubit>().get(),
-                                            .panes = readHolder<AdaptiveScreenCubit>().get()});
+                                            .panes = readHolder<AdaptiveScreenCubit>().get(),
+                                            .navigator = Navigator(NavigatorKey::root())});
         };
         deps.currentContext = [] { return NavigatorKey::root().currentContext(); };
         deps.routerPathList = []() -> QStringList {

@@ -1,24 +1,12 @@
 #include "presentation/navigation/leave_page.h"
 
 #include "core/config/routing/route_paths.h"
-#include "foundation/router/navigator_key.h"
-#include "foundation/router/router.h"
+#include "foundation/router/navigator.h"
 
-void leavePage(const QString& openedFrom)
+void leavePage(const Navigator& navigator, const QString& openedFrom)
 {
-    Router* router = NavigatorKey::root().router();
-    if (!router)
+    if (navigator.pop())
         return;
-    if (router->canPop()) {
-        router->pop();
-        return;
-    }
-    const QString here = router->location();
-    router->go(openedFrom.isEmpty() || openedFrom == here ? RoutePaths::home : openedFrom);
-}
-
-QString currentLocation()
-{
-    Router* router = NavigatorKey::root().router();
-    return router ? router->location() : QString();
+    const QString here = navigator.currentPath();
+    navigator.replace(openedFrom.isEmpty() || openedFrom == here ? RoutePaths::home : openedFrom);
 }

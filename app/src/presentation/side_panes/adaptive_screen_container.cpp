@@ -1,7 +1,6 @@
 #include "presentation/side_panes/adaptive_screen_container.h"
 
 #include "foundation/logging/log_hub.h"
-#include "foundation/router/navigator_key.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/common_widgets/style/scale.h"
@@ -75,8 +74,6 @@ SidePaneSource chooseSidePane(const QString& path, bool hasOwnElement, const Ada
 AdaptiveScreenContainer::AdaptiveScreenContainer(Params params, QWidget* parent)
     : QWidget(parent), params_(std::move(params)), panes_(params_.panes), own_(params_.sideElement)
 {
-    router_ = params_.router ? params_.router : NavigatorKey::root().router();
-
     row_ = new QHBoxLayout(this);
     row_->setSpacing(scaledPx(kGap));
     left_ = makeHalf();
@@ -105,11 +102,10 @@ AdaptiveScreenContainer::AdaptiveScreenContainer(Params params, QWidget* parent)
             dirty_ = true;
             refresh();
         });
-    if (router_)
-        connect(router_, &Router::changed, this, [this] {
-            dirty_ = true;
-            refresh();
-        });
+    params_.navigator.onChanged(this, [this] {
+        dirty_ = true;
+        refresh();
+    });
 }
 
 QMargins AdaptiveScreenContainer::defaultOuterMargin(qreal windowWidth)
@@ -157,7 +153,7 @@ void AdaptiveScreenContainer::refresh()
         return;
     dirty_ = false;
     const AdaptiveScreenState state = panes_ ? panes_->state() : AdaptiveScreenState{};
-    const QString path = router_ ? pathOf(router_->location()) : QString();
+    const QString path = pathOf(params_.navigator.currentPath());
     source_ = chooseSidePane(path, own_ != nullptr, state);
 
     std::optional<PaneDescriptor> wanted;

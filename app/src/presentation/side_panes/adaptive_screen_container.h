@@ -4,7 +4,7 @@
 // outer margin (the given one, else 24 left and right, 16 at the top and at the bottom 24 when
 // the window is wider than 1500, else 12).
 //
-// The side pane follows the router's location and the adaptive-screen holder:
+// The side pane follows the navigator's location and the adaptive-screen holder:
 //   "/home"                  the own side element when given, else the holder's home pane
 //   "/settings"              the holder's settings pane (an own element is ignored)
 //   "/subscription_desktop"  the holder's subscription pane
@@ -22,7 +22,7 @@
 // control, as a popup does.
 
 #include "foundation/router/focus_return.h"
-#include "foundation/router/router.h"
+#include "foundation/router/navigator.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_state.h"
 #include "presentation/common_widgets/layout/padding_app.h"
 
@@ -48,7 +48,7 @@ public:
         std::optional<PaddingApp> outerMargin;
         QWidget* sideElement = nullptr;
         AdaptiveScreenCubit* panes = nullptr; // the holder's panes (may be null: the own element only)
-        Router* router = nullptr;             // default: the root navigator's router
+        Navigator navigator;                  // whose location chooses the pane
         LogHub* log = nullptr;                // where each side pane built is logged (may be null)
     };
 
@@ -73,7 +73,6 @@ private:
 
     Params params_;
     QPointer<AdaptiveScreenCubit> panes_;
-    QPointer<Router> router_;
     QHBoxLayout* row_ = nullptr;
     QWidget* left_ = nullptr;
     QWidget* right_ = nullptr;

@@ -1,8 +1,6 @@
 #include "core/config/focus/focus_service.h"
 
 #include "core/config/focus/focus_config.h"
-#include "foundation/router/navigator_key.h"
-#include "foundation/router/router.h"
 
 #include <QHash>
 #include <QScrollArea>
@@ -28,6 +26,12 @@ Registry& registry()
     return r;
 }
 
+std::optional<Navigator>& navigator()
+{
+    static std::optional<Navigator> n;
+    return n;
+}
+
 const FocusDescriptor* current(const QString& id)
 {
     const auto it = registry().nodes.constFind(id);
@@ -35,6 +39,11 @@ const FocusDescriptor* current(const QString& id)
 }
 
 } // namespace
+
+void FocusService::useNavigator(std::optional<Navigator> given)
+{
+    navigator() = given;
+}
 
 FocusNeighbours FocusService::defaultNeighbours(const QString& id)
 {
@@ -87,7 +96,7 @@ void FocusService::requestFocus(const QString& id)
     if (!d || !d->node)
         return;
     // A control beneath a popup gets the focus when the popup closes, not from under it.
-    if (Router* router = NavigatorKey::root().router(); router && router->holdFocusFor(d->node))
+    if (navigator() && navigator()->holdFocusFor(d->node))
         return;
     d->node->setFocus(Qt::OtherFocusReason);
     // The focus shows: every scroll area around the control scrolls it into view with the room
@@ -119,6 +128,7 @@ std::optional<QString> FocusService::lastRequestedId()
 void FocusService::reset()
 {
     registry() = Registry{};
+    navigator().reset();
 }
 
 FocusRequests& FocusRequests::instance()

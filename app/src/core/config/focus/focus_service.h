@@ -7,8 +7,13 @@
 // stacked popups with the same buttons): the last to register owns it, and a control's
 // unregistration removes only its own registration, so the id then belongs again to the latest
 // control still registered. UI thread only.
+//
+// The composition root hands it the window's navigator at set-up (useNavigator); a request for a
+// control beneath the navigator's top popup or page then waits for that entry to close. Until it
+// has one, every request is made at once.
 
 #include "core/config/focus/focus_descriptor.h"
+#include "foundation/router/navigator.h"
 
 #include <QObject>
 #include <QString>
@@ -17,6 +22,10 @@
 
 class FocusService {
 public:
+    // Set-up: the navigator whose top entry holds the requests for controls beneath it; none
+    // (the start) lets every request through.
+    static void useNavigator(std::optional<Navigator> navigator);
+
     // owner tells registrations apart (the Focusable); registering again under the same owner
     // replaces its earlier entry and makes it the id's owner.
     static void registerNode(const FocusDescriptor& descriptor, const void* owner = nullptr);
@@ -24,8 +33,8 @@ public:
     static void unregisterNode(const QString& id, const void* owner = nullptr);
     // Records id as the last requested one; when id is registered and its widget alive, gives
     // that widget the keyboard focus (Qt::OtherFocusReason) and scrolls it into view in the
-    // scroll areas around it. A widget beneath the window's top popup gets the focus when the
-    // popup closes instead (Router::holdFocusFor).
+    // scroll areas around it. A widget beneath the navigator's top popup gets the focus when the
+    // popup closes instead (Navigator::holdFocusFor).
     static void requestFocus(const QString& id);
     // requestFocus for a control that is about to be shown: when id is not registered yet, the
     // request waits and is made as id registers; any other request cancels it.
@@ -41,7 +50,7 @@ public:
     // The merge registerNode applies: the table's row, then own entries over it.
     static FocusNeighbours mergeNeighbours(const QString& id, const FocusNeighbours& own);
 
-    // Tests: forget every entry and the last requested id.
+    // Tests: forget every entry, the last requested id and the navigator.
     static void reset();
 };
 

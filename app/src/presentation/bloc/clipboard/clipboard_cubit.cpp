@@ -1,30 +1,19 @@
 #include "presentation/bloc/clipboard/clipboard_cubit.h"
 
 #include "core/config/routing/route_paths.h"
-#include "foundation/router/navigator_key.h"
-#include "foundation/router/router.h"
+#include "foundation/core/app_error.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QRegularExpression>
 
-namespace {
-std::optional<QString> rootLocation()
-{
-    Router* router = NavigatorKey::root().router();
-    if (!router || !NavigatorKey::root().currentContext())
-        return std::nullopt;
-    return router->location();
-}
-} // namespace
-
-ClipboardCubit::ClipboardCubit() : ClipboardCubit(Deps{}) {}
-
 ClipboardCubit::ClipboardCubit(Deps deps)
     : Cubit(ClipboardState::initial()),
       clipboard_(deps.clipboard ? deps.clipboard : QGuiApplication::clipboard()),
-      currentLocation_(deps.currentLocation ? std::move(deps.currentLocation) : rootLocation)
+      currentLocation_(std::move(deps.currentLocation))
 {
+    if (!currentLocation_)
+        throw Exception(QStringLiteral("clipboard_cubit: no current location"));
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &ClipboardCubit::onApplicationStateChanged);
 }
 

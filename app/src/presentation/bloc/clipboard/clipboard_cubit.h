@@ -24,12 +24,11 @@ public:
     struct Deps {
         // The system clipboard when null.
         QClipboard* clipboard = nullptr;
-        // The location of the page shown; none while there is no navigator. The window's router
-        // (NavigatorKey::root()) when not given.
+        // The location of the page shown; none while there is no navigator. Required.
         std::function<std::optional<QString>()> currentLocation;
     };
 
-    ClipboardCubit();
+    // Throws Exception without currentLocation.
     explicit ClipboardCubit(Deps deps);
 
     void pasteText();

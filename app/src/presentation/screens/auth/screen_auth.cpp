@@ -40,14 +40,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-namespace {
-void closeTopPage()
-{
-    if (Router* router = NavigatorKey::root().router(); router && router->canPop())
-        router->pop();
-}
-} // namespace
-
 AuthScreen::AuthScreen(Deps deps, QWidget* parent) : QWidget(parent), deps_(std::move(deps))
 {
     setObjectName(QStringLiteral("auth_screen"));
@@ -77,7 +69,12 @@ AuthScreen::AuthScreen(Deps deps, QWidget* parent) : QWidget(parent), deps_(std:
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AdaptiveScreenContainer(
-        {.mainContent = qr_, .scrollable = true, .sideElement = verticalScroll(form), .panes = deps_.panes.get(), .log = deps_.log}));
+        {.mainContent = qr_,
+         .scrollable = true,
+         .sideElement = verticalScroll(form),
+         .panes = deps_.panes.get(),
+         .navigator = deps_.navigator,
+         .log = deps_.log}));
 
     onLanguageChanged(this, [header] { header->setTitle(AppLocalizations::of().authorization()); });
     watch(deps_.auth.get(), this, [this](const AuthState&) { render(); });
@@ -112,7 +109,8 @@ AuthScreen* AuthScreen::make(LogHub& log)
               .devices = readHolder<SubaccountCubit>(),
               .servers = readHolder<ServerCubit>(),
               .clipboard = readHolder<ClipboardCubit>(),
-              .log = &log};
+              .log = &log,
+              .navigator = Navigator(NavigatorKey::root())};
     // The terms popup or the payment method popup for the product recorded before sign-in.
     deps.startPurchase = [flow = readHolder<PurchaseFlow>()] {
         runDetached(flow->startPurchase(), QStringLiteral("screen_auth startPurchase"));
@@ -153,7 +151,7 @@ void AuthScreen::onAdditional()
 {
     deps_.auth->resetState();
     if (deps_.auth->state().screenMode != AuthScreenMode::onboarding) {
-        closeTopPage();
+        deps_.navigator.pop();
         return;
     }
     runDetached(confirmSkip(), QStringLiteral("screen_auth confirmSkip"));
@@ -168,7 +166,7 @@ QCoro::Task<> AuthScreen::confirmSkip()
         co_await std::move(loading);
     }
     if (self && isPopupShown(self))
-        runDetached(openPopup(deps_.popups, new AuthSkipPopup(RoutePaths::home)), QStringLiteral("screen_auth openPopup"));
+        runDetached(openPopup(deps_.popups, new AuthSkipPopup(RoutePaths::home, deps_.navigator)), QStringLiteral("screen_auth openPopup"));
 }
 
 QCoro::Task<> AuthScreen::reloadAccount()
@@ -193,13 +191,13 @@ QCoro::Task<> AuthScreen::finishSignIn()
     co_await reloadAccount();
     if (!self || !isPopupShown(self))
         co_return;
-    closeTopPage();
+    deps.navigator.pop();
     if (deps.auth->state().screenMode == AuthScreenMode::beforePurchase) {
         if (deps.startPurchase)
             deps.startPurchase();
         co_return;
     }
-    auto* popup = new AuthSuccessPopup(*deps.auth, *deps.devices, *deps.subscription, deps.purchase.get());
+    auto* popup = new AuthSuccessPopup(*deps.auth, *deps.devices, *deps.subscription, deps.purchase.get(), deps.navigator);
     runDetached(openPopup(deps.popups, popup, {.isDismissible = false}), QStringLiteral("screen_auth openPopup"));
 }
 
@@ -213,9 +211,9 @@ QCoro::Task<> AuthScreen::finishJoin()
     deps.devices->setHasJoinedParentAccount(false);
     if (!self || !isPopupShown(self))
         co_return;
-    closeTopPage();
-    runDetached(openPopup(deps.popups, new AuthSuccessPopup(*deps.auth, *deps.devices, *deps.subscription, deps.purchase.get())),
-                QStringLiteral("screen_auth openPopup"));
+    deps.navigator.pop();
+    auto* popup = new AuthSuccessPopup(*deps.auth, *deps.devices, *deps.subscription, deps.purchase.get(), deps.navigator);
+    runDetached(openPopup(deps.popups, popup), QStringLiteral("screen_auth openPopup"));
 }
 
 void AuthScreen::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), CurrentTheme::data().scaffoldBackgroundColor); }

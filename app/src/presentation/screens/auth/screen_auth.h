@@ -19,6 +19,8 @@
 // The second button resets the sign-in state; in onboarding mode it loads whether a promo code
 // may be used and then asks AuthSkipPopup (target "/home"); otherwise it closes the page.
 
+#include "foundation/router/navigator.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <qcoro/qcorotask.h>
@@ -50,6 +52,8 @@ public:
         // The code taken from the clipboard; none: no paste.
         std::shared_ptr<ClipboardCubit> clipboard;
         LogHub* log = nullptr;
+        // What the page closes, and where its side pane and popups navigate.
+        Navigator navigator;
         // Opens the terms or the payment-method popup of the product being bought.
         std::function<void()> startPurchase;
         // Loads whether a promo code may still be used.
@@ -64,7 +68,7 @@ public:
 
     explicit AuthScreen(Deps deps, QWidget* parent = nullptr);
     ~AuthScreen() override;
-    // On the window's holders and the run's log.
+    // On the window's holders, the root navigator and the run's log.
     static AuthScreen* make(LogHub& log);
 
     EmailEnterScreen* emailPage() const { return email_; }

@@ -294,7 +294,7 @@ ExceptionsScreen::ExceptionsScreen(Params params, QWidget* parent) : QWidget(par
     column->addWidget(new AdaptiveScreenContainer({.mainContent = websites_,
                                                    .sideElement = services_,
                                                    .panes = findHolder<AdaptiveScreenCubit>().get(),
-                                                   .router = params.router,
+                                                   .navigator = params.navigator,
                                                    .log = params.pictures.log}),
                       1);
 

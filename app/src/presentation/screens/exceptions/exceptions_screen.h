@@ -18,6 +18,7 @@
 
 #include "presentation/common_widgets/pictures/network_picture_widget.h"
 #include "data/models/exception_model.h"
+#include "foundation/router/navigator.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -31,7 +32,6 @@ class ExceptionsCubit;
 class PopupHost;
 class QScrollArea;
 class QVBoxLayout;
-class Router;
 class TextApp;
 class TextEditingController;
 class TextFieldApp;
@@ -81,7 +81,7 @@ public:
         ExceptionsCubit* exceptions = nullptr; // required
         VpnCubit* vpn = nullptr;
         AuthCubit* auth = nullptr;
-        Router* router = nullptr; // default: the root navigator's router
+        Navigator navigator;      // whose location the side pane follows
         std::shared_ptr<PopupHost> popups; // where the sections' popups open
         PictureSource pictures;   // the services' pictures; its log also takes the side panes shown
     };

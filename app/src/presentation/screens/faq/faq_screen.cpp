@@ -12,6 +12,9 @@
 #include "presentation/common_widgets/layout/scroll_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/navigation/leave_page.h"
+#include "foundation/router/navigator.h"
+#include "foundation/router/navigator_key.h"
+#include "foundation/router/router.h"
 #include "presentation/side_panes/side_pane_registry.h"
 #include "presentation/window_holders.h"
 
@@ -101,7 +104,9 @@ QWidget* faqPage(std::shared_ptr<FAQCubit> cubit)
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(24, 16, 24, 24);
-    layout->addWidget(new FaqScreen(std::move(cubit), [openedFrom = currentLocation()] { leavePage(openedFrom); }));
+    const Navigator navigator(NavigatorKey::root());
+    layout->addWidget(
+        new FaqScreen(std::move(cubit), [navigator, openedFrom = navigator.currentPath()] { leavePage(navigator, openedFrom); }));
     return page;
 }
 

@@ -5,6 +5,8 @@
 #include "core/utils/notifications/notification_service.h"
 #include "core/utils/platform/permissions_service.h"
 #include "core/utils/platform/open_popup.h"
+#include "foundation/router/navigator_key.h"
+#include "foundation/router/router.h"
 #include "foundation/router/popup_host.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/app/app_cubit.h"
@@ -261,8 +263,12 @@ QWidget* HolderHomePort::makePopup(const HomePopup& popup) const
     using Kind = HomePopup::Kind;
     const std::optional<SubscriptionInfoState> s =
         holders_.subscription ? std::optional(holders_.subscription->state()) : std::nullopt;
-    const SubscriptionPopupDeps withState{
-        .state = s, .subscription = holders_.subscription.get(), .purchase = holders_.purchase.get(), .panes = holders_.panes.get()};
+    const Navigator navigator(NavigatorKey::root());
+    const SubscriptionPopupDeps withState{.state = s,
+                                          .subscription = holders_.subscription.get(),
+                                          .purchase = holders_.purchase.get(),
+                                          .panes = holders_.panes.get(),
+                                          .navigator = navigator};
     switch (popup.kind) {
     case Kind::startDemo:
         return new StartDemoPopup;
@@ -298,13 +304,15 @@ QWidget* HolderHomePort::makePopup(const HomePopup& popup) const
                                         .notification = popup.notification,
                                         .subscription = holders_.subscription.get(),
                                         .panes = holders_.panes.get(),
-                                        .notifications = holders_.backendNotifications.get()});
+                                        .notifications = holders_.backendNotifications.get(),
+                                        .navigator = navigator});
     case Kind::applyPromocodeFriendUsedPromocode:
         return new ApplyPromocodePopup({.mode = PromocodePopupMode::friendUsedPromocode,
                                         .notification = popup.notification,
                                         .subscription = holders_.subscription.get(),
                                         .panes = holders_.panes.get(),
-                                        .notifications = holders_.backendNotifications.get()});
+                                        .notifications = holders_.backendNotifications.get(),
+                                        .navigator = navigator});
     case Kind::notification:
         return popup.notification ? new NotificationPopup(*popup.notification, holders_.backendNotifications, holders_.links, holders_.pictures) : nullptr;
     case Kind::rating:

@@ -2,6 +2,8 @@
 
 #include "core/config/theme/current_theme.h"
 #include "foundation/logging/log_hub.h"
+#include "foundation/router/navigator_key.h"
+#include "foundation/router/router.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/network_error/network_error_cubit.h"
 #include "presentation/bloc/rating/rating_cubit.h"
@@ -49,7 +51,8 @@ HomeScreen::HomeScreen(HomeHolders holders, std::shared_ptr<HomePort> port, LogH
 
     auto* body = new QVBoxLayout(this);
     body->setContentsMargins(0, 0, 0, 0);
-    body->addWidget(new AdaptiveScreenContainer({.mainContent = left, .panes = holders_.panes.get(), .log = log_}));
+    body->addWidget(new AdaptiveScreenContainer(
+        {.mainContent = left, .panes = holders_.panes.get(), .navigator = Navigator(NavigatorKey::root()), .log = log_}));
 
     if (holders_.networkError)
         watch(holders_.networkError.get(), this, [this](const NetworkErrorState&) { render(); });

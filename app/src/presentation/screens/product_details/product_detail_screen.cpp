@@ -10,6 +10,9 @@
 #include "presentation/common_widgets/layout/screen_header.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/navigation/leave_page.h"
+#include "foundation/router/navigator.h"
+#include "foundation/router/navigator_key.h"
+#include "foundation/router/router.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -43,7 +46,7 @@ ProductDetailScreen::ProductDetailScreen(const QString& key, Deps deps, QWidget*
     const ProductTexts texts = productTexts(key, t);
     header_ = new ScreenHeader({.title = texts.name,
                                 .textRole = TextNumberStyle::h2,
-                                .onClose = [this] { leavePage(deps_.openedFrom); },
+                                .onClose = [this] { leavePage(Navigator(NavigatorKey::root()), deps_.openedFrom); },
                                 .closeFocusId = QStringLiteral("product_info_close")});
     notify_ = new ButtonMain({.action =
                                   [this] {

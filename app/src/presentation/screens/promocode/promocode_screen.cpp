@@ -11,10 +11,12 @@
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/common_widgets/text_input/text_editing_controller.h"
 #include "presentation/common_widgets/text_input/text_field_app.h"
-#include "presentation/navigation/go_back.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/screens/shared/popups/apply_promocode_popup.h"
 #include "presentation/side_panes/side_pane_registry.h"
+#include "foundation/router/navigator.h"
+#include "foundation/router/navigator_key.h"
+#include "foundation/router/router.h"
 #include "presentation/window_holders.h"
 
 #include <QEvent>
@@ -112,7 +114,7 @@ PromocodeScreen::PromocodeScreen(PromocodeCubit* promocode, AdaptiveScreenCubit*
                                                    [panes] {
                                                        // On "/promocode" the page closes; the side pane
                                                        // shows its default block again.
-                                                       goBackIfPossible();
+                                                       Navigator(NavigatorKey::root()).pop();
                                                        panes->resetSubscriptionWidget();
                                                    },
                                                .focusId = QStringLiteral("promocode_close")}),
@@ -145,6 +147,7 @@ void registerPromocodePanes()
         return new ApplyPromocodePopup({.mode = mode,
                                         .days = pane.args.value(QStringLiteral("days")).toLongLong(),
                                         .subscription = readHolder<SubscriptionInfoCubit>().get(),
-                                        .panes = readHolder<AdaptiveScreenCubit>().get()});
+                                        .panes = readHolder<AdaptiveScreenCubit>().get(),
+                                        .navigator = Navigator(NavigatorKey::root())});
     });
 }

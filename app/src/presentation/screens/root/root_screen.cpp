@@ -15,6 +15,8 @@
 #include "foundation/router/popup_host.h"
 #include "foundation/core/async.h"
 #include "foundation/router/navigation_shell.h"
+#include "foundation/router/navigator.h"
+#include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
@@ -63,7 +65,7 @@ RootScreen::Deps RootScreen::Deps::standard()
     d.purchase = findHolder<PurchaseCubit>();
     if (std::shared_ptr<AuthCubit> auth = findHolder<AuthCubit>(); auth && d.devices && d.subscription)
         d.authSuccessPopup = [auth, devices = d.devices, subscription = d.subscription, purchase = d.purchase] {
-            return new AuthSuccessPopup(*auth, *devices, *subscription, purchase.get());
+            return new AuthSuccessPopup(*auth, *devices, *subscription, purchase.get(), Navigator(NavigatorKey::root()));
         };
     d.subscriptionSuccessPopup = [subscription = d.subscription, purchase = d.purchase] {
         return new SubscriptionSuccessPopup({.subscription = subscription.get(), .purchase = purchase.get()});

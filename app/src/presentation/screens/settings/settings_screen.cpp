@@ -6,6 +6,9 @@
 #include "core/config/theme/current_theme.h"
 #include "core/utils/platform/link_service.h"
 #include "foundation/core/async.h"
+#include "foundation/router/navigator.h"
+#include "foundation/router/navigator_key.h"
+#include "foundation/router/router.h"
 #include "foundation/router/popup_host.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
@@ -182,7 +185,8 @@ SettingsScreen::SettingsScreen(LogHub* log, QWidget* parent) : QWidget(parent), 
     leftLayout->addSpacing(16);
     scroll_ = verticalScroll(column_);
     leftLayout->addWidget(scroll_, 1);
-    container_ = new AdaptiveScreenContainer({.mainContent = left, .panes = findHolder<AdaptiveScreenCubit>().get(), .log = log});
+    container_ = new AdaptiveScreenContainer(
+        {.mainContent = left, .panes = findHolder<AdaptiveScreenCubit>().get(), .navigator = Navigator(NavigatorKey::root()), .log = log});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(container_);
@@ -214,7 +218,8 @@ void SettingsScreen::build()
                                             .update = findHolder<UpdateAppCubit>().get(),
                                             .popups = popups,
                                             .snackBars = readHolder<SnackBarHost>(),
-                                            .pickers = std::make_shared<DialogDateTimePickers>(popups)});
+                                            .pickers = std::make_shared<DialogDateTimePickers>(popups),
+                                            .navigator = Navigator(NavigatorKey::root())});
     if (auto logging = findHolder<LoggingScreenCubit>())
         watch(logging.get(), developer_, [developer = developer_](const LoggingScreenState& s) { developer->setDeveloperMode(s.isLoggingScreen); });
     heading_->setText(t.settings());

@@ -12,6 +12,9 @@
 #include "presentation/common_widgets/pictures/svg_icon_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/navigation/leave_page.h"
+#include "foundation/router/navigator.h"
+#include "foundation/router/navigator_key.h"
+#include "foundation/router/router.h"
 #include "presentation/window_holders.h"
 
 #include <QHBoxLayout>
@@ -207,7 +210,7 @@ void StoryViewerScreen::leave()
     if (left_)
         return;
     left_ = true;
-    leavePage(deps_.openedFrom);
+    leavePage(Navigator(NavigatorKey::root()), deps_.openedFrom);
 }
 
 void StoryViewerScreen::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), CurrentTheme::data().scaffoldBackgroundColor); }

@@ -3,6 +3,7 @@
 #include "core/config/texts/current_language.h"
 #include "core/config/routing/route_paths.h"
 #include "core/config/theme/current_theme.h"
+#include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
@@ -21,7 +22,6 @@
 #include "presentation/common_widgets/pictures/svg_icon_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/screens/subscription/timer_discount.h"
-#include "presentation/navigation/go_back.h"
 #include "presentation/navigation/purchase_flow.h"
 #include "presentation/window_holders.h"
 
@@ -151,19 +151,16 @@ void PlanList::render()
                        Qt::AlignTop);
 }
 
-SubscriptionScreen::SubscriptionScreen(PurchaseCubit* purchase, SubscriptionInfoCubit* subscription, DiscountTimerCubit* discount,
-                                       std::shared_ptr<const PurchaseFlow> flow, QWidget* parent)
-    : QWidget(parent), purchase_(purchase ? purchase : readHolder<PurchaseCubit>().get()),
-      flow_(flow ? std::move(flow) : readHolder<PurchaseFlow>())
+SubscriptionScreen::SubscriptionScreen(Deps deps, QWidget* parent) : QWidget(parent), purchase_(&deps.purchase), flow_(std::move(deps.flow))
 {
     setObjectName(QStringLiteral("subscription_screen"));
-    if (!subscription)
-        subscription = readHolder<SubscriptionInfoCubit>().get();
-    if (!discount)
-        discount = readHolder<DiscountTimerCubit>().get();
+    if (!flow_)
+        throw Exception(QStringLiteral("subscription_screen: no buy flow"));
+    SubscriptionInfoCubit* subscription = &deps.subscription;
+    const Navigator navigator = deps.navigator;
     const AppLocalizations& t = AppLocalizations::of();
 
-    auto* close = new IconButtonApp({.filled = true, .icon = QStringLiteral("assets/icons/close.svg"), .action = [] { goBackIfPossible(); },
+    auto* close = new IconButtonApp({.filled = true, .icon = QStringLiteral("assets/icons/close.svg"), .action = [navigator] { navigator.pop(); },
                                      .focusId = QStringLiteral("subscription_close")});
     auto* title = new QWidget;
     auto* titleRow = new QHBoxLayout(title);
@@ -173,10 +170,9 @@ SubscriptionScreen::SubscriptionScreen(PurchaseCubit* purchase, SubscriptionInfo
     titleRow->addWidget(close, 0, Qt::AlignTop);
 
     auto* restore = new ButtonMain({.action =
-                                        [] {
-                                            readHolder<AuthCubit>()->setAuthScreenMode(AuthScreenMode::restore);
-                                            if (Router* router = NavigatorKey::root().router())
-                                                runDetached(router->push(RoutePaths::auth), QStringLiteral("subscription_screen restore"));
+                                        [navigator, auth = &deps.auth] {
+                                            auth->setAuthScreenMode(AuthScreenMode::restore);
+                                            runDetached(navigator.push(RoutePaths::auth), QStringLiteral("subscription_screen restore"));
                                         },
                                     .text = t.restore_purchase(),
                                     .style = ButtonStyleType::transparent,
@@ -192,7 +188,7 @@ SubscriptionScreen::SubscriptionScreen(PurchaseCubit* purchase, SubscriptionInfo
     column->setSpacing(16);
     column->addWidget(title);
     column->addWidget(new RefundGuarantee, 0, Qt::AlignHCenter);
-    column->addWidget(new TimerDiscount(subscription, discount));
+    column->addWidget(new TimerDiscount(subscription, &deps.discount));
     column->addWidget(new PlanList(purchase_, subscription, *flow_));
     column->addSpacing(16 - column->spacing() + 16);
     column->addWidget(restore, 0, Qt::AlignHCenter);
@@ -203,6 +199,16 @@ SubscriptionScreen::SubscriptionScreen(PurchaseCubit* purchase, SubscriptionInfo
     page->addWidget(verticalScroll(content));
 
     watch(subscription, this, [restore](const SubscriptionInfoState& s) { restore->setVisible(s.isFreePlan || s.isDemo); });
+}
+
+SubscriptionScreen* SubscriptionScreen::make()
+{
+    return new SubscriptionScreen({.purchase = *readHolder<PurchaseCubit>(),
+                                   .subscription = *readHolder<SubscriptionInfoCubit>(),
+                                   .discount = *readHolder<DiscountTimerCubit>(),
+                                   .auth = *readHolder<AuthCubit>(),
+                                   .flow = readHolder<PurchaseFlow>(),
+                                   .navigator = Navigator(NavigatorKey::root())});
 }
 
 SubscriptionScreen::~SubscriptionScreen()

@@ -11,10 +11,13 @@
 //   PlanList           the selected period's plans as PlanCards in one row; a spinner while the
 //                      period has none (also before the plans are loaded)
 
+#include "foundation/router/navigator.h"
+
 #include <QWidget>
 
 #include <memory>
 
+class AuthCubit;
 class DiscountTimerCubit;
 class PurchaseCubit;
 class PurchaseFlow;
@@ -45,11 +48,21 @@ private:
 
 class SubscriptionScreen : public QWidget {
 public:
-    // The holders and the buy flow default to the window's.
-    explicit SubscriptionScreen(PurchaseCubit* purchase = nullptr, SubscriptionInfoCubit* subscription = nullptr,
-                                DiscountTimerCubit* discount = nullptr, std::shared_ptr<const PurchaseFlow> flow = nullptr,
-                                QWidget* parent = nullptr);
+    // What the page works on; the holders outlive it.
+    struct Deps {
+        PurchaseCubit& purchase;
+        SubscriptionInfoCubit& subscription;
+        DiscountTimerCubit& discount;
+        AuthCubit& auth;                          // the restore button's sign-in mode
+        std::shared_ptr<const PurchaseFlow> flow; // what the buy buttons run; must not be null
+        Navigator navigator;                      // the close control goes back, the restore button signs in
+    };
+
+    // Throws Exception without the buy flow.
+    explicit SubscriptionScreen(Deps deps, QWidget* parent = nullptr);
     ~SubscriptionScreen() override;
+    // On the window's holders and buy flow and the root navigator.
+    static SubscriptionScreen* make();
 
     QWidget* restoreButton() const { return restore_; }
 

@@ -4,6 +4,9 @@
 #include "core/config/texts/current_language.h"
 #include "core/utils/platform/link_service.h"
 #include "core/utils/platform/share_service.h"
+#include "foundation/router/navigator.h"
+#include "foundation/router/navigator_key.h"
+#include "foundation/router/router.h"
 #include "foundation/router/popup_host.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/auth/auth_cubit.h"
@@ -31,12 +34,10 @@
 
 #include <QVBoxLayout>
 
-SubscriptionScreenDesktop::SubscriptionScreenDesktop(AdaptiveScreenCubit* panes, LogHub* log, QWidget* parent) : QWidget(parent)
+SubscriptionScreenDesktop::SubscriptionScreenDesktop(AdaptiveScreenCubit& panes, LogHub* log, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("subscription_screen_desktop"));
-    if (!panes)
-        panes = readHolder<AdaptiveScreenCubit>().get();
-    panes->resetSubscriptionWidget();
+    panes.resetSubscriptionWidget();
 
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
@@ -46,15 +47,16 @@ SubscriptionScreenDesktop::SubscriptionScreenDesktop(AdaptiveScreenCubit* panes,
     layout->addWidget(title);
     onLanguageChanged(title, [title] { title->setText(AppLocalizations::of().subscription()); });
     AccountHolders account = windowAccountHolders();
-    account.panes = panes;
+    account.panes = &panes;
     layout->addWidget(new AccountCard(account));
-    layout->addWidget(new EnterPromocodeButton(*panes));
-    layout->addWidget(new RecommendBox(true, *panes));
+    layout->addWidget(new EnterPromocodeButton(panes));
+    layout->addWidget(new RecommendBox(true, panes));
     layout->addStretch();
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(new AdaptiveScreenContainer({.mainContent = column, .scrollable = true, .panes = panes, .log = log}));
+    page->addWidget(new AdaptiveScreenContainer(
+        {.mainContent = column, .scrollable = true, .panes = &panes, .navigator = Navigator(NavigatorKey::root()), .log = log}));
 }
 
 AccountHolders windowAccountHolders()
@@ -67,7 +69,8 @@ AccountHolders windowAccountHolders()
             .unsubscribeRoad = [] {
                 return UnsubscribeRoad::of(readHolder<RatingCubit>(), *readHolder<SubscriptionInfoCubit>(), findHolder<PurchaseCubit>().get(),
                                            readHolder<PopupHost>());
-            }};
+            },
+            .navigator = Navigator(NavigatorKey::root())};
 }
 
 void registerSubscriptionPanes()
@@ -79,12 +82,14 @@ void registerSubscriptionPanes()
                                                   .subscription = *subscription,
                                                   .servers = findHolder<ServerCubit>().get(),
                                                   .exceptions = findHolder<ExceptionsCubit>().get(),
-                                                  .snackBars = *readHolder<SnackBarHost>()});
+                                                  .snackBars = *readHolder<SnackBarHost>(),
+                                                  .navigator = Navigator(NavigatorKey::root())});
         return new PersonalAccountPopup(
             {.subscription = *subscription, .panes = *readHolder<AdaptiveScreenCubit>(), .popups = readHolder<PopupHost>(), .logout = logout});
     });
     SidePaneRegistry::add(AccountPaneKind::referralInfo, [](const PaneDescriptor&) -> QWidget* {
-        return new ReferralInfo(*readHolder<SubscriptionInfoCubit>(), *readHolder<AdaptiveScreenCubit>(), readHolder<ShareService>());
+        return new ReferralInfo(*readHolder<SubscriptionInfoCubit>(), *readHolder<AdaptiveScreenCubit>(), readHolder<ShareService>(),
+                                Navigator(NavigatorKey::root()));
     });
 }
 
@@ -93,6 +98,7 @@ AboutUsBlock::Deps windowAboutUsDeps(LogHub* log, AboutUsBlock::RatingPopupFacto
     const auto device = readHolder<DeviceInfoCubit>();
     return {.loggingScreen = [] { return findHolder<LoggingScreenCubit>(); },
             .version = [device] { return device->getDevicePackageVersion(); },
+            .go = [navigator = Navigator(NavigatorKey::root())](const QString& location) { navigator.replace(location); },
             .snackBars = readHolder<SnackBarHost>().get(),
             .panes = readHolder<AdaptiveScreenCubit>().get(),
             .popups = readHolder<PopupHost>(),

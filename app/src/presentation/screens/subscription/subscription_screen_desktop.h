@@ -14,18 +14,18 @@ class LogHub;
 
 class SubscriptionScreenDesktop : public QWidget {
 public:
-    // The side-pane holder defaults to the window's, as do the account card's holders; log: where
-    // the side panes shown are logged (may be null).
-    explicit SubscriptionScreenDesktop(AdaptiveScreenCubit* panes = nullptr, LogHub* log = nullptr, QWidget* parent = nullptr);
+    // panes: the side panes (it outlives the page); the account card works on the window's
+    // holders and the root navigator. log: where the side panes shown are logged (may be null).
+    explicit SubscriptionScreenDesktop(AdaptiveScreenCubit& panes, LogHub* log = nullptr, QWidget* parent = nullptr);
 };
 
 // Adds the subscription side pane's views (the personal account and the referral information),
-// on the window's holders, to the registry.
+// on the window's holders and the root navigator, to the registry.
 void registerSubscriptionPanes();
 
-// What the account card works on: the window's holders and popup host.
+// What the account card works on: the window's holders and popup host and the root navigator.
 AccountHolders windowAccountHolders();
 
 // What the about block of the subscription side pane works on: the window's holders, popup host,
-// links and snack bars; log and ratingPopup as given.
+// links and snack bars, and the root navigator; log and ratingPopup as given.
 AboutUsBlock::Deps windowAboutUsDeps(LogHub* log, AboutUsBlock::RatingPopupFactory ratingPopup);

@@ -1,7 +1,10 @@
 #include "presentation/screens/traffic/traffic_screen.h"
 
 #include "core/config/texts/app_localizations.h"
+#include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
+#include "foundation/router/navigator_key.h"
+#include "foundation/router/router.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/common_widgets/layout/screen_header.h"
@@ -9,7 +12,6 @@
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/screens/shared/account/white_list_traffic_data.h"
 #include "presentation/screens/shared/plans/package_list.h"
-#include "presentation/navigation/go_back.h"
 #include "presentation/navigation/purchase_flow.h"
 #include "presentation/window_holders.h"
 
@@ -17,14 +19,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-TrafficScreen::TrafficScreen(PurchaseCubit* purchase, SubscriptionInfoCubit* subscription, std::shared_ptr<const PurchaseFlow> flow,
-                             QWidget* parent)
-    : QWidget(parent), purchase_(purchase ? purchase : readHolder<PurchaseCubit>().get()),
-      flow_(flow ? std::move(flow) : readHolder<PurchaseFlow>())
+TrafficScreen::TrafficScreen(Deps deps, QWidget* parent) : QWidget(parent), purchase_(&deps.purchase), flow_(std::move(deps.flow))
 {
     setObjectName(QStringLiteral("traffic_screen"));
-    if (!subscription)
-        subscription = readHolder<SubscriptionInfoCubit>().get();
+    if (!flow_)
+        throw Exception(QStringLiteral("traffic_screen: no buy flow"));
     const AppLocalizations& t = AppLocalizations::of();
 
     auto* content = new QWidget;
@@ -32,8 +31,8 @@ TrafficScreen::TrafficScreen(PurchaseCubit* purchase, SubscriptionInfoCubit* sub
     column->setContentsMargins(24, 16, 24, 24);
     column->setSpacing(16);
     column->addWidget(new ScreenHeader({.title = t.traffic(),
-                                        .onClose = [] { goBackIfPossible(); }}));
-    column->addWidget(new WhiteListTrafficData({.withButton = false, .withDate = true}, *subscription));
+                                        .onClose = [navigator = deps.navigator] { navigator.pop(); }}));
+    column->addWidget(new WhiteListTrafficData({.withButton = false, .withDate = true}, deps.subscription));
     column->addWidget(new TextApp(t.buy_traffic_package_text(), TextNumberStyle::body));
     packages_ = new PackageList(purchase_, *flow_);
     column->addWidget(packages_);
@@ -53,6 +52,14 @@ QCoro::Task<> TrafficScreen::loadPackages()
     const PackagesLoad outcome = co_await purchase_->loadWhiteListPackages();
     if (self && outcome != PackagesLoad::loaded)
         packages_->setFailed(outcome, [this] { runDetached(loadPackages(), QStringLiteral("traffic_screen loadWhiteListPackages")); });
+}
+
+TrafficScreen* TrafficScreen::make()
+{
+    return new TrafficScreen({.purchase = *readHolder<PurchaseCubit>(),
+                              .subscription = *readHolder<SubscriptionInfoCubit>(),
+                              .flow = readHolder<PurchaseFlow>(),
+                              .navigator = Navigator(NavigatorKey::root())});
 }
 
 TrafficScreen::~TrafficScreen()

@@ -4,6 +4,8 @@
 // asks the purchase holder for the packets; when that fails the list shows the failure with
 // Retry, which asks again. Leaving the page, however it is left, starts PurchaseCubit::resetState.
 
+#include "foundation/router/navigator.h"
+
 #include <qcoro/qcorotask.h>
 #include <QWidget>
 
@@ -16,10 +18,19 @@ class SubscriptionInfoCubit;
 
 class TrafficScreen : public QWidget {
 public:
-    // The holders and the buy flow default to the window's.
-    explicit TrafficScreen(PurchaseCubit* purchase = nullptr, SubscriptionInfoCubit* subscription = nullptr,
-                           std::shared_ptr<const PurchaseFlow> flow = nullptr, QWidget* parent = nullptr);
+    // What the page works on; the holders outlive it.
+    struct Deps {
+        PurchaseCubit& purchase;
+        SubscriptionInfoCubit& subscription;
+        std::shared_ptr<const PurchaseFlow> flow; // what the buy buttons run; must not be null
+        Navigator navigator;                      // the close control goes back
+    };
+
+    // Throws Exception without the buy flow.
+    explicit TrafficScreen(Deps deps, QWidget* parent = nullptr);
     ~TrafficScreen() override;
+    // On the window's holders and buy flow and the root navigator.
+    static TrafficScreen* make();
 
     PackageList* packageList() const { return packages_; }
 

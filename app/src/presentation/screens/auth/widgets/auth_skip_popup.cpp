@@ -1,13 +1,11 @@
 #include "presentation/screens/auth/widgets/auth_skip_popup.h"
 
 #include "core/config/texts/app_localizations.h"
-#include "foundation/router/navigator_key.h"
-#include "foundation/router/router.h"
 #include "presentation/common_widgets/pictures/images_svg_app.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/popups/image_popup.h"
 
-AuthSkipPopup::AuthSkipPopup(QString targetRoute, QWidget* parent) : QWidget(parent)
+AuthSkipPopup::AuthSkipPopup(QString targetRoute, Navigator navigator, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("auth_skip_popup"));
     const AppLocalizations& t = AppLocalizations::of();
@@ -16,10 +14,9 @@ AuthSkipPopup::AuthSkipPopup(QString targetRoute, QWidget* parent) : QWidget(par
                             .text = t.email_single_key(),
                             .mainAction = [this] { closeTopPopup(this); },
                             .mainText = t.authorize(),
-                            .additionalAction = [this, target = std::move(targetRoute)] {
+                            .additionalAction = [this, target = std::move(targetRoute), navigator] {
                                 closeTopPopup(this);
-                                if (Router* router = NavigatorKey::root().router())
-                                    router->go(target);
+                                navigator.replace(target);
                             },
                             .additionalText = t.skip_caps()});
     setPopupBody(this, body_);

@@ -1,7 +1,10 @@
 #pragma once
 // AuthSkipPopup: the confirmation of skipping sign-in (onboarding mode only). Full-page image
 // popup: "ARE YOU SURE?", the girl with the key, "Email is a single key…", "Authorize" (closes
-// the popup, back to the form) and "SKIP" (closes the popup and goes to the target route).
+// the popup, back to the form) and "SKIP" (closes the popup and goes to the target route on the
+// navigator).
+
+#include "foundation/router/navigator.h"
 
 #include <QWidget>
 
@@ -9,7 +12,7 @@ class ImagePopup;
 
 class AuthSkipPopup : public QWidget {
 public:
-    explicit AuthSkipPopup(QString targetRoute, QWidget* parent = nullptr);
+    AuthSkipPopup(QString targetRoute, Navigator navigator, QWidget* parent = nullptr);
     ImagePopup* body() const { return body_; }
 
 private:

@@ -6,8 +6,6 @@
 #include "core/utils/platform/open_popup.h"
 #include "foundation/router/popup_host.h"
 #include "foundation/core/async.h"
-#include "foundation/router/navigator_key.h"
-#include "foundation/router/router.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/bloc/test_domain/test_domain_cubit.h"
@@ -227,10 +225,11 @@ QCoro::Task<> DeveloperNotices::shareFile(QWidget* context, QString path, QStrin
 
 DeveloperDebugButtons::DeveloperDebugButtons(Deps deps, QWidget* parent)
     : QWidget(parent), vpn_(deps.vpn), subscription_(deps.subscription), domains_(deps.domains), update_(deps.update),
-      popups_(std::move(deps.popups)), snackBars_(std::move(deps.snackBars)), pickers_(std::move(deps.pickers)), layout_(new QVBoxLayout(this))
+      popups_(std::move(deps.popups)), snackBars_(std::move(deps.snackBars)), pickers_(std::move(deps.pickers)), navigator_(deps.navigator),
+      layout_(new QVBoxLayout(this))
 {
-    if (!popups_ || !snackBars_ || !pickers_)
-        throw Exception(QStringLiteral("developer_debug_buttons: a popup host, a snack bar host and pickers must be given"));
+    if (!popups_ || !snackBars_ || !pickers_ || !navigator_)
+        throw Exception(QStringLiteral("developer_debug_buttons: a popup host, a snack bar host, pickers and a navigator must be given"));
     layout_->setContentsMargins(0, 0, 0, 0);
     setVisible(false);
 }
@@ -262,9 +261,8 @@ void DeveloperDebugButtons::build()
     QPointer<VpnCubit> v = vpn_;
     QPointer<SubscriptionInfoCubit> s = subscription_;
 
-    auto* logs = entry(QStringLiteral("Экран логирования"), QStringLiteral("settings_debug_log_viewer"), [] {
-        if (Router* router = NavigatorKey::root().router())
-            runDetached(router->push(RoutePaths::logViewer), QStringLiteral("developer_debug_buttons push"));
+    auto* logs = entry(QStringLiteral("Экран логирования"), QStringLiteral("settings_debug_log_viewer"), [navigator = *navigator_] {
+        runDetached(navigator.push(RoutePaths::logViewer), QStringLiteral("developer_debug_buttons push"));
     });
     auto* domain = entry(QStringLiteral("Выбор домена"), QStringLiteral("settings_debug_select_domain"), [popups = popups_, d = domains_] {
         if (d)

@@ -10,6 +10,8 @@
 
 #include "presentation/bloc/vpn/vpn_ports.h"
 
+#include "foundation/router/navigator.h"
+
 #include <QDate>
 #include <QPointer>
 #include <QTime>
@@ -79,11 +81,12 @@ public:
         SubscriptionInfoCubit* subscription = nullptr;
         TestDomainCubit* domains = nullptr;
         UpdateAppCubit* update = nullptr;
-        // Where the domain popup opens, where the notices show, and what entry 3 asks for the
-        // date and time; none of them may be null.
+        // Where the domain popup opens, where the notices show, what entry 3 asks for the date
+        // and time, and where the log screen opens; all required.
         std::shared_ptr<PopupHost> popups;
         std::shared_ptr<SnackBarHost> snackBars;
         std::shared_ptr<DateTimePickers> pickers;
+        std::optional<Navigator> navigator;
     };
 
     explicit DeveloperDebugButtons(Deps deps, QWidget* parent = nullptr);
@@ -104,6 +107,7 @@ private:
     std::shared_ptr<PopupHost> popups_;
     std::shared_ptr<SnackBarHost> snackBars_;
     std::shared_ptr<DateTimePickers> pickers_;
+    std::optional<Navigator> navigator_;
     QVBoxLayout* layout_;
     QWidget* column_ = nullptr;
     QList<ButtonRedirect*> entries_;

@@ -2,9 +2,8 @@
 
 #include "core/config/texts/current_language.h"
 #include "core/config/routing/route_paths.h"
+#include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
-#include "foundation/router/navigator_key.h"
-#include "foundation/router/router.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/common_widgets/account/available_traffic_indicator.h"
@@ -25,6 +24,8 @@ std::optional<QString> whiteListUpdatedOnText(const TrafficInfoModel& traffic)
 WhiteListTrafficData::WhiteListTrafficData(Params params, SubscriptionInfoCubit& holder, QWidget* parent)
     : QWidget(parent), params_(params)
 {
+    if (params_.withButton && !params_.navigator)
+        throw Exception(QStringLiteral("white_list_traffic_data: no navigator for the button"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
@@ -46,9 +47,8 @@ WhiteListTrafficData::WhiteListTrafficData(Params params, SubscriptionInfoCubit&
     bar_ = new AvailableTrafficIndicator({.background = params_.barBackground});
     barRow->addWidget(bar_, 1);
     if (params_.withButton) {
-        increase_ = new ButtonMain({.action = [] {
-                                        if (Router* router = NavigatorKey::root().router())
-                                            runDetached(router->push(RoutePaths::whiteListTraffic), QStringLiteral("white_list_traffic_data increase"));
+        increase_ = new ButtonMain({.action = [navigator = *params_.navigator] {
+                                        runDetached(navigator.push(RoutePaths::whiteListTraffic), QStringLiteral("white_list_traffic_data increase"));
                                     },
                                     .text = AppLocalizations::of().increase(), .fullWidth = false, .horizontalMargin = 16, .verticalMargin = 8,
                                     .textRole = TextNumberStyle::body});

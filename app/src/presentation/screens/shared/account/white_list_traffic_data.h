@@ -3,9 +3,11 @@
 // those counters; otherwise the shield icon, "White list server" upper-cased and
 // "<left>/<limit> GB", then with `withDate` and a reset date the line "Updated on <date>" in
 // lower case, then the bar of the available share with, with `withButton`, "Increase", which
-// opens the traffic page.
+// pushes the traffic page on the navigator.
 
 #include "presentation/bloc/subscription_info/subscription_info_state.h"
+
+#include "foundation/router/navigator.h"
 
 #include <QColor>
 #include <QPointer>
@@ -27,9 +29,12 @@ public:
         bool withButton = false;
         std::optional<QColor> barBackground;
         bool withDate = false;
+        // Where "Increase" opens the traffic page; required with the button.
+        std::optional<Navigator> navigator;
     };
 
-    // holder: the subscription holder to watch; it lives as long as the block.
+    // holder: the subscription holder to watch; it lives as long as the block. Throws Exception
+    // when the button has no navigator.
     WhiteListTrafficData(Params params, SubscriptionInfoCubit& holder, QWidget* parent = nullptr);
 
     void render(const SubscriptionInfoState& state);

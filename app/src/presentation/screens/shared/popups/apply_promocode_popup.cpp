@@ -10,7 +10,6 @@
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/common_widgets/pictures/images_svg_app.h"
 #include "presentation/common_widgets/popups/image_popup.h"
-#include "presentation/navigation/go_back.h"
 #include "presentation/navigation/subscription_navigation.h"
 
 #include <QPointer>
@@ -55,8 +54,8 @@ PaneDescriptor ApplyPromocodePopup::pane(PromocodePopupMode mode, qint64 days)
 ApplyPromocodePopup::ApplyPromocodePopup(Params params, QWidget* parent) : QWidget(parent), params_(std::move(params))
 {
     setObjectName(QStringLiteral("apply_promocode_popup"));
-    if (!params_.subscription || !params_.panes)
-        throw Exception(QStringLiteral("apply_promocode_popup: a holder is missing"));
+    if (!params_.subscription || !params_.panes || !params_.navigator)
+        throw Exception(QStringLiteral("apply_promocode_popup: a holder or the navigator is missing"));
     const AppLocalizations& t = AppLocalizations::of();
     const QString name = promocodePopupModeName(params_.mode);
     const QString message =
@@ -94,7 +93,7 @@ void ApplyPromocodePopup::onClose()
 {
     markRead();
     // A page or popup over the tabs goes back; in the side pane there is nothing to go back to.
-    if (goBackIfPossible())
+    if (params_.navigator->pop())
         return;
     if (isErrorMode(params_.mode))
         params_.panes->setSubscriptionWidget(PaneDescriptor{PaneKind::promocodeScreen, {}});
@@ -105,7 +104,7 @@ void ApplyPromocodePopup::onClose()
 void ApplyPromocodePopup::onMainButtonPressed()
 {
     markRead();
-    goBackIfPossible();
+    params_.navigator->pop();
     if (params_.mode != PromocodePopupMode::youUsedFriendPromocode)
         return;
     spawn(

@@ -16,6 +16,7 @@
 
 #include "data/models/notification_model.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_state.h"
+#include "foundation/router/navigator.h"
 
 #include <QWidget>
 
@@ -39,6 +40,8 @@ public:
         SubscriptionInfoCubit* subscription = nullptr;
         AdaptiveScreenCubit* panes = nullptr;
         NotificationsCubit* notifications = nullptr;
+        // Where it goes back; required.
+        std::optional<Navigator> navigator;
     };
     explicit ApplyPromocodePopup(Params params, QWidget* parent = nullptr);
 

@@ -3,8 +3,6 @@
 #include "core/config/texts/app_localizations.h"
 #include "core/config/texts/current_language.h"
 #include "core/config/routing/route_paths.h"
-#include "foundation/router/navigator_key.h"
-#include "foundation/router/router.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
@@ -45,8 +43,8 @@ void AuthDevicesRow::render()
 }
 
 AuthSuccessPopup::AuthSuccessPopup(AuthCubit& auth, SubaccountCubit& devices, SubscriptionInfoCubit& subscription, PurchaseCubit* purchase,
-                                   QWidget* parent)
-    : QWidget(parent), auth_(auth)
+                                   Navigator navigator, QWidget* parent)
+    : QWidget(parent), auth_(auth), navigator_(navigator)
 {
     setObjectName(QStringLiteral("auth_success_popup"));
     const AppLocalizations& t = AppLocalizations::of();
@@ -69,9 +67,6 @@ void AuthSuccessPopup::onContinue()
     if (!isPopupShown(this))
         return;
     body_->mainButton()->setLoading(false);
-    Router* router = NavigatorKey::root().router();
-    if (router && router->canPop())
-        router->pop();
-    if (router)
-        router->go(RoutePaths::home);
+    navigator_.pop();
+    navigator_.replace(RoutePaths::home);
 }

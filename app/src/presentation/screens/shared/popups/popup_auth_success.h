@@ -4,10 +4,12 @@
 // subscription", the new-device picture, the devices row, the current plan's card (standalone,
 // when there is a plan and a purchase holder is given) and CONTINUE, which shows the spinner
 // while it works: it resets the sign-in state and, while the popup is still shown, closes the
-// top entry (the popup) and goes to "/home".
+// navigator's top entry (the popup) and goes to "/home".
 //
 // AuthDevicesRow: the devices icon and "n of m devices are connected", n the device list's
 // length and m the current plan's supported devices (0 without a plan); it follows both holders.
+
+#include "foundation/router/navigator.h"
 
 #include <QWidget>
 
@@ -35,7 +37,7 @@ class AuthSuccessPopup : public QWidget {
 public:
     // purchase: the plan card's selection and buy flow (may be null: no plan card).
     AuthSuccessPopup(AuthCubit& auth, SubaccountCubit& devices, SubscriptionInfoCubit& subscription, PurchaseCubit* purchase,
-                     QWidget* parent = nullptr);
+                     Navigator navigator, QWidget* parent = nullptr);
 
     ImagePopup* body() const { return body_; }
 
@@ -43,5 +45,6 @@ private:
     void onContinue();
 
     AuthCubit& auth_;
+    Navigator navigator_;
     ImagePopup* body_;
 };

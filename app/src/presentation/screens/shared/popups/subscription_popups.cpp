@@ -1,9 +1,8 @@
 #include "presentation/screens/shared/popups/subscription_popups.h"
 
 #include "core/config/texts/app_localizations.h"
+#include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
-#include "foundation/router/navigator_key.h"
-#include "foundation/router/router.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/common_widgets/buttons/button_main.h"
@@ -45,6 +44,14 @@ QWidget* standalonePlanCard(const SubscriptionPlanModel& plan, const Subscriptio
     return new PlanCard(plan, {.isStandalone = true}, *deps.purchase, *deps.subscription);
 }
 
+// The ended and traffic-limit popups' navigator.
+Navigator requiredNavigator(const SubscriptionPopupDeps& deps)
+{
+    if (!deps.navigator)
+        throw Exception(QStringLiteral("subscription_popups: no navigator"));
+    return *deps.navigator;
+}
+
 void fill(QWidget* popup, CustomPopup::Params params)
 {
     params.crossAxisAlignment = CrossAxisAlignment::stretch;
@@ -69,14 +76,10 @@ QCoro::Task<QVariant> openSubscriptionPopup(std::shared_ptr<PopupHost> popups, Q
     return openPopup(std::move(popups), popup, subscriptionPopupOptions(popup));
 }
 
-void subscriptionPopupAction(AdaptiveScreenCubit* panes)
+void subscriptionPopupAction(const Navigator& navigator, AdaptiveScreenCubit* panes)
 {
-    Router* router = NavigatorKey::root().router();
-    if (router && router->canPop()) {
-        router->pop();
-    } else if (panes) {
+    if (!navigator.pop() && panes)
         panes->resetHomeWidget();
-    }
     goToSubscription();
 }
 
@@ -99,6 +102,7 @@ StartDemoPopup::StartDemoPopup(QWidget* parent) : QWidget(parent)
 
 ReachTrafficLimitPopup::ReachTrafficLimitPopup(SubscriptionPopupDeps deps, QWidget* parent) : QWidget(parent)
 {
+    const Navigator navigator = requiredNavigator(deps);
     const SubscriptionInfoState s = subscriptionStateOr(deps);
     const AppLocalizations& t = AppLocalizations::of();
     auto* body = new TextApp({.text = reachTrafficLimitText(s.trafficInfo, t), .role = TextNumberStyle::body,
@@ -108,17 +112,18 @@ ReachTrafficLimitPopup::ReachTrafficLimitPopup(SubscriptionPopupDeps deps, QWidg
                                        .image = new GirlWithSphere(new SvgPictureApp({.asset = QStringLiteral("assets/images/svg/error.svg")})),
                                        .extraContent = {body, unlimited},
                                        .onClose = [this] { closeTopPopup(this); },
-                                       .mainAction = [panes = QPointer<AdaptiveScreenCubit>(deps.panes)] { subscriptionPopupAction(panes); },
+                                       .mainAction = [navigator, panes = QPointer<AdaptiveScreenCubit>(deps.panes)] { subscriptionPopupAction(navigator, panes); },
                                        .mainText = t.unlimited_subscription()}));
 }
 
 EndSubscriptionPopup::EndSubscriptionPopup(SubscriptionPopupDeps deps, QWidget* parent) : QWidget(parent)
 {
+    const Navigator navigator = requiredNavigator(deps);
     const SubscriptionInfoState s = subscriptionStateOr(deps);
     if (!s.plan)
         return;
     const AppLocalizations& t = AppLocalizations::of();
-    auto* action = new ButtonMain({.action = [panes = QPointer<AdaptiveScreenCubit>(deps.panes)] { subscriptionPopupAction(panes); },
+    auto* action = new ButtonMain({.action = [navigator, panes = QPointer<AdaptiveScreenCubit>(deps.panes)] { subscriptionPopupAction(navigator, panes); },
                                    .text = t.unlimited_subscription(),
                                    .focusId = QStringLiteral("end_subscription_purchase")});
     fill(this, {.children = {text(endedSubscriptionText(s.plan->type, t)), text(freeVersionText(s.trafficInfo, t)), action},

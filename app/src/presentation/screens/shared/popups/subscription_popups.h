@@ -11,16 +11,18 @@
 //   SubscriptionSuccessPopup    after a purchase; opened not dismissible
 //   UnsubscriptionSuccessPopup  after a cancellation
 //
-// The subscription action of the ended and traffic-limit popups: pop when the router can pop,
+// The subscription action of the ended and traffic-limit popups: pop when the navigator can pop,
 // else reset the home side pane (the popup stands there), then go to the subscription page.
 //
-// SubscriptionPopupDeps: what the popups reach outside themselves. Every part may be null (a
-// popup shown on its own): without the two holders there is no plan card, without the side-pane
-// holder the action resets no pane.
+// SubscriptionPopupDeps: what the popups reach outside themselves. The ended and traffic-limit
+// popups require the navigator (they throw Exception without it); every other part may be null
+// (a popup shown on its own): without the two holders there is no plan card, without the
+// side-pane holder the action resets no pane.
 
 #include "presentation/bloc/subscription_info/subscription_info_state.h"
 
 #include "core/utils/platform/open_popup.h"
+#include "foundation/router/navigator.h"
 
 #include <QWidget>
 
@@ -40,6 +42,8 @@ struct SubscriptionPopupDeps {
     PurchaseCubit* purchase = nullptr;
     // Whose home pane the subscription action resets.
     AdaptiveScreenCubit* panes = nullptr;
+    // What the subscription action pops.
+    std::optional<Navigator> navigator;
 };
 
 // How a popup of these files opens: the purchase success popup not dismissible, the traffic-limit
@@ -50,7 +54,7 @@ PopupOptions subscriptionPopupOptions(const QWidget* popup);
 [[nodiscard]] QCoro::Task<QVariant> openSubscriptionPopup(std::shared_ptr<PopupHost> popups, QWidget* popup);
 
 // The subscription action (see above); panes may be null.
-void subscriptionPopupAction(AdaptiveScreenCubit* panes);
+void subscriptionPopupAction(const Navigator& navigator, AdaptiveScreenCubit* panes);
 // The state a popup reads: the given one, else the holder's (an empty record without).
 SubscriptionInfoState subscriptionStateOr(const SubscriptionPopupDeps& deps);
 

@@ -7,8 +7,6 @@
 #include "core/config/theme/current_theme.h"
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
-#include "foundation/router/navigator_key.h"
-#include "foundation/router/router.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/auth/auth_cubit.h"
@@ -38,8 +36,8 @@ const QColor kDarkText = QColor::fromRgba(0xFF1E2025);
 
 const AccountHolders& AccountHolders::checked() const
 {
-    if (!subscription || !devices || !panes || !auth || !popups || !unsubscribeRoad)
-        throw Exception(QStringLiteral("account_card: a holder or the popup host is missing"));
+    if (!subscription || !devices || !panes || !auth || !popups || !unsubscribeRoad || !navigator)
+        throw Exception(QStringLiteral("account_card: a holder, the popup host or the navigator is missing"));
     return *this;
 }
 
@@ -139,8 +137,7 @@ void DevicesInfo::openAccount()
         return;
     }
     holders_.auth->setAuthScreenMode(AuthScreenMode::base);
-    if (Router* router = NavigatorKey::root().router())
-        runDetached(router->push(RoutePaths::auth), kAccountCardTag + QStringLiteral("openAuth"));
+    runDetached(holders_.navigator->push(RoutePaths::auth), kAccountCardTag + QStringLiteral("openAuth"));
 }
 
 // ---- card -----------------------------------------------------------------------------------
@@ -175,7 +172,8 @@ AccountCard::AccountCard(AccountHolders holders, QWidget* parent) : QWidget(pare
 void AccountCard::renderTrafficBlock()
 {
     delete traffic_;
-    traffic_ = new WhiteListTrafficData({.withButton = true, .barBackground = CurrentTheme::data().primaryColor}, *holders_.subscription);
+    traffic_ = new WhiteListTrafficData(
+        {.withButton = true, .barBackground = CurrentTheme::data().primaryColor, .navigator = holders_.navigator}, *holders_.subscription);
     trafficSlot_->layout()->addWidget(traffic_);
     keepInTabOrder(trafficSlot_, traffic_);
 }

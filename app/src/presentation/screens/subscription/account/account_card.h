@@ -17,10 +17,13 @@
 
 #include "presentation/screens/subscription/account/unsubscription_popups.h"
 
+#include "foundation/router/navigator.h"
+
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AdaptiveScreenCubit;
 class AuthCubit;
@@ -34,8 +37,8 @@ class TextApp;
 class WhiteListTrafficData;
 struct SubscriptionInfoState;
 
-// What the account blocks follow and open their dialogs on; every one is required (the blocks
-// throw Exception when one is null). The holders live as long as the blocks.
+// What the account blocks follow, open their dialogs on and navigate with; every one is required
+// (the blocks throw Exception when one is missing). The holders live as long as the blocks.
 struct AccountHolders {
     SubscriptionInfoCubit* subscription = nullptr;
     SubaccountCubit* devices = nullptr;
@@ -45,6 +48,8 @@ struct AccountHolders {
     // The unsubscribe button's road, asked for at each press (its rating holder may be made
     // late).
     std::function<UnsubscribeRoad()> unsubscribeRoad;
+    // Where the sign-in and traffic pages open.
+    std::optional<Navigator> navigator;
 
     const AccountHolders& checked() const;
 };

@@ -7,8 +7,6 @@
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
 #include "foundation/core/timings.h"
-#include "foundation/router/navigator_key.h"
-#include "foundation/router/router.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/bloc/exceptions/exceptions_cubit.h"
@@ -45,17 +43,15 @@ LogoutRoad LogoutRoad::of(const Holders& holders)
     road.reloadTraffic = [subscription] { return subscription->initTrafficInfo(); };
     road.reloadServers = [servers] { return servers ? servers->getServers() : nothing(); };
     road.reloadExceptions = [exceptions] { return exceptions ? exceptions->loadData() : nothing(); };
-    road.goHome = [] {
-        Router* router = NavigatorKey::root().router();
-        if (!router)
-            return;
-        while (router->canPop())
-            router->pop();
-        router->go(RoutePaths::home);
+    road.goHome = [navigator = holders.navigator] {
+        while (navigator.pop()) {
+            // every popup and pushed page
+        }
+        navigator.replace(RoutePaths::home);
     };
-    road.showFailure = [bars = &holders.snackBars](const QString& text) {
-        if (Router* router = NavigatorKey::root().router(); router && router->view())
-            bars->show(router->view(), text, timings().snackBar);
+    road.showFailure = [bars = &holders.snackBars, navigator = holders.navigator](const QString& text) {
+        if (QWidget* context = navigator.context())
+            bars->show(context, text, timings().snackBar);
     };
     return road;
 }

@@ -16,6 +16,8 @@
 //     4. while the dialog is still shown: busy ends, every popup and pushed page is closed and
 //        the window goes to "/home". A dialog dismissed earlier skips this step only.
 
+#include "foundation/router/navigator.h"
+
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
@@ -47,7 +49,8 @@ struct LogoutRoad {
     std::function<void(const QString& text)> showFailure;
 
     // What of() works on; the holders and the snack bars outlive the road. servers and
-    // exceptions may be null: their reload is skipped.
+    // exceptions may be null: their reload is skipped. The failure shows over the navigator's
+    // widget.
     struct Holders {
         AuthCubit& auth;
         SubaccountCubit& devices;
@@ -55,8 +58,8 @@ struct LogoutRoad {
         ServerCubit* servers = nullptr;
         ExceptionsCubit* exceptions = nullptr;
         SnackBarHost& snackBars;
+        Navigator navigator;
     };
-    // From the holders and the root navigator.
     static LogoutRoad of(const Holders& holders);
 };
 

@@ -5,8 +5,6 @@
 #include "core/utils/platform/share_service.h"
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
-#include "foundation/router/navigator_key.h"
-#include "foundation/router/router.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
@@ -42,8 +40,9 @@ QString referralInvitationText(const QString& code, const QString& link, const A
     return texts.referral_invitation().arg(code, link);
 }
 
-ReferralCodeInfo::ReferralCodeInfo(SubscriptionInfoCubit& subscription, std::shared_ptr<ShareService> share, QWidget* parent)
-    : QWidget(parent), subscription_(subscription), share_(std::move(share))
+ReferralCodeInfo::ReferralCodeInfo(SubscriptionInfoCubit& subscription, std::shared_ptr<ShareService> share, Navigator navigator,
+                                   QWidget* parent)
+    : QWidget(parent), subscription_(subscription), share_(std::move(share)), navigator_(navigator)
 {
     if (!share_)
         throw Exception(QStringLiteral("referral_info: no share service"));
@@ -76,8 +75,7 @@ void ReferralCodeInfo::share()
 {
     if (code_.isEmpty())
         return;
-    if (Router* router = NavigatorKey::root().router(); router && router->canPop())
-        router->pop();
+    navigator_.pop();
     const AppLocalizations& t = AppLocalizations::of();
     runDetached(share_->share({.customText = referralInvitationText(code_, ApiConstant::webUrl(), t),
                                         .mailSubject = t.referral_share_subject()}),
@@ -85,7 +83,7 @@ void ReferralCodeInfo::share()
 }
 
 ReferralInfo::ReferralInfo(SubscriptionInfoCubit& subscription, AdaptiveScreenCubit& panes, std::shared_ptr<ShareService> share,
-                           QWidget* parent)
+                           Navigator navigator, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("referral_info"));
@@ -104,7 +102,7 @@ ReferralInfo::ReferralInfo(SubscriptionInfoCubit& subscription, AdaptiveScreenCu
     column->addWidget(new RecommendBox(false, panes));
     column->addSpacing(24);
     column->addWidget(step(1, [](const AppLocalizations& t) { return t.referral_step_1(); }));
-    column->addWidget(new ReferralCodeInfo(subscription, std::move(share)));
+    column->addWidget(new ReferralCodeInfo(subscription, std::move(share), navigator));
     column->addWidget(step(2, [](const AppLocalizations& t) { return t.referral_step_2(); }));
     column->addSpacing(24);
     column->addWidget(step(3, [](const AppLocalizations& t) { return t.referral_step_3(); }));

@@ -6,8 +6,10 @@
 //   between steps 1 and 2 the user's code as ReferralCodeInfo, between 2 and 3 a gap of 24.
 // ReferralCodeInfo: the referral code (SubscriptionInfoState.referralId in decimal) on an accent
 //   button with the share icon; it follows the subscription holder. A press closes the top route
-//   when the router can close one, then opens the share popup with the invitation text and the
+//   when the navigator can close one, then opens the share popup with the invitation text and the
 //   subject "ENTER PROMOCODE". Without a code the button shows nothing and takes no press.
+
+#include "foundation/router/navigator.h"
 
 #include <QWidget>
 
@@ -25,7 +27,8 @@ QString referralInvitationText(const QString& code, const QString& link, const A
 class ReferralCodeInfo : public QWidget {
 public:
     // subscription outlives the block; share must not be null.
-    ReferralCodeInfo(SubscriptionInfoCubit& subscription, std::shared_ptr<ShareService> share, QWidget* parent = nullptr);
+    ReferralCodeInfo(SubscriptionInfoCubit& subscription, std::shared_ptr<ShareService> share, Navigator navigator,
+                     QWidget* parent = nullptr);
 
     ButtonMain* button() const { return button_; }
     void share();
@@ -35,6 +38,7 @@ private:
 
     SubscriptionInfoCubit& subscription_;
     std::shared_ptr<ShareService> share_;
+    Navigator navigator_;
     QString code_;
     ButtonMain* button_ = nullptr;
 };
@@ -42,6 +46,6 @@ private:
 class ReferralInfo : public QWidget {
 public:
     // The holders outlive the pane; share must not be null.
-    ReferralInfo(SubscriptionInfoCubit& subscription, AdaptiveScreenCubit& panes, std::shared_ptr<ShareService> share,
+    ReferralInfo(SubscriptionInfoCubit& subscription, AdaptiveScreenCubit& panes, std::shared_ptr<ShareService> share, Navigator navigator,
                  QWidget* parent = nullptr);
 };

@@ -13,8 +13,6 @@
 #include "foundation/core/async.h"
 #include "foundation/core/timings.h"
 #include "foundation/logging/log_hub.h"
-#include "foundation/router/navigator_key.h"
-#include "foundation/router/router.h"
 #include "presentation/bloc/logging_screen/logging_screen_cubit.h"
 #include "presentation/common_widgets/pictures/app_icon.h"
 #include "presentation/common_widgets/buttons/button_main.h"
@@ -74,7 +72,7 @@ QWidget* linkIcon(const QString& asset, std::function<QString()> link, const std
 
 AboutUsBlock::AboutUsBlock(Deps deps, QWidget* parent) : QWidget(parent), deps_(std::move(deps))
 {
-    if (!deps_.loggingScreen || !deps_.version || !deps_.snackBars || !deps_.panes || !deps_.popups || !deps_.links)
+    if (!deps_.loggingScreen || !deps_.version || !deps_.go || !deps_.snackBars || !deps_.panes || !deps_.popups || !deps_.links)
         throw Exception(QStringLiteral("about_us_block: a part it needs is missing"));
     setObjectName(QStringLiteral("about_us_block"));
     using Msg = AppLocalizations;
@@ -178,11 +176,7 @@ void AboutUsBlock::onAppIconTap()
     runDetached(holder->setIsLogging(enabled), OnFailure::logged(deps_.log, QStringLiteral("about_us_block setIsLogging")));
     deps_.snackBars->show(this, enabled ? QStringLiteral("Экран логирования разблокирован") : QStringLiteral("Экран логирования скрыт"),
               timings().snackBar);
-    if (deps_.go) {
-        deps_.go(RoutePaths::settings);
-    } else if (Router* router = NavigatorKey::root().router()) {
-        router->go(RoutePaths::settings);
-    }
+    deps_.go(RoutePaths::settings);
 }
 
 void AboutUsBlock::openFeedback()

@@ -48,7 +48,7 @@ public:
         std::function<std::shared_ptr<LoggingScreenCubit>()> loggingScreen;
         // The running application's version (DeviceInfoCubit::getDevicePackageVersion).
         std::function<QCoro::Task<QString>()> version;
-        // Where the unlocking tap goes; the root navigator when not given.
+        // Where the unlocking tap goes (the navigator's replace).
         std::function<void(const QString& location)> go;
         SnackBarHost* snackBars = nullptr;
         AdaptiveScreenCubit* panes = nullptr;
