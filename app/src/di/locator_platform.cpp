@@ -99,5 +99,5 @@ void locator::registerAppShell()
             .failed = [] { return new CrashreportSendErrorPopup(*sl.get<AdaptiveScreenCubit>()); }});
     });
     registerSupportPanes([] { return PictureSource{sl.find<NetworkSvgLoader>(), &logger()}; }, windowSupportPaneHolders());
-    registerHomePanes(windowHomeHolders);
+    registerHomePanes(windowServerPanelDeps, windowWhiteListPaneDeps);
 }
