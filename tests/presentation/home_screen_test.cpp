@@ -467,8 +467,8 @@ protected:
 
 // Only a running check holds back the screen's reactions to the connection. A check that ended
 // with its progress left at 100 holds nothing back: a lost connection posts the notification and
-// a server error opens its popup. The connect button and the screen's listener ask the holders'
-// own ports.
+// a server error opens its popup. The connect button and the screen's listener ask the one port
+// on the holders.
 TEST_F(HomeListenersTest, OnlyARunningCheckHoldsBackTheConnectionLostNotificationAndTheServerErrorPopup)
 {
     struct Row {
@@ -786,4 +786,85 @@ TEST_F(HomeListenersTest, TabKeepsThePagesFirstOrder)
     SidePaneRegistry::clear();
     port->release("initializeNotifications");
     ASSERT_TRUE(runQueuedWork());
+}
+
+// The home parts and the port on the holders are made with every collaborator they use, or not at
+// all: a missing one fails at construction instead of leaving a press or a reaction without effect.
+TEST_F(HomeListenersTest, APartMadeWithoutACollaboratorItUsesFailsAtOnce)
+{
+    HomeFakes fakes;
+    const auto buttonPort = std::make_shared<RecordingButtonPort>();
+    const auto tilePort = std::make_shared<RecordingTilePort>();
+    struct Row {
+        const char* name;
+        std::function<void()> make;
+    };
+    const std::vector<Row> rows{
+        {"the connect button without the DNS holder",
+         [&] {
+             ConnectButtonDeps deps = fakes.buttonDeps(buttonPort);
+             deps.dns = nullptr;
+             ButtonConnectVpn button(deps);
+         }},
+        {"the connect button without its port", [&] { ButtonConnectVpn button(fakes.buttonDeps(nullptr)); }},
+        {"the connect button without a clock",
+         [&] {
+             ConnectButtonDeps deps = fakes.buttonDeps(buttonPort);
+             deps.clock = nullptr;
+             ButtonConnectVpn button(deps);
+         }},
+        {"the banner without the sign-in holder",
+         [&] {
+             HomeBannerDeps deps = fakes.bannerDeps();
+             deps.signIn.auth = nullptr;
+             BannerBelowMainButton banner(deps);
+         }},
+        {"the banner without the popup host",
+         [&] {
+             HomeBannerDeps deps = fakes.bannerDeps();
+             deps.update.popups = nullptr;
+             BannerBelowMainButton banner(deps);
+         }},
+        {"the server panel without its port", [&] { ServerListContainer panel(fakes.panelDeps(nullptr)); }},
+        {"the server list without the side panes' holder",
+         [&] {
+             ServerPanelDeps deps = fakes.panelDeps(tilePort);
+             deps.panes = nullptr;
+             ServerList list(deps);
+         }},
+        {"the selected server's tile without the update holder",
+         [&] {
+             SelectedServerTileDeps deps = fakes.selectedTileDeps(tilePort);
+             deps.update = nullptr;
+             SelectedServerTile tile(deps);
+         }},
+        {"the white-list pane without the side panes' holder",
+         [&] {
+             WhiteListPaneDeps deps = fakes.whiteListDeps();
+             deps.panes = nullptr;
+             WhiteListTrafficLimitReachedPopup pane(deps);
+         }},
+        {"the tiles' port without the connection holder", [&] { (void)serverTilePortOf(fakes.servers, nullptr); }},
+        {"the home screen without the connect button's port",
+         [&] { HomeScreen screen(fakes.screenDeps(std::make_shared<RecordingHomePort>(), nullptr, &fakes.logs.log)); }},
+        {"the port on the holders without the chat holder",
+         [&] {
+             HomePortDeps deps = fakes.portDeps();
+             deps.chat = nullptr;
+             HolderHomePort port(deps);
+         }},
+        {"the port on the holders without the window",
+         [&] {
+             HomePortDeps deps = fakes.portDeps();
+             deps.window = nullptr;
+             HolderHomePort port(deps);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_THROW(row.make(), Exception);
+    }
+    // With all of them, each is made.
+    EXPECT_NO_THROW(HolderHomePort port(fakes.portDeps()));
+    EXPECT_NO_THROW(ButtonConnectVpn button(fakes.buttonDeps(buttonPort)));
 }
