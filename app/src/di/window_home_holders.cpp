@@ -39,7 +39,6 @@
 namespace {
 HomePortDeps windowHomePortDeps()
 {
-    const std::shared_ptr<NetworkSvgLoader> pictures = sl.find<NetworkSvgLoader>();
     return {.vpn = readHolder<VpnCubit>(),
             .servers = readHolder<ServerCubit>(),
             .networkError = readHolder<NetworkErrorCubit>(),
@@ -67,7 +66,7 @@ HomePortDeps windowHomePortDeps()
             // The locator holds the run's log, which outlives every window.
             .log = locator::runLog(),
             .sendLogs = programSendLogs(),
-            .pictures = {pictures, locator::runLog()}};
+            .pictures = {sl.find<NetworkSvgLoader>(), locator::runLog()}};
 }
 } // namespace
 
