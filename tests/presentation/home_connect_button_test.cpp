@@ -98,7 +98,7 @@ protected:
     ButtonConnectVpn& make()
     {
         port = std::make_shared<RecordingButtonPort>();
-        button = std::make_unique<ButtonConnectVpn>(fakes.holders(), port);
+        button = std::make_unique<ButtonConnectVpn>(fakes.buttonDeps(port));
         return *button;
     }
 
@@ -334,7 +334,7 @@ TEST(ConnectButtonRules, SubscriptionLeftTexts)
 TEST_F(ConnectButtonTest, TheCountdownTicksWithOneTimerWhileItShows)
 {
     clock.setNow(QDateTime::fromSecsSinceEpoch(1'800'000'000));
-    SubscriptionLeft left;
+    SubscriptionLeft left(clock);
     SubscriptionInfoState s = subscriptionState(false, 12);
     s.expirationDateSec = 1'800'000'100;
     left.render(s);
@@ -359,7 +359,7 @@ TEST_F(ConnectButtonTest, TheCountdownTicksWithOneTimerWhileItShows)
 
 TEST_F(ConnectButtonTest, TheSubscriptionBlockAndItsTrafficBar)
 {
-    SubscriptionInfo block;
+    SubscriptionInfo block(clock);
     struct Row {
         const char* name;
         SubscriptionInfoState state;
@@ -423,9 +423,9 @@ TEST_F(ConnectButtonTest, LogInSetsTheBaseModeBeforeTheSignInPageOpens)
     fakes.auth->setAuthScreenMode(AuthScreenMode::onboarding);
 
     auto host = std::make_shared<FakePopupHost>();
-    HomeHolders holders = fakes.holders();
-    holders.popups = host;
-    BannerBelowMainButton banner(holders);
+    HomeBannerDeps deps = fakes.bannerDeps();
+    deps.update.popups = host;
+    BannerBelowMainButton banner(deps);
     ASSERT_EQ(banner.shown(), HomeBanner::redirectToAuth);
     static_cast<RedirectToAuthBanner*>(banner.banner())->logInButton()->click();
     ASSERT_TRUE(waitUntil([&] { return modeAtAuth.has_value(); }));

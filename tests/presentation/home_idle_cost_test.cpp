@@ -68,7 +68,7 @@ protected:
     }
     ButtonConnectVpn* showButton()
     {
-        auto* button = new ButtonConnectVpn(fakes.holders(), std::make_shared<RecordingButtonPort>());
+        auto* button = new ButtonConnectVpn(fakes.buttonDeps(std::make_shared<RecordingButtonPort>()));
         show({button}, {800, 652});
         return button;
     }
@@ -113,7 +113,7 @@ TEST_F(HomeIdleCostTest, TheRingsFramesRepaintOnlyItsBandNeverTheButtonsContent)
         void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::darkCyan); }
     };
     Painted stage;
-    auto* inStage = new ButtonConnectVpn(fakes.holders(), std::make_shared<RecordingButtonPort>());
+    auto* inStage = new ButtonConnectVpn(fakes.buttonDeps(std::make_shared<RecordingButtonPort>()));
     (new QVBoxLayout(&stage))->addWidget(inStage);
     stage.resize(800, 652);
     stage.show();
@@ -127,9 +127,9 @@ TEST_F(HomeIdleCostTest, TheRingsFramesRepaintOnlyItsBandNeverTheButtonsContent)
 TEST_F(HomeIdleCostTest, WhileItsWindowIsHiddenOrMinimisedNothingOfHomeRepaintsAndNoAnimationRuns)
 {
     LiveObjects live;
-    auto* button = new ButtonConnectVpn(fakes.holders(), std::make_shared<RecordingButtonPort>());
-    show({button, new BannerBelowMainButton(fakes.holders()), new SelectedServerTile(fakes.holders(), std::make_shared<RecordingTilePort>()),
-          new ServerListContainer(fakes.holders(), std::make_shared<RecordingTilePort>())},
+    auto* button = new ButtonConnectVpn(fakes.buttonDeps(std::make_shared<RecordingButtonPort>()));
+    show({button, new BannerBelowMainButton(fakes.bannerDeps()), new SelectedServerTile(fakes.selectedTileDeps(std::make_shared<RecordingTilePort>())),
+          new ServerListContainer(fakes.panelDeps(std::make_shared<RecordingTilePort>()))},
          {800, 652});
     fakes.setStatus(VpnStatus::connected);
     PulsingCircle* ring = button->ring();
@@ -210,10 +210,10 @@ TEST_F(HomeIdleCostTest, RebuildingTheHomePartsTwentyTimesLeavesNoTimerOrAnimati
         auto* pageRow = new QHBoxLayout(page);
         auto* column = new QVBoxLayout;
         pageRow->addLayout(column);
-        column->addWidget(new ButtonConnectVpn(fakes.holders(), std::make_shared<RecordingButtonPort>()));
-        column->addWidget(new BannerBelowMainButton(fakes.holders()));
-        column->addWidget(new SelectedServerTile(fakes.holders(), std::make_shared<RecordingTilePort>()));
-        pageRow->addWidget(new ServerListContainer(fakes.holders(), std::make_shared<RecordingTilePort>()));
+        column->addWidget(new ButtonConnectVpn(fakes.buttonDeps(std::make_shared<RecordingButtonPort>())));
+        column->addWidget(new BannerBelowMainButton(fakes.bannerDeps()));
+        column->addWidget(new SelectedServerTile(fakes.selectedTileDeps(std::make_shared<RecordingTilePort>())));
+        pageRow->addWidget(new ServerListContainer(fakes.panelDeps(std::make_shared<RecordingTilePort>())));
         row->addWidget(page);
         page->show();
         fakes.setStatus(status);
@@ -239,7 +239,7 @@ TEST_F(HomeIdleCostTest, TheCircleIsFilledWhileItHasTheKeyboardFocusInEveryTheme
         other.resize(200, 100);
         other.show();
         QApplication::setActiveWindow(&other);
-        auto* button = new ButtonConnectVpn(fakes.holders(), std::make_shared<RecordingButtonPort>());
+        auto* button = new ButtonConnectVpn(fakes.buttonDeps(std::make_shared<RecordingButtonPort>()));
         auto stage = std::make_unique<QWidget>();
         (new QVBoxLayout(stage.get()))->addWidget(button);
         stage->resize(800, 652);
@@ -281,7 +281,7 @@ TEST_F(HomeIdleCostTest, ALongServerListMakesItsRowsAsItScrollsToThem)
     for (int i = 0; i < 2000; ++i)
         many << server(QStringLiteral("Server %1").arg(i + 1), 100 + i);
     fakes.setServers(many, many);
-    auto* panel = new ServerListContainer(fakes.holders(), std::make_shared<RecordingTilePort>());
+    auto* panel = new ServerListContainer(fakes.panelDeps(std::make_shared<RecordingTilePort>()));
     show({panel}, {400, 652});
     ServerList* list = panel->list();
     const int rows = list->rowCount();

@@ -94,11 +94,11 @@ public:
     }
 
     [[nodiscard]] QCoro::Task<> initializeNotifications() override { return step("initializeNotifications"); }
-    [[nodiscard]] QCoro::Task<> initializeActualSubscriptionInfo() override { return step("initializeActualSubscriptionInfo"); }
+    [[nodiscard]] QCoro::Task<> initializeSubscriptionAtAppStart() override { return step("initializeActualSubscriptionInfo"); }
     [[nodiscard]] QCoro::Task<> getServers() override { return step("getServers"); }
     [[nodiscard]] QCoro::Task<> getWebsiteMirror() override { return step("getWebsiteMirror"); }
     [[nodiscard]] QCoro::Task<> initializeSubscriptionPlan() override { return step("initializeSubscriptionPlan"); }
-    [[nodiscard]] QCoro::Task<> applyPromocode() override { return step("applyPromocode"); }
+    [[nodiscard]] QCoro::Task<> applyPromocode(QPointer<QWidget>) override { return step("applyPromocode"); }
     [[nodiscard]] QCoro::Task<> initTrafficInfo() override { return step("initTrafficInfo"); }
     [[nodiscard]] QCoro::Task<> checkUnreadMessages() override { return step("checkUnreadMessages"); }
     [[nodiscard]] QCoro::Task<> checkIsNotificationsAllowed() override { return step("checkIsNotificationsAllowed"); }
@@ -256,7 +256,7 @@ protected:
 
     LogCapture logs;
     std::shared_ptr<RecordingHomePort> port = std::make_shared<RecordingHomePort>();
-    std::shared_ptr<HomeController> controller = std::make_shared<HomeController>(port, &logs.log);
+    std::shared_ptr<HomeController> controller = std::make_shared<HomeController>(port, &logs.log, Clock::current(), nullptr);
 };
 
 // The loads in their groups and the start popups in their order, for each profile of the
@@ -323,7 +323,7 @@ TEST_F(HomeControllerTest, StartUpOrderPerProfile)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         port = std::make_shared<RecordingHomePort>();
-        controller = std::make_shared<HomeController>(port, &logs.log);
+        controller = std::make_shared<HomeController>(port, &logs.log, Clock::current(), nullptr);
         row.setUp(*port);
         runStartUp();
         EXPECT_EQ(port->calls.mid(0, kLoads.size()), kLoads);
@@ -348,7 +348,7 @@ TEST_F(HomeControllerTest, GroupsWaitForAllTheirMembersAndFailuresEndTheSequence
     EXPECT_TRUE(port->calls.contains("stopAndResetDiscountTimer"));
 
     port = std::make_shared<RecordingHomePort>();
-    controller = std::make_shared<HomeController>(port, &logs.log);
+    controller = std::make_shared<HomeController>(port, &logs.log, Clock::current(), nullptr);
     port->held = {"getWebsiteMirror"};
     controller->start();
     controller->unmount();
@@ -360,7 +360,7 @@ TEST_F(HomeControllerTest, GroupsWaitForAllTheirMembersAndFailuresEndTheSequence
         SCOPED_TRACE(failing.toStdString());
         LogCapture rowLogs;
         port = std::make_shared<RecordingHomePort>();
-        controller = std::make_shared<HomeController>(port, &rowLogs.log);
+        controller = std::make_shared<HomeController>(port, &rowLogs.log, Clock::current(), nullptr);
         port->failing = failing;
         runStartUp();
         if (failing == "initTrafficInfo") {
@@ -417,7 +417,7 @@ TEST_F(HomeControllerTest, ConnectionListenerTable)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         port = std::make_shared<RecordingHomePort>();
-        controller = std::make_shared<HomeController>(port, &logs.log);
+        controller = std::make_shared<HomeController>(port, &logs.log, Clock::current(), nullptr);
         port->sub = row.sub;
         port->serverState.selectedServer = row.selected;
         port->checkRunning = row.checkRunning;
@@ -467,8 +467,8 @@ protected:
 
 // Only a running check holds back the screen's reactions to the connection. A check that ended
 // with its progress left at 100 holds nothing back: a lost connection posts the notification and
-// a server error opens its popup. The connect button and the screen's listener ask the holders'
-// own ports.
+// a server error opens its popup. The connect button and the screen's listener ask the one port
+// on the holders.
 TEST_F(HomeListenersTest, OnlyARunningCheckHoldsBackTheConnectionLostNotificationAndTheServerErrorPopup)
 {
     struct Row {
@@ -488,15 +488,15 @@ TEST_F(HomeListenersTest, OnlyARunningCheckHoldsBackTheConnectionLostNotificatio
         TempFolders folders;
         auto notifier = std::make_shared<RecordingNotifier>();
         QWidget hiddenWindow; // never shown, so never in front
-        HomeHolders holders = fakes.holders();
-        holders.speedtest = speedtest;
-        holders.window = std::make_shared<QtWindowController>(&hiddenWindow);
-        holders.notifications = std::make_shared<NotificationService>(notifier, folders.program());
-        ButtonConnectVpn button(holders);
-        HolderHomePort holderPort(holders, nullptr);
+        HomePortDeps deps = fakes.portDeps();
+        deps.speedtest = speedtest;
+        deps.window = std::make_shared<QtWindowController>(&hiddenWindow);
+        deps.notifications = std::make_shared<NotificationService>(notifier, folders.program());
+        auto holderPort = std::make_shared<HolderHomePort>(deps);
+        ButtonConnectVpn button(fakes.buttonDeps(holderPort));
         auto port = std::make_shared<RecordingHomePort>();
-        port->checks = &holderPort;
-        auto controller = std::make_shared<HomeController>(port, &fakes.logs.log);
+        port->checks = holderPort.get();
+        auto controller = std::make_shared<HomeController>(port, &fakes.logs.log, Clock::current(), nullptr);
 
         fakes.setStatus(VpnStatus::connected);
         fakes.vpn->emit(fakes.vpn->state().copyWith({.status = VpnStatus::disconnected, .endedUnexpectedly = true}));
@@ -526,7 +526,7 @@ TEST_F(HomeListenersTest, TheOfflineNoticeReplacesTheBannerWhateverChangesAndNoE
     const QList<ServerModel> list{server("Germany", 9), server("Finland", 5)};
     fakes.servers->emit(fakes.servers->state().copyWith(
         {.status = ServerStatus::loaded, .servers = list, .filteredServers = list, .selectedServer = list[0], .bestServer = list[0]}));
-    auto screen = std::make_unique<HomeScreen>(fakes.holders(), port, &fakes.logs.log);
+    auto screen = std::make_unique<HomeScreen>(fakes.screenDeps(port, std::make_shared<RecordingButtonPort>(), &fakes.logs.log));
     screen->resize(800, 540);
     screen->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
@@ -708,7 +708,7 @@ TEST(HomeNotificationPopups, KindAndDismissalByNotification)
 TEST_F(HomeListenersTest, TabKeepsThePagesFirstOrder)
 {
     HomeFakes fakes;
-    registerHomePanes([&fakes] { return fakes.holders(); });
+    registerHomePanes([&fakes] { return fakes.panelDeps(serverTilePortOf(fakes.servers, fakes.vpn)); }, [&fakes] { return fakes.whiteListDeps(); });
     auto port = std::make_shared<RecordingHomePort>();
     port->held << "initializeNotifications"; // the start-up waits; its popups play no part here
     fakes.subscription->emit(fakes.subscription->state().copyWith({.isRegisteredUser = true})); // no banner
@@ -716,7 +716,9 @@ TEST_F(HomeListenersTest, TabKeepsThePagesFirstOrder)
     RouterConfig config;
     config.initialLocation = QStringLiteral("/home");
     config.routes.push_back(
-        PageRoute{QStringLiteral("/home"), [&](const RouteState&) -> QWidget* { return new HomeScreen(fakes.holders(), port, &fakes.logs.log); }});
+        PageRoute{QStringLiteral("/home"), [&](const RouteState&) -> QWidget* {
+            return new HomeScreen(fakes.screenDeps(port, std::make_shared<RecordingButtonPort>(), &fakes.logs.log));
+        }});
     Router router(std::move(config), &NavigatorKey::root());
     std::unique_ptr<QWidget> view(router.createView());
     view->resize(800, 652);
@@ -784,4 +786,85 @@ TEST_F(HomeListenersTest, TabKeepsThePagesFirstOrder)
     SidePaneRegistry::clear();
     port->release("initializeNotifications");
     ASSERT_TRUE(runQueuedWork());
+}
+
+// The home parts and the port on the holders are made with every collaborator they use, or not at
+// all: a missing one fails at construction instead of leaving a press or a reaction without effect.
+TEST_F(HomeListenersTest, APartMadeWithoutACollaboratorItUsesFailsAtOnce)
+{
+    HomeFakes fakes;
+    const auto buttonPort = std::make_shared<RecordingButtonPort>();
+    const auto tilePort = std::make_shared<RecordingTilePort>();
+    struct Row {
+        const char* name;
+        std::function<void()> make;
+    };
+    const std::vector<Row> rows{
+        {"the connect button without the DNS holder",
+         [&] {
+             ConnectButtonDeps deps = fakes.buttonDeps(buttonPort);
+             deps.dns = nullptr;
+             ButtonConnectVpn button(deps);
+         }},
+        {"the connect button without its port", [&] { ButtonConnectVpn button(fakes.buttonDeps(nullptr)); }},
+        {"the connect button without a clock",
+         [&] {
+             ConnectButtonDeps deps = fakes.buttonDeps(buttonPort);
+             deps.clock = nullptr;
+             ButtonConnectVpn button(deps);
+         }},
+        {"the banner without the sign-in holder",
+         [&] {
+             HomeBannerDeps deps = fakes.bannerDeps();
+             deps.signIn.auth = nullptr;
+             BannerBelowMainButton banner(deps);
+         }},
+        {"the banner without the popup host",
+         [&] {
+             HomeBannerDeps deps = fakes.bannerDeps();
+             deps.update.popups = nullptr;
+             BannerBelowMainButton banner(deps);
+         }},
+        {"the server panel without its port", [&] { ServerListContainer panel(fakes.panelDeps(nullptr)); }},
+        {"the server list without the side panes' holder",
+         [&] {
+             ServerPanelDeps deps = fakes.panelDeps(tilePort);
+             deps.panes = nullptr;
+             ServerList list(deps);
+         }},
+        {"the selected server's tile without the update holder",
+         [&] {
+             SelectedServerTileDeps deps = fakes.selectedTileDeps(tilePort);
+             deps.update = nullptr;
+             SelectedServerTile tile(deps);
+         }},
+        {"the white-list pane without the side panes' holder",
+         [&] {
+             WhiteListPaneDeps deps = fakes.whiteListDeps();
+             deps.panes = nullptr;
+             WhiteListTrafficLimitReachedPopup pane(deps);
+         }},
+        {"the tiles' port without the connection holder", [&] { (void)serverTilePortOf(fakes.servers, nullptr); }},
+        {"the home screen without the connect button's port",
+         [&] { HomeScreen screen(fakes.screenDeps(std::make_shared<RecordingHomePort>(), nullptr, &fakes.logs.log)); }},
+        {"the port on the holders without the chat holder",
+         [&] {
+             HomePortDeps deps = fakes.portDeps();
+             deps.chat = nullptr;
+             HolderHomePort port(deps);
+         }},
+        {"the port on the holders without the window",
+         [&] {
+             HomePortDeps deps = fakes.portDeps();
+             deps.window = nullptr;
+             HolderHomePort port(deps);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_THROW(row.make(), Exception);
+    }
+    // With all of them, each is made.
+    EXPECT_NO_THROW(HolderHomePort port(fakes.portDeps()));
+    EXPECT_NO_THROW(ButtonConnectVpn button(fakes.buttonDeps(buttonPort)));
 }

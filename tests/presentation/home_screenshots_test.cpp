@@ -6,6 +6,7 @@
 #include "core/config/theme/current_theme.h"
 #include "core/config/theme/theme_app.h"
 #include "core/utils/platform/open_popup.h"
+#include "core/utils/platform/permissions_service.h"
 #include "foundation/core/async.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/router/navigator_key.h"
@@ -45,6 +46,61 @@
 #include <QTest>
 
 namespace {
+
+// The home screen's start-up on the loaded holders: the subscription at the application start,
+// the catalogue and the counters load as the holders' port loads them, the notification
+// permission is asked for, and the rest of the start-up finds nothing to do and opens no popup.
+class LoadingHomePort : public HomePort {
+public:
+    LoadingHomePort(std::shared_ptr<SubscriptionInfoCubit> subscription, std::shared_ptr<ServerCubit> servers)
+        : subscription_(std::move(subscription)), servers_(std::move(servers))
+    {
+    }
+    QCoro::Task<> initializeNotifications() override { co_return; }
+    QCoro::Task<> initializeSubscriptionAtAppStart() override { return subscription_->initializeActualSubscriptionInfo(false, true); }
+    QCoro::Task<> getServers() override { return servers_->getServers(); }
+    QCoro::Task<> getWebsiteMirror() override { co_return; }
+    QCoro::Task<> initializeSubscriptionPlan() override { co_return; }
+    QCoro::Task<> applyPromocode(QPointer<QWidget>) override { co_return; }
+    QCoro::Task<> initTrafficInfo() override { return subscription_->initTrafficInfo(); }
+    QCoro::Task<> checkUnreadMessages() override { co_return; }
+    QCoro::Task<> checkIsNotificationsAllowed() override { co_await PermissionsService::checkIsNotificationsAllowed(); }
+    QCoro::Task<> loadDevices() override { co_return; }
+    QCoro::Task<> initDnsValue(bool) override { co_return; }
+    SubscriptionInfoState subscription() const override { return subscription_->state(); }
+    VpnState vpn() const override { return {}; }
+    ServerState servers() const override { return servers_->state(); }
+    UpdateAppState update() const override { return {}; }
+    bool isFirstRun() const override { return false; }
+    bool isCheckRunning() const override { return false; }
+    QCoro::Task<bool> checkIsSubscriptionExpiring() override { co_return false; }
+    QCoro::Task<> saveExpiringSubscriptionLastShownDay() override { co_return; }
+    QCoro::Task<bool> getIsEndSubscriptionPopupShown() override { co_return true; }
+    QCoro::Task<> saveIsEndSubscriptionPopupShown() override { co_return; }
+    void clearShouldShowNoSubscriptionPopup() override {}
+    QCoro::Task<std::optional<PromoPopupType>> getPromoPopupTypeToShow(bool, bool) override { co_return std::nullopt; }
+    QCoro::Task<QList<NotificationModel>> getNotifications(qint64) override { co_return QList<NotificationModel>{}; }
+    void stopAndResetDiscountTimer() override {}
+    void initDiscountTimer(std::chrono::seconds) override {}
+    QCoro::Task<> checkAndShowRatingPopup() override { co_return; }
+    void resetRating() override {}
+    QCoro::Task<> selectWhiteListServer() override { co_return; }
+    QCoro::Task<> connect(bool) override { co_return; }
+    void resetShouldSwitchToWhiteListServer() override {}
+    QCoro::Task<> saveConfigResults() override { co_return; }
+    QCoro::Task<ConfigModel> getBestConfig() override { co_return SpeedtestState::defaultConfig(); }
+    void clearServerError() override {}
+    QCoro::Task<> disconnect() override { co_return; }
+    void clearCheckCanConnectError() override {}
+    void showWhiteListTrafficPane() override {}
+    void clearUnavailableServerForPopup() override {}
+    void pushAuth() override {}
+    QCoro::Task<> openPopup(HomePopup) override { co_return; }
+
+private:
+    std::shared_ptr<SubscriptionInfoCubit> subscription_;
+    std::shared_ptr<ServerCubit> servers_;
+};
 
 // A window-sized stand-in for the home page: the connect button with the banner and the selected
 // server's tile at the left, the side pane at the right.
@@ -101,9 +157,25 @@ protected:
         runTask(servers->getServers());
     }
 
-    HomeHolders holders() const
+    // What the home parts are handed, on these holders.
+    ConnectButtonDeps buttonDeps() const
     {
-        return {.vpn = vpn, .servers = servers, .networkError = networkError, .subscription = subscription, .panes = panes};
+        return {.vpn = vpn.get(), .servers = servers.get(), .networkError = networkError.get(), .subscription = subscription.get(),
+                .dns = dns.get(), .update = update.get(), .port = std::make_shared<RecordingButtonPort>(), .clock = &Clock::current()};
+    }
+    HomeBannerDeps bannerDeps() const
+    {
+        return {.subscription = subscription.get(),
+                .signIn = {.auth = auth.get(), .navigator = Navigator(NavigatorKey::root())},
+                .update = {.update = update, .popups = popups}};
+    }
+    ServerPanelDeps panelDeps(std::shared_ptr<ServerTilePort> port) const
+    {
+        return {.servers = servers.get(), .vpn = vpn.get(), .subscription = subscription.get(), .panes = panes.get(), .port = std::move(port)};
+    }
+    WhiteListPaneDeps whiteListDeps() const
+    {
+        return {.subscription = subscription.get(), .panes = panes.get(), .navigator = Navigator(NavigatorKey::root())};
     }
 
     void shootHome(const QString& name, bool shouldUpdate = false)
@@ -112,21 +184,25 @@ protected:
             auto* left = new QWidget;
             auto* column = new QVBoxLayout(left);
             column->setContentsMargins(0, 0, 0, 0);
-            auto* button = new ButtonConnectVpn(holders(), std::make_shared<RecordingButtonPort>());
+            auto* button = new ButtonConnectVpn(buttonDeps());
             button->setShouldUpdate(shouldUpdate);
             column->addWidget(button, 0, Qt::AlignHCenter);
             if (networkError->state().shouldUpdateData) {
                 column->addSpacing(24);
                 column->addWidget(new NoInternetConnection);
             } else {
-                auto* banner = new BannerBelowMainButton(holders());
+                auto* banner = new BannerBelowMainButton(bannerDeps());
                 banner->setShouldUpdate(shouldUpdate);
                 column->addWidget(banner);
                 column->addSpacing(16);
-                column->addWidget(new SelectedServerTile(holders(), std::make_shared<RecordingTilePort>()));
+                column->addWidget(new SelectedServerTile({.servers = servers.get(),
+                                                          .vpn = vpn.get(),
+                                                          .subscription = subscription.get(),
+                                                          .update = update.get(),
+                                                          .port = std::make_shared<RecordingTilePort>()}));
             }
             column->addStretch();
-            HomeStage stage(left, new ServerListContainer(holders(), std::make_shared<RecordingTilePort>()));
+            HomeStage stage(left, new ServerListContainer(panelDeps(std::make_shared<RecordingTilePort>())));
             stage.resize(800, 652);
             stage.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&stage));
@@ -164,6 +240,13 @@ protected:
     std::shared_ptr<StateOnlyVpnCubit> vpn;
     std::shared_ptr<NetworkErrorCubit> networkError;
     std::shared_ptr<AdaptiveScreenCubit> panes;
+    // The holders the parts follow without these pictures changing them.
+    std::shared_ptr<DnsCubit> dns = makeCubit<DnsCubit>(logs.log, nullptr, nullptr, nullptr);
+    std::shared_ptr<StateOnlyUpdateCubit> update = makeCubit<StateOnlyUpdateCubit>(logs.log);
+    std::shared_ptr<AuthCubit> auth = makeCubit<AuthCubit>(logs.log, Clock::current(), nullptr, nullptr);
+    std::shared_ptr<RatingCubit> rating =
+        makeCubit<RatingCubit>(logs.log, RatingCubit::Repositories{}, [](QString) -> QCoro::Task<> { co_return; });
+    std::shared_ptr<FakePopupHost> popups = std::make_shared<FakePopupHost>();
     std::unique_ptr<Router> router;
     QObject scrollBarLook; // the window's, for as long as the test runs
 };
@@ -290,7 +373,7 @@ TEST_F(HomeScreenshots, ScreenshotsOfTheSubscriptionPopupsAndPanes)
         column->addWidget(new RecommendBox(true, *panes));
         column->addWidget(new AvailableTrafficIndicator({.share = 0.65}));
         column->addStretch();
-        HomeStage stage(blocks, new WhiteListTrafficLimitReachedPopup(holders()));
+        HomeStage stage(blocks, new WhiteListTrafficLimitReachedPopup(whiteListDeps()));
         stage.resize(800, 652);
         stage.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&stage));
@@ -314,27 +397,29 @@ TEST_P(HomeScreenScreenshots, ScreenshotsOfTheHomeScreen)
     config.routes.push_back(PageRoute{QStringLiteral("/home"), [](const RouteState&) { return new QWidget; }});
     Router root(std::move(config), &NavigatorKey::root());
     const std::unique_ptr<QWidget> rootView(root.createView());
-    HomeHolders h = holders();
-    h.update = makeCubit<StateOnlyUpdateCubit>(logs.log);
     // The side pane's server panel takes the window's holders.
     ServiceLocator window;
     window.registerSingleton<ServerCubit>(servers);
     window.registerSingleton<SubscriptionInfoCubit>(subscription);
     window.registerSingleton<VpnCubit>(vpn);
     window.registerSingleton<AdaptiveScreenCubit>(panes);
-    window.registerSingleton<UpdateAppCubit>(h.update);
+    window.registerSingleton<UpdateAppCubit>(update);
     setWindowHolders(&window, &logs.log);
-    registerHomePanes([this, update = h.update] {
-        HomeHolders pane;
-        pane.servers = servers;
-        pane.subscription = subscription;
-        pane.vpn = vpn;
-        pane.panes = panes;
-        pane.update = update;
-        return pane;
-    });
+    registerHomePanes([this] { return panelDeps(serverTilePortOf(servers, vpn)); }, [this] { return whiteListDeps(); });
     inEachThemeAndLanguage([&](const Look& look) {
-        HomeScreen screen(h, nullptr, &logs.log);
+        HomeScreen screen({.vpn = vpn,
+                           .servers = servers,
+                           .networkError = networkError,
+                           .subscription = subscription,
+                           .rating = rating,
+                           .dns = dns,
+                           .panes = panes,
+                           .auth = auth,
+                           .update = update,
+                           .popups = popups,
+                           .port = std::make_shared<LoadingHomePort>(subscription, servers),
+                           .buttonPort = std::make_shared<RecordingButtonPort>(),
+                           .log = &logs.log});
         screen.resize(800, 652); // the window's size
         screen.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));

@@ -223,7 +223,7 @@ TEST_F(ServerPanelTest, ATilePressSelectsAndConnectsOncePerTwoSeconds)
 
 TEST_F(ServerPanelTest, TheListReloadsWhenAServerErrorIsRaised)
 {
-    ServerList list(fakes.holders(), port);
+    ServerList list(fakes.panelDeps(port));
     fakes.vpn->setIsServerError(true);
     fakes.vpn->setIsServerError(true);
     fakes.vpn->emit(fakes.vpn->state().copyWith({.status = VpnStatus::connecting}));
@@ -237,7 +237,7 @@ TEST_F(ServerPanelTest, TheListReloadsWhenAServerErrorIsRaised)
 
 TEST_F(ServerPanelTest, TheListShowsTheRowsOfTheCatalogue)
 {
-    ServerListContainer panel(fakes.holders(), port);
+    ServerListContainer panel(fakes.panelDeps(port));
     show({&panel}, {420, 640});
     EXPECT_EQ(panel.list()->rowCount(), kPlaceholderRows);
     EXPECT_TRUE(panel.list()->tiles().isEmpty());
@@ -257,15 +257,7 @@ TEST_F(ServerPanelTest, TheListShowsTheRowsOfTheCatalogue)
 // a plan chip with one server, a search without a match.
 TEST_F(ServerPanelTest, ThePanelFillsTheSidePanesHeight)
 {
-    registerHomePanes([this] {
-        HomeHolders h;
-        h.servers = fakes.servers;
-        h.vpn = fakes.vpn;
-        h.subscription = fakes.subscription;
-        h.panes = fakes.panes;
-        h.update = fakes.update;
-        return h;
-    });
+    registerHomePanes([this] { return fakes.panelDeps(serverTilePortOf(fakes.servers, fakes.vpn)); }, [this] { return fakes.whiteListDeps(); });
     ServiceLocator windowHolders;
     windowHolders.registerSingleton<ServerCubit>(fakes.servers);
     windowHolders.registerSingleton<VpnCubit>(fakes.vpn);
@@ -316,7 +308,7 @@ TEST_F(ServerPanelTest, ThePanelFillsTheSidePanesHeight)
 // The search hint follows the language.
 TEST_F(ServerPanelTest, TheSearchHintFollowsTheLanguage)
 {
-    ServerListContainer panel(fakes.holders(), port);
+    ServerListContainer panel(fakes.panelDeps(port));
     auto* line = qobject_cast<QLineEdit*>(panel.searchField()->editor());
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->placeholderText(), QStringLiteral("SEARCH"));
@@ -344,8 +336,8 @@ TEST_F(ServerPanelTest, TheWhiteListTilesFollowTheSubscriptionsCounters)
                                                          .servers = QList<ServerModel>{whiteList, server("Netherlands")},
                                                          .filteredServers = QList<ServerModel>{whiteList, server("Netherlands")},
                                                          .selectedServer = whiteList}));
-    ServerList list(fakes.holders(), port);
-    SelectedServerTile selected(fakes.holders(), port);
+    ServerList list(fakes.panelDeps(port));
+    SelectedServerTile selected(fakes.selectedTileDeps(port));
     const auto listTile = [&]() -> ServerListTile* {
         for (ServerListTile* tile : list.tiles())
             if (tile->model().server.isWhiteList)
@@ -425,10 +417,7 @@ protected:
     }
     ServerList* showList()
     {
-        HomeHolders h;
-        h.servers = servers;
-        h.vpn = vpn;
-        auto* list = new ServerList(h, serverTilePortOf(h));
+        auto* list = new ServerList(panelDeps());
         showInWindow(list);
         return list;
     }
@@ -440,9 +429,19 @@ protected:
         return nullptr;
     }
 
+    ServerPanelDeps panelDeps() const
+    {
+        return {.servers = servers.get(), .vpn = vpn.get(), .subscription = subscription.get(), .panes = panes.get(),
+                .port = serverTilePortOf(servers, vpn)};
+    }
+
     ManualClock clock;
     std::shared_ptr<ServerCubit> servers;
     std::shared_ptr<RecordingVpnCubit> vpn;
+    // The panel's other holders, left as they start.
+    std::shared_ptr<SubscriptionInfoCubit> subscription =
+        makeCubit<SubscriptionInfoCubit>(logs.log, Clock::current(), nullptr, nullptr, nullptr, nullptr, nullptr);
+    std::shared_ptr<AdaptiveScreenCubit> panes = makeCubit<AdaptiveScreenCubit>(&logs.log);
     std::unique_ptr<QWidget> window;
 };
 
@@ -488,9 +487,7 @@ TEST_F(ServerPanelOnTheCatalogueTest, TwoQuickPressesConnectOnceToTheFirstServer
 // equally high.
 TEST_F(ServerPanelOnTheCatalogueTest, OnlyTheChosenChipLooksChosen)
 {
-    HomeHolders h;
-    h.servers = servers;
-    auto* filter = new ServerListPlanFilter(h);
+    auto* filter = new ServerListPlanFilter(*servers, *panes);
     showInWindow(filter);
     const QList<ButtonMain*> chips = filter->chips();
     ASSERT_EQ(chips.size(), 3);
@@ -522,10 +519,7 @@ TEST_F(ServerPanelOnTheCatalogueTest, OnlyTheChosenChipLooksChosen)
 // the chips and the search field before the rows, whether the search matched some servers or none.
 TEST_F(ServerPanelOnTheCatalogueTest, TabWalksThePanelAsAtFirstAfterASearchIsCleared)
 {
-    HomeHolders h;
-    h.servers = servers;
-    h.vpn = vpn;
-    auto* panel = new ServerListContainer(h);
+    auto* panel = new ServerListContainer(panelDeps());
     showInWindow(panel);
     ASSERT_TRUE(waitUntil([] { return FocusService::isRegistered("server_list_item_3"); }));
     ButtonMain* firstChip = panel->planFilter()->chips().first();
@@ -617,7 +611,7 @@ TEST_F(ServerPanelTest, TheWhiteListPaneNamesTheResetDateAndGivesThePanelBack)
     CurrentLanguage::set(QLocale(QStringLiteral("en")));
 
     fakes.panes->setHomeWidget();
-    WhiteListTrafficLimitReachedPopup pane(fakes.holders());
+    WhiteListTrafficLimitReachedPopup pane(fakes.whiteListDeps());
     pane.close(); // no router to go back in: the server panel comes back
     ASSERT_TRUE(fakes.panes->state().homeScreenWidget.has_value());
     EXPECT_EQ(fakes.panes->state().homeScreenWidget->kind, PaneKind::serverListContainer);

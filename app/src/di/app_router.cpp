@@ -94,10 +94,7 @@ QWidget* questsAboutZantoScreen(const RouteState& state)
 PageBuilder branchPage(const QString& path)
 {
     static const QMap<QString, PageBuilder> pages = {
-        {RoutePaths::home, [](const RouteState&) -> QWidget* {
-             const HomeHolders holders = windowHomeHolders();
-             return new HomeScreen(holders, nullptr, holders.log);
-         }},
+        {RoutePaths::home, onHolder<VpnCubit>(RoutePaths::home, makeHomeScreen)},
         {RoutePaths::exceptions, onHolder<ExceptionsCubit>(RoutePaths::exceptions, [] {
              return new ExceptionsScreen({.exceptions = findHolder<ExceptionsCubit>().get(),
                                           .vpn = findHolder<VpnCubit>().get(),

@@ -101,5 +101,5 @@ void locator::registerAppShell()
     });
     registerFaqPane();
     registerSupportChatPane([] { return PictureSource{sl.find<NetworkSvgLoader>(), &logger()}; });
-    registerHomePanes(windowHomeHolders);
+    registerHomePanes(windowServerPanelDeps, windowWhiteListPaneDeps);
 }

@@ -8,6 +8,7 @@
 #include "di/locator_areas.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/logging/log_hub.h"
+#include "foundation/router/navigator_key.h"
 #include "foundation/router/popup_host.h"
 #include "presentation/common_widgets/popups/error_with_logs_popup.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
@@ -29,54 +30,79 @@
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/bloc/update_app/update_app_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
+#include "presentation/screens/home/home_holder_port.h"
+#include "presentation/screens/home/home_screen.h"
+#include "presentation/screens/home/widgets/server_list/server_list_container.h"
+#include "presentation/screens/home/widgets/white_list_traffic_limit_reached_popup.h"
 #include "presentation/window_holders.h"
 
 namespace {
-template <typename T>
-std::shared_ptr<T> holder()
+HomePortDeps windowHomePortDeps()
 {
-    if (std::shared_ptr<T> mine = findHolder<T>())
-        return mine;
-    return sl.find<T>();
+    return {.vpn = readHolder<VpnCubit>(),
+            .servers = readHolder<ServerCubit>(),
+            .networkError = readHolder<NetworkErrorCubit>(),
+            .subscription = readHolder<SubscriptionInfoCubit>(),
+            .subaccount = readHolder<SubaccountCubit>(),
+            .speedtest = readHolder<SpeedtestCubit>(),
+            .dns = readHolder<DnsCubit>(),
+            .panes = readHolder<AdaptiveScreenCubit>(),
+            .update = readHolder<UpdateAppCubit>(),
+            .purchase = readHolder<PurchaseCubit>(),
+            .app = readHolder<AppCubit>(),
+            .deeplink = readHolder<DeeplinkCubit>(),
+            .chat = readHolder<ChatCubit>(),
+            .discountTimer = readHolder<DiscountTimerCubit>(),
+            .firstRun = readHolder<IsFirsRunCubit>(),
+            .rating = readHolder<RatingCubit>(),
+            .backendNotifications = readHolder<NotificationsCubit>(),
+            .promo = readHolder<PopupCubit>(),
+            .notifications = sl.get<NotificationService>(),
+            .window = sl.get<WindowController>(),
+            .popups = readHolder<PopupHost>(),
+            .share = readHolder<ShareService>(),
+            .links = readHolder<LinkService>(),
+            .navigator = Navigator(NavigatorKey::root()),
+            // The locator holds the run's log, which outlives every window.
+            .log = locator::runLog(),
+            .sendLogs = programSendLogs(),
+            .pictures = {sl.find<NetworkSvgLoader>(), locator::runLog()}};
 }
 } // namespace
 
-HomeHolders windowHomeHolders()
+QWidget* makeHomeScreen()
 {
-    HomeHolders h;
-    h.vpn = holder<VpnCubit>();
-    h.servers = holder<ServerCubit>();
-    h.networkError = holder<NetworkErrorCubit>();
-    h.subscription = holder<SubscriptionInfoCubit>();
-    h.subaccount = holder<SubaccountCubit>();
-    h.speedtest = holder<SpeedtestCubit>();
-    h.dns = holder<DnsCubit>();
-    h.panes = holder<AdaptiveScreenCubit>();
-    h.auth = holder<AuthCubit>();
-    h.update = holder<UpdateAppCubit>();
-    h.purchase = holder<PurchaseCubit>();
-    h.app = holder<AppCubit>();
-    h.deeplink = holder<DeeplinkCubit>();
-    h.chat = holder<ChatCubit>();
-    h.discountTimer = holder<DiscountTimerCubit>();
-    h.firstRun = holder<IsFirsRunCubit>();
-    h.rating = holder<RatingCubit>();
-    h.backendNotifications = holder<NotificationsCubit>();
-    h.promo = holder<PopupCubit>();
-    h.popups = holder<PopupHost>();
-    h.share = holder<ShareService>();
-    h.links = holder<LinkService>();
-    try {
-        h.notifications = sl.find<NotificationService>();
-        h.window = sl.find<WindowController>();
-    } catch (...) {
-        // No engine window (tests of the parts): no notifications, the window counts as focused.
-    }
-    // The locator holds the run's log, which outlives every window.
-    h.log = locator::runLog();
-    h.sendLogs = programSendLogs();
-    h.pictures = {sl.find<NetworkSvgLoader>(), h.log};
-    return h;
+    const auto port = std::make_shared<HolderHomePort>(windowHomePortDeps());
+    return new HomeScreen({.vpn = readHolder<VpnCubit>(),
+                           .servers = readHolder<ServerCubit>(),
+                           .networkError = readHolder<NetworkErrorCubit>(),
+                           .subscription = readHolder<SubscriptionInfoCubit>(),
+                           .rating = readHolder<RatingCubit>(),
+                           .dns = readHolder<DnsCubit>(),
+                           .panes = readHolder<AdaptiveScreenCubit>(),
+                           .auth = readHolder<AuthCubit>(),
+                           .update = readHolder<UpdateAppCubit>(),
+                           .popups = readHolder<PopupHost>(),
+                           .port = port,
+                           .buttonPort = port,
+                           .log = locator::runLog()});
+}
+
+ServerPanelDeps windowServerPanelDeps()
+{
+    return {.servers = readHolder<ServerCubit>().get(),
+            .vpn = readHolder<VpnCubit>().get(),
+            .subscription = readHolder<SubscriptionInfoCubit>().get(),
+            .panes = readHolder<AdaptiveScreenCubit>().get(),
+            .port = serverTilePortOf(readHolder<ServerCubit>(), readHolder<VpnCubit>()),
+            .log = locator::runLog()};
+}
+
+WhiteListPaneDeps windowWhiteListPaneDeps()
+{
+    return {.subscription = readHolder<SubscriptionInfoCubit>().get(),
+            .panes = readHolder<AdaptiveScreenCubit>().get(),
+            .navigator = Navigator(NavigatorKey::root())};
 }
 
 SendLogsDeps programSendLogs()

@@ -1,11 +1,20 @@
 #pragma once
-// The home screen's holders as the program hands them to its parts: each the window's, else the
-// locator's instance; the locator's log, notifications and window (none without an engine
-// window), and the error popups' "Send logs".
+// The home page and its side pane's views as the program makes them: on the window's holders
+// (each required), the locator's notifications, window and log, the root navigator and the error
+// popups' "Send logs".
 
-#include "presentation/screens/home/home_holders.h"
+#include "presentation/common_widgets/popups/send_logs.h"
 
-HomeHolders windowHomeHolders();
+class QWidget;
+struct ServerPanelDeps;
+struct WhiteListPaneDeps;
+
+// The home page, with the one port on the holders for its start-up, listeners and connect button.
+QWidget* makeHomeScreen();
+
+// The home side pane's server panel and white-list traffic pane.
+ServerPanelDeps windowServerPanelDeps();
+WhiteListPaneDeps windowWhiteListPaneDeps();
 
 // "Send logs" as the program's error popups use it: the locator's result popups (the kit's
 // stand-ins when it has none) and log.

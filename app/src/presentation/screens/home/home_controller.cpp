@@ -8,7 +8,10 @@
 
 #include <QCoreApplication>
 
-HomeController::HomeController(std::shared_ptr<HomePort> port, LogHub* log) : port_(std::move(port)), log_(log) {}
+HomeController::HomeController(std::shared_ptr<HomePort> port, LogHub* log, Clock& clock, QPointer<QWidget> screen)
+    : port_(std::move(port)), log_(log), clock_(clock), screen_(std::move(screen))
+{
+}
 
 void HomeController::run(QCoro::Task<> task, const QString& where)
 {
@@ -33,7 +36,7 @@ QCoro::Task<> HomeController::initialize()
     try {
         co_await _initializeNotifications();
         std::vector<QCoro::Task<>> group1;
-        group1.push_back(port_->initializeActualSubscriptionInfo());
+        group1.push_back(port_->initializeSubscriptionAtAppStart());
         group1.push_back(port_->getServers());
         group1.push_back(port_->getWebsiteMirror());
         co_await whenAll(std::move(group1));
@@ -41,7 +44,7 @@ QCoro::Task<> HomeController::initialize()
             co_return;
         std::vector<QCoro::Task<>> group2;
         group2.push_back(port_->initializeSubscriptionPlan());
-        group2.push_back(port_->applyPromocode());
+        group2.push_back(port_->applyPromocode(screen_));
         group2.push_back(port_->initTrafficInfo());
         co_await whenAll(std::move(group2));
         run(port_->checkUnreadMessages(), QStringLiteral("checkUnreadMessages"));
@@ -223,7 +226,7 @@ void HomeController::onVpnChanged(const VpnState& previous, const VpnState& next
 void HomeController::_checkRatingLater()
 {
     // Not tied to the screen: the rating holder is the window's.
-    Clock::current().after(timings().ratingCheckAfterConnect, QCoreApplication::instance(), [port = port_] {
+    clock_.after(timings().ratingCheckAfterConnect, QCoreApplication::instance(), [port = port_] {
         runDetached(port->checkAndShowRatingPopup(), QStringLiteral("screen_home checkAndShowPopup"));
     });
 }

@@ -56,12 +56,15 @@
 #include "data/models/config_model.h"
 #include "data/models/notification_model.h"
 
+#include <QPointer>
+#include <QWidget>
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
 #include <memory>
 #include <optional>
 
+class Clock;
 class LogHub;
 
 // A popup the home screen opens, with what it shows.
@@ -96,11 +99,12 @@ public:
 
     // Start-up loads.
     [[nodiscard]] virtual QCoro::Task<> initializeNotifications() = 0;
-    [[nodiscard]] virtual QCoro::Task<> initializeActualSubscriptionInfo() = 0; // at the application start
+    [[nodiscard]] virtual QCoro::Task<> initializeSubscriptionAtAppStart() = 0;
     [[nodiscard]] virtual QCoro::Task<> getServers() = 0;
     [[nodiscard]] virtual QCoro::Task<> getWebsiteMirror() = 0;
     [[nodiscard]] virtual QCoro::Task<> initializeSubscriptionPlan() = 0;
-    [[nodiscard]] virtual QCoro::Task<> applyPromocode() = 0;
+    // A promo code from the command line; its result popup opens only while the screen is there.
+    [[nodiscard]] virtual QCoro::Task<> applyPromocode(QPointer<QWidget> screen) = 0;
     [[nodiscard]] virtual QCoro::Task<> initTrafficInfo() = 0;
     [[nodiscard]] virtual QCoro::Task<> checkUnreadMessages() = 0;
     [[nodiscard]] virtual QCoro::Task<> checkIsNotificationsAllowed() = 0;
@@ -154,7 +158,8 @@ RefusalReaction refusalReaction(const SubscriptionInfoState& subscription, const
 
 class HomeController : public std::enable_shared_from_this<HomeController> {
 public:
-    HomeController(std::shared_ptr<HomePort> port, LogHub* log);
+    // clock: the rating check after a connect; screen: the page the promo code's result belongs to.
+    HomeController(std::shared_ptr<HomePort> port, LogHub* log, Clock& clock, QPointer<QWidget> screen);
 
     // Runs the start-up sequence (not awaited by the screen).
     void start();
@@ -200,5 +205,7 @@ private:
 
     std::shared_ptr<HomePort> port_;
     LogHub* log_;
+    Clock& clock_;
+    QPointer<QWidget> screen_;
     bool mounted_ = true;
 };

@@ -1,27 +1,31 @@
 #include "presentation/screens/home/home_holder_port.h"
 
 #include "core/config/texts/app_localizations.h"
+#include "core/config/window/window_controller.h"
 #include "core/config/routing/route_paths.h"
 #include "core/utils/notifications/notification_service.h"
 #include "core/utils/platform/permissions_service.h"
 #include "core/utils/platform/open_popup.h"
-#include "foundation/router/navigator_key.h"
-#include "foundation/router/router.h"
+#include "foundation/core/app_error.h"
+#include "foundation/core/async.h"
 #include "foundation/router/popup_host.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/app/app_cubit.h"
 #include "presentation/bloc/chat/chat_cubit.h"
 #include "presentation/bloc/deeplink/deeplink_cubit.h"
 #include "presentation/bloc/discount_timer/discount_timer_cubit.h"
+#include "presentation/bloc/network_error/network_error_cubit.h"
 #include "presentation/bloc/dns/dns_cubit.h"
 #include "presentation/bloc/first_run/is_firs_run_cubit.h"
 #include "presentation/bloc/notification/notifications_cubit.h"
+#include "presentation/bloc/popup/popup_cubit.h"
 #include "presentation/bloc/rating/rating_cubit.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/server/server_cubit.h"
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
+#include "presentation/bloc/update_app/update_app_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/common_widgets/popups/error_with_logs_popup.h"
 #include "presentation/screens/shared/popups/notification_popup.h"
@@ -33,242 +37,152 @@
 #include "presentation/screens/shared/popups/apply_promocode_popup.h"
 #include "presentation/screens/shared/popups/update_app_popup.h"
 
-HolderHomePort::HolderHomePort(HomeHolders holders, QPointer<QWidget> screen) : holders_(std::move(holders)), screen_(std::move(screen)) {}
+
+const HomePortDeps& HomePortDeps::checked() const
+{
+    if (!vpn || !servers || !networkError || !subscription || !subaccount || !speedtest || !dns || !panes || !update || !purchase ||
+        !app || !deeplink || !chat || !discountTimer || !firstRun || !rating || !backendNotifications || !promo)
+        throw Exception(QStringLiteral("home_holder_port: a holder is missing"));
+    if (!notifications || !window || !popups || !share || !links || !log)
+        throw Exception(QStringLiteral("home_holder_port: a service or the log is missing"));
+    return *this;
+}
+
+HolderHomePort::HolderHomePort(HomePortDeps deps) : deps_(std::move(deps)) { deps_.checked(); }
 
 // ---- start-up loads -------------------------------------------------------------------------
 
-QCoro::Task<> HolderHomePort::initializeNotifications()
-{
-    if (holders_.notifications)
-        co_await holders_.notifications->initializeNotifications();
-}
+QCoro::Task<> HolderHomePort::initializeNotifications() { return deps_.notifications->initializeNotifications(); }
 
-QCoro::Task<> HolderHomePort::initializeActualSubscriptionInfo()
-{
-    if (holders_.subscription)
-        co_await holders_.subscription->initializeActualSubscriptionInfo(false, true);
-}
+QCoro::Task<> HolderHomePort::initializeSubscriptionAtAppStart() { return deps_.subscription->initializeActualSubscriptionInfo(false, true); }
 
-QCoro::Task<> HolderHomePort::getServers()
-{
-    if (holders_.servers)
-        co_await holders_.servers->getServers();
-}
+QCoro::Task<> HolderHomePort::getServers() { return deps_.servers->getServers(); }
 
-QCoro::Task<> HolderHomePort::getWebsiteMirror()
-{
-    if (holders_.app)
-        co_await holders_.app->getWebsiteMirror();
-}
+QCoro::Task<> HolderHomePort::getWebsiteMirror() { return deps_.app->getWebsiteMirror(); }
 
-QCoro::Task<> HolderHomePort::initializeSubscriptionPlan()
-{
-    if (holders_.purchase)
-        co_await holders_.purchase->initializeSubscriptionPlan();
-}
+QCoro::Task<> HolderHomePort::initializeSubscriptionPlan() { return deps_.purchase->initializeSubscriptionPlan(); }
 
-QCoro::Task<> HolderHomePort::applyPromocode()
-{
-    if (holders_.deeplink)
-        co_await holders_.deeplink->applyPromocode(screen_);
-}
+QCoro::Task<> HolderHomePort::applyPromocode(QPointer<QWidget> screen) { return deps_.deeplink->applyPromocode(std::move(screen)); }
 
-QCoro::Task<> HolderHomePort::initTrafficInfo()
-{
-    if (holders_.subscription)
-        co_await holders_.subscription->initTrafficInfo();
-}
+QCoro::Task<> HolderHomePort::initTrafficInfo() { return deps_.subscription->initTrafficInfo(); }
 
-QCoro::Task<> HolderHomePort::checkUnreadMessages()
-{
-    if (holders_.chat)
-        co_await holders_.chat->checkUnreadMessages();
-}
+QCoro::Task<> HolderHomePort::checkUnreadMessages() { return deps_.chat->checkUnreadMessages(); }
 
 QCoro::Task<> HolderHomePort::checkIsNotificationsAllowed()
 {
     co_await PermissionsService::checkIsNotificationsAllowed();
 }
 
-QCoro::Task<> HolderHomePort::loadDevices()
-{
-    if (holders_.subaccount)
-        co_await holders_.subaccount->loadDevices();
-}
+QCoro::Task<> HolderHomePort::loadDevices() { return deps_.subaccount->loadDevices(); }
 
-QCoro::Task<> HolderHomePort::initDnsValue(bool isSubscriptionActive)
-{
-    if (holders_.dns)
-        co_await holders_.dns->initDnsValue(isSubscriptionActive);
-}
+QCoro::Task<> HolderHomePort::initDnsValue(bool isSubscriptionActive) { return deps_.dns->initDnsValue(isSubscriptionActive); }
 
 // ---- states ---------------------------------------------------------------------------------
 
-SubscriptionInfoState HolderHomePort::subscription() const
-{
-    return holders_.subscription ? holders_.subscription->state() : SubscriptionInfoState{};
-}
+SubscriptionInfoState HolderHomePort::subscription() const { return deps_.subscription->state(); }
 
-VpnState HolderHomePort::vpn() const { return holders_.vpn ? holders_.vpn->state() : VpnState{}; }
+VpnState HolderHomePort::vpn() const { return deps_.vpn->state(); }
 
-ServerState HolderHomePort::servers() const { return holders_.servers ? holders_.servers->state() : ServerState{}; }
+ServerState HolderHomePort::servers() const { return deps_.servers->state(); }
 
-UpdateAppState HolderHomePort::update() const { return holders_.update ? holders_.update->state() : UpdateAppState{}; }
+UpdateAppState HolderHomePort::update() const { return deps_.update->state(); }
 
-bool HolderHomePort::isFirstRun() const { return holders_.firstRun && holders_.firstRun->state(); }
+bool HolderHomePort::isFirstRun() const { return deps_.firstRun->state(); }
 
-bool HolderHomePort::isCheckRunning() const { return ::isCheckRunning(holders_); }
+bool HolderHomePort::isCheckRunning() const { return deps_.speedtest->state().isRunning; }
 
 // ---- start popups' marks and decisions ------------------------------------------------------
 
-QCoro::Task<bool> HolderHomePort::checkIsSubscriptionExpiring()
-{
-    if (!holders_.subscription)
-        co_return false;
-    co_return co_await holders_.subscription->checkIsSubscriptionExpiring();
-}
+QCoro::Task<bool> HolderHomePort::checkIsSubscriptionExpiring() { return deps_.subscription->checkIsSubscriptionExpiring(); }
 
-QCoro::Task<> HolderHomePort::saveExpiringSubscriptionLastShownDay()
-{
-    if (holders_.subscription)
-        co_await holders_.subscription->saveExpiringSubscriptionLastShownDay();
-}
+QCoro::Task<> HolderHomePort::saveExpiringSubscriptionLastShownDay() { return deps_.subscription->saveExpiringSubscriptionLastShownDay(); }
 
-QCoro::Task<bool> HolderHomePort::getIsEndSubscriptionPopupShown()
-{
-    if (!holders_.subscription)
-        co_return true;
-    co_return co_await holders_.subscription->getIsEndSubscriptionPopupShown();
-}
+QCoro::Task<bool> HolderHomePort::getIsEndSubscriptionPopupShown() { return deps_.subscription->getIsEndSubscriptionPopupShown(); }
 
-QCoro::Task<> HolderHomePort::saveIsEndSubscriptionPopupShown()
-{
-    if (holders_.subscription)
-        co_await holders_.subscription->saveIsEndSubscriptionPopupShown(true);
-}
+QCoro::Task<> HolderHomePort::saveIsEndSubscriptionPopupShown() { return deps_.subscription->saveIsEndSubscriptionPopupShown(true); }
 
-void HolderHomePort::clearShouldShowNoSubscriptionPopup()
-{
-    if (holders_.subscription)
-        holders_.subscription->setShouldShowNoSubscriptionPopup(false);
-}
+void HolderHomePort::clearShouldShowNoSubscriptionPopup() { deps_.subscription->setShouldShowNoSubscriptionPopup(false); }
 
 QCoro::Task<std::optional<PromoPopupType>> HolderHomePort::getPromoPopupTypeToShow(bool isFreePlan, bool isRegisteredUser)
 {
-    if (!holders_.promo)
-        co_return std::nullopt;
-    co_return co_await holders_.promo->getPromoPopupTypeToShow(isFreePlan, isRegisteredUser);
+    return deps_.promo->getPromoPopupTypeToShow(isFreePlan, isRegisteredUser);
 }
 
 QCoro::Task<QList<NotificationModel>> HolderHomePort::getNotifications(qint64 serverTime)
 {
-    if (!holders_.backendNotifications)
-        co_return QList<NotificationModel>{};
-    co_return co_await holders_.backendNotifications->getNotifications(serverTime);
+    return deps_.backendNotifications->getNotifications(serverTime);
 }
 
-void HolderHomePort::stopAndResetDiscountTimer()
-{
-    if (holders_.discountTimer)
-        holders_.discountTimer->stopAndReset();
-}
+void HolderHomePort::stopAndResetDiscountTimer() { deps_.discountTimer->stopAndReset(); }
 
-void HolderHomePort::initDiscountTimer(std::chrono::seconds age)
-{
-    if (holders_.discountTimer)
-        holders_.discountTimer->initTimer(age);
-}
+void HolderHomePort::initDiscountTimer(std::chrono::seconds age) { deps_.discountTimer->initTimer(age); }
 
-QCoro::Task<> HolderHomePort::checkAndShowRatingPopup()
-{
-    if (holders_.rating)
-        co_await holders_.rating->checkAndShowPopup();
-}
+QCoro::Task<> HolderHomePort::checkAndShowRatingPopup() { return deps_.rating->checkAndShowPopup(); }
 
-void HolderHomePort::resetRating()
-{
-    if (holders_.rating)
-        holders_.rating->resetState();
-}
+void HolderHomePort::resetRating() { deps_.rating->resetState(); }
 
 // ---- connection reactions -------------------------------------------------------------------
 
-QCoro::Task<> HolderHomePort::selectWhiteListServer()
+QCoro::Task<> HolderHomePort::selectWhiteListServer() { return deps_.servers->selectServer(deps_.servers->whiteListServer(), true); }
+
+QCoro::Task<> HolderHomePort::connect(bool isSwitchToWhiteList) { return deps_.vpn->connect(isSwitchToWhiteList); }
+
+void HolderHomePort::resetShouldSwitchToWhiteListServer() { deps_.vpn->resetShouldSwitchToWhiteListServer(); }
+
+QCoro::Task<> HolderHomePort::saveConfigResults() { return deps_.speedtest->saveConfigResults(); }
+
+QCoro::Task<ConfigModel> HolderHomePort::getBestConfig() { return deps_.speedtest->getBestConfig(); }
+
+void HolderHomePort::clearServerError() { deps_.vpn->setIsServerError(false); }
+
+QCoro::Task<> HolderHomePort::disconnect() { return deps_.vpn->disconnect(false); }
+
+void HolderHomePort::clearCheckCanConnectError() { deps_.vpn->setIsCheckCanConnectError(false); }
+
+void HolderHomePort::showWhiteListTrafficPane() { deps_.panes->setHomeWidget(); }
+
+void HolderHomePort::clearUnavailableServerForPopup() { deps_.servers->setUnavailableServerForPopup(std::nullopt); }
+
+// ---- the connect button ---------------------------------------------------------------------
+
+void HolderHomePort::checkHasNetworkAndShowPopup()
 {
-    if (holders_.servers)
-        co_await holders_.servers->selectServer(holders_.servers->whiteListServer(), true);
+    runDetached(deps_.networkError->checkHasNetworkAndShowPopup(), QStringLiteral("button_connect_vpn checkHasNetworkAndShowPopup"));
 }
 
-QCoro::Task<> HolderHomePort::connect(bool isSwitchToWhiteList)
-{
-    if (holders_.vpn)
-        co_await holders_.vpn->connect(isSwitchToWhiteList);
-}
+QCoro::Task<> HolderHomePort::connect() { return deps_.vpn->connect(); }
 
-void HolderHomePort::resetShouldSwitchToWhiteListServer()
-{
-    if (holders_.vpn)
-        holders_.vpn->resetShouldSwitchToWhiteListServer();
-}
+QCoro::Task<> HolderHomePort::initializeActualSubscriptionInfo() { return deps_.subscription->initializeActualSubscriptionInfo(); }
 
-QCoro::Task<> HolderHomePort::saveConfigResults()
-{
-    if (holders_.speedtest)
-        co_await holders_.speedtest->saveConfigResults();
-}
+QCoro::Task<> HolderHomePort::incrementVpnDisconnectCount() { return deps_.vpn->incrementVpnDisconnectCount(); }
 
-QCoro::Task<ConfigModel> HolderHomePort::getBestConfig()
-{
-    if (!holders_.speedtest)
-        co_return SpeedtestState::defaultConfig();
-    co_return co_await holders_.speedtest->getBestConfig();
-}
+void HolderHomePort::setIsTrafficBlocked(bool value) { deps_.vpn->setIsTrafficBlocked(value); }
 
-void HolderHomePort::clearServerError()
-{
-    if (holders_.vpn)
-        holders_.vpn->setIsServerError(false);
-}
+QCoro::Task<> HolderHomePort::startSessionTimer() { return deps_.vpn->startSessionTimer(VpnState::Duration::zero()); }
 
-QCoro::Task<> HolderHomePort::disconnect()
-{
-    if (holders_.vpn)
-        co_await holders_.vpn->disconnect(false);
-}
+QCoro::Task<> HolderHomePort::stopSessionTimer() { return deps_.vpn->stopSessionTimer(); }
 
-void HolderHomePort::clearCheckCanConnectError()
-{
-    if (holders_.vpn)
-        holders_.vpn->setIsCheckCanConnectError(false);
-}
+QCoro::Task<> HolderHomePort::startReconnectionSessionTimer() { return deps_.vpn->startReconnectionSessionTimer(); }
 
-void HolderHomePort::showWhiteListTrafficPane()
-{
-    if (holders_.panes)
-        holders_.panes->setHomeWidget();
-}
+bool HolderHomePort::isWindowFocused() const { return deps_.window->isFocused(); }
 
-void HolderHomePort::clearUnavailableServerForPopup()
+void HolderHomePort::showNotification(const QString& title, const QString& body)
 {
-    if (holders_.servers)
-        holders_.servers->setUnavailableServerForPopup(std::nullopt);
+    runDetached(deps_.notifications->showNotification(title, body), QStringLiteral("button_connect_vpn _showConnectionLostNotification"));
 }
 
 // ---- navigation and popups ------------------------------------------------------------------
 
-void HolderHomePort::pushAuth() { pushHomeRoute(RoutePaths::auth); }
+void HolderHomePort::pushAuth() { runDetached(deps_.navigator.push(RoutePaths::auth), QStringLiteral("home push ") + RoutePaths::auth); }
 
 QWidget* HolderHomePort::makePopup(const HomePopup& popup) const
 {
     using Kind = HomePopup::Kind;
-    const std::optional<SubscriptionInfoState> s =
-        holders_.subscription ? std::optional(holders_.subscription->state()) : std::nullopt;
-    const Navigator navigator(NavigatorKey::root());
-    const SubscriptionPopupDeps withState{.state = s,
-                                          .subscription = holders_.subscription.get(),
-                                          .purchase = holders_.purchase.get(),
-                                          .panes = holders_.panes.get(),
-                                          .navigator = navigator};
+    const SubscriptionPopupDeps withState{.state = deps_.subscription->state(),
+                                          .subscription = deps_.subscription.get(),
+                                          .purchase = deps_.purchase.get(),
+                                          .panes = deps_.panes.get(),
+                                          .navigator = deps_.navigator};
     switch (popup.kind) {
     case Kind::startDemo:
         return new StartDemoPopup;
@@ -283,40 +197,38 @@ QWidget* HolderHomePort::makePopup(const HomePopup& popup) const
     case Kind::endSubscription:
         return new EndSubscriptionPopup(withState);
     case Kind::updateApp:
-        return holders_.update ? new UpdateAppPopup(holders_.update) : nullptr;
+        return new UpdateAppPopup(deps_.update);
     case Kind::serverExtendedList:
-        return popup.server ? new ServerExtendedListPopup(popup.server->type, popup.server->icon, holders_.log,
-                                                          [purchase = holders_.purchase] {
-                                                              return purchase ? purchase->state().plans : ServerExtendedListPopup::Plans{};
-                                                          })
+        return popup.server ? new ServerExtendedListPopup(popup.server->type, popup.server->icon, deps_.log,
+                                                          [purchase = deps_.purchase] { return purchase->state().plans; })
                             : nullptr;
     case Kind::serverError:
-        return new ServerErrorPopup(popup.config.value_or(SpeedtestState::defaultConfig()), holders_.sendLogs);
+        return new ServerErrorPopup(popup.config.value_or(SpeedtestState::defaultConfig()), deps_.sendLogs);
     case Kind::connectionError: {
         const AppLocalizations& texts = AppLocalizations::of();
         return new ErrorWithLogsPopup(texts.home_connection_error_title(), texts.home_connection_error_text(),
-                                      QStringLiteral("CONNECTION ERROR"), holders_.sendLogs);
+                                      QStringLiteral("CONNECTION ERROR"), deps_.sendLogs);
     }
     case Kind::recommend:
-        return new RecommendPopup(holders_.share);
+        return new RecommendPopup(deps_.share);
     case Kind::applyPromocodeFriendSubscribed:
         return new ApplyPromocodePopup({.mode = PromocodePopupMode::friendSubscribed,
                                         .notification = popup.notification,
-                                        .subscription = holders_.subscription.get(),
-                                        .panes = holders_.panes.get(),
-                                        .notifications = holders_.backendNotifications.get(),
-                                        .navigator = navigator});
+                                        .subscription = deps_.subscription.get(),
+                                        .panes = deps_.panes.get(),
+                                        .notifications = deps_.backendNotifications.get(),
+                                        .navigator = deps_.navigator});
     case Kind::applyPromocodeFriendUsedPromocode:
         return new ApplyPromocodePopup({.mode = PromocodePopupMode::friendUsedPromocode,
                                         .notification = popup.notification,
-                                        .subscription = holders_.subscription.get(),
-                                        .panes = holders_.panes.get(),
-                                        .notifications = holders_.backendNotifications.get(),
-                                        .navigator = navigator});
+                                        .subscription = deps_.subscription.get(),
+                                        .panes = deps_.panes.get(),
+                                        .notifications = deps_.backendNotifications.get(),
+                                        .navigator = deps_.navigator});
     case Kind::notification:
-        return popup.notification ? new NotificationPopup(*popup.notification, holders_.backendNotifications, holders_.links, holders_.pictures) : nullptr;
+        return popup.notification ? new NotificationPopup(*popup.notification, deps_.backendNotifications, deps_.links, deps_.pictures) : nullptr;
     case Kind::rating:
-        return new RatingPopup(holders_.rating, holders_.popups);
+        return new RatingPopup(deps_.rating, deps_.popups);
     }
     return nullptr;
 }
@@ -330,5 +242,5 @@ QCoro::Task<> HolderHomePort::openPopup(HomePopup popup)
     options.isDismissible = options.isDismissible && popup.dismissible;
     if (popup.kind == HomePopup::Kind::notification)
         options.customPadding = QMargins();
-    co_await ::openPopup(holders_.popups, content, options);
+    co_await ::openPopup(deps_.popups, content, options);
 }

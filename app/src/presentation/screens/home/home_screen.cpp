@@ -1,6 +1,8 @@
 #include "presentation/screens/home/home_screen.h"
 
 #include "core/config/theme/current_theme.h"
+#include "foundation/core/app_error.h"
+#include "foundation/core/clock.h"
 #include "foundation/logging/log_hub.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
@@ -11,7 +13,6 @@
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/side_panes/adaptive_screen_container.h"
-#include "presentation/screens/home/home_holder_port.h"
 #include "presentation/screens/home/widgets/button_connect_vpn.h"
 #include "presentation/screens/home/widgets/home_banners.h"
 #include "presentation/screens/home/widgets/server_list/server_list_container.h"
@@ -20,19 +21,33 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-HomeScreen::HomeScreen(HomeHolders holders, std::shared_ptr<HomePort> port, LogHub* log, QWidget* parent)
-    : QWidget(parent), holders_(std::move(holders)), log_(log)
+const HomeScreenDeps& HomeScreenDeps::checked() const
 {
+    if (!vpn || !servers || !networkError || !subscription || !rating || !dns || !panes || !auth || !update || !popups || !port ||
+        !buttonPort)
+        throw Exception(QStringLiteral("home_screen: a holder, a port or the popup host is missing"));
+    return *this;
+}
+
+HomeScreen::HomeScreen(HomeScreenDeps deps, QWidget* parent) : QWidget(parent), deps_(std::move(deps))
+{
+    deps_.checked();
     setObjectName(QStringLiteral("home_screen"));
-    if (!port)
-        port = std::make_shared<HolderHomePort>(holders_, QPointer<QWidget>(this));
-    controller_ = std::make_shared<HomeController>(std::move(port), log_);
+    Clock& clock = Clock::current();
+    controller_ = std::make_shared<HomeController>(deps_.port, deps_.log, clock, QPointer<QWidget>(this));
 
     auto* left = new QWidget;
     auto* column = new QVBoxLayout(left);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    button_ = new ButtonConnectVpn(holders_);
+    button_ = new ButtonConnectVpn({.vpn = deps_.vpn.get(),
+                                    .servers = deps_.servers.get(),
+                                    .networkError = deps_.networkError.get(),
+                                    .subscription = deps_.subscription.get(),
+                                    .dns = deps_.dns.get(),
+                                    .update = deps_.update.get(),
+                                    .port = deps_.buttonPort,
+                                    .clock = &clock});
     column->addWidget(button_, 1, Qt::AlignHCenter | Qt::AlignVCenter);
     noInternet_ = new NoInternetConnection;
     column->addWidget(noInternet_);
@@ -42,36 +57,36 @@ HomeScreen::HomeScreen(HomeHolders holders, std::shared_ptr<HomePort> port, LogH
     auto* onlineColumn = new QVBoxLayout(online_);
     onlineColumn->setContentsMargins(0, 0, 0, 0);
     onlineColumn->setSpacing(0);
-    banner_ = new BannerBelowMainButton(holders_);
+    banner_ = new BannerBelowMainButton({.subscription = deps_.subscription.get(),
+                                         .signIn = {.auth = deps_.auth.get(), .navigator = Navigator(NavigatorKey::root())},
+                                         .update = {.update = deps_.update, .popups = deps_.popups}});
     onlineColumn->addWidget(banner_);
     onlineColumn->addSpacing(16);
-    selected_ = new SelectedServerTile(holders_);
+    selected_ = new SelectedServerTile({.servers = deps_.servers.get(),
+                                        .vpn = deps_.vpn.get(),
+                                        .subscription = deps_.subscription.get(),
+                                        .update = deps_.update.get(),
+                                        .port = serverTilePortOf(deps_.servers, deps_.vpn),
+                                        .log = deps_.log});
     onlineColumn->addWidget(selected_);
     column->addWidget(online_);
 
     auto* body = new QVBoxLayout(this);
     body->setContentsMargins(0, 0, 0, 0);
     body->addWidget(new AdaptiveScreenContainer(
-        {.mainContent = left, .panes = holders_.panes.get(), .navigator = Navigator(NavigatorKey::root()), .log = log_}));
+        {.mainContent = left, .panes = deps_.panes.get(), .navigator = Navigator(NavigatorKey::root()), .log = deps_.log}));
 
-    if (holders_.networkError)
-        watch(holders_.networkError.get(), this, [this](const NetworkErrorState&) { render(); });
-    if (holders_.vpn)
-        listen(holders_.vpn.get(), this, [this](const VpnState& next) {
-            controller_->onVpnChanged(holders_.vpn->transition().previous, next);
-        });
-    if (holders_.subscription)
-        listen(holders_.subscription.get(), this, [this](const SubscriptionInfoState& next) {
-            controller_->onSubscriptionChanged(holders_.subscription->transition().previous, next);
-        });
-    if (holders_.rating)
-        listen(holders_.rating.get(), this, [this](const RatingState& next) {
-            controller_->onRatingChanged(holders_.rating->transition().previous.shouldShowPopup, next.shouldShowPopup);
-        });
-    if (holders_.servers)
-        listen(holders_.servers.get(), this, [this](const ServerState& next) {
-            controller_->onServersChanged(holders_.servers->transition().previous, next);
-        });
+    watch(deps_.networkError.get(), this, [this](const NetworkErrorState&) { render(); });
+    listen(deps_.vpn.get(), this, [this](const VpnState& next) { controller_->onVpnChanged(deps_.vpn->transition().previous, next); });
+    listen(deps_.subscription.get(), this, [this](const SubscriptionInfoState& next) {
+        controller_->onSubscriptionChanged(deps_.subscription->transition().previous, next);
+    });
+    listen(deps_.rating.get(), this, [this](const RatingState& next) {
+        controller_->onRatingChanged(deps_.rating->transition().previous.shouldShowPopup, next.shouldShowPopup);
+    });
+    listen(deps_.servers.get(), this, [this](const ServerState& next) {
+        controller_->onServersChanged(deps_.servers->transition().previous, next);
+    });
     render();
     controller_->start();
 }
@@ -80,7 +95,7 @@ HomeScreen::~HomeScreen() { controller_->unmount(); }
 
 void HomeScreen::render()
 {
-    const bool reload = holders_.networkError && holders_.networkError->state().shouldUpdateData;
+    const bool reload = deps_.networkError->state().shouldUpdateData;
     noInternet_->setVisible(reload);
     online_->setVisible(!reload);
 }
@@ -95,7 +110,7 @@ void HomeScreen::showEvent(QShowEvent* event)
     firstFrameDone_ = true;
     // One line once the first frame with the page is drawn (start-up benchmark).
     QTimer::singleShot(0, this, [this] {
-        if (log_)
-            log_->debug(QStringLiteral("home first frame"));
+        if (deps_.log)
+            deps_.log->debug(QStringLiteral("home first frame"));
     });
 }

@@ -9,22 +9,52 @@
 // (home_controller.h). After its first frame it writes the log line "home first frame".
 
 #include "presentation/screens/home/home_controller.h"
-#include "presentation/screens/home/home_holders.h"
 
 #include <QWidget>
 
 #include <memory>
 
+class AdaptiveScreenCubit;
+class AuthCubit;
 class BannerBelowMainButton;
 class ButtonConnectVpn;
+class ConnectButtonPort;
+class DnsCubit;
+class NetworkErrorCubit;
 class NoInternetConnection;
+class PopupHost;
+class RatingCubit;
 class SelectedServerTile;
+class ServerCubit;
+class SubscriptionInfoCubit;
+class UpdateAppCubit;
+class VpnCubit;
+
+// What the page and its parts show and follow. The screen hands each part what it uses.
+struct HomeScreenDeps {
+    std::shared_ptr<VpnCubit> vpn;
+    std::shared_ptr<ServerCubit> servers;
+    std::shared_ptr<NetworkErrorCubit> networkError;
+    std::shared_ptr<SubscriptionInfoCubit> subscription;
+    std::shared_ptr<RatingCubit> rating;
+    std::shared_ptr<DnsCubit> dns;
+    std::shared_ptr<AdaptiveScreenCubit> panes;
+    std::shared_ptr<AuthCubit> auth;
+    std::shared_ptr<UpdateAppCubit> update;
+    std::shared_ptr<PopupHost> popups; // the update banner's popup
+    // What the start-up and the listeners call, and what the connect button calls: the composition
+    // root hands the one port on the holders (home_holder_port.h) as both.
+    std::shared_ptr<HomePort> port;
+    std::shared_ptr<ConnectButtonPort> buttonPort;
+    LogHub* log = nullptr; // may be null
+
+    // Throws Exception when a holder, a port or the popup host is missing.
+    const HomeScreenDeps& checked() const;
+};
 
 class HomeScreen : public QWidget {
 public:
-    // port: what the controller calls; the holders' own operations when none is given.
-    explicit HomeScreen(HomeHolders holders, std::shared_ptr<HomePort> port = nullptr, LogHub* log = nullptr,
-                        QWidget* parent = nullptr);
+    explicit HomeScreen(HomeScreenDeps deps, QWidget* parent = nullptr);
     ~HomeScreen() override;
 
     HomeController& controller() const { return *controller_; }
@@ -40,9 +70,8 @@ protected:
 private:
     void render();
 
-    HomeHolders holders_;
+    HomeScreenDeps deps_;
     std::shared_ptr<HomeController> controller_;
-    LogHub* log_;
     ButtonConnectVpn* button_;
     NoInternetConnection* noInternet_;
     QWidget* online_; // the banner and the tile, shown while the network error asks for no reload

@@ -5,14 +5,11 @@
 #include "core/config/texts/current_language.h"
 #include "core/config/theme/current_theme.h"
 #include "core/config/theme/text_style_app.h"
-#include "core/config/window/window_controller.h"
-#include "core/utils/notifications/notification_service.h"
-#include "foundation/core/async.h"
+#include "foundation/core/app_error.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/dns/dns_cubit.h"
 #include "presentation/bloc/network_error/network_error_cubit.h"
 #include "presentation/bloc/server/server_cubit.h"
-#include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/bloc/update_app/update_app_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
@@ -31,50 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-// The button's calls on the window's holders.
-class HolderPort : public ConnectButtonPort {
-public:
-    explicit HolderPort(const HomeHolders& h) : h_(h) {}
-
-    void checkHasNetworkAndShowPopup() override
-    {
-        if (h_.networkError)
-            runDetached(h_.networkError->checkHasNetworkAndShowPopup(), QStringLiteral("button_connect_vpn checkHasNetworkAndShowPopup"));
-    }
-    QCoro::Task<> getServers() override { return h_.servers ? h_.servers->getServers() : done(); }
-    QCoro::Task<> connect() override { return h_.vpn ? h_.vpn->connect() : done(); }
-    QCoro::Task<> initTrafficInfo() override { return h_.subscription ? h_.subscription->initTrafficInfo() : done(); }
-    QCoro::Task<> initializeActualSubscriptionInfo() override
-    {
-        return h_.subscription ? h_.subscription->initializeActualSubscriptionInfo() : done();
-    }
-    QCoro::Task<> loadDevices() override { return h_.subaccount ? h_.subaccount->loadDevices() : done(); }
-    QCoro::Task<> incrementVpnDisconnectCount() override { return h_.vpn ? h_.vpn->incrementVpnDisconnectCount() : done(); }
-    void setIsTrafficBlocked(bool value) override
-    {
-        if (h_.vpn)
-            h_.vpn->setIsTrafficBlocked(value);
-    }
-    QCoro::Task<> disconnect() override { return h_.vpn ? h_.vpn->disconnect() : done(); }
-    QCoro::Task<> startSessionTimer() override
-    {
-        return h_.vpn ? h_.vpn->startSessionTimer(VpnState::Duration::zero()) : done();
-    }
-    QCoro::Task<> stopSessionTimer() override { return h_.vpn ? h_.vpn->stopSessionTimer() : done(); }
-    QCoro::Task<> startReconnectionSessionTimer() override { return h_.vpn ? h_.vpn->startReconnectionSessionTimer() : done(); }
-    bool isCheckRunning() const override { return ::isCheckRunning(h_); }
-    bool isWindowFocused() const override { return !h_.window || h_.window->isFocused(); }
-    void showNotification(const QString& title, const QString& body) override
-    {
-        if (h_.notifications)
-            runDetached(h_.notifications->showNotification(title, body), QStringLiteral("button_connect_vpn _showConnectionLostNotification"));
-    }
-
-private:
-    static QCoro::Task<> done() { co_return; }
-    HomeHolders h_;
-};
-
 // The round inner button: transparent, filled with the focus colour and edged 2 px in the theme's
 // foreground colour while it has the keyboard focus (one of the two stands out from the status
 // ring around it, whatever colour the ring has); its content is laid out by ButtonConnectVpn. The look follows how the focus came: by
@@ -237,10 +190,17 @@ void ConnectionStatusIndicator::paintEvent(QPaintEvent*)
 
 // ---- ButtonConnectVpn --------------------------------------------------------------------------
 
-ButtonConnectVpn::ButtonConnectVpn(HomeHolders holders, std::shared_ptr<ConnectButtonPort> port, QWidget* parent)
-    : QWidget(parent), holders_(std::move(holders)), port_(port ? std::move(port) : std::make_shared<HolderPort>(holders_))
+const ConnectButtonDeps& ConnectButtonDeps::checked() const
 {
-    controller_ = new ConnectButtonController(*port_, this);
+    if (!vpn || !servers || !networkError || !subscription || !dns || !update || !port || !clock)
+        throw Exception(QStringLiteral("button_connect_vpn: a holder, the port or the clock is missing"));
+    return *this;
+}
+
+ButtonConnectVpn::ButtonConnectVpn(ConnectButtonDeps deps, QWidget* parent) : QWidget(parent), deps_(std::move(deps))
+{
+    deps_.checked();
+    controller_ = new ConnectButtonController(*deps_.port, this);
     ring_ = new PulsingCircle(this);
     button_ = new CircleButton(this);
     button_->setFocusPolicy(Qt::StrongFocus);
@@ -263,34 +223,24 @@ ButtonConnectVpn::ButtonConnectVpn(HomeHolders holders, std::shared_ptr<ConnectB
     column->addWidget(status_, 0, Qt::AlignHCenter);
     action_ = new ActionText;
     column->addWidget(action_);
-    subscription_ = new SubscriptionInfo;
+    subscription_ = new SubscriptionInfo(*deps_.clock);
     column->addWidget(subscription_, 0, Qt::AlignHCenter);
     column->addSpacing(32);
     column->addStretch();
 
     const auto rerender = [this](const auto&) { render(); };
-    if (holders_.vpn) {
-        watch(holders_.vpn.get(), this, rerender);
-        listen(holders_.vpn.get(), this, [this](const VpnState& next) {
-            controller_->onVpnChanged(holders_.vpn->transition().previous, next);
-        });
-    }
-    if (holders_.servers)
-        watch(holders_.servers.get(), this, rerender);
-    if (holders_.networkError)
-        watch(holders_.networkError.get(), this, rerender);
-    if (holders_.subscription) {
-        watch(holders_.subscription.get(), this, [this](const SubscriptionInfoState& s) { subscription_->render(s); });
-        listen(holders_.subscription.get(), this, [this](const SubscriptionInfoState& next) {
-            controller_->onTrafficChanged(holders_.subscription->transition().previous.trafficInfo, next.trafficInfo, inputs().status);
-        });
-    }
-    if (holders_.dns)
-        listen(holders_.dns.get(), this, [this](const DnsState& next) {
-            controller_->onDnsChanged(holders_.dns->transition().previous.selectedDns, next.selectedDns, inputs().status);
-        });
-    if (holders_.update)
-        watch(holders_.update.get(), this, [this](const UpdateAppState& s) { setShouldUpdate(s.shouldUpdate); });
+    watch(deps_.vpn, this, rerender);
+    listen(deps_.vpn, this, [this](const VpnState& next) { controller_->onVpnChanged(deps_.vpn->transition().previous, next); });
+    watch(deps_.servers, this, rerender);
+    watch(deps_.networkError, this, rerender);
+    watch(deps_.subscription, this, [this](const SubscriptionInfoState& s) { subscription_->render(s); });
+    listen(deps_.subscription, this, [this](const SubscriptionInfoState& next) {
+        controller_->onTrafficChanged(deps_.subscription->transition().previous.trafficInfo, next.trafficInfo, inputs().status);
+    });
+    listen(deps_.dns, this, [this](const DnsState& next) {
+        controller_->onDnsChanged(deps_.dns->transition().previous.selectedDns, next.selectedDns, inputs().status);
+    });
+    watch(deps_.update, this, [this](const UpdateAppState& s) { setShouldUpdate(s.shouldUpdate); });
     QObject::connect(&CurrentLanguage::instance(), &CurrentLanguage::changed, this, [this] { render(); });
     render();
 }
@@ -300,9 +250,9 @@ ButtonConnectVpn::~ButtonConnectVpn() = default;
 ConnectButtonInputs ButtonConnectVpn::inputs() const
 {
     ConnectButtonInputs in;
-    in.hasServers = holders_.servers && !holders_.servers->state().servers.isEmpty();
-    in.shouldUpdateData = holders_.networkError && holders_.networkError->state().shouldUpdateData;
-    in.status = holders_.vpn ? holders_.vpn->state().status : VpnStatus::disconnected;
+    in.hasServers = !deps_.servers->state().servers.isEmpty();
+    in.shouldUpdateData = deps_.networkError->state().shouldUpdateData;
+    in.status = deps_.vpn->state().status;
     return in;
 }
 
@@ -329,13 +279,13 @@ void ButtonConnectVpn::render()
     button_->setEnabled(look_.enabled);
     takeInitialFocus();
 
-    const std::optional<VpnState::Duration> duration = holders_.vpn ? holders_.vpn->state().sessionDuration : std::nullopt;
+    const std::optional<VpnState::Duration> duration = deps_.vpn->state().sessionDuration;
     const bool showSession = in.status == VpnStatus::connected && duration.has_value();
     session_->setVisible(showSession);
     if (showSession)
         session_->setDuration(std::chrono::duration_cast<std::chrono::seconds>(*duration));
 
-    const bool serverError = holders_.vpn && holders_.vpn->state().isServerError;
+    const bool serverError = deps_.vpn->state().isServerError;
     const QString down = connectButtonDownNeighbour(serverError, shouldUpdate_);
     if (!focusable_ || focusable_->neighbours() != FocusNeighbours{{DPadDirection::down, down}}) {
         delete focusable_;

@@ -10,7 +10,6 @@
 // takes the keyboard focus after the button's first frame, once it is enabled; a
 // press and the keyboard's select run the press rules.
 
-#include "presentation/screens/home/home_holders.h"
 #include "presentation/screens/home/home_rules.h"
 
 #include <QAbstractButton>
@@ -18,15 +17,38 @@
 
 #include <memory>
 
+class Clock;
 class ConnectButtonController;
 class ConnectButtonPort;
 class CountdownTimerRow;
+class DnsCubit;
+class NetworkErrorCubit;
+class ServerCubit;
+class SubscriptionInfoCubit;
+class UpdateAppCubit;
+class VpnCubit;
 class Focusable;
 class PulsingCircle;
 class SubscriptionInfo;
 class SvgIconApp;
 class TextApp;
 struct ServerState;
+
+// What the button shows and follows, and what its presses and reactions call (the home screen's
+// port on the holders in the program).
+struct ConnectButtonDeps {
+    VpnCubit* vpn = nullptr;
+    ServerCubit* servers = nullptr;
+    NetworkErrorCubit* networkError = nullptr;
+    SubscriptionInfoCubit* subscription = nullptr;
+    DnsCubit* dns = nullptr;
+    UpdateAppCubit* update = nullptr;
+    std::shared_ptr<ConnectButtonPort> port;
+    Clock* clock = nullptr; // the subscription block's countdown
+
+    // Throws Exception when one is missing.
+    const ConnectButtonDeps& checked() const;
+};
 
 // The button's diameter for the window's size: 0.85 of the width in portrait, 0.55 of the
 // height in landscape.
@@ -68,12 +90,11 @@ private:
 
 class ButtonConnectVpn : public QWidget {
 public:
-    // port: what the presses and reactions call; the holders' own operations when none is given.
-    explicit ButtonConnectVpn(HomeHolders holders, std::shared_ptr<ConnectButtonPort> port = nullptr, QWidget* parent = nullptr);
+    explicit ButtonConnectVpn(ConnectButtonDeps deps, QWidget* parent = nullptr);
     ~ButtonConnectVpn() override;
 
     // Whether an application update is offered (the focus neighbour below the button); follows
-    // the update holder when there is one.
+    // the update holder.
     void setShouldUpdate(bool shouldUpdate);
     // The press rules, as a click or the keyboard's select runs them.
     void press();
@@ -100,8 +121,7 @@ private:
     void placeChildren();
     void takeInitialFocus();
 
-    HomeHolders holders_;
-    std::shared_ptr<ConnectButtonPort> port_;
+    ConnectButtonDeps deps_;
     ConnectButtonController* controller_;
     PulsingCircle* ring_;
     QAbstractButton* button_;

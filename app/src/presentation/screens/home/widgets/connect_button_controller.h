@@ -31,7 +31,7 @@ public:
     [[nodiscard]] virtual QCoro::Task<> startSessionTimer() = 0; // from zero
     [[nodiscard]] virtual QCoro::Task<> stopSessionTimer() = 0;
     [[nodiscard]] virtual QCoro::Task<> startReconnectionSessionTimer() = 0;
-    virtual bool isCheckRunning() const = 0; // a speed test or a configuration check (isCheckRunning of home_holders.h)
+    virtual bool isCheckRunning() const = 0; // a speed test or a configuration check (home_holder_port.h)
     virtual bool isWindowFocused() const = 0;
     virtual void showNotification(const QString& title, const QString& body) = 0;
 };

@@ -10,6 +10,7 @@
 #include "presentation/screens/shared/popups/update_app_popup.h"
 #include "core/utils/platform/open_popup.h"
 #include "foundation/router/popup_host.h"
+#include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/layout/container_app.h"
@@ -32,8 +33,32 @@ QWidget* framed(QWidget* content, ContainerApp::Params params)
 }
 } // namespace
 
-RedirectToAuthBanner::RedirectToAuthBanner(HomeHolders holders, QWidget* parent) : QWidget(parent), holders_(std::move(holders))
+const SignInBannerDeps& SignInBannerDeps::checked() const
 {
+    if (!auth)
+        throw Exception(QStringLiteral("redirect_to_auth_banner: the sign-in holder is missing"));
+    return *this;
+}
+
+const UpdateBannerDeps& UpdateBannerDeps::checked() const
+{
+    if (!update || !popups)
+        throw Exception(QStringLiteral("update_app_banner: the update holder or the popup host is missing"));
+    return *this;
+}
+
+const HomeBannerDeps& HomeBannerDeps::checked() const
+{
+    if (!subscription)
+        throw Exception(QStringLiteral("banner_below_main_button: the subscription holder is missing"));
+    signIn.checked();
+    update.checked();
+    return *this;
+}
+
+RedirectToAuthBanner::RedirectToAuthBanner(SignInBannerDeps deps, QWidget* parent) : QWidget(parent), deps_(std::move(deps))
+{
+    deps_.checked();
     auto* inner = new QWidget;
     auto* row = new QHBoxLayout(inner);
     row->setContentsMargins(0, 0, 0, 0);
@@ -41,9 +66,8 @@ RedirectToAuthBanner::RedirectToAuthBanner(HomeHolders holders, QWidget* parent)
     text_ = new TextApp({.role = TextNumberStyle::body});
     row->addWidget(text_, 1);
     button_ = new ButtonMain({.action = [this] {
-                                  if (holders_.auth)
-                                      holders_.auth->setAuthScreenMode(AuthScreenMode::base);
-                                  pushHomeRoute(RoutePaths::auth);
+                                  deps_.auth->setAuthScreenMode(AuthScreenMode::base);
+                                  runDetached(deps_.navigator.push(RoutePaths::auth), QStringLiteral("home push ") + RoutePaths::auth);
                               },
                               .text = AppLocalizations::of().log_in(), .style = ButtonStyleType::color, .keepCase = true,
                               .fullWidth = false, .horizontalMargin = 20, .verticalMargin = 8, .textRole = TextNumberStyle::title,
@@ -59,8 +83,9 @@ RedirectToAuthBanner::RedirectToAuthBanner(HomeHolders holders, QWidget* parent)
     });
 }
 
-UpdateAppBanner::UpdateAppBanner(HomeHolders holders, QWidget* parent) : QWidget(parent), holders_(std::move(holders))
+UpdateAppBanner::UpdateAppBanner(UpdateBannerDeps deps, QWidget* parent) : QWidget(parent), deps_(std::move(deps))
 {
+    deps_.checked();
     setFixedHeight(52);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 6, 8, 6);
@@ -80,12 +105,10 @@ UpdateAppBanner::UpdateAppBanner(HomeHolders holders, QWidget* parent) : QWidget
 
 void UpdateAppBanner::download()
 {
-    if (!holders_.update)
-        return;
-    holders_.update->togglePopupIsShowing();
-    holders_.update->togglePopupAsShown(false);
-    holders_.update->markErrorAsShown();
-    runDetached(openPopup(holders_.popups, new UpdateAppPopup(holders_.update), {.isDismissible = false}),
+    deps_.update->togglePopupIsShowing();
+    deps_.update->togglePopupAsShown(false);
+    deps_.update->markErrorAsShown();
+    runDetached(openPopup(deps_.popups, new UpdateAppPopup(deps_.update), {.isDismissible = false}),
                 QStringLiteral("update_app_banner openPopup"));
 }
 
@@ -98,14 +121,13 @@ void UpdateAppBanner::paintEvent(QPaintEvent*)
     p.drawRoundedRect(QRectF(rect()), 12, 12);
 }
 
-BannerBelowMainButton::BannerBelowMainButton(HomeHolders holders, QWidget* parent) : QWidget(parent), holders_(std::move(holders))
+BannerBelowMainButton::BannerBelowMainButton(HomeBannerDeps deps, QWidget* parent) : QWidget(parent), deps_(std::move(deps))
 {
+    deps_.checked();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 24, 0, 0);
-    if (holders_.subscription)
-        watch(holders_.subscription.get(), this, [this](const SubscriptionInfoState&) { render(); });
-    if (holders_.update)
-        watch(holders_.update.get(), this, [this](const UpdateAppState& s) { setShouldUpdate(s.shouldUpdate); });
+    watch(deps_.subscription, this, [this](const SubscriptionInfoState&) { render(); });
+    watch(deps_.update.update.get(), this, [this](const UpdateAppState& s) { setShouldUpdate(s.shouldUpdate); });
     render();
 }
 
@@ -117,7 +139,7 @@ void BannerBelowMainButton::setShouldUpdate(bool shouldUpdate)
 
 void BannerBelowMainButton::render()
 {
-    const bool registered = holders_.subscription && holders_.subscription->state().isRegisteredUser;
+    const bool registered = deps_.subscription->state().isRegisteredUser;
     const HomeBanner wanted = bannerBelowMainButton(shouldUpdate_, registered);
     setVisible(wanted != HomeBanner::none);
     if (wanted == shown_ && (banner_ || wanted == HomeBanner::none))
@@ -126,9 +148,9 @@ void BannerBelowMainButton::render()
     delete banner_;
     banner_ = nullptr;
     if (wanted == HomeBanner::updateApp)
-        banner_ = new UpdateAppBanner(holders_);
+        banner_ = new UpdateAppBanner(deps_.update);
     else if (wanted == HomeBanner::redirectToAuth)
-        banner_ = new RedirectToAuthBanner(holders_);
+        banner_ = new RedirectToAuthBanner(deps_.signIn);
     if (banner_)
         layout()->addWidget(banner_);
 }

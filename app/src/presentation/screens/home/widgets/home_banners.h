@@ -7,28 +7,60 @@
 // UpdateAppBanner "Download": the update holder's togglePopupIsShowing, togglePopupAsShown(false)
 // and markErrorAsShown, then the update popup, which only its own buttons close (not awaited).
 
-#include "presentation/screens/home/home_holders.h"
 #include "presentation/screens/home/home_rules.h"
+
+#include "foundation/router/navigator.h"
 
 #include <QWidget>
 
+#include <memory>
+
+class AuthCubit;
 class ButtonMain;
+class PopupHost;
+class SubscriptionInfoCubit;
 class TextApp;
+class UpdateAppCubit;
+
+struct SignInBannerDeps {
+    AuthCubit* auth = nullptr;
+    Navigator navigator; // "/auth"
+
+    // Throws Exception when the sign-in holder is missing.
+    const SignInBannerDeps& checked() const;
+};
+
+struct UpdateBannerDeps {
+    std::shared_ptr<UpdateAppCubit> update;
+    std::shared_ptr<PopupHost> popups; // where the update popup opens
+
+    // Throws Exception when one is missing.
+    const UpdateBannerDeps& checked() const;
+};
+
+struct HomeBannerDeps {
+    SubscriptionInfoCubit* subscription = nullptr;
+    SignInBannerDeps signIn;
+    UpdateBannerDeps update;
+
+    // Throws Exception when one of the holders or the popup host is missing.
+    const HomeBannerDeps& checked() const;
+};
 
 class RedirectToAuthBanner : public QWidget {
 public:
-    explicit RedirectToAuthBanner(HomeHolders holders, QWidget* parent = nullptr);
+    explicit RedirectToAuthBanner(SignInBannerDeps deps, QWidget* parent = nullptr);
     ButtonMain* logInButton() const { return button_; }
 
 private:
-    HomeHolders holders_;
+    SignInBannerDeps deps_;
     TextApp* text_;
     ButtonMain* button_;
 };
 
 class UpdateAppBanner : public QWidget {
 public:
-    explicit UpdateAppBanner(HomeHolders holders, QWidget* parent = nullptr);
+    explicit UpdateAppBanner(UpdateBannerDeps deps, QWidget* parent = nullptr);
     ButtonMain* downloadButton() const { return button_; }
     void download();
 
@@ -36,16 +68,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    HomeHolders holders_;
+    UpdateBannerDeps deps_;
     TextApp* text_;
     ButtonMain* button_;
 };
 
-// Rebuilt from the subscription and update holders (setShouldUpdate() stands in for the update
-// holder where there is none); 24 above the banner.
+// Rebuilt from the subscription and update holders (setShouldUpdate() sets the offer until the
+// update holder's next state); 24 above the banner.
 class BannerBelowMainButton : public QWidget {
 public:
-    explicit BannerBelowMainButton(HomeHolders holders, QWidget* parent = nullptr);
+    explicit BannerBelowMainButton(HomeBannerDeps deps, QWidget* parent = nullptr);
 
     void setShouldUpdate(bool shouldUpdate);
     HomeBanner shown() const { return shown_; }
@@ -54,7 +86,7 @@ public:
 private:
     void render();
 
-    HomeHolders holders_;
+    HomeBannerDeps deps_;
     bool shouldUpdate_ = false;
     HomeBanner shown_ = HomeBanner::none;
     QWidget* banner_ = nullptr;

@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-SubscriptionLeft::SubscriptionLeft(QWidget* parent) : QWidget(parent)
+SubscriptionLeft::SubscriptionLeft(Clock& clock, QWidget* parent) : QWidget(parent), clock_(clock)
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -28,7 +28,7 @@ void SubscriptionLeft::render(const SubscriptionInfoState& state)
     state_ = state;
     const bool countdown = subscriptionLeftShowsCountdown(state);
     if (countdown && !timer_) {
-        timer_ = Clock::current().every(std::chrono::seconds(1), this, [this] { tick(); });
+        timer_ = clock_.every(std::chrono::seconds(1), this, [this] { tick(); });
     } else if (!countdown && timer_) {
         delete timer_;
         timer_ = nullptr;
@@ -38,7 +38,7 @@ void SubscriptionLeft::render(const SubscriptionInfoState& state)
 
 void SubscriptionLeft::tick()
 {
-    const QString next = subscriptionLeftText(state_, Clock::current().now().toSecsSinceEpoch(), AppLocalizations::of());
+    const QString next = subscriptionLeftText(state_, clock_.now().toSecsSinceEpoch(), AppLocalizations::of());
     if (next == text_->text())
         return;
     // Shown before the text changes, so its new size reaches the layout (a hidden label's size
@@ -49,7 +49,7 @@ void SubscriptionLeft::tick()
         changed_();
 }
 
-SubscriptionInfo::SubscriptionInfo(QWidget* parent) : QWidget(parent)
+SubscriptionInfo::SubscriptionInfo(Clock& clock, QWidget* parent) : QWidget(parent)
 {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -60,7 +60,7 @@ SubscriptionInfo::SubscriptionInfo(QWidget* parent) : QWidget(parent)
     row->addStretch();
     planName_ = new PlanName({.role = TextNumberStyle::title, .isHighlighted = true, .withIcon = true, .isFreePlanName = true});
     row->addWidget(planName_);
-    left_ = new SubscriptionLeft;
+    left_ = new SubscriptionLeft(clock);
     row->addWidget(left_);
     row->addStretch();
     column->addLayout(row);

@@ -2,7 +2,7 @@
 // The subscription block inside the connect button.
 //
 // SubscriptionLeft: what is left of the subscription (home_rules.h), in the title role. While
-// the countdown shows it ticks with one 1 s timer on the current clock, which runs exactly while
+// the countdown shows it ticks with one 1 s timer on the clock it is given, which runs exactly while
 // the countdown shows and is cancelled with the element.
 // SubscriptionInfo: nothing without a plan; otherwise the plan's name (the free name on the
 // free plan) beside SubscriptionLeft and, for a free plan with limited counters, the traffic bar
@@ -15,6 +15,7 @@
 #include <functional>
 
 class AvailableTrafficIndicator;
+class Clock;
 class ClockTimer;
 class FittedBox;
 class PlanName;
@@ -22,7 +23,7 @@ class TextApp;
 
 class SubscriptionLeft : public QWidget {
 public:
-    explicit SubscriptionLeft(QWidget* parent = nullptr);
+    explicit SubscriptionLeft(Clock& clock, QWidget* parent = nullptr);
 
     void render(const SubscriptionInfoState& state);
     QString text() const;
@@ -33,6 +34,7 @@ public:
     void tick();
 
 private:
+    Clock& clock_;
     SubscriptionInfoState state_;
     TextApp* text_;
     ClockTimer* timer_ = nullptr;
@@ -41,7 +43,7 @@ private:
 
 class SubscriptionInfo : public QWidget {
 public:
-    explicit SubscriptionInfo(QWidget* parent = nullptr);
+    explicit SubscriptionInfo(Clock& clock, QWidget* parent = nullptr);
 
     void render(const SubscriptionInfoState& state);
     // The width the block may take.

@@ -2,8 +2,8 @@
 
 #include "core/config/texts/current_language.h"
 #include "core/config/routing/route_paths.h"
-#include "foundation/router/navigator_key.h"
-#include "foundation/router/router.h"
+#include "foundation/core/app_error.h"
+#include "foundation/core/async.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
@@ -22,13 +22,20 @@ std::optional<QString> whiteListRenewalText(const SubscriptionInfoState& state)
     return AppLocalizations::of().used_all_gb_renewed_on() + *state.trafficInfo->resetTime + QLatin1Char('.');
 }
 
-WhiteListTrafficLimitReachedPopup::WhiteListTrafficLimitReachedPopup(HomeHolders holders, QWidget* parent)
-    : QWidget(parent), holders_(std::move(holders))
+const WhiteListPaneDeps& WhiteListPaneDeps::checked() const
 {
+    if (!subscription || !panes)
+        throw Exception(QStringLiteral("white_list_traffic_limit_reached_popup: a holder is missing"));
+    return *this;
+}
+
+WhiteListTrafficLimitReachedPopup::WhiteListTrafficLimitReachedPopup(WhiteListPaneDeps deps, QWidget* parent)
+    : QWidget(parent), deps_(std::move(deps))
+{
+    deps_.checked();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    if (holders_.subscription)
-        watch(holders_.subscription.get(), this, [this](const SubscriptionInfoState&) { render(); });
+    watch(deps_.subscription, this, [this](const SubscriptionInfoState&) { render(); });
     QObject::connect(&CurrentLanguage::instance(), &CurrentLanguage::changed, this, [this] {
         shownText_.reset();
         render();
@@ -38,16 +45,15 @@ WhiteListTrafficLimitReachedPopup::WhiteListTrafficLimitReachedPopup(HomeHolders
 
 void WhiteListTrafficLimitReachedPopup::close()
 {
-    Router* router = NavigatorKey::root().router();
-    if (router && router->canPop())
-        router->pop();
-    else if (holders_.panes)
-        holders_.panes->resetHomeWidget();
+    if (deps_.navigator.canPop())
+        deps_.navigator.pop();
+    else
+        deps_.panes->resetHomeWidget();
 }
 
 void WhiteListTrafficLimitReachedPopup::render()
 {
-    const std::optional<QString> text = whiteListRenewalText(holders_.subscription ? holders_.subscription->state() : SubscriptionInfoState{});
+    const std::optional<QString> text = whiteListRenewalText(deps_.subscription->state());
     if (shownText_ && *shownText_ == text)
         return;
     shownText_ = text;
@@ -59,7 +65,11 @@ void WhiteListTrafficLimitReachedPopup::render()
                              .text = text,
                              .extraContent = {needMore},
                              .onClose = [this] { close(); },
-                             .mainAction = [] { pushHomeRoute(RoutePaths::whiteListTraffic); },
+                             .mainAction =
+                                 [this] {
+                                     runDetached(deps_.navigator.push(RoutePaths::whiteListTraffic),
+                                                 QStringLiteral("home push ") + RoutePaths::whiteListTraffic);
+                                 },
                              .mainText = t.increase_traffic()});
     layout()->addWidget(popup_);
 }

@@ -4,6 +4,7 @@
 #include "core/config/focus/tab_order.h"
 #include "core/config/texts/current_language.h"
 #include "core/config/theme/current_theme.h"
+#include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
@@ -31,42 +32,50 @@
 namespace {
 class HolderTilePort : public ServerTilePort {
 public:
-    explicit HolderTilePort(HomeHolders h) : h_(std::move(h)) {}
-    QCoro::Task<> getServers() override { return h_.servers ? h_.servers->getServers() : done(); }
-    void resetSearch() override
+    HolderTilePort(std::shared_ptr<ServerCubit> servers, std::shared_ptr<VpnCubit> vpn) : servers_(std::move(servers)), vpn_(std::move(vpn))
     {
-        if (h_.servers)
-            h_.servers->resetSearch();
+        if (!servers_ || !vpn_)
+            throw Exception(QStringLiteral("server_list: the catalogue or the connection holder is missing"));
     }
-    QCoro::Task<> selectQuickConnect() override { return h_.servers ? h_.servers->selectQuickConnect() : done(); }
-    QCoro::Task<> selectServer(ServerModel server) override { return h_.servers ? h_.servers->selectServer(server) : done(); }
-    QCoro::Task<> connect() override { return h_.vpn ? h_.vpn->connect() : done(); }
-    void setUnavailableServerForPopup(const ServerModel& server) override
-    {
-        if (h_.servers)
-            h_.servers->setUnavailableServerForPopup(server);
-    }
+    QCoro::Task<> getServers() override { return servers_->getServers(); }
+    void resetSearch() override { servers_->resetSearch(); }
+    QCoro::Task<> selectQuickConnect() override { return servers_->selectQuickConnect(); }
+    QCoro::Task<> selectServer(ServerModel server) override { return servers_->selectServer(server); }
+    QCoro::Task<> connect() override { return vpn_->connect(); }
+    void setUnavailableServerForPopup(const ServerModel& server) override { servers_->setUnavailableServerForPopup(server); }
 
 private:
-    static QCoro::Task<> done() { co_return; }
-    HomeHolders h_;
+    std::shared_ptr<ServerCubit> servers_;
+    std::shared_ptr<VpnCubit> vpn_;
 };
 
 const QString kStopCountingTrafficPane = QStringLiteral("StopCountingTrafficPopup");
 
-QString paneTargetOf(const HomeHolders& h)
+QString paneTargetOf(const AdaptiveScreenCubit& panes)
 {
-    const bool offer = h.panes && h.panes->state().homeScreenWidget && h.panes->state().homeScreenWidget->kind == kStopCountingTrafficPane;
-    return serverPaneTarget(offer);
-}
-
-std::optional<TrafficInfoModel> whiteListTrafficOf(const HomeHolders& h)
-{
-    return h.subscription ? h.subscription->state().whiteListTrafficInfo : std::nullopt;
+    const std::optional<PaneDescriptor>& shown = panes.state().homeScreenWidget;
+    return serverPaneTarget(shown && shown->kind == kStopCountingTrafficPane);
 }
 } // namespace
 
-std::shared_ptr<ServerTilePort> serverTilePortOf(const HomeHolders& holders) { return std::make_shared<HolderTilePort>(holders); }
+std::shared_ptr<ServerTilePort> serverTilePortOf(std::shared_ptr<ServerCubit> servers, std::shared_ptr<VpnCubit> vpn)
+{
+    return std::make_shared<HolderTilePort>(std::move(servers), std::move(vpn));
+}
+
+const ServerPanelDeps& ServerPanelDeps::checked() const
+{
+    if (!servers || !vpn || !subscription || !panes || !port)
+        throw Exception(QStringLiteral("server_list: a holder or the port is missing"));
+    return *this;
+}
+
+const SelectedServerTileDeps& SelectedServerTileDeps::checked() const
+{
+    if (!servers || !vpn || !subscription || !update || !port)
+        throw Exception(QStringLiteral("selected_server_tile: a holder or the port is missing"));
+    return *this;
+}
 
 // ---- ServerShimmerRow --------------------------------------------------------------------------
 
@@ -115,12 +124,13 @@ PlanCallbackType ServerListPlanFilter::chipType(int chip)
     return types[qBound(0, chip, 2)];
 }
 
-ServerListPlanFilter::ServerListPlanFilter(HomeHolders holders, QWidget* parent) : QWidget(parent), holders_(std::move(holders))
+ServerListPlanFilter::ServerListPlanFilter(ServerCubit& servers, AdaptiveScreenCubit& panes, QWidget* parent)
+    : QWidget(parent), servers_(servers), panes_(panes)
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    const PlanCallbackType selected = holders_.servers ? holders_.servers->state().selectedPlanType : PlanCallbackType::simple;
+    const PlanCallbackType selected = servers_.state().selectedPlanType;
     int height = 0;
     for (int k = 0; k < 3; ++k) {
         const PlanCallbackType type = chipType(k);
@@ -131,8 +141,7 @@ ServerListPlanFilter::ServerListPlanFilter(HomeHolders holders, QWidget* parent)
                  for (int other = 0; other < chips_.size(); ++other)
                      if (other != k && chips_.at(other)->hasFocus())
                          chips_.at(other)->clearFocus();
-                 if (holders_.servers)
-                     holders_.servers->selectPlanType(type);
+                 servers_.selectPlanType(type);
              },
              .text = k == 0 ? AppLocalizations::of().all_chip() : QString(),
              .style = type == selected ? ButtonStyleType::color : ButtonStyleType::transparent,
@@ -142,7 +151,7 @@ ServerListPlanFilter::ServerListPlanFilter(HomeHolders holders, QWidget* parent)
              .leftIcon = k == 1 ? QStringLiteral("assets/icons/premium.svg") : k == 2 ? QStringLiteral("assets/icons/crown.svg") : QString(),
              .radius = 16,
              .focusId = QStringLiteral("server_list_tariff_filters_item_") + QString::number(k),
-             .neighbours = planChipNeighbours(k, selected, paneTargetOf(holders_))});
+             .neighbours = planChipNeighbours(k, selected, paneTargetOf(panes_))});
         height = std::max(height, chip->sizeHint().height());
         chips_ << chip;
         row->addWidget(chip, 1);
@@ -150,10 +159,8 @@ ServerListPlanFilter::ServerListPlanFilter(HomeHolders holders, QWidget* parent)
     // The text chip and the icon chips stand equally high.
     for (ButtonMain* chip : std::as_const(chips_))
         chip->setFixedHeight(height);
-    if (holders_.servers)
-        watch(holders_.servers.get(), this, [this](const ServerState&) { render(); });
-    if (holders_.panes)
-        watch(holders_.panes.get(), this, [this](const AdaptiveScreenState&) { render(); });
+    watch(&servers_, this, [this](const ServerState&) { render(); });
+    watch(&panes_, this, [this](const AdaptiveScreenState&) { render(); });
     QObject::connect(&CurrentLanguage::instance(), &CurrentLanguage::changed, this,
                      [this] { chips_.first()->setText(AppLocalizations::of().all_chip()); });
     render();
@@ -162,8 +169,8 @@ ServerListPlanFilter::ServerListPlanFilter(HomeHolders holders, QWidget* parent)
 // The chips stay; only their look and neighbours follow the choice, so a chip keeps the focus.
 void ServerListPlanFilter::render()
 {
-    const PlanCallbackType selected = holders_.servers ? holders_.servers->state().selectedPlanType : PlanCallbackType::simple;
-    const QString target = paneTargetOf(holders_);
+    const PlanCallbackType selected = servers_.state().selectedPlanType;
+    const QString target = paneTargetOf(panes_);
     if (shownType_ == selected && shownTarget_ == target)
         return;
     shownType_ = selected;
@@ -176,9 +183,9 @@ void ServerListPlanFilter::render()
 
 // ---- ServerList --------------------------------------------------------------------------------
 
-ServerList::ServerList(HomeHolders holders, std::shared_ptr<ServerTilePort> port, QWidget* parent)
-    : QWidget(parent), holders_(std::move(holders)), port_(std::move(port))
+ServerList::ServerList(ServerPanelDeps deps, QWidget* parent) : QWidget(parent), deps_(std::move(deps))
 {
+    deps_.checked();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     scroll_ = new QScrollArea;
@@ -199,19 +206,15 @@ ServerList::ServerList(HomeHolders holders, std::shared_ptr<ServerTilePort> port
     QObject::connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { makeRowsNearTheEnd(); });
     QObject::connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { makeRowsNearTheEnd(); });
 
-    if (holders_.servers)
-        watch(holders_.servers.get(), this, [this](const ServerState&) { render(); });
-    if (holders_.panes)
-        watch(holders_.panes.get(), this, [this](const AdaptiveScreenState&) { render(); });
-    if (holders_.subscription)
-        watch(holders_.subscription.get(), this, [this](const SubscriptionInfoState& s) {
-            for (ServerListTile* tile : tiles())
-                if (tile->model().server.isWhiteList)
-                    tile->setWhiteListTraffic(s.whiteListTrafficInfo);
-        });
-    if (holders_.vpn)
-        listen(holders_.vpn.get(), this, [](const VpnState& prev, const VpnState& next) { return !prev.isServerError && next.isServerError; },
-               [this](const VpnState&) { runDetached(port_->getServers(), QStringLiteral("server_list getServers")); });
+    watch(deps_.servers, this, [this](const ServerState&) { render(); });
+    watch(deps_.panes, this, [this](const AdaptiveScreenState&) { render(); });
+    watch(deps_.subscription, this, [this](const SubscriptionInfoState& s) {
+        for (ServerListTile* tile : tiles())
+            if (tile->model().server.isWhiteList)
+                tile->setWhiteListTraffic(s.whiteListTrafficInfo);
+    });
+    listen(deps_.vpn, this, [](const VpnState& prev, const VpnState& next) { return !prev.isServerError && next.isServerError; },
+           [this](const VpnState&) { runDetached(deps_.port->getServers(), QStringLiteral("server_list getServers")); });
     render();
 }
 
@@ -226,8 +229,8 @@ QString tileKey(const ServerTileModel& model)
 
 void ServerList::render()
 {
-    const ServerState state = holders_.servers ? holders_.servers->state() : ServerState{};
-    const QString target = paneTargetOf(holders_);
+    const ServerState state = deps_.servers->state();
+    const QString target = paneTargetOf(*deps_.panes);
     if (shown_ && *shown_ == state && shownTarget_ == target)
         return;
     shown_ = state;
@@ -284,7 +287,7 @@ void ServerList::makeRowsUpTo(int count)
 {
     const ServerState& state = *shown_;
     const QString& target = shownTarget_;
-    const std::optional<TrafficInfoModel> whiteList = whiteListTrafficOf(holders_);
+    const std::optional<TrafficInfoModel> whiteList = deps_.subscription->state().whiteListTrafficInfo;
     // Rows go before the closing stretch, shown at once: the layout would show them only on the
     // next turn of the event loop, and until then Tab would pass over the rows just made.
     const auto add = [this](QWidget* row) {
@@ -296,7 +299,7 @@ void ServerList::makeRowsUpTo(int count)
         if (tile)
             tile->setModel(model, std::move(neighbours));
         else
-            tile = new ServerListTile(model, port_, std::move(neighbours), debounce_, holders_.log);
+            tile = new ServerListTile(model, deps_.port, std::move(neighbours), debounce_, deps_.log);
         if (model.server.isWhiteList)
             tile->setWhiteListTraffic(whiteList);
         tiles_ << tile;
@@ -328,32 +331,29 @@ void ServerList::makeRowsUpTo(int count)
 
 // ---- ServerListContainer -----------------------------------------------------------------------
 
-ServerListContainer::ServerListContainer(HomeHolders holders, std::shared_ptr<ServerTilePort> port, QWidget* parent) : QWidget(parent)
+ServerListContainer::ServerListContainer(ServerPanelDeps deps, QWidget* parent) : QWidget(parent)
 {
+    deps.checked();
     // The card fills the pane's height, whatever the rows shown ask for.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    if (!port)
-        port = serverTilePortOf(holders);
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(32);
-    filter_ = new ServerListPlanFilter(holders);
+    filter_ = new ServerListPlanFilter(*deps.servers, *deps.panes);
     column->addWidget(filter_);
-    if (holders.servers) {
-        search_ = new TextFieldApp({.hint = AppLocalizations::of().search_caps(), .controller = &holders.servers->searchText(),
-                                    .focusId = QStringLiteral("server_list_search_field"), .clearIcon = true});
-        column->addWidget(search_);
-        QObject::connect(holders.servers.get(), &ServerCubit::searchUnfocusRequested, search_, [field = search_] {
-            if (QWidget* editor = field->editor())
-                editor->clearFocus();
-        });
-        QObject::connect(&CurrentLanguage::instance(), &CurrentLanguage::changed, search_, [field = search_] {
-            if (auto* line = qobject_cast<QLineEdit*>(field->editor()))
-                line->setPlaceholderText(AppLocalizations::of().search_caps());
-        });
-    }
-    list_ = new ServerList(holders, port);
+    search_ = new TextFieldApp({.hint = AppLocalizations::of().search_caps(), .controller = &deps.servers->searchText(),
+                                .focusId = QStringLiteral("server_list_search_field"), .clearIcon = true});
+    column->addWidget(search_);
+    QObject::connect(deps.servers, &ServerCubit::searchUnfocusRequested, search_, [field = search_] {
+        if (QWidget* editor = field->editor())
+            editor->clearFocus();
+    });
+    QObject::connect(&CurrentLanguage::instance(), &CurrentLanguage::changed, search_, [field = search_] {
+        if (auto* line = qobject_cast<QLineEdit*>(field->editor()))
+            line->setPlaceholderText(AppLocalizations::of().search_caps());
+    });
+    list_ = new ServerList(deps);
     column->addWidget(list_, 1);
 
     auto* layout = new QVBoxLayout(this);
@@ -364,22 +364,18 @@ ServerListContainer::ServerListContainer(HomeHolders holders, std::shared_ptr<Se
 
 // ---- SelectedServerTile ------------------------------------------------------------------------
 
-SelectedServerTile::SelectedServerTile(HomeHolders holders, std::shared_ptr<ServerTilePort> port, QWidget* parent)
-    : QWidget(parent), holders_(std::move(holders)), port_(port ? std::move(port) : serverTilePortOf(holders_))
+SelectedServerTile::SelectedServerTile(SelectedServerTileDeps deps, QWidget* parent) : QWidget(parent), deps_(std::move(deps))
 {
+    deps_.checked();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    if (holders_.servers)
-        watch(holders_.servers.get(), this, [this](const ServerState&) { render(); });
-    if (holders_.vpn)
-        watch(holders_.vpn.get(), this, [this](const VpnState&) { render(); });
-    if (holders_.update)
-        watch(holders_.update.get(), this, [this](const UpdateAppState& s) { setShouldUpdate(s.shouldUpdate); });
-    if (holders_.subscription)
-        watch(holders_.subscription.get(), this, [this](const SubscriptionInfoState& s) {
-            if (tile_ && tile_->model().server.isWhiteList)
-                tile_->setWhiteListTraffic(s.whiteListTrafficInfo);
-        });
+    watch(deps_.servers, this, [this](const ServerState&) { render(); });
+    watch(deps_.vpn, this, [this](const VpnState&) { render(); });
+    watch(deps_.update, this, [this](const UpdateAppState& s) { setShouldUpdate(s.shouldUpdate); });
+    watch(deps_.subscription, this, [this](const SubscriptionInfoState& s) {
+        if (tile_ && tile_->model().server.isWhiteList)
+            tile_->setWhiteListTraffic(s.whiteListTrafficInfo);
+    });
     render();
 }
 
@@ -391,8 +387,8 @@ void SelectedServerTile::setShouldUpdate(bool shouldUpdate)
 
 void SelectedServerTile::render()
 {
-    const std::optional<ServerTileModel> model = holders_.servers ? selectedServerTile(holders_.servers->state()) : std::nullopt;
-    const bool serverError = holders_.vpn && holders_.vpn->state().isServerError;
+    const std::optional<ServerTileModel> model = selectedServerTile(deps_.servers->state());
+    const bool serverError = deps_.vpn->state().isServerError;
     const FocusNeighbours neighbours = selectedTileNeighbours(serverError, shouldUpdate_);
     if (tile_ && model && sameServerRecord(tile_->model().server, model->server) && tile_->model().selected == model->selected &&
         tile_->model().best == model->best && tile_->model().quickConnectRow == model->quickConnectRow && shownNeighbours_ == neighbours)
@@ -404,23 +400,23 @@ void SelectedServerTile::render()
     if (tile_)
         tile_->setModel(*model, neighbours); // kept: it may be the one being pressed
     else {
-        layout()->addWidget(tile_ = new ServerListTile(*model, port_, neighbours, debounce_, holders_.log));
+        layout()->addWidget(tile_ = new ServerListTile(*model, deps_.port, neighbours, debounce_, deps_.log));
         // Made once the servers come, after the page joined its window: Tab reaches it where
         // it stands, under the connect button, not after the side pane.
         keepInTabOrder(this, tile_);
     }
-    if (model->server.isWhiteList && holders_.subscription)
-        tile_->setWhiteListTraffic(holders_.subscription->state().whiteListTrafficInfo);
+    if (model->server.isWhiteList)
+        tile_->setWhiteListTraffic(deps_.subscription->state().whiteListTrafficInfo);
 }
 
 // ---- registration ------------------------------------------------------------------------------
 
-void registerHomePanes(std::function<HomeHolders()> holders)
+void registerHomePanes(std::function<ServerPanelDeps()> panel, std::function<WhiteListPaneDeps()> whiteList)
 {
-    SidePaneRegistry::add(PaneKind::serverListContainer, [holders](const PaneDescriptor&) -> QWidget* {
-        return new ServerListContainer(holders());
+    SidePaneRegistry::add(PaneKind::serverListContainer, [panel = std::move(panel)](const PaneDescriptor&) -> QWidget* {
+        return new ServerListContainer(panel());
     });
-    SidePaneRegistry::add(PaneKind::whiteListTrafficLimitReachedPopup, [holders](const PaneDescriptor&) -> QWidget* {
-        return new WhiteListTrafficLimitReachedPopup(holders());
+    SidePaneRegistry::add(PaneKind::whiteListTrafficLimitReachedPopup, [whiteList = std::move(whiteList)](const PaneDescriptor&) -> QWidget* {
+        return new WhiteListTrafficLimitReachedPopup(whiteList());
     });
 }

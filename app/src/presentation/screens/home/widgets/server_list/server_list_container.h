@@ -9,21 +9,53 @@
 // of the selected server under the connect button. A white-list server's tile, in the list or
 // under the button, follows the subscription holder's white-list counters.
 
-#include "presentation/screens/home/home_holders.h"
 #include "presentation/screens/home/widgets/server_list/server_list_tile.h"
+#include "presentation/screens/home/widgets/white_list_traffic_limit_reached_popup.h"
 
 #include <QHash>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
+class AdaptiveScreenCubit;
 class ButtonMain;
 class QScrollArea;
 class QVBoxLayout;
+class ServerCubit;
+class SubscriptionInfoCubit;
 class TextFieldApp;
+class UpdateAppCubit;
+class VpnCubit;
 
-// The tiles' calls on the window's holders.
-std::shared_ptr<ServerTilePort> serverTilePortOf(const HomeHolders& holders);
+// The tiles' calls on the catalogue and the connection holder (both required).
+std::shared_ptr<ServerTilePort> serverTilePortOf(std::shared_ptr<ServerCubit> servers, std::shared_ptr<VpnCubit> vpn);
+
+// What the server panel and its list show and follow, and what their tiles call.
+struct ServerPanelDeps {
+    ServerCubit* servers = nullptr;
+    VpnCubit* vpn = nullptr;                   // its server error reloads the catalogue
+    SubscriptionInfoCubit* subscription = nullptr; // the white-list counters
+    AdaptiveScreenCubit* panes = nullptr;      // the home pane, the tiles' neighbour at the right
+    std::shared_ptr<ServerTilePort> port;
+    LogHub* log = nullptr; // where a flag that cannot be drawn is logged (may be null)
+
+    // Throws Exception when a holder or the port is missing.
+    const ServerPanelDeps& checked() const;
+};
+
+// What the selected server's tile shows and follows, and what it calls.
+struct SelectedServerTileDeps {
+    ServerCubit* servers = nullptr;
+    VpnCubit* vpn = nullptr;
+    SubscriptionInfoCubit* subscription = nullptr;
+    UpdateAppCubit* update = nullptr;
+    std::shared_ptr<ServerTilePort> port;
+    LogHub* log = nullptr; // may be null
+
+    // Throws Exception when a holder or the port is missing.
+    const SelectedServerTileDeps& checked() const;
+};
 
 // A placeholder row: three pulsing bars of relative widths 1, 4 and 2 (shimmer), or nothing.
 class ServerShimmerRow : public QWidget {
@@ -41,14 +73,15 @@ private:
 
 class ServerListPlanFilter : public QWidget {
 public:
-    explicit ServerListPlanFilter(HomeHolders holders, QWidget* parent = nullptr);
+    ServerListPlanFilter(ServerCubit& servers, AdaptiveScreenCubit& panes, QWidget* parent = nullptr);
     QList<ButtonMain*> chips() const { return chips_; }
     static PlanCallbackType chipType(int chip);
 
 private:
     void render();
 
-    HomeHolders holders_;
+    ServerCubit& servers_;
+    AdaptiveScreenCubit& panes_;
     QList<ButtonMain*> chips_;
     std::optional<PlanCallbackType> shownType_;
     QString shownTarget_;
@@ -56,7 +89,7 @@ private:
 
 class ServerList : public QWidget {
 public:
-    ServerList(HomeHolders holders, std::shared_ptr<ServerTilePort> port, QWidget* parent = nullptr);
+    explicit ServerList(ServerPanelDeps deps, QWidget* parent = nullptr);
 
     // The tiles made so far, top to bottom: the rows are made as the list scrolls towards them,
     // from the first screenful (kFirstRows) on, in batches that keep a screenful beyond the
@@ -73,8 +106,7 @@ private:
     void orderTabStops();
     void makeRowsNearTheEnd();
 
-    HomeHolders holders_;
-    std::shared_ptr<ServerTilePort> port_;
+    ServerPanelDeps deps_;
     QScrollArea* scroll_;
     QWidget* rows_;
     QVBoxLayout* rowsLayout_;
@@ -92,8 +124,7 @@ private:
 
 class ServerListContainer : public QWidget {
 public:
-    // port: what the tiles call; the holders' own operations when none is given.
-    explicit ServerListContainer(HomeHolders holders, std::shared_ptr<ServerTilePort> port = nullptr, QWidget* parent = nullptr);
+    explicit ServerListContainer(ServerPanelDeps deps, QWidget* parent = nullptr);
 
     ServerListPlanFilter* planFilter() const { return filter_; }
     TextFieldApp* searchField() const { return search_; }
@@ -108,7 +139,7 @@ private:
 // The selected server's tile under the connect button; nothing without a selected server.
 class SelectedServerTile : public QWidget {
 public:
-    SelectedServerTile(HomeHolders holders, std::shared_ptr<ServerTilePort> port = nullptr, QWidget* parent = nullptr);
+    explicit SelectedServerTile(SelectedServerTileDeps deps, QWidget* parent = nullptr);
 
     void setShouldUpdate(bool shouldUpdate);
     ServerListTile* tile() const { return tile_; }
@@ -116,8 +147,7 @@ public:
 private:
     void render();
 
-    HomeHolders holders_;
-    std::shared_ptr<ServerTilePort> port_;
+    SelectedServerTileDeps deps_;
     ServerListTile* tile_ = nullptr;
     std::shared_ptr<DebounceService> debounce_ = std::make_shared<DebounceService>();
     FocusNeighbours shownNeighbours_;
@@ -125,5 +155,5 @@ private:
 };
 
 // Adds the home pane's views to the side-pane registry: the server panel and the white-list
-// traffic-limit pane, each built on the holders the function gives at that time.
-void registerHomePanes(std::function<HomeHolders()> holders);
+// traffic-limit pane, each built on what its function gives at that time.
+void registerHomePanes(std::function<ServerPanelDeps()> panel, std::function<WhiteListPaneDeps()> whiteList);
