@@ -124,7 +124,7 @@ private:
 struct HomeFakes {
     LogCapture logs;
     std::shared_ptr<StateOnlyVpnCubit> vpn = makeCubit<StateOnlyVpnCubit>(logs.log);
-    std::shared_ptr<ServerCubit> servers = makeCubit<ServerCubit>(logs.log, nullptr, nullptr, nullptr);
+    std::shared_ptr<ServerCubit> servers = makeCubit<ServerCubit>(logs.log, Clock::current(), nullptr, nullptr, nullptr);
     std::shared_ptr<NetworkErrorCubit> networkError = makeCubit<NetworkErrorCubit>(logs.log, NetworkErrorCubit::Deps{});
     std::shared_ptr<SubscriptionInfoCubit> subscription =
         makeCubit<SubscriptionInfoCubit>(logs.log, Clock::current(), nullptr, nullptr, nullptr, nullptr, nullptr);

@@ -68,7 +68,7 @@ protected:
     void SetUp() override
     {
         HolderFixture::SetUp();
-        servers = makeCubit<ServerCubit>(logs.log, repos->servers, repos->subscriptions, repos->language);
+        servers = makeCubit<ServerCubit>(logs.log, Clock::current(), repos->servers, repos->subscriptions, repos->language);
         subscription = makeCubit<SubscriptionInfoCubit>(logs.log, Clock::current(), repos->subscriptions, repos->payments, repos->auth,
                                                         repos->subaccounts, repos->popups);
         vpn = makeCubit<StateOnlyVpnCubit>(logs.log);

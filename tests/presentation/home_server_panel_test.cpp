@@ -398,7 +398,7 @@ protected:
         FocusService::reset();
         CurrentLanguage::set(QLocale(QStringLiteral("en")));
         Clock::set(&clock);
-        servers = makeCubit<ServerCubit>(logs.log, repos->servers, repos->subscriptions, repos->language);
+        servers = makeCubit<ServerCubit>(logs.log, clock, repos->servers, repos->subscriptions, repos->language);
         vpn = makeCubit<RecordingVpnCubit>(logs.log, servers);
         answerSubscription({.servers = {serverJson("Netherlands", 940, "simple", "nl"), serverJson("Germany", 870),
                                         serverJson("France", 500, "simple", "fr")}});

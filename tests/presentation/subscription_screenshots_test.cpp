@@ -7,6 +7,7 @@
 
 #include "data/datasource/remote/promocode_api.h"
 #include "data/repositories/promotions_repository.h"
+#include "foundation/core/clock.h"
 #include "presentation/bloc/promocode/promocode_cubit.h"
 #include "presentation/screens/promocode/apply_promocode_popup.h"
 #include "presentation/screens/promocode/promocode_screen.h"
@@ -147,11 +148,13 @@ TEST_F(SubscriptionScreenshotsTest, ScreenshotsOfThePagesAndPopups)
             const ApplyPromocodePopup::Params params = fromNotification ? ApplyPromocodePopup::Params{.mode = mode,
                                                                                                       .notification = friendNotification(mode),
                                                                                                       .subscription = subscription.get(),
-                                                                                                      .panes = panes.get()}
+                                                                                                      .panes = panes.get(),
+                                                                                                      .clock = &Clock::current()}
                                                                         : ApplyPromocodePopup::Params{.mode = mode,
                                                                                                       .days = 30,
                                                                                                       .subscription = subscription.get(),
-                                                                                                      .panes = panes.get()};
+                                                                                                      .panes = panes.get(),
+                                                                                                      .clock = &Clock::current()};
             openPopup(new ApplyPromocodePopup(params), {.isFullScreen = true});
             shoot("apply_" + promocodePopupModeName(mode), look);
         }

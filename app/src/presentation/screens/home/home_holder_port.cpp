@@ -5,6 +5,7 @@
 #include "core/utils/notifications/notification_service.h"
 #include "core/utils/platform/permissions_service.h"
 #include "core/utils/platform/open_popup.h"
+#include "foundation/core/clock.h"
 #include "foundation/router/popup_host.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/app/app_cubit.h"
@@ -308,7 +309,7 @@ QWidget* HolderHomePort::makePopup(const HomePopup& popup) const
     case Kind::notification:
         return popup.notification ? new NotificationPopup(*popup.notification, holders_.backendNotifications, holders_.links, holders_.pictures) : nullptr;
     case Kind::rating:
-        return new RatingPopup(holders_.rating, holders_.popups);
+        return new RatingPopup(holders_.rating, holders_.popups, Clock::current());
     }
     return nullptr;
 }

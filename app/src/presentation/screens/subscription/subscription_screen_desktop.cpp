@@ -4,6 +4,7 @@
 #include "core/config/texts/current_language.h"
 #include "core/utils/platform/link_service.h"
 #include "core/utils/platform/share_service.h"
+#include "foundation/core/clock.h"
 #include "foundation/router/popup_host.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/auth/auth_cubit.h"
@@ -67,7 +68,7 @@ AccountHolders windowAccountHolders()
             .popups = readHolder<PopupHost>(),
             .unsubscribeRoad = [] {
                 return UnsubscribeRoad::of(readHolder<RatingCubit>(), *readHolder<SubscriptionInfoCubit>(), findHolder<PurchaseCubit>().get(),
-                                           readHolder<PopupHost>());
+                                           readHolder<PopupHost>(), Clock::current());
             }};
 }
 
@@ -80,7 +81,8 @@ void registerSubscriptionPanes()
         return new ApplyPromocodePopup({.mode = mode,
                                         .days = pane.args.value(QStringLiteral("days")).toLongLong(),
                                         .subscription = readHolder<SubscriptionInfoCubit>().get(),
-                                        .panes = readHolder<AdaptiveScreenCubit>().get()});
+                                        .panes = readHolder<AdaptiveScreenCubit>().get(),
+                                        .clock = &Clock::current()});
     });
     SidePaneRegistry::add(AccountPaneKind::personalAccount, [](const PaneDescriptor&) -> QWidget* {
         const auto subscription = readHolder<SubscriptionInfoCubit>();

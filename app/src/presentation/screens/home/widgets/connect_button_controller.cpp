@@ -2,10 +2,14 @@
 
 #include "core/config/texts/app_localizations.h"
 #include "foundation/core/async.h"
+#include "foundation/core/clock.h"
 
 #include <QPointer>
 
-ConnectButtonController::ConnectButtonController(ConnectButtonPort& port, QObject* parent) : QObject(parent), port_(port) {}
+ConnectButtonController::ConnectButtonController(ConnectButtonPort& port, QObject* parent)
+    : QObject(parent), port_(port), debounce_(Clock::current())
+{
+}
 
 void ConnectButtonController::run(QCoro::Task<> task, const QString& where)
 {

@@ -342,7 +342,7 @@ ServerListContainer::ServerListContainer(HomeHolders holders, std::shared_ptr<Se
     column->addWidget(filter_);
     if (holders.servers) {
         search_ = new TextFieldApp({.hint = AppLocalizations::of().search_caps(), .controller = &holders.servers->searchText(),
-                                    .focusId = QStringLiteral("server_list_search_field"), .clearIcon = true});
+                                    .clock = &Clock::current(), .focusId = QStringLiteral("server_list_search_field"), .clearIcon = true});
         column->addWidget(search_);
         QObject::connect(holders.servers.get(), &ServerCubit::searchUnfocusRequested, search_, [field = search_] {
             if (QWidget* editor = field->editor())

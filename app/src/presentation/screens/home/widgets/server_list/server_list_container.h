@@ -9,6 +9,7 @@
 // of the selected server under the connect button. A white-list server's tile, in the list or
 // under the button, follows the subscription holder's white-list counters.
 
+#include "foundation/core/clock.h"
 #include "presentation/screens/home/home_holders.h"
 #include "presentation/screens/home/widgets/server_list/server_list_tile.h"
 
@@ -79,7 +80,7 @@ private:
     QWidget* rows_;
     QVBoxLayout* rowsLayout_;
     // One for the panel's life: every tile's presses pass it.
-    std::shared_ptr<DebounceService> debounce_ = std::make_shared<DebounceService>();
+    std::shared_ptr<DebounceService> debounce_ = std::make_shared<DebounceService>(Clock::current());
     QList<ServerListTile*> tiles_;
     // During a render: the tiles of the last one, by server, not yet taken again.
     QHash<QString, ServerListTile*> previous_;
@@ -119,7 +120,7 @@ private:
     HomeHolders holders_;
     std::shared_ptr<ServerTilePort> port_;
     ServerListTile* tile_ = nullptr;
-    std::shared_ptr<DebounceService> debounce_ = std::make_shared<DebounceService>();
+    std::shared_ptr<DebounceService> debounce_ = std::make_shared<DebounceService>(Clock::current());
     FocusNeighbours shownNeighbours_;
     bool shouldUpdate_ = false;
 };

@@ -6,6 +6,7 @@
 #include "core/config/theme/text_style_app.h"
 #include "core/utils/icons/icon_helper.h"
 #include "foundation/core/async.h"
+#include "foundation/core/clock.h"
 #include "presentation/common_widgets/style/kit_colors.h"
 #include "presentation/common_widgets/pictures/svg_icon_app.h"
 #include "presentation/screens/home/home_rules.h"
@@ -42,7 +43,7 @@ QString serverSpeedText(const ServerModel& server, const QString& languageCode)
 ServerListTile::ServerListTile(ServerTileModel model, std::shared_ptr<ServerTilePort> port, FocusNeighbours neighbours,
                                std::shared_ptr<DebounceService> debounce, LogHub* log, QWidget* parent)
     : QAbstractButton(parent), model_(std::move(model)), port_(std::move(port)),
-      debounce_(debounce ? std::move(debounce) : std::make_shared<DebounceService>()), log_(log)
+      debounce_(debounce ? std::move(debounce) : std::make_shared<DebounceService>(Clock::current())), log_(log)
 {
     setFixedHeight(68);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
