@@ -17,6 +17,7 @@
 #include "data/datasource/local/prefs/api_domain_storage.h"
 #include "data/datasource/local/prefs/test_domain_storage.h"
 #include "fake_backend.h"
+#include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
 #include "foundation/http/http_client.h"
 #include "foundation/logging/log_hub.h"
@@ -196,7 +197,7 @@ int main(int argc, char** argv)
             auto store = PreferenceStore::open(temp.filePath(QStringLiteral("prefs-%1.json").arg(run)));
             ApiDomainService::Options options;
             options.sheetHost = QStringLiteral("http://127.0.0.1:9");
-            ApiDomainService service(log, std::make_shared<TestDomainStorage>(store),
+            ApiDomainService service(log, Clock::current(), std::make_shared<TestDomainStorage>(store),
                                      std::make_shared<ApiDomainStorage>(temp.filePath(QStringLiteral("private-%1").arg(run)), store),
                                      []() -> QCoro::Task<bool> { co_return true; }, httpClientFactory(HttpClientRole::domainRace),
                                      httpClientFactory(HttpClientRole::domainSheet), options);

@@ -111,14 +111,19 @@ private:
     std::multimap<qint64, Due> due_;
 };
 
-// Time since start() (or construction) on the current clock's steady count.
+// Time since start() (or construction) on the steady count of the clock it was handed, else of
+// the current clock.
 class Stopwatch {
 public:
     Stopwatch() { start(); }
-    void start() { startNs_ = Clock::current().monotonicNs(); }
+    explicit Stopwatch(const Clock& clock) : clock_(&clock) { start(); }
+    void start() { startNs_ = clock().monotonicNs(); }
     qint64 elapsedMs() const { return elapsedNs() / 1'000'000; }
-    qint64 elapsedNs() const { return Clock::current().monotonicNs() - startNs_; }
+    qint64 elapsedNs() const { return clock().monotonicNs() - startNs_; }
 
 private:
+    const Clock& clock() const { return clock_ ? *clock_ : Clock::current(); }
+
+    const Clock* clock_ = nullptr;
     qint64 startNs_ = 0;
 };

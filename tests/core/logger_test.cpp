@@ -39,7 +39,7 @@ struct LoggerFixture : ::testing::Test {
     void SetUp() override
     {
         Clock::set(&clock);
-        capture.log.setFormatter(MyColoredLoggerFormatter::formatter());
+        capture.log.setFormatter(MyColoredLoggerFormatter::formatter(clock));
     }
     void TearDown() override { Clock::set(nullptr); }
 

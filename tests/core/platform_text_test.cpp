@@ -44,8 +44,7 @@ TEST(PlatformDebounce, RunsOnTheLeadingEdgeAtMostOncePerTwoSeconds)
 {
     Timings::reset();
     ManualClock clock;
-    Clock::set(&clock);
-    DebounceService debounce;
+    DebounceService debounce(clock);
     QList<int> ran;
     const std::vector<std::pair<int, bool>> calls = {{0, true}, {1500, false}, {2000, true}, {3900, false}, {4000, true}};
     int at = 0;
@@ -58,7 +57,6 @@ TEST(PlatformDebounce, RunsOnTheLeadingEdgeAtMostOncePerTwoSeconds)
         EXPECT_EQ(ran.size() > before, runs);
     }
     EXPECT_EQ(ran, (QList<int>{0, 2000, 4000}));
-    Clock::set(nullptr);
 }
 
 TEST(PlatformConversion, FormattedDateIsTheLocalDay)

@@ -7,6 +7,7 @@
 #include "data/datasource/remote/http/dio_service.h"
 #include "data/datasource/local/prefs/language_storage.h"
 #include "data/repositories/language_repository.h"
+#include "foundation/core/clock.h"
 #include "async_test.h"
 #include "fake_backend.h"
 #include "log_capture.h"
@@ -29,7 +30,7 @@ struct DioFixture : ::testing::Test {
     void SetUp() override
     {
         ApiConstant::setBaseApiUrl(backend.origin());
-        client.addInterceptor(std::make_shared<LoggingInterceptor>(capture.log));
+        client.addInterceptor(std::make_shared<LoggingInterceptor>(capture.log, Clock::current()));
     }
     void TearDown() override { ApiConstant::resetForTests(); }
 

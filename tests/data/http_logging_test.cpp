@@ -3,6 +3,7 @@
 
 #include "data/datasource/remote/http/http_log_policy.h"
 #include "data/datasource/remote/http/logging_interceptor.h"
+#include "foundation/core/clock.h"
 #include "foundation/http/http_client.h"
 #include "async_test.h"
 #include "fake_backend.h"
@@ -46,7 +47,7 @@ TEST(LoggingInterceptorTest, LogsWhatIsSafeAndNothingElse)
     backend.on("POST", "/captcha/verify", FakeAnswer::json("{}"));
 
     HttpClient client;
-    client.addInterceptor(std::make_shared<LoggingInterceptor>(capture.log));
+    client.addInterceptor(std::make_shared<LoggingInterceptor>(capture.log, Clock::current()));
     auto send = [&](HttpRequest r) {
         try {
             runTask(client.send(std::move(r)));

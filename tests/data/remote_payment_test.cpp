@@ -5,6 +5,7 @@
 #include "data/datasource/remote/http/logging_interceptor.h"
 #include "data/datasource/remote/payment_api.h"
 #include "data/datasource/remote/promocode_api.h"
+#include "foundation/core/clock.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ TEST_F(PaymentFixture, AnswersAreDecoded)
 // log secret from the moment its link arrives, in the history and on the console alike.
 TEST_F(PaymentFixture, PaymentIdsNeverReachTheLog)
 {
-    client->addInterceptor(std::make_shared<LoggingInterceptor>(capture.log));
+    client->addInterceptor(std::make_shared<LoggingInterceptor>(capture.log, Clock::current()));
     const struct {
         const char* name;
         const char* id;

@@ -16,6 +16,7 @@
 #include "data/repositories/popup_repository.h"
 #include "data/repositories/promotions_repository.h"
 #include "data/repositories/quests_repository.h"
+#include "foundation/core/clock.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -114,7 +115,7 @@ TEST_F(EngagementRepositories, TheReadMarkIsNotAwaitedAndItsFailureStaysInside)
 
 TEST_F(EngagementRepositories, TheUpdateRecordKeepsVersionAndDate)
 {
-    AppVersionRepository versions(logs.log, app, std::make_shared<AppVersionStorage>(store));
+    AppVersionRepository versions(logs.log, app, std::make_shared<AppVersionStorage>(Clock::current(), store));
     EXPECT_EQ(runTask(versions.getPreviousAppVersion()), std::nullopt);
     EXPECT_EQ(runTask(versions.getLastUpdateDate()), std::nullopt);
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);

@@ -12,6 +12,7 @@
 #include "data/datasource/local/prefs/subscription_storage.h"
 #include "data/datasource/local/prefs/theme_storage.h"
 #include "data/datasource/local/prefs/vpn_storage.h"
+#include "foundation/core/clock.h"
 
 #include "storage_fixture.h"
 
@@ -37,7 +38,7 @@ QVariant shown(const T& v)
 
 TEST_F(StorageFixture, EveryReadOfAnEmptyStoreGivesItsAbsentValue)
 {
-    AppVersionStorage appVersion(store);
+    AppVersionStorage appVersion(Clock::current(), store);
     CanUsePromocodeStorage promocode(store);
     DeviceInfoStorage deviceInfo(capture.log, store);
     DnsStorage dns(store);
@@ -50,7 +51,7 @@ TEST_F(StorageFixture, EveryReadOfAnEmptyStoreGivesItsAbsentValue)
     SpeedtestStorage speedtest(store);
     SubscriptionStorage subscription(store);
     ThemeStorage theme(store);
-    VpnStorage vpn(store);
+    VpnStorage vpn(Clock::current(), store);
 
     const QVariant none;
     struct Row {

@@ -109,11 +109,10 @@ TEST_F(StorageFixture, DateTextsReadBackAndUnreadableTextIsNoValue)
 TEST_F(StorageFixture, WritesSurviveTheNextRun)
 {
     ManualClock clock;
-    Clock::set(&clock);
     {
-        VpnStorage vpn(store);
+        VpnStorage vpn(clock, store);
         ThemeStorage theme(store);
-        AppVersionStorage appVersion(store);
+        AppVersionStorage appVersion(clock, store);
         PopupStorage popup(store);
         IsFirstRunStorage firstRun(store);
         runTask(vpn.saveStartSessionTime()); // does not wait for the save
@@ -125,30 +124,29 @@ TEST_F(StorageFixture, WritesSurviveTheNextRun)
         runTask(popup.saveAuthPopupShownDate(1'767'225'600));
         runTask(firstRun.saveIsFirstRun());
     }
-    Clock::set(nullptr);
     reopen();
-    EXPECT_EQ(runTask(VpnStorage(store).getStartSessionTime()), clock.nowMs());
+    EXPECT_EQ(runTask(VpnStorage(clock, store).getStartSessionTime()), clock.nowMs());
     EXPECT_EQ(runTask(ThemeStorage(store).getCurrentTheme()), 1);
-    EXPECT_EQ(runTask(AppVersionStorage(store).getTestAppVersion()), QStringLiteral("1.8.0"));
-    EXPECT_EQ(runTask(AppVersionStorage(store).getUpdateAppDate()), clock.nowMs());
+    EXPECT_EQ(runTask(AppVersionStorage(clock, store).getTestAppVersion()), QStringLiteral("1.8.0"));
+    EXPECT_EQ(runTask(AppVersionStorage(clock, store).getUpdateAppDate()), clock.nowMs());
     EXPECT_TRUE(runTask(PopupStorage(store).isNewUserPopupShown()));
     EXPECT_EQ(runTask(PopupStorage(store).getAuthPopupShownDate()), 1'767'225'600);
     EXPECT_EQ(runTask(IsFirstRunStorage(store).getIsFirstRun()), false);
 
-    VpnStorage vpn(store);
+    VpnStorage vpn(clock, store);
     runTask(vpn.removeStartSessionTime());
     EXPECT_EQ(runTask(vpn.getStartSessionTime()), std::nullopt);
-    EXPECT_EQ(runTask(VpnStorage(reopen()).getStartSessionTime()), std::nullopt);
+    EXPECT_EQ(runTask(VpnStorage(clock, reopen()).getStartSessionTime()), std::nullopt);
 }
 
 TEST_F(StorageFixture, OverlappingIncrementsLoseNoCount)
 {
-    VpnStorage vpn(store);
+    VpnStorage vpn(Clock::current(), store);
     std::vector<QCoro::Task<>> running;
     for (int i = 0; i < 3; ++i)
         running.push_back(vpn.incrementVpnConnectCount());
     running.push_back(vpn.incrementVpnDisconnectCount());
     runTask(whenAll(std::move(running)));
-    EXPECT_EQ(runTask(VpnStorage(reopen()).getVpnConnectCount()), 3);
+    EXPECT_EQ(runTask(VpnStorage(Clock::current(), reopen()).getVpnConnectCount()), 3);
     EXPECT_EQ(store->getInt("vpn_disconnect_count"), 1);
 }

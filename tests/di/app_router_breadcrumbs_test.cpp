@@ -1,4 +1,5 @@
 #include "di/app_router.h"
+#include "foundation/core/clock.h"
 #include "foundation/crash/crash_reporter.h"
 #include "foundation/locator/service_locator.h"
 #include "foundation/router/router.h"
@@ -24,7 +25,7 @@ struct AppRouterBreadcrumbs : ::testing::Test {
     {
         window.replace<AdaptiveScreenCubit>(makeCubit<AdaptiveScreenCubit>());
         window.replace<PopupHost>(std::make_shared<FakePopupHost>());
-        window.replace<SnackBarHost>(std::make_shared<OverlaySnackBarHost>());
+        window.replace<SnackBarHost>(std::make_shared<OverlaySnackBarHost>(Clock::current()));
         setWindowHolders(&window, &capture.log);
     }
     void TearDown() override

@@ -10,6 +10,7 @@
 #include "data/datasource/local/prefs/language_storage.h"
 #include "data/datasource/local/prefs/theme_storage.h"
 #include "data/repositories/language_repository.h"
+#include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
 #include "foundation/prefs/preference_store.h"
 #include "foundation/router/navigation_shell.h"
@@ -196,7 +197,7 @@ struct RootFixture : ::testing::Test {
         auto s = holders();
         s->registerLazySingleton<AdaptiveScreenCubit>([] { return makeCubit<AdaptiveScreenCubit>(); });
         s->registerLazySingleton<PopupHost>([] { return std::make_shared<FakePopupHost>(); });
-        s->registerLazySingleton<SnackBarHost>([] { return std::make_shared<OverlaySnackBarHost>(); });
+        s->registerLazySingleton<SnackBarHost>([] { return std::make_shared<OverlaySnackBarHost>(Clock::current()); });
         return s;
     }
 

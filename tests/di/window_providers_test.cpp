@@ -4,6 +4,7 @@
 
 #include "zanto_version.h"
 #include "di/locator.h"
+#include "foundation/core/clock.h"
 #include "foundation/http/http_client.h"
 #include "di/bloc_providers.h"
 #include "di/window_home_holders.h"
@@ -224,7 +225,7 @@ TEST_F(WindowProviders, AControlWhoseHolderTheWindowLacksLogsAnError)
     ServiceLocator window(QStringLiteral("the window"));
     window.replace<AdaptiveScreenCubit>(sl.get<AdaptiveScreenCubit>());
     window.replace<PopupHost>(std::make_shared<FakePopupHost>());
-    window.replace<SnackBarHost>(std::make_shared<OverlaySnackBarHost>());
+    window.replace<SnackBarHost>(std::make_shared<OverlaySnackBarHost>(Clock::current()));
     setWindowHolders(&window, &logs.log);
     {
         SettingsScreen screen;

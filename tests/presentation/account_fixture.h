@@ -57,13 +57,13 @@
 #include <QPainter>
 
 // The rating prompt's stores on the preference file, with the given popups and chat.
-inline RatingCubit::Repositories ratingRepositories(LogHub& log, const std::shared_ptr<PreferenceStore>& store,
+inline RatingCubit::Repositories ratingRepositories(LogHub& log, Clock& clock, const std::shared_ptr<PreferenceStore>& store,
                                                     std::shared_ptr<PopupRepository> popups, std::shared_ptr<ChatSource> chat)
 {
-    return {.appVersion = std::make_shared<AppVersionRepository>(log, nullptr, std::make_shared<AppVersionStorage>(store)),
+    return {.appVersion = std::make_shared<AppVersionRepository>(log, nullptr, std::make_shared<AppVersionStorage>(clock, store)),
             .popups = std::move(popups),
             .firstRun = std::make_shared<FirstRunRepository>(std::make_shared<IsFirstRunStorage>(store)),
-            .vpn = std::make_shared<VpnRepository>(std::make_shared<VpnStorage>(store)),
+            .vpn = std::make_shared<VpnRepository>(std::make_shared<VpnStorage>(clock, store)),
             .chat = std::move(chat)};
 }
 
@@ -87,7 +87,7 @@ struct AccountFixture : HolderFixture {
     std::shared_ptr<FakeLauncher> launcher = std::make_shared<FakeLauncher>();
     std::shared_ptr<LinkService> links;
     std::shared_ptr<DeviceInfoCubit> deviceInfo;
-    std::shared_ptr<OverlaySnackBarHost> snackBars = std::make_shared<OverlaySnackBarHost>();
+    std::shared_ptr<OverlaySnackBarHost> snackBars = std::make_shared<OverlaySnackBarHost>(Clock::current());
 
     void SetUp() override
     {
@@ -110,8 +110,8 @@ struct AccountFixture : HolderFixture {
         provide(stories);
         provide(app);
         rating = makeCubit<RatingCubit>(
-            logs.log,
-            ratingRepositories(logs.log, store, repos->popups, chat),
+            logs.log, Clock::current(),
+            ratingRepositories(logs.log, Clock::current(), store, repos->popups, chat),
             [this](QString url) -> QCoro::Task<> {
                 ratingLinks << url;
                 co_return;

@@ -56,7 +56,7 @@ struct TokenEntryTest : HolderFixture {
     {
         window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());
-        block = new TokenFieldBlock(*cubit);
+        block = new TokenFieldBlock(*cubit, Clock::current());
         layout->addWidget(block);
         layout->addStretch();
         // On the page background of the current theme, as the sign-in page shows it.

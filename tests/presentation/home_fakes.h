@@ -148,7 +148,7 @@ private:
 struct HomeFakes {
     LogCapture logs;
     std::shared_ptr<StateOnlyVpnCubit> vpn = makeCubit<StateOnlyVpnCubit>(logs.log);
-    std::shared_ptr<ServerCubit> servers = makeCubit<ServerCubit>(logs.log, nullptr, nullptr, nullptr);
+    std::shared_ptr<ServerCubit> servers = makeCubit<ServerCubit>(logs.log, Clock::current(), nullptr, nullptr, nullptr);
     std::shared_ptr<NetworkErrorCubit> networkError = makeCubit<NetworkErrorCubit>(logs.log, Clock::current(), NetworkErrorCubit::Deps{});
     std::shared_ptr<SubscriptionInfoCubit> subscription =
         makeCubit<SubscriptionInfoCubit>(logs.log, Clock::current(), nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -157,7 +157,7 @@ struct HomeFakes {
     std::shared_ptr<StateOnlyUpdateCubit> update = makeCubit<StateOnlyUpdateCubit>(logs.log);
     std::shared_ptr<DnsCubit> dns = makeCubit<DnsCubit>(logs.log, nullptr, nullptr, nullptr);
     std::shared_ptr<RatingCubit> rating =
-        makeCubit<RatingCubit>(logs.log, RatingCubit::Repositories{}, [](QString) -> QCoro::Task<> { co_return; });
+        makeCubit<RatingCubit>(logs.log, Clock::current(), RatingCubit::Repositories{}, [](QString) -> QCoro::Task<> { co_return; });
     std::shared_ptr<FakePopupHost> popups = std::make_shared<FakePopupHost>();
     QWidget hiddenWindow; // never shown
 
@@ -175,11 +175,13 @@ struct HomeFakes {
     }
     ServerPanelDeps panelDeps(std::shared_ptr<ServerTilePort> port) const
     {
-        return {.servers = servers.get(), .vpn = vpn.get(), .subscription = subscription.get(), .panes = panes.get(), .port = std::move(port)};
+        return {.servers = servers.get(), .vpn = vpn.get(), .subscription = subscription.get(), .panes = panes.get(), .port = std::move(port),
+                .clock = &Clock::current()};
     }
     SelectedServerTileDeps selectedTileDeps(std::shared_ptr<ServerTilePort> port) const
     {
-        return {.servers = servers.get(), .vpn = vpn.get(), .subscription = subscription.get(), .update = update.get(), .port = std::move(port)};
+        return {.servers = servers.get(), .vpn = vpn.get(), .subscription = subscription.get(), .update = update.get(), .port = std::move(port),
+                .clock = &Clock::current()};
     }
     WhiteListPaneDeps whiteListDeps() const
     {
@@ -204,7 +206,7 @@ struct HomeFakes {
                 .purchase = makeCubit<PurchaseCubit>(log, clock, nullptr, nullptr),
                 .app = makeCubit<AppCubit>(log, nullptr),
                 .deeplink = makeCubit<DeeplinkCubit>(log, DeeplinkCubit::Deps{}),
-                .chat = makeCubit<ChatCubit>(log, Clock::current(), std::make_shared<RecordingChat>(), ChatCubit::Platform{.openExternal = [](QUrl) -> QCoro::Task<> { co_return; }}),
+                .chat = makeCubit<ChatCubit>(log, clock, std::make_shared<RecordingChat>(), ChatCubit::Platform{.openExternal = [](QUrl) -> QCoro::Task<> { co_return; }}),
                 .discountTimer = makeCubit<DiscountTimerCubit>(clock),
                 .firstRun = makeCubit<IsFirsRunCubit>(log, nullptr),
                 .rating = rating,
@@ -216,6 +218,7 @@ struct HomeFakes {
                 .share = std::make_shared<ShareService>(popups, [](const ShareRequest&) -> QWidget* { return nullptr; }),
                 .links = std::make_shared<LinkService>(launcher, log),
                 .navigator = Navigator(NavigatorKey::root()),
+                .clock = &clock,
                 .log = &log};
     }
     HomeScreenDeps screenDeps(std::shared_ptr<HomePort> port, std::shared_ptr<ConnectButtonPort> buttonPort, LogHub* log) const

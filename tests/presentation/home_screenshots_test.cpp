@@ -124,7 +124,7 @@ protected:
     void SetUp() override
     {
         HolderFixture::SetUp();
-        servers = makeCubit<ServerCubit>(logs.log, repos->servers, repos->subscriptions, repos->language);
+        servers = makeCubit<ServerCubit>(logs.log, Clock::current(), repos->servers, repos->subscriptions, repos->language);
         subscription = makeCubit<SubscriptionInfoCubit>(logs.log, Clock::current(), repos->subscriptions, repos->payments, repos->auth,
                                                         repos->subaccounts, repos->popups);
         vpn = makeCubit<StateOnlyVpnCubit>(logs.log);
@@ -171,7 +171,8 @@ protected:
     }
     ServerPanelDeps panelDeps(std::shared_ptr<ServerTilePort> port) const
     {
-        return {.servers = servers.get(), .vpn = vpn.get(), .subscription = subscription.get(), .panes = panes.get(), .port = std::move(port)};
+        return {.servers = servers.get(), .vpn = vpn.get(), .subscription = subscription.get(), .panes = panes.get(), .port = std::move(port),
+                .clock = &Clock::current()};
     }
     WhiteListPaneDeps whiteListDeps() const
     {
@@ -199,7 +200,8 @@ protected:
                                                           .vpn = vpn.get(),
                                                           .subscription = subscription.get(),
                                                           .update = update.get(),
-                                                          .port = std::make_shared<RecordingTilePort>()}));
+                                                          .port = std::make_shared<RecordingTilePort>(),
+                                                          .clock = &Clock::current()}));
             }
             column->addStretch();
             HomeStage stage(left, new ServerListContainer(panelDeps(std::make_shared<RecordingTilePort>())));
@@ -245,7 +247,7 @@ protected:
     std::shared_ptr<StateOnlyUpdateCubit> update = makeCubit<StateOnlyUpdateCubit>(logs.log);
     std::shared_ptr<AuthCubit> auth = makeCubit<AuthCubit>(logs.log, Clock::current(), nullptr, nullptr);
     std::shared_ptr<RatingCubit> rating =
-        makeCubit<RatingCubit>(logs.log, RatingCubit::Repositories{}, [](QString) -> QCoro::Task<> { co_return; });
+        makeCubit<RatingCubit>(logs.log, Clock::current(), RatingCubit::Repositories{}, [](QString) -> QCoro::Task<> { co_return; });
     std::shared_ptr<FakePopupHost> popups = std::make_shared<FakePopupHost>();
     std::unique_ptr<Router> router;
     QObject scrollBarLook; // the window's, for as long as the test runs

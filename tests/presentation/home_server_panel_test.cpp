@@ -198,9 +198,11 @@ protected:
 
 TEST_F(ServerPanelTest, ATilePressSelectsAndConnectsOncePerTwoSeconds)
 {
-    ServerListTile plain({.server = server("Germany")}, port);
-    ServerListTile quick({.server = server("Netherlands"), .best = true, .quickConnectRow = true}, port);
-    ServerListTile legend({.server = server("Japan", 10, PlanCallbackType::legend, false)}, port);
+    // Each tile with a debouncer of its own.
+    const auto debouncer = [this] { return std::make_shared<DebounceService>(clock); };
+    ServerListTile plain({.server = server("Germany")}, port, {}, debouncer());
+    ServerListTile quick({.server = server("Netherlands"), .best = true, .quickConnectRow = true}, port, {}, debouncer());
+    ServerListTile legend({.server = server("Japan", 10, PlanCallbackType::legend, false)}, port, {}, debouncer());
 
     plain.onTap();
     clock.advanceMs(1999);
@@ -393,7 +395,7 @@ protected:
         FocusService::reset();
         CurrentLanguage::set(QLocale(QStringLiteral("en")));
         Clock::set(&clock);
-        servers = makeCubit<ServerCubit>(logs.log, repos->servers, repos->subscriptions, repos->language);
+        servers = makeCubit<ServerCubit>(logs.log, clock, repos->servers, repos->subscriptions, repos->language);
         vpn = makeCubit<RecordingVpnCubit>(logs.log, servers);
         answerSubscription({.servers = {serverJson("Netherlands", 940, "simple", "nl"), serverJson("Germany", 870),
                                         serverJson("France", 500, "simple", "fr")}});
@@ -432,7 +434,7 @@ protected:
     ServerPanelDeps panelDeps() const
     {
         return {.servers = servers.get(), .vpn = vpn.get(), .subscription = subscription.get(), .panes = panes.get(),
-                .port = serverTilePortOf(servers, vpn)};
+                .port = serverTilePortOf(servers, vpn), .clock = &Clock::current()};
     }
 
     ManualClock clock;

@@ -34,6 +34,7 @@
 
 #include "foundation/router/navigator.h"
 #include "foundation/router/navigator_key.h"
+#include "foundation/core/clock.h"
 #include "foundation/router/router.h"
 
 #include "each_theme_and_language.h"
@@ -178,12 +179,12 @@ void buildGallery(Gallery& g, TextEditingController& filled, TextEditingControll
     g.add(new ErrorText(pick("Invalid e-mail", "Неверный e-mail"), true));
     g.add(new ErrorText(pick("Not highlighted", "Без подсветки"), false));
     g.title("TextFieldApp");
-    g.add(new TextFieldApp({.label = pick("E-mail", "Почта"), .hint = "name@example.com", .controller = &empty, .focusId = ""}));
-    auto* focusedField = g.add(new TextFieldApp({.hint = pick("Search", "Поиск"), .controller = &filled, .focusId = "", .clearIcon = true}));
+    g.add(new TextFieldApp({.label = pick("E-mail", "Почта"), .hint = "name@example.com", .controller = &empty, .clock = &Clock::current(), .focusId = ""}));
+    auto* focusedField = g.add(new TextFieldApp({.hint = pick("Search", "Поиск"), .controller = &filled, .clock = &Clock::current(), .focusId = "", .clearIcon = true}));
     g.focused(focusedField, focusedField->editor());
-    g.add(new TextFieldApp({.error = pick("Wrong code", "Неверный код"), .hint = pick("Code", "Код"), .controller = &empty, .focusId = "",
+    g.add(new TextFieldApp({.error = pick("Wrong code", "Неверный код"), .hint = pick("Code", "Код"), .controller = &empty, .clock = &Clock::current(), .focusId = "",
                             .suffix = [globe] { return new IconButtonApp({.icon = "assets/icons/close.svg", .action = [] {}}); }}));
-    g.add(new TextFieldApp({.hint = pick("Several lines", "Несколько строк"), .controller = &empty, .focusId = "", .maxLines = 3}));
+    g.add(new TextFieldApp({.hint = pick("Several lines", "Несколько строк"), .controller = &empty, .clock = &Clock::current(), .focusId = "", .maxLines = 3}));
 
     g.column();
     g.title("ButtonMain");

@@ -1,3 +1,4 @@
+#include "foundation/core/app_error.h"
 #include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
 #include "presentation/common_widgets/text_input/caret_rest.h"
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QStyleHints>
 
 #include <functional>
@@ -28,9 +28,12 @@ protected:
     TextEditingController controller;
     QStringList changes;
 
+    // On the system clock unless the test hands one in.
     TextFieldApp* field(TextFieldApp::Params p)
     {
         p.controller = &controller;
+        if (!p.clock)
+            p.clock = &Clock::current();
         p.onChanged = [this](const QString& t) { changes << t; };
         return new TextFieldApp(std::move(p));
     }
@@ -102,14 +105,12 @@ TEST_F(TextFieldAppTest, TheCaretsBlinksRepaintTheEditorAloneInEveryTheme)
 TEST_F(TextFieldAppTest, TheCaretRestsAfterItsIdleTimeAndBlinksAgainOnInputOrFocusLeaving)
 {
     ManualClock clock;
-    Clock::set(&clock);
-    const auto restore = qScopeGuard([] { Clock::set(nullptr); });
     QStyleHints* hints = QGuiApplication::styleHints();
     const int platform = hints->cursorFlashTime();
     ASSERT_GT(platform, 0);
     const qint64 rest = std::chrono::milliseconds(CaretRest::kRestAfter).count();
     auto* other = new QLineEdit;
-    TextFieldApp* f = field({.hint = "SEARCH"});
+    TextFieldApp* f = field({.hint = "SEARCH", .clock = &clock});
     show({f, other});
     QTest::mouseClick(f->editor(), Qt::LeftButton);
     ASSERT_TRUE(f->editor()->hasFocus());
@@ -184,15 +185,20 @@ TEST_F(TextFieldAppTest, MaximumLengthAndFiltersShapeTheUsersInput)
     EXPECT_EQ(changes.size(), 6);
 }
 
+// Its timings run on the clock its maker hands in; a field made without one is a fault of the
+// maker, told at once rather than when the first press outside comes.
+TEST_F(TextFieldAppTest, AFieldMadeWithoutAClockFailsAtConstruction)
+{
+    EXPECT_THROW(new TextFieldApp({.controller = &controller}), Exception);
+}
+
 TEST_F(TextFieldAppTest, PressOutsideRemovesTheFocusAfterTheDelay)
 {
     ManualClock clock;
-    Clock::set(&clock);
-    const auto restore = qScopeGuard([] { Clock::set(nullptr); });
     const qint64 delay = timings().tapOutsideUnfocus.count();
     auto* outside = new QWidget;
     outside->setMinimumHeight(80);
-    TextFieldApp* f = field({.focusId = "search"});
+    TextFieldApp* f = field({.clock = &clock, .focusId = "search"});
     show({f, outside});
     QTest::mouseClick(f->editor(), Qt::LeftButton);
     ASSERT_TRUE(f->hasFieldFocus());
@@ -224,7 +230,7 @@ TEST_F(TextFieldAppTest, AMultiLineFieldSubmitsOnEnterOnlyWithAnOnSubmittedActio
 {
     QStringList submitted;
     TextFieldApp* withSubmit = field({.onSubmitted = [&](const QString& t) { submitted << t; }, .maxLines = 4});
-    TextFieldApp* without = new TextFieldApp({.maxLines = 4});
+    TextFieldApp* without = new TextFieldApp({.clock = &Clock::current(), .maxLines = 4});
     show({withSubmit, without});
     for (TextFieldApp* f : {withSubmit, without}) {
         f->editor()->setFocus(Qt::MouseFocusReason);

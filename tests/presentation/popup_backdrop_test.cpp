@@ -14,6 +14,7 @@
 
 #include "core/config/focus/focusable.h"
 
+#include "foundation/core/clock.h"
 #include "foundation/router/navigator_view.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/text_input/error_text.h"
@@ -90,8 +91,8 @@ struct PopupBackdropQuestsTest : QuestsFixture {
     {
         QuestsFixture::SetUp();
         rating = makeCubit<RatingCubit>(
-            logs.log,
-            ratingRepositories(logs.log, store, repos->popups, std::make_shared<RecordingChat>()),
+            logs.log, Clock::current(),
+            ratingRepositories(logs.log, Clock::current(), store, repos->popups, std::make_shared<RecordingChat>()),
             [](QString) -> QCoro::Task<> { co_return; });
     }
     void TearDown() override
@@ -106,7 +107,7 @@ TEST_F(PopupBackdropQuestsTest, TheQuestsPageBehindTheRatingPromptWithAStarPicke
     answerItems();
     loadQuestsInfo({.roll = true, .days = 3});
     auto* screen = new QuestsScreen({.holders = wheelHolders(), .links = links, .ratingPopup = [this](std::function<void()> beforeSend) -> QWidget* {
-                                         return new RatingPopup(rating, popupHost, std::move(beforeSend));
+                                         return new RatingPopup(rating, popupHost, Clock::current(), std::move(beforeSend));
                                      }});
     showPage(screen);
     ButtonMain* review = nullptr;

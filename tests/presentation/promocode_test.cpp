@@ -8,6 +8,7 @@
 #include "data/datasource/remote/promocode_api.h"
 #include "data/repositories/notifications_repository.h"
 #include "data/repositories/promotions_repository.h"
+#include "foundation/core/clock.h"
 #include "presentation/bloc/notification/notifications_cubit.h"
 #include "presentation/bloc/promocode/promocode_cubit.h"
 #include "presentation/common_widgets/buttons/button_main.h"
@@ -167,7 +168,7 @@ TEST_F(PromocodeTest, TheResultPopupReloadsOnSuccessAndClosesBackIntoTheSidePane
         SCOPED_TRACE(promocodePopupModeName(row.mode).toStdString());
         backend.clearRequests();
         auto* popup = new ApplyPromocodePopup(
-            {.mode = row.mode, .days = 30, .subscription = subscription.get(), .panes = panes.get(), .navigator = Navigator(NavigatorKey::root())});
+            {.mode = row.mode, .days = 30, .subscription = subscription.get(), .panes = panes.get(), .navigator = Navigator(NavigatorKey::root()), .clock = &Clock::current()});
         showPage(popup); // as the side pane shows it: nothing to go back to
         if (row.reloads) // the reload reads the stored ids before it asks
             EXPECT_TRUE(waitUntil([&] { return backend.requestsTo(subscriptionPath()).size() == 1; }));
@@ -207,7 +208,8 @@ TEST_F(PromocodeTest, ANotificationIsMarkedReadOnceWhicheverActionComesFirst)
          .subscription = subscription.get(),
          .panes = panes.get(),
          .notifications = notifications.get(),
-         .navigator = Navigator(NavigatorKey::root())});
+         .navigator = Navigator(NavigatorKey::root()),
+         .clock = &Clock::current()});
     showPage(popup);
     popup->onMainButtonPressed();
     popup->onClose();

@@ -132,7 +132,7 @@ struct PurchaseScreensFixture : HolderFixture {
         // The subscription tab's account card and about block.
         accountDevices = makeCubit<SubaccountCubit>(logs.log, Clock::current(), repos->subaccounts);
         holders.replace<SubaccountCubit>(accountDevices);
-        holders.replace<SnackBarHost>(std::make_shared<OverlaySnackBarHost>());
+        holders.replace<SnackBarHost>(std::make_shared<OverlaySnackBarHost>(Clock::current()));
         setWindowHolders(&holders, &logs.log);
         sl.replace<LogHub>(std::shared_ptr<LogHub>(&logs.log, [](LogHub*) {}));
         themeEveryScrollBar(&scrollBarLook);

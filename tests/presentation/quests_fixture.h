@@ -130,5 +130,5 @@ struct QuestsFixture : PurchaseScreensFixture {
                 out << r;
         return out;
     }
-    WheelHolders wheelHolders() const { return {quests, subscription, purchase, discount, popupHost, sharing}; }
+    WheelHolders wheelHolders() { return {quests, subscription, purchase, discount, popupHost, sharing, &clock}; }
 };

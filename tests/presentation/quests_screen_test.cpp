@@ -334,7 +334,7 @@ TEST_F(QuestsScreenTest, ThePrizePopupSaysWhatEachKindWins)
         int closed = 0;
         const QString title = row.kind == QuestsItemType::discount ? "DISCOUNT" : "SUBSCRIPTION";
         const QString value = row.kind == QuestsItemType::discount ? "10%" : "1 day";
-        runDetached(QuestsWinPopup::open({.kind = row.kind, .title = title, .value = value, .closeAction = [&] { ++closed; }, .popups = popupHost, .share = sharing}));
+        runDetached(QuestsWinPopup::open({.kind = row.kind, .title = title, .value = value, .closeAction = [&] { ++closed; }, .popups = popupHost, .share = sharing, .clock = &clock}));
         settle();
         QWidget* popup = topPopup();
         ASSERT_NE(popup, nullptr);
@@ -375,11 +375,11 @@ TEST_F(QuestsScreenTest, TheShareCheckTakesTheShareThatOpenedItAndAskedAgainWait
         SCOPED_TRACE(row.shared);
         resetRouter();
         int closed = 0;
-        runDetached(QuestsWinPopup::open({.kind = QuestsItemType::extension, .closeAction = [&] { ++closed; }, .popups = popupHost, .share = sharing}));
+        runDetached(QuestsWinPopup::open({.kind = QuestsItemType::extension, .closeAction = [&] { ++closed; }, .popups = popupHost, .share = sharing, .clock = &clock}));
         settle();
         auto* prize = dynamic_cast<QuestsWinPopup*>(topPopup());
         ASSERT_NE(prize, nullptr);
-        QPointer<ShareVerificationPopup> check = new ShareVerificationPopup(row.shared, [prize] { prize->complete(); }, sharing);
+        QPointer<ShareVerificationPopup> check = new ShareVerificationPopup(row.shared, [prize] { prize->complete(); }, sharing, clock);
         openPopup(check, {.isDismissible = false, .isFullScreen = true});
         EXPECT_EQ(check->mode(), ShareVerificationPopup::Mode::processing);
         clock.advanceMs(4999);
@@ -459,7 +459,7 @@ namespace {
 // of its own fixed size stood beside it, its arc lost on the red dress).
 TEST_F(QuestsScreenTest, TheVerificationLoaderTurnsInsideTheSphere)
 {
-    auto* check = new ShareVerificationPopup(false, [] {}, sharing);
+    auto* check = new ShareVerificationPopup(false, [] {}, sharing, clock);
     openPopup(check, {.isDismissible = false, .isFullScreen = true});
     settle();
     CircularProgressLoader* loader = nullptr;

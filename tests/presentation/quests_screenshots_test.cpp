@@ -5,6 +5,7 @@
 #include "quests_fixture.h"
 
 #include "core/config/focus/focusable.h"
+#include "foundation/core/clock.h"
 #include "presentation/bloc/rating/rating_cubit.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/screens/shared/popups/rating_popup.h"
@@ -54,10 +55,10 @@ struct QuestsScreenshotsTest : QuestsFixture {
     QuestsScreen* questsScreen()
     {
         return new QuestsScreen({.holders = wheelHolders(), .links = links, .ratingPopup = [this](std::function<void()> beforeSend) -> QWidget* {
-                                     return new RatingPopup(readHolder<RatingCubit>(), popupHost, std::move(beforeSend));
+                                     return new RatingPopup(readHolder<RatingCubit>(), popupHost, Clock::current(), std::move(beforeSend));
                                  }});
     }
-    QuestsWinPopup::Params prize(QuestsItemType kind) const
+    QuestsWinPopup::Params prize(QuestsItemType kind)
     {
         const QuestsItemModel item = QuestsItemModel::fromJson(questItems().at(kind == QuestsItemType::discount ? 0 : kind == QuestsItemType::extension ? 1 : 2).toObject());
         const QString language = CurrentLanguage::languageCode();
@@ -68,7 +69,8 @@ struct QuestsScreenshotsTest : QuestsFixture {
                 .shadowPicture = item.shadowPicture(),
                 .closeAction = [] {},
                 .popups = popupHost,
-                .share = sharing};
+                .share = sharing,
+                .clock = &clock};
     }
 };
 
@@ -132,7 +134,7 @@ TEST_F(QuestsScreenshotsTest, ScreenshotsOfTheQuestsScreenWheelPopupsAndAwardPag
 
         for (bool shared : {false, true}) {
             fresh();
-            auto* check = new ShareVerificationPopup(shared, [] {}, sharing);
+            auto* check = new ShareVerificationPopup(shared, [] {}, sharing, clock);
             openPopup(check, {.isDismissible = false, .isFullScreen = true});
             shoot("verification_processing", look);
             clock.advanceMs(5000);

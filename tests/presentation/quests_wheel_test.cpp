@@ -462,7 +462,7 @@ TEST_F(QuestsWheelTest, AWheelStartedFromTheKeyboardStaysInViewWhileItSpins)
 
 TEST_F(QuestsWheelTest, ConfettiPausesEmissionWhileFramesAreSlowAndResumesWhenTheyRecover)
 {
-    QuestsConfetti confetti(nullptr, nullptr);
+    QuestsConfetti confetti(nullptr, clock, nullptr);
     confetti.resize(800, 4000);
     confetti.setEmitter(QPointF(400, 100));
     confetti.setFrequency(1); // every frame that may emit does

@@ -40,6 +40,7 @@ constexpr qint64 kHourMs = 60LL * 60 * 1000;
 // The rating holder on real storages in a temp preference file, the help-desk stand-in and a
 // recorded link opener.
 struct RatingParts {
+    ManualClock clock{QDateTime(QDate(2026, 3, 1), QTime(12, 0))};
     TempFolders folders;
     LogCapture logs;
     std::shared_ptr<PreferenceStore> store = PreferenceStore::open(QDir(folders.prefs()).filePath("preferences.json"));
@@ -53,11 +54,11 @@ struct RatingParts {
     {
         ApiConstant::initSecrets(testBuildConfig());
         cubit = makeCubit<RatingCubit>(
-            logs.log,
-            RatingCubit::Repositories{.appVersion = std::make_shared<AppVersionRepository>(logs.log, nullptr, std::make_shared<AppVersionStorage>(store)),
+            logs.log, clock,
+            RatingCubit::Repositories{.appVersion = std::make_shared<AppVersionRepository>(logs.log, nullptr, std::make_shared<AppVersionStorage>(clock, store)),
                                       .popups = popups,
                                       .firstRun = firstRun,
-                                      .vpn = std::make_shared<VpnRepository>(std::make_shared<VpnStorage>(store)),
+                                      .vpn = std::make_shared<VpnRepository>(std::make_shared<VpnStorage>(clock, store)),
                                       .chat = chat},
             [this](QString url) -> QCoro::Task<> {
                 openedLinks << url;
@@ -73,7 +74,6 @@ struct RatingParts {
 };
 
 struct RatingCubitTest : ::testing::Test, RatingParts {
-    ManualClock clock{QDateTime(QDate(2026, 3, 1), QTime(12, 0))};
     int shows = 0;
     QObject guard;
 
@@ -230,7 +230,7 @@ protected:
 
     RatingPopup* openRating(std::function<void()> beforeSend = {})
     {
-        auto* popup = new RatingPopup(parts->cubit, popupHost, std::move(beforeSend));
+        auto* popup = new RatingPopup(parts->cubit, popupHost, Clock::current(), std::move(beforeSend));
         open(popup);
         return popup;
     }

@@ -58,13 +58,14 @@ TEST(ServerOrder, SpeedOrderBestServerAndFullList)
 }
 
 struct ServerCubitTest : HolderFixture {
+    ManualClock clock; // the time of a selection
     std::shared_ptr<ServerCubit> cubit;
     QList<ServerState> emitted;
 
     void SetUp() override
     {
         HolderFixture::SetUp();
-        cubit = makeCubit<ServerCubit>(logs.log, repos->servers, repos->subscriptions, repos->language);
+        cubit = makeCubit<ServerCubit>(logs.log, clock, repos->servers, repos->subscriptions, repos->language);
         QObject::connect(cubit.get(), &CubitBase::stateChanged, cubit.get(), [this] { emitted << cubit->transition().next; });
     }
     void TearDown() override
@@ -291,7 +292,7 @@ TEST_F(ServerCubitTest, ACachedSubscriptionWithoutAPlanLetsTheFreshLoadDecide)
             runTask(fresh.subscriptions->getSubscriptionInfo());
         }
         runTask(fresh.serversDb->saveServers(runTask(fresh.deviceInfo->getUserId()), {ServerModel::fromJson(serverJson("Alpha", 5))}));
-        auto holder = makeCubit<ServerCubit>(logs.log, fresh.servers, fresh.subscriptions, fresh.language);
+        auto holder = makeCubit<ServerCubit>(logs.log, clock, fresh.servers, fresh.subscriptions, fresh.language);
         QList<ServerState> loaded;
         QObject::connect(holder.get(), &CubitBase::stateChanged, holder.get(), [&] {
             if (holder->transition().next.status == ServerStatus::loaded)
@@ -324,7 +325,6 @@ TEST_F(ServerCubitTest, QuickConnectWithoutABestServerChangesNothingStored)
 
 TEST_F(ServerCubitTest, SelectionsAndTheOneShotPopupRequest)
 {
-    ManualClock clock;
     Clock::set(&clock);
     const auto restore = qScopeGuard([] { Clock::set(nullptr); });
     cacheSubscription({});

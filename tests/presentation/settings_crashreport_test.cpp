@@ -8,6 +8,7 @@
 #include "view_helpers.h"
 
 #include "data/datasource/local/prefs/api_domain_storage.h"
+#include "foundation/core/clock.h"
 #include "foundation/core/event_channel.h"
 #include "foundation/core/owner_only.h"
 #include "presentation/bloc/chat/chat_source.h"
@@ -107,7 +108,7 @@ TEST_F(CrashreportFormTest, ASendLeadsToItsPaneAndAShortMessageKeepsTheForm)
         chat->sent.clear();
         chat->failure = r.failure;
         setSettingsPane(*panes, SettingsPaneKind::crashreportPopup);
-        CrashreportPopup form(*crashreport, *panes);
+        CrashreportPopup form(*crashreport, *panes, Clock::current());
         form.show();
         runQueuedWork(); // the holder's init
         crashreport->description().setText(r.text);
@@ -148,7 +149,7 @@ TEST_F(CrashreportFormTest, AfterAFailedSendTheItemOpensTheFormWithTheMessageSti
     chat->failure = QStringLiteral("offline");
     {
         setSettingsPane(*panes, SettingsPaneKind::crashreportPopup);
-        CrashreportPopup form(*crashreport, *panes);
+        CrashreportPopup form(*crashreport, *panes, Clock::current());
         form.show();
         runQueuedWork();
         crashreport->description().setText(message);
@@ -158,7 +159,7 @@ TEST_F(CrashreportFormTest, AfterAFailedSendTheItemOpensTheFormWithTheMessageSti
     }
     std::unique_ptr<QWidget> item(makeCrashreportButton(*panes, crashreport.get()));
     static_cast<ButtonRedirect*>(item.get())->runTapSteps();
-    CrashreportPopup reopened(*crashreport, *panes);
+    CrashreportPopup reopened(*crashreport, *panes, Clock::current());
     reopened.show();
     runQueuedWork(); // the holder's init
     EXPECT_EQ(crashreport->description().text(), message);
@@ -186,7 +187,7 @@ TEST_F(CrashreportFormTest, TwoFailedSendsWithTheSameErrorBothOpenTheErrorPane)
         SCOPED_TRACE(attempt);
         static_cast<ButtonRedirect*>(item.get())->runTapSteps(); // the form, from the settings item
         ASSERT_EQ(pane(), SettingsPaneKind::crashreportPopup);
-        CrashreportPopup form(*crashreport, *panes);
+        CrashreportPopup form(*crashreport, *panes, Clock::current());
         form.show();
         runQueuedWork(); // the holder's init
         crashreport->description().setText(QString(48, QLatin1Char('m')));
@@ -202,7 +203,7 @@ TEST_F(CrashreportFormTest, OnePressSendsOneReportAndAFormGoneDuringTheSendChang
 {
     chat->hold = true;
     setSettingsPane(*panes, SettingsPaneKind::crashreportPopup);
-    auto* form = new CrashreportPopup(*crashreport, *panes);
+    auto* form = new CrashreportPopup(*crashreport, *panes, Clock::current());
     form->show();
     runQueuedWork();
     crashreport->description().setText(QString(45, QLatin1Char('y')));
@@ -225,7 +226,7 @@ TEST_F(CrashreportFormTest, OnePressSendsOneReportAndAFormGoneDuringTheSendChang
 TEST_F(CrashreportFormTest, EnterInTheMessageSendsOnceAndShiftEnterStartsANewLine)
 {
     setSettingsPane(*panes, SettingsPaneKind::crashreportPopup);
-    CrashreportPopup form(*crashreport, *panes);
+    CrashreportPopup form(*crashreport, *panes, Clock::current());
     form.show();
     runQueuedWork(); // the holder's init
     QWidget* editor = form.field()->editor();
@@ -257,7 +258,7 @@ protected:
         CrashreportFormTest::addWindowHolders();
         auto storage = std::make_shared<TestDomainStorage>(prefs);
         domains = makeCubit<TestDomainCubit>(log.log, storage,
-                                             std::make_shared<ApiDomainService>(log.log, storage, std::make_shared<ApiDomainStorage>(privateFolderOf(f.program()), prefs),
+                                             std::make_shared<ApiDomainService>(log.log, Clock::current(), storage, std::make_shared<ApiDomainStorage>(privateFolderOf(f.program()), prefs),
                                                                                                 []() -> QCoro::Task<bool> { co_return false; },
                                                                                                 httpClientFactory(HttpClientRole::domainRace), httpClientFactory(HttpClientRole::domainSheet)),
                                              [](int) {});

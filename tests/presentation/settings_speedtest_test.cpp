@@ -305,7 +305,7 @@ TEST_F(SpeedtestPopupsTest, TheHandleIsCheckedBeforeTheTestStarts)
     for (const Row& r : {Row{"", false}, Row{"abc", false}, Row{"@", false}, Row{"@a.b", false}, Row{"@a-b", false}, Row{"@user_1", true},
                          Row{"  @user_1  ", true}}) {
         SCOPED_TRACE(r.handle.toStdString());
-        SpeedtestFeedbackPopup form(*speedtest, *panes);
+        SpeedtestFeedbackPopup form(*speedtest, *panes, Clock::current());
         runQueuedWork();
         speedtest->telegramController().setText(r.handle);
         form.send();
@@ -325,7 +325,7 @@ TEST_F(SpeedtestPopupsTest, TheHandleIsCheckedBeforeTheTestStarts)
 
 TEST_F(SpeedtestPopupsTest, TheFormsCloseControlLeadsDownToTheHandleField)
 {
-    SpeedtestFeedbackPopup form(*speedtest, *panes);
+    SpeedtestFeedbackPopup form(*speedtest, *panes, Clock::current());
     form.show();
     const QString close = QStringLiteral("settings_speedtest_close");
     ASSERT_TRUE(waitUntil([&] {
@@ -439,7 +439,7 @@ TEST_F(SpeedtestPopupsTest, RetryAndAReopenedFormKeepTheirPopupAfterAFailure)
     channel->fail(std::make_exception_ptr(Exception(QStringLiteral("Download failed"))));
     ASSERT_TRUE(waitUntil([&] { return pane() == PaneKind::crashreportSendErrorPopup && !speedtest->state().isRunning; }));
     setSettingsPane(*panes, SettingsPaneKind::speedtestFeedbackPopup);
-    SpeedtestFeedbackPopup form(*speedtest, *panes); // the form resets the holder, clearing the flag
+    SpeedtestFeedbackPopup form(*speedtest, *panes, Clock::current()); // the form resets the holder, clearing the flag
     runQueuedWork();
     EXPECT_FALSE(speedtest->state().isSpeedtestError);
     EXPECT_EQ(pane(), SettingsPaneKind::speedtestFeedbackPopup) << "the form stays";

@@ -59,7 +59,7 @@ protected:
         holders.replace<AdaptiveScreenCubit>(panes);
         holders.replace<SubscriptionInfoCubit>(subscriptionCubit);
         holders.replace<VpnCubit>(std::static_pointer_cast<VpnCubit>(cubit));
-        holders.replace<SnackBarHost>(std::make_shared<OverlaySnackBarHost>());
+        holders.replace<SnackBarHost>(std::make_shared<OverlaySnackBarHost>(Clock::current()));
         holders.replace<LinkService>(std::make_shared<LinkService>(launcher, log.log));
         makeSpeedtest();
         addWindowHolders();

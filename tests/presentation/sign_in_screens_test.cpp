@@ -94,7 +94,7 @@ struct AuthScreenTest : HolderFixture {
         auth = makeCubit<AuthCubit>(logs.log, Clock::current(), repos->auth, repos->subscriptions);
         subscription = makeCubit<SubscriptionInfoCubit>(logs.log, Clock::current(), repos->subscriptions, repos->payments, repos->auth, repos->subaccounts, repos->popups);
         devices = makeCubit<SubaccountCubit>(logs.log, Clock::current(), repos->subaccounts);
-        servers = makeCubit<ServerCubit>(logs.log, repos->servers, repos->subscriptions, repos->language);
+        servers = makeCubit<ServerCubit>(logs.log, Clock::current(), repos->servers, repos->subscriptions, repos->language);
         onboarding = makeCubit<OnboardingCubit>(logs.log);
         clipboard = makeCubit<ClipboardCubit>(ClipboardCubit::Deps{.currentLocation = [] { return std::optional<QString>(); }});
         SubscriptionAnswerFields answer;

@@ -50,7 +50,7 @@ struct SplashTest : ::testing::Test {
         ApiConstant::initSecrets(testBuildConfig(backend.origin()));
         PreferenceStore::setShared(store);
         backend.on("GET", "/healthcheck", FakeAnswer::text("ok"));
-        domains = std::make_unique<ApiDomainService>(logs.log, testDomains, std::make_shared<ApiDomainStorage>(privateFolderOf(dirs.program()), store),
+        domains = std::make_unique<ApiDomainService>(logs.log, Clock::current(), testDomains, std::make_shared<ApiDomainStorage>(privateFolderOf(dirs.program()), store),
                                                      []() -> QCoro::Task<bool> { co_return true; },
                                                      httpClientFactory(HttpClientRole::domainRace), httpClientFactory(HttpClientRole::domainSheet));
     }

@@ -7,6 +7,7 @@
 
 #include "data/datasource/remote/promocode_api.h"
 #include "data/repositories/promotions_repository.h"
+#include "foundation/core/clock.h"
 #include "presentation/bloc/promocode/promocode_cubit.h"
 #include "presentation/screens/shared/popups/apply_promocode_popup.h"
 #include "presentation/screens/promocode/promocode_screen.h"
@@ -149,12 +150,14 @@ TEST_F(SubscriptionScreenshotsTest, ScreenshotsOfThePagesAndPopups)
                                                                                                       .notification = friendNotification(mode),
                                                                                                       .subscription = subscription.get(),
                                                                                                       .panes = panes.get(),
-                                                                                                      .navigator = Navigator(NavigatorKey::root())}
+                                                                                                      .navigator = Navigator(NavigatorKey::root()),
+                                                                                                      .clock = &Clock::current()}
                                                                         : ApplyPromocodePopup::Params{.mode = mode,
                                                                                                       .days = 30,
                                                                                                       .subscription = subscription.get(),
                                                                                                       .panes = panes.get(),
-                                                                                                      .navigator = Navigator(NavigatorKey::root())};
+                                                                                                      .navigator = Navigator(NavigatorKey::root()),
+                                                                                                      .clock = &Clock::current()};
             openPopup(new ApplyPromocodePopup(params), {.isFullScreen = true});
             shoot("apply_" + promocodePopupModeName(mode), look);
         }

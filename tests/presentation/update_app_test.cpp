@@ -61,7 +61,8 @@ QByteArray versionAnswer(const QString& latest, const QString& link)
 struct UpdateFixture : RepositoryFixture {
     TunnelFolders folders;
     FakeBackend secure{{.tls = FakeTls::trusted}};
-    std::shared_ptr<AppVersionStorage> versions = std::make_shared<AppVersionStorage>(store);
+    ManualClock clock{QDateTime(QDate(2026, 3, 1), QTime(12, 0))}; // the stored update date's
+    std::shared_ptr<AppVersionStorage> versions = std::make_shared<AppVersionStorage>(clock, store);
     std::shared_ptr<PopupStorage> popups = std::make_shared<PopupStorage>(store);
     std::shared_ptr<FakeVerifier> verifier = std::make_shared<FakeVerifier>();
     QList<int> exits;
@@ -186,7 +187,6 @@ TEST_F(UpdateFixture, HasUpdatedTable)
 TEST_F(UpdateFixture, OnlyARealVersionChangeBringsTheAfterUpdatePrompt)
 {
     constexpr qint64 kDayMs = 24LL * 60 * 60 * 1000;
-    ManualClock clock{QDateTime(QDate(2026, 3, 1), QTime(12, 0))};
     Clock::set(&clock);
     const auto restore = qScopeGuard([] { Clock::set(nullptr); });
     backend.on("GET", "/app/check-updates", FakeAnswer::json(versionAnswer("1.8.0", "https://dl.example/setup.exe")));
@@ -204,10 +204,10 @@ TEST_F(UpdateFixture, OnlyARealVersionChangeBringsTheAfterUpdatePrompt)
         if (r.stored)
             runTask(versions->savePreviousAppVersion(*r.stored));
         auto rating = makeCubit<RatingCubit>(
-            logs.log, RatingCubit::Repositories{.appVersion = std::make_shared<AppVersionRepository>(logs.log, nullptr, versions),
+            logs.log, clock, RatingCubit::Repositories{.appVersion = std::make_shared<AppVersionRepository>(logs.log, nullptr, versions),
                                                 .popups = popupRepository,
                                                 .firstRun = std::make_shared<FirstRunRepository>(std::make_shared<IsFirstRunStorage>(store)),
-                                                .vpn = std::make_shared<VpnRepository>(std::make_shared<VpnStorage>(store)),
+                                                .vpn = std::make_shared<VpnRepository>(std::make_shared<VpnStorage>(clock, store)),
                                                 .chat = nullptr},
             [](QString) -> QCoro::Task<> { co_return; });
         // The start-up: the version check, then the rating's first decision (the first-use date).

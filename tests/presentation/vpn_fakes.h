@@ -161,7 +161,7 @@ protected:
         subscriptionCubit.reset();
         PreferenceStore::setShared(store);
         repos = std::make_unique<HolderRepositories>(log.log, folder, std::move(store), client, dio);
-        serverCubit = makeCubit<ServerCubit>(log.log, repos->servers, repos->subscriptions, repos->language);
+        serverCubit = makeCubit<ServerCubit>(log.log, Clock::current(), repos->servers, repos->subscriptions, repos->language);
         subscriptionCubit = makeCubit<SubscriptionInfoCubit>(log.log, Clock::current(), repos->subscriptions, repos->payments, repos->auth,
                                                              repos->subaccounts, repos->popups);
     }

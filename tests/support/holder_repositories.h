@@ -32,6 +32,7 @@
 #include "data/repositories/server_repository.h"
 #include "data/repositories/subaccount_repository.h"
 #include "data/repositories/subscription_repository.h"
+#include "foundation/core/clock.h"
 #include "foundation/http/http_client.h"
 #include "foundation/prefs/preference_store.h"
 
@@ -62,7 +63,7 @@ struct HolderRepositories {
                                                                  std::make_shared<SubscriptionStorage>(store));
         language = std::make_shared<LanguageStorage>(store);
         deviceRepository = std::make_shared<DeviceInfoRepository>(log, std::make_shared<IpApi>(client, dio), deviceInfo,
-                                                                       std::make_shared<AppVersionStorage>(store));
+                                                                       std::make_shared<AppVersionStorage>(Clock::current(), store));
         deviceService = std::make_shared<DeviceInfoService>(log, deviceRepository, deviceInfo, std::make_unique<Reader>(), ApiConstant::secretKey());
         runTask(deviceService->init());
         auth = std::make_shared<AuthRepository>(std::make_shared<AuthApi>(client, dio), deviceInfo, deviceService);

@@ -105,14 +105,14 @@ struct MirrorFixture : ::testing::Test {
         ApiDomainService::Options options;
         options.sheetHost = sheetHost.origin();
         domainStorage = std::make_shared<ApiDomainStorage>(privateFolderOf(temp.program()), store, &capture.log);
-        service = std::make_shared<ApiDomainService>(capture.log, testDomains, domainStorage, [this]() -> QCoro::Task<bool> { co_return online; },
+        service = std::make_shared<ApiDomainService>(capture.log, Clock::current(), testDomains, domainStorage, [this]() -> QCoro::Task<bool> { co_return online; },
                                                      httpClientFactory(HttpClientRole::domainRace), httpClientFactory(HttpClientRole::domainSheet), options);
         auto language = std::make_shared<LanguageRepository>(std::make_shared<LanguageStorage>(store));
         dio = std::make_shared<DioService>([language] { return language->languageCode(); }, capture.log);
         HttpClientOptions clientOptions;
         clientOptions.timeouts = [] { return HttpTimeouts{timings().httpConnectTimeout, timings().httpSendTimeout, timings().httpReceiveTimeout}; };
         client = std::make_unique<HttpClient>(clientOptions);
-        client->addInterceptor(std::make_shared<LoggingInterceptor>(capture.log));
+        client->addInterceptor(std::make_shared<LoggingInterceptor>(capture.log, Clock::current()));
         switcher = std::make_shared<DomainSwitchInterceptor>(capture.log, clock, *client, *service);
         client->addInterceptor(switcher);
     }

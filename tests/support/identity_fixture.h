@@ -10,6 +10,7 @@
 #include "data/device/device_info_service.h"
 #include "data/repositories/device_info_repository.h"
 #include "data/repositories/subaccount_repository.h"
+#include "foundation/core/clock.h"
 
 inline const QString kExpectedId = "1afb37ec8be74b0a4bf661df9e008c55_73e601151262bb82d53b8e0491ff8e1c244660086b2c6b8c427745a29c0146f8";
 
@@ -36,7 +37,7 @@ inline std::unique_ptr<DeviceInfoReader> reader(QString id, QString name, bool f
 
 struct IdentityTest : RepositoryFixture {
     std::shared_ptr<DeviceInfoRepository> deviceRepository = std::make_shared<DeviceInfoRepository>(
-        logs.log, std::make_shared<IpApi>(client, dio), deviceInfo, std::make_shared<AppVersionStorage>(store));
+        logs.log, std::make_shared<IpApi>(client, dio), deviceInfo, std::make_shared<AppVersionStorage>(Clock::current(), store));
 
     std::shared_ptr<DeviceInfoService> service(std::unique_ptr<DeviceInfoReader> r)
     {

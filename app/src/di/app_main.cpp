@@ -35,7 +35,7 @@ LogHub& startLogger()
     static LogHub* log = nullptr;
     if (!log) {
         log = new LogHub(LogHub::Settings{.history = true, .maxHistory = 1000, .console = true});
-        log->setFormatter(MyColoredLoggerFormatter::formatter());
+        log->setFormatter(MyColoredLoggerFormatter::formatter(Clock::current()));
         // For the foundation libraries that log by themselves; Locator::init registers this same
         // log in sl, the application's one road to it.
         LogHub::setShared(log);

@@ -5,6 +5,7 @@
 #include "foundation/router/navigator.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
+#include "foundation/core/clock.h"
 #include "foundation/router/popup_host.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/app/app_cubit.h"
@@ -131,7 +132,7 @@ std::unique_ptr<ServiceLocator> BlocProviders::getProviderList(const QStringList
     provide<PopupHost>(h);
     provide<LinkService>(h);
     provide<ShareService>(h);
-    h.registerLazySingleton<SnackBarHost>([] { return std::make_shared<OverlaySnackBarHost>(); });
+    h.registerLazySingleton<SnackBarHost>([] { return std::make_shared<OverlaySnackBarHost>(Clock::current()); });
     // What the kit's popups need of the window's holders, reached through their own ports.
     h.registerLazySingleton<SupportChatPort>([&h]() -> std::shared_ptr<SupportChatPort> { return h.get<ChatCubit>(); });
     // The buy buttons' road to the payment page, on the window's holders and navigator.

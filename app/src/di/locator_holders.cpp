@@ -142,7 +142,7 @@ void locator::registerSharedHolders()
     sl.registerLazySingleton<PromocodeCubit>([] { return makeCubit<PromocodeCubit>(logger(), sl.get<PromotionsRepository>()); });
     // Shared with the connection holder.
     sl.registerLazySingleton<ServerCubit>([] {
-        return makeCubit<ServerCubit>(logger(), sl.get<ServerRepository>(), sl.get<SubscriptionRepository>(), sl.get<LanguageStorage>());
+        return makeCubit<ServerCubit>(logger(), appClock(), sl.get<ServerRepository>(), sl.get<SubscriptionRepository>(), sl.get<LanguageStorage>());
     });
     // Shared with the connection holder.
     sl.registerLazySingleton<SubscriptionInfoCubit>([] {
@@ -178,7 +178,8 @@ void locator::registerAccountHolders()
                                             .days = promocode->state().daysPromocode,
                                             .subscription = readHolder<SubscriptionInfoCubit>().get(),
                                             .panes = readHolder<AdaptiveScreenCubit>().get(),
-                                            .navigator = Navigator(NavigatorKey::root())});
+                                            .navigator = Navigator(NavigatorKey::root()),
+                                            .clock = &appClock()});
         };
         deps.currentContext = [] { return NavigatorKey::root().currentContext(); };
         deps.routerPathList = []() -> QStringList {
@@ -226,7 +227,7 @@ void locator::registerSupportHolders()
     });
     // The feedback goes to the support conversation through the help-desk client.
     sl.registerFactory<RatingCubit>([] {
-        return makeCubit<RatingCubit>(logger(), RatingCubit::Repositories{.appVersion = sl.get<AppVersionRepository>(),
+        return makeCubit<RatingCubit>(logger(), appClock(), RatingCubit::Repositories{.appVersion = sl.get<AppVersionRepository>(),
                                                                           .popups = sl.get<PopupRepository>(),
                                                                           .firstRun = sl.get<FirstRunRepository>(),
                                                                           .vpn = sl.get<VpnRepository>(),

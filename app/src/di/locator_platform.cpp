@@ -91,7 +91,7 @@ void locator::registerAppShell()
         });
     });
     registerAboutUsPane([] {
-        return windowAboutUsDeps(&logger(), [] { return new RatingPopup(readHolder<RatingCubit>(), readHolder<PopupHost>()); });
+        return windowAboutUsDeps(&logger(), [] { return new RatingPopup(readHolder<RatingCubit>(), readHolder<PopupHost>(), appClock()); });
     });
     // The results of "Send logs" in the error popups, and the support views of the side panes.
     sl.registerLazySingleton<SendLogsResultPopups>([] {

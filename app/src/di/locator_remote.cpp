@@ -35,7 +35,7 @@ void locator::registerApiDomain(LogHub& log, std::shared_ptr<TestDomainStorage> 
     // process-wide preference store.
     auto storage = std::make_shared<ApiDomainStorage>(privateFolderOf(programFolder), nullptr, &log);
     sl.registerSingleton<ApiDomainService>(std::make_shared<ApiDomainService>(
-        log, testDomainStorage, std::move(storage), hasNetworkConnection,
+        log, appClock(), testDomainStorage, std::move(storage), hasNetworkConnection,
         httpClientFactory(HttpClientRole::domainRace), httpClientFactory(HttpClientRole::domainSheet)));
 }
 
@@ -75,7 +75,7 @@ void locator::registerBackendClient(LogHub& log)
     // The shared client of every backend REST client: 15 s per phase, read at each request.
     auto domains = sl.get<ApiDomainService>();
     auto client = std::make_shared<HttpClient>(httpClientOptions(HttpClientRole::backend));
-    client->addInterceptor(std::make_shared<LoggingInterceptor>(log));
+    client->addInterceptor(std::make_shared<LoggingInterceptor>(log, appClock()));
     client->addInterceptor(std::make_shared<DomainSwitchInterceptor>(log, appClock(), *client, *domains));
     sl.registerLazySingleton<HttpClient>([client] { return client; });
 }

@@ -54,7 +54,7 @@ void locator::registerStorages(std::shared_ptr<TestDomainStorage> testDomainStor
         return makeTable<AppExceptionsDatabase>(&AppExceptionsDatabase::createAppExceptionsTable,
                                                 "app_exceptions_database createAppExceptionsTable");
     });
-    sl.registerLazySingleton<AppVersionStorage>([] { return std::make_shared<AppVersionStorage>(); });
+    sl.registerLazySingleton<AppVersionStorage>([] { return std::make_shared<AppVersionStorage>(appClock()); });
     sl.registerLazySingleton<BaseStorage>([] { return std::make_shared<BaseStorage>(); });
     sl.registerLazySingleton<CanUsePromocodeStorage>([] { return std::make_shared<CanUsePromocodeStorage>(); });
     sl.registerLazySingleton<ChatStorage>([] { return std::make_shared<ChatStorage>(nullptr, &logger()); });
@@ -90,5 +90,5 @@ void locator::registerStorages(std::shared_ptr<TestDomainStorage> testDomainStor
                                                       "subscription_servers_database createServersTable");
     });
     sl.registerLazySingleton<ThemeStorage>([] { return std::make_shared<ThemeStorage>(); });
-    sl.registerLazySingleton<VpnStorage>([] { return std::make_shared<VpnStorage>(nullptr, &logger()); });
+    sl.registerLazySingleton<VpnStorage>([] { return std::make_shared<VpnStorage>(appClock(), nullptr, &logger()); });
 }

@@ -63,6 +63,7 @@ HomePortDeps windowHomePortDeps()
             .share = readHolder<ShareService>(),
             .links = readHolder<LinkService>(),
             .navigator = Navigator(NavigatorKey::root()),
+            .clock = &locator::appClock(),
             // The locator holds the run's log, which outlives every window.
             .log = locator::runLog(),
             .sendLogs = programSendLogs(),
@@ -95,6 +96,7 @@ ServerPanelDeps windowServerPanelDeps()
             .subscription = readHolder<SubscriptionInfoCubit>().get(),
             .panes = readHolder<AdaptiveScreenCubit>().get(),
             .port = serverTilePortOf(readHolder<ServerCubit>(), readHolder<VpnCubit>()),
+            .clock = &locator::appClock(),
             .log = locator::runLog()};
 }
 

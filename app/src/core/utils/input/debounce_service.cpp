@@ -5,7 +5,7 @@
 
 void DebounceService::call(const std::function<void()>& action)
 {
-    const qint64 now = Clock::current().monotonicMs();
+    const qint64 now = clock_.monotonicMs();
     if (lastRunMs_ && now - *lastRunMs_ < timings().connectThrottle.count())
         return;
     lastRunMs_ = now;

@@ -14,7 +14,7 @@ QString MyColoredLoggerFormatter::fmt(const LogEntry& entry, const QDateTime& no
     return text;
 }
 
-LogHub::Formatter MyColoredLoggerFormatter::formatter()
+LogHub::Formatter MyColoredLoggerFormatter::formatter(const Clock& clock)
 {
-    return [](const LogEntry& entry) { return fmt(entry, Clock::current().now()); };
+    return [&clock](const LogEntry& entry) { return fmt(entry, clock.now()); };
 }

@@ -6,9 +6,12 @@
 
 #include <QDateTime>
 
+class Clock;
+
 class MyColoredLoggerFormatter {
 public:
     static QString fmt(const LogEntry& entry, const QDateTime& now);
-    // The formatter installed on the shared log: formats with the current local time.
-    static LogHub::Formatter formatter();
+    // The formatter installed on the shared log: formats with the clock's local time at each
+    // line; the clock outlives the log.
+    static LogHub::Formatter formatter(const Clock& clock);
 };

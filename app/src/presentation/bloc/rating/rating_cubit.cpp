@@ -10,8 +10,8 @@
 #include "foundation/logging/log_hub.h"
 #include "presentation/bloc/chat/chat_source.h"
 
-RatingCubit::RatingCubit(LogHub& log, Repositories repositories, std::function<QCoro::Task<>(QString)> openLink)
-    : Cubit(RatingState{}), log_(log), repos_(std::move(repositories)), openLink_(std::move(openLink))
+RatingCubit::RatingCubit(LogHub& log, Clock& clock, Repositories repositories, std::function<QCoro::Task<>(QString)> openLink)
+    : Cubit(RatingState{}), log_(log), clock_(clock), repos_(std::move(repositories)), openLink_(std::move(openLink))
 {
     if (!openLink_)
         throw Exception(QStringLiteral("the rating holder needs a way to open links"));
@@ -30,7 +30,7 @@ QCoro::Task<> RatingCubit::checkAndShowPopup()
     const std::optional<QDateTime> updated = co_await repos_.appVersion->getLastUpdateDate();
     const bool newUserShown = co_await repos_.popups->isNewUserPopupShown();
     const bool afterUpdateShown = co_await repos_.popups->getAfterAppUpdatePopupShown();
-    const QDateTime now = Clock::current().now();
+    const QDateTime now = clock_.now();
 
     if (!firstUse) {
         co_await repos_.firstRun->setFirstUseDate(now);

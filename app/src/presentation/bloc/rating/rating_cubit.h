@@ -2,7 +2,7 @@
 // The rating prompt's holder: when the prompt opens by itself, the chosen grade, the comment
 // (the prompt's field is bound to it) and the feedback send. The window keeps one instance.
 //
-// checkAndShowPopup(), on the current Clock's local time, days being whole 24 h periods:
+// checkAndShowPopup(), on its clock's local time, days being whole 24 h periods:
 //   1. no first-use date: stores now as that date and stops;
 //   2. new-user prompt not shown, at least 5 days since first use and at least 3 connects:
 //      shows and marks the new-user prompt shown;
@@ -35,6 +35,7 @@
 
 class AppVersionRepository;
 class ChatSource;
+class Clock;
 class FirstRunRepository;
 class LogHub;
 class PopupRepository;
@@ -72,7 +73,7 @@ public:
     };
 
     // openLink opens the store and feedback pages (LinkService::openLink); required.
-    RatingCubit(LogHub& log, Repositories repositories, std::function<QCoro::Task<>(QString)> openLink);
+    RatingCubit(LogHub& log, Clock& clock, Repositories repositories, std::function<QCoro::Task<>(QString)> openLink);
 
     TextEditingController& comment() { return comment_; }
 
@@ -90,6 +91,7 @@ private:
     [[nodiscard]] QCoro::Task<> show(QDateTime now);
 
     LogHub& log_;
+    Clock& clock_;
     Repositories repos_;
     std::function<QCoro::Task<>(QString)> openLink_;
     TextEditingController comment_;

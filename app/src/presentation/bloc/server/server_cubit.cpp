@@ -13,10 +13,10 @@
 
 #include <QPointer>
 
-ServerCubit::ServerCubit(LogHub& log, std::shared_ptr<ServerRepository> serverRepository,
+ServerCubit::ServerCubit(LogHub& log, Clock& clock, std::shared_ptr<ServerRepository> serverRepository,
                          std::shared_ptr<SubscriptionRepository> subscriptionRepository,
                          std::shared_ptr<LanguageStorage> languageStorage)
-    : Cubit(ServerState{}), log_(log), serverRepository_(std::move(serverRepository)),
+    : Cubit(ServerState{}), log_(log), clock_(clock), serverRepository_(std::move(serverRepository)),
       subscriptionRepository_(std::move(subscriptionRepository)), languageStorage_(std::move(languageStorage)),
       searchText_(new TextEditingController({}, this))
 {
@@ -135,7 +135,7 @@ QCoro::Task<> ServerCubit::selectServer(std::optional<ServerModel> server, bool 
 {
     QPointer<ServerCubit> self(this);
     try {
-        const qint64 now = Clock::current().nowMs();
+        const qint64 now = clock_.nowMs();
         if (isSwitchToWhiteListServer)
             server = state().whiteListServer();
         if (!server)
@@ -166,7 +166,7 @@ QCoro::Task<> ServerCubit::selectQuickConnect()
     QPointer<ServerCubit> self(this);
     const auto repository = serverRepository_;
     try {
-        const qint64 now = Clock::current().nowMs();
+        const qint64 now = clock_.nowMs();
         // Checked before anything is stored, so that a failure leaves the stored choice as it was.
         const std::optional<ServerModel> best = state().bestServer;
         if (!best)

@@ -27,6 +27,7 @@
 
 #include <memory>
 
+class Clock;
 class LanguageStorage;
 class LogHub;
 class ServerRepository;
@@ -36,7 +37,8 @@ class TextEditingController;
 class ServerCubit : public Cubit<ServerState> {
     Q_OBJECT
 public:
-    ServerCubit(LogHub& log, std::shared_ptr<ServerRepository> serverRepository,
+    // clock: the time of each selection (lastUpdated).
+    ServerCubit(LogHub& log, Clock& clock, std::shared_ptr<ServerRepository> serverRepository,
                 std::shared_ptr<SubscriptionRepository> subscriptionRepository,
                 std::shared_ptr<LanguageStorage> languageStorage);
     ~ServerCubit() override;
@@ -69,6 +71,7 @@ private:
     void fail(const QString& where, const std::exception_ptr& error);
 
     LogHub& log_;
+    Clock& clock_;
     std::shared_ptr<ServerRepository> serverRepository_;
     std::shared_ptr<SubscriptionRepository> subscriptionRepository_;
     std::shared_ptr<LanguageStorage> languageStorage_;

@@ -1,5 +1,7 @@
 #include "presentation/common_widgets/pictures/story_player.h"
 
+#include "foundation/core/app_error.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStackedLayout>
@@ -12,6 +14,13 @@ constexpr int kTickMs = 40;       // progress bar refresh
 constexpr qreal kTapSlop = 8;     // a press that moves less is a tap
 constexpr qreal kSwipeMin = 60;   // a vertical drag longer than this is a swipe
 constexpr qreal kBarGap = 4;
+
+const Clock& requiredClock(const Clock* clock)
+{
+    if (!clock)
+        throw Exception(QStringLiteral("a story player needs a clock"));
+    return *clock;
+}
 } // namespace
 
 // The progress bars, drawn over the items.
@@ -30,7 +39,8 @@ private:
     StoryPlayer* player_;
 };
 
-StoryPlayer::StoryPlayer(Params params, QWidget* parent) : QWidget(parent), params_(std::move(params))
+StoryPlayer::StoryPlayer(Params params, QWidget* parent)
+    : QWidget(parent), params_(std::move(params)), shown_(requiredClock(params_.clock))
 {
     stack_ = new QStackedLayout(this);
     stack_->setContentsMargins(0, 0, 0, 0);

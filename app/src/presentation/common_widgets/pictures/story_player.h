@@ -7,7 +7,8 @@
 //   next()       the next item (reported), or, on the last one, onComplete once
 //   previous()   the item before (reported); on the first one its time starts again
 //   tick()       what the player's timer runs: moves on when the shown item's time is up; time
-//                comes from Clock::current(), so a test with a manual clock calls tick() itself
+//                comes from the clock of its params (required), so a test with a manual clock
+//                calls tick() itself
 //
 // Mouse: a press and release that moves less than a few pixels is a tap (onTap with the
 // position); a mostly vertical drag of more than 60 reports onVerticalSwipe (down or up). The
@@ -43,6 +44,7 @@ public:
         std::function<void()> onComplete;
         std::function<void(QPointF position)> onTap;
         std::function<void(Swipe direction)> onVerticalSwipe;
+        Clock* clock = nullptr; // required; outlives the player
     };
 
     explicit StoryPlayer(Params params, QWidget* parent = nullptr);

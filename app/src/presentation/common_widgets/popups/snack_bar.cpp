@@ -25,7 +25,7 @@ void OverlaySnackBarHost::show(QWidget* context, const QString& text, std::chron
     bar_ = bar;
     bar->show();
     bar->raise();
-    Clock::current().after(duration, bar, [bar] { bar->deleteLater(); });
+    clock_.after(duration, bar, [bar] { bar->deleteLater(); });
 }
 
 SnackBarApp::SnackBarApp(const QString& text, QWidget* window) : QWidget(window)

@@ -6,7 +6,8 @@
 // A bar floats 16 above the window's bottom edge, centred, at most 560 wide, in the theme's hint
 // colour with the text in the primary colour; it takes no input. A new bar replaces the one
 // shown. The overlay host, which the window provides, puts it over the top-level window of the
-// widget given; tests hand in a host of their own to see what is shown.
+// widget given, for the duration on the clock it was made with; tests hand in a host of their
+// own to see what is shown.
 
 #include <QPointer>
 #include <QString>
@@ -14,6 +15,7 @@
 
 #include <chrono>
 
+class Clock;
 class TextApp;
 
 class SnackBarHost {
@@ -24,12 +26,16 @@ public:
 
 class OverlaySnackBarHost : public SnackBarHost {
 public:
+    // The clock outlives the host.
+    explicit OverlaySnackBarHost(Clock& clock) : clock_(clock) {}
+
     void show(QWidget* context, const QString& text, std::chrono::milliseconds duration) override;
 
     // The bar shown now, if any.
     QWidget* shown() const { return bar_; }
 
 private:
+    Clock& clock_;
     QPointer<QWidget> bar_;
 };
 

@@ -3,6 +3,7 @@
 #include "core/config/focus/focusable.h"
 #include "core/config/theme/current_theme.h"
 #include "core/utils/input/event_target.h"
+#include "foundation/core/app_error.h"
 #include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
 #include "presentation/common_widgets/style/border_radius_app.h"
@@ -98,6 +99,8 @@ Qt::InputMethodHints hintsFor(TextInputType type)
 
 TextFieldApp::TextFieldApp(Params params, QWidget* parent) : QWidget(parent), params_(std::move(params))
 {
+    if (!params_.clock)
+        throw Exception(QStringLiteral("a text field needs a clock"));
     controller_ = params_.controller ? params_.controller : new TextEditingController({}, this);
     lastText_ = controller_->text();
 
@@ -197,7 +200,7 @@ void TextFieldApp::buildEditor()
         connect(line_, &QLineEdit::returnPressed, this, [this] { submit(); });
     }
     editor()->setFocusPolicy(Qt::StrongFocus);
-    new CaretRest(editor(), Clock::current());
+    new CaretRest(editor(), *params_.clock);
 }
 
 QWidget* TextFieldApp::editor() const
@@ -375,7 +378,7 @@ bool TextFieldApp::eventFilter(QObject* watched, QEvent* event)
         const auto* press = static_cast<QMouseEvent*>(event);
         if (!pressIsInside(press->globalPosition().toPoint())) {
             stopUnfocus();
-            unfocusTimer_ = Clock::current().after(timings().tapOutsideUnfocus, this, [this] {
+            unfocusTimer_ = params_.clock->after(timings().tapOutsideUnfocus, this, [this] {
                 unfocusTimer_ = nullptr;
                 if (hasFieldFocus())
                     editor()->clearFocus();

@@ -7,10 +7,11 @@
 // with `clearIcon`, a close icon while the field has the focus; pressing it empties the
 // controller's text without running onChanged. A user's edit passes the input filters and the
 // maximum length, updates the controller and runs onChanged. A press outside the field takes the
-// focus away after timings().tapOutsideUnfocus. Return submits (onSubmitted), then, while the
-// field still holds the focus, moves it on for the `next` action and removes it otherwise. One
-// line unless maxLines is above 1; a multi-line field with onSubmitted submits on Return as well,
-// and Shift+Return starts a new line.
+// focus away after timings().tapOutsideUnfocus, and the caret rests (see CaretRest), both on the
+// clock of the params, which the maker hands in (required). Return submits (onSubmitted), then,
+// while the field still holds the focus, moves it on for the `next` action and removes it
+// otherwise. One line unless maxLines is above 1; a multi-line field with onSubmitted submits on
+// Return as well, and Shift+Return starts a new line.
 // Focus: registers under the focus id; select and focus actions do nothing.
 
 #include "core/config/focus/dpad_direction.h"
@@ -22,6 +23,7 @@
 #include <functional>
 #include <optional>
 
+class Clock;
 class ClockTimer;
 class ErrorText;
 class Focusable;
@@ -45,6 +47,7 @@ public:
         bool errorHighlight = true;
         QString hint;
         TextEditingController* controller = nullptr; // required; owned by the caller
+        Clock* clock = nullptr; // required; outlives the field
         std::function<void()> onTap;
         std::function<void(const QString&)> onSubmitted;
         std::function<void(const QString&)> onChanged;

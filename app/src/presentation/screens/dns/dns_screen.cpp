@@ -7,6 +7,7 @@
 #include "core/utils/platform/open_popup.h"
 #include "foundation/router/popup_host.h"
 #include "foundation/core/async.h"
+#include "foundation/core/clock.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/dns/dns_cubit.h"
@@ -141,12 +142,14 @@ AddDnsServerPopup::AddDnsServerPopup(DnsCubit& cubit, QWidget* parent) : QWidget
     name_ = new TextFieldApp({.label = t.dns_name(),
                               .hint = t.dns_server(),
                               .controller = &cubit_.nameController(),
+                              .clock = &Clock::current(),
                               .onSubmitted = [](const QString&) { FocusService::requestFocus(QStringLiteral("dns_address_field")); },
                               .focusId = QStringLiteral("dns_name_field"),
                               .autofocus = true});
     address_ = new TextFieldApp({.label = t.dns_address(),
                                  .hint = t.dns_address_hint(),
                                  .controller = &cubit_.addressController(),
+                                 .clock = &Clock::current(),
                                  .onSubmitted = [](const QString&) { FocusService::requestFocus(QStringLiteral("dns_add_confirm")); },
                                  .focusId = QStringLiteral("dns_address_field"),
                                  .keyboardType = TextInputType::url});

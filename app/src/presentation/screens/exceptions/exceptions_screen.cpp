@@ -9,6 +9,7 @@
 #include "core/utils/platform/open_popup.h"
 #include "foundation/router/popup_host.h"
 #include "foundation/core/async.h"
+#include "foundation/core/clock.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/auth/auth_cubit.h"
@@ -163,6 +164,7 @@ ExceptionTypeSection::ExceptionTypeSection(ExceptionsCubit& cubit, bool websites
     auto* title = new TextApp({.role = TextNumberStyle::h3});
     column->addWidget(new RowApp({.children = {expanded(title), deleteAll_}}));
     search_ = new TextFieldApp({.controller = searchText_.get(),
+                                .clock = &Clock::current(),
                                 .onChanged = [this](const QString&) { render(); },
                                 .focusId = websites ? QStringLiteral("exceptions_domain_search_field")
                                                     : QStringLiteral("exceptions_service_search_field"),
@@ -334,6 +336,7 @@ AddDomainExceptionPopup::AddDomainExceptionPopup(ExceptionsCubit& cubit, QWidget
     const AppLocalizations& t = AppLocalizations::of();
     field_ = new TextFieldApp({.hint = QStringLiteral("example.com"),
                                .controller = text_.get(),
+                               .clock = &Clock::current(),
                                .onSubmitted = [this](const QString&) { add(); },
                                .focusId = QStringLiteral("exceptions_add_domain_field"),
                                .keyboardType = TextInputType::url});
@@ -387,6 +390,7 @@ AddServiceExceptionsPopup::AddServiceExceptionsPopup(ExceptionsCubit& cubit, Pic
     const AppLocalizations& t = AppLocalizations::of();
     auto* search = new TextFieldApp({.hint = t.exceptions_search(),
                                      .controller = &cubit.searchController(),
+                                     .clock = &Clock::current(),
                                      .onChanged = [this](const QString&) { renderLists(); },
                                      .focusId = QStringLiteral("exceptions_add_service_search_field"),
                                      .clearIcon = true});

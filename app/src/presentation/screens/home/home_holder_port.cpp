@@ -8,6 +8,7 @@
 #include "core/utils/platform/open_popup.h"
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
+#include "foundation/core/clock.h"
 #include "foundation/router/popup_host.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/app/app_cubit.h"
@@ -43,8 +44,8 @@ const HomePortDeps& HomePortDeps::checked() const
     if (!vpn || !servers || !networkError || !subscription || !subaccount || !speedtest || !dns || !panes || !update || !purchase ||
         !app || !deeplink || !chat || !discountTimer || !firstRun || !rating || !backendNotifications || !promo)
         throw Exception(QStringLiteral("home_holder_port: a holder is missing"));
-    if (!notifications || !window || !popups || !share || !links || !log)
-        throw Exception(QStringLiteral("home_holder_port: a service or the log is missing"));
+    if (!notifications || !window || !popups || !share || !links || !clock || !log)
+        throw Exception(QStringLiteral("home_holder_port: a service, the clock or the log is missing"));
     return *this;
 }
 
@@ -217,18 +218,20 @@ QWidget* HolderHomePort::makePopup(const HomePopup& popup) const
                                         .subscription = deps_.subscription.get(),
                                         .panes = deps_.panes.get(),
                                         .notifications = deps_.backendNotifications.get(),
-                                        .navigator = deps_.navigator});
+                                        .navigator = deps_.navigator,
+                                        .clock = deps_.clock});
     case Kind::applyPromocodeFriendUsedPromocode:
         return new ApplyPromocodePopup({.mode = PromocodePopupMode::friendUsedPromocode,
                                         .notification = popup.notification,
                                         .subscription = deps_.subscription.get(),
                                         .panes = deps_.panes.get(),
                                         .notifications = deps_.backendNotifications.get(),
-                                        .navigator = deps_.navigator});
+                                        .navigator = deps_.navigator,
+                                        .clock = deps_.clock});
     case Kind::notification:
         return popup.notification ? new NotificationPopup(*popup.notification, deps_.backendNotifications, deps_.links, deps_.pictures) : nullptr;
     case Kind::rating:
-        return new RatingPopup(deps_.rating, deps_.popups);
+        return new RatingPopup(deps_.rating, deps_.popups, *deps_.clock);
     }
     return nullptr;
 }

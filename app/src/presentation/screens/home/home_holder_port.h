@@ -17,6 +17,7 @@
 class AdaptiveScreenCubit;
 class AppCubit;
 class ChatCubit;
+class Clock;
 class DeeplinkCubit;
 class DiscountTimerCubit;
 class DnsCubit;
@@ -66,6 +67,7 @@ struct HomePortDeps {
     std::shared_ptr<LinkService> links;
     Navigator navigator; // "/auth"
 
+    Clock* clock = nullptr; // the rating prompt's and the promo-code result's timing
     LogHub* log = nullptr; // lives for the whole run
     SendLogsDeps sendLogs; // the error popups' "Send logs"
     PictureSource pictures; // the notifications' pictures

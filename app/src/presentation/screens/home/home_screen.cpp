@@ -67,6 +67,7 @@ HomeScreen::HomeScreen(HomeScreenDeps deps, QWidget* parent) : QWidget(parent), 
                                         .subscription = deps_.subscription.get(),
                                         .update = deps_.update.get(),
                                         .port = serverTilePortOf(deps_.servers, deps_.vpn),
+                                        .clock = &clock,
                                         .log = deps_.log});
     onlineColumn->addWidget(selected_);
     column->addWidget(online_);

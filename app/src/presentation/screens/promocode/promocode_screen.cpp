@@ -1,6 +1,7 @@
 #include "presentation/screens/promocode/promocode_screen.h"
 
 #include "core/config/texts/app_localizations.h"
+#include "foundation/core/clock.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/promocode/promocode_cubit.h"
@@ -44,6 +45,7 @@ PromocodeTextField::PromocodeTextField(PromocodeCubit* promocode, QWidget* paren
     spinner_ = new CircularProgressLoader({});
     field_ = new TextFieldApp({.hint = t.enter_promocode_hint(),
                                .controller = text_,
+                               .clock = &Clock::current(),
                                .onSubmitted = [this](const QString&) { apply(); },
                                .focusId = QStringLiteral("promocode_field"),
                                .inputAction = TextInputAction::next,
@@ -148,6 +150,7 @@ void registerPromocodePanes()
                                         .days = pane.args.value(QStringLiteral("days")).toLongLong(),
                                         .subscription = readHolder<SubscriptionInfoCubit>().get(),
                                         .panes = readHolder<AdaptiveScreenCubit>().get(),
-                                        .navigator = Navigator(NavigatorKey::root())});
+                                        .navigator = Navigator(NavigatorKey::root()),
+                                        .clock = &Clock::current()});
     });
 }

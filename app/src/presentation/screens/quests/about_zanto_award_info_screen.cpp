@@ -5,6 +5,7 @@
 #include "core/utils/platform/open_popup.h"
 #include "foundation/router/popup_host.h"
 #include "foundation/core/async.h"
+#include "foundation/core/clock.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
 #include "foundation/state/listen.h"
@@ -116,6 +117,7 @@ SendBlogLinksPopup::SendBlogLinksPopup(std::shared_ptr<QuestsCubit> quests, QWid
     field_ = new TextFieldApp({.label = t.blog_links_label(),
                                .hint = t.blog_links_hint(),
                                .controller = controller_,
+                               .clock = &Clock::current(),
                                .focusId = QStringLiteral("blog_links_field"),
                                .keyboardType = TextInputType::multiline,
                                .maxLines = 4});

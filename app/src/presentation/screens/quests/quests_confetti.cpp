@@ -42,7 +42,8 @@ QPainterPath confettiStarPath(qreal w)
     return path;
 }
 
-QuestsConfetti::QuestsConfetti(QuestsCubit* quests, QWidget* parent) : QWidget(parent), random_(QRandomGenerator::securelySeeded())
+QuestsConfetti::QuestsConfetti(QuestsCubit* quests, Clock& clock, QWidget* parent)
+    : QWidget(parent), clock_(clock), random_(QRandomGenerator::securelySeeded())
 {
     setObjectName(QStringLiteral("quests_confetti"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -54,8 +55,8 @@ QuestsConfetti::QuestsConfetti(QuestsCubit* quests, QWidget* parent) : QWidget(p
     listen(quests, this, [](const QuestsState& prev, const QuestsState& next) { return !prev.dailyPrize && next.dailyPrize; },
            [this](const QuestsState&) {
                QPointer<QuestsConfetti> self(this);
-               spawn([self]() -> QCoro::Task<> {
-                   co_await Clock::current().sleep(timings().questsConfettiDelay);
+               spawn([self, &clock = clock_]() -> QCoro::Task<> {
+                   co_await clock.sleep(timings().questsConfettiDelay);
                    if (self)
                        self->play();
                }, QStringLiteral("quests_confetti play"));
@@ -64,7 +65,7 @@ QuestsConfetti::QuestsConfetti(QuestsCubit* quests, QWidget* parent) : QWidget(p
 
 void QuestsConfetti::play()
 {
-    emitUntilNs_ = Clock::current().monotonicNs() + kEmitMs * 1'000'000LL;
+    emitUntilNs_ = clock_.monotonicNs() + kEmitMs * 1'000'000LL;
     frameTimesNs_.clear();
     raise();
     timer_.start();
@@ -100,7 +101,7 @@ void QuestsConfetti::emitBlast()
 
 void QuestsConfetti::frame()
 {
-    const qint64 now = Clock::current().monotonicNs();
+    const qint64 now = clock_.monotonicNs();
     frameTimesNs_.push_back(now);
     if (frameTimesNs_.size() > kRateFrames + 1)
         frameTimesNs_.removeFirst();

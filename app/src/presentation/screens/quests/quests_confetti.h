@@ -4,8 +4,9 @@
 // chance of 0.03, 50 five-pointed stars fly out in every direction with a force of 5 to 20,
 // slowed by drag 0.05 and pulled down by gravity 0.01; sizes from 20 x 10 to 35 x 35, colours
 // #013369, #FDFDFD and #FF0633. The layer takes no pointer input and paints nothing when idle.
-// Frames are timed on Clock::current(): the 3 s are its time, and no stars are emitted while the
-// frame rate over the last kRateFrames frames is below kMinEmitFps (stars in flight go on).
+// Frames are timed on the clock it is handed: the 3 s are its time, and no stars are emitted
+// while the frame rate over the last kRateFrames frames is below kMinEmitFps (stars in flight go
+// on).
 
 #include <QColor>
 #include <QElapsedTimer>
@@ -19,6 +20,7 @@
 
 #include <optional>
 
+class Clock;
 class QuestsCubit;
 
 // A five-pointed star in a square of side w: outer points on the circle of radius w / 2 around
@@ -40,7 +42,8 @@ public:
         qreal spin = 0;
     };
 
-    QuestsConfetti(QuestsCubit* quests, QWidget* parent);
+    // The clock outlives the layer.
+    QuestsConfetti(QuestsCubit* quests, Clock& clock, QWidget* parent);
 
     // Where the particles start, in this widget.
     void setEmitter(QPointF point) { emitter_ = point; }
@@ -64,6 +67,7 @@ protected:
 private:
     void emitBlast();
 
+    Clock& clock_;
     QPointF emitter_;
     QList<Particle> particles_;
     QTimer timer_;

@@ -245,7 +245,8 @@ void QuestsDaysSeries::claimReward()
                                               subscription->resetDaysSeries();
                                       },
                                       .popups = holders_.popups,
-                                      .share = holders_.share}),
+                                      .share = holders_.share,
+                                      .clock = holders_.clock}),
                 QStringLiteral("quests_days_series claimReward"));
 }
 
@@ -255,10 +256,11 @@ QuestsScreen::Deps QuestsScreen::Deps::standard()
 {
     Deps d;
     d.holders = {findHolder<QuestsCubit>(),        findHolder<SubscriptionInfoCubit>(), findHolder<PurchaseCubit>(),
-                 findHolder<DiscountTimerCubit>(), findHolder<PopupHost>(),             findHolder<ShareService>()};
+                 findHolder<DiscountTimerCubit>(), findHolder<PopupHost>(),             findHolder<ShareService>(),
+                 &Clock::current()};
     d.links = readHolder<LinkService>();
     d.ratingPopup = [](std::function<void()> beforeSend) -> QWidget* {
-        return new RatingPopup(readHolder<RatingCubit>(), readHolder<PopupHost>(), std::move(beforeSend));
+        return new RatingPopup(readHolder<RatingCubit>(), readHolder<PopupHost>(), Clock::current(), std::move(beforeSend));
     };
     return d;
 }
@@ -282,6 +284,8 @@ QuestsScreen::QuestsScreen(Deps deps, QWidget* parent)
     setObjectName(QStringLiteral("quests_screen"));
     if (!deps_.links)
         throw Exception(QStringLiteral("the quests screen needs the link service"));
+    if (!deps_.holders.clock)
+        throw Exception(QStringLiteral("the quests screen needs a clock"));
     const AppLocalizations& t = AppLocalizations::of();
     QVBoxLayout* column = column_ = this->column();
 
@@ -332,7 +336,7 @@ QuestsScreen::QuestsScreen(Deps deps, QWidget* parent)
                    auto* check = new ShareVerificationPopup(shared, [self] {
                        if (self)
                            runDetached(self->claim(QuestChallenge::share), QStringLiteral("quests_screen claim"));
-                   }, deps_.holders.share);
+                   }, deps_.holders.share, *deps_.holders.clock);
                    runDetached(openPopup(deps_.holders.popups, check, {.isDismissible = false, .isFullScreen = true}),
                                QStringLiteral("quests_screen openPopup"));
                }));
@@ -390,8 +394,9 @@ QCoro::Task<> QuestsScreen::openLinkAndClaim(QuestChallenge challenge, QString u
     QPointer<QuestsScreen> self(this);
     const int leaves = leaves_;
     const std::shared_ptr<LinkService> links = deps_.links;
+    Clock& clock = *deps_.holders.clock;
     co_await links->openLink(std::move(url));
-    co_await Clock::current().sleep(timings().questsLinkClaimDelay);
+    co_await clock.sleep(timings().questsLinkClaimDelay);
     if (!self || self->leaves_ != leaves)
         co_return; // left within the pause: nothing is claimed
     co_await claim(challenge);

@@ -126,6 +126,8 @@ ButtonMain* makeButtonShare(bool accent, std::shared_ptr<ShareService> share, st
 
 QuestsWinPopup::QuestsWinPopup(Params params, QWidget* parent) : QWidget(parent), params_(std::move(params))
 {
+    if (!params_.clock)
+        throw Exception(QStringLiteral("the prize popup needs a clock"));
     setObjectName(QStringLiteral("quests_win_popup"));
     const AppLocalizations& t = AppLocalizations::of();
     const bool nothing = params_.kind == QuestsItemType::nothing;
@@ -153,12 +155,14 @@ QuestsWinPopup::QuestsWinPopup(Params params, QWidget* parent) : QWidget(parent)
     const QPointer<QWidget> self(this);
     const auto complete = [completed = completed_, action = params_.closeAction, self] { completeOnce(completed, action, self); };
     if (params_.kind == QuestsItemType::extension) {
-        children << makeButtonShare(true, params_.share, [complete, popups = params_.popups, share = params_.share](bool shared) {
+        const auto check = [complete, popups = params_.popups, share = params_.share, clock = params_.clock](bool shared) {
             if (!shared)
                 return; // the popup stays open
-            runDetached(openPopup(popups, new ShareVerificationPopup(shared, complete, share), {.isDismissible = false, .isFullScreen = true}),
+            runDetached(openPopup(popups, new ShareVerificationPopup(shared, complete, share, *clock),
+                                  {.isDismissible = false, .isFullScreen = true}),
                         QStringLiteral("quests_win_popup openPopup"));
-        });
+        };
+        children << makeButtonShare(true, params_.share, check);
     } else {
         children << new ButtonMain({.action = complete, .text = t.continue_caps(), .focusId = QStringLiteral("quests_win_continue")});
     }
@@ -201,8 +205,8 @@ bool QuestsWinPopup::eventFilter(QObject* watched, QEvent* event)
 // ---- share check ----------------------------------------------------------------------------
 
 ShareVerificationPopup::ShareVerificationPopup(bool shared, std::function<void()> onComplete, std::shared_ptr<ShareService> share,
-                                               QWidget* parent)
-    : QWidget(parent), shared_(shared), onComplete_(std::move(onComplete)), share_(std::move(share))
+                                               Clock& clock, QWidget* parent)
+    : QWidget(parent), shared_(shared), onComplete_(std::move(onComplete)), share_(std::move(share)), clock_(clock)
 {
     setObjectName(QStringLiteral("share_verification_popup"));
     layout_ = new QVBoxLayout(this);
@@ -222,7 +226,7 @@ void ShareVerificationPopup::showEvent(QShowEvent* event)
 QCoro::Task<> ShareVerificationPopup::check()
 {
     QPointer<ShareVerificationPopup> self(this);
-    co_await Clock::current().sleep(timings().shareVerificationCheck);
+    co_await clock_.sleep(timings().shareVerificationCheck);
     if (!self)
         co_return;
     mode_ = shared_ ? Mode::success : Mode::error;

@@ -30,6 +30,7 @@
 #include <memory>
 
 class ButtonMain;
+class Clock;
 class PopupHost;
 class QVBoxLayout;
 class ShareService;
@@ -49,6 +50,9 @@ public:
         // Where the popup and its share check open, and sharing; open() throws without a host.
         std::shared_ptr<PopupHost> popups;
         std::shared_ptr<ShareService> share;
+        // The share check's wait; required (the popup throws Exception without one), and outlives
+        // the popup.
+        Clock* clock = nullptr;
     };
 
     explicit QuestsWinPopup(Params params, QWidget* parent = nullptr);
@@ -73,8 +77,10 @@ class ShareVerificationPopup : public QWidget {
 public:
     enum class Mode { processing, error, success };
 
-    // share: the error view's share button shares through it (nothing without one).
-    ShareVerificationPopup(bool shared, std::function<void()> onComplete, std::shared_ptr<ShareService> share, QWidget* parent = nullptr);
+    // share: the error view's share button shares through it (nothing without one); clock: the
+    // check's wait (it outlives the popup).
+    ShareVerificationPopup(bool shared, std::function<void()> onComplete, std::shared_ptr<ShareService> share, Clock& clock,
+                           QWidget* parent = nullptr);
 
     Mode mode() const { return mode_; }
     // The check: after the wait, success when the kept result is true, else error.
@@ -93,6 +99,7 @@ private:
     bool shared_;
     std::function<void()> onComplete_;
     std::shared_ptr<ShareService> share_;
+    Clock& clock_;
     QVBoxLayout* layout_ = nullptr;
     QPointer<QWidget> body_;
     Mode mode_ = Mode::processing;

@@ -12,6 +12,7 @@
 #include "core/utils/platform/share_service.h"
 #include "foundation/router/focus_return.h"
 #include "foundation/router/popup_host.h"
+#include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
 #include "foundation/core/clock.h"
 #include "foundation/core/timings.h"
@@ -232,6 +233,8 @@ void QuestsStrip::paintMarker(QPainter& p) const
 
 QuestsSpinner::QuestsSpinner(WheelHolders holders, QWidget* parent) : QWidget(parent), holders_(std::move(holders))
 {
+    if (!holders_.clock)
+        throw Exception(QStringLiteral("the quests spinner needs a clock"));
     setObjectName(QStringLiteral("quests_spinner"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -377,7 +380,7 @@ void QuestsSpinner::finishStop()
 QCoro::Task<> QuestsSpinner::showPrize()
 {
     QPointer<QuestsSpinner> self(this);
-    co_await Clock::current().sleep(timings().questsStopPause);
+    co_await holders_.clock->sleep(timings().questsStopPause);
     if (!self)
         co_return; // the destructor ended the spin
     const WheelHolders holders = holders_;
@@ -396,13 +399,16 @@ QCoro::Task<> QuestsSpinner::showPrize()
                                    .shadowPicture = prize->shadowPicture(),
                                    .closeAction = [holders, kind] { runAfterWinStep(kind, holders); },
                                    .popups = holders.popups,
-                                   .share = holders.share});
+                                   .share = holders.share,
+                                   .clock = holders.clock});
 }
 
 // ---- section --------------------------------------------------------------------------------
 
 WheelOfFortune::WheelOfFortune(WheelHolders holders, QWidget* parent) : QWidget(parent), holders_(std::move(holders))
 {
+    if (!holders_.clock)
+        throw Exception(QStringLiteral("the prize wheel needs a clock"));
     setObjectName(QStringLiteral("wheel_of_fortune"));
     const AppLocalizations& t = AppLocalizations::of();
     auto* column = new QVBoxLayout(this);
@@ -432,7 +438,7 @@ WheelOfFortune::WheelOfFortune(WheelHolders holders, QWidget* parent) : QWidget(
     bodyLayout->addWidget(countdown_, 0, Qt::AlignHCenter);
     column->addWidget(body_);
 
-    confetti_ = new QuestsConfetti(holders_.quests.get(), this);
+    confetti_ = new QuestsConfetti(holders_.quests.get(), *holders_.clock, this);
 
     watch(holders_.quests.get(), this, [this](const QuestsState&) { render(); });
     if (holders_.subscription)

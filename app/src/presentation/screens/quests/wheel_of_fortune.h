@@ -34,6 +34,7 @@
 
 class AnimatedVisibility;
 class ButtonMain;
+class Clock;
 class CountdownTimerRow;
 class DiscountTimerCubit;
 class PopupHost;
@@ -56,6 +57,9 @@ struct WheelHolders {
     // Where the quests' popups open, and sharing.
     std::shared_ptr<PopupHost> popups;
     std::shared_ptr<ShareService> share;
+    // What the pauses, the confetti and the prize popups are timed on; required by the wheel and
+    // the spinner, and outlives them.
+    Clock* clock = nullptr;
 };
 
 // What follows a prize once its popup completes, by kind: for a discount or an extension the

@@ -9,6 +9,7 @@
 #include "foundation/router/navigator.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
+#include "foundation/core/clock.h"
 #include "foundation/router/popup_host.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
@@ -308,13 +309,14 @@ void registerSettingsPanes()
     const auto panes = [] { return readHolder<AdaptiveScreenCubit>(); };
     add(PaneKind::desktopAdditionalWidget, [] { return new DesktopAdditionalWidget; });
     add(SettingsPaneKind::configCheckPopup, [panes] { return new ConfigCheckPopup(*readHolder<SpeedtestCubit>(), *panes()); });
-    add(SettingsPaneKind::speedtestFeedbackPopup, [panes] { return new SpeedtestFeedbackPopup(*readHolder<SpeedtestCubit>(), *panes()); });
+    add(SettingsPaneKind::speedtestFeedbackPopup,
+        [panes] { return new SpeedtestFeedbackPopup(*readHolder<SpeedtestCubit>(), *panes(), Clock::current()); });
     add(SettingsPaneKind::speedtestResultPopup,
         [panes] { return new SpeedtestResultPopup(*readHolder<SpeedtestCubit>(), *panes(), readHolder<LinkService>()); });
     add(SettingsPaneKind::unlockAdsBlockPopup, [panes] { return new UnlockAdsBlockPopup(*panes(), readHolder<PopupHost>()); });
     add(SettingsPaneKind::chooseLanguageSection, [panes] { return new ChooseLanguageSection(*panes(), findHolder<LanguageCubit>().get()); });
     add(SettingsPaneKind::themeSelectionPopup, [panes] { return new ThemeSelectionPopup(*panes(), findHolder<ThemeCubit>().get()); });
-    add(SettingsPaneKind::crashreportPopup, [panes] { return new CrashreportPopup(*readHolder<CrashreportCubit>(), *panes()); });
+    add(SettingsPaneKind::crashreportPopup, [panes] { return new CrashreportPopup(*readHolder<CrashreportCubit>(), *panes(), Clock::current()); });
     SidePaneRegistry::add(PaneKind::crashreportSendSuccessPopup, [panes](const PaneDescriptor&) {
         return new CrashreportSendSuccessPopup(*panes(), readHolder<LinkService>());
     });

@@ -152,7 +152,8 @@ void StoryViewerScreen::build()
                                .onVerticalSwipe = [this](StoryPlayer::Swipe direction) {
                                    if (direction == StoryPlayer::Swipe::down)
                                        leave();
-                               }},
+                               },
+                               .clock = &Clock::current()},
                               this);
 
     // The top row and the caption stand on the player, so a tap on them that no control takes

@@ -7,6 +7,7 @@
 #include "foundation/router/navigator.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
+#include "foundation/core/clock.h"
 #include "foundation/router/popup_host.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/auth/auth_cubit.h"
@@ -68,7 +69,7 @@ AccountHolders windowAccountHolders()
             .popups = readHolder<PopupHost>(),
             .unsubscribeRoad = [] {
                 return UnsubscribeRoad::of(readHolder<RatingCubit>(), *readHolder<SubscriptionInfoCubit>(), findHolder<PurchaseCubit>().get(),
-                                           readHolder<PopupHost>());
+                                           readHolder<PopupHost>(), Clock::current());
             },
             .navigator = Navigator(NavigatorKey::root())};
 }

@@ -126,7 +126,7 @@ QWidget* iconAndName(const QString& name)
 
 } // namespace
 
-ChatMessage::ChatMessage(ChatCubit& cubit, ChatMessageModel message, std::shared_ptr<LinkService> links,
+ChatMessage::ChatMessage(ChatCubit& cubit, ChatMessageModel message, std::shared_ptr<LinkService> links, const Clock& clock,
                          std::function<void()> openConfigCheck, PictureSource pictures, QWidget* parent)
     : QWidget(parent), cubit_(&cubit), message_(std::move(message)), pictures_(std::move(pictures))
 {
@@ -170,7 +170,7 @@ ChatMessage::ChatMessage(ChatCubit& cubit, ChatMessageModel message, std::shared
         });
         inside->addWidget(text_);
     }
-    inside->addWidget(new TextApp({.text = messageTimeLabel(message_.time, Clock::current().nowMs(), CurrentLanguage::languageCode()),
+    inside->addWidget(new TextApp({.text = messageTimeLabel(message_.time, clock.nowMs(), CurrentLanguage::languageCode()),
                                    .role = TextNumberStyle::subtitle,
                                    .alignment = Qt::AlignRight,
                                    .isSecondary = true}));

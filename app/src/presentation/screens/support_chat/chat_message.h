@@ -28,14 +28,16 @@
 
 class ButtonMain;
 class ChatCubit;
+class Clock;
 class LinkService;
 class QTextBrowser;
 
 class ChatMessage : public QWidget {
 public:
-    // links (not null): opens the text's links; openConfigCheck: the "check configuration" action's
-    // step (may be empty: the action then does nothing); pictures: where an attached picture comes from.
-    ChatMessage(ChatCubit& cubit, ChatMessageModel message, std::shared_ptr<LinkService> links,
+    // links (not null): opens the text's links; clock: the time label's present; openConfigCheck:
+    // the "check configuration" action's step (may be empty: the action then does nothing);
+    // pictures: where an attached picture comes from.
+    ChatMessage(ChatCubit& cubit, ChatMessageModel message, std::shared_ptr<LinkService> links, const Clock& clock,
                 std::function<void()> openConfigCheck, PictureSource pictures = {}, QWidget* parent = nullptr);
 
     const ChatMessageModel& message() const { return message_; }

@@ -74,6 +74,7 @@ ChatInputArea::ChatInputArea(ChatCubit& cubit, QWidget* parent) : QWidget(parent
                                  }});
     field_ = new TextFieldApp({.hint = AppLocalizations::of().write_a_message(),
                                .controller = &cubit.input(),
+                               .clock = &Clock::current(),
                                .onSubmitted = [this](const QString&) {
                                    send(cubit_, false);
                                    // The field gives its focus up after a submit; the next message is typed here too.
@@ -193,7 +194,7 @@ void SupportChatScreen::render(const ChatState& state)
         gone->deleteLater(); // it may be delivering the click that changed the list
     }
     for (qsizetype i = same; i < state.messageList.size(); ++i) {
-        auto* message = new ChatMessage(*cubit_, state.messageList[i], links_,
+        auto* message = new ChatMessage(*cubit_, state.messageList[i], links_, Clock::current(),
                                         [] { setSettingsPane(*readHolder<AdaptiveScreenCubit>(), SettingsPaneKind::configCheckPopup); },
                                         pictures_);
         column_->insertWidget(column_->count() - 1, message);

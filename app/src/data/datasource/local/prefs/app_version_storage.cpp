@@ -17,7 +17,7 @@ QCoro::Task<std::optional<QString>> AppVersionStorage::getPreviousAppVersion()
 QCoro::Task<> AppVersionStorage::saveUpdateAppDate()
 {
     auto prefs = co_await preferences();
-    co_await prefs->setInt(kUpdateDate, Clock::current().nowMs());
+    co_await prefs->setInt(kUpdateDate, clock_.nowMs());
 }
 
 QCoro::Task<std::optional<qint64>> AppVersionStorage::getUpdateAppDate()

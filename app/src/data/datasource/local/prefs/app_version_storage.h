@@ -2,7 +2,7 @@
 // What the update check records, and the developer test version.
 //   last_shown_version   text: the version when an update was detected, or the first version
 //                        run when none was stored (then with no update_date)
-//   update_date          local-clock milliseconds of that detection
+//   update_date          milliseconds of the clock's local time at that detection
 //   test_version         text: the developer test version, "1.8.0" when set
 // All give no value when absent.
 
@@ -10,16 +10,20 @@
 
 #include <optional>
 
+class Clock;
+
 class AppVersionStorage : public BaseStorage {
 public:
-    using BaseStorage::BaseStorage;
+    // clock: the time saveUpdateAppDate stores.
+    explicit AppVersionStorage(Clock& clock, std::shared_ptr<PreferenceStore> store = nullptr)
+        : BaseStorage(std::move(store)), clock_(clock) {}
 
     static inline const QString kTestAppVersion = QStringLiteral("1.8.0");
 
     [[nodiscard]] QCoro::Task<> savePreviousAppVersion(QString version);
     [[nodiscard]] QCoro::Task<std::optional<QString>> getPreviousAppVersion();
 
-    // Stores the present local-clock time.
+    // Stores the clock's present local time.
     [[nodiscard]] QCoro::Task<> saveUpdateAppDate();
     [[nodiscard]] QCoro::Task<std::optional<qint64>> getUpdateAppDate();
 
@@ -30,4 +34,7 @@ public:
     static inline const QString kLastShownVersion = QStringLiteral("last_shown_version");
     static inline const QString kUpdateDate = QStringLiteral("update_date");
     static inline const QString kTestVersion = QStringLiteral("test_version");
+
+private:
+    Clock& clock_;
 };

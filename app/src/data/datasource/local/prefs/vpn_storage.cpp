@@ -33,7 +33,7 @@ QCoro::Task<> VpnStorage::incrementVpnDisconnectCount()
 QCoro::Task<> VpnStorage::saveStartSessionTime()
 {
     auto prefs = co_await preferences();
-    finishInBackground(prefs->setInt(kStartSessionTime, Clock::current().nowMs()), QStringLiteral("vpn_storage saveStartSessionTime"), log_);
+    finishInBackground(prefs->setInt(kStartSessionTime, clock_.nowMs()), QStringLiteral("vpn_storage saveStartSessionTime"), log_);
 }
 
 QCoro::Task<> VpnStorage::removeStartSessionTime()

@@ -25,10 +25,10 @@ public:
             ended_->close();
     }
 
-    QCoro::Task<> wait(std::chrono::milliseconds deadline)
+    QCoro::Task<> wait(Clock& clock, std::chrono::milliseconds deadline)
     {
         QObject waiting; // the deadline's call goes with the wait
-        Clock::current().after(deadline, &waiting, [ended = ended_] { ended->close(); });
+        clock.after(deadline, &waiting, [ended = ended_] { ended->close(); });
         co_await EventChannel<bool>::next(ended_);
     }
 
@@ -50,10 +50,10 @@ bool isTimeoutError(const std::exception_ptr& error)
 
 } // namespace
 
-ApiDomainService::ApiDomainService(LogHub& log, std::shared_ptr<TestDomainStorage> testDomainStorage,
+ApiDomainService::ApiDomainService(LogHub& log, Clock& clock, std::shared_ptr<TestDomainStorage> testDomainStorage,
                                    std::shared_ptr<ApiDomainStorage> storage, NetworkCheck hasNetwork, HttpClientFactory raceClients,
                                    HttpClientFactory sheetClients, Options options)
-    : log_(&log), testDomainStorage_(std::move(testDomainStorage)), hasNetwork_(std::move(hasNetwork)),
+    : log_(&log), clock_(clock), testDomainStorage_(std::move(testDomainStorage)), hasNetwork_(std::move(hasNetwork)),
       raceClients_(std::move(raceClients)), sheetClients_(std::move(sheetClients)), options_(std::move(options)),
       storage_(std::move(storage))
 {
@@ -133,7 +133,7 @@ QCoro::Task<> ApiDomainService::checkAndSaveBestDomain(std::optional<QStringList
         throw EmptyDomainListError();
 
     results_->clear();
-    const Stopwatch stopwatch;
+    const Stopwatch stopwatch(clock_);
     std::exception_ptr failure;
     try {
         auto end = std::make_shared<RaceEnd>(list.size());
@@ -147,11 +147,11 @@ QCoro::Task<> ApiDomainService::checkAndSaveBestDomain(std::optional<QStringList
             // and deleted from the event loop once its last probe is done.
             const std::shared_ptr<HttpClient> client(raceClients_().release(), [](HttpClient* c) { c->deleteLater(); });
             for (const QString& domain : list)
-                runDetached(_checkIsDomainAvailable(domain, client, losers, results_, log_,
+                runDetached(_checkIsDomainAvailable(domain, clock_, client, losers, results_, log_,
                                                     [end](bool succeeded) { end->probeEnded(succeeded); }),
                             QStringLiteral("api_domain_service _checkIsDomainAvailable"));
         }
-        co_await end->wait(limit);
+        co_await end->wait(clock_, limit);
         losers->cancel();
         if (log_)
             log_->debug(QStringLiteral("api_domain_service проверка заняла %1ms").arg(_getElapsedTimeInMs(stopwatch), 0, 'f', 2));
@@ -169,11 +169,11 @@ QCoro::Task<> ApiDomainService::checkAndSaveBestDomain(std::optional<QStringList
         co_await _checkGoogleSheetDomains();
 }
 
-QCoro::Task<> ApiDomainService::_checkIsDomainAvailable(QString domain, std::shared_ptr<HttpClient> client,
+QCoro::Task<> ApiDomainService::_checkIsDomainAvailable(QString domain, const Clock& clock, std::shared_ptr<HttpClient> client,
                                                         std::shared_ptr<HttpCancelToken> raceEnd, std::shared_ptr<DomainTimes> results,
                                                         QPointer<LogHub> log, std::function<void(bool)> done)
 {
-    const Stopwatch stopwatch;
+    const Stopwatch stopwatch(clock);
     bool succeeded = false;
     try {
         HttpRequest request = HttpRequest::get(QUrl(domain + QStringLiteral("/healthcheck")));
@@ -252,7 +252,7 @@ QCoro::Task<QStringList> ApiDomainService::_loadGoogleSheetDomains()
         bool timedOut = false;
         {
             QObject downloading; // the deadline's call goes with the download
-            Clock::current().after(timings().sheetDownloadTimeout, &downloading, [token = request.cancelToken, &timedOut] {
+            clock_.after(timings().sheetDownloadTimeout, &downloading, [token = request.cancelToken, &timedOut] {
                 timedOut = true;
                 token->cancel();
             });

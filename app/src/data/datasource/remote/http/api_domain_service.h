@@ -45,6 +45,7 @@
 #include <memory>
 #include <optional>
 
+class Clock;
 class Stopwatch;
 class LogHub;
 class ApiDomainStorage;
@@ -68,10 +69,11 @@ public:
 
     using Options = ApiDomainOptions;
 
-    // storage keeps the last working domain and the cached spreadsheet list; raceClients makes
-    // the client of each race, sheetClients that of each download of the spreadsheet list.
-    ApiDomainService(LogHub& log, std::shared_ptr<TestDomainStorage> testDomainStorage, std::shared_ptr<ApiDomainStorage> storage,
-                     NetworkCheck hasNetwork, HttpClientFactory raceClients, HttpClientFactory sheetClients, Options options = Options());
+    // clock times the races, their deadlines and the download's (it outlives the service and its
+    // probes); storage keeps the last working domain and the cached spreadsheet list; raceClients
+    // makes the client of each race, sheetClients that of each download of the spreadsheet list.
+    ApiDomainService(LogHub& log, Clock& clock, std::shared_ptr<TestDomainStorage> testDomainStorage,
+                     std::shared_ptr<ApiDomainStorage> storage, NetworkCheck hasNetwork, HttpClientFactory raceClients, HttpClientFactory sheetClients, Options options = Options());
     ~ApiDomainService() override;
 
     [[nodiscard]] QCoro::Task<> setInitDomain();
@@ -100,7 +102,7 @@ private:
     [[nodiscard]] QCoro::Task<std::optional<QString>> _getSavedDomainFromStorage();
     // Calls done(true) when the domain answered and its time is recorded, done(false) otherwise.
     // raceEnd is cancelled when the race ends.
-    [[nodiscard]] static QCoro::Task<> _checkIsDomainAvailable(QString domain, std::shared_ptr<HttpClient> client,
+    [[nodiscard]] static QCoro::Task<> _checkIsDomainAvailable(QString domain, const Clock& clock, std::shared_ptr<HttpClient> client,
                                                  std::shared_ptr<HttpCancelToken> raceEnd, std::shared_ptr<DomainTimes> results,
                                                  QPointer<LogHub> log, std::function<void(bool succeeded)> done);
     static double _getElapsedTimeInMs(const Stopwatch& stopwatch);
@@ -113,6 +115,7 @@ private:
     QStringList acceptedOrigins(const QStringList& lines, const QString& where) const;
 
     QPointer<LogHub> log_;
+    Clock& clock_;
     std::shared_ptr<TestDomainStorage> testDomainStorage_;
     NetworkCheck hasNetwork_;
     HttpClientFactory raceClients_;

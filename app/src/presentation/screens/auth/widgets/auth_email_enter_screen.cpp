@@ -5,6 +5,7 @@
 #include "core/utils/platform/open_popup.h"
 #include "foundation/router/popup_host.h"
 #include "foundation/core/async.h"
+#include "foundation/core/clock.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
 #include "foundation/state/listen.h"
@@ -33,6 +34,7 @@ EmailEnterScreen::EmailEnterScreen(AuthCubit& cubit, LogHub& log, std::shared_pt
     field_ = new TextFieldApp({.label = AppLocalizations::of().email_address(),
                                .hint = QStringLiteral("name@example.com"),
                                .controller = &cubit_.emailController(),
+                               .clock = &Clock::current(),
                                .onSubmitted = [this](const QString&) { register_(); },
                                .focusId = QStringLiteral("auth_email_field"),
                                .keyboardType = TextInputType::emailAddress,

@@ -2,6 +2,7 @@
 
 #include "core/config/texts/app_localizations.h"
 #include "core/config/texts/current_language.h"
+#include "foundation/core/clock.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/common_widgets/buttons/button_main.h"
@@ -18,7 +19,7 @@ TokenEnterScreen::TokenEnterScreen(AuthCubit& cubit, QWidget* parent) : QWidget(
     column->setSpacing(16);
     title_ = new TextApp(QString(), TextNumberStyle::title);
     column->addWidget(title_);
-    block_ = new TokenFieldBlock(cubit_);
+    block_ = new TokenFieldBlock(cubit_, Clock::current());
     column->addWidget(block_);
     auto* spamHint = new TextApp(QString(), TextNumberStyle::body);
     column->addWidget(spamHint);

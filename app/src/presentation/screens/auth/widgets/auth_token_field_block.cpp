@@ -40,7 +40,8 @@ QString TokenFieldBlock::countdownText(const QString& resend, int seconds)
     return resend + QStringLiteral(" (") + QString::number(seconds) + QLatin1Char(')');
 }
 
-TokenFieldBlock::TokenFieldBlock(AuthCubit& cubit, QWidget* parent) : QWidget(parent), cubit_(cubit)
+TokenFieldBlock::TokenFieldBlock(AuthCubit& cubit, Clock& clock, QWidget* parent)
+    : QWidget(parent), cubit_(cubit), clock_(clock)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -98,6 +99,7 @@ void TokenFieldBlock::buildBoxes()
         if (i < AuthCubit::kCodeLength - 1)
             neighbours[DPadDirection::right] = boxFocusId(i + 1);
         auto* box = new TextFieldApp({.controller = &cubit_.codeController(i),
+                                      .clock = &clock_,
                                       .onChanged = [this, i](const QString& text) { onBoxChanged(i, text); },
                                       .alignment = Qt::AlignCenter,
                                       .focusId = boxFocusId(i),

@@ -25,6 +25,7 @@
 
 class AuthCubit;
 class ButtonMain;
+class Clock;
 class ErrorText;
 class TextApp;
 class TextFieldApp;
@@ -32,7 +33,8 @@ class QHBoxLayout;
 
 class TokenFieldBlock : public QWidget {
 public:
-    explicit TokenFieldBlock(AuthCubit& cubit, QWidget* parent = nullptr);
+    // clock: the boxes' (it outlives the block).
+    TokenFieldBlock(AuthCubit& cubit, Clock& clock, QWidget* parent = nullptr);
 
     void pasteCode(const QStringList& digits);
     void setOnSixthDigit(std::function<void()> action) { onSixthDigit_ = std::move(action); }
@@ -57,6 +59,7 @@ private:
     void render();
 
     AuthCubit& cubit_;
+    Clock& clock_;
     QHBoxLayout* boxRow_;
     QList<TextFieldApp*> boxes_;
     TextApp* countdown_;

@@ -200,7 +200,7 @@ const ConnectButtonDeps& ConnectButtonDeps::checked() const
 ButtonConnectVpn::ButtonConnectVpn(ConnectButtonDeps deps, QWidget* parent) : QWidget(parent), deps_(std::move(deps))
 {
     deps_.checked();
-    controller_ = new ConnectButtonController(*deps_.port, this);
+    controller_ = new ConnectButtonController(*deps_.port, *deps_.clock, this);
     ring_ = new PulsingCircle(this);
     button_ = new CircleButton(this);
     button_->setFocusPolicy(Qt::StrongFocus);

@@ -5,7 +5,10 @@
 
 #include <QPointer>
 
-ConnectButtonController::ConnectButtonController(ConnectButtonPort& port, QObject* parent) : QObject(parent), port_(port) {}
+ConnectButtonController::ConnectButtonController(ConnectButtonPort& port, Clock& clock, QObject* parent)
+    : QObject(parent), port_(port), debounce_(clock)
+{
+}
 
 void ConnectButtonController::run(QCoro::Task<> task, const QString& where)
 {

@@ -16,6 +16,8 @@
 #include <QObject>
 #include <qcoro/qcorotask.h>
 
+class Clock;
+
 class ConnectButtonPort {
 public:
     virtual ~ConnectButtonPort() = default;
@@ -38,7 +40,7 @@ public:
 
 class ConnectButtonController : public QObject {
 public:
-    explicit ConnectButtonController(ConnectButtonPort& port, QObject* parent = nullptr);
+    ConnectButtonController(ConnectButtonPort& port, Clock& clock, QObject* parent = nullptr);
 
     void press(const ConnectButtonInputs& inputs);
     bool isReloading() const { return reloading_; }

@@ -29,8 +29,8 @@ QWidget* makeCrashreportButton(AdaptiveScreenCubit& panes, CrashreportCubit* cra
                                .focusId = QStringLiteral("settings_crashreport")});
 }
 
-CrashreportPopup::CrashreportPopup(CrashreportCubit& crashreport, AdaptiveScreenCubit& panes, QWidget* parent)
-    : QWidget(parent), crashreport_(&crashreport), panes_(panes)
+CrashreportPopup::CrashreportPopup(CrashreportCubit& crashreport, AdaptiveScreenCubit& panes, Clock& clock, QWidget* parent)
+    : QWidget(parent), crashreport_(&crashreport), panes_(panes), clock_(clock)
 {
     setObjectName(QStringLiteral("crashreport_popup"));
     auto* layout = new QVBoxLayout(this);
@@ -61,6 +61,7 @@ void CrashreportPopup::build()
     field_ = new TextFieldApp({.label = t.message(),
                                .hint = t.message_hint(),
                                .controller = &crashreport_->description(),
+                               .clock = &clock_,
                                .onSubmitted = [this](const QString&) { send(); },
                                .focusId = QStringLiteral("settings_crashreport_message_field"),
                                .keyboardType = TextInputType::multiline,

@@ -15,6 +15,7 @@
 class AdaptiveScreenCubit;
 class AddLogsToggle;
 class ButtonMain;
+class Clock;
 class CrashreportCubit;
 class TextFieldApp;
 
@@ -23,7 +24,8 @@ QWidget* makeCrashreportButton(AdaptiveScreenCubit& panes, CrashreportCubit* cra
 
 class CrashreportPopup : public QWidget {
 public:
-    CrashreportPopup(CrashreportCubit& crashreport, AdaptiveScreenCubit& panes, QWidget* parent = nullptr);
+    // clock: the text field's (it outlives the popup).
+    CrashreportPopup(CrashreportCubit& crashreport, AdaptiveScreenCubit& panes, Clock& clock, QWidget* parent = nullptr);
 
     void send();
     bool isSending() const { return sending_; }
@@ -35,6 +37,7 @@ private:
 
     QPointer<CrashreportCubit> crashreport_;
     AdaptiveScreenCubit& panes_;
+    Clock& clock_;
     QWidget* content_ = nullptr;
     TextFieldApp* field_ = nullptr;
     AddLogsToggle* addLogs_ = nullptr;

@@ -127,8 +127,8 @@ void SpeedtestButton::render()
 
 // ---- form -----------------------------------------------------------------------------------
 
-SpeedtestFeedbackPopup::SpeedtestFeedbackPopup(SpeedtestCubit& speedtest, AdaptiveScreenCubit& panes, QWidget* parent)
-    : QWidget(parent), speedtest_(&speedtest), panes_(panes)
+SpeedtestFeedbackPopup::SpeedtestFeedbackPopup(SpeedtestCubit& speedtest, AdaptiveScreenCubit& panes, Clock& clock, QWidget* parent)
+    : QWidget(parent), speedtest_(&speedtest), panes_(panes), clock_(clock)
 {
     setObjectName(QStringLiteral("speedtest_feedback_popup"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding); // the pane's whole height, for its scroll
@@ -153,6 +153,7 @@ void SpeedtestFeedbackPopup::build()
     field_ = new TextFieldApp({.label = t.telegram_label(),
                                .hint = QStringLiteral("@example"),
                                .controller = &speedtest_->telegramController(),
+                               .clock = &clock_,
                                .onSubmitted = [this](const QString&) { send(); },
                                .focusId = kTelegramFieldId,
                                .inputAction = TextInputAction::send});

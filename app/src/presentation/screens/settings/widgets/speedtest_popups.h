@@ -24,6 +24,7 @@
 
 class AdaptiveScreenCubit;
 class AddLogsToggle;
+class Clock;
 class LinkService;
 class PopupHost;
 class SubscriptionInfoCubit;
@@ -66,7 +67,8 @@ private:
 
 class SpeedtestFeedbackPopup : public QWidget {
 public:
-    SpeedtestFeedbackPopup(SpeedtestCubit& speedtest, AdaptiveScreenCubit& panes, QWidget* parent = nullptr);
+    // clock: the text field's (it outlives the popup).
+    SpeedtestFeedbackPopup(SpeedtestCubit& speedtest, AdaptiveScreenCubit& panes, Clock& clock, QWidget* parent = nullptr);
 
     TextFieldApp* field() const { return field_; }
     void send();
@@ -76,6 +78,7 @@ private:
 
     QPointer<SpeedtestCubit> speedtest_;
     AdaptiveScreenCubit& panes_;
+    Clock& clock_;
     QWidget* content_ = nullptr;
     TextFieldApp* field_ = nullptr;
     AddLogsToggle* addLogs_ = nullptr;

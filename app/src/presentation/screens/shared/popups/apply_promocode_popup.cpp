@@ -56,6 +56,8 @@ ApplyPromocodePopup::ApplyPromocodePopup(Params params, QWidget* parent) : QWidg
     setObjectName(QStringLiteral("apply_promocode_popup"));
     if (!params_.subscription || !params_.panes || !params_.navigator)
         throw Exception(QStringLiteral("apply_promocode_popup: a holder or the navigator is missing"));
+    if (!params_.clock)
+        throw Exception(QStringLiteral("apply_promocode_popup: no clock"));
     const AppLocalizations& t = AppLocalizations::of();
     const QString name = promocodePopupModeName(params_.mode);
     const QString message =
@@ -108,9 +110,10 @@ void ApplyPromocodePopup::onMainButtonPressed()
     if (params_.mode != PromocodePopupMode::youUsedFriendPromocode)
         return;
     spawn(
-        [self = QPointer<ApplyPromocodePopup>(this), panes = QPointer<AdaptiveScreenCubit>(params_.panes)]() -> QCoro::Task<> {
+        [self = QPointer<ApplyPromocodePopup>(this), panes = QPointer<AdaptiveScreenCubit>(params_.panes),
+         clock = params_.clock]() -> QCoro::Task<> {
             co_await SubscriptionNavigation::goToSubscription();
-            co_await Clock::current().sleep(timings().friendCodePaneReset);
+            co_await clock->sleep(timings().friendCodePaneReset);
             if (!self || !panes)
                 co_return;
             panes->resetSubscriptionWidget();

@@ -23,6 +23,7 @@
 #include <optional>
 
 class AdaptiveScreenCubit;
+class Clock;
 class ImagePopup;
 class NotificationsCubit;
 class SubscriptionInfoCubit;
@@ -34,14 +35,15 @@ public:
         qint64 days = 0;
         std::optional<NotificationModel> notification;
         bool isHtml = false;
-        // The holders it works on; they outlive the popup. subscription and panes are required
-        // (the popup throws Exception otherwise); notifications may be null: the notification is
-        // then not marked read.
+        // The holders it works on and the clock of its pause; they outlive the popup. subscription,
+        // panes and clock are required (the popup throws Exception otherwise); notifications may
+        // be null: the notification is then not marked read.
         SubscriptionInfoCubit* subscription = nullptr;
         AdaptiveScreenCubit* panes = nullptr;
         NotificationsCubit* notifications = nullptr;
         // Where it goes back; required.
         std::optional<Navigator> navigator;
+        Clock* clock = nullptr;
     };
     explicit ApplyPromocodePopup(Params params, QWidget* parent = nullptr);
 

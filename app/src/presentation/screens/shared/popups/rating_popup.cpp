@@ -7,6 +7,7 @@
 #include "foundation/router/popup_host.h"
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
+#include "foundation/core/clock.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/rating/rating_cubit.h"
 #include "presentation/common_widgets/tiles/add_logs_toggle.h"
@@ -90,7 +91,8 @@ struct RatingBody {
     AddLogsToggle* addLogs;
 };
 
-RatingBody ratingBody(const AppLocalizations& t, RatingCubit* cubit, const std::function<void()>& send, const std::function<void()>& close)
+RatingBody ratingBody(const AppLocalizations& t, RatingCubit* cubit, Clock& clock, const std::function<void()>& send,
+                      const std::function<void()>& close)
 {
     RatingBody body;
     auto* starRow = new QWidget;
@@ -108,6 +110,7 @@ RatingBody ratingBody(const AppLocalizations& t, RatingCubit* cubit, const std::
     }
     body.comment = new TextFieldApp({.hint = t.share_impressions_hint(),
                                      .controller = cubit ? &cubit->comment() : nullptr,
+                                     .clock = &clock,
                                      .onSubmitted = [send](const QString&) { send(); },
                                      .focusId = QStringLiteral("feedback_message_field"),
                                      .inputAction = TextInputAction::send,
@@ -135,9 +138,9 @@ QString sendingErrorText(const AppLocalizations& t) { return t.sending_error() +
 
 } // namespace
 
-RatingPopup::RatingPopup(std::shared_ptr<RatingCubit> cubit, std::shared_ptr<PopupHost> popups, std::function<void()> beforeSend,
-                         QWidget* parent)
-    : QWidget(parent), cubit_(std::move(cubit)), popups_(std::move(popups)), beforeSend_(std::move(beforeSend))
+RatingPopup::RatingPopup(std::shared_ptr<RatingCubit> cubit, std::shared_ptr<PopupHost> popups, Clock& clock,
+                         std::function<void()> beforeSend, QWidget* parent)
+    : QWidget(parent), cubit_(std::move(cubit)), popups_(std::move(popups)), clock_(clock), beforeSend_(std::move(beforeSend))
 {
     if (!cubit_)
         throw Exception(QStringLiteral("the rating popup needs the rating holder"));
@@ -148,7 +151,7 @@ RatingPopup::RatingPopup(std::shared_ptr<RatingCubit> cubit, std::shared_ptr<Pop
     const AppLocalizations& t = AppLocalizations::of();
     cubit_->resetState();
     RatingBody body = ratingBody(
-        t, cubit_.get(), [this] { runDetached(send(), QStringLiteral("rating_popup send")); }, [this] { closeTopPopup(this); });
+        t, cubit_.get(), clock_, [this] { runDetached(send(), QStringLiteral("rating_popup send")); }, [this] { closeTopPopup(this); });
     body_ = body.popup;
     stars_ = body.stars;
     comment_ = body.comment;
@@ -179,7 +182,7 @@ void RatingPopup::holdImage()
         std::vector<std::unique_ptr<ImagePopup>> forms;
         for (const QString& code : AppLocalizations::supportedLocales()) {
             const AppLocalizations& texts = lookupAppLocalizations(QLocale(code));
-            RatingBody tallest = ratingBody(texts, nullptr, [] {}, [] {});
+            RatingBody tallest = ratingBody(texts, nullptr, clock_, [] {}, [] {});
             tallest.comment->setError(sendingErrorText(texts));
             forms.emplace_back(tallest.popup);
         }

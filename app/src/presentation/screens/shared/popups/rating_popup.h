@@ -29,6 +29,7 @@
 
 class AddLogsToggle;
 class ButtonMain;
+class Clock;
 class IconButtonApp;
 class ImagePopup;
 class PopupHost;
@@ -42,8 +43,9 @@ public:
     static constexpr int kWidth = 452;
     static constexpr int kStars = 5;
 
-    // The success popup opens on `popups`; neither it nor the holder may be null.
-    RatingPopup(std::shared_ptr<RatingCubit> cubit, std::shared_ptr<PopupHost> popups, std::function<void()> beforeSend = {},
+    // The success popup opens on `popups`; neither it nor the holder may be null. clock: the
+    // comment field's (it outlives the popup).
+    RatingPopup(std::shared_ptr<RatingCubit> cubit, std::shared_ptr<PopupHost> popups, Clock& clock, std::function<void()> beforeSend = {},
                 QWidget* parent = nullptr);
 
     QAbstractButton* star(int index) const { return stars_.value(index); }
@@ -63,6 +65,7 @@ private:
 
     std::shared_ptr<RatingCubit> cubit_;
     std::shared_ptr<PopupHost> popups_;
+    Clock& clock_;
     std::function<void()> beforeSend_;
     ImagePopup* body_ = nullptr;
     QList<QAbstractButton*> stars_;

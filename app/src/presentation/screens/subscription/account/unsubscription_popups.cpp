@@ -78,7 +78,7 @@ QString unsubscribeFeedbackText(const QString& handle, const std::array<bool, kU
 }
 
 UnsubscribeRoad UnsubscribeRoad::of(std::shared_ptr<RatingCubit> rating, SubscriptionInfoCubit& subscription, PurchaseCubit* purchase,
-                                    std::shared_ptr<PopupHost> popups)
+                                    std::shared_ptr<PopupHost> popups, Clock& clock)
 {
     if (!rating || !popups)
         throw Exception(QStringLiteral("unsubscription_popups: no rating holder or popup host"));
@@ -94,6 +94,7 @@ UnsubscribeRoad UnsubscribeRoad::of(std::shared_ptr<RatingCubit> rating, Subscri
     road.successPopup = [holder, purchase]() -> QWidget* {
         return new UnsubscriptionSuccessPopup({.subscription = holder, .purchase = purchase});
     };
+    road.clock = &clock;
     return road;
 }
 
@@ -165,6 +166,7 @@ UnSubscriptionReasonsPopup::UnSubscriptionReasonsPopup(UnsubscribeRoad road, QWi
     auto* handleField = new TextFieldApp({.label = t.unsubscribe_telegram_label(),
                                           .hint = t.unsubscribe_telegram_hint(),
                                           .controller = handle_.get(),
+                                          .clock = road_.clock,
                                           .focusId = QStringLiteral("unsubscribe_telegram_field"),
                                           .maxLength = 64});
     QList<FlexChild> reasonRows = {handleField, new TextApp(t.unsubscribe_reasons_question(), TextNumberStyle::title)};
@@ -197,6 +199,7 @@ UnSubscriptionReasonsPopup::UnSubscriptionReasonsPopup(UnsubscribeRoad road, QWi
     auto* descriptionField = new TextFieldApp({.label = t.unsubscribe_description_label(),
                                                .hint = t.unsubscribe_description_hint(),
                                                .controller = description_.get(),
+                                               .clock = road_.clock,
                                                .focusId = QStringLiteral("unsubscribe_reason_description_field"),
                                                .keyboardType = TextInputType::multiline,
                                                .maxLength = 1000,

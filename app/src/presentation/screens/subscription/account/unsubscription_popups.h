@@ -31,6 +31,7 @@
 
 class AddLogsToggle;
 class AppLocalizations;
+class Clock;
 class PopupHost;
 class PurchaseCubit;
 class RatingCubit;
@@ -66,11 +67,13 @@ struct UnsubscribeRoad {
     std::function<QCoro::Task<>(QWidget*)> openPopup;
     // The success popup at the end of the road (with the card of the account's plan).
     std::function<QWidget*()> successPopup;
+    // The reasons popup's text fields' clock.
+    Clock* clock = nullptr;
 
-    // On the holders (they outlive the road) and the popup host; throws Exception when rating or
-    // popups is null. purchase may be null: the success popup then has no plan card.
+    // On the holders and the clock (they outlive the road) and the popup host; throws Exception
+    // when rating or popups is null. purchase may be null: the success popup then has no plan card.
     static UnsubscribeRoad of(std::shared_ptr<RatingCubit> rating, SubscriptionInfoCubit& subscription, PurchaseCubit* purchase,
-                              std::shared_ptr<PopupHost> popups);
+                              std::shared_ptr<PopupHost> popups, Clock& clock);
 };
 
 class UnsubscriptionPopup : public QWidget {

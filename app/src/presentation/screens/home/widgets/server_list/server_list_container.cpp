@@ -65,15 +65,15 @@ std::shared_ptr<ServerTilePort> serverTilePortOf(std::shared_ptr<ServerCubit> se
 
 const ServerPanelDeps& ServerPanelDeps::checked() const
 {
-    if (!servers || !vpn || !subscription || !panes || !port)
-        throw Exception(QStringLiteral("server_list: a holder or the port is missing"));
+    if (!servers || !vpn || !subscription || !panes || !port || !clock)
+        throw Exception(QStringLiteral("server_list: a holder, the port or the clock is missing"));
     return *this;
 }
 
 const SelectedServerTileDeps& SelectedServerTileDeps::checked() const
 {
-    if (!servers || !vpn || !subscription || !update || !port)
-        throw Exception(QStringLiteral("selected_server_tile: a holder or the port is missing"));
+    if (!servers || !vpn || !subscription || !update || !port || !clock)
+        throw Exception(QStringLiteral("selected_server_tile: a holder, the port or the clock is missing"));
     return *this;
 }
 
@@ -343,6 +343,7 @@ ServerListContainer::ServerListContainer(ServerPanelDeps deps, QWidget* parent) 
     filter_ = new ServerListPlanFilter(*deps.servers, *deps.panes);
     column->addWidget(filter_);
     search_ = new TextFieldApp({.hint = AppLocalizations::of().search_caps(), .controller = &deps.servers->searchText(),
+                                .clock = deps.clock,
                                 .focusId = QStringLiteral("server_list_search_field"), .clearIcon = true});
     column->addWidget(search_);
     QObject::connect(deps.servers, &ServerCubit::searchUnfocusRequested, search_, [field = search_] {

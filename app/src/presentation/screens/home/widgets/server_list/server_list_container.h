@@ -19,6 +19,7 @@
 #include <memory>
 
 class AdaptiveScreenCubit;
+class Clock;
 class ButtonMain;
 class QScrollArea;
 class QVBoxLayout;
@@ -38,9 +39,10 @@ struct ServerPanelDeps {
     SubscriptionInfoCubit* subscription = nullptr; // the white-list counters
     AdaptiveScreenCubit* panes = nullptr;      // the home pane, the tiles' neighbour at the right
     std::shared_ptr<ServerTilePort> port;
+    Clock* clock = nullptr; // the search field's and the presses' timing
     LogHub* log = nullptr; // where a flag that cannot be drawn is logged (may be null)
 
-    // Throws Exception when a holder or the port is missing.
+    // Throws Exception when a holder, the port or the clock is missing.
     const ServerPanelDeps& checked() const;
 };
 
@@ -51,9 +53,10 @@ struct SelectedServerTileDeps {
     SubscriptionInfoCubit* subscription = nullptr;
     UpdateAppCubit* update = nullptr;
     std::shared_ptr<ServerTilePort> port;
+    Clock* clock = nullptr; // the presses' timing
     LogHub* log = nullptr; // may be null
 
-    // Throws Exception when a holder or the port is missing.
+    // Throws Exception when a holder, the port or the clock is missing.
     const SelectedServerTileDeps& checked() const;
 };
 
@@ -111,7 +114,7 @@ private:
     QWidget* rows_;
     QVBoxLayout* rowsLayout_;
     // One for the panel's life: every tile's presses pass it.
-    std::shared_ptr<DebounceService> debounce_ = std::make_shared<DebounceService>();
+    std::shared_ptr<DebounceService> debounce_ = std::make_shared<DebounceService>(*deps_.clock);
     QList<ServerListTile*> tiles_;
     // During a render: the tiles of the last one, by server, not yet taken again.
     QHash<QString, ServerListTile*> previous_;
@@ -149,7 +152,7 @@ private:
 
     SelectedServerTileDeps deps_;
     ServerListTile* tile_ = nullptr;
-    std::shared_ptr<DebounceService> debounce_ = std::make_shared<DebounceService>();
+    std::shared_ptr<DebounceService> debounce_ = std::make_shared<DebounceService>(*deps_.clock);
     FocusNeighbours shownNeighbours_;
     bool shouldUpdate_ = false;
 };

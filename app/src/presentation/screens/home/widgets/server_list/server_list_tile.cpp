@@ -1,11 +1,13 @@
 #include "presentation/screens/home/widgets/server_list/server_list_tile.h"
 
+#include "foundation/core/app_error.h"
 #include "core/config/focus/focusable.h"
 #include "core/config/texts/current_language.h"
 #include "core/config/theme/current_theme.h"
 #include "core/config/theme/text_style_app.h"
 #include "core/utils/icons/icon_helper.h"
 #include "foundation/core/async.h"
+#include "foundation/core/clock.h"
 #include "presentation/common_widgets/style/kit_colors.h"
 #include "presentation/common_widgets/pictures/svg_icon_app.h"
 #include "presentation/screens/home/home_rules.h"
@@ -42,8 +44,10 @@ QString serverSpeedText(const ServerModel& server, const QString& languageCode)
 ServerListTile::ServerListTile(ServerTileModel model, std::shared_ptr<ServerTilePort> port, FocusNeighbours neighbours,
                                std::shared_ptr<DebounceService> debounce, LogHub* log, QWidget* parent)
     : QAbstractButton(parent), model_(std::move(model)), port_(std::move(port)),
-      debounce_(debounce ? std::move(debounce) : std::make_shared<DebounceService>()), log_(log)
+      debounce_(std::move(debounce)), log_(log)
 {
+    if (!port_ || !debounce_)
+        throw Exception(QStringLiteral("server_list_tile: the port or the debouncer is missing"));
     setFixedHeight(68);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::StrongFocus);

@@ -12,8 +12,8 @@
 // resetSearch, then selectQuickConnect (quick-connect row) or selectServer, then connect, each
 // awaited; an unavailable server only asks for the needs-a-higher-plan popup. The debouncer is
 // the one of the control that shows the tile (the whole server panel shares one, so that a
-// double click does not connect twice when the list reorders under the pointer); a tile made
-// without one has its own. A flag that cannot be drawn is logged to the log given (may be null).
+// double click does not connect twice when the list reorders under the pointer), and it is
+// required. A flag that cannot be drawn is logged to the log given (may be null).
 //
 // setModel shows another row in the same tile: the list keeps a server's tile across renders,
 // so neither the keyboard focus nor a press that is still being handled loses its tile.
@@ -50,8 +50,8 @@ QString serverSpeedText(const ServerModel& server, const QString& languageCode);
 
 class ServerListTile : public QAbstractButton {
 public:
-    ServerListTile(ServerTileModel model, std::shared_ptr<ServerTilePort> port, FocusNeighbours neighbours = {},
-                   std::shared_ptr<DebounceService> debounce = nullptr, LogHub* log = nullptr, QWidget* parent = nullptr);
+    ServerListTile(ServerTileModel model, std::shared_ptr<ServerTilePort> port, FocusNeighbours neighbours,
+                   std::shared_ptr<DebounceService> debounce, LogHub* log = nullptr, QWidget* parent = nullptr);
 
     const ServerTileModel& model() const { return model_; }
     void setModel(ServerTileModel model, FocusNeighbours neighbours);
