@@ -9,6 +9,11 @@ the Qt-free platform code (its Windows files do), and platform/win32 knowing no 
 screen of presentation, only what they are handed. Tests may include their own layer and what it
 may include; tests/support serves every suite.
 
+Inside presentation the folders run one way too: the state holders (bloc/) <- navigation/,
+side_panes/, context_menu/ and the window's holders (window_holders.*) <- screens/. A screen feature
+(screens/<feature>/) includes its own folder and the widgets several features show
+(screens/shared/), never another feature's folder; screens/shared/ includes no feature.
+
 Usage: check_layers.py <source root>
 """
 
@@ -74,6 +79,42 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 NESTED = [("presentation/common_widgets/", "kit")]
 
 
+# Inside presentation: each part and the parts it may include, besides itself.
+HOLDERS = {"bloc"}
+MIDDLE = HOLDERS | {"navigation", "side_panes", "context_menu", "window_holders"}
+PRESENTATION_ALLOWED = {
+    "bloc": HOLDERS,
+    "navigation": HOLDERS,
+    "side_panes": HOLDERS,
+    "context_menu": HOLDERS,
+    "window_holders": HOLDERS,
+    "screens/shared": MIDDLE,
+}
+SCREENS_ALLOWED = MIDDLE | {"screens/shared"}
+
+
+def presentation_part(name):
+    """The part of presentation a path below presentation/ belongs to: "bloc", "navigation",
+    "screens/<feature>" (a file right in screens/ is a feature of its own name), ..."""
+    parts = name.split("/")
+    if parts[0] == "screens" and len(parts) > 1:
+        return "screens/" + parts[1].split(".", 1)[0]
+    return parts[0].split(".", 1)[0]
+
+
+def presentation_finding(relative, name, written):
+    """Why the presentation file at relative may not include presentation's name (written so in
+    the file), or None."""
+    source = presentation_part(relative.removeprefix("app/src/presentation/"))
+    target = presentation_part(name.removeprefix("presentation/"))
+    if source == target:
+        return None
+    allowed = PRESENTATION_ALLOWED.get(source, SCREENS_ALLOWED if source.startswith("screens/") else None)
+    if allowed is None or target in allowed:
+        return None
+    return f'{source} may not include "{written}"'
+
+
 def layer_of(relative):
     for prefix, layer in FOLDERS:
         if relative == prefix or relative.startswith(prefix):
@@ -111,6 +152,12 @@ def violations(root):
                 continue  # a header beside the file, or a test fixture
             if namespace not in ALLOWED[layer]:
                 found.append(f'{relative}:{number}: {layer} may not include "{name}"')
+            elif layer == "presentation" and namespace == "presentation" and relative.startswith("app/src/presentation/"):
+                target = name if not name.startswith("../") else posixpath.normpath(
+                    posixpath.join(posixpath.dirname(relative), name)).removeprefix("app/src/")
+                finding = presentation_finding(relative, target, name)
+                if finding:
+                    found.append(f"{relative}:{number}: {finding}")
     return found
 
 

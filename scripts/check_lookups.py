@@ -4,8 +4,10 @@
 The composition root (app/src/di/) builds everything from the service locator `sl`, and a screen
 reads its state holders from the window's providers (readHolder / findHolder); everything below a
 screen is handed what it needs. So outside app/src/di/ and the screens, no file calls the locator
-(`sl.`), the window's holders (`readHolder`, `findHolder`, `windowHolders()`) or the process's
-shared log (`LogHub::shared()`, which is the foundation libraries' alone). A screen file is one
+(`sl.`), the window's holders (`readHolder`, `findHolder`, `windowHolders()`), the process's
+shared log (`LogHub::shared()`, which is the foundation libraries' alone), the root navigator
+(`NavigatorKey::root()`: what lies below a screen is handed a Navigator) or the process's clock
+(`Clock::current()`). A screen file is one
 under app/src/presentation/screens/ whose name has "screen" as a word of it (home_screen.cpp,
 screen_auth.cpp, subscription_screen_desktop.cpp); presentation/window_holders.* define the look-up.
 
@@ -23,6 +25,8 @@ LOOKUPS = [
     (re.compile(r"\b(readHolder|findHolder)\s*<"), "the window's holders"),
     (re.compile(r"\bwindowHolders\s*\(\s*\)"), "the window's holders"),
     (re.compile(r"\bLogHub\s*::\s*shared\s*\("), "the process's shared log"),
+    (re.compile(r"\bNavigatorKey\s*::\s*root\s*\(\s*\)"), "the root navigator"),
+    (re.compile(r"\bClock\s*::\s*current\s*\(\s*\)"), "the process's clock"),
 ]
 ALLOWED_FOLDERS = ("app/src/di/",)
 ALLOWED_FILES = ("app/src/presentation/window_holders.h", "app/src/presentation/window_holders.cpp")

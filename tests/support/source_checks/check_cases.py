@@ -11,6 +11,10 @@ import tempfile
 from pathlib import Path
 
 KIT_FILE = "app/src/presentation/common_widgets/buttons/some_button.cpp"
+HOLDER_FILE = "app/src/presentation/bloc/vpn/vpn_cubit.cpp"
+NAVIGATION_FILE = "app/src/presentation/navigation/purchase_flow.cpp"
+SCREEN_FILE = "app/src/presentation/screens/home/home_screen.cpp"
+SHARED_FILE = "app/src/presentation/screens/shared/popups/rating_popup.cpp"
 
 # (name, file, line, finding the check prints, or None when the line is allowed)
 LAYER_CASES = [
@@ -33,9 +37,34 @@ LAYER_CASES = [
      '#include "presentation/common_widgets/buttons/button_main.h"', None),
     ("screen_uses_a_holder", "app/src/presentation/screens/home/home_screen.cpp", '#include "presentation/bloc/vpn/vpn_cubit.h"', None),
     ("root_uses_the_kit", "app/src/di/bloc_providers.cpp", '#include "presentation/common_widgets/popups/snack_bar.h"', None),
+    # Inside presentation: holders <- navigation, side panes <- screens; features meet in screens/shared.
+    ("holder_reaches_a_screen", HOLDER_FILE, '#include "presentation/screens/home/home_screen.h"',
+     f'{HOLDER_FILE}:1: bloc may not include "presentation/screens/home/home_screen.h"'),
+    ("holder_reaches_navigation", HOLDER_FILE, '#include "presentation/navigation/go_back.h"',
+     f'{HOLDER_FILE}:1: bloc may not include "presentation/navigation/go_back.h"'),
+    ("navigation_reaches_a_screen", NAVIGATION_FILE, '#include "presentation/screens/subscription/tos_popup.h"',
+     f'{NAVIGATION_FILE}:1: navigation may not include "presentation/screens/subscription/tos_popup.h"'),
+    ("navigation_reaches_the_shared_widgets", NAVIGATION_FILE, '#include "presentation/screens/shared/popups/rating_popup.h"',
+     f'{NAVIGATION_FILE}:1: navigation may not include "presentation/screens/shared/popups/rating_popup.h"'),
+    ("side_pane_reaches_a_screen", "app/src/presentation/side_panes/side_pane_registry.cpp",
+     '#include "presentation/screens/settings/settings_screen.h"',
+     'app/src/presentation/side_panes/side_pane_registry.cpp:1: side_panes may not include "presentation/screens/settings/settings_screen.h"'),
+    ("feature_reaches_another_feature", SCREEN_FILE, '#include "presentation/screens/quests/quests_screen.h"',
+     f'{SCREEN_FILE}:1: screens/home may not include "presentation/screens/quests/quests_screen.h"'),
+    ("feature_reaches_another_feature_by_a_relative_path", SCREEN_FILE, '#include "../quests/quests_screen.h"',
+     f'{SCREEN_FILE}:1: screens/home may not include "../quests/quests_screen.h"'),
+    ("feature_reaches_a_file_right_in_screens", SCREEN_FILE, '#include "presentation/screens/support_panes.h"',
+     f'{SCREEN_FILE}:1: screens/home may not include "presentation/screens/support_panes.h"'),
+    ("shared_widgets_reach_a_feature", SHARED_FILE, '#include "presentation/screens/home/home_screen.h"',
+     f'{SHARED_FILE}:1: screens/shared may not include "presentation/screens/home/home_screen.h"'),
+    ("feature_uses_its_own_folder", SCREEN_FILE, '#include "presentation/screens/home/widgets/server_list/server_list_container.h"', None),
+    ("feature_uses_the_shared_widgets", SCREEN_FILE, '#include "presentation/screens/shared/popups/rating_popup.h"', None),
+    ("feature_uses_navigation_and_side_panes", SCREEN_FILE, '#include "presentation/side_panes/adaptive_screen_container.h"', None),
+    ("shared_widgets_use_navigation", SHARED_FILE, '#include "presentation/navigation/subscription_navigation.h"', None),
+    ("navigation_uses_a_holder", NAVIGATION_FILE, '#include "presentation/bloc/purchase/purchase_cubit.h"', None),
+    ("root_builds_a_screen", "app/src/di/app_router.cpp", '#include "presentation/screens/home/home_screen.h"', None),
 ]
 
-SCREEN_FILE = "app/src/presentation/screens/home/home_screen.cpp"
 POPUP_FILE = "app/src/presentation/screens/home/widgets/server_extended_list_popup.cpp"
 LOOKUP_CASES = [
     ("popup_reads_a_holder", POPUP_FILE, "auto vpn = readHolder<VpnCubit>();",
@@ -49,6 +78,22 @@ LOOKUP_CASES = [
      "app/src/data/repositories/popup_repository.cpp:1: looks up the process's shared log (LogHub::shared(): hand it in"),
     ("holder_reaches_the_registry", "app/src/presentation/bloc/vpn/vpn_cubit.cpp", "ServiceLocator* h = windowHolders();",
      "app/src/presentation/bloc/vpn/vpn_cubit.cpp:1: looks up the window's holders (windowHolders()): hand it in"),
+    ("popup_reads_the_root_navigator", POPUP_FILE, "if (Router* router = NavigatorKey::root().router())",
+     f"{POPUP_FILE}:1: looks up the root navigator (NavigatorKey::root()): hand it in"),
+    ("core_reads_the_root_navigator", "app/src/core/config/focus/focus_service.cpp",
+     "Router* router = NavigatorKey :: root ().router();",
+     "app/src/core/config/focus/focus_service.cpp:1: looks up the root navigator (NavigatorKey :: root ()): hand it in"),
+    ("holder_reads_the_clock", HOLDER_FILE, "const qint64 now = Clock::current().nowMs();",
+     f"{HOLDER_FILE}:1: looks up the process's clock (Clock::current()): hand it in"),
+    ("kit_reads_the_clock", KIT_FILE, "Clock::current().after(duration, bar, [bar] { bar->deleteLater(); });",
+     f"{KIT_FILE}:1: looks up the process's clock (Clock::current()): hand it in"),
+    ("storage_reads_the_clock", "app/src/data/datasource/local/prefs/vpn_storage.cpp", "prefs->setInt(key, Clock::current().nowMs());",
+     "app/src/data/datasource/local/prefs/vpn_storage.cpp:1: looks up the process's clock (Clock::current()): hand it in"),
+    ("screen_reads_the_root_navigator", SCREEN_FILE, "if (Router* router = NavigatorKey::root().router())", None),
+    ("screen_reads_the_clock", SCREEN_FILE, "limit_ = Clock::current().after(timings().splashLimit, this, [] {});", None),
+    ("root_reads_the_clock", "app/src/di/locator_holders.cpp", "Clock& clock = Clock::current();", None),
+    ("a_comment_names_the_clock", POPUP_FILE, "// frames are timed on the clock (not Clock::current())", None),
+    ("a_holder_takes_its_own_key", HOLDER_FILE, "NavigatorKey key; Navigator navigator(key);", None),
     ("screen_reads_a_holder", SCREEN_FILE, "auto vpn = readHolder<VpnCubit>();", None),
     ("screen_named_first_reads_a_holder", "app/src/presentation/screens/auth/screen_auth.cpp",
      "auto auth = readHolder<AuthCubit>();", None),
