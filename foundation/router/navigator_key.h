@@ -10,11 +10,11 @@ class Router;
 
 class NavigatorKey {
 public:
-    Router* router() const { return router_; }
+    Router* router() const;
     // The root navigator's widget: the context popups and pages open in.
     QWidget* currentContext() const;
 
-    void attach(Router* router) { router_ = router; }
+    void attach(Router* router);
 
     static NavigatorKey& root();
 

@@ -57,6 +57,10 @@ struct Router::Entry {
     QPointer<NavigationShell> shell;
 };
 
+Router* NavigatorKey::router() const { return router_; }
+
+void NavigatorKey::attach(Router* router) { router_ = router; }
+
 QWidget* NavigatorKey::currentContext() const { return router_ ? router_->view() : nullptr; }
 
 NavigatorKey& NavigatorKey::root()

@@ -40,8 +40,8 @@ LAYER_CASES = [
     # Inside presentation: holders <- navigation, side panes <- screens; features meet in screens/shared.
     ("holder_reaches_a_screen", HOLDER_FILE, '#include "presentation/screens/home/home_screen.h"',
      f'{HOLDER_FILE}:1: bloc may not include "presentation/screens/home/home_screen.h"'),
-    ("holder_reaches_navigation", HOLDER_FILE, '#include "presentation/navigation/go_back.h"',
-     f'{HOLDER_FILE}:1: bloc may not include "presentation/navigation/go_back.h"'),
+    ("holder_reaches_navigation", HOLDER_FILE, '#include "presentation/navigation/leave_page.h"',
+     f'{HOLDER_FILE}:1: bloc may not include "presentation/navigation/leave_page.h"'),
     ("navigation_reaches_a_screen", NAVIGATION_FILE, '#include "presentation/screens/subscription/tos_popup.h"',
      f'{NAVIGATION_FILE}:1: navigation may not include "presentation/screens/subscription/tos_popup.h"'),
     ("navigation_reaches_the_shared_widgets", NAVIGATION_FILE, '#include "presentation/screens/shared/popups/rating_popup.h"',
