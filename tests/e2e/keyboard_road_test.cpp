@@ -491,11 +491,9 @@ TEST(KeyboardRoad, APurchaseFromThePlanPageByTheKeyboardAlone)
 
     // The subscription tab and its SUBSCRIBE by the mouse: the plan page, where the keyboard
     // takes over.
-    qsizetype at = client.out.size();
-    vnc.click(610, 89);
-    ASSERT_TRUE(client.saysAfter(at, "route replace: /home -> /subscription_desktop")) << client.out.toStdString();
+    ASSERT_NO_FATAL_FAILURE(openSubscriptionByMouse(client, vnc));
     ASSERT_TRUE(vnc.waitUntilShows(60, 326, accent));
-    at = client.out.size();
+    qsizetype at = client.out.size();
     vnc.click(200, 326);
     ASSERT_TRUE(client.saysAfter(at, "route push: /subscription_desktop -> /subscription")) << client.out.toStdString();
     ASSERT_TRUE(vnc.waitUntilShows(60, 505, accent));
@@ -579,9 +577,7 @@ TEST(KeyboardRoad, TheSubscriptionTabWalksItsColumnTopToBottomBeforeItsPane)
     ASSERT_NO_FATAL_FAILURE(startOnHome(road));
     Child& client = road.client;
     VncClient& vnc = road.vnc;
-    const qsizetype at = client.out.size();
-    vnc.click(610, 89);
-    ASSERT_TRUE(client.saysAfter(at, "route replace: /home -> /subscription_desktop")) << client.out.toStdString();
+    ASSERT_NO_FATAL_FAILURE(openSubscriptionByMouse(client, vnc));
     ASSERT_TRUE(vnc.waitUntilShows(60, 326, 0xfdfdfd)) << "CHANGE SUBSCRIPTION";
     ASSERT_TRUE(vnc.waitUntilShows(60, 575, 0xfdfdfd)) << "LOG IN";
     const QImage atRest = settledPicture(vnc);
@@ -764,16 +760,14 @@ TEST(KeyboardRoad, LogInOnTheAccountCardOpensTheSignInPageOnItsEmailField)
     ASSERT_NO_FATAL_FAILURE(startOnHome(road));
     Child& client = road.client;
     VncClient& vnc = road.vnc;
-    qsizetype at = client.out.size();
-    vnc.click(640, 77);
-    ASSERT_TRUE(client.saysAfter(at, "route replace: /home -> /subscription_desktop")) << client.out.toStdString();
+    ASSERT_NO_FATAL_FAILURE(openSubscriptionByMouse(client, vnc));
     // Tab to the account card's "LOG IN", under the devices.
     const QRect logIn(39, 540, 324, 70);
     ASSERT_TRUE(vnc.waitUntilShows(60, 575, 0xfdfdfd)) << "LOG IN";
     const QImage page = settledPicture(vnc);
     saveRoadPicture(page, QStringLiteral("keyboard_log_in_card"));
     ASSERT_TRUE(tabUntilFocused(vnc, page, logIn, 40)) << "Log in holds the focus";
-    at = client.out.size();
+    qsizetype at = client.out.size();
     vnc.press(kReturn);
     ASSERT_TRUE(client.saysAfter(at, "route push: /subscription_desktop -> /auth")) << client.out.toStdString();
     ASSERT_TRUE(vnc.waitUntilShows(430, 540, 0xff0633)) << "the e-mail page's CONTINUE";
@@ -913,9 +907,7 @@ TEST(KeyboardRoad, AWrongPromoCodesResultPaneTakesTheFocusAndHandsItBackToTheTil
     ASSERT_NO_FATAL_FAILURE(startOnHome(road));
     Child& client = road.client;
     VncClient& vnc = road.vnc;
-    const qsizetype at = client.out.size();
-    vnc.click(640, 77);
-    ASSERT_TRUE(client.saysAfter(at, "route replace: /home -> /subscription_desktop")) << client.out.toStdString();
+    ASSERT_NO_FATAL_FAILURE(openSubscriptionByMouse(client, vnc));
     ASSERT_TRUE(vnc.waitUntilShows(60, 575, 0xfdfdfd)) << "LOG IN";
     // The column's stops: CHANGE SUBSCRIPTION, INCREASE, LOG IN, then the promo-code tile.
     for (int presses = 0; presses < 4; ++presses) {

@@ -494,6 +494,14 @@ inline void openSettingsByMouse(Child& client, VncClient& vnc)
     ASSERT_TRUE(vnc.waitUntilShows(480, 56, 0xfdfdfd)) << "the settings tab marked";
 }
 
+// The subscription tab chosen with the mouse from home, once the page replaced home.
+inline void openSubscriptionByMouse(Child& client, VncClient& vnc)
+{
+    const qsizetype at = client.out.size();
+    vnc.click(640, 77);
+    ASSERT_TRUE(client.saysAfter(at, "route replace: /home -> /subscription_desktop")) << client.out.toStdString();
+}
+
 // A signed-in premium user on the home screen of the running program: not the first run, the
 // promo popups seen today, the stand-in's update popup closed.
 struct RoadOnHome {

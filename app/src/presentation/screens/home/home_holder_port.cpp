@@ -184,6 +184,16 @@ QWidget* HolderHomePort::makePopup(const HomePopup& popup) const
                                           .purchase = deps_.purchase.get(),
                                           .panes = deps_.panes.get(),
                                           .navigator = deps_.navigator};
+    // The result of a friend's promo code, told by a backend notification.
+    const auto friendsCode = [&](PromocodePopupMode mode) -> QWidget* {
+        return new ApplyPromocodePopup({.mode = mode,
+                                        .notification = popup.notification,
+                                        .subscription = deps_.subscription.get(),
+                                        .panes = deps_.panes.get(),
+                                        .notifications = deps_.backendNotifications.get(),
+                                        .navigator = deps_.navigator,
+                                        .clock = deps_.clock});
+    };
     switch (popup.kind) {
     case Kind::startDemo:
         return new StartDemoPopup;
@@ -213,21 +223,9 @@ QWidget* HolderHomePort::makePopup(const HomePopup& popup) const
     case Kind::recommend:
         return new RecommendPopup(deps_.share);
     case Kind::applyPromocodeFriendSubscribed:
-        return new ApplyPromocodePopup({.mode = PromocodePopupMode::friendSubscribed,
-                                        .notification = popup.notification,
-                                        .subscription = deps_.subscription.get(),
-                                        .panes = deps_.panes.get(),
-                                        .notifications = deps_.backendNotifications.get(),
-                                        .navigator = deps_.navigator,
-                                        .clock = deps_.clock});
+        return friendsCode(PromocodePopupMode::friendSubscribed);
     case Kind::applyPromocodeFriendUsedPromocode:
-        return new ApplyPromocodePopup({.mode = PromocodePopupMode::friendUsedPromocode,
-                                        .notification = popup.notification,
-                                        .subscription = deps_.subscription.get(),
-                                        .panes = deps_.panes.get(),
-                                        .notifications = deps_.backendNotifications.get(),
-                                        .navigator = deps_.navigator,
-                                        .clock = deps_.clock});
+        return friendsCode(PromocodePopupMode::friendUsedPromocode);
     case Kind::notification:
         return popup.notification ? new NotificationPopup(*popup.notification, deps_.backendNotifications, deps_.links, deps_.pictures) : nullptr;
     case Kind::rating:

@@ -34,6 +34,7 @@ HomeScreen::HomeScreen(HomeScreenDeps deps, QWidget* parent) : QWidget(parent), 
     deps_.checked();
     setObjectName(QStringLiteral("home_screen"));
     Clock& clock = Clock::current();
+    const Navigator navigator(NavigatorKey::root());
     controller_ = std::make_shared<HomeController>(deps_.port, deps_.log, clock, QPointer<QWidget>(this));
 
     auto* left = new QWidget;
@@ -58,7 +59,7 @@ HomeScreen::HomeScreen(HomeScreenDeps deps, QWidget* parent) : QWidget(parent), 
     onlineColumn->setContentsMargins(0, 0, 0, 0);
     onlineColumn->setSpacing(0);
     banner_ = new BannerBelowMainButton({.subscription = deps_.subscription.get(),
-                                         .signIn = {.auth = deps_.auth.get(), .navigator = Navigator(NavigatorKey::root())},
+                                         .signIn = {.auth = deps_.auth.get(), .navigator = navigator},
                                          .update = {.update = deps_.update, .popups = deps_.popups}});
     onlineColumn->addWidget(banner_);
     onlineColumn->addSpacing(16);
@@ -75,7 +76,7 @@ HomeScreen::HomeScreen(HomeScreenDeps deps, QWidget* parent) : QWidget(parent), 
     auto* body = new QVBoxLayout(this);
     body->setContentsMargins(0, 0, 0, 0);
     body->addWidget(new AdaptiveScreenContainer(
-        {.mainContent = left, .panes = deps_.panes.get(), .navigator = Navigator(NavigatorKey::root()), .log = deps_.log}));
+        {.mainContent = left, .panes = deps_.panes.get(), .navigator = navigator, .log = deps_.log}));
 
     watch(deps_.networkError.get(), this, [this](const NetworkErrorState&) { render(); });
     listen(deps_.vpn.get(), this, [this](const VpnState& next) { controller_->onVpnChanged(deps_.vpn->transition().previous, next); });
