@@ -259,7 +259,19 @@ TEST_F(UpdateFixture, DownloadThenCheckThenHandOver)
     ASSERT_EQ(runs.size(), 1);
     const QString script = QDir(folders.program()).filePath(QStringLiteral("zantovpn_update/app_updater.bat"));
     EXPECT_EQ(runs[0]["tool"].toString(), QStringLiteral("cmd"));
-    EXPECT_EQ(runs[0]["args"].toArray(), (QJsonArray{"/c", "start", "", QDir::toNativeSeparators(script)}));
+    const QString updateFolder = QDir::toNativeSeparators(QDir(folders.program()).filePath(QStringLiteral("zantovpn_update")));
+    const QString systemCmd = QDir::toNativeSeparators(folders.tools()) + QStringLiteral("\\cmd.exe");
+    const QJsonArray args = runs[0]["args"].toArray();
+    EXPECT_EQ(args, (QJsonArray{"/d", "/c", "start", "", "/d", updateFolder, systemCmd, "/d", "/c", ".\\app_updater.bat"}));
+    // Every command processor of the hand-over, the one started and the one start runs the
+    // script in, skips the AutoRun command of the user's registry: /d comes before its /c.
+    QList<qsizetype> processors{-1};
+    for (qsizetype i = 0; i < args.size(); ++i)
+        if (args[i].toString().endsWith(QStringLiteral("\\cmd.exe"), Qt::CaseInsensitive))
+            processors << i;
+    EXPECT_EQ(processors.size(), 2);
+    for (const qsizetype at : processors)
+        EXPECT_EQ(args.at(at + 1).toString(), QStringLiteral("/d")) << "the command processor at " << at;
     // The paths reach the script as its environment, never as its text.
     const QJsonObject env = runs[0]["env"].toObject();
     EXPECT_EQ(env["ZANTO_UPDATE_INSTALLER"].toString(), QDir::toNativeSeparators(installerPath()));

@@ -5,6 +5,8 @@
 // "<own path>|<its whole command line>|<ZANTO_UPDATE_INSTALLER>|<ZANTO_UPDATE_DIR>|<ComSpec>|<PSModulePath>",
 // as UTF-8,
 // and exits with the number ZANTO_HANDOVER_EXIT holds (0 when unset), as an installer would.
+// Copied as cmd.exe it stands in for a command processor: after its line it runs the system's
+// own cmd with the same arguments, in the same folder, and exits with that one's code.
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -19,6 +21,39 @@ std::wstring variable(const wchar_t* name)
     wchar_t value[4096];
     const DWORD length = GetEnvironmentVariableW(name, value, 4096);
     return length && length < 4096 ? std::wstring(value, length) : std::wstring();
+}
+
+// The command line without the program, as Windows splits off the first argument.
+const wchar_t* withoutProgram(const wchar_t* line)
+{
+    if (*line == L'"') {
+        ++line;
+        while (*line && *line != L'"')
+            ++line;
+        return *line ? line + 1 : line;
+    }
+    while (*line && *line != L' ' && *line != L'\t')
+        ++line;
+    return line;
+}
+
+int runSystemCmd(const wchar_t* arguments)
+{
+    wchar_t system[MAX_PATH];
+    GetSystemDirectoryW(system, MAX_PATH);
+    const std::wstring program = std::wstring(system) + L"\\cmd.exe";
+    std::wstring line = L"\"" + program + L"\"" + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return 9009;
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return int(code);
 }
 
 } // namespace
@@ -41,5 +76,8 @@ int wmain()
     DWORD written = 0;
     WriteFile(file, utf8.data(), DWORD(utf8.size()), &written, nullptr);
     CloseHandle(file);
+    const std::wstring name = path.substr(path.find_last_of(L'\\') + 1);
+    if (CompareStringOrdinal(name.c_str(), -1, L"cmd.exe", -1, TRUE) == CSTR_EQUAL)
+        return runSystemCmd(withoutProgram(GetCommandLineW()));
     return _wtoi(variable(L"ZANTO_HANDOVER_EXIT").c_str());
 }

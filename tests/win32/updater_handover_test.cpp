@@ -1,6 +1,10 @@
 // The update hand-over under Wine's cmd: the written updater script is started the way the
-// client starts it (cmd /c start "" <script>, each argument written by quoteArgument) from
-// folders whose names hold blanks, non-ASCII letters and each character cmd treats specially.
+// client starts it (cmd with updaterHandOverArguments, each argument written by quoteArgument)
+// from folders whose names hold blanks, non-ASCII letters and each character cmd treats specially.
+// Both command processors, the one started and the one start runs the script in, are recording
+// stand-ins for the system folder's cmd ("System32" inside the folder) that hand on to Wine's:
+// each must be that one and get /d before its /c, so that it runs no AutoRun command of the
+// user's (Wine's cmd has none, so the command line is the witness).
 // chcp, PowerShell and the host program are recording stand-ins: the first two where the script
 // names them, in the system folder it is handed (a "System32" inside the folder), the host beside
 // the script (the installer itself is PowerShell's to start). The script runs in that folder,
@@ -8,10 +12,9 @@
 // Each folder must give exactly: chcp and PowerShell from the system folder, PowerShell without
 // profile scripts, with the script's own command text and the paths as environment values, then
 // the host program from that very folder; no decoy runs and no part of a path is run as a command.
-// The user's environment names a decoy command processor (ComSpec, which start runs the script
+// The user's environment names a decoy command processor (ComSpec, which cmd starts a batch file
 // with) and a module folder of the user's own (PSModulePath): the client's variables put the
-// system folder's in their place (a copy of the system's cmd there) for every process of the
-// hand-over.
+// system folder's in their place for every process of the hand-over.
 
 #include "platform/win32/command_line_win32.h"
 #include "platform/win32/updater_script.h"
@@ -110,10 +113,6 @@ int wmain()
     GetTempPathW(MAX_PATH, temp);
     const std::wstring root = std::wstring(temp) + L"zanto_handover_" + std::to_wstring(GetCurrentProcessId());
     CreateDirectoryW(root.c_str(), nullptr);
-    wchar_t system[MAX_PATH];
-    GetSystemDirectoryW(system, MAX_PATH);
-    const std::wstring cmd = std::wstring(system) + L"\\cmd.exe";
-
     const std::vector<std::wstring> names{L"Zanto VPN",  L"Zantö_Прокси", L"a&b",  L"a^b", L"a(b)c",
                                           L"a)b",        L"a;b,c=d",     L"a!b",  L"O'Brien & Co (x86)",
                                           L"a&calc",     L"x^&y"};
@@ -137,7 +136,7 @@ int wmain()
         for (const std::wstring& copy : copies)
             CHECK(CopyFileW(recorder.c_str(), copy.c_str(), FALSE));
         const std::wstring systemCmd = systemFolder + L"\\cmd.exe";
-        CHECK(CopyFileW(cmd.c_str(), systemCmd.c_str(), FALSE));
+        CHECK(CopyFileW(recorder.c_str(), systemCmd.c_str(), FALSE));
         const std::wstring installer = folder + L"\\zantovpn_update_installer.exe";
         const std::wstring host = folder + L"\\zanto_vpn_desktop.exe";
         SetEnvironmentVariableW(L"ZANTO_UPDATE_INSTALLER", installer.c_str());
@@ -156,9 +155,9 @@ int wmain()
         const std::string systemVariables =
             "|" + utf8(systemCmd) + "|" + utf8(systemFolder + L"\\WindowsPowerShell\\v1.0\\Modules");
 
-        // What the client's system tools write for cmd with {"/c", "start", "", script}.
-        std::wstring line = win32::quoteArgument(cmd);
-        for (const std::wstring& argument : {std::wstring(L"/c"), std::wstring(L"start"), std::wstring(), script})
+        // What the client's system tools write for the system folder's cmd.
+        std::wstring line = win32::quoteArgument(systemCmd);
+        for (const std::wstring& argument : updaterHandOverArguments(folder, systemFolder, L"app_updater.bat"))
             line += L" " + win32::quoteArgument(argument);
         const std::string command = "-Command \"Start-Process -FilePath $env:ZANTO_UPDATE_INSTALLER -ArgumentList "
                                     "'/VERYSILENT',('/DIR=\\\"' + $env:ZANTO_UPDATE_DIR + '\\\"') -Wait -PassThru -Verb RunAs | "
@@ -174,18 +173,29 @@ int wmain()
             CHECK(runToTheEnd(line, folder));
             // Wine may report the job empty while cmd hands over to the script's own console.
             std::vector<std::string> ran = lines(record);
-            for (int wait = 0; ran.size() < 3 && wait < 2400; ++wait) {
+            for (int wait = 0; ran.size() < 5 && wait < 2400; ++wait) {
                 Sleep(50);
                 ran = lines(record);
             }
             for (const std::string& entry : ran)
                 std::printf("  ran %s\n", entry.c_str());
-            CHECK(ran.size() == 3);
-            if (ran.size() != 3)
+            CHECK(ran.size() == 5);
+            if (ran.size() != 5)
                 continue;
             for (const std::string& entry : ran)
                 CHECK(entry.size() > systemVariables.size() &&
                       entry.compare(entry.size() - systemVariables.size(), std::string::npos, systemVariables) == 0);
+            // The command processors: the one started, with the client's command line, then the
+            // one start runs the script in; each is the system folder's and begins with /d.
+            CHECK(ran[0].rfind(utf8(systemCmd) + "|" + utf8(line) + "|", 0) == 0);
+            for (int i = 0; i < 2; ++i) {
+                CHECK(ran[i].rfind(utf8(systemCmd) + "|", 0) == 0);
+                const std::string commandLine = ran[i].substr(utf8(systemCmd).size() + 1);
+                const std::size_t program = commandLine[0] == '"' ? commandLine.find('"', 1) + 1 : commandLine.find(' ');
+                CHECK(program != std::string::npos && commandLine.compare(program, 4, " /d ") == 0);
+            }
+            CHECK(ran[1].find(" /c .\\app_updater.bat|") != std::string::npos);
+            ran.erase(ran.begin(), ran.begin() + 2);
             CHECK(ran[0].rfind(utf8(chcp) + "|", 0) == 0);
             CHECK(ran[0].find("\\chcp.com\" 65001") != std::string::npos);
             CHECK(ran[1].rfind(utf8(powershell) + "|", 0) == 0);

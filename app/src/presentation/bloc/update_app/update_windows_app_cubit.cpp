@@ -76,9 +76,12 @@ QCoro::Task<> UpdateWindowsAppCubit::handOver()
         for (const UpdaterSystemVariable& variable : kUpdaterSystemVariables)
             environment.append({QString::fromLatin1(variable.name),
                                 QDir::toNativeSeparators(systemFolder()) + QString::fromLatin1(variable.inSystemFolder)});
-        const ToolResult result = co_await platform_.tools->run(
-            QStringLiteral("cmd"), {QStringLiteral("/c"), QStringLiteral("start"), QString(), QDir::toNativeSeparators(scriptPath())},
-            std::move(environment));
+        QStringList arguments;
+        for (const std::wstring& argument :
+             updaterHandOverArguments(QDir::toNativeSeparators(updateFolder()).toStdWString(),
+                                      QDir::toNativeSeparators(systemFolder()).toStdWString(), kScriptName.toStdWString()))
+            arguments << QString::fromStdWString(argument);
+        const ToolResult result = co_await platform_.tools->run(QStringLiteral("cmd"), std::move(arguments), std::move(environment));
         if (result.exitCode != 0)
             throw Exception(QStringLiteral("cmd ended with %1").arg(result.exitCode));
     } catch (...) {

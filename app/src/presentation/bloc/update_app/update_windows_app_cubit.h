@@ -20,7 +20,8 @@
 //      runs chcp and PowerShell by their full paths.
 //   4. The installer is checked (InstallerVerifier) immediately before the hand-over; a refused
 //      installer shows the error view and nothing is run.
-//   5. cmd /c start "" <script> through the system tools (an absolute path, no shell around it);
+//   5. cmd /d /c start "" /d <update folder> <system folder>\cmd.exe /d /c .\app_updater.bat
+//      through the system tools (an absolute path, no shell around it; updaterHandOverArguments);
 //      exit code 0 ends the program at once with status 0 (nothing is disconnected first), any
 //      other code or failure shows the error view.
 //
