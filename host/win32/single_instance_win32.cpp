@@ -43,43 +43,6 @@ std::wstring windowTitle(HWND window)
     return title;
 }
 
-// Creates the private namespace, or opens it when another start made it: the handle in out when
-// entered; the last error in error.
-NamespaceEntry enterPrivateNamespace(HANDLE& out, unsigned long& error)
-{
-    // The boundary: only a token with the Administrators group enabled (elevated) can create or
-    // open a namespace with it.
-    HANDLE boundary = CreateBoundaryDescriptorW(kSingleInstanceNamespace, 0);
-    if (!boundary) {
-        error = GetLastError();
-        return NamespaceEntry::failed;
-    }
-    unsigned char administrators[SECURITY_MAX_SID_SIZE];
-    DWORD size = sizeof administrators;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    NamespaceEntry entry = NamespaceEntry::failed;
-    // Protected DACL: Administrators and SYSTEM only.
-    if (CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administrators, &size) &&
-        AddSIDToBoundaryDescriptor(&boundary, administrators) &&
-        ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;GA;;;BA)(A;;GA;;;SY)", SDDL_REVISION_1, &descriptor,
-                                                             nullptr)) {
-        SECURITY_ATTRIBUTES attributes{sizeof(SECURITY_ATTRIBUTES), descriptor, FALSE};
-        out = CreatePrivateNamespaceW(&attributes, boundary, kSingleInstanceNamespace);
-        if (out) {
-            entry = NamespaceEntry::entered;
-        } else if (GetLastError() == ERROR_ALREADY_EXISTS) {
-            out = OpenPrivateNamespaceW(boundary, kSingleInstanceNamespace);
-            entry = out                                    ? NamespaceEntry::entered
-                    : GetLastError() == ERROR_ACCESS_DENIED ? NamespaceEntry::closedToUs
-                                                            : NamespaceEntry::failed;
-        }
-    }
-    error = GetLastError();
-    LocalFree(descriptor);
-    DeleteBoundaryDescriptor(boundary);
-    return entry;
-}
-
 } // namespace
 
 SingleInstanceClaim judgeSingleInstance(NamespaceEntry entry, bool mutexHandle, unsigned long mutexError)
@@ -128,20 +91,76 @@ SingleInstanceMutex createSingleInstanceMutex(const wchar_t* name)
     return result;
 }
 
-SingleInstanceMutex claimSingleInstance()
+const SingleInstanceCalls& systemSingleInstanceCalls()
+{
+    static const SingleInstanceCalls calls{
+        [](const wchar_t* name) -> void* { return CreateBoundaryDescriptorW(name, 0); },
+        [](void** boundary, void* sid) { return AddSIDToBoundaryDescriptor(boundary, sid) != FALSE; },
+        [](void** boundary, void* label) { return AddIntegrityLabelToBoundaryDescriptor(boundary, label) != FALSE; },
+        [](void* attributes, void* boundary, const wchar_t* alias) -> void* {
+            return CreatePrivateNamespaceW(static_cast<SECURITY_ATTRIBUTES*>(attributes), boundary, alias);
+        },
+        [](void* boundary, const wchar_t* alias) -> void* { return OpenPrivateNamespaceW(boundary, alias); },
+        [](void* privateNamespace) { ClosePrivateNamespace(privateNamespace, 0); },
+        [](void* boundary) { DeleteBoundaryDescriptor(boundary); },
+        createSingleInstanceMutex,
+    };
+    return calls;
+}
+
+NamespaceEntry enterPrivateNamespace(void*& out, unsigned long& error, const SingleInstanceCalls& calls)
+{
+    // The boundary: only a token with the Administrators group enabled (elevated) and at least
+    // High integrity can create or open a namespace with it.
+    void* boundary = calls.createBoundaryDescriptor(kSingleInstanceNamespace);
+    if (!boundary) {
+        error = GetLastError();
+        return NamespaceEntry::failed;
+    }
+    unsigned char administrators[SECURITY_MAX_SID_SIZE];
+    DWORD size = sizeof administrators;
+    unsigned char high[SECURITY_MAX_SID_SIZE];
+    DWORD highSize = sizeof high;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    NamespaceEntry entry = NamespaceEntry::failed;
+    // Protected DACL: Administrators and SYSTEM only.
+    if (CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administrators, &size) &&
+        calls.addSidToBoundaryDescriptor(&boundary, administrators) &&
+        CreateWellKnownSid(WinHighLabelSid, nullptr, high, &highSize) &&
+        calls.addIntegrityLabelToBoundaryDescriptor(&boundary, high) &&
+        ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;GA;;;BA)(A;;GA;;;SY)", SDDL_REVISION_1, &descriptor,
+                                                             nullptr)) {
+        SECURITY_ATTRIBUTES attributes{sizeof(SECURITY_ATTRIBUTES), descriptor, FALSE};
+        out = calls.createPrivateNamespace(&attributes, boundary, kSingleInstanceNamespace);
+        if (out) {
+            entry = NamespaceEntry::entered;
+        } else if (GetLastError() == ERROR_ALREADY_EXISTS) {
+            out = calls.openPrivateNamespace(boundary, kSingleInstanceNamespace);
+            entry = out                                    ? NamespaceEntry::entered
+                    : GetLastError() == ERROR_ACCESS_DENIED ? NamespaceEntry::closedToUs
+                                                            : NamespaceEntry::failed;
+        }
+    }
+    error = GetLastError();
+    LocalFree(descriptor);
+    calls.deleteBoundaryDescriptor(boundary);
+    return entry;
+}
+
+SingleInstanceMutex claimSingleInstance(const SingleInstanceCalls& calls)
 {
     SingleInstanceMutex result;
-    HANDLE privateNamespace = nullptr;
-    const NamespaceEntry entry = enterPrivateNamespace(privateNamespace, result.lastError);
+    void* privateNamespace = nullptr;
+    const NamespaceEntry entry = enterPrivateNamespace(privateNamespace, result.lastError, calls);
     if (entry != NamespaceEntry::entered) {
         result.outcome = judgeSingleInstance(entry, false, 0);
         return result;
     }
-    result = createSingleInstanceMutex(kSingleInstanceMutexName);
+    result = calls.createMutex(kSingleInstanceMutexName);
     if (result.outcome == SingleInstanceClaim::owner)
         result.privateNamespace = privateNamespace;
     else
-        ClosePrivateNamespace(privateNamespace, 0);
+        calls.closePrivateNamespace(privateNamespace);
     return result;
 }
 

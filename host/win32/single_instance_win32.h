@@ -4,10 +4,11 @@
 // come forward and ends. The later start's arguments are not passed on.
 //
 // Anyone may create a name in Global\, so the mutex lies in a private namespace whose boundary
-// holds the Administrators group: only a process running with administrator rights (as the
-// program does) can create or open that namespace, and the namespace itself lets Administrators
-// and SYSTEM in only. A name held by something else than this program is told apart from a
-// second start.
+// holds the Administrators group and the High mandatory label: only an elevated process (as the
+// program is) can create or open that namespace, not an administrator's unelevated one, whose
+// token holds the group as deny-only at Medium integrity; the namespace itself lets
+// Administrators and SYSTEM in only. A name held by something else than this program is told
+// apart from a second start.
 
 #include <string>
 
@@ -44,9 +45,30 @@ struct SingleInstanceMutex {
     unsigned long lastError = 0;      // GetLastError() of the step that decided
 };
 
-// The whole claim: enters the private namespace kSingleInstanceNamespace, then creates
-// kSingleInstanceMutexName in it. Handles of an outcome other than owner are closed.
-SingleInstanceMutex claimSingleInstance();
+// The calls the claim makes, in a table so that a test can stand in for them (Wine has no private
+// namespaces). Each sets the last error as the system call it stands for does; createMutex is
+// createSingleInstanceMutex.
+struct SingleInstanceCalls {
+    void* (*createBoundaryDescriptor)(const wchar_t* name);
+    bool (*addSidToBoundaryDescriptor)(void** boundary, void* sid);
+    bool (*addIntegrityLabelToBoundaryDescriptor)(void** boundary, void* label);
+    void* (*createPrivateNamespace)(void* securityAttributes, void* boundary, const wchar_t* alias);
+    void* (*openPrivateNamespace)(void* boundary, const wchar_t* alias);
+    void (*closePrivateNamespace)(void* privateNamespace);
+    void (*deleteBoundaryDescriptor)(void* boundary);
+    SingleInstanceMutex (*createMutex)(const wchar_t* name);
+};
+const SingleInstanceCalls& systemSingleInstanceCalls();
+
+// Creates the private namespace kSingleInstanceNamespace (its boundary: the Administrators group
+// and the High mandatory label; its access list: Administrators and SYSTEM), or opens it when
+// another start made it: the handle in out when entered; the last error in error.
+NamespaceEntry enterPrivateNamespace(void*& out, unsigned long& error, const SingleInstanceCalls& calls = systemSingleInstanceCalls());
+
+// The whole claim: enters the private namespace, then creates kSingleInstanceMutexName in it; no
+// mutex is made unless the namespace was entered. Handles of an outcome other than owner are
+// closed.
+SingleInstanceMutex claimSingleInstance(const SingleInstanceCalls& calls = systemSingleInstanceCalls());
 
 // The mutex step alone, for a name in a namespace this process has entered (or any other name):
 // creates the mutex, initially owned, with a security descriptor that grants access to the current

@@ -64,6 +64,129 @@ void singleInstanceDecision()
     }
 }
 
+// The claim's calls stood in for (Wine has no private namespaces): what the boundary holds, what
+// the namespace lets in, and that the mutex is only made, and made inside the namespace, once the
+// namespace was entered.
+struct Recorded {
+    std::vector<std::wstring> calls;
+    std::wstring boundaryName, alias, access, mutexName;
+    std::vector<std::wstring> sids, labels;
+    bool createSucceeds = true, openSucceeds = true, labelSucceeds = true;
+    win32::SingleInstanceClaim mutexOutcome = win32::SingleInstanceClaim::owner;
+};
+Recorded recorded;
+
+std::wstring sidText(void* sid)
+{
+    wchar_t* text = nullptr;
+    std::wstring out;
+    if (ConvertSidToStringSidW(sid, &text)) {
+        out = text;
+        LocalFree(text);
+    }
+    return out;
+}
+
+void* const kBoundary = reinterpret_cast<void*>(0x100);
+void* const kNamespace = reinterpret_cast<void*>(0x200);
+
+win32::SingleInstanceCalls recordingCalls()
+{
+    return {
+        [](const wchar_t* name) -> void* {
+            recorded.calls.push_back(L"boundary");
+            recorded.boundaryName = name;
+            return kBoundary;
+        },
+        [](void** boundary, void* sid) {
+            recorded.calls.push_back(L"sid");
+            recorded.sids.push_back(sidText(sid));
+            return *boundary == kBoundary;
+        },
+        [](void** boundary, void* label) {
+            recorded.calls.push_back(L"label");
+            recorded.labels.push_back(sidText(label));
+            SetLastError(recorded.labelSucceeds ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER);
+            return *boundary == kBoundary && recorded.labelSucceeds;
+        },
+        [](void* attributes, void* boundary, const wchar_t* alias) -> void* {
+            recorded.calls.push_back(L"create");
+            recorded.alias = alias;
+            wchar_t* text = nullptr;
+            if (ConvertSecurityDescriptorToStringSecurityDescriptorW(
+                    static_cast<SECURITY_ATTRIBUTES*>(attributes)->lpSecurityDescriptor, SDDL_REVISION_1,
+                    DACL_SECURITY_INFORMATION, &text, nullptr)) {
+                recorded.access = text;
+                LocalFree(text);
+            }
+            SetLastError(recorded.createSucceeds ? ERROR_SUCCESS : ERROR_ALREADY_EXISTS);
+            return boundary == kBoundary && recorded.createSucceeds ? kNamespace : nullptr;
+        },
+        [](void* boundary, const wchar_t*) -> void* {
+            recorded.calls.push_back(L"open");
+            SetLastError(recorded.openSucceeds ? ERROR_SUCCESS : ERROR_ACCESS_DENIED);
+            return boundary == kBoundary && recorded.openSucceeds ? kNamespace : nullptr;
+        },
+        [](void* privateNamespace) { recorded.calls.push_back(privateNamespace == kNamespace ? L"close" : L"close?"); },
+        [](void* boundary) { recorded.calls.push_back(boundary == kBoundary ? L"delete" : L"delete?"); },
+        [](const wchar_t* name) {
+            recorded.calls.push_back(L"mutex");
+            recorded.mutexName = name;
+            win32::SingleInstanceMutex mutex;
+            mutex.outcome = recorded.mutexOutcome;
+            if (mutex.outcome == win32::SingleInstanceClaim::owner)
+                mutex.handle = reinterpret_cast<void*>(0x300);
+            return mutex;
+        },
+    };
+}
+
+void privateNamespaceClaim()
+{
+    using win32::SingleInstanceClaim;
+    struct Row {
+        const char* name;
+        bool createSucceeds, openSucceeds, labelSucceeds;
+        SingleInstanceClaim mutexOutcome, claim;
+        std::vector<std::wstring> calls;
+    };
+    const Row rows[] = {
+        {"free", true, true, true, SingleInstanceClaim::owner, SingleInstanceClaim::owner,
+         {L"boundary", L"sid", L"label", L"create", L"delete", L"mutex"}},
+        {"made by another start", false, true, true, SingleInstanceClaim::alreadyHeld, SingleInstanceClaim::alreadyHeld,
+         {L"boundary", L"sid", L"label", L"create", L"open", L"delete", L"mutex", L"close"}},
+        {"closed to us", false, false, true, SingleInstanceClaim::owner, SingleInstanceClaim::heldByStranger,
+         {L"boundary", L"sid", L"label", L"create", L"open", L"delete"}},
+        {"no label", true, true, false, SingleInstanceClaim::owner, SingleInstanceClaim::unguarded,
+         {L"boundary", L"sid", L"label", L"delete"}},
+    };
+    for (const Row& row : rows) {
+        std::printf("private namespace, %s\n", row.name);
+        recorded = Recorded{};
+        recorded.createSucceeds = row.createSucceeds;
+        recorded.openSucceeds = row.openSucceeds;
+        recorded.labelSucceeds = row.labelSucceeds;
+        recorded.mutexOutcome = row.mutexOutcome;
+        const win32::SingleInstanceMutex claim = win32::claimSingleInstance(recordingCalls());
+        CHECK(claim.outcome == row.claim);
+        CHECK(recorded.calls == row.calls);
+        CHECK(claim.privateNamespace == (row.claim == SingleInstanceClaim::owner ? kNamespace : nullptr));
+        // The boundary: the Administrators group and the High mandatory label.
+        CHECK(recorded.boundaryName == win32::kSingleInstanceNamespace);
+        CHECK(recorded.sids == std::vector<std::wstring>{L"S-1-5-32-544"});
+        CHECK(recorded.labels == std::vector<std::wstring>{L"S-1-16-12288"});
+        if (!row.labelSucceeds)
+            continue;
+        CHECK(recorded.alias == win32::kSingleInstanceNamespace);
+        CHECK(recorded.access == L"D:P(A;;GA;;;BA)(A;;GA;;;SY)");
+        if (row.claim == SingleInstanceClaim::heldByStranger)
+            continue;
+        // The mutex's name lies in the namespace just entered.
+        CHECK(recorded.mutexName == std::wstring(win32::kSingleInstanceNamespace) + L"\\ZantoVPNDesktopSingleInstanceMutex");
+        CHECK(recorded.mutexName == win32::kSingleInstanceMutexName);
+    }
+}
+
 // The mutex step on real objects (Wine has no private namespaces, so on a name of its own).
 void singleInstanceMutex()
 {
@@ -157,6 +280,7 @@ int wmain()
 {
     commandLines();
     singleInstanceDecision();
+    privateNamespaceClaim();
     singleInstanceMutex();
     programFolderJudgement();
     return finish("host_start_test");
