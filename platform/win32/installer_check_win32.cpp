@@ -200,12 +200,8 @@ InstallerCheckResult checkInstallerVersion(void* file, const FileVersion& runnin
     return result;
 }
 
-InstallerCheckResult checkInstaller(const wchar_t* path, const char* pinnedSha256Hex, const FileVersion& running)
+InstallerCheckResult checkInstallerSignature(void* file, const wchar_t* path, const char* pinnedSha256Hex)
 {
-    const HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return {InstallerCheck::openFailed, long(GetLastError())};
-
     WINTRUST_FILE_INFO fileInfo{};
     fileInfo.cbStruct = sizeof(fileInfo);
     fileInfo.pcwszFilePath = path;
@@ -224,11 +220,28 @@ InstallerCheckResult checkInstaller(const wchar_t* path, const char* pinnedSha25
     InstallerCheckResult result{InstallerCheck::notTrusted, status};
     if (status == ERROR_SUCCESS)
         result = checkSigner(data.hWVTStateData, pinnedSha256Hex);
-    if (result.outcome == InstallerCheck::trusted)
-        result = checkInstallerVersion(file, running);
 
     data.dwStateAction = WTD_STATEACTION_CLOSE;
     WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &policy, &data);
+    return result;
+}
+
+const InstallerCheckSteps& systemInstallerCheckSteps()
+{
+    static const InstallerCheckSteps steps{checkInstallerSignature, checkInstallerVersion};
+    return steps;
+}
+
+InstallerCheckResult checkInstaller(const wchar_t* path, const char* pinnedSha256Hex, const FileVersion& running,
+                                    const InstallerCheckSteps& steps)
+{
+    const HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return {InstallerCheck::openFailed, long(GetLastError())};
+    InstallerCheckResult result = steps.signature(file, path, pinnedSha256Hex);
+    // The version only of a file the pinned signer signed: the signer vouches for the version.
+    if (result.outcome == InstallerCheck::trusted)
+        result = steps.version(file, running);
     CloseHandle(file);
     return result;
 }

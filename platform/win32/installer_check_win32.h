@@ -40,8 +40,21 @@ struct InstallerCheckResult {
     FileVersion version; // the installer's, once read
 };
 
-InstallerCheckResult checkInstaller(const wchar_t* path, const char* pinnedSha256Hex, const FileVersion& running);
-// Its last step on its own, on a file handle open for reading: trusted when the file version of
+// Its steps, on the file handle it opened: the signature with the signer pin, then, only when that
+// one is trusted, the version. A table, so that a test can stand in for the signature (Wine checks
+// no Authenticode signature); systemInstallerCheckSteps() are the two below.
+struct InstallerCheckSteps {
+    InstallerCheckResult (*signature)(void* file, const wchar_t* path, const char* pinnedSha256Hex);
+    InstallerCheckResult (*version)(void* file, const FileVersion& running);
+};
+const InstallerCheckSteps& systemInstallerCheckSteps();
+
+InstallerCheckResult checkInstaller(const wchar_t* path, const char* pinnedSha256Hex, const FileVersion& running,
+                                    const InstallerCheckSteps& steps = systemInstallerCheckSteps());
+// The signature step on its own, on a file handle open for reading (path names the same file):
+// trusted when WinVerifyTrust trusts it and its first signer is the pinned one.
+InstallerCheckResult checkInstallerSignature(void* file, const wchar_t* path, const char* pinnedSha256Hex);
+// The last step on its own, on a file handle open for reading: trusted when the file version of
 // the version resource is newer than running.
 InstallerCheckResult checkInstallerVersion(void* file, const FileVersion& running);
 const char* installerCheckName(InstallerCheck outcome);

@@ -2,8 +2,10 @@
 // test program itself is unsigned) and a missing file; its version step, on the handle of a file
 // with the host program's version resource, refuses an installer that is not newer than the
 // running build (the same build, an older one) and takes a newer one, and a file without a
-// version resource gives no version; the update folder is made once, and a second make of the
-// same folder fails as it already exists.
+// version resource gives no version; the whole check reads the version only after the signature
+// step has passed with the pinned signer (a stand-in for it, as Wine checks no signature), on the
+// same handle; the update folder is made once, and a second make of the same folder fails as it
+// already exists.
 
 #include "platform/win32/installer_check_win32.h"
 
@@ -14,6 +16,32 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
+
+namespace {
+
+struct StepRecord {
+    std::vector<std::string> steps;
+    void* signatureFile = nullptr;
+    void* versionFile = nullptr;
+    win32::InstallerCheck signature = win32::InstallerCheck::trusted;
+};
+StepRecord record;
+
+const win32::InstallerCheckSteps kRecordingSteps{
+    [](void* file, const wchar_t*, const char*) {
+        record.steps.push_back("signature");
+        record.signatureFile = file;
+        return win32::InstallerCheckResult{record.signature, 0, {}};
+    },
+    [](void* file, const win32::FileVersion& running) {
+        record.steps.push_back("version");
+        record.versionFile = file;
+        return win32::checkInstallerVersion(file, running);
+    },
+};
+
+} // namespace
 
 int wmain()
 {
@@ -56,6 +84,37 @@ int wmain()
         CHECK(result.outcome == row.outcome);
         if (row.outcome != win32::InstallerCheck::noVersion)
             CHECK(result.version == installer);
+    }
+
+    // The whole check on the signed stand-in: the version step follows the signer pin, on the
+    // handle the signature was checked on, and never follows a refused signature.
+    struct StepRow {
+        const char* name;
+        win32::InstallerCheck signature;
+        win32::FileVersion running;
+        win32::InstallerCheck outcome;
+        std::vector<std::string> steps;
+    };
+    const StepRow stepRows[] = {
+        {"pinned signer, the running version", win32::InstallerCheck::trusted, installer, win32::InstallerCheck::notNewer,
+         {"signature", "version"}},
+        {"pinned signer, newer", win32::InstallerCheck::trusted, {{part(0, -1), 0, 0, 0}}, win32::InstallerCheck::trusted,
+         {"signature", "version"}},
+        {"another signer", win32::InstallerCheck::wrongSigner, {{part(0, -1), 0, 0, 0}}, win32::InstallerCheck::wrongSigner,
+         {"signature"}},
+        {"no valid signature", win32::InstallerCheck::notTrusted, {{part(0, -1), 0, 0, 0}}, win32::InstallerCheck::notTrusted,
+         {"signature"}},
+    };
+    for (const StepRow& row : stepRows) {
+        std::printf("step row: %s\n", row.name);
+        record = StepRecord{};
+        record.signature = row.signature;
+        const win32::InstallerCheckResult result = win32::checkInstaller(resources.c_str(), pin, row.running, kRecordingSteps);
+        CHECK(result.outcome == row.outcome);
+        CHECK(record.steps == row.steps);
+        CHECK(record.signatureFile != nullptr && record.signatureFile != INVALID_HANDLE_VALUE);
+        if (row.steps.size() == 2)
+            CHECK(record.versionFile == record.signatureFile);
     }
 
     wchar_t temp[MAX_PATH];
