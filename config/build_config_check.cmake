@@ -6,6 +6,9 @@
 # is in the repository belong to the stand-in backend, never to a real build. So a configuration
 # marked as the demo one may name loopback hosts only (127.0.0.0/8, localhost, [::1]), whatever
 # the scheme: the mark never carries plain addresses or a trusted certificate to a real host.
+# Read as a browser reads it, a backslash ends the host ("https://evil.example\@127.0.0.1/" is
+# evil.example), so a demo address holds none; nor a user part before its host, other than the
+# hexadecimal key of a crash-report DSN ("https://<key>@127.0.0.1/5").
 #
 # An address is any text value with a scheme followed by "//" ("ftp://...", "ws://..."), any
 # value of the schemes http and ws even without "//", and any value beginning with "//"; texts
@@ -13,11 +16,16 @@
 #
 # Also a script: cmake -DZANTO_BUILD_CONFIG=<file> -P config/build_config_check.cmake
 
-# The host of an address (lower case), empty when it names none ("http:name/..." has no "//").
-function(_zanto_address_host text out)
+# The host of an address (lower case), empty when it names none ("http:name/..." has no "//"),
+# and the user part before it (<user_out>), empty when there is none.
+function(_zanto_address_host text out user_out)
   set(host "")
+  set(user "")
   if(text MATCHES "^([a-z][a-z0-9+.-]*:)?//([^/?#]*)")
     set(authority "${CMAKE_MATCH_2}")
+    if(authority MATCHES "^(.*)@")
+      set(user "${CMAKE_MATCH_1}")
+    endif()
     string(REGEX REPLACE "^.*@" "" authority "${authority}")
     if(authority MATCHES "^(\\[[^]]*\\])")
       set(host "${CMAKE_MATCH_1}")
@@ -26,6 +34,7 @@ function(_zanto_address_host text out)
     endif()
   endif()
   set(${out} "${host}" PARENT_SCOPE)
+  set(${user_out} "${user}" PARENT_SCOPE)
 endfunction()
 
 # Appends to the list <out> one line for each address in the JSON value <json>, named <where>,
@@ -64,11 +73,15 @@ function(_zanto_address_problems json where demo out)
             continue() # no address
           endif()
           if(demo)
-            _zanto_address_host("${text}" host)
-            if(host STREQUAL "")
+            _zanto_address_host("${text}" host user)
+            if(text MATCHES "\\\\")
+              list(APPEND found "${name} holds a backslash")
+            elseif(host STREQUAL "")
               list(APPEND found "${name} names no loopback host")
             elseif(NOT (host STREQUAL "localhost" OR host STREQUAL "[::1]" OR host MATCHES "^127\\.[0-9]+\\.[0-9]+\\.[0-9]+$"))
               list(APPEND found "${name} names a host that is not loopback (${host})")
+            elseif(text MATCHES "^([a-z][a-z0-9+.-]*:)?//[^/?#]*@" AND NOT user MATCHES "^[0-9a-f]+$")
+              list(APPEND found "${name} names a user part that is no crash-report key")
             endif()
           elseif(scheme STREQUAL "")
             list(APPEND found "${name} is an address without a scheme")

@@ -36,9 +36,15 @@ check(${here}/plain_addresses_demo.json
   "MIRRORS.FALLBACK[1] names a host that is not loopback (b.zanto.example)"
   "REFERRAL_PROGRAM names a host that is not loopback (partners.zanto.example)"
   "SPEEDTEST_LARGE_FILE_URL names no loopback host")
+# A backslash anywhere, which a browser reads as the end of the host, and a user part before a
+# loopback host, unless it is a crash-report key (GLITCH_DSN_DESKTOP), are refused too.
 check(${here}/demo_hosts.json
   "DEVICE_LINK_BASE_URL names a host that is not loopback (127.0.0.1.zanto.example)"
   "DOWNLOAD_APP_LINK names a host that is not loopback (download.zanto.example)"
+  "GLITCH_DSN_PROD names a user part that is no crash-report key"
+  "TELEGRAM holds a backslash"
+  "TELEGRAM_CHANNEL holds a backslash"
+  "TELEGRAM_SUPPORT names a user part that is no crash-report key"
   "TOS_URL names a host that is not loopback ([::2])")
 
 if(failures)
