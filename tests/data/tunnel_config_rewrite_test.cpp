@@ -6,6 +6,7 @@
 #include "foundation/core/timings.h"
 
 #include "async_test.h"
+#include "demo_data.h"
 #include "fake_resolver.h"
 #include "tunnel_fakes.h"
 
@@ -114,6 +115,52 @@ TEST(TunnelConfigRewriteTest, ATestConfigurationGetsOnlyTheLogFileAndLevel)
     }
     TunnelConfig notAnObject = decodeTunnelConfig(QStringLiteral(R"({"log":"x"})"));
     EXPECT_THROW(applyTestConfigRewrite(notAnObject, kLogPath, false), TypeError);
+}
+
+// The core's control APIs, its cache file and its services never reach the elevated core from
+// whoever answered the configuration call, through either rewrite; the same names further down
+// are the outbounds' own and stay, and so do the stand-in's configurations, which carry neither.
+TEST(TunnelConfigRewriteTest, TheCoresControlSectionsAreDroppedByBothRewrites)
+{
+    const QString experimental = QStringLiteral(
+        R"("experimental":{"clash_api":{"external_controller":"127.0.0.1:9090","secret":""},)"
+        R"("cache_file":{"enabled":true,"path":"C:\\Windows\\System32\\x.dll"},"v2ray_api":{"listen":"0.0.0.0:8080"}})");
+    const QString services = QStringLiteral(R"("services":[{"type":"ssm-api","listen":"0.0.0.0","listen_port":6666}])");
+    const QString tail = kBackend.sliced(1);
+    struct Row {
+        const char* name;
+        QString config;
+        QString without;
+        QStringList dropped;
+    };
+    const QString nestedNames = QStringLiteral(R"({"log":{},"outbounds":[{"tag":"a","experimental":1,"services":[]}]})");
+    const std::vector<Row> rows{
+        {"experimental", QLatin1Char('{') + experimental + QLatin1Char(',') + tail, kBackend, {QStringLiteral("experimental")}},
+        {"services at the end", kBackend.chopped(1) + QLatin1Char(',') + services + QLatin1Char('}'), kBackend, {QStringLiteral("services")}},
+        {"both", QLatin1Char('{') + services + QLatin1Char(',') + experimental + QLatin1Char(',') + tail, kBackend,
+         {QStringLiteral("experimental"), QStringLiteral("services")}},
+        {"the names inside an outbound", nestedNames, nestedNames, {}},
+        {"the stand-in's configuration", QJsonDocument(demoAnswer(QStringLiteral("/credentials/*/*")).toObject()).toJson(),
+         QJsonDocument(demoAnswer(QStringLiteral("/credentials/*/*")).toObject()).toJson(), {}},
+        {"the stand-in's test configuration",
+         QJsonDocument(demoAnswer(QStringLiteral("/connectivity-check/test-config/*/*")).toObject()).toJson(),
+         QJsonDocument(demoAnswer(QStringLiteral("/connectivity-check/test-config/*/*")).toObject()).toJson(), {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(decodeTunnelConfig(row.without).contains("log"));
+        TunnelConfig connect = decodeTunnelConfig(row.config);
+        TunnelConfig expected = decodeTunnelConfig(row.without);
+        EXPECT_EQ(applyConfigRewrite(connect, ConfigRewrite{kLogPath}), row.dropped);
+        applyConfigRewrite(expected, ConfigRewrite{kLogPath});
+        EXPECT_EQ(encodeTunnelConfig(connect), encodeTunnelConfig(expected));
+
+        TunnelConfig check = decodeTunnelConfig(row.config);
+        expected = decodeTunnelConfig(row.without);
+        EXPECT_EQ(applyTestConfigRewrite(check, kLogPath, false), row.dropped);
+        applyTestConfigRewrite(expected, kLogPath, false);
+        EXPECT_EQ(encodeTunnelConfig(check), encodeTunnelConfig(expected));
+    }
 }
 
 TEST(TunnelConfigRewriteTest, ProxyTagIsTheLastNumberedProxyTagAmongTheOutbounds)

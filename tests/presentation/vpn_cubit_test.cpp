@@ -498,6 +498,37 @@ TEST_F(VpnCubitTest, ATestConfigurationRunsUnchangedButForItsLogWithoutASession)
     EXPECT_THROW(runTask(vpn.checkConfig(test)), Exception);
 }
 
+// A configuration that opens the core's control API or a service of its own reaches config.json
+// without them, for a connect and for a check of the server's configuration; the log names the
+// sections and shows nothing of what they held.
+TEST_F(VpnCubitTest, TheCoresControlSectionsNeverReachConfigJson)
+{
+    servers->config = kBackendConfig.chopped(1) +
+                      QStringLiteral(R"(,"experimental":{"clash_api":{"external_controller":"127.0.0.1:9090","secret":"api-secret-1"}},)"
+                                     R"("services":[{"type":"ssm-api","listen":"127.0.0.1","listen_port":46666}]})");
+    V2rayDesktopCubit& vpn = make();
+    ConfigModel check;
+    check.testName = QStringLiteral("default");
+    for (const bool isCheck : {false, true}) {
+        SCOPED_TRACE(isCheck ? "check" : "connect");
+        log.log.clearHistory();
+        if (isCheck)
+            runTask(vpn.checkConfig(check));
+        else
+            runTask(vpn.connect());
+        ASSERT_EQ(vpn.state().status, VpnStatus::connected);
+        const QJsonObject written = QJsonDocument::fromJson(f.readProgramFile(privateName(QStringLiteral("config.json")))).object();
+        EXPECT_TRUE(written.contains(QStringLiteral("outbounds")));
+        EXPECT_FALSE(written.contains(QStringLiteral("experimental")));
+        EXPECT_FALSE(written.contains(QStringLiteral("services")));
+        EXPECT_TRUE(log.contains(QStringLiteral("v2ray_cubit _setServerConfig dropped sections: experimental, services")));
+        EXPECT_FALSE(log.contains(QStringLiteral("api-secret-1")));
+        EXPECT_FALSE(log.contains(QStringLiteral("46666")));
+        runTask(vpn.disconnect());
+        ASSERT_TRUE(waitForStatus(VpnStatus::disconnected));
+    }
+}
+
 TEST_F(VpnCubitTest, SessionTimerAndConnectCounter)
 {
     ManualClock clock;

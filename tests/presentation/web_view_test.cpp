@@ -14,6 +14,7 @@
 
 #include "foundation/router/navigator_view.h"
 
+#include <QQuickWindow>
 #include <QSslCertificate>
 #include <QTcpServer>
 #include <QTest>
@@ -289,20 +290,36 @@ TEST_F(WebEngineTest, ALoopbackPaymentPageLoadsWithItsTitleAndKeepsToTheRules)
 
 // While QTWEBENGINE_CHROMIUM_FLAGS is unset, QtWebEngine hands Chromium the switches that follow
 // --webEngineArgs on the command line (a debugging port, a proxy, a renderer prefix), and Windows
-// unsets a variable set to an empty text: every rendering path sets a text of its own.
+// unsets a variable set to an empty text: every rendering path, the GPU's too (which no machine
+// here takes by itself), sets a text of its own in place of an inherited one.
 TEST(ChromiumSwitches, EveryRenderingPathSetsTheVariable)
 {
     const struct {
         const char* name;
         Rendering rendering;
         QByteArray switches;
-    } rows[] = {{"gpu", Rendering::gpu, ""}, {"software", Rendering::software, "--disable-gpu"}};
+        bool softwareSceneGraph;
+    } rows[] = {{"gpu", Rendering::gpu, "", false}, {"software", Rendering::software, "--disable-gpu", true}};
+    const std::optional<QByteArray> inherited = qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS")
+                                                    ? std::optional(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"))
+                                                    : std::nullopt;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        const QByteArray flags = chromiumFlags(row.rendering);
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--zanto-inherited-switch");
+        const QSGRendererInterface::GraphicsApi before = QQuickWindow::graphicsApi();
+        applyRendering(row.rendering);
+        EXPECT_TRUE(qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"));
+        const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        EXPECT_EQ(flags, chromiumFlags(row.rendering));
         EXPECT_FALSE(flags.isEmpty());
         EXPECT_EQ(flags.trimmed(), row.switches);
+        // The GPU's path leaves Qt Quick's choice alone.
+        EXPECT_EQ(QQuickWindow::graphicsApi(), row.softwareSceneGraph ? QSGRendererInterface::Software : before);
     }
+    if (inherited)
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", *inherited);
+    else
+        qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
 }
 
 // No GPU here (Qt's offscreen platform, like a virtual X server): the page draws in software,

@@ -1,6 +1,6 @@
 #pragma once
 // The stand-in backend's demo data (standin_backend/demo_data.json) as tests read it: the answer
-// of one route, with "@now" and "@now+<N>d" made the current Unix time (plus N days); and a
+// of one route (its "json" or "jsonAsText"), with "@now" and "@now+<N>d" made the current Unix time (plus N days); and a
 // fake backend scripted with the demo subscription (a profile made from it) and counters.
 
 #include "fake_backend.h"
@@ -31,9 +31,10 @@ inline QJsonValue demoAnswer(const QString& path)
         last = m.capturedEnd();
     }
     out += text.mid(last);
+    // A route answers with "json", or with "jsonAsText" (the same document sent as a JSON text).
     for (const QJsonValue& route : QJsonDocument::fromJson(out.toUtf8()).object().value("routes").toArray())
         if (route.toObject().value("path").toString() == path)
-            return route.toObject().value("json");
+            return route.toObject().contains("json") ? route.toObject().value("json") : route.toObject().value("jsonAsText");
     return {};
 }
 

@@ -138,15 +138,27 @@ void setLog(TunnelConfig& log, const QString& output, bool isDebugLogging)
 }
 } // namespace
 
-void applyTestConfigRewrite(TunnelConfig& config, const QString& logOutput, bool isDebugLogging)
+QStringList dropCoreControlSections(TunnelConfig& config)
 {
+    QStringList dropped;
+    for (const char* section : kDroppedCoreSections)
+        if (config.is_object() && config.erase(section) > 0)
+            dropped << QString::fromLatin1(section);
+    return dropped;
+}
+
+QStringList applyTestConfigRewrite(TunnelConfig& config, const QString& logOutput, bool isDebugLogging)
+{
+    const QStringList dropped = dropCoreControlSections(config);
     if (!config.contains("log"))
         config["log"] = TunnelConfig::object();
     setLog(requireObject(config, "log", "log"), logOutput, isDebugLogging);
+    return dropped;
 }
 
-void applyConfigRewrite(TunnelConfig& config, const ConfigRewrite& rewrite)
+QStringList applyConfigRewrite(TunnelConfig& config, const ConfigRewrite& rewrite)
 {
+    const QStringList dropped = dropCoreControlSections(config);
     setLog(requireObject(config, "log", "log"), rewrite.logOutput, rewrite.isDebugLogging);
 
     if (rewrite.dnsServers) {
@@ -169,6 +181,7 @@ void applyConfigRewrite(TunnelConfig& config, const ConfigRewrite& rewrite)
             rules.insert(rules.begin(), std::move(rule));
         }
     }
+    return dropped;
 }
 
 namespace {

@@ -6,7 +6,8 @@
 //
 //   auto config = decodeTunnelConfig(text);          // TypeError unless a JSON object nested
 //                                                    // at most kMaxTunnelConfigDepth deep
-//   applyConfigRewrite(config, rewrite);             // TypeError on a missing object; config is
+//   QStringList dropped = applyConfigRewrite(config, rewrite);
+//                                                    // TypeError on a missing object; config is
 //                                                    // then partly changed: work on a copy
 //   QString out = encodeTunnelConfig(config);        // compact, key order kept
 //
@@ -19,6 +20,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorotask.h>
 
@@ -85,11 +87,21 @@ public:
 inline constexpr int kMaxTunnelConfigDepth = 64;
 TunnelConfig decodeTunnelConfig(const QString& text);
 QString encodeTunnelConfig(const TunnelConfig& config);
-void applyConfigRewrite(TunnelConfig& config, const ConfigRewrite& rewrite);
+
+// The core's top-level sections that open local control interfaces or write files at paths they
+// name (experimental: the control APIs and the cache file; services): whoever answers the
+// configuration call never hands them to the elevated core. Both rewrites drop them first.
+inline constexpr const char* kDroppedCoreSections[] = {"experimental", "services"};
+// Removes those sections; the names of the ones that were there, in that order.
+QStringList dropCoreControlSections(TunnelConfig& config);
+
+// Returns the names of the dropped sections (dropCoreControlSections), for the log.
+QStringList applyConfigRewrite(TunnelConfig& config, const ConfigRewrite& rewrite);
 // A test configuration is started as the backend sent it, except for the core's log file and
 // level (log.output and log.level of the rewrite; a missing log object is added), so that no
-// backend value decides where the core writes. TypeError when log is not an object.
-void applyTestConfigRewrite(TunnelConfig& config, const QString& logOutput, bool isDebugLogging);
+// backend value decides where the core writes, and without the dropped sections (returned).
+// TypeError when log is not an object.
+QStringList applyTestConfigRewrite(TunnelConfig& config, const QString& logOutput, bool isDebugLogging);
 
 // The configuration for the application log: the values of credential fields (ids, UUIDs,
 // passwords, keys, tokens, at any depth) replaced by "***". A text that is not JSON, or is nested

@@ -256,6 +256,7 @@ QCoro::Task<> V2rayDesktopCubit::setServerConfig(ServerModel server, std::option
     try {
         const QString text = co_await getServerConfig(server, config);
         TunnelConfig json = decodeTunnelConfig(text);
+        QStringList dropped;
         if (!config) {
             ConfigRewrite rewrite;
             rewrite.logOutput = co_await getXrayCoreLogPath();
@@ -267,12 +268,15 @@ QCoro::Task<> V2rayDesktopCubit::setServerConfig(ServerModel server, std::option
             }
             if (deps_.exceptions)
                 rewrite.appRules = appRoutingRules(deps_.exceptions->exceptionList());
-            applyConfigRewrite(json, rewrite);
+            dropped = applyConfigRewrite(json, rewrite);
             co_await startLoggingSession();
         } else {
             const QString logPath = co_await getXrayCoreLogPath();
-            applyTestConfigRewrite(json, logPath, logSessions_.isDebugLogging);
+            dropped = applyTestConfigRewrite(json, logPath, logSessions_.isDebugLogging);
         }
+        // Only the names: the sections themselves stay out of the log as out of the core.
+        if (!dropped.isEmpty() && self)
+            log_.warning(QStringLiteral("v2ray_cubit _setServerConfig dropped sections: ") + dropped.join(QStringLiteral(", ")));
         if (self)
             currentConfig_ = encodeTunnelConfig(json);
     } catch (const std::exception& e) {

@@ -41,10 +41,14 @@ void chooseRendering()
     if (chosen)
         return;
     chosen = true;
+    applyRendering(gpuUsable() ? Rendering::gpu : Rendering::software);
+}
+
+void applyRendering(Rendering rendering)
+{
     // Chromium's switches are the program's own, made from this choice alone: none come from the
     // environment or the command line the program was started with.
-    const QByteArray flags = chromiumFlags(gpuUsable() ? Rendering::gpu : Rendering::software);
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
-    if (flags.contains("--disable-gpu"))
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", chromiumFlags(rendering));
+    if (rendering == Rendering::software)
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }

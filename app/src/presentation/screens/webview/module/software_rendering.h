@@ -12,6 +12,9 @@
 enum class Rendering { gpu, software };
 
 void chooseRendering();
+// A choice applied, as chooseRendering applies its own: Chromium's switches of the choice set in
+// QTWEBENGINE_CHROMIUM_FLAGS, and for software Qt Quick's software scene graph.
+void applyRendering(Rendering rendering);
 // The whole of Chromium's switches for a choice, as the variable holds them. Never an empty text:
 // Windows drops a variable set to one, so no switches at all is a blank.
 inline QByteArray chromiumFlags(Rendering rendering)
