@@ -306,7 +306,8 @@ TEST(ChromiumSwitches, EveryRenderingPathSetsTheVariable)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--zanto-inherited-switch");
-        const QSGRendererInterface::GraphicsApi before = QQuickWindow::graphicsApi();
+        // The requested scene graph (asking for the API in use would settle it for the process).
+        const QString before = QQuickWindow::sceneGraphBackend();
         applyRendering(row.rendering);
         EXPECT_TRUE(qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"));
         const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
@@ -314,7 +315,7 @@ TEST(ChromiumSwitches, EveryRenderingPathSetsTheVariable)
         EXPECT_FALSE(flags.isEmpty());
         EXPECT_EQ(flags.trimmed(), row.switches);
         // The GPU's path leaves Qt Quick's choice alone.
-        EXPECT_EQ(QQuickWindow::graphicsApi(), row.softwareSceneGraph ? QSGRendererInterface::Software : before);
+        EXPECT_EQ(QQuickWindow::sceneGraphBackend(), row.softwareSceneGraph ? QStringLiteral("software") : before);
     }
     if (inherited)
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", *inherited);
