@@ -58,6 +58,9 @@ int main(int argc, char** argv)
 
     // The web view needs a shared OpenGL context; it must be set before the application object.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No compiled shaders kept in (and loaded back from) the user's cache folder, which the
+    // elevated program must neither write nor trust.
+    QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
     EngineApplication app(arguments.qtArgc, arguments.qtArgv);
     securePluginSearch();
     if (claim == HostPlatform::Claim::nameTaken)

@@ -2,6 +2,7 @@
 
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
+#include "foundation/core/owner_only.h"
 #include "foundation/logging/log_hub.h"
 
 #include <QCoreApplication>
@@ -56,9 +57,10 @@ QString kindOf(const QJsonValue& v)
 // Runs on a pool thread: the whole store into a temporary file that replaces the old one.
 QString writeFile(const QString& path, const QByteArray& bytes)
 {
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
-        return QStringLiteral("cannot create the folder %1").arg(folder);
+    // Made (or made owner-only again) first, so that the temporary copy is born owner-only too.
+    QString why;
+    if (!makeOwnerOnlyFolder(QFileInfo(path).absolutePath(), &why))
+        return why;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
@@ -77,6 +79,32 @@ QString writeFile(const QString& path, const QByteArray& bytes)
     return {};
 }
 
+// What a load found in a file: its JSON object, or why there is none (opened tells a file that
+// could not be opened from one that is too large or is not a JSON object).
+struct FileRead {
+    std::optional<QJsonObject> values;
+    QString why;
+    bool opened = false;
+};
+
+// Reads at most PreferenceStore::kMaxFileBytes + 1 bytes, whatever the file's size.
+FileRead readObject(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {.why = file.errorString()};
+    const QByteArray bytes = file.read(PreferenceStore::kMaxFileBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return {.why = file.errorString()};
+    if (bytes.size() > PreferenceStore::kMaxFileBytes)
+        return {.why = QStringLiteral("larger than %1 bytes").arg(PreferenceStore::kMaxFileBytes), .opened = true};
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return {.why = QStringLiteral("not a JSON object (%1)").arg(error.errorString()), .opened = true};
+    return {.values = doc.object(), .opened = true};
+}
+
 } // namespace
 
 PreferenceStore::PreferenceStore(QString filePath) : filePath_(std::move(filePath))
@@ -85,50 +113,63 @@ PreferenceStore::PreferenceStore(QString filePath) : filePath_(std::move(filePat
         connect(app, &QCoreApplication::aboutToQuit, this, &PreferenceStore::writePendingNow);
 }
 
-std::shared_ptr<PreferenceStore> PreferenceStore::open(const QString& filePath)
+std::shared_ptr<PreferenceStore> PreferenceStore::open(const QString& filePath, const QString& formerFilePath)
 {
     std::shared_ptr<PreferenceStore> store(new PreferenceStore(filePath));
-    store->load();
+    store->load(formerFilePath);
     return store;
 }
 
 QCoro::Task<std::shared_ptr<PreferenceStore>> PreferenceStore::fetch()
 {
     if (!sharedStore())
-        sharedStore() = open(defaultFilePath());
+        sharedStore() = open(defaultFilePath(), formerFilePath());
     std::shared_ptr<PreferenceStore> store = sharedStore();
     co_return store;
 }
 
 void PreferenceStore::setShared(std::shared_ptr<PreferenceStore> store) { sharedStore() = std::move(store); }
 
-QString PreferenceStore::defaultFilePath()
+QString PreferenceStore::userFilePath()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("preferences.json"));
 }
 
-void PreferenceStore::load()
+void PreferenceStore::load(const QString& formerFilePath)
 {
-    QFile file(filePath_);
-    if (!file.exists())
-        return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        logWarning(QStringLiteral("preference_store load error: %1: %2").arg(filePath_, file.errorString()));
+    if (!QFileInfo::exists(filePath_)) {
+        if (!formerFilePath.isEmpty() && QFileInfo::exists(formerFilePath))
+            takeOver(formerFilePath);
         return;
     }
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
-    file.close();
-    if (error.error == QJsonParseError::NoError && doc.isObject()) {
-        values_ = doc.object();
+    FileRead read = readObject(filePath_);
+    if (read.values) {
+        values_ = std::move(*read.values);
+        return;
+    }
+    if (!read.opened) {
+        logWarning(QStringLiteral("preference_store load error: %1: %2").arg(filePath_, read.why));
         return;
     }
     // Not written by us (writes are atomic): keep it aside for inspection and start empty.
     const QString aside = filePath_ + QStringLiteral(".unreadable");
     QFile::remove(aside);
     QFile::rename(filePath_, aside);
-    logWarning(QStringLiteral("preference_store load error: %1 is not a JSON object (%2); moved to %3")
-                   .arg(filePath_, error.errorString(), aside));
+    logWarning(QStringLiteral("preference_store load error: %1 is %2; moved to %3").arg(filePath_, read.why, aside));
+}
+
+void PreferenceStore::takeOver(const QString& formerFilePath)
+{
+    // The former file is only read: its folder may be one that others can change under us.
+    FileRead read = readObject(formerFilePath);
+    if (read.values)
+        values_ = std::move(*read.values);
+    else
+        logWarning(QStringLiteral("preference_store load error: %1 is not taken over: %2").arg(formerFilePath, read.why));
+    // Whatever it held, the store's own file exists from now on, so the former one is not read again.
+    const QString error = writeFile(filePath_, QJsonDocument(values_).toJson(QJsonDocument::Indented));
+    if (!error.isEmpty())
+        logWarning(QStringLiteral("preference_store write error: %1: %2").arg(filePath_, error));
 }
 
 std::optional<bool> PreferenceStore::getBool(const QString& key) const

@@ -3,8 +3,13 @@
 // text, list of texts) under case-sensitive keys, kept as one JSON object in a file.
 //
 //   fetch()                the process-wide store; the first fetch loads it from its file
-//                          (defaultFilePath() unless a test installed another with setShared())
-//   open(path)             a store on a file of its own, loaded at once
+//                          (defaultFilePath(), migrating formerFilePath(), unless a test installed
+//                          another with setShared())
+//   open(path, former)     a store on a file of its own, loaded at once; when that file does not
+//                          exist yet and the former one does, the store starts with the former
+//                          file's values and writes them to its own file at once, so the former
+//                          file is read this once only. The former file is only read: nothing in
+//                          its folder is made, renamed or deleted, whatever it holds.
 //   getBool / getInt / getString / getStringList(key)
 //                          the in-memory value, no value when the key is absent; throws TypeError
 //                          when the key holds a value of another type
@@ -15,12 +20,17 @@
 //                          write failed (the in-memory change stays)
 //
 // Writes are serialised: one at a time, each writing the whole store through QSaveFile (a
-// temporary file renamed over the old one), so the file on disk is always a complete version.
+// temporary file renamed over the old one), so the file on disk is always a complete version;
+// each makes the store's folder owner-only first (makeOwnerOnlyFolder).
 // Changes made while a write runs go into the next write. A read-modify-write without an await
 // in between (an increment) therefore loses nothing when several overlap.
 //
 // When the application's event loop ends (aboutToQuit), whatever is not written yet is written
 // at once, after the write that runs, so the normal end of the program loses no change.
+//
+// A load reads at most kMaxFileBytes + 1 bytes: a larger file, like one that is not a JSON object,
+// is unreadable. The store's own unreadable file is set aside as "<file>.unreadable" and the store
+// starts empty; an unreadable former file is left as it is and the store starts empty.
 //
 // Integers are JSON numbers: exact up to 2^53. Everything runs on the thread that owns the store
 // (the UI thread); only the file write itself runs on a pool thread.
@@ -44,10 +54,17 @@ public:
     // Tests: the store fetch() returns from now on; nullptr forgets it (the next fetch opens the
     // default file again).
     static void setShared(std::shared_ptr<PreferenceStore> store);
-    // "preferences.json" in the per-user application-data folder.
+    // On Windows, where the program runs elevated, "preferences-<the user's SID>.json" in the
+    // program folder's owner-only folder (privateFolderOf; throws when the SID cannot be read);
+    // elsewhere "preferences.json" in the user's application-data folder.
     static QString defaultFilePath();
+    // On Windows the file of versions before the owner-only folder ("preferences.json" in the
+    // user's application-data folder), migrated once; empty elsewhere.
+    static QString formerFilePath();
 
-    static std::shared_ptr<PreferenceStore> open(const QString& filePath);
+    static constexpr qint64 kMaxFileBytes = 4 << 20;
+
+    static std::shared_ptr<PreferenceStore> open(const QString& filePath, const QString& formerFilePath = {});
 
     const QString& filePath() const { return filePath_; }
     bool contains(const QString& key) const { return values_.contains(key); }
@@ -73,7 +90,11 @@ Q_SIGNALS:
 
 private:
     explicit PreferenceStore(QString filePath);
-    void load();
+    // "preferences.json" in the user's application-data folder.
+    static QString userFilePath();
+    void load(const QString& formerFilePath);
+    // The one migration: the former file's values (none when it is unreadable), written at once.
+    void takeOver(const QString& formerFilePath);
     // Applies one change to the in-memory copy, starts a write when none runs, and returns the
     // generation to wait for.
     quint64 apply(const QString& key, const std::optional<QJsonValue>& value);

@@ -7,31 +7,10 @@
 #include <sddl.h>
 
 #include <memory>
-#include <vector>
 
 namespace win32 {
 
 namespace {
-
-// The SDDL text of the current user's SID; empty when it cannot be read.
-std::wstring currentUserSid()
-{
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
-        return {};
-    DWORD size = 0;
-    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-    std::vector<unsigned char> buffer(size);
-    std::wstring sid;
-    wchar_t* text = nullptr;
-    if (size && GetTokenInformation(token, TokenUser, buffer.data(), size, &size) &&
-        ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &text)) {
-        sid = text;
-        LocalFree(text);
-    }
-    CloseHandle(token);
-    return sid;
-}
 
 std::wstring ownExecutablePath() { return processImagePath(GetCurrentProcess()); }
 

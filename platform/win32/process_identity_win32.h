@@ -1,12 +1,17 @@
 #pragma once
 // Who a running process is, read with the least rights (PROCESS_QUERY_LIMITED_INFORMATION): its
-// full image path and the time it was created. One home for every such read of the program (the
-// host's single-instance check, the application inspector, the tunnel core's re-attach).
+// full image path and the time it was created, and the user this process runs as. One home for
+// every such read of the program (the host's single-instance check, the application inspector,
+// the tunnel core's re-attach, the preference store's file).
 
 #include <memory>
 #include <string>
 
 namespace win32 {
+
+// The SDDL text of the SID of the user this process runs as (its token's user); empty when it
+// cannot be read.
+std::wstring currentUserSid();
 
 // The full image path of an open process handle (QueryFullProcessImageNameW); empty when it
 // cannot be read.

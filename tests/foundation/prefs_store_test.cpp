@@ -169,6 +169,80 @@ TEST_F(PrefsFixture, AnUnreadableFileIsSetAsideAndTheStoreStartsEmpty)
     EXPECT_EQ(PreferenceStore::open(path())->getString("device_id"), QStringLiteral("d"));
 }
 
+// A load reads no more than the limit allows: a file one byte past it is unreadable even when
+// what the limit covers is a whole JSON object.
+TEST_F(PrefsFixture, AFileLargerThanTheLimitIsUnreadable)
+{
+    const QByteArray object = R"({"device_id": "d"})";
+    struct Row {
+        const char* name;
+        qint64 size;
+        bool loads;
+    };
+    for (const Row& row : {Row{"at the limit", PreferenceStore::kMaxFileBytes, true},
+                           Row{"one byte past it", PreferenceStore::kMaxFileBytes + 1, false}}) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(path() + QStringLiteral(".unreadable"));
+        temp.write(path(), object + QByteArray(row.size - object.size(), ' '));
+        auto store = PreferenceStore::open(path());
+        EXPECT_EQ(store->getString("device_id"), row.loads ? std::optional<QString>(QStringLiteral("d")) : std::nullopt);
+        EXPECT_EQ(QFile::exists(path() + QStringLiteral(".unreadable")), !row.loads);
+    }
+}
+
+// The file of an earlier version, in a folder that is not the store's: read once, never changed.
+struct FormerFileFixture : PrefsFixture {
+    QString former() const { return QDir(temp.work()).filePath(QStringLiteral("preferences.json")); }
+    QStringList formerFolder() const { return QDir(temp.work()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
+    QByteArray formerBytes() const
+    {
+        QFile f(former());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_F(FormerFileFixture, IsTakenOverOnceAndLaterChangesToItAreIgnored)
+{
+    temp.write(former(), R"({"account_id": "abc", "vpn_connect_count": 4, "is_kill_switch_enabled": "yes"})");
+    {
+        auto store = PreferenceStore::open(path(), former());
+        EXPECT_EQ(store->getString("account_id"), QStringLiteral("abc"));
+        EXPECT_EQ(store->getInt("vpn_connect_count"), 4);
+        // Its values are checked as every read checks them.
+        EXPECT_THROW((void)store->getBool("is_kill_switch_enabled"), TypeError);
+    }
+    ASSERT_TRUE(readFile(path())) << "the store's own file is written at once";
+    EXPECT_EQ(readFile(path())->value("account_id").toString(), QStringLiteral("abc"));
+
+    temp.write(former(), R"({"account_id": "planted later"})");
+    auto again = PreferenceStore::open(path(), former());
+    EXPECT_EQ(again->getString("account_id"), QStringLiteral("abc"));
+    runTask(again->setInt("vpn_connect_count", 5));
+    EXPECT_EQ(formerBytes(), QByteArray(R"({"account_id": "planted later"})"));
+    EXPECT_EQ(formerFolder(), QStringList{QStringLiteral("preferences.json")});
+}
+
+TEST_F(FormerFileFixture, AnUnreadableOneIsLeftAsItIsAndTheStoreStartsEmpty)
+{
+    const QByteArray object = R"({"account_id": "abc"})";
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+    };
+    for (const Row& row : {Row{"not JSON", "{\"account_id\": \"abc\", "},
+                           Row{"too large", object + QByteArray(PreferenceStore::kMaxFileBytes, ' ')}}) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(path());
+        temp.write(former(), row.bytes);
+        auto store = PreferenceStore::open(path(), former());
+        EXPECT_TRUE(store->keys().isEmpty());
+        EXPECT_TRUE(formerBytes() == row.bytes) << "the former file changed";
+        EXPECT_EQ(formerFolder(), QStringList{QStringLiteral("preferences.json")}) << "something was made or moved beside it";
+        // Its own file exists from now on: the former one is not read again.
+        EXPECT_EQ(readFile(path()), QJsonObject{});
+    }
+}
+
 TEST_F(PrefsFixture, FetchReturnsOneProcessWideStore)
 {
     PreferenceStore::setShared(PreferenceStore::open(path()));
