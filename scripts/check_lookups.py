@@ -9,10 +9,10 @@ shared log (`LogHub::shared()`, which is the foundation libraries' alone), the r
 (`NavigatorKey::root()`: what lies below a screen is handed a Navigator) or the process's clock
 (`Clock::current()`). A screen is a page the router builds: a class of
 app/src/presentation/screens/ that the route table (the files of app/src/di/ that name a
-`PageRoute`, and the functions of app/src/di/ returning a `QWidget*` that they call) makes with `new X`, `X::make()` or
-`X::page()`, or a function of app/src/presentation/screens/ returning a `QWidget*` that the table
-calls; the header that declares it and the source of the same name are screen files, whatever
-their names say. presentation/window_holders.* define the look-up.
+`PageRoute`, and the functions of app/src/di/ returning a `QWidget*` that they call) makes with
+`new X`, `X::make()` or `X::page()`, or a function of app/src/presentation/screens/ returning a
+`QWidget*` that the table calls; the header that declares it and the source of the same name are
+screen files, whatever their names say. presentation/window_holders.* define the look-up.
 
 Usage: check_lookups.py <source root>
 """
