@@ -16,6 +16,10 @@ public:
         : ClockTimer(context, repeat, std::move(call)), timer_(new QTimer(this))
     {
         timer_->setSingleShot(!repeat);
+        // A single shot is a time-out, a deadline or a delay: a coarse timer may end it up to 5 %
+        // early (a 15 s time-out after 14.3 s). A period keeps the coarse timer, which lets the
+        // system gather wake-ups.
+        timer_->setTimerType(repeat ? Qt::CoarseTimer : Qt::PreciseTimer);
         timer_->setInterval(interval);
         QObject::connect(timer_, &QTimer::timeout, this, [this] { fire(); });
         timer_->start();
@@ -69,8 +73,13 @@ void Clock::set(Clock* clock) { installed = clock; }
 
 QCoro::Task<> Clock::sleep(std::chrono::milliseconds duration)
 {
-    if (duration.count() > 0)
-        co_await QCoro::sleepFor(duration);
+    if (duration.count() <= 0)
+        co_return;
+    QTimer timer; // a single wait, precise as after()'s
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setSingleShot(true);
+    timer.start(duration);
+    co_await timer;
 }
 
 class ManualClock::Timer final : public ClockTimer {

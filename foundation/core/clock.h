@@ -1,9 +1,12 @@
 #pragma once
-// Every read of the time and every timed call go through a Clock: the one an object was handed,
-// else Clock::current(); so tests can set the time and drive the waits with a manual clock.
+// Every read of the time and every timed call go through a Clock: the one an object was handed
+// (the composition root and the screens hand on Clock::current()), so tests can set the time and
+// drive the waits with a manual clock.
 // now(): local date and time; monotonicMs()/monotonicNs(): a steady count for throttles and
 // stopwatches (Stopwatch below); sleep(d): a wait of d on that steady count; after(d, context,
 // call) and every(period, context, call): a call once after d, or every period, on that count.
+// On the system clock a call after d never comes before d has passed on that count (a precise
+// timer, for time-outs and deadlines); a period may drift by a few per cent (a coarse timer).
 
 #include <QDateTime>
 #include <QElapsedTimer>

@@ -18,9 +18,9 @@ namespace {
 
 struct StandinEngagementTest : RepositoryFixture {};
 
-QList<int> ids(const QList<NotificationModel>& list)
+QList<qint64> ids(const QList<NotificationModel>& list)
 {
-    QList<int> out;
+    QList<qint64> out;
     for (const NotificationModel& n : list)
         out << n.id;
     return out;
@@ -36,11 +36,11 @@ TEST_F(StandinEngagementTest, DemoNotificationsEndAndAReadOneDoesNotComeAgain)
         logs.log, std::make_shared<NotificationsRepository>(logs.log, std::make_shared<NotificationsApi>(client, dio), deviceInfo));
     const qint64 now = QDateTime::currentSecsSinceEpoch();
 
-    EXPECT_EQ(ids(runTask(cubit->getNotifications(now))), (QList<int>{101, 103}));
+    EXPECT_EQ(ids(runTask(cubit->getNotifications(now))), (QList<qint64>{101, 103}));
 
     runTask(cubit->markNotificationAsRead(101));
     ASSERT_TRUE(waitUntil([&] { return !backend.requestsTo(QStringLiteral("/notifications/demo-device/101")).isEmpty(); }));
-    EXPECT_EQ(ids(runTask(cubit->getNotifications(now))), (QList<int>{103}));
+    EXPECT_EQ(ids(runTask(cubit->getNotifications(now))), (QList<qint64>{103}));
 }
 
 TEST_F(StandinEngagementTest, TheFaqAnswersInTheAskedLanguage)

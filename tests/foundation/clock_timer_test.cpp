@@ -148,4 +148,40 @@ TEST(SystemClockTimers, RepeatUntilStoppedAndASingleShotCallsOnce)
     EXPECT_EQ(context.findChildren<ClockTimer*>().size(), 2); // the single shot that called is gone
 }
 
+// Sleeps for d on clock, then counts the sleep as ended and notes it in early if it ended before d.
+QCoro::Task<> sleepAndCheck(Clock& clock, std::chrono::milliseconds d, int* ended, QStringList* early)
+{
+    const Stopwatch stopwatch(clock);
+    co_await clock.sleep(d);
+    ++*ended;
+    if (stopwatch.elapsedMs() < d.count())
+        *early << QStringLiteral("a sleep of %1 ms ended at %2 ms").arg(d.count()).arg(stopwatch.elapsedMs());
+}
+
+// A time-out or a deadline on the system clock never ends before its time on the clock's own
+// count, whatever moment within a second it falls on (a coarse timer ends up to 5 % early on some
+// of them: of the twenty below, about half).
+TEST(SystemClockTimers, ASingleShotAndASleepNeverEndBeforeTheirTime)
+{
+    Clock clock;
+    QObject context;
+    QList<std::chrono::milliseconds> waits;
+    for (int k = 0; k < 20; ++k)
+        waits << std::chrono::milliseconds(300 + 7 * k);
+    QStringList early;
+    int called = 0;
+    int slept = 0;
+    for (const std::chrono::milliseconds wait : waits) {
+        const Stopwatch stopwatch(clock);
+        clock.after(wait, &context, [&, wait, stopwatch] {
+            ++called;
+            if (stopwatch.elapsedMs() < wait.count())
+                early << QStringLiteral("after(%1 ms) called at %2 ms").arg(wait.count()).arg(stopwatch.elapsedMs());
+        });
+        runDetached(sleepAndCheck(clock, wait, &slept, &early));
+    }
+    ASSERT_TRUE(waitUntil([&] { return called == waits.size() && slept == waits.size(); }));
+    EXPECT_TRUE(early.isEmpty()) << early.join(QStringLiteral("; ")).toStdString();
+}
+
 } // namespace

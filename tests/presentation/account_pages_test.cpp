@@ -578,6 +578,14 @@ TEST(ReferralInvitation, ExactTextInBothLanguages)
                                 "ДНЕЙ!  \n\nСкачай приложение здесь: https://zanto.example"));
 }
 
+// The code is the account's 64-bit id, which a friend's client sends back to the backend.
+TEST_F(AccountPagesTest, TheReferralCodeIsTheWholeIdPast2To31)
+{
+    loadProfile([](QJsonObject& a) { a.insert("id", qint64(3'000'000'000)); });
+    auto* info = showInWindow(pane(AccountPaneKind::referralInfo));
+    EXPECT_EQ(widgetOf<ReferralCodeInfo>(info)->button()->shownText(), "3000000000");
+}
+
 TEST_F(AccountPagesTest, TheCodeButtonSharesTheInvitationAndTheAccountPaneKeepsNothing)
 {
     loadProfile([](QJsonObject& a) { a.insert("id", 123456); });

@@ -263,7 +263,7 @@ TEST_F(TokenEntryTest, AClipboardCodeSubmitsOnceAndTheBoxesHoldItWhenRead)
 TEST_F(TokenEntryTest, TheCodePageTitlesTheAddressAndBackReturnsToTheEmailPage)
 {
     sendCode(" a@b.co ");
-    window = std::make_unique<TokenEnterScreen>(*cubit);
+    window = std::make_unique<TokenEnterScreen>(*cubit, Clock::current());
     auto* page = static_cast<TokenEnterScreen*>(window.get());
     block = page->codePanel();
     window->resize(420, 420);

@@ -104,6 +104,40 @@ TEST_F(ExceptionsCubitTest, TheCombinedListRoutesAnAppAddedUnderProxyThroughTheP
               QStringLiteral(R"([{"process_name":["zed.exe","zed"],"outbound":"proxy-3"}])"));
 }
 
+// The backend's ids are 64-bit: a delete names the entry the backend listed, never a cut id
+// (2^32 + 1 cut to 32 bits is another entry's id, 1).
+TEST_F(ExceptionsCubitTest, ADeleteSendsTheWholeIdBack)
+{
+    struct Row {
+        const char* name;
+        qint64 id;
+    };
+    for (const Row& row : {Row{"past 2^31", 3'000'000'000}, Row{"past 2^32", 4'294'967'297}}) {
+        SCOPED_TRACE(row.name);
+        const QString id = QString::number(row.id);
+        backend.on("GET", "/app/routing/services/dev/direct",
+                   FakeAnswer::json(QStringLiteral(R"([{"service":"youtube","id":%1}])").arg(id).toUtf8()));
+        backend.on("GET", "/app/routing/domains/dev/direct",
+                   FakeAnswer::json(QStringLiteral(R"([{"domain":"a.com","id":%1,"outbound":"direct"}])").arg(id).toUtf8()));
+        backend.on("DELETE", "/app/routing/services/dev/" + id, FakeAnswer::json("{}"));
+        backend.on("DELETE", "/app/routing/domains/dev/" + id, FakeAnswer::json("{}"));
+        backend.clearRequests();
+        runTask(c().loadData());
+        ASSERT_EQ(c().state().directServiceList.size(), 1);
+        ASSERT_EQ(c().state().directDomainList.size(), 1);
+        runTask(c().deleteItem(c().state().directServiceList[0]));
+        runTask(c().deleteItem(c().state().directDomainList[0]));
+
+        QStringList deletes;
+        for (const FakeRequest& r : backend.requests())
+            if (r.method == "DELETE")
+                deletes << r.path;
+        EXPECT_EQ(deletes, (QStringList{"/app/routing/services/dev/" + id, "/app/routing/domains/dev/" + id}));
+        EXPECT_TRUE(c().state().directServiceList.isEmpty());
+        EXPECT_TRUE(c().state().directDomainList.isEmpty());
+    }
+}
+
 TEST_F(ExceptionsCubitTest, AnAnswerIsFiledUnderTheKindSelectedWhenTheRequestStarted)
 {
     runTask(c().loadData());

@@ -1,7 +1,7 @@
 #pragma once
 // Holders for the home parts' tests: real holders without repositories, whose states a test sets
-// with emit(), a connection holder that connects nowhere, and recording ports for what the
-// parts call.
+// with emit(), a connection holder that connects nowhere (state_only_vpn.h), and recording ports
+// for what the parts call.
 
 #include "core/config/window/window_controller.h"
 #include "core/utils/notifications/notification_service.h"
@@ -42,33 +42,11 @@
 #include "fake_popup_host.h"
 #include "log_capture.h"
 #include "recording_chat.h"
+#include "state_only_vpn.h"
 
 #include <QObject>
 #include <QStringList>
 #include <qcoro/qcorosignal.h>
-
-// Session counters that keep nothing.
-struct NoVpnCounters : VpnCounters {
-    [[nodiscard]] QCoro::Task<> incrementVpnConnectCount() override { co_return; }
-    [[nodiscard]] QCoro::Task<> incrementVpnDisconnectCount() override { co_return; }
-    [[nodiscard]] QCoro::Task<> saveStartSessionTime() override { co_return; }
-    [[nodiscard]] QCoro::Task<> resetStartSessionTime() override { co_return; }
-    [[nodiscard]] QCoro::Task<std::optional<qint64>> getStartSessionTime() override { co_return std::nullopt; }
-};
-
-// A connection holder whose state the test sets; it connects nowhere, and its session timer
-// saves nothing.
-class StateOnlyVpnCubit : public VpnCubit {
-    Q_OBJECT
-public:
-    explicit StateOnlyVpnCubit(LogHub& log) : VpnCubit(log, Clock::current(), VpnDependencies{.counters = std::make_shared<NoVpnCounters>()}) {}
-    [[nodiscard]] QCoro::Task<> initialize() override { co_return; }
-    [[nodiscard]] QCoro::Task<> connect(bool) override { co_return; }
-    [[nodiscard]] QCoro::Task<> disconnect(bool) override { co_return; }
-    [[nodiscard]] QCoro::Task<> setServerConfig(ServerModel, std::optional<ConfigModel>) override { co_return; }
-    [[nodiscard]] QCoro::Task<> checkConfig(ConfigModel) override { co_return; }
-    [[nodiscard]] QCoro::Task<> imitateConnectionError() override { co_return; }
-};
 
 // An update holder whose state the test sets; it updates and opens nothing.
 class StateOnlyUpdateCubit : public UpdateAppCubit {

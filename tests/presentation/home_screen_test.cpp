@@ -838,6 +838,25 @@ TEST_F(HomeListenersTest, APartMadeWithoutACollaboratorItUsesFailsAtOnce)
              deps.update = nullptr;
              SelectedServerTile tile(deps);
          }},
+        // The presses' throttle runs on the clock: made only once the clock is known to be there.
+        {"the server panel without a clock",
+         [&] {
+             ServerPanelDeps deps = fakes.panelDeps(tilePort);
+             deps.clock = nullptr;
+             ServerListContainer panel(deps);
+         }},
+        {"the server list without a clock",
+         [&] {
+             ServerPanelDeps deps = fakes.panelDeps(tilePort);
+             deps.clock = nullptr;
+             ServerList list(deps);
+         }},
+        {"the selected server's tile without a clock",
+         [&] {
+             SelectedServerTileDeps deps = fakes.selectedTileDeps(tilePort);
+             deps.clock = nullptr;
+             SelectedServerTile tile(deps);
+         }},
         {"the white-list pane without the side panes' holder",
          [&] {
              WhiteListPaneDeps deps = fakes.whiteListDeps();

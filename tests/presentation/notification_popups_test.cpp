@@ -33,7 +33,7 @@ namespace {
 
 // The popup shows the backend's message as plain text, so the sample carries none of the markup
 // some backends add.
-NotificationModel notification(int id, QString buttonTextEn = {}, std::optional<QString> buttonUrl = std::nullopt,
+NotificationModel notification(qint64 id, QString buttonTextEn = {}, std::optional<QString> buttonUrl = std::nullopt,
                                std::optional<QString> imageUrl = std::nullopt)
 {
     NotificationModel n;
@@ -122,6 +122,11 @@ TEST_F(NotificationPopupTest, TheButtonMarksItReadOpensOnlyAnHttpsLinkAndCloses)
         {"a network share", notification(14, "Open", "\\\\host\\share\\x.exe"), "OPEN", {}},
         {"a program path", notification(15, "Install", "C:\\Users\\x.exe"), "INSTALL", {}},
         {"a messenger link", notification(16, "Join", "tg://resolve?domain=zanto"), "JOIN", {QUrl("tg://resolve?domain=zanto")}},
+        // The read mark names the whole 64-bit id: cut to 32 bits, the first is negative and the
+        // second is another notification's (17).
+        {"an id past 2^31", notification(3'000'000'000), "CONTINUE", {}},
+        {"an id past 2^32", notification(4'294'967'313, "Open the offer", "https://zanto.example/offer"), "OPEN THE OFFER",
+         {QUrl("https://zanto.example/offer")}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

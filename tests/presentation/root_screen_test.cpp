@@ -22,6 +22,7 @@
 #include "fake_popup_host.h"
 #include "kit_fixture.h"
 #include "log_capture.h"
+#include "state_only_vpn.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -29,18 +30,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A connection holder whose state the test drives.
-class FakeVpn : public VpnCubit {
-public:
-    explicit FakeVpn(LogHub& log) : VpnCubit(log, Clock::current(), {}) {}
-    QCoro::Task<> initialize() override { co_return; }
-    QCoro::Task<> connect(bool) override { co_return; }
-    QCoro::Task<> disconnect(bool) override { co_return; }
-    QCoro::Task<> setServerConfig(ServerModel, std::optional<ConfigModel>) override { co_return; }
-    QCoro::Task<> checkConfig(ConfigModel) override { co_return; }
-    QCoro::Task<> imitateConnectionError() override { co_return; }
-};
 
 class FakeRootWindow : public WindowController {
 public:
@@ -60,7 +49,7 @@ public:
 
 struct RootScreenTest : KitTest {
     LogCapture logs;
-    std::shared_ptr<FakeVpn> vpn = makeCubit<FakeVpn>(logs.log);
+    std::shared_ptr<StateOnlyVpnCubit> vpn = makeCubit<StateOnlyVpnCubit>(logs.log);
     std::shared_ptr<AdaptiveScreenCubit> panes = makeCubit<AdaptiveScreenCubit>();
     std::shared_ptr<FakeRootWindow> window = std::make_shared<FakeRootWindow>();
     std::shared_ptr<FakePopupHost> popups = std::make_shared<FakePopupHost>();
@@ -136,7 +125,7 @@ TEST_F(RootScreenTest, TheKillSwitchListenerNotifiesOnlyAnUnfocusedWindowAndAlwa
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        vpn = makeCubit<FakeVpn>(logs.log);
+        vpn = makeCubit<StateOnlyVpnCubit>(logs.log);
         notifications.clear();
         popups->opened.clear();
         window->focused = row.focused;

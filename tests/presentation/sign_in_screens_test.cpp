@@ -73,6 +73,7 @@ struct AuthScreenTest : HolderFixture {
     std::shared_ptr<SubaccountCubit> devices;
     std::shared_ptr<ServerCubit> servers;
     std::unique_ptr<Router> router;
+    NavigatorKey pageKey; // the sign-in page's navigator: the router, as the root key is
     std::shared_ptr<PopupHost> popupHost; // the router
     std::unique_ptr<QWidget> view;
     std::shared_ptr<OnboardingCubit> onboarding;
@@ -121,6 +122,7 @@ struct AuthScreenTest : HolderFixture {
         c.popupStyle.fill = [] { return CurrentTheme::data().primaryColor; };
         router = std::make_unique<Router>(std::move(c));
         NavigatorKey::root().attach(router.get());
+        pageKey.attach(router.get());
         popupHost = std::shared_ptr<PopupHost>(router.get(), [](PopupHost*) {});
         view.reset(router->createView());
         view->resize(800, 652);
@@ -166,7 +168,7 @@ struct AuthScreenTest : HolderFixture {
                                .servers = servers,
                                .clipboard = clipboard,
                                .log = &logs.log,
-                               .navigator = Navigator(NavigatorKey::root()),
+                               .navigator = Navigator(pageKey),
                                .startPurchase = [this] { ++purchases; },
                                .loadCanUsePromocode =
                                    [this] {
@@ -308,12 +310,14 @@ TEST_F(AuthScreenTest, ASuccessPopupContinueGoesHome)
     EXPECT_EQ(auth->state().status, AuthStatus::initial);
 }
 
+// The page closes on the navigator it was handed (here the root key is attached to nothing).
 TEST_F(AuthScreenTest, ADeviceLimitFailureClosesThePageAndOpensItsPopup)
 {
     struct Row {
         const char* detail;
         bool limit;
     };
+    NavigatorKey::root().attach(nullptr);
     backend.on("POST", "/captcha/generate", FakeAnswer::json(R"({"captcha_id":"c","background":"aGk=","piece":"aGk=","piece_y":1})"));
     backend.on("POST", "/captcha/verify", FakeAnswer::json("{}"));
     for (const Row& row : {Row{"You have created too many accounts today", true}, Row{"Device: reached the maximum number of devices", true},

@@ -37,16 +37,46 @@ const QByteArray E = "=== CONNECTION END ===";
 
 using VpnCubitTest = VpnFixture;
 
-struct RecordingDeveloperUi : VpnDeveloperUi {
-    QStringList messages;
-    QStringList shared;
-    void showMessage(QWidget*, const QString& text) override { messages << text; }
-    QCoro::Task<> shareFile(QWidget*, QString path, QString) override
-    {
-        shared << path;
-        co_return;
+// The controller is made with every part it works with, or not at all: a missing one fails at
+// construction, before the configurations are fetched, instead of a check that passes unasked (no
+// network holder: "online") or a step left out without a word (no exceptions: no app rules).
+TEST_F(VpnCubitTest, AControllerMadeWithoutAPartItUsesFailsAtOnce)
+{
+    struct Row {
+        const char* part;
+        std::function<void(VpnDependencies&)> drop;
+    };
+    const Row rows[] = {
+        {"the server source", [](VpnDependencies& d) { d.servers = nullptr; }},
+        {"the subscription source", [](VpnDependencies& d) { d.subscriptions = nullptr; }},
+        {"the counters", [](VpnDependencies& d) { d.counters = nullptr; }},
+        {"the exceptions source", [](VpnDependencies& d) { d.exceptions = nullptr; }},
+        {"the feedback", [](VpnDependencies& d) { d.feedback = nullptr; }},
+        {"the server catalogue holder", [](VpnDependencies& d) { d.serverCubit = nullptr; }},
+        {"the subscription holder", [](VpnDependencies& d) { d.subscriptionInfoCubit = nullptr; }},
+        {"the network error holder", [](VpnDependencies& d) { d.networkErrorCubit = nullptr; }},
+        {"the DNS storage", [](VpnDependencies& d) { d.dnsStorage = nullptr; }},
+        {"the kill switch storage", [](VpnDependencies& d) { d.killSwitchStorage = nullptr; }},
+        {"the platform", [](VpnDependencies& d) { d.platform = nullptr; }},
+        {"the developer messages", [](VpnDependencies& d) { d.developerUi = nullptr; }},
+        {"the job object", [](VpnDependencies& d) { d.jobObject = nullptr; }},
+        {"the name lookup", [](VpnDependencies& d) { d.resolver = nullptr; }},
+        {"the program folder", [](VpnDependencies& d) { d.programFolder.clear(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.part);
+        VpnDependencies deps = dependencies();
+        row.drop(deps);
+        try {
+            (void)V2rayDesktopCubit::create(log.log, Clock::current(), deps, enginePorts(), [](std::function<void()>) {});
+            ADD_FAILURE() << "made without " << row.part;
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.text(), QStringLiteral("Exception: vpn_cubit: %1 is missing").arg(QLatin1String(row.part)));
+        }
     }
-};
+    runQueuedWork();
+    EXPECT_TRUE(servers->calls.isEmpty()) << "a configuration fetch started for a controller never made";
+}
 
 TEST_F(VpnCubitTest, TheDeveloperActionsFindTheCoreLogInTheOwnerOnlyFolder)
 {

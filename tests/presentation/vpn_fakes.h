@@ -19,6 +19,7 @@
 
 #include "async_test.h"
 #include "fake_backend.h"
+#include "fake_resolver.h"
 #include "holder_repositories.h"
 #include "log_capture.h"
 #include "test_build_config.h"
@@ -108,6 +109,17 @@ struct FakePlatform : VpnPlatform {
     void setTrayIcon(const QString& path) override { icons << path; }
 };
 
+struct RecordingDeveloperUi : VpnDeveloperUi {
+    QStringList messages;
+    QStringList shared;
+    void showMessage(QWidget*, const QString& text) override { messages << text; }
+    QCoro::Task<> shareFile(QWidget*, QString path, QString) override
+    {
+        shared << path;
+        co_return;
+    }
+};
+
 struct FakeJobObject : VpnJobObject {
     QList<quint32> pids;
     void addProcessToJob(quint32 pid) override { pids << pid; }
@@ -182,7 +194,9 @@ protected:
         EXPECT_TRUE(waitForNoChildProcesses()) << "a core outlived its test";
     }
 
-    V2rayDesktopCubit& make()
+    // The controller's parts: the fakes above, the shared holders and the storages on the
+    // fixture's preferences.
+    VpnDependencies dependencies()
     {
         NetworkErrorCubit::Deps networkDeps;
         networkDeps.checkHasNetworkConnection = [this]() -> QCoro::Task<bool> { co_return hasNetwork; };
@@ -202,9 +216,18 @@ protected:
         deps.platform = platform;
         deps.jobObject = jobObject;
         deps.developerUi = developerUi;
+        deps.resolver = resolver;
         deps.programFolder = f.program();
-        V2rayDesktop::Ports ports{defaultCoreProcessControl(tools, f.corePath()), killSwitchPort ? killSwitchPort : killSwitch, adapters};
-        auto holder = V2rayDesktopCubit::create(log.log, Clock::current(), deps, ports, [this](std::function<void()> fn) {
+        return deps;
+    }
+    V2rayDesktop::Ports enginePorts()
+    {
+        return {defaultCoreProcessControl(tools, f.corePath()), killSwitchPort ? killSwitchPort : killSwitch, adapters};
+    }
+
+    V2rayDesktopCubit& make()
+    {
+        auto holder = V2rayDesktopCubit::create(log.log, Clock::current(), dependencies(), enginePorts(), [this](std::function<void()> fn) {
             if (failFirstFrame)
                 throw Exception(QStringLiteral("no window"));
             if (atFirstFrameHook)
@@ -259,7 +282,8 @@ protected:
     std::shared_ptr<SubscriptionInfoCubit> subscriptionCubit;
     std::shared_ptr<FakePlatform> platform = std::make_shared<FakePlatform>();
     std::shared_ptr<FakeJobObject> jobObject = std::make_shared<FakeJobObject>();
-    std::shared_ptr<VpnDeveloperUi> developerUi;
+    std::shared_ptr<VpnDeveloperUi> developerUi = std::make_shared<RecordingDeveloperUi>();
+    std::shared_ptr<FakeResolver> resolver = std::make_shared<FakeResolver>();
     std::shared_ptr<RecordingKillSwitch> killSwitch = std::make_shared<RecordingKillSwitch>();
     std::shared_ptr<RecordingAdapters> adapters = std::make_shared<RecordingAdapters>();
     std::shared_ptr<KillSwitchPort> killSwitchPort; // in place of killSwitch when set

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Runs a source check (scripts/check_layers.py, scripts/check_lookups.py) on small trees of one
-file each and compares what it reports with the cases of its table.
+file each (with, for the look-ups, the small route table below) and compares what it reports with
+the cases of its table.
 
 Usage: check_cases.py layers|lookups <the check's script>
 """
@@ -65,6 +66,25 @@ LAYER_CASES = [
     ("root_builds_a_screen", "app/src/di/app_router.cpp", '#include "presentation/screens/home/home_screen.h"', None),
 ]
 
+# The pages a look-up case's tree has: the router builds the home page through a builder of the
+# composition root, the sign-in page, the FAQ through a function and the promo-code page by a name
+# without "screen"; the root makes the rating popup outside the route table.
+ROUTED_PAGES = {
+    "app/src/di/app_router.cpp": "c.routes = {\n"
+                                 "    PageRoute{\"/home\", [](const RouteState&) { return makeHomeScreen(); }},\n"
+                                 "    PageRoute{\"/auth\", [](const RouteState&) -> QWidget* { return AuthScreen::make(log); }},\n"
+                                 "    PageRoute{\"/faq\", [](const RouteState&) { return faqPage(cubit); }},\n"
+                                 "    PageRoute{\"/promocode\", [](const RouteState&) -> QWidget* { return PromoCodePage::page(); }},\n"
+                                 "};",
+    "app/src/di/window_home_holders.cpp": "QWidget* makeHomeScreen()\n{\n    return new HomeScreen(deps);\n}",
+    "app/src/di/locator_platform.cpp": "registerAboutUsPane([] { return new RatingPopup(holders); });",
+    "app/src/presentation/screens/home/home_screen.h": "class HomeScreen : public QWidget {\n};",
+    "app/src/presentation/screens/auth/screen_auth.h": "class AuthScreen : public QWidget {\n};",
+    "app/src/presentation/screens/faq/faq_screen.h": "QWidget* faqPage(std::shared_ptr<FAQCubit> cubit);",
+    "app/src/presentation/screens/promocode/promo_code_page.h": "class PromoCodePage : public QWidget {\n};",
+    "app/src/presentation/screens/shared/popups/rating_popup.h": "class RatingPopup : public QWidget {\n};",
+}
+
 POPUP_FILE = "app/src/presentation/screens/home/widgets/server_extended_list_popup.cpp"
 LOOKUP_CASES = [
     ("popup_reads_a_holder", POPUP_FILE, "auto vpn = readHolder<VpnCubit>();",
@@ -98,12 +118,25 @@ LOOKUP_CASES = [
     ("screen_named_first_reads_a_holder", "app/src/presentation/screens/auth/screen_auth.cpp",
      "auto auth = readHolder<AuthCubit>();", None),
     ("root_asks_the_locator", "app/src/di/app_router.cpp", "sl.get<LogHub>();", None),
+    # A screen is what the router builds, whatever its file is named.
+    ("a_page_the_router_builds_by_another_name_reads_a_holder", "app/src/presentation/screens/promocode/promo_code_page.cpp",
+     "auto promo = readHolder<PromocodeCubit>();", None),
+    ("a_page_function_reads_a_holder", "app/src/presentation/screens/faq/faq_screen.cpp", "auto faq = findHolder<FAQCubit>();", None),
+    ("a_part_named_screen_reads_the_clock", "app/src/presentation/screens/auth/widgets/auth_token_enter_screen.cpp",
+     "block_ = new TokenFieldBlock(cubit_, Clock::current());",
+     "app/src/presentation/screens/auth/widgets/auth_token_enter_screen.cpp:1: looks up the process's clock (Clock::current()): hand it in"),
+    ("a_part_named_screen_reads_the_root_navigator", "app/src/presentation/screens/auth/widgets/auth_email_enter_screen.cpp",
+     "if (Router* router = NavigatorKey::root().router())",
+     "app/src/presentation/screens/auth/widgets/auth_email_enter_screen.cpp:1: looks up the root navigator (NavigatorKey::root()): hand it in"),
+    ("a_popup_the_root_makes_outside_the_route_table_reads_a_holder", SHARED_FILE, "auto rating = readHolder<RatingCubit>();",
+     f"{SHARED_FILE}:1: looks up the window's holders (readHolder<): hand it in"),
     ("a_comment_names_a_look_up", POPUP_FILE, "// once read with readHolder<VpnCubit>() by the screen", None),
     ("a_text_names_the_locator", POPUP_FILE, 'log.error(QStringLiteral("sl.get failed"));', None),
     ("a_word_ending_in_sl", POPUP_FILE, "const QString url = ssl.toString();", None),
 ]
 
 TABLES = {"layers": LAYER_CASES, "lookups": LOOKUP_CASES}
+TREES = {"layers": {}, "lookups": ROUTED_PAGES}
 
 
 def main():
@@ -113,11 +146,16 @@ def main():
     cases = TABLES[sys.argv[1]]
     check = sys.argv[2]
     failures = []
+    tree = TREES[sys.argv[1]]
     for name, file, line, finding in cases:
         with tempfile.TemporaryDirectory() as root:
+            for other, text in tree.items():
+                (Path(root) / other).parent.mkdir(parents=True, exist_ok=True)
+                (Path(root) / other).write_text(text + "\n", encoding="utf-8")
             path = Path(root) / file
-            path.parent.mkdir(parents=True)
-            path.write_text(line + "\n", encoding="utf-8")
+            path.parent.mkdir(parents=True, exist_ok=True)
+            with path.open("a", encoding="utf-8") as out:  # after the tree's text when it has this file
+                out.write(line + "\n")
             run = subprocess.run([sys.executable, check, root], capture_output=True, text=True)
         lines = run.stdout.splitlines()
         if finding is None:

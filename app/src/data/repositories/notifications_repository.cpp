@@ -11,7 +11,7 @@ QCoro::Task<QList<NotificationModel>> NotificationsRepository::getNotifications(
     co_return co_await api_->getNotifications(userId);
 }
 
-QCoro::Task<> NotificationsRepository::markNotificationAsRead(int id)
+QCoro::Task<> NotificationsRepository::markNotificationAsRead(qint64 id)
 {
     const QString userId = co_await deviceInfoStorage_->getUserId();
     runDetached(api_->markNotificationAsRead(userId, id),

@@ -20,7 +20,7 @@ public:
     [[nodiscard]] QCoro::Task<QList<NotificationModel>> getNotifications();
     // Starts the read mark and completes once the user id is known, not waiting for the request;
     // its failure is only logged.
-    [[nodiscard]] QCoro::Task<> markNotificationAsRead(int id);
+    [[nodiscard]] QCoro::Task<> markNotificationAsRead(qint64 id);
 
 private:
     LogHub& log_;

@@ -104,7 +104,7 @@ QCoro::Task<> AppApi::deleteAllExceptionsDomains(QString userId, ExceptionOutbou
         withStatus(QStringLiteral("Unexpected error: ")));
 }
 
-QCoro::Task<> AppApi::deleteExceptionsService(QString userId, int id)
+QCoro::Task<> AppApi::deleteExceptionsService(QString userId, qint64 id)
 {
     HttpRequest request = HttpRequest::del(apiUrl(
         {QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("services"), userId, QString::number(id)}));
@@ -112,7 +112,7 @@ QCoro::Task<> AppApi::deleteExceptionsService(QString userId, int id)
         withStatus(QStringLiteral("Unexpected error: ")));
 }
 
-QCoro::Task<> AppApi::deleteExceptionsDomain(QString userId, int id)
+QCoro::Task<> AppApi::deleteExceptionsDomain(QString userId, qint64 id)
 {
     HttpRequest request = HttpRequest::del(apiUrl(
         {QStringLiteral("app"), QStringLiteral("routing"), QStringLiteral("domains"), userId, QString::number(id)}));

@@ -44,8 +44,8 @@ public:
         QString userId, QList<ServiceExceptionModel> services, ExceptionOutboundType outbound);
     [[nodiscard]] QCoro::Task<> deleteAllExceptionsServices(QString userId, ExceptionOutboundType outbound);
     [[nodiscard]] QCoro::Task<> deleteAllExceptionsDomains(QString userId, ExceptionOutboundType outbound);
-    [[nodiscard]] QCoro::Task<> deleteExceptionsService(QString userId, int id);
-    [[nodiscard]] QCoro::Task<> deleteExceptionsDomain(QString userId, int id);
+    [[nodiscard]] QCoro::Task<> deleteExceptionsService(QString userId, qint64 id);
+    [[nodiscard]] QCoro::Task<> deleteExceptionsDomain(QString userId, qint64 id);
 
     [[nodiscard]] QCoro::Task<DefaultDnsModel> getDefaultDnsServers();
     // The answer's "link" list; empty when it has none.

@@ -15,7 +15,7 @@ QCoro::Task<QList<NotificationModel>> NotificationsApi::getNotifications(QString
     co_return out;
 }
 
-QCoro::Task<> NotificationsApi::markNotificationAsRead(QString userId, int id)
+QCoro::Task<> NotificationsApi::markNotificationAsRead(QString userId, qint64 id)
 {
     HttpRequest request = HttpRequest::put(apiUrl({QStringLiteral("notifications"), userId, QString::number(id)}));
     co_await dio_->request(*client_, std::move(request), QStringLiteral("notifications_api markNotificationAsRead"),

@@ -18,7 +18,7 @@ public:
     }
 
     [[nodiscard]] QCoro::Task<QList<NotificationModel>> getNotifications(QString userId);
-    [[nodiscard]] QCoro::Task<> markNotificationAsRead(QString userId, int id);
+    [[nodiscard]] QCoro::Task<> markNotificationAsRead(QString userId, qint64 id);
 
 private:
     std::shared_ptr<HttpClient> client_;

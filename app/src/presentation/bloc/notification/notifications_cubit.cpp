@@ -32,7 +32,7 @@ QCoro::Task<QList<NotificationModel>> NotificationsCubit::getNotifications(qint6
     co_return QList<NotificationModel>{};
 }
 
-QCoro::Task<> NotificationsCubit::markNotificationAsRead(int id)
+QCoro::Task<> NotificationsCubit::markNotificationAsRead(qint64 id)
 {
     try {
         co_await repository_->markNotificationAsRead(id);

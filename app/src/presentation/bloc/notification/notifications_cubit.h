@@ -34,7 +34,7 @@ public:
     NotificationsCubit(LogHub& log, std::shared_ptr<NotificationsRepository> repository);
 
     [[nodiscard]] QCoro::Task<QList<NotificationModel>> getNotifications(qint64 serverTime);
-    [[nodiscard]] QCoro::Task<> markNotificationAsRead(int id);
+    [[nodiscard]] QCoro::Task<> markNotificationAsRead(qint64 id);
 
     // The filter of getNotifications.
     static QList<NotificationModel> keptNotifications(const QList<NotificationModel>& all, qint64 serverTime);

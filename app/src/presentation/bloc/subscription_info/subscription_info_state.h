@@ -50,7 +50,7 @@ struct SubscriptionInfoState {
     QString accountId;                        // the user id at the load
     std::optional<QString> deviceName;
     bool isRegisteredUser = false;            // a non-empty account id is stored
-    std::optional<int> referralId;            // the answer's id
+    std::optional<qint64> referralId;         // the answer's id
     std::optional<SubscriptionPlanModel> plan;
     std::optional<int> periodDays;            // the plan's period; 0 after an answer without a plan
     int daysRemaining = 0;                    // see remainingDays(); 0 while not active
@@ -105,7 +105,7 @@ struct SubscriptionInfoState {
         std::optional<QString> accountId;
         std::optional<QString> deviceName;
         std::optional<bool> isRegisteredUser;
-        std::optional<int> referralId;
+        std::optional<qint64> referralId;
         std::optional<SubscriptionPlanModel> plan;
         std::optional<int> periodDays;
         std::optional<int> daysRemaining;

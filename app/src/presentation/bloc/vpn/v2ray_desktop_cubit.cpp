@@ -23,10 +23,8 @@ V2rayDesktopCubit::~V2rayDesktopCubit() = default;
 std::shared_ptr<VpnCubit> V2rayDesktopCubit::create(LogHub& log, Clock& clock, VpnDependencies deps,
                                                     V2rayDesktop::Ports enginePorts, AfterFirstFrame afterFirstFrame)
 {
-    if (deps.servers) {
-        auto servers = deps.servers;
-        spawn([servers] { return servers->getAllConfigs(); }, QStringLiteral("v2ray_cubit getAllConfigs"));
-    }
+    auto servers = deps.checked().servers;
+    spawn([servers] { return servers->getAllConfigs(); }, QStringLiteral("v2ray_cubit getAllConfigs"));
     return makeCubit<V2rayDesktopCubit>(log, clock, std::move(deps), std::move(enginePorts), std::move(afterFirstFrame));
 }
 
@@ -52,8 +50,7 @@ void V2rayDesktopCubit::onStatus(std::optional<qint64> pid)
         return;
     if (pid) {
         _setStatus(true);
-        if (deps_.jobObject)
-            deps_.jobObject->addProcessToJob(quint32(*pid));
+        deps_.jobObject->addProcessToJob(quint32(*pid));
     } else if (!reconnect_) {
         _setStatus(false);
     }
@@ -97,8 +94,7 @@ void V2rayDesktopCubit::_onConnected()
         if (self)
             co_await self->incrementVpnConnectCount();
     }, QStringLiteral("v2ray_cubit incrementVpnConnectCount"));
-    if (deps_.platform)
-        deps_.platform->setTrayIcon(kConnectedIcon);
+    deps_.platform->setTrayIcon(kConnectedIcon);
 }
 
 void V2rayDesktopCubit::_onDisconnected(std::optional<QString> error)
@@ -119,8 +115,7 @@ void V2rayDesktopCubit::_onDisconnected(std::optional<QString> error)
     }, QStringLiteral("v2ray_cubit stopLoggingSession"));
     if (error)
         setIsServerError(true);
-    if (deps_.platform)
-        deps_.platform->setTrayIcon(kDisconnectedIcon);
+    deps_.platform->setTrayIcon(kDisconnectedIcon);
 }
 
 // ---- operations -----------------------------------------------------------------------------
@@ -261,13 +256,9 @@ QCoro::Task<> V2rayDesktopCubit::setServerConfig(ServerModel server, std::option
             ConfigRewrite rewrite;
             rewrite.logOutput = co_await getXrayCoreLogPath();
             rewrite.isDebugLogging = logSessions_.isDebugLogging;
-            if (const std::optional<DnsInfoModel> dns = co_await deps_.dnsStorage->getDnsValue()) {
-                if (!deps_.resolver)
-                    throw Exception(QStringLiteral("no name lookup"));
+            if (const std::optional<DnsInfoModel> dns = co_await deps_.dnsStorage->getDnsValue())
                 rewrite.dnsServers = co_await dnsServerEntries(*dns, *deps_.resolver);
-            }
-            if (deps_.exceptions)
-                rewrite.appRules = appRoutingRules(deps_.exceptions->exceptionList());
+            rewrite.appRules = appRoutingRules(deps_.exceptions->exceptionList());
             dropped = applyConfigRewrite(json, rewrite);
             co_await startLoggingSession();
         } else {

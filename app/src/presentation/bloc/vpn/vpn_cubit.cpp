@@ -24,13 +24,34 @@ const QString kXrayLogName = QStringLiteral("xray.log");
 QString coreLogPath(const QString& programFolder) { return QDir(privateFolderOf(programFolder)).filePath(kXrayLogName); }
 }
 
+const VpnDependencies& VpnDependencies::checked() const
+{
+    const std::pair<bool, const char*> parts[] = {
+        {bool(servers), "the server source"},
+        {bool(subscriptions), "the subscription source"},
+        {bool(counters), "the counters"},
+        {bool(exceptions), "the exceptions source"},
+        {bool(feedback), "the feedback"},
+        {bool(serverCubit), "the server catalogue holder"},
+        {bool(subscriptionInfoCubit), "the subscription holder"},
+        {bool(networkErrorCubit), "the network error holder"},
+        {bool(dnsStorage), "the DNS storage"},
+        {bool(killSwitchStorage), "the kill switch storage"},
+        {bool(platform), "the platform"},
+        {bool(developerUi), "the developer messages"},
+        {bool(jobObject), "the job object"},
+        {bool(resolver), "the name lookup"},
+        {!programFolder.isEmpty(), "the program folder"},
+    };
+    for (const auto& [given, part] : parts)
+        if (!given)
+            throw Exception(QStringLiteral("vpn_cubit: %1 is missing").arg(QLatin1String(part)));
+    return *this;
+}
+
 VpnCubit::VpnCubit(LogHub& log, Clock& clock, VpnDependencies deps)
-    : Cubit(VpnState{}), log_(log), clock_(clock), deps_(std::move(deps)),
-      logSessions_(log, {[this] { return coreLogPath(deps_.programFolder); },
-                         [this](const QString& text) {
-                             if (deps_.feedback)
-                                 deps_.feedback->sendLogs(text);
-                         }})
+    : Cubit(VpnState{}), log_(log), clock_(clock), deps_(deps.checked()),
+      logSessions_(log, {[this] { return coreLogPath(deps_.programFolder); }, [this](const QString& text) { deps_.feedback->sendLogs(text); }})
 {
 }
 
@@ -96,14 +117,12 @@ QCoro::Task<bool> VpnCubit::checkCanConnect()
 
 QCoro::Task<bool> VpnCubit::checkHasNetwork()
 {
-    if (!deps_.networkErrorCubit)
-        co_return true;
     co_return co_await deps_.networkErrorCubit->checkHasNetworkAndShowPopup(true);
 }
 
 QCoro::Task<bool> VpnCubit::checkIsServerAvailable(ServerModel server)
 {
-    if (!server.isAvailable && deps_.serverCubit)
+    if (!server.isAvailable)
         deps_.serverCubit->setUnavailableServerForPopup(server);
     co_return server.isAvailable;
 }
@@ -125,8 +144,7 @@ QCoro::Task<bool> VpnCubit::checkIsPeriodActive(SubscriptionInfoModel subscripti
         co_return true;
     setIsTrafficLimitError();
     log_.error(QStringLiteral("v2ray_cubit checkIsPeriodActive traffic limit reached"));
-    if (deps_.subscriptionInfoCubit)
-        deps_.subscriptionInfoCubit->setShouldShowNoSubscriptionPopup(true);
+    deps_.subscriptionInfoCubit->setShouldShowNoSubscriptionPopup(true);
     log_.error(QStringLiteral("v2ray_cubit checkIsPeriodActive no subscription"));
     co_return false;
 }
@@ -166,9 +184,7 @@ QCoro::Task<> VpnCubit::setShouldSwitchToWhiteListServer()
             co_return;
         }
         // (co_await stays out of conditional expressions: g++ 12 mishandles their temporaries)
-        QStringList kinds;
-        if (deps_.platform)
-            kinds = co_await deps_.platform->connectionKinds();
+        const QStringList kinds = co_await deps_.platform->connectionKinds();
         if (!self)
             co_return;
         if (kinds.isEmpty()) {
@@ -280,7 +296,7 @@ QCoro::Task<> VpnCubit::stopLoggingSession() { co_await logSessions_.stopLogging
 
 void VpnCubit::showDeveloperMessage(QWidget* context, const QString& text)
 {
-    if (context && deps_.developerUi)
+    if (context)
         deps_.developerUi->showMessage(context, text);
 }
 
@@ -350,7 +366,7 @@ QCoro::Task<> VpnCubit::sendXrayCoreLogs(QWidget* context)
         failed = true;
         failure = errorText(e);
     }
-    if (!failed && deps_.developerUi) {
+    if (!failed) {
         try {
             co_await deps_.developerUi->shareFile(screen, path, QStringLiteral("Логи Xray"));
         } catch (const std::exception& e) {

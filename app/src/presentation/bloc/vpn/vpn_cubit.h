@@ -30,6 +30,8 @@ class NetworkErrorCubit;
 class ServerCubit;
 class SubscriptionInfoCubit;
 
+// What the connection holder works with. Every part is required (checked() when the holder is
+// made); only the portal's address has a default.
 struct VpnDependencies {
     std::shared_ptr<VpnServerSource> servers;
     std::shared_ptr<VpnSubscriptionSource> subscriptions;
@@ -46,9 +48,13 @@ struct VpnDependencies {
     std::shared_ptr<VpnPlatform> platform;
     std::shared_ptr<VpnDeveloperUi> developerUi;
     std::shared_ptr<VpnJobObject> jobObject;
-    std::shared_ptr<HostResolver> resolver;
+    std::shared_ptr<HostResolver> resolver; // the names of a chosen DNS server
     QString programFolder;
     QString portalUrl = QStringLiteral("https://www.gosuslugi.ru/");
+
+    // Throws Exception naming the first part that is missing (a null collaborator or an empty
+    // program folder: the core's files lie in it).
+    const VpnDependencies& checked() const;
 };
 
 class VpnCubit : public Cubit<VpnState> {

@@ -73,7 +73,8 @@ class VpnPlatform {
 public:
     virtual ~VpnPlatform() = default;
     [[nodiscard]] virtual QCoro::Task<QStringList> connectionKinds() = 0;
-    // Whether an HTTPS GET of url through a fresh client ends with a status 200..299.
+    // Whether a GET of url through a fresh client ends with a status 200..299 in time (its head
+    // is read, the page is not).
     [[nodiscard]] virtual QCoro::Task<bool> probe(QString url) = 0;
     virtual void setTrayIcon(const QString& assetPath) = 0;
 };

@@ -7,6 +7,7 @@
 #include "core/utils/platform/open_popup.h"
 #include "foundation/router/popup_host.h"
 #include "foundation/core/async.h"
+#include "foundation/core/clock.h"
 #include "foundation/logging/log_hub.h"
 #include "foundation/router/navigator_key.h"
 #include "foundation/router/router.h"
@@ -52,11 +53,12 @@ AuthScreen::AuthScreen(Deps deps, QWidget* parent) : QWidget(parent), deps_(std:
     auto* header = new ScreenHeader({.textRole = TextNumberStyle::h2});
     column->addWidget(header);
     body_ = new QStackedWidget;
-    email_ = new EmailEnterScreen(*deps_.auth, *deps_.log, deps_.popups, [this] { onAdditional(); },
+    Clock& clock = Clock::current();
+    email_ = new EmailEnterScreen(*deps_.auth, *deps_.log, clock, deps_.navigator, deps_.popups, [this] { onAdditional(); },
                                  [devices = deps_.devices, subscription = deps_.subscription, popups = deps_.popups] {
                                      return new DeviceLimitExceededPopup(*devices, *subscription, findHolder<PurchaseCubit>().get(), popups);
                                  });
-    code_ = new TokenEnterScreen(*deps_.auth);
+    code_ = new TokenEnterScreen(*deps_.auth, clock);
     auto* spinnerPage = new QWidget;
     auto* spinnerColumn = new QVBoxLayout(spinnerPage);
     spinnerColumn->addWidget(new CircularProgressLoader({}), 0, Qt::AlignCenter);

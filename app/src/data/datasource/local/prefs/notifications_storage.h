@@ -1,5 +1,5 @@
 #pragma once
-// A storage with no keys of its own; the locator builds it and hands it to its repository.
+// A storage with no keys or operations of its own: the locator registers it, and nothing takes it.
 
 #include "data/datasource/local/prefs/base_storage.h"
 

@@ -5,9 +5,6 @@
 #include "core/utils/platform/open_popup.h"
 #include "foundation/router/popup_host.h"
 #include "foundation/core/async.h"
-#include "foundation/core/clock.h"
-#include "foundation/router/navigator_key.h"
-#include "foundation/router/router.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/common_widgets/buttons/button_main.h"
@@ -18,8 +15,8 @@
 
 #include <QVBoxLayout>
 
-EmailEnterScreen::EmailEnterScreen(AuthCubit& cubit, LogHub& log, std::shared_ptr<PopupHost> popups, std::function<void()> onAdditional,
-                                   std::function<QWidget*()> makeDeviceLimitPopup, QWidget* parent)
+EmailEnterScreen::EmailEnterScreen(AuthCubit& cubit, LogHub& log, Clock& clock, Navigator navigator, std::shared_ptr<PopupHost> popups,
+                                   std::function<void()> onAdditional, std::function<QWidget*()> makeDeviceLimitPopup, QWidget* parent)
     : QWidget(parent), cubit_(cubit)
 {
     auto* column = new QVBoxLayout(this);
@@ -34,7 +31,7 @@ EmailEnterScreen::EmailEnterScreen(AuthCubit& cubit, LogHub& log, std::shared_pt
     field_ = new TextFieldApp({.label = AppLocalizations::of().email_address(),
                                .hint = QStringLiteral("name@example.com"),
                                .controller = &cubit_.emailController(),
-                               .clock = &Clock::current(),
+                               .clock = &clock,
                                .onSubmitted = [this](const QString&) { register_(); },
                                .focusId = QStringLiteral("auth_email_field"),
                                .keyboardType = TextInputType::emailAddress,
@@ -76,9 +73,8 @@ EmailEnterScreen::EmailEnterScreen(AuthCubit& cubit, LogHub& log, std::shared_pt
     listen(
         &cubit_, this,
         [](const AuthState& prev, const AuthState& next) { return !namesDeviceLimit(prev.errorMessage.value_or(QString())) && namesDeviceLimit(next.errorMessage.value_or(QString())); },
-        [make = std::move(makeDeviceLimitPopup), popups](const AuthState&) {
-            if (Router* router = NavigatorKey::root().router(); router && router->canPop())
-                router->pop();
+        [make = std::move(makeDeviceLimitPopup), popups, navigator](const AuthState&) {
+            navigator.pop(); // nothing when there is nothing to close
             runDetached(openPopup(popups, make()), QStringLiteral("auth_email_enter_screen openPopup"));
         });
 }

@@ -6,8 +6,10 @@
 // whose road the page is given.
 //
 // A failure naming the device limit ("created too many accounts", "reached the maximum number
-// of devices") closes the top page (the sign-in page) and opens the device-limit popup that
-// makeDeviceLimitPopup builds.
+// of devices") closes the navigator's top page (the sign-in page) and opens the device-limit
+// popup that makeDeviceLimitPopup builds.
+
+#include "foundation/router/navigator.h"
 
 #include <QWidget>
 
@@ -17,6 +19,7 @@
 class AuthCubit;
 class ButtonMain;
 class CaptchaButton;
+class Clock;
 class ErrorText;
 class LogHub;
 class PopupHost;
@@ -24,9 +27,9 @@ class TextFieldApp;
 
 class EmailEnterScreen : public QWidget {
 public:
-    // popups: where the captcha and device-limit popups open.
-    EmailEnterScreen(AuthCubit& cubit, LogHub& log, std::shared_ptr<PopupHost> popups, std::function<void()> onAdditional,
-                     std::function<QWidget*()> makeDeviceLimitPopup, QWidget* parent = nullptr);
+    // popups: where the captcha and device-limit popups open; clock: the e-mail field's timing.
+    EmailEnterScreen(AuthCubit& cubit, LogHub& log, Clock& clock, Navigator navigator, std::shared_ptr<PopupHost> popups,
+                     std::function<void()> onAdditional, std::function<QWidget*()> makeDeviceLimitPopup, QWidget* parent = nullptr);
 
     static bool namesDeviceLimit(const QString& errorMessage);
 

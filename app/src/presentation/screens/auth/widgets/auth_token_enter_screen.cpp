@@ -2,7 +2,6 @@
 
 #include "core/config/texts/app_localizations.h"
 #include "core/config/texts/current_language.h"
-#include "foundation/core/clock.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/common_widgets/buttons/button_main.h"
@@ -12,14 +11,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-TokenEnterScreen::TokenEnterScreen(AuthCubit& cubit, QWidget* parent) : QWidget(parent), cubit_(cubit)
+TokenEnterScreen::TokenEnterScreen(AuthCubit& cubit, Clock& clock, QWidget* parent) : QWidget(parent), cubit_(cubit)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     title_ = new TextApp(QString(), TextNumberStyle::title);
     column->addWidget(title_);
-    block_ = new TokenFieldBlock(cubit_, Clock::current());
+    block_ = new TokenFieldBlock(cubit_, clock);
     column->addWidget(block_);
     auto* spamHint = new TextApp(QString(), TextNumberStyle::body);
     column->addWidget(spamHint);

@@ -8,12 +8,14 @@
 
 class AuthCubit;
 class ButtonMain;
+class Clock;
 class TextApp;
 class TokenFieldBlock;
 
 class TokenEnterScreen : public QWidget {
 public:
-    explicit TokenEnterScreen(AuthCubit& cubit, QWidget* parent = nullptr);
+    // clock: the code panel's timing.
+    TokenEnterScreen(AuthCubit& cubit, Clock& clock, QWidget* parent = nullptr);
 
     TokenFieldBlock* codePanel() const { return block_; }
     TextApp* title() const { return title_; }

@@ -53,7 +53,7 @@ ReferralCodeInfo::ReferralCodeInfo(SubscriptionInfoCubit& subscription, std::sha
 
 void ReferralCodeInfo::render()
 {
-    const std::optional<int> id = subscription_.state().referralId;
+    const std::optional<qint64> id = subscription_.state().referralId;
     const QString code = id ? QString::number(*id) : QString();
     if (button_ && code == code_)
         return;

@@ -183,9 +183,9 @@ void ServerListPlanFilter::render()
 
 // ---- ServerList --------------------------------------------------------------------------------
 
-ServerList::ServerList(ServerPanelDeps deps, QWidget* parent) : QWidget(parent), deps_(std::move(deps))
+ServerList::ServerList(ServerPanelDeps deps, QWidget* parent)
+    : QWidget(parent), deps_(deps.checked()), debounce_(std::make_shared<DebounceService>(*deps_.clock))
 {
-    deps_.checked();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     scroll_ = new QScrollArea;
@@ -365,9 +365,9 @@ ServerListContainer::ServerListContainer(ServerPanelDeps deps, QWidget* parent) 
 
 // ---- SelectedServerTile ------------------------------------------------------------------------
 
-SelectedServerTile::SelectedServerTile(SelectedServerTileDeps deps, QWidget* parent) : QWidget(parent), deps_(std::move(deps))
+SelectedServerTile::SelectedServerTile(SelectedServerTileDeps deps, QWidget* parent)
+    : QWidget(parent), deps_(deps.checked()), debounce_(std::make_shared<DebounceService>(*deps_.clock))
 {
-    deps_.checked();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     watch(deps_.servers, this, [this](const ServerState&) { render(); });

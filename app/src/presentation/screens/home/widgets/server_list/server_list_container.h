@@ -114,7 +114,7 @@ private:
     QWidget* rows_;
     QVBoxLayout* rowsLayout_;
     // One for the panel's life: every tile's presses pass it.
-    std::shared_ptr<DebounceService> debounce_ = std::make_shared<DebounceService>(*deps_.clock);
+    std::shared_ptr<DebounceService> debounce_;
     QList<ServerListTile*> tiles_;
     // During a render: the tiles of the last one, by server, not yet taken again.
     QHash<QString, ServerListTile*> previous_;
@@ -152,7 +152,7 @@ private:
 
     SelectedServerTileDeps deps_;
     ServerListTile* tile_ = nullptr;
-    std::shared_ptr<DebounceService> debounce_ = std::make_shared<DebounceService>(*deps_.clock);
+    std::shared_ptr<DebounceService> debounce_;
     FocusNeighbours shownNeighbours_;
     bool shouldUpdate_ = false;
 };
