@@ -24,6 +24,10 @@ FaqScreen::FaqScreen(std::shared_ptr<FAQCubit> cubit, std::function<void()> onCl
     : QWidget(parent), cubit_(std::move(cubit))
 {
     setObjectName(QStringLiteral("faq_screen"));
+    // The list takes the height the pane or page gives it. Asked for its own, it would answer
+    // with the scroll area's current height: a screen made for a list already loaded would
+    // keep the few pixels its scroll area had before it was first laid out.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     const AppLocalizations& t = AppLocalizations::of();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
