@@ -11,6 +11,31 @@ namespace {
 LogHub* sharedLog = nullptr;
 const QString kMask = QStringLiteral("****");
 constexpr int kMinSecretLength = 4;
+
+// Format characters (the bidirectional overrides, embeddings, isolates and marks, zero-width
+// joiners, ...) as \uXXXX, the way a JSON body shows a control character: written raw, they
+// would reorder or hide the text around them on a console or in an exported log.
+QString withFormatCharactersEscaped(QString text)
+{
+    const auto isFormat = [](char32_t c) { return QChar::category(c) == QChar::Other_Format; };
+    if (std::none_of(text.cbegin(), text.cend(), [&](QChar c) { return c.isSurrogate() || isFormat(c.unicode()); }))
+        return text;
+    QString out;
+    out.reserve(text.size() + 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const char32_t code = pair ? QChar::surrogateToUcs4(c, text.at(i + 1)) : c.unicode();
+        const qsizetype units = pair ? 2 : 1;
+        if (isFormat(code))
+            for (qsizetype k = 0; k < units; ++k)
+                out += QStringLiteral("\\u%1").arg(text.at(i + k).unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += text.mid(i, units);
+        i += units - 1;
+    }
+    return out;
+}
 } // namespace
 
 LogEntry LogEntry::make(QString kind, std::optional<QString> message)
@@ -65,10 +90,9 @@ void LogHub::log(LogEntry entry)
         return;
     }
     if (entry.message)
-        entry.message = mask(*entry.message);
-    entry.exception = mask(entry.exception);
-    entry.error = mask(entry.error);
-    entry.stack = mask(entry.stack);
+        entry.message = withFormatCharactersEscaped(mask(*entry.message));
+    for (QString* part : {&entry.exception, &entry.error, &entry.stack})
+        *part = withFormatCharactersEscaped(mask(*part));
 
     if (settings_.console && sink_)
         sink_(mask(formatter_(entry)));

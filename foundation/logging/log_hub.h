@@ -4,7 +4,8 @@
 //
 // Secrets (account id, device id, help-desk token, ...) are registered with addSecret() as soon
 // as they are known; every entry is masked before it is kept, printed or handed to a listener,
-// and mask() is applied again to anything exported.
+// and mask() is applied again to anything exported. Format characters in an entry (U+202E and
+// the other bidirectional controls, zero-width joiners, ...) are kept and shown as \uXXXX.
 //
 // Entries may be written from any thread; those from other threads are added on the log's own
 // thread (the UI thread), after the ones already queued.

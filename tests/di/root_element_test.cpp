@@ -44,6 +44,7 @@
 #include "presentation/common_widgets/buttons/icon_button_app.h"
 #include "presentation/common_widgets/layout/screen_header.h"
 #include "presentation/screens/faq/faq_screen.h"
+#include "presentation/side_panes/side_pane_registry.h"
 
 #include "async_test.h"
 #include "fake_backend.h"
@@ -65,6 +66,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QJsonDocument>
+#include <QSet>
 #include <QTest>
 #include <QPainter>
 #include <QPushButton>
@@ -355,6 +357,19 @@ struct RealWindow : StandinWindowFixture {
         StandinWindowFixture::TearDown();
         CurrentTheme::set(ThemeApp::items()[0]);
         CurrentLanguage::set(QLocale("en"));
+    }
+    // The window in English on the home page, once the start-up steps have led there and
+    // `ready` holds.
+    void openWindowOnHome(const std::function<bool()>& ready = {})
+    {
+        ASSERT_NO_FATAL_FAILURE(openWindow());
+        runTask(readHolder<LanguageCubit>()->setLanguage(0));
+        ASSERT_TRUE(waitUntil([&] {
+            if (root->router().location() != "/home")
+                root->router().go("/home"); // the start-up steps may still lead elsewhere
+            settle();
+            return root->router().location() == "/home" && (!ready || ready());
+        }));
     }
     // The window in English on the settings page, its pane on the language list, settled.
     void openSettingsOnTheLanguageList()
@@ -653,14 +668,7 @@ TEST_F(RealWindow, ALanguageChangeKeepsTheSettingsColumnScrolledWhereItWas)
 // top, and the first section's label reads whole above the rows.
 TEST_F(RealWindow, TheSettingsColumnFirstShowsAtTheTopWithItsFirstLabelWhole)
 {
-    ASSERT_NO_FATAL_FAILURE(openWindow());
-    runTask(readHolder<LanguageCubit>()->setLanguage(0));
-    ASSERT_TRUE(waitUntil([&] {
-        if (root->router().location() != "/home")
-            root->router().go("/home"); // the start-up steps may still lead elsewhere
-        settle();
-        return root->router().location() == "/home";
-    }));
+    ASSERT_NO_FATAL_FAILURE(openWindowOnHome());
     settleLayouts(*root);
     auto* frame = root->findChild<RootScreen*>();
     ASSERT_NE(frame, nullptr);
@@ -723,6 +731,88 @@ TEST_F(RealWindow, ALiveLanguageSwitchReTextsEveryTabPageAsAFreshWindowShowsIt)
         EXPECT_NE(english[tab], fresh[tab]) << "the page says nothing in Russian";
         EXPECT_EQ(switched[tab].join('\n').toStdString(), fresh[tab].join('\n').toStdString());
     }
+    waitUntil([&] { return answers->count >= backend.requests().size(); }, 5000);
+}
+
+// Every page of the route table (the frame's branches too) and every pane a builder is
+// registered for, made in English and switched to Russian while it shows, paints the texts the
+// same page made in Russian paints. Taken from the table and the registry, so a page or pane
+// added later is in it too.
+TEST_F(RealWindow, ALiveLanguageSwitchReTextsEveryPageAndPaneAsAFreshOneShowsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(openWindowOnHome([] {
+        return readHolder<ServerCubit>()->state().status == ServerStatus::loaded && readHolder<DnsCubit>()->state().selectedDns;
+    }));
+    settleLayouts(*root);
+
+    struct Page {
+        QString name;
+        QSize size;
+        std::function<QWidget*()> make;
+    };
+    std::vector<Page> pages;
+    // A value for each route parameter: a story, a product.
+    const QMap<QString, QString> parameters{{"id", "1"}, {"key", "dedicated_ip"}};
+    const auto addRoute = [&](const PageRoute& route) {
+        if (!route.builder)
+            return; // a redirect
+        RouteState state;
+        state.matchedPath = route.path;
+        QStringList segments = route.path.split('/');
+        for (QString& segment : segments)
+            if (segment.startsWith(':')) {
+                state.pathParameters.insert(segment.mid(1), parameters.value(segment.mid(1)));
+                segment = parameters.value(segment.mid(1));
+            }
+        state.location = state.path = segments.join('/');
+        pages.push_back({route.path, {800, 652}, [builder = route.builder, state] { return builder(state); }});
+    };
+    for (const RouteEntry& entry : AppRouter::config().routes) {
+        if (const auto* page = std::get_if<PageRoute>(&entry))
+            addRoute(*page);
+        else
+            for (const PageRoute& branch : std::get<ShellRoute>(entry).branches)
+                addRoute(branch);
+    }
+    for (const QString& kind : SidePaneRegistry::kinds())
+        pages.push_back({"pane " + kind, {376, 522}, [kind] { return SidePaneRegistry::build(PaneDescriptor{kind, {}}); }});
+    ASSERT_GT(pages.size(), 20u);
+
+    // Still made with the texts of the language they were made in; each leaves this list with
+    // its language hook (the check below fails for a listed page that already follows).
+    const QSet<QString> withoutHookYet{"/dns", "/onboarding", "/qr", "/quests_about_zanto", "/subscription", "/support_chat",
+                                       "/white_list_traffic", "/product_details/:key", "pane ApplyPromocodePopup",
+                                       "pane ConfigCheckPopup", "pane CrashreportSendErrorPopup", "pane CrashreportSendSuccessPopup",
+                                       "pane DnsScreen", "pane PersonalAccountPopup", "pane SpeedtestResultPopup",
+                                       "pane SupportChatScreen", "pane UnlockAdsBlockPopup"};
+    int ownTexts = 0;
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.name.toStdString());
+        std::unique_ptr<QWidget> stage;
+        const LiveSwitchTexts texts = textsAcrossALiveSwitch([&] {
+            stage = std::make_unique<QWidget>();
+            stage->setAttribute(Qt::WA_DontShowOnScreen);
+            auto* layout = new QVBoxLayout(stage.get());
+            layout->setContentsMargins(0, 0, 0, 0);
+            QWidget* made = page.make();
+            EXPECT_NE(made, nullptr);
+            if (made)
+                layout->addWidget(made);
+            stage->resize(page.size);
+            stage->show();
+            settleLayouts(*stage);
+            return stage.get();
+        });
+        if (withoutHookYet.contains(page.name))
+            EXPECT_NE(texts.switched, texts.fresh) << "it follows a switch now: take it off the list";
+        else
+            EXPECT_EQ(texts.switched.join('\n').toStdString(), texts.fresh.join('\n').toStdString());
+        ownTexts += texts.english != texts.fresh;
+        stage.reset();
+        settle();
+    }
+    // Most pages say something in a language of their own (the splash screen draws no text).
+    EXPECT_GT(ownTexts, int(pages.size()) / 2);
     waitUntil([&] { return answers->count >= backend.requests().size(); }, 5000);
 }
 

@@ -788,6 +788,20 @@ TEST(KeyboardRoad, LogInOnTheAccountCardOpensTheSignInPageOnItsEmailField)
 namespace {
 
 const QRect kColumn(0, 130, 375, 522);
+const QRect kPane(400, 130, 400, 522);
+
+// The rows of the pane that show a collapsed FAQ card's fill (the dark theme's 0x2E3139).
+int faqCardRows(const QImage& picture)
+{
+    int rows = 0;
+    for (int y = kPane.top(); y <= kPane.bottom(); ++y) {
+        int filled = 0;
+        for (int x = kPane.left(); x <= kPane.right(); ++x)
+            filled += sameColour(picture.pixel(x, y), 0x2e3139, 2);
+        rows += filled > kPane.width() / 2;
+    }
+    return rows;
+}
 
 // The settings tab chosen by the mouse and entered by Tab (its first item, the kill switch);
 // Down walks the column to the theme item, which opens its list in the pane, and once more into
@@ -890,7 +904,16 @@ TEST(KeyboardRoad, TheFaqOpensOnItsCloseWhichGivesTheFocusBackToTheFaqItem)
     ASSERT_TRUE(returnBuilds(client, vnc, "FaqScreen")) << client.out.toStdString();
     const QImage opened = settledPicture(vnc);
     saveRoadPicture(opened, QStringLiteral("keyboard_faq_opened"));
+    // The stand-in's three entries, each a filled card, stand one under the other.
+    const int listHeight = faqCardRows(opened);
+    EXPECT_GT(listHeight, 3 * 40) << "the list's height";
     ASSERT_NO_FATAL_FAILURE(expectTheCloseGivesTheFocusBackToTheItem(client, vnc, item, opened, "FaqScreen", QStringLiteral("keyboard_faq_closed")));
+
+    // Opened once more, on the list the holder already holds: the same list, as tall as before.
+    const QImage again = settledPicture(vnc);
+    saveRoadPicture(again, QStringLiteral("keyboard_faq_opened_again"));
+    EXPECT_EQ(faqCardRows(again), listHeight) << "the list's height the second time";
+    EXPECT_TRUE(again.copy(kPane) == opened.copy(kPane)) << "the pane as it first showed";
 
     client.process.terminate();
     EXPECT_TRUE(client.process.waitForFinished(30000));
@@ -936,6 +959,63 @@ TEST(KeyboardRoad, AWrongPromoCodesResultPaneTakesTheFocusAndHandsItBackToTheTil
     EXPECT_TRUE(closed.copy(kColumn) == page.copy(kColumn)) << "the tile shows the focus";
     EXPECT_TRUE(returnBuilds(client, vnc, "PromocodeScreen")) << "the tile holds the focus\n" << client.out.toStdString();
 
+    client.process.terminate();
+    EXPECT_TRUE(client.process.waitForFinished(30000));
+}
+
+// The prize wheel from the keyboard: the quests entry of the frame opens the quests page, Tab
+// reaches the spin button and Return spins the wheel. While the strip turns it stays in view: its
+// red marker frame shows whole in every picture taken during the spin, up to the prize popup.
+TEST(KeyboardRoad, TheWheelStartedFromTheKeyboardSpinsInView)
+{
+    RoadOnHome road;
+    ASSERT_NO_FATAL_FAILURE(startOnHome(road));
+    Child& client = road.client;
+    VncClient& vnc = road.vnc;
+    qsizetype at = client.out.size();
+    vnc.click(757, 77); // the quests entry (the gift) at the header's right end
+    ASSERT_TRUE(client.saysAfter(at, "-> /quests")) << client.out.toStdString();
+    // The marker's frame (128 by 220, 2 wide, the accent red) shows whole when one of its sides
+    // shows as a red column at least 200 high; the spin button's red is far shorter.
+    const auto frameWhole = [](const QImage& picture) {
+        for (int x = 300; x < 500; ++x)
+            for (int y = 0, run = 0; y < picture.height(); ++y) {
+                run = sameColour(picture.pixel(x, y), 0xff0633, 24) ? run + 1 : 0;
+                if (run >= 200)
+                    return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(waitUntil([&] { return frameWhole(vnc.picture()); }, 30000)) << "the strip with its marker";
+    // Tab down the page past the wheel (the close control, the spin button, the blog post's
+    // button, the first challenges: the column scrolls down to each), then Shift+Tab back up to
+    // the spin button, which the column scrolls to its top edge, the strip above it.
+    for (int presses = 0; presses < 6; ++presses) {
+        vnc.press(kTab);
+        settledPicture(vnc);
+    }
+    saveRoadPicture(settledPicture(vnc), QStringLiteral("keyboard_wheel_down"));
+    for (int presses = 0; presses < 4; ++presses) {
+        vnc.pressWith(kShift, kTab);
+        settledPicture(vnc);
+    }
+    saveRoadPicture(settledPicture(vnc), QStringLiteral("keyboard_wheel_back_on_the_button"));
+    at = client.out.size();
+    vnc.press(kReturn);
+    ASSERT_TRUE(client.saysAfter(at, "/roll")) << "the roll asked for\n" << client.out.toStdString();
+    // Pictures as fast as they come, until the prize popup opens.
+    int shots = 0;
+    int shown = 0;
+    while (client.out.indexOf("route push popup", at) < 0 && shots < 400 && client.process.state() == QProcess::Running) {
+        const QImage picture = vnc.picture();
+        if (shots % 10 == 0)
+            saveRoadPicture(picture, QStringLiteral("keyboard_wheel_spin_%1").arg(shots / 10));
+        shown += frameWhole(picture);
+        ++shots;
+        QCoreApplication::processEvents();
+    }
+    EXPECT_GT(shots, 10);
+    EXPECT_EQ(shown, shots) << "pictures with the marker whole";
     client.process.terminate();
     EXPECT_TRUE(client.process.waitForFinished(30000));
 }

@@ -59,3 +59,33 @@ TEST(LogHub, EntriesFromAnotherThreadJoinTheHistoryInOrder)
     ASSERT_TRUE(waitUntil([&] { return capture.log.history().size() == 3; }));
     EXPECT_EQ(capture.messages(), (QStringList{QStringLiteral("worker 0"), QStringLiteral("worker 1"), QStringLiteral("worker 2")}));
 }
+
+// A text a user typed with bidirectional and other format characters in it reaches the console,
+// the history and the listeners with each shown as \uXXXX; every other character, a line break
+// and an emoji too, stays as it is.
+TEST(LogHub, FormatCharactersAreShownEscapedEverywhere)
+{
+    LogCapture capture;
+    QList<LogEntry> delivered;
+    QObject::connect(&capture.log, &LogHub::entryAdded, [&](const LogEntry& e) { delivered << e; });
+    const struct {
+        QString typed;
+        QString logged;
+    } rows[] = {
+        {QString::fromUtf8("exe.\u202Etxt"), QStringLiteral("exe.\\u202etxt")},
+        {QString::fromUtf8("a\u2066b\u2069c\u200Fd\u061C"), QStringLiteral("a\\u2066b\\u2069c\\u200fd\\u061c")},
+        {QString::fromUtf8("zero\u200Bwidth\uFEFF"), QStringLiteral("zero\\u200bwidth\\ufeff")},
+        {QString::fromUtf8("tag \U000E0041 end"), QStringLiteral("tag \\udb40\\udc41 end")},
+        {QString::fromUtf8("Квесты 👍\nnext line"), QString::fromUtf8("Квесты 👍\nnext line")},
+    };
+    for (const auto& row : rows) {
+        capture.console.clear();
+        LogEntry entry = LogEntry::make(LogKind::httpRequest, row.typed);
+        entry.error = row.typed;
+        capture.log.log(entry);
+        SCOPED_TRACE(row.logged.toStdString());
+        EXPECT_EQ(capture.log.history().last().message, row.logged);
+        EXPECT_EQ(delivered.last().error, row.logged);
+        EXPECT_TRUE(capture.console.join(QString()).contains(row.logged));
+    }
+}

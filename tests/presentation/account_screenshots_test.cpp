@@ -165,6 +165,14 @@ TEST_F(AccountScreenshots, ScreenshotsOfTheProductAndStoryPages)
         settle();
         settle();
         EXPECT_FALSE(saveScreenshot(*view, "story_viewer_" + look.name()).isEmpty());
+        // One step on: the next story under the same bars, top row and caption.
+        if (auto* viewer = widgetOf<StoryViewerScreen>(view.get())) {
+            viewer->tapAt(0.5 * viewer->width());
+            settle();
+            EXPECT_FALSE(saveScreenshot(*view, "story_viewer_after_step_" + look.name()).isEmpty());
+        } else {
+            ADD_FAILURE() << "no story viewer";
+        }
         router->pop();
         settle();
     }, view.get());

@@ -486,6 +486,32 @@ TEST_F(AuthScreenTest, ALanguageSwitchReTextsAnOpenPage)
     EXPECT_EQ(paintedWords(*page), builtInRussian());
 }
 
+// Return in the e-mail field that refuses the address (not an address, or the captcha not solved
+// yet) leaves the focus in the field, where the user fixes it.
+TEST_F(AuthScreenTest, ReturnThatRefusesTheAddressKeepsTheFocusInTheField)
+{
+    AuthScreen* page = openPage();
+    ASSERT_NE(page, nullptr);
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    TextFieldApp* field = page->emailPage()->emailField();
+    const struct {
+        const char* typed;
+        bool invalid;
+    } rows[] = {{"not-an-address", true}, {"someone@mail.ru", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        auth->emailController().setText(QString::fromLatin1(row.typed));
+        field->editor()->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(field->hasFieldFocus());
+        QTest::keyClick(field->editor(), Qt::Key_Return);
+        settle();
+        EXPECT_EQ(auth->state().status == AuthStatus::invalidEmail, row.invalid);
+        EXPECT_EQ(auth->state().isCaptchaRequiredError, !row.invalid);
+        EXPECT_TRUE(field->hasFieldFocus());
+    }
+}
+
 TEST_F(AuthScreenTest, TheCaptchaCardOpensThePopupAndIgnoresTapsOnceSolved)
 {
     AuthScreen* page = openPage();

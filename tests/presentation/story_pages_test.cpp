@@ -4,6 +4,7 @@
 #include "account_fixture.h"
 
 #include "core/config/texts/app_localizations.h"
+#include "core/config/theme/current_theme.h"
 #include "core/utils/constant/api_constant.h"
 #include "foundation/core/clock.h"
 #include "presentation/common_widgets/buttons/button_main.h"
@@ -159,6 +160,44 @@ TEST_F(StoryPagesTest, ATapAnywhereOnThePageButTheCloseControlStepsTheStories)
     settle();
     EXPECT_EQ(player->currentIndex(), expected - 1);
     EXPECT_EQ(router->location(), "/story/1");
+}
+
+// What the page draws over the player stays above the item on show, after every step too: the
+// progress bars, the top row (circle, name and date, close) and the caption each show as many
+// pixels off the page colour as they did on the first story.
+TEST_F(StoryPagesTest, TheBarsTheTopRowAndTheCaptionStayInViewAfterEachStep)
+{
+    StoryViewerScreen* viewer = openViewer("1");
+    ASSERT_TRUE(viewer);
+    StoryPlayer* player = viewer->player();
+    ASSERT_TRUE(player);
+    QWidget* topRow = widgetOf<StoryDateText>(viewer)->parentWidget();
+    const auto areaOf = [viewer](QWidget* w) { return QRect(w->mapTo(viewer, QPoint(0, 0)), w->size()); };
+    const struct {
+        const char* name;
+        QRect area;
+    } parts[] = {{"bars", QRect(16, 20, viewer->width() - 32, 5)}, {"top row", areaOf(topRow)}, {"caption", areaOf(viewer->caption())}};
+    const QColor page = CurrentTheme::data().scaffoldBackgroundColor;
+    const auto inked = [&](const QRect& area) {
+        const QImage picture = viewer->grab().toImage();
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                count += QColor(picture.pixel(x, y)) != page;
+        return count;
+    };
+    QList<int> first;
+    for (const auto& part : parts) {
+        first << inked(part.area);
+        EXPECT_GT(first.last(), 0) << part.name;
+    }
+    for (int step = 1; step < player->count(); ++step) {
+        viewer->tapAt(0.5 * viewer->width());
+        settle();
+        ASSERT_EQ(player->currentIndex(), step);
+        for (int i = 0; i < int(std::size(parts)); ++i)
+            EXPECT_GT(inked(parts[i].area), first[i] / 2) << parts[i].name << " after step " << step;
+    }
 }
 
 TEST_F(StoryPagesTest, OnlyADownwardSwipeLongerThanItsThresholdLeavesTheViewer)

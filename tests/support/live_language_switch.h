@@ -23,17 +23,30 @@ inline QStringList shownTexts(QWidget& root)
     return out;
 }
 
+struct LiveSwitchTexts {
+    QStringList english;  // the page made in English
+    QStringList switched; // the same page after a switch to Russian
+    QStringList fresh;    // the page made anew in Russian
+};
+
 // `show` makes the page, shows it in its window and returns what to read (it may replace the
 // page shown before).
-inline void expectALiveSwitchShowsWhatAFreshPageShows(const std::function<QWidget*()>& show)
+inline LiveSwitchTexts textsAcrossALiveSwitch(const std::function<QWidget*()>& show)
 {
+    LiveSwitchTexts texts;
     CurrentLanguage::set(QLocale(QStringLiteral("en")));
     QWidget* live = show();
-    const QStringList english = shownTexts(*live);
+    texts.english = shownTexts(*live);
     CurrentLanguage::set(QLocale(QStringLiteral("ru")));
-    const QStringList switched = shownTexts(*live);
-    const QStringList fresh = shownTexts(*show());
-    EXPECT_NE(english, fresh) << "the page says nothing in a language of its own";
-    EXPECT_EQ(switched, fresh);
+    texts.switched = shownTexts(*live);
+    texts.fresh = shownTexts(*show());
     CurrentLanguage::set(QLocale(QStringLiteral("en")));
+    return texts;
+}
+
+inline void expectALiveSwitchShowsWhatAFreshPageShows(const std::function<QWidget*()>& show)
+{
+    const LiveSwitchTexts texts = textsAcrossALiveSwitch(show);
+    EXPECT_NE(texts.english, texts.fresh) << "the page says nothing in a language of its own";
+    EXPECT_EQ(texts.switched, texts.fresh);
 }

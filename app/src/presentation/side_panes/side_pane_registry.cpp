@@ -20,6 +20,13 @@ bool SidePaneRegistry::has(const QString& kind)
     return builders().contains(kind);
 }
 
+QStringList SidePaneRegistry::kinds()
+{
+    QStringList out = builders().keys();
+    out.sort();
+    return out;
+}
+
 QWidget* SidePaneRegistry::build(const PaneDescriptor& pane)
 {
     const auto it = builders().constFind(pane.kind);

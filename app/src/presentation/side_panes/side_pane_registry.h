@@ -15,6 +15,8 @@ public:
 
     static void add(const QString& kind, Builder builder);
     static bool has(const QString& kind);
+    // Every kind with a builder, sorted.
+    static QStringList kinds();
     // A new view for the descriptor, or null when its kind has no builder.
     static QWidget* build(const PaneDescriptor& pane);
     // Tests: forget every builder.

@@ -67,7 +67,10 @@ void StoryPlayer::start()
 void StoryPlayer::show(int index)
 {
     index_ = index;
+    // The stack raises the item it shows; what stands on the player (its bars, the page's own
+    // widgets) stays above every item.
     stack_->setCurrentIndex(index);
+    stack_->currentWidget()->lower();
     shown_.start();
     bars_->update();
     if (params_.onStoryShow)

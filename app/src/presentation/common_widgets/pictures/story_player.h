@@ -10,6 +10,8 @@
 //                comes from the clock of its params (required), so a test with a manual clock
 //                calls tick() itself
 //
+// Widgets put on the player (a page's header row, a caption) stand above every item it shows.
+//
 // Mouse: a press and release that moves less than a few pixels is a tap (onTap with the
 // position); a mostly vertical drag of more than 60 reports onVerticalSwipe (down or up). The
 // timer stops with the player.

@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -301,13 +302,14 @@ void TextFieldApp::syncFromController()
 void TextFieldApp::submit()
 {
     QPointer<TextFieldApp> self = this;
+    keepFocus_ = false;
     if (params_.onSubmitted) {
         const auto onSubmitted = params_.onSubmitted;
         onSubmitted(editorText());
     }
     // The submit may have taken the focus on already: to what it opened, or parked where it waits
     // for this field while a spinner stands in its place. It stays there.
-    if (!self || !hasFieldFocus())
+    if (!self || !hasFieldFocus() || std::exchange(keepFocus_, false))
         return;
     if (params_.inputAction == TextInputAction::next) {
         for (QWidget* w = editor()->nextInFocusChain(); w && w != editor(); w = w->nextInFocusChain()) {

@@ -10,7 +10,8 @@
 // focus away after timings().tapOutsideUnfocus, and the caret rests (see CaretRest), both on the
 // clock of the params, which the maker hands in (required). Return submits (onSubmitted), then,
 // while the field still holds the focus, moves it on for the `next` action and removes it
-// otherwise. One line unless maxLines is above 1; a multi-line field with onSubmitted submits on
+// otherwise, unless onSubmitted refused the text and asked the field to keep it
+// (keepFocusAfterSubmit). One line unless maxLines is above 1; a multi-line field with onSubmitted submits on
 // Return as well, and Shift+Return starts a new line.
 // Focus: registers under the focus id; select and focus actions do nothing.
 
@@ -85,6 +86,8 @@ public:
     Focusable* focusable() const { return focusable_; }
 
     void setError(const QString& error);
+    // Called from onSubmitted that refused the text: the focus stays in the field for the fix.
+    void keepFocusAfterSubmit() { keepFocus_ = true; }
     // The label above a field that was built with one.
     void setLabel(const QString& label);
     // The hint inside the empty field.
@@ -119,4 +122,5 @@ private:
     QString lastText_;
     bool syncing_ = false;
     bool watchingApp_ = false;
+    bool keepFocus_ = false;
 };

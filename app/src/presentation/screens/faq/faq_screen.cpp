@@ -1,6 +1,7 @@
 #include "presentation/screens/faq/faq_screen.h"
 
 #include "core/config/texts/app_localizations.h"
+#include "core/config/texts/current_language.h"
 #include "foundation/core/async.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
@@ -24,6 +25,10 @@ FaqScreen::FaqScreen(std::shared_ptr<FAQCubit> cubit, std::function<void()> onCl
     : QWidget(parent), cubit_(std::move(cubit))
 {
     setObjectName(QStringLiteral("faq_screen"));
+    // The list takes the height the pane or page gives it. Asked for its own, it would answer
+    // with the scroll area's current height: a screen made for a list already loaded would
+    // keep the few pixels its scroll area had before it was first laid out.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     const AppLocalizations& t = AppLocalizations::of();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -38,7 +43,9 @@ FaqScreen::FaqScreen(std::shared_ptr<FAQCubit> cubit, std::function<void()> onCl
         new ScreenHeader({.title = t.faq(), .onClose = std::move(onClose), .closeFocusId = QStringLiteral("settings_faq_close")}));
 
     spinner_ = new CircularProgressLoader({});
-    error_ = new TextApp({.text = t.faq_load_error(), .role = TextNumberStyle::title, .alignment = Qt::AlignHCenter});
+    auto* error = new TextApp({.text = t.faq_load_error(), .role = TextNumberStyle::title, .alignment = Qt::AlignHCenter});
+    onLanguageChanged(error, [error] { error->setText(AppLocalizations::of().faq_load_error()); });
+    error_ = error;
     column->addWidget(spinner_, 0, Qt::AlignHCenter);
     column->addWidget(error_);
 

@@ -107,11 +107,13 @@ PlatformsScreen::PlatformsScreen(Deps deps, QWidget* parent) : QWidget(parent), 
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(24);
-    column->addWidget(new ScreenHeader({.title = t.platforms_title(), .textRole = TextNumberStyle::h2, .onClose = [panes] {
-                                            if (panes)
-                                                panes->resetSubscriptionWidget();
-                                        }}));
-    column->addWidget(new TextApp(QLocale(t.localeName()).toUpper(t.all_platforms_description()), TextNumberStyle::h3));
+    auto* header = new ScreenHeader({.title = t.platforms_title(), .textRole = TextNumberStyle::h2, .onClose = [panes] {
+                                         if (panes)
+                                             panes->resetSubscriptionWidget();
+                                     }});
+    column->addWidget(header);
+    auto* description = new TextApp(QString(), TextNumberStyle::h3);
+    column->addWidget(description);
 
     auto* grid = new QWidget;
     auto* cells = new QGridLayout(grid);
@@ -129,7 +131,8 @@ PlatformsScreen::PlatformsScreen(Deps deps, QWidget* parent) : QWidget(parent), 
 
     auto* actions = new QVBoxLayout;
     actions->setSpacing(16);
-    actions->addWidget(new TextApp(t.platforms_permanent_link(), TextNumberStyle::title));
+    auto* permanentLink = new TextApp(t.platforms_permanent_link(), TextNumberStyle::title);
+    actions->addWidget(permanentLink);
     auto* linkArea = new PressArea([this] { openLink(); });
     auto* linkLayout = new QVBoxLayout(linkArea);
     linkLayout->setContentsMargins(0, 0, 0, 0);
@@ -156,6 +159,14 @@ PlatformsScreen::PlatformsScreen(Deps deps, QWidget* parent) : QWidget(parent), 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(verticalScroll(content));
+    onLanguageChanged(this, [this, header, description, permanentLink] {
+        const AppLocalizations& t = AppLocalizations::of();
+        header->setTitle(t.platforms_title());
+        description->setText(QLocale(t.localeName()).toUpper(t.all_platforms_description()));
+        permanentLink->setText(t.platforms_permanent_link());
+        copy_->setText(t.platforms_copy());
+        share_->setText(t.share());
+    });
 
     if (deps_.app)
         watch(deps_.app, this, [this](const AppState&) { render(); });

@@ -1,6 +1,7 @@
 #include "presentation/screens/promocode/promocode_screen.h"
 
 #include "core/config/texts/app_localizations.h"
+#include "core/config/texts/current_language.h"
 #include "foundation/core/clock.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
@@ -56,6 +57,10 @@ PromocodeTextField::PromocodeTextField(PromocodeCubit* promocode, QWidget* paren
     column->addWidget(field_);
     column->addWidget(apply_);
     field_->editor()->installEventFilter(this);
+    QObject::connect(&CurrentLanguage::instance(), &CurrentLanguage::changed, this, [this] {
+        field_->setHint(AppLocalizations::of().enter_promocode_hint());
+        apply_->setText(AppLocalizations::of().apply());
+    });
 
     // After the page's listener: the popup is shown before the statuses are reset.
     listen(promocode_, this, hasResult, [this](const PromocodeState&) {
@@ -128,9 +133,15 @@ PromocodeScreen::PromocodeScreen(PromocodeCubit* promocode, AdaptiveScreenCubit*
     column->setSpacing(24);
     column->addWidget(header);
     column->addStretch();
-    column->addWidget(new TextApp({.text = t.have_a_promocode(), .role = TextNumberStyle::h2}));
-    column->addWidget(new TextApp({.text = t.enter_promocode_below(), .role = TextNumberStyle::body}));
+    auto* title = new TextApp({.text = t.have_a_promocode(), .role = TextNumberStyle::h2});
+    auto* text = new TextApp({.text = t.enter_promocode_below(), .role = TextNumberStyle::body});
+    column->addWidget(title);
+    column->addWidget(text);
     column->addWidget(field_);
+    onLanguageChanged(this, [title, text] {
+        title->setText(AppLocalizations::of().have_a_promocode());
+        text->setText(AppLocalizations::of().enter_promocode_below());
+    });
 }
 
 PromocodeScreen* PromocodeScreen::page()

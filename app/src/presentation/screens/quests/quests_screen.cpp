@@ -3,6 +3,7 @@
 #include "presentation/screens/quests/quests_win_popup.h"
 
 #include "core/config/texts/app_localizations.h"
+#include "core/config/texts/current_language.h"
 #include "core/config/routing/route_paths.h"
 #include "core/config/theme/current_theme.h"
 #include "core/config/theme/text_style_app.h"
@@ -73,6 +74,23 @@ bool isAvailable(const std::optional<QuestsInfoModel>& info, QuestChallenge chal
     return false;
 }
 
+using Text = QuestsSection::Text;
+
+// A text of the language shown, read again after each switch.
+Text liveText(QString (AppLocalizations::*text)() const)
+{
+    return [text] { return (AppLocalizations::of().*text)(); };
+}
+
+// A button that says `text` in the language shown.
+ButtonMain* liveButton(ButtonMain::Params params, Text text)
+{
+    params.text = text();
+    auto* button = new ButtonMain(std::move(params));
+    QObject::connect(&CurrentLanguage::instance(), &CurrentLanguage::changed, button, [button, text = std::move(text)] { button->setText(text()); });
+    return button;
+}
+
 // A bordered box (inner margins 16) around a column.
 QWidget* borderedBox(QVBoxLayout*& column)
 {
@@ -125,7 +143,7 @@ private:
     bool available_ = false;
 };
 
-QuestsSection::QuestsSection(const QString& title, const QString& text, QWidget* action, QWidget* parent)
+QuestsSection::QuestsSection(Text title, Text text, QWidget* action, QWidget* parent)
     : QWidget(parent), badge_(new Badge), action_(action)
 {
     setObjectName(QStringLiteral("quests_section"));
@@ -133,14 +151,23 @@ QuestsSection::QuestsSection(const QString& title, const QString& text, QWidget*
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(scaledPx(12));
     column->addWidget(badge_, 0, Qt::AlignLeft);
-    column->addWidget(new TextApp(title, TextNumberStyle::h3));
-    column->addWidget(new TextApp(text, TextNumberStyle::body));
-    failure_ = new ErrorText(AppLocalizations::of().quests_claim_failed(), true);
+    auto* titleText = new TextApp(QString(), TextNumberStyle::h3);
+    auto* bodyText = new TextApp(QString(), TextNumberStyle::body);
+    column->addWidget(titleText);
+    column->addWidget(bodyText);
+    auto* failure = new ErrorText(QString(), true);
+    failure_ = failure;
     failure_->hide();
     column->addWidget(failure_);
     if (action_)
         column->addWidget(action_, 0, Qt::AlignLeft);
     setAvailable(false);
+    onLanguageChanged(this, [this, titleText, bodyText, failure, title = std::move(title), text = std::move(text)] {
+        titleText->setText(title());
+        bodyText->setText(text());
+        failure->setText(AppLocalizations::of().quests_claim_failed());
+        badge_->setAvailable(available_); // its word and width
+    });
 }
 
 void QuestsSection::setAvailable(bool available)
@@ -210,15 +237,17 @@ QuestsDaysSeries::QuestsDaysSeries(WheelHolders holders, QWidget* parent) : QWid
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(scaledPx(16));
-    column->addWidget(new TextApp(t.quests_series_text(), TextNumberStyle::body));
+    auto* text = new TextApp(t.quests_series_text(), TextNumberStyle::body);
+    column->addWidget(text);
+    onLanguageChanged(text, [text] { text->setText(AppLocalizations::of().quests_series_text()); });
     days_ = new QuestsDaysRow;
     column->addWidget(days_);
-    claim_ = new ButtonMain({.action = [this] { claimReward(); },
-                             .text = t.quests_claim_reward(),
-                             .style = ButtonStyleType::color,
-                             .fullWidth = false,
-                             .leftIcon = QStringLiteral("assets/icons/gift.svg"),
-                             .focusId = QStringLiteral("quests_claim_reward")});
+    claim_ = liveButton({.action = [this] { claimReward(); },
+                         .style = ButtonStyleType::color,
+                         .fullWidth = false,
+                         .leftIcon = QStringLiteral("assets/icons/gift.svg"),
+                         .focusId = QStringLiteral("quests_claim_reward")},
+                        liveText(&AppLocalizations::quests_claim_reward));
     column->addWidget(claim_, 0, Qt::AlignLeft);
 }
 
@@ -290,6 +319,7 @@ QuestsScreen::QuestsScreen(Deps deps, QWidget* parent)
     QVBoxLayout* column = column_ = this->column();
 
     header_ = new ScreenHeader({.title = t.quests_title(), .onClose = goBack, .closeFocusId = QStringLiteral("quests_close")});
+    onLanguageChanged(header_, [this] { header_->setTitle(AppLocalizations::of().quests_title()); });
     column->addWidget(header_);
     wheel_ = new WheelOfFortune(deps_.holders);
     column->addWidget(wheel_);
@@ -300,36 +330,39 @@ QuestsScreen::QuestsScreen(Deps deps, QWidget* parent)
     QVBoxLayout* blog = nullptr;
     QWidget* blogBox = borderedBox(blog);
     blogBox->setObjectName(QStringLiteral("quests_blog_post"));
-    auto* blogBadge = new QuestsSection(t.quests_blog_title().toUpper(), t.quests_blog_text(),
-                                        new ButtonMain({.action = [] {
-                                                            if (Router* router = NavigatorKey::root().router())
-                                                                runDetached(router->push(RoutePaths::questsAboutZanto),
-                                                                            QStringLiteral("quests_screen push"));
-                                                        },
-                                                        .text = t.quests_more_details(),
-                                                        .fullWidth = false,
-                                                        .shadow = true,
-                                                        .focusId = QStringLiteral("quests_blog_more")}));
+    auto* blogBadge = new QuestsSection([] { return AppLocalizations::of().quests_blog_title().toUpper(); },
+                                        liveText(&AppLocalizations::quests_blog_text),
+                                        liveButton({.action = [] {
+                                                        if (Router* router = NavigatorKey::root().router())
+                                                            runDetached(router->push(RoutePaths::questsAboutZanto),
+                                                                        QStringLiteral("quests_screen push"));
+                                                    },
+                                                    .fullWidth = false,
+                                                    .shadow = true,
+                                                    .focusId = QStringLiteral("quests_blog_more")},
+                                                   liveText(&AppLocalizations::quests_more_details)));
     blogBadge->setAvailable(true);
     blog->addWidget(blogBadge);
     column->addWidget(blogBox);
 
     ButtonMain* review = nullptr;
     if (deps_.ratingPopup)
-        review = new ButtonMain({.action = [this] {
-                                     QPointer<QuestsScreen> self(this);
-                                     QWidget* popup = deps_.ratingPopup([self] {
-                                         if (self)
-                                             runDetached(self->claim(QuestChallenge::feedback), QStringLiteral("quests_screen claim"));
-                                     });
-                                     runDetached(openPopup(deps_.holders.popups, popup), QStringLiteral("quests_screen openPopup"));
-                                 },
-                                 .text = t.quests_review_button(),
-                                 .style = ButtonStyleType::color,
-                                 .fullWidth = false,
-                                 .focusId = QStringLiteral("quests_review")});
-    addSection(QuestChallenge::feedback, t.quests_review_title(), t.quests_review_text(), review);
-    addSection(QuestChallenge::share, t.quests_share_title(), t.quests_share_text(), makeButtonShare(false, deps_.holders.share, [this](bool shared) {
+        review = liveButton({.action = [this] {
+                                 QPointer<QuestsScreen> self(this);
+                                 QWidget* popup = deps_.ratingPopup([self] {
+                                     if (self)
+                                         runDetached(self->claim(QuestChallenge::feedback), QStringLiteral("quests_screen claim"));
+                                 });
+                                 runDetached(openPopup(deps_.holders.popups, popup), QStringLiteral("quests_screen openPopup"));
+                             },
+                             .style = ButtonStyleType::color,
+                             .fullWidth = false,
+                             .focusId = QStringLiteral("quests_review")},
+                            liveText(&AppLocalizations::quests_review_button));
+    addSection(QuestChallenge::feedback, liveText(&AppLocalizations::quests_review_title), liveText(&AppLocalizations::quests_review_text),
+               review);
+    addSection(QuestChallenge::share, liveText(&AppLocalizations::quests_share_title), liveText(&AppLocalizations::quests_share_text),
+               makeButtonShare(false, deps_.holders.share, [this](bool shared) {
                    if (!shared)
                        return;
                    QPointer<QuestsScreen> self(this);
@@ -340,14 +373,15 @@ QuestsScreen::QuestsScreen(Deps deps, QWidget* parent)
                    runDetached(openPopup(deps_.holders.popups, check, {.isDismissible = false, .isFullScreen = true}),
                                QStringLiteral("quests_screen openPopup"));
                }));
-    addSection(QuestChallenge::likes, t.quests_like_title(), t.quests_like_text(),
-               linkButton(QuestChallenge::likes, t.quests_like_button(), QStringLiteral("assets/icons/google_play.svg")));
-    addSection(QuestChallenge::subscribeTg, t.quests_tg_title(), t.quests_tg_text(),
-               linkButton(QuestChallenge::subscribeTg, t.quests_tg_button(), QStringLiteral("assets/icons/telegram.svg"), kAccent));
-    addSection(QuestChallenge::rateGoogleMaps, t.quests_google_maps_title(), t.quests_maps_text(),
-               linkButton(QuestChallenge::rateGoogleMaps, t.quests_rate_button(), {}));
-    addSection(QuestChallenge::rateYandexMaps, t.quests_yandex_maps_title(), t.quests_maps_text(),
-               linkButton(QuestChallenge::rateYandexMaps, t.quests_rate_button(), {}));
+    addSection(QuestChallenge::likes, liveText(&AppLocalizations::quests_like_title), liveText(&AppLocalizations::quests_like_text),
+               linkButton(QuestChallenge::likes, liveText(&AppLocalizations::quests_like_button), QStringLiteral("assets/icons/google_play.svg")));
+    addSection(QuestChallenge::subscribeTg, liveText(&AppLocalizations::quests_tg_title), liveText(&AppLocalizations::quests_tg_text),
+               linkButton(QuestChallenge::subscribeTg, liveText(&AppLocalizations::quests_tg_button), QStringLiteral("assets/icons/telegram.svg"),
+                          kAccent));
+    addSection(QuestChallenge::rateGoogleMaps, liveText(&AppLocalizations::quests_google_maps_title), liveText(&AppLocalizations::quests_maps_text),
+               linkButton(QuestChallenge::rateGoogleMaps, liveText(&AppLocalizations::quests_rate_button), {}));
+    addSection(QuestChallenge::rateYandexMaps, liveText(&AppLocalizations::quests_yandex_maps_title), liveText(&AppLocalizations::quests_maps_text),
+               linkButton(QuestChallenge::rateYandexMaps, liveText(&AppLocalizations::quests_rate_button), {}));
     column->addStretch();
 
     watch(deps_.holders.quests.get(), this, [this](const QuestsState&) { render(); });
@@ -355,26 +389,26 @@ QuestsScreen::QuestsScreen(Deps deps, QWidget* parent)
         watch(deps_.holders.subscription.get(), this, [this](const SubscriptionInfoState&) { render(); });
 }
 
-QuestsSection* QuestsScreen::addSection(QuestChallenge challenge, const QString& title, const QString& text, QWidget* action)
+QuestsSection* QuestsScreen::addSection(QuestChallenge challenge, Text title, Text text, QWidget* action)
 {
-    auto* section = new QuestsSection(title, text, action);
+    auto* section = new QuestsSection(std::move(title), std::move(text), action);
     section->setObjectName(QStringLiteral("quests_section_") + questChallengeWord(challenge));
     sections_.insert(challenge, section);
     column_->addWidget(section);
     return section;
 }
 
-ButtonMain* QuestsScreen::linkButton(QuestChallenge challenge, const QString& text, const QString& icon, std::optional<QColor> iconColor)
+ButtonMain* QuestsScreen::linkButton(QuestChallenge challenge, Text text, const QString& icon, std::optional<QColor> iconColor)
 {
-    return new ButtonMain({.action = [this, challenge] {
-                               runDetached(openLinkAndClaim(challenge, linkOf(challenge)), QStringLiteral("quests_screen openLinkAndClaim"));
-                           },
-                           .text = text,
-                           .style = ButtonStyleType::color,
-                           .fullWidth = false,
-                           .leftIcon = icon,
-                           .iconColor = iconColor,
-                           .focusId = QStringLiteral("quests_") + questChallengeWord(challenge)});
+    return liveButton({.action = [this, challenge] {
+                           runDetached(openLinkAndClaim(challenge, linkOf(challenge)), QStringLiteral("quests_screen openLinkAndClaim"));
+                       },
+                       .style = ButtonStyleType::color,
+                       .fullWidth = false,
+                       .leftIcon = icon,
+                       .iconColor = iconColor,
+                       .focusId = QStringLiteral("quests_") + questChallengeWord(challenge)},
+                      std::move(text));
 }
 
 void QuestsScreen::render()

@@ -34,6 +34,9 @@ class QuestsDaysSeries;
 class QuestsSection;
 class ScreenHeader;
 
+// A text of the language shown, read again after each switch.
+using QuestsText = std::function<QString()>;
+
 class QuestsScreen : public QuestsPage {
 public:
     struct Deps {
@@ -67,8 +70,8 @@ protected:
 
 private:
     void render();
-    QuestsSection* addSection(QuestChallenge challenge, const QString& title, const QString& text, QWidget* action);
-    ButtonMain* linkButton(QuestChallenge challenge, const QString& text, const QString& icon, std::optional<QColor> iconColor = {});
+    QuestsSection* addSection(QuestChallenge challenge, QuestsText title, QuestsText text, QWidget* action);
+    ButtonMain* linkButton(QuestChallenge challenge, QuestsText text, const QString& icon, std::optional<QColor> iconColor = {});
 
     Deps deps_;
     QVBoxLayout* column_;
@@ -109,9 +112,12 @@ private:
     ButtonMain* claim_;
 };
 
+// A challenge: its badge, title, text, the failure line and its action. The title and the text
+// are read again after each language switch.
 class QuestsSection : public QWidget {
 public:
-    QuestsSection(const QString& title, const QString& text, QWidget* action, QWidget* parent = nullptr);
+    using Text = QuestsText;
+    QuestsSection(Text title, Text text, QWidget* action, QWidget* parent = nullptr);
     void setAvailable(bool available);
     bool isAvailable() const { return available_; }
     void setFailed(bool failed);

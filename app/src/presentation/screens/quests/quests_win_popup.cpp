@@ -110,7 +110,7 @@ void completeOnce(const std::shared_ptr<bool>& completed, const std::function<vo
 
 ButtonMain* makeButtonShare(bool accent, std::shared_ptr<ShareService> share, std::function<void(bool)> onResult)
 {
-    return new ButtonMain({.action = [share, onResult] {
+    auto* button = new ButtonMain({.action = [share, onResult] {
                                if (!share)
                                    return;
                                ShareOptions options;
@@ -122,6 +122,8 @@ ButtonMain* makeButtonShare(bool accent, std::shared_ptr<ShareService> share, st
                            .style = accent ? ButtonStyleType::accent : ButtonStyleType::color,
                            .leftIcon = QStringLiteral("assets/icons/share.svg"),
                            .focusId = QStringLiteral("share")});
+    onLanguageChanged(button, [button] { button->setText(AppLocalizations::of().share()); });
+    return button;
 }
 
 QuestsWinPopup::QuestsWinPopup(Params params, QWidget* parent) : QWidget(parent), params_(std::move(params))

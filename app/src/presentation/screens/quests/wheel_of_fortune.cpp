@@ -35,6 +35,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 
@@ -303,6 +304,11 @@ void QuestsSpinner::spin()
     // comes back with the button.
     if (button_->hasFocus())
         FocusReturn::park(this, button_);
+    // The strip turns in view: a page scrolled to the button from below (Shift+Tab) shows the
+    // button at its top edge and the strip above it, out of sight.
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(w); area && area->widget() && area->widget()->isAncestorOf(strip_))
+            area->ensureWidgetVisible(strip_, 0, 0);
     if (!spinning_) {
         offset_ = wheel::startOffset(strip_->width());
         spinning_ = true;

@@ -171,7 +171,7 @@ void StoryViewerScreen::build()
                                       .focusId = QStringLiteral("story_view_close")}));
     caption_ = new TextApp({.role = TextNumberStyle::title, .alignment = Qt::AlignHCenter});
     caption_->setParent(player_);
-    caption_->setText(captionOf(reordered_.first().id));
+    onLanguageChanged(caption_, [this] { caption_->setText(captionOf(reordered_.at(shown_).id)); });
     for (QWidget* w : {static_cast<QWidget*>(player_), topRow_, static_cast<QWidget*>(caption_)})
         w->show();
     topRow_->raise();

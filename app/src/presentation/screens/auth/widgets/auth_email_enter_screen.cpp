@@ -32,7 +32,15 @@ EmailEnterScreen::EmailEnterScreen(AuthCubit& cubit, LogHub& log, Clock& clock, 
                                .hint = QStringLiteral("name@example.com"),
                                .controller = &cubit_.emailController(),
                                .clock = &clock,
-                               .onSubmitted = [this](const QString&) { register_(); },
+                               .onSubmitted =
+                                   [this](const QString&) {
+                                       register_();
+                                       // Refused at once (no valid address, or the captcha not
+                                       // solved): the focus stays in the field to fix it.
+                                       const AuthState& s = cubit_.state();
+                                       if (s.status == AuthStatus::invalidEmail || s.isCaptchaRequiredError)
+                                           field_->keepFocusAfterSubmit();
+                                   },
                                .focusId = QStringLiteral("auth_email_field"),
                                .keyboardType = TextInputType::emailAddress,
                                .inputAction = TextInputAction::go});
