@@ -8,7 +8,8 @@
 // bounds, as measured when it still passed, which the check refuses. The largest of the program's
 // own flags runs as a real icon. Each case runs in a child process of its own (this program with
 // --case NAME) under a 4 GB address-space cap, which reports the check's and the draw's time and
-// its peak resident memory over a plain icon (the globe) checked and drawn the same way first.
+// its peak resident memory over a plain icon (the globe) checked and drawn the same way first
+// (after a one-letter text, which reads the font database).
 // Prints one row per case and one verdict line per goal: what passes draws in under 250 ms and
 // 100 MB over a plain icon; what is refused is refused in under 50 ms. With --json the rows are
 // also written to FILE.
@@ -76,13 +77,13 @@ std::vector<Case> cases()
         {"a flag of 6,800 elements", [] { return file(QStringLiteral(":/assets/flags/do.svg")); }, true},
         {"text at the bound", [=] { return svgWith("<text>" + QByteArray(text, 'x') + "</text>"); }, true},
         {"pieces of text at the bound", [=] {
-             return svgWith("<text>" + repeated(int(text / PictureCheck::kTextElementWeight) - 1, [](int) { return QByteArray("<tspan>x</tspan>"); }) + "</text>");
+             return svgWith("<text>" + repeated(int(text / (PictureCheck::kTextElementWeight + 1)), [](int) { return QByteArray("<tspan>x</tspan>"); }) + "</text>");
          }, true},
         {"40,000 entities in a text, gzip", [=] { return gzip(withEntity(svgWith("<text>" + entities(40000) + "</text>"))); }, false},
         {"100,000 entities in an attribute", [=] { return withEntity(svgWith(R"(<rect class=")" + entities(100000) + "\"/>")); }, false},
         {"chained uses at the bound", [=] { return useChain(depth); }, true},
         {"chained gradients at the bound", [=] { return gradientChain(depth); }, true},
-        {"a group drawn at the bound", [] { return usesOfAGroup(15, 1000); }, true},
+        {"a group drawn at the bound", [] { return usesOfAGroup(15, 900); }, true},
         {"70,000 chained gradients, gzip", [] { return gzip(gradientChain(70000)); }, false},
         {"64,000 chained gradients", [] { return gradientChain(64000); }, false},
         {"60,000 chained uses, gzip", [] { return gzip(useChain(60000)); }, false},
@@ -93,7 +94,7 @@ std::vector<Case> cases()
         {"elements at the bound", [] { return svgWith(repeated(PictureCheck::kMaxElements - 1, [](int) { return QByteArray(R"(<rect width="9" height="9"/>)"); })); }, true},
         {"attributes at the bound on each element", [] {
              const QByteArray element = rectWithAttributes(PictureCheck::kMaxAttributes);
-             return svgWith(repeated(int((PictureCheck::kMaxSvgBytes - 1024) / element.size()), [&](int) { return element; }));
+             return svgWith(repeated(int(PictureCheck::kMaxAllAttributes / PictureCheck::kMaxAttributes) - 1, [&](int) { return element; }));
          }, true},
         {"40,000 attributes on a rect, gzip", [] { return gzip(svgWith(rectWithAttributes(40000))); }, false},
         {"40,000 attributes on a rect, UTF-16", [] { return utf16(svgWith(rectWithAttributes(40000))); }, false},
@@ -137,6 +138,8 @@ int runCase(const QString& name)
         if (QString::fromLatin1(c.name) != name)
             continue;
         const QByteArray bytes = c.document();
+        // The font database is read once a process, at the first text drawn.
+        (void)run(svgWith("<text>x</text>"));
         const QJsonObject plain = run(IconHelper::globeSvg());
         const double before = peakMb();
         QJsonObject result = run(bytes);

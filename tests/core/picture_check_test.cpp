@@ -181,6 +181,13 @@ TEST_F(PictureCheckTest, WhatPassesIsSmallEnoughToDraw)
         {"attributes past the bound, quoted '>' and '='",
          svgWith("<rect title=\"a > b = c\" " + repeated(PictureCheck::kMaxAttributes, [](int i) { return " a" + QByteArray::number(i) + "='>'"; }) + "/>"),
          false},
+        // The root element has four attributes of its own.
+        {"attributes in all at the bound",
+         svgWith(repeated(int(PictureCheck::kMaxAllAttributes / PictureCheck::kMaxAttributes) - 1, [](int) { return rectWithAttributes(PictureCheck::kMaxAttributes); }) +
+                 rectWithAttributes(PictureCheck::kMaxAttributes - 4)),
+         true},
+        {"attributes in all past the bound",
+         svgWith(repeated(int(PictureCheck::kMaxAllAttributes / PictureCheck::kMaxAttributes), [](int) { return rectWithAttributes(PictureCheck::kMaxAttributes); })), false},
         {"elements at the bound", svgWith(repeated(PictureCheck::kMaxElements - 1, [](int) { return QByteArray("<g/>"); })), true},
         {"elements past the bound", svgWith(repeated(PictureCheck::kMaxElements, [](int) { return QByteArray("<g/>"); })), false},
         {"text at the bound", svgWith("<text>" + QByteArray(int(PictureCheck::kMaxDrawnText), 'x') + "</text>"), true},

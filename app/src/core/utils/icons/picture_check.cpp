@@ -100,6 +100,7 @@ template <typename Text>
 void countMarkupIn(Text text)
 {
     int elements = 0;
+    qint64 allAttributes = 0;
     qsizetype at = 0;
     const auto skipPast = [&](QStringView end) {
         const qsizetype found = text.indexOf(end, at);
@@ -132,6 +133,8 @@ void countMarkupIn(Text text)
                 } else if (c == u'=') {
                     if (++attributes > PictureCheck::kMaxAttributes)
                         throw TypeError(QStringLiteral("an element of the SVG has more than %1 attributes").arg(PictureCheck::kMaxAttributes));
+                    if (++allAttributes > PictureCheck::kMaxAllAttributes)
+                        throw TypeError(QStringLiteral("the SVG has more than %1 attributes").arg(PictureCheck::kMaxAllAttributes));
                 } else if (c == u'>') {
                     break;
                 }
@@ -274,6 +277,7 @@ QByteArray PictureCheck::checkedSvg(const QByteArray& bytes)
     QHash<QString, QList<int>> ids;
     std::vector<int> open;
     int referring = 0;
+    qint64 allAttributes = 0;
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::DTD:
@@ -286,6 +290,8 @@ QByteArray PictureCheck::checkedSvg(const QByteArray& bytes)
             const QXmlStreamAttributes attributes = xml.attributes();
             if (attributes.size() > kMaxAttributes)
                 throw TypeError(QStringLiteral("an element of the SVG has more than %1 attributes").arg(kMaxAttributes));
+            if ((allAttributes += attributes.size()) > kMaxAllAttributes)
+                throw TypeError(QStringLiteral("the SVG has more than %1 attributes").arg(kMaxAllAttributes));
             Element element;
             element.parent = open.empty() ? -1 : open.back();
             const bool text = isNamed(xml.name(), u"text") || isNamed(xml.name(), u"textArea");

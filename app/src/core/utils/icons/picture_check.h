@@ -11,9 +11,10 @@
 //                       - it has no document type (no entities, no default attributes) and no
 //                         processing instruction but the XML declaration (QtSvg opens the file an
 //                         xml-stylesheet names);
-//                       - it has at most kMaxElements elements and none has more than
-//                         kMaxAttributes attributes (counted in a pass over the text before the
-//                         reader builds any attribute list, which takes quadratic time);
+//                       - it has at most kMaxElements elements and kMaxAllAttributes attributes,
+//                         none with more than kMaxAttributes (counted in a pass over the text
+//                         before the reader builds any attribute list, which takes quadratic
+//                         time);
 //                       - every href and xlink:href is "#..." or "data:image/..." with a base64
 //                         PNG, JPEG, GIF or WebP picture whose size its reader reads from its
 //                         header, at most kMaxPictureSide pixels a side; on <image> only the
@@ -50,6 +51,7 @@ public:
     // Far above what icons have: a detailed flag has some 7,000 elements and 20 attributes on one.
     static constexpr int kMaxElements = 16384;
     static constexpr int kMaxAttributes = 256;
+    static constexpr qint64 kMaxAllAttributes = 65536;
     // Real icons refer once or twice in a row, a flag's stars a few dozen times in all.
     static constexpr int kMaxReferringElements = 1024;
     static constexpr int kMaxReferenceDepth = 32;
