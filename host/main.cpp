@@ -11,6 +11,7 @@
 #include "host/program_arguments.h"
 #include "zanto_version.h"
 
+#include <QDir>
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPointer>
@@ -63,6 +64,8 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
     EngineApplication app(arguments.qtArgc, arguments.qtArgv);
     securePluginSearch();
+    // Whatever folder started it, relative names (a picture's, a file's) mean the program's own.
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
     if (claim == HostPlatform::Claim::nameTaken)
         return endStartOnTakenName();
     QCoreApplication::setApplicationName(QStringLiteral("Zanto VPN"));

@@ -7,60 +7,20 @@
 
 #include "async_test.h"
 #include "fake_backend.h"
+#include "picture_shapes.h"
 
-#include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QStringEncoder>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <zlib.h>
+
+using namespace picture_shapes;
 
 namespace {
-
-QByteArray encoded(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
-QImage filled(int width, int height, QColor colour)
-{
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(colour);
-    return image;
-}
-
-QByteArray gzip(const QByteArray& in)
-{
-    z_stream stream{};
-    deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(int(deflateBound(&stream, uLong(in.size()))) + 64, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
-    stream.avail_in = uInt(in.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    return out;
-}
-
-QByteArray utf16(const QByteArray& utf8)
-{
-    QStringEncoder encoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
-    return encoder.encode(QString::fromUtf8(utf8));
-}
-
-QByteArray svgWith(const QByteArray& inside, const QByteArray& before = {})
-{
-    return before + R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="20" height="20">)" +
-           inside + "</svg>";
-}
 
 QByteArray imageOf(const QByteArray& reference, const char* attribute = "xlink:href")
 {
@@ -81,13 +41,24 @@ struct PictureCheckTest : ::testing::Test {
     QTemporaryDir folder;
     QString redFile; // what a hostile document names
     QByteArray red;  // and its bytes
+    QString redStyle; // a stylesheet that paints every rectangle red
+    QString workingFolder;
 
     void SetUp() override
     {
         redFile = folder.filePath(QStringLiteral("red.png"));
         red = encoded(filled(20, 20, Qt::red), "PNG");
         ASSERT_TRUE(filled(20, 20, Qt::red).save(redFile));
+        // QtSvg reads an <image>'s "#x" as a file in the working folder.
+        ASSERT_TRUE(filled(20, 20, Qt::red).save(folder.filePath(QStringLiteral("#x")), "PNG"));
+        redStyle = folder.filePath(QStringLiteral("red.css"));
+        QFile style(redStyle);
+        ASSERT_TRUE(style.open(QIODevice::WriteOnly));
+        style.write("rect { fill: #ff0000; }");
+        workingFolder = QDir::currentPath();
+        QDir::setCurrent(folder.path());
     }
+    void TearDown() override { QDir::setCurrent(workingFolder); }
 };
 
 } // namespace
@@ -97,6 +68,10 @@ TEST_F(PictureCheckTest, AnSvgIsJudgedOnTheDocumentQtWouldRead)
     const QByteArray file = redFile.toUtf8();
     const QByteArray safe = svgWith(R"(<rect width="20" height="20" fill="#00ff00"/>)");
     const QByteArray readsFile = imageOf(file);
+    const QByteArray unfilled = R"(<rect width="20" height="20"/>)";
+    const QByteArray stylesheet = "<?xml-stylesheet type=\"text/css\" href=\"" + redStyle.toUtf8() + "\"?>";
+    const QByteArray declaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
+    const QByteArray styled = svgWith(unfilled, declaration + stylesheet);
     struct Row {
         const char* name;
         QByteArray bytes;
@@ -130,6 +105,15 @@ TEST_F(PictureCheckTest, AnSvgIsJudgedOnTheDocumentQtWouldRead)
         {"gzip followed by more", gzip(safe) + gzip(readsFile), false},
         {"gzip larger than the bound", gzip(svgWith("<!--" + QByteArray(PictureCheck::kMaxSvgBytes, 'x') + "-->")), false},
         {"not XML", "plain words", false},
+        {"a stylesheet", styled, false, true},
+        {"a stylesheet without a declaration", svgWith(unfilled, stylesheet), false, true},
+        {"a stylesheet after the root element", svgWith(stylesheet + unfilled), false, true},
+        {"a stylesheet, UTF-16", utf16(svgWith(unfilled, R"(<?xml version="1.0"?>)" + stylesheet)), false, true},
+        {"a stylesheet, gzip", gzip(styled), false, true},
+        {"a stylesheet naming /dev/zero", svgWith(unfilled, declaration + R"(<?xml-stylesheet type="text/css" href="/dev/zero"?>)"), false},
+        {"another processing instruction", svgWith(unfilled, declaration + "<?zanto x?>"), false},
+        {"an image named by #", imageOf("#x"), false, true},
+        {"an image named by #, plain href", imageOf("#x", "href"), false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -144,6 +128,99 @@ TEST_F(PictureCheckTest, AnSvgIsJudgedOnTheDocumentQtWouldRead)
             EXPECT_THROW((void)PictureCheck::checkedSvg(row.bytes), TypeError);
         }
     }
+}
+
+// Each shape QtSvg once drew past every bound (a crash in the text layout, a stack overflow, gigabytes,
+// quadratic seconds) is refused; what passes up to the bounds is what an icon may be.
+TEST_F(PictureCheckTest, WhatPassesIsSmallEnoughToDraw)
+{
+    const int depth = PictureCheck::kMaxReferenceDepth;
+    const QByteArray attributes = svgWith(rectWithAttributes(40000));
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        bool accepted;
+    };
+    const std::vector<Row> rows = {
+        {"40,000 entities in a text, gzip", gzip(withEntity(svgWith("<text>" + repeated(40000, [](int) { return QByteArray("&e;"); }) + "</text>"))), false},
+        {"100,000 entities in an attribute",
+         withEntity(svgWith(R"(<rect width="20" height="20" class=")" + repeated(100000, [](int) { return QByteArray("&e;"); }) + "\"/>")), false},
+        {"an entity once", withEntity(svgWith("<text>&e;</text>")), false},
+        {"70,000 chained gradients, gzip", gzip(gradientChain(70000)), false},
+        {"9,000 chained gradients", gradientChain(9000), false},
+        {"60,000 chained uses, gzip", gzip(useChain(60000)), false},
+        {"10,000 chained uses", useChain(10000), false},
+        {"chained gradients at the bound", gradientChain(depth), true},
+        {"chained gradients past the bound", gradientChain(depth + 1), false},
+        {"chained uses at the bound", useChain(depth), true},
+        {"chained uses past the bound", useChain(depth + 1), false},
+        {"a use of its own group", svgWith(R"(<g id="a"><use xlink:href="#a"/></g>)"), false},
+        {"gradients taking each other's stops", svgWith(R"(<linearGradient id="a" xlink:href="#b"/><linearGradient id="b" xlink:href="#a"/>)"), false},
+        {"a group drawn 100 times", usesOfAGroup(100, 100), true},
+        {"a group drawn 200 times", usesOfAGroup(100, 200), false},
+        {"uses of uses, ten levels of ten", svgWith(R"(<defs><rect id="l0" width="1" height="1"/>)" + repeated(10, [](int level) {
+                                                         return "<g id=\"l" + QByteArray::number(level + 1) + "\">" + repeated(10, [&](int) {
+                                                                    return "<use xlink:href=\"#l" + QByteArray::number(level) + "\"/>";
+                                                                }) + "</g>";
+                                                     }) + R"(</defs><use xlink:href="#l10"/>)"),
+         false},
+        {"referring elements at the bound", usesOfAGroup(1, PictureCheck::kMaxReferringElements), true},
+        {"referring elements past the bound", usesOfAGroup(1, PictureCheck::kMaxReferringElements + 1), false},
+        {"24 pictures of 5,000 px, gzip", gzip(inlinePng(5000, 5000, 24)), false},
+        {"a picture at the side bound", inlinePng(PictureCheck::kMaxPictureSide, int(PictureCheck::kMaxDrawnPixels / PictureCheck::kMaxPictureSide)), true},
+        {"a picture past the side bound", inlinePng(PictureCheck::kMaxPictureSide + 1, 1), false},
+        {"two pictures past the total", inlinePng(PictureCheck::kMaxPictureSide, int(PictureCheck::kMaxDrawnPixels / PictureCheck::kMaxPictureSide), 2), false},
+        {"a picture drawn twice past the total",
+         svgWith(R"(<defs><image id="p" width="20" height="20" xlink:href="data:image/png;base64,)" +
+                 monoPng(2048, 2048).toBase64() + R"("/></defs><use xlink:href="#p"/><use xlink:href="#p"/>)"),
+         false},
+        {"40,000 attributes on a rect, gzip", gzip(attributes), false},
+        {"40,000 attributes on a rect, UTF-16", utf16(attributes), false},
+        {"attributes at the bound", svgWith(rectWithAttributes(PictureCheck::kMaxAttributes)), true},
+        {"attributes past the bound", svgWith(rectWithAttributes(PictureCheck::kMaxAttributes + 1)), false},
+        {"attributes past the bound, quoted '>' and '='",
+         svgWith("<rect title=\"a > b = c\" " + repeated(PictureCheck::kMaxAttributes, [](int i) { return " a" + QByteArray::number(i) + "='>'"; }) + "/>"),
+         false},
+        // The root element has four attributes of its own.
+        {"attributes in all at the bound",
+         svgWith(repeated(int(PictureCheck::kMaxAllAttributes / PictureCheck::kMaxAttributes) - 1, [](int) { return rectWithAttributes(PictureCheck::kMaxAttributes); }) +
+                 rectWithAttributes(PictureCheck::kMaxAttributes - 4)),
+         true},
+        {"attributes in all past the bound",
+         svgWith(repeated(int(PictureCheck::kMaxAllAttributes / PictureCheck::kMaxAttributes), [](int) { return rectWithAttributes(PictureCheck::kMaxAttributes); })), false},
+        {"elements at the bound", svgWith(repeated(PictureCheck::kMaxElements - 1, [](int) { return QByteArray("<g/>"); })), true},
+        {"elements past the bound", svgWith(repeated(PictureCheck::kMaxElements, [](int) { return QByteArray("<g/>"); })), false},
+        {"text at the bound", svgWith("<text>" + QByteArray(int(PictureCheck::kMaxDrawnText), 'x') + "</text>"), true},
+        {"text past the bound", svgWith("<text>" + QByteArray(int(PictureCheck::kMaxDrawnText) + 1, 'x') + "</text>"), false},
+        {"a text drawn twice", svgWith(R"(<text id="t">)" + QByteArray(int(PictureCheck::kMaxDrawnText) / 2 + 1, 'x') + R"(</text><use xlink:href="#t"/>)"), false},
+        {"pieces of text past the bound",
+         svgWith("<text>" + repeated(int(PictureCheck::kMaxDrawnText / PictureCheck::kTextElementWeight), [](int) { return QByteArray("<tspan>x</tspan>"); }) + "</text>"),
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.accepted) {
+            QByteArray document;
+            EXPECT_NO_THROW(document = PictureCheck::checkedSvg(row.bytes));
+            EXPECT_TRUE(QSvgRenderer(document).isValid());
+        } else {
+            EXPECT_THROW((void)PictureCheck::checkedSvg(row.bytes), TypeError);
+        }
+    }
+}
+
+// The bounds leave room for real pictures: every one the program ships (the country flags among
+// them, one with some 7,000 elements) passes.
+TEST_F(PictureCheckTest, TheProgramsOwnPicturesPass)
+{
+    int count = 0;
+    for (QDirIterator it(QStringLiteral(":/assets"), {QStringLiteral("*.svg")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); ++count) {
+        QFile file(it.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        SCOPED_TRACE(file.fileName().toStdString());
+        EXPECT_NO_THROW((void)PictureCheck::checkedSvg(file.readAll()));
+    }
+    EXPECT_GT(count, 200);
 }
 
 TEST_F(PictureCheckTest, ARasterPictureIsReadOnlyByTheReaderItsFirstBytesName)

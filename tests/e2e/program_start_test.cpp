@@ -45,6 +45,9 @@ TEST(ProgramStart, ShowsItsWindowAndLogsInTheLoggerFormat)
     ASSERT_TRUE(firstFrame && run.process.state() == QProcess::Running)
         << "stdout:\n" << run.out.toStdString() << "\nstderr:\n" << run.err.toStdString();
 
+    // Started from another folder, it works in its own.
+    EXPECT_EQ(QFileInfo(QStringLiteral("/proc/%1/cwd").arg(run.process.processId())).canonicalFilePath(), QFileInfo(kProgramDir).canonicalFilePath());
+
     static const QRegularExpression line(QStringLiteral(R"(^\d\d:\d\d:\d\d\.\d  \S.*$)"));
     const QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());

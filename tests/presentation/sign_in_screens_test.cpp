@@ -53,6 +53,7 @@
 #include "test_build_config.h"
 
 #include <QApplication>
+#include <QImageReader>
 #include <QLocale>
 #include <QPainter>
 
@@ -653,6 +654,12 @@ TEST_F(AuthScreenTest, TheGalleryReadsTheCodeOfAPicture)
     pickedPicture = temp.work() + "/code.png";
     ASSERT_TRUE(picture.save(pickedPicture));
     EXPECT_EQ(ScanQrScreen::readQrPicture(pickedPicture), link);
+    // An SVG named .png is no picture, even one that QtSvg would draw the code into from a file.
+    const QString disguised = temp.work() + "/disguised.png";
+    temp.write(disguised, R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="400" height="400">)"
+                          R"(<image width="400" height="400" xlink:href=")" + pickedPicture.toUtf8() + "\"/></svg>");
+    ASSERT_FALSE(QImageReader(disguised).read().isNull()) << "Qt's own guess reads it";
+    EXPECT_EQ(ScanQrScreen::readQrPicture(disguised), std::nullopt);
 
     runTask(page->scanPicture());
     ASSERT_TRUE(waitUntil([&] { return devices->state().showNewDeviceAddedPopup; }));

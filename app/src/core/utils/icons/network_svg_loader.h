@@ -13,6 +13,7 @@
 // either side (PictureCheck::decodeRaster); it throws when the bytes are not such a picture. The
 // latest pictures are kept (kImageCacheBytes of decoded pixels at most).
 
+#include "core/utils/icons/picture_check.h"
 #include "foundation/http/http_client.h"
 
 #include <QByteArray>
@@ -27,7 +28,7 @@ public:
     explicit NetworkSvgLoader(bool httpsOnly = true) : httpsOnly_(httpsOnly) {}
 
     static constexpr qint64 kMaxBytes = 512 * 1024;
-    static constexpr int kMaxImageSide = 4096;
+    static constexpr int kMaxImageSide = PictureCheck::kMaxPictureSide;
     static constexpr int kImageCacheBytes = 32 * 1024 * 1024;
 
     [[nodiscard]] QCoro::Task<QByteArray> load(QUrl url);

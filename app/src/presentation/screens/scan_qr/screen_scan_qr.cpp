@@ -3,6 +3,7 @@
 #include "core/config/texts/app_localizations.h"
 #include "core/config/theme/current_theme.h"
 #include "core/utils/constant/api_constant.h"
+#include "core/utils/icons/picture_check.h"
 #include "core/utils/platform/permissions_service.h"
 #include "core/utils/platform/open_popup.h"
 #include "foundation/router/popup_host.h"
@@ -21,10 +22,10 @@
 #include "presentation/screens/scan_qr/widgets/image_qr_scan_error_popup.h"
 #include "presentation/window_holders.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QStackedWidget>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -90,7 +91,7 @@ ScanQrScreen* ScanQrScreen::make(std::shared_ptr<PermissionPort> permissions)
                              .linkBase = ApiConstant::deviceLinkBase(),
                              .pickPicture = [] {
                                  return QFileDialog::getOpenFileName(nullptr, QString(), QString(),
-                                                                     QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
+                                                                     QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.webp)"));
                              },
                              .popups = readHolder<PopupHost>(),
                              .permissions = std::move(permissions)});
@@ -106,13 +107,15 @@ bool ScanQrScreen::isDeviceLink(const QString& text, const QString& linkBase)
 
 std::optional<QString> ScanQrScreen::readQrPicture(const QString& path)
 {
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QImage image = reader.read().convertToFormat(QImage::Format_RGB888);
-    if (image.isNull())
+    QImage image;
+    try {
+        image = PictureCheck::decodeRaster(file.readAll(), kMaxPictureSide).convertToFormat(QImage::Format_RGB888);
+    } catch (const TypeError&) {
         return std::nullopt;
+    }
     const ZXing::ImageView view(image.constBits(), image.width(), image.height(), ZXing::ImageFormat::RGB, int(image.bytesPerLine()));
     const ZXing::Result result = ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
     if (!result.isValid())

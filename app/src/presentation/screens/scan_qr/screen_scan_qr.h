@@ -15,8 +15,9 @@
 // failure opens the error popup and lets the next detection through.
 //
 // Gallery asks the storage permission (refused: the gallery permission dialog), lets the user pick
-// a picture and reads it with the QR reader; pictures over kMaxPictureSide pixels a side are not
-// read.
+// a picture and reads it with the QR reader: a PNG, JPEG, GIF or WebP picture by its first bytes,
+// whatever its name says (PictureCheck::decodeRaster; an SVG named .png is never read), of at most
+// kMaxPictureSide pixels a side.
 
 #include <QPointer>
 #include <QWidget>
