@@ -6,8 +6,9 @@ reads its state holders from the window's providers (readHolder / findHolder); e
 screen is handed what it needs. So outside app/src/di/ and the screens, no file calls the locator
 (`sl.`), the window's holders (`readHolder`, `findHolder`, `windowHolders()`), the process's
 shared log (`LogHub::shared()`, which is the foundation libraries' alone), the root navigator
-(`NavigatorKey::root()`: what lies below a screen is handed a Navigator) or the process's clock
-(`Clock::current()`). A screen file is one
+(`NavigatorKey::root()`: what lies below a screen is handed a Navigator), the process's clock
+(`Clock::current()`) or the subscription route hook (`SubscriptionNavigation::goToSubscription`,
+`::road()`: what lies below a screen is handed a GoToSubscription). A screen file is one
 under app/src/presentation/screens/ whose name has "screen" as a word of it (home_screen.cpp,
 screen_auth.cpp, subscription_screen_desktop.cpp); presentation/window_holders.* define the look-up.
 
@@ -27,9 +28,12 @@ LOOKUPS = [
     (re.compile(r"\bLogHub\s*::\s*shared\s*\("), "the process's shared log"),
     (re.compile(r"\bNavigatorKey\s*::\s*root\s*\(\s*\)"), "the root navigator"),
     (re.compile(r"\bClock\s*::\s*current\s*\(\s*\)"), "the process's clock"),
+    (re.compile(r"\bSubscriptionNavigation\s*::\s*(goToSubscription|road)\s*\("), "the subscription route hook"),
 ]
 ALLOWED_FOLDERS = ("app/src/di/",)
 ALLOWED_FILES = ("app/src/presentation/window_holders.h", "app/src/presentation/window_holders.cpp")
+# The subscription route hook's own definition.
+ALLOWED_FILES += ("app/src/presentation/navigation/subscription_navigation.h", "app/src/presentation/navigation/subscription_navigation.cpp")
 SCREENS = "app/src/presentation/screens/"
 SCREEN_NAME = re.compile(r"(^|_)screen(_|$)")
 COMMENT = re.compile(r"//.*$")

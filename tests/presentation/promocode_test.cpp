@@ -2,6 +2,7 @@
 // code field and the result popup in the side pane.
 
 #include "purchase_screens_fixture.h"
+#include "subscription_roads.h"
 
 #include "data/datasource/local/prefs/can_use_promocode_storage.h"
 #include "data/datasource/remote/notifications_api.h"
@@ -168,17 +169,50 @@ TEST_F(PromocodeTest, TheResultPopupReloadsOnSuccessAndClosesBackIntoTheSidePane
         SCOPED_TRACE(promocodePopupModeName(row.mode).toStdString());
         backend.clearRequests();
         auto* popup = new ApplyPromocodePopup(
-            {.mode = row.mode, .days = 30, .subscription = subscription.get(), .panes = panes.get(), .navigator = Navigator(NavigatorKey::root()), .clock = &Clock::current()});
+            {.mode = row.mode,
+             .days = 30,
+             .subscription = subscription.get(),
+             .servers = servers.get(),
+             .panes = panes.get(),
+             .navigator = Navigator(NavigatorKey::root()),
+             .goToSubscription = noSubscriptionPage,
+             .clock = &Clock::current()});
         showPage(popup); // as the side pane shows it: nothing to go back to
-        if (row.reloads) // the reload reads the stored ids before it asks
-            EXPECT_TRUE(waitUntil([&] { return backend.requestsTo(subscriptionPath()).size() == 1; }));
-        EXPECT_EQ(settledRequestsTo(backend, subscriptionPath()), row.reloads ? 1 : 0);
+        // The subscription, then the server catalogue, which asks for the same answer. The
+        // reload reads the stored ids before it asks.
+        if (row.reloads)
+            EXPECT_TRUE(waitUntil([&] { return backend.requestsTo(subscriptionPath()).size() == 2; }));
+        EXPECT_EQ(settledRequestsTo(backend, subscriptionPath()), row.reloads ? 2 : 0);
         EXPECT_EQ(popup->body()->mainButton() ? std::optional(popup->body()->mainButton()->shownText()) : std::nullopt, row.mainButton);
         popup->onClose();
         EXPECT_EQ(panes->state().subscriptionScreenWidget->kind, row.paneAfterClose);
         // Joins a reload still running, so the next row's reload is a request of its own.
         runTask(subscription->initializeActualSubscriptionInfo());
     }
+}
+
+// A gift code that turns the base plan into premium: the result's reload unlocks the premium
+// server in the catalogue at once, without waiting for another fetch of the list.
+TEST_F(PromocodeTest, AGiftThatChangesThePlanUnlocksThePremiumServers)
+{
+    const QJsonArray catalogue{serverJson(QStringLiteral("Netherlands"), 900), serverJson(QStringLiteral("Germany"), 800, QStringLiteral("premium"))};
+    answerSubscription({.planCallback = QStringLiteral("simple30days"), .servers = catalogue});
+    runTask(subscription->initializeActualSubscriptionInfo());
+    runTask(servers->getServers());
+    const auto germanyAvailable = [&] { return isListedAvailable(servers->state().servers, QStringLiteral("Germany")); };
+    ASSERT_FALSE(germanyAvailable());
+
+    answerSubscription({.servers = catalogue}); // premium30days
+    showPage(new ApplyPromocodePopup({.mode = PromocodePopupMode::youUsedGiftPromocode,
+                                      .days = 30,
+                                      .subscription = subscription.get(),
+                                      .servers = servers.get(),
+                                      .panes = panes.get(),
+                                      .navigator = Navigator(NavigatorKey::root()),
+                                      .goToSubscription = noSubscriptionPage,
+                                      .clock = &Clock::current()}));
+    EXPECT_TRUE(waitUntil(germanyAvailable));
+    EXPECT_EQ(subscription->state().plan->type, PlanCallbackType::premium);
 }
 
 TEST_F(PromocodeTest, PromoCodeEntryIsAllowedUnlessStoredOtherwise)
@@ -206,9 +240,11 @@ TEST_F(PromocodeTest, ANotificationIsMarkedReadOnceWhicheverActionComesFirst)
          .notification = NotificationModel::fromJson(QJsonObject{{"id", 41}, {"message_ru", "<b>Привет</b>"}, {"message_en", "<b>Hi</b>"}, {"type", "friend_subscribed"}, {"created", "2026-12-01T10:00:00"}}),
          .isHtml = true,
          .subscription = subscription.get(),
+         .servers = servers.get(),
          .panes = panes.get(),
          .notifications = notifications.get(),
          .navigator = Navigator(NavigatorKey::root()),
+         .goToSubscription = noSubscriptionPage,
          .clock = &Clock::current()});
     showPage(popup);
     popup->onMainButtonPressed();

@@ -2,6 +2,7 @@
 // popups, and the payment page's frame, in both themes and languages (build/screenshots/).
 
 #include "each_theme_and_language.h"
+#include "subscription_roads.h"
 #include "fake_launcher.h"
 #include "purchase_screens_fixture.h"
 
@@ -149,14 +150,18 @@ TEST_F(SubscriptionScreenshotsTest, ScreenshotsOfThePagesAndPopups)
             const ApplyPromocodePopup::Params params = fromNotification ? ApplyPromocodePopup::Params{.mode = mode,
                                                                                                       .notification = friendNotification(mode),
                                                                                                       .subscription = subscription.get(),
+                                                                                                      .servers = servers.get(),
                                                                                                       .panes = panes.get(),
                                                                                                       .navigator = Navigator(NavigatorKey::root()),
+                                                                                                      .goToSubscription = noSubscriptionPage,
                                                                                                       .clock = &Clock::current()}
                                                                         : ApplyPromocodePopup::Params{.mode = mode,
                                                                                                       .days = 30,
                                                                                                       .subscription = subscription.get(),
+                                                                                                      .servers = servers.get(),
                                                                                                       .panes = panes.get(),
                                                                                                       .navigator = Navigator(NavigatorKey::root()),
+                                                                                                      .goToSubscription = noSubscriptionPage,
                                                                                                       .clock = &Clock::current()};
             openPopup(new ApplyPromocodePopup(params), {.isFullScreen = true});
             shoot("apply_" + promocodePopupModeName(mode), look);
@@ -165,7 +170,7 @@ TEST_F(SubscriptionScreenshotsTest, ScreenshotsOfThePagesAndPopups)
         // The popups that carry a plan card: the upgrade offer, the sign-in success, a
         // subscription popup.
         freshView();
-        openPopup(new DeviceLimitExceededPopup(*devices, *subscription, purchase.get(), popupHost));
+        openPopup(new DeviceLimitExceededPopup(*devices, *subscription, purchase.get(), noSubscriptionPage, popupHost));
         shoot("device_limit_offer_popup", look);
         freshView();
         openPopup(new AuthSuccessPopup(*auth, *devices, *subscription, purchase.get(), Navigator(NavigatorKey::root())), {.isDismissible = false});
