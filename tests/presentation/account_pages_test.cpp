@@ -88,13 +88,11 @@ TEST_F(AccountPagesTest, TheDeviceLimitPopupListsTheDevicesAndADeletionClosesBot
     answerDevices({{"<b>Laptop</b>", "m2"}});
     loadProfile([](QJsonObject&) {});
     backend.on("DELETE", "/subaccount/*", FakeAnswer::json("{}"));
-    open(new DeviceLimitExceededPopup(*devices, *subscription, nullptr, popupHost));
+    open(new DeviceLimitExceededPopup(*devices, *subscription, nullptr, {}, popupHost));
     auto* block = widgetOf<DeviceListExpandBlock>(shownPopup<QWidget>("device_limit_exceeded_popup"));
     ASSERT_TRUE(block);
     ASSERT_TRUE(block->isListShown());
-    block->toggle();
-    settle();
-    EXPECT_TRUE(devices->state().isExpanded);
+    EXPECT_TRUE(block->isExpanded()) << "the popup's list stands open";
     const QList<QWidget*> rows = block->deviceRows();
     ASSERT_EQ(rows.size(), 2);
     // The popup, opened with the list closed, grows with it: every row shows whole.
@@ -318,6 +316,28 @@ TEST_F(AccountPagesTest, TheDevicesRowCountsAndItsButtonLeadsToSignInOrToTheAcco
     EXPECT_EQ(router->location(), "/home");
     ASSERT_TRUE(panes->state().subscriptionScreenWidget);
     EXPECT_EQ(panes->state().subscriptionScreenWidget->kind, AccountPaneKind::personalAccount);
+}
+
+// The status row names the plan the account is on: an account whose plan is not active (the free
+// profile's base plan, the expired profile's ended premium) is on the free plan.
+TEST_F(AccountPagesTest, TheStatusRowNamesTheFreePlanForEveryAccountWithoutAnActivePlan)
+{
+    const struct {
+        const char* profile;
+        const char* plan;
+        const char* value;
+    } rows[] = {
+        {"premium", "PREMIUM", "PREMIUM"},
+        {"free", "FREE", "6.50/10 GB"},
+        {"expired", "FREE", "10/10 GB"},
+    };
+    auto* status = static_cast<SubscriptionStatus*>(showInWindow(new SubscriptionStatus(windowAccountHolders())));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.profile);
+        loadStandinProfile(QString::fromLatin1(row.profile));
+        EXPECT_EQ(status->planName()->shownText(), QString::fromLatin1(row.plan));
+        EXPECT_EQ(status->valueText()->text(), QString::fromLatin1(row.value));
+    }
 }
 
 TEST(UnsubscribeFeedbackText, HandleReasonsAndDescriptionInKeyOrder)

@@ -1,6 +1,7 @@
 #include "presentation/screens/auth/widgets/auth_device_limit_exceeded_popup.h"
 
 #include "core/config/texts/app_localizations.h"
+#include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
@@ -13,15 +14,17 @@
 #include "presentation/screens/shared/popups/popup_auth_success.h"
 #include "presentation/screens/shared/plans/plan_card.h"
 #include "presentation/common_widgets/text_input/text_app.h"
-#include "presentation/navigation/subscription_navigation.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 DeviceLimitExceededPopup::DeviceLimitExceededPopup(SubaccountCubit& devices, SubscriptionInfoCubit& subscription,
-                                                   PurchaseCubit* purchase, std::shared_ptr<PopupHost> popups, QWidget* parent)
-    : QWidget(parent), subscription_(subscription), purchase_(purchase)
+                                                   PurchaseCubit* purchase, GoToSubscription goToSubscription,
+                                                   std::shared_ptr<PopupHost> popups, QWidget* parent)
+    : QWidget(parent), subscription_(subscription), purchase_(purchase), goToSubscription_(std::move(goToSubscription))
 {
+    if (purchase_ && !goToSubscription_)
+        throw Exception(QStringLiteral("auth_device_limit_exceeded_popup: no way to the subscription page"));
     setObjectName(QStringLiteral("device_limit_exceeded_popup"));
     const AppLocalizations& t = AppLocalizations::of();
 
@@ -36,6 +39,7 @@ DeviceLimitExceededPopup::DeviceLimitExceededPopup(SubaccountCubit& devices, Sub
     // The account's devices; deleting one closes this popup after its confirmation.
     auto* list = new DeviceListExpandBlock({.heightLimit = 192,
                                             .afterDelete = [this] { closeTopPopup(this); },
+                                            .openList = true,
                                             .devices = &devices,
                                             .subscription = &subscription,
                                             .popups = std::move(popups)});
@@ -56,6 +60,8 @@ DeviceLimitExceededPopup::DeviceLimitExceededPopup(SubaccountCubit& devices, Sub
                                                      offer_},
                                         .crossAxisAlignment = CrossAxisAlignment::stretch}));
     setMinimumWidth(360);
+    // The list as the backend has it now: on a first run nothing has loaded it yet.
+    runDetached(devices.loadDevices(), QStringLiteral("auth_device_limit_exceeded_popup loadDevices"));
     watch(&subscription_, this, [this](const SubscriptionInfoState&) { renderOffer(); });
     if (purchase_)
         listen(purchase_, this, [this](const PurchaseState&) { renderOffer(); });
@@ -81,7 +87,7 @@ void DeviceLimitExceededPopup::renderOffer()
                                .onBuyPressed =
                                    [this, plan = *legend] {
                                        closeTopPopup(this);
-                                       runDetached(SubscriptionNavigation::goToSubscription(plan),
+                                       runDetached(goToSubscription_(plan),
                                                    QStringLiteral("auth_device_limit_exceeded_popup goToSubscription"));
                                    }},
                               *purchase_, subscription_);
