@@ -8,6 +8,7 @@
 #include "view_geometry.h"
 
 #include "presentation/screens/subscription/account/account_card.h"
+#include "presentation/screens/shared/plans/plan_name.h"
 #include "presentation/screens/shared/account/account_card_rules.h"
 #include "presentation/screens/subscription/account/account_panes.h"
 #include "presentation/screens/shared/account/device_list_expand_block.h"
@@ -92,7 +93,9 @@ TEST_F(AccountPagesTest, TheDeviceLimitPopupListsTheDevicesAndADeletionClosesBot
     auto* block = widgetOf<DeviceListExpandBlock>(shownPopup<QWidget>("device_limit_exceeded_popup"));
     ASSERT_TRUE(block);
     ASSERT_TRUE(block->isListShown());
-    EXPECT_TRUE(block->isExpanded()) << "the popup's list stands open";
+    block->toggle();
+    settle();
+    EXPECT_TRUE(devices->state().isExpanded);
     const QList<QWidget*> rows = block->deviceRows();
     ASSERT_EQ(rows.size(), 2);
     // The popup, opened with the list closed, grows with it: every row shows whole.

@@ -118,7 +118,9 @@ TEST_F(AccountScreenshots, ScreenshotsOfTheAccountPopups)
     shootPopup("device_limit", [&] { return new DeviceLimitExceededPopup(*devices, *subscription, nullptr, {}, popupHost); },
                [&](QWidget* popup) {
                    auto* block = widgetOf<DeviceListExpandBlock>(popup);
-                   // The popup takes its height once the open list has laid itself out:
+                   if (!block->isExpanded())
+                       block->toggle();
+                   // The popup takes its new height once the opened list has laid itself out:
                    // the list's view as tall as the list, and every device row shows whole.
                    auto* scroll = block->findChild<QScrollArea*>();
                    EXPECT_TRUE(waitUntil([&] {

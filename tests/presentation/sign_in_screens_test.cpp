@@ -10,7 +10,6 @@
 #include "layout_check.h"
 #include "painted_text.h"
 #include "screenshot.h"
-#include "view_helpers.h"
 
 #include "core/config/texts/current_language.h"
 #include "core/utils/constant/api_constant.h"
@@ -38,7 +37,6 @@
 #include "presentation/screens/auth/widgets/auth_captcha_popup.h"
 #include "presentation/common_widgets/buttons/icon_button_app.h"
 #include "presentation/screens/auth/widgets/auth_device_limit_exceeded_popup.h"
-#include "presentation/screens/shared/account/device_list_expand_block.h"
 #include "core/utils/platform/permissions_service.h"
 #include "core/utils/platform/open_popup.h"
 #include "presentation/screens/auth/widgets/auth_email_enter_screen.h"
@@ -335,16 +333,6 @@ TEST_F(AuthScreenTest, ADeviceLimitFailureClosesThePageAndOpensItsPopup)
         if (row.limit) {
             EXPECT_EQ(authPage(), nullptr);
             EXPECT_EQ(openPopups(), QStringList{"device_limit_exceeded_popup"});
-            // Not signed in, and nothing loaded the devices before (a first run): the popup loads
-            // them and lists them open, each with its delete control.
-            auto* block = widgetOf<DeviceListExpandBlock>(shown<DeviceLimitExceededPopup>("device_limit_exceeded_popup"));
-            ASSERT_NE(block, nullptr);
-            EXPECT_TRUE(block->isListShown());
-            ASSERT_TRUE(waitUntil([&] { return block->deviceRows().size() == 3; }));
-            settle();
-            const QList<QWidget*> rows = block->deviceRows();
-            for (QWidget* row : rows)
-                EXPECT_TRUE(row->findChild<QWidget*>("device_delete") && row->isVisibleTo(view.get()));
             router->pop();
             settle();
         } else {

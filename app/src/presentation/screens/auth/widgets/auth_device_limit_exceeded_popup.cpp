@@ -39,7 +39,6 @@ DeviceLimitExceededPopup::DeviceLimitExceededPopup(SubaccountCubit& devices, Sub
     // The account's devices; deleting one closes this popup after its confirmation.
     auto* list = new DeviceListExpandBlock({.heightLimit = 192,
                                             .afterDelete = [this] { closeTopPopup(this); },
-                                            .openList = true,
                                             .devices = &devices,
                                             .subscription = &subscription,
                                             .popups = std::move(popups)});
@@ -60,8 +59,6 @@ DeviceLimitExceededPopup::DeviceLimitExceededPopup(SubaccountCubit& devices, Sub
                                                      offer_},
                                         .crossAxisAlignment = CrossAxisAlignment::stretch}));
     setMinimumWidth(360);
-    // The list as the backend has it now: on a first run nothing has loaded it yet.
-    runDetached(devices.loadDevices(), QStringLiteral("auth_device_limit_exceeded_popup loadDevices"));
     watch(&subscription_, this, [this](const SubscriptionInfoState&) { renderOffer(); });
     if (purchase_)
         listen(purchase_, this, [this](const PurchaseState&) { renderOffer(); });

@@ -1,13 +1,11 @@
 #pragma once
 // DeviceLimitExceededPopup: a code request refused for the device limit. "DEVICE LIMIT
 // EXCEEDED" with a close icon, the devices row (n of m), "Remove unnecessary devices" and the
-// account's device list (DeviceListExpandBlock, at most 192 high, open, each device but this one
-// removable though the user is not signed in yet; a deletion confirmed there closes this popup
-// too) in a framed box; then, unless the account is on the legend
+// account's device list (DeviceListExpandBlock, at most 192 high; a deletion confirmed there
+// closes this popup too) in a framed box; then, unless the account is on the legend
 // plan, "Or upgrade your subscription" and the yearly legend plan's card (standalone, with its buy
 // button: closes the popup and opens the subscription page with that plan selected). It follows
-// the subscription, the plans and the device list, so a removed device updates n at once; the
-// device holder reloads the list when the popup opens.
+// the subscription, the plans and the device list, so a removed device updates n at once.
 
 #include "presentation/navigation/subscription_navigation.h"
 

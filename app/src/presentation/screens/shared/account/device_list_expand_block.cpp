@@ -212,24 +212,24 @@ DeviceListExpandBlock::DeviceListExpandBlock(Params params, QWidget* parent) : Q
     scroll_ = new FittedScroll(list_, params_.heightLimit.value_or(kDefaultHeightLimit));
     column->addWidget(scroll_);
 
-    expanded_ = params_.openList || params_.devices->state().isExpanded;
+    expanded_ = params_.devices->state().isExpanded;
     onLanguageChanged(this, [this] {
         hint_->setText(AppLocalizations::of().account_sign_in_to_connect_device());
         heading_->setText(AppLocalizations::of().account_connected_devices());
     });
     watch(params_.subscription, this, [this](const SubscriptionInfoState& s) {
-        listed_ = s.isRegisteredUser || params_.openList;
+        registered_ = s.isRegisteredUser;
         render();
     });
     watch(params_.devices, this, [this](const SubaccountState&) { renderDevices(); });
 }
 
-bool DeviceListExpandBlock::isListShown() const { return listed_; }
+bool DeviceListExpandBlock::isListShown() const { return registered_; }
 
 void DeviceListExpandBlock::render()
 {
-    hint_->setVisible(!listed_);
-    scroll_->setVisible(listed_);
+    hint_->setVisible(!registered_);
+    scroll_->setVisible(registered_);
 }
 
 void DeviceListExpandBlock::toggle()
@@ -242,7 +242,7 @@ void DeviceListExpandBlock::toggle()
 void DeviceListExpandBlock::renderDevices()
 {
     const SubaccountState& s = params_.devices->state();
-    const bool up = expanded_; // the holder's isExpanded, but for an open list's start
+    const bool up = s.isExpanded;
     delete arrow_;
     arrow_ = new SvgIconApp({.asset = up ? QStringLiteral("assets/icons/arrow_up.svg") : QStringLiteral("assets/icons/arrow_down.svg"),
                              .size = 24});

@@ -2,13 +2,10 @@
 // The account's devices, as the account card and the device-limit popup show them.
 //
 // DeviceListExpandBlock: for a user who is not registered the hint "Sign in to connect the
-//   device"; for a registered one (and with openList for anyone) the expandable list "Connected
-//   devices" in a vertical scroll view as tall as the list up to heightLimit (2000 when none;
-//   with a limit the list keeps 32 free at its right edge), so its owner's layout makes room for
-//   every row below the limit. It follows the subscription (registered or not) and the device
-//   holder.
-// The list: a heading row with an arrow that points up while the list is open (as
-//   SubaccountState.isExpanded says; with openList it starts open); a tap
+//   device"; for a registered one the expandable list "Connected devices" in a vertical scroll
+//   view as tall as the list up to heightLimit (2000 when none; with a limit the list keeps 32
+//   free at its right edge), so its owner's layout makes room for every row below the limit. It follows the subscription (registered or not) and the device holder.
+// The list: a heading row with an arrow that points up while SubaccountState.isExpanded; a tap
 //   opens or closes the list and tells the holder (toggleExpanded). One row per device, in the
 //   holder's order: the name (plain text, cut with an ellipsis) and, for this device
 //   (isCurrentDevice), the label "Current device", for every other one the trash control, which
@@ -56,9 +53,6 @@ public:
     struct Params {
         std::optional<int> heightLimit;
         std::function<void()> afterDelete;
-        // The device-limit popup's form: the list stands open, also for a user who is not signed
-        // in (the popup opens during sign-in, so that a device can be removed).
-        bool openList = false;
         // The holders to follow and where the confirmation opens; all required (the block
         // throws Exception when one is null). The holders live as long as the block.
         SubaccountCubit* devices = nullptr;
@@ -82,7 +76,7 @@ private:
     void renderDevices();
 
     Params params_;
-    bool listed_ = false;
+    bool registered_ = false;
     bool expanded_ = false;
     TextApp* hint_ = nullptr;
     QScrollArea* scroll_ = nullptr;

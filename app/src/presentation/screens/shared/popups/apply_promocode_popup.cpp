@@ -79,9 +79,10 @@ ApplyPromocodePopup::ApplyPromocodePopup(Params params, QWidget* parent) : QWidg
 
     if (!isErrorMode(params_.mode))
         spawn(
-            [subscription = params_.subscription, servers = params_.servers]() -> QCoro::Task<> {
+            [subscription = params_.subscription, servers = QPointer<ServerCubit>(params_.servers)]() -> QCoro::Task<> {
                 co_await subscription->initializeActualSubscriptionInfo();
-                co_await servers->getServers();
+                if (servers)
+                    co_await servers->getServers();
             },
             QStringLiteral("apply_promocode_popup initializeActualSubscriptionInfo"));
 }
