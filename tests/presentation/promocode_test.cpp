@@ -2,7 +2,6 @@
 // code field and the result popup in the side pane.
 
 #include "purchase_screens_fixture.h"
-#include "subscription_roads.h"
 
 #include "data/datasource/local/prefs/can_use_promocode_storage.h"
 #include "data/datasource/remote/notifications_api.h"
@@ -168,15 +167,7 @@ TEST_F(PromocodeTest, TheResultPopupReloadsOnSuccessAndClosesBackIntoTheSidePane
     for (const Row& row : rows) {
         SCOPED_TRACE(promocodePopupModeName(row.mode).toStdString());
         backend.clearRequests();
-        auto* popup = new ApplyPromocodePopup(
-            {.mode = row.mode,
-             .days = 30,
-             .subscription = subscription.get(),
-             .servers = servers.get(),
-             .panes = panes.get(),
-             .navigator = Navigator(NavigatorKey::root()),
-             .goToSubscription = noSubscriptionPage,
-             .clock = &Clock::current()});
+        auto* popup = new ApplyPromocodePopup(promoResult(row.mode));
         showPage(popup); // as the side pane shows it: nothing to go back to
         // The subscription, then the server catalogue, which asks for the same answer. The
         // reload reads the stored ids before it asks.
@@ -203,14 +194,7 @@ TEST_F(PromocodeTest, AGiftThatChangesThePlanUnlocksThePremiumServers)
     ASSERT_FALSE(germanyAvailable());
 
     answerSubscription({.servers = catalogue}); // premium30days
-    showPage(new ApplyPromocodePopup({.mode = PromocodePopupMode::youUsedGiftPromocode,
-                                      .days = 30,
-                                      .subscription = subscription.get(),
-                                      .servers = servers.get(),
-                                      .panes = panes.get(),
-                                      .navigator = Navigator(NavigatorKey::root()),
-                                      .goToSubscription = noSubscriptionPage,
-                                      .clock = &Clock::current()}));
+    showPage(new ApplyPromocodePopup(promoResult(PromocodePopupMode::youUsedGiftPromocode)));
     EXPECT_TRUE(waitUntil(germanyAvailable));
     EXPECT_EQ(subscription->state().plan->type, PlanCallbackType::premium);
 }
@@ -235,17 +219,12 @@ TEST_F(PromocodeTest, ANotificationIsMarkedReadOnceWhicheverActionComesFirst)
         logs.log, std::make_shared<NotificationsRepository>(logs.log, std::make_shared<NotificationsApi>(client, dio), repos->deviceInfo));
     holders.replace<NotificationsCubit>(notifications);
     answerSubscription({});
-    auto* popup = new ApplyPromocodePopup(
-        {.mode = PromocodePopupMode::friendSubscribed,
-         .notification = NotificationModel::fromJson(QJsonObject{{"id", 41}, {"message_ru", "<b>Привет</b>"}, {"message_en", "<b>Hi</b>"}, {"type", "friend_subscribed"}, {"created", "2026-12-01T10:00:00"}}),
-         .isHtml = true,
-         .subscription = subscription.get(),
-         .servers = servers.get(),
-         .panes = panes.get(),
-         .notifications = notifications.get(),
-         .navigator = Navigator(NavigatorKey::root()),
-         .goToSubscription = noSubscriptionPage,
-         .clock = &Clock::current()});
+    ApplyPromocodePopup::Params params = promoResult(PromocodePopupMode::friendSubscribed, 0);
+    params.notification = NotificationModel::fromJson(QJsonObject{
+        {"id", 41}, {"message_ru", "<b>Привет</b>"}, {"message_en", "<b>Hi</b>"}, {"type", "friend_subscribed"}, {"created", "2026-12-01T10:00:00"}});
+    params.isHtml = true;
+    params.notifications = notifications.get();
+    auto* popup = new ApplyPromocodePopup(std::move(params));
     showPage(popup);
     popup->onMainButtonPressed();
     popup->onClose();

@@ -4,6 +4,7 @@
 
 #include "view_helpers.h"
 #include "holder_fixture.h"
+#include "subscription_roads.h"
 
 #include "core/config/focus/focus_service.h"
 #include "core/config/texts/current_language.h"
@@ -31,6 +32,7 @@
 #include "presentation/common_widgets/popups/snack_bar.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/navigation/purchase_flow.h"
+#include "presentation/screens/shared/popups/apply_promocode_popup.h"
 #include "presentation/screens/subscription/change_pay_subscription_popup.h"
 #include "presentation/screens/subscription/subscription_screen.h"
 #include "presentation/screens/subscription/tos_popup.h"
@@ -238,6 +240,18 @@ struct PurchaseScreensFixture : HolderFixture {
     TrafficScreen* trafficPage()
     {
         return new TrafficScreen({.purchase = *purchase, .subscription = *subscription, .flow = flow, .navigator = Navigator(NavigatorKey::root())});
+    }
+    // A code result's popup on the fixture's holders (its main button goes nowhere).
+    ApplyPromocodePopup::Params promoResult(PromocodePopupMode mode, qint64 days = 30) const
+    {
+        return {.mode = mode,
+                .days = days,
+                .subscription = subscription.get(),
+                .servers = servers.get(),
+                .panes = panes.get(),
+                .navigator = Navigator(NavigatorKey::root()),
+                .goToSubscription = noSubscriptionPage,
+                .clock = &Clock::current()};
     }
     // The terms popup as the buy road opens it.
     TosPopup* tosPopup()

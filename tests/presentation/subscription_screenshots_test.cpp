@@ -147,22 +147,11 @@ TEST_F(SubscriptionScreenshotsTest, ScreenshotsOfThePagesAndPopups)
                                         PromocodePopupMode::errorCommon}) {
             freshView();
             const bool fromNotification = mode == PromocodePopupMode::friendUsedPromocode || mode == PromocodePopupMode::friendSubscribed;
-            const ApplyPromocodePopup::Params params = fromNotification ? ApplyPromocodePopup::Params{.mode = mode,
-                                                                                                      .notification = friendNotification(mode),
-                                                                                                      .subscription = subscription.get(),
-                                                                                                      .servers = servers.get(),
-                                                                                                      .panes = panes.get(),
-                                                                                                      .navigator = Navigator(NavigatorKey::root()),
-                                                                                                      .goToSubscription = noSubscriptionPage,
-                                                                                                      .clock = &Clock::current()}
-                                                                        : ApplyPromocodePopup::Params{.mode = mode,
-                                                                                                      .days = 30,
-                                                                                                      .subscription = subscription.get(),
-                                                                                                      .servers = servers.get(),
-                                                                                                      .panes = panes.get(),
-                                                                                                      .navigator = Navigator(NavigatorKey::root()),
-                                                                                                      .goToSubscription = noSubscriptionPage,
-                                                                                                      .clock = &Clock::current()};
+            ApplyPromocodePopup::Params params = promoResult(mode);
+            if (fromNotification) {
+                params.days = 0;
+                params.notification = friendNotification(mode);
+            }
             openPopup(new ApplyPromocodePopup(params), {.isFullScreen = true});
             shoot("apply_" + promocodePopupModeName(mode), look);
         }
