@@ -6,13 +6,15 @@ reads its state holders from the window's providers (readHolder / findHolder); e
 screen is handed what it needs. So outside app/src/di/ and the screens, no file calls the locator
 (`sl.`), the window's holders (`readHolder`, `findHolder`, `windowHolders()`), the process's
 shared log (`LogHub::shared()`, which is the foundation libraries' alone), the root navigator
-(`NavigatorKey::root()`: what lies below a screen is handed a Navigator) or the process's clock
-(`Clock::current()`). A screen is a page the router builds: a class of
-app/src/presentation/screens/ that the route table (the files of app/src/di/ that name a
-`PageRoute`, and the functions of app/src/di/ returning a `QWidget*` that they call) makes with
-`new X`, `X::make()` or `X::page()`, or a function of app/src/presentation/screens/ returning a
-`QWidget*` that the table calls; the header that declares it and the source of the same name are
-screen files, whatever their names say. presentation/window_holders.* define the look-up.
+(`NavigatorKey::root()`: what lies below a screen is handed a Navigator), the process's clock
+(`Clock::current()`) or the subscription route hook (`SubscriptionNavigation::goToSubscription`,
+`::road()`: what lies below a screen is handed a GoToSubscription). A screen is a page the router
+builds: a class of app/src/presentation/screens/ that the route table (the files of app/src/di/
+that name a `PageRoute`, and the functions of app/src/di/ returning a `QWidget*` that they call)
+makes with `new X`, `X::make()` or `X::page()`, or a function of app/src/presentation/screens/
+returning a `QWidget*` that the table calls; the header that declares it and the source of the
+same name are screen files, whatever their names say. presentation/window_holders.* define the
+look-up.
 
 Usage: check_lookups.py <source root>
 """
@@ -30,9 +32,12 @@ LOOKUPS = [
     (re.compile(r"\bLogHub\s*::\s*shared\s*\("), "the process's shared log"),
     (re.compile(r"\bNavigatorKey\s*::\s*root\s*\(\s*\)"), "the root navigator"),
     (re.compile(r"\bClock\s*::\s*current\s*\(\s*\)"), "the process's clock"),
+    (re.compile(r"\bSubscriptionNavigation\s*::\s*(goToSubscription|road)\s*\("), "the subscription route hook"),
 ]
 ALLOWED_FOLDERS = ("app/src/di/",)
 ALLOWED_FILES = ("app/src/presentation/window_holders.h", "app/src/presentation/window_holders.cpp")
+# The subscription route hook's own definition.
+ALLOWED_FILES += ("app/src/presentation/navigation/subscription_navigation.h", "app/src/presentation/navigation/subscription_navigation.cpp")
 ROOT = "app/src/di"
 SCREENS = "app/src/presentation/screens"
 COMMENT = re.compile(r"//.*$")

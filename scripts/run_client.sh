@@ -6,7 +6,7 @@
 # Without it, the client is built with the demo configuration, whose API domains all point at
 # the local stand-in backend (tests/support/standin_backend); the stand-in is started here on
 # 127.0.0.1:47811 (its demo payment pages, with "Pay" and "Cancel", on https://127.0.0.1:47813)
-# and stopped when the client exits. ZANTO_STANDIN_PROFILE (premium, free, expired, white-list)
+# and stopped when the client exits. ZANTO_STANDIN_PROFILE (premium, free, expired, white-list, device-limit)
 # picks the account it serves.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

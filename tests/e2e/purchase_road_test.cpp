@@ -161,6 +161,14 @@ TEST(PurchaseRoad, FromThePlanThroughThePaymentPageToTheSuccessPopupAndTheReload
     EXPECT_TRUE(client.saysAfter(beforeContinue, "-> /home")) << client.out.toStdString();
     EXPECT_EQ(backend.out.count("POST /payment/stripe/create"), 1);
 
+    // Home: the premium server that the free plan locked is selectable now, its flag shown in
+    // place of the lock; its tile connects with that server's configuration.
+    saveRoadPicture(settledPicture(vnc), QStringLiteral("purchase_home"));
+    ASSERT_TRUE(vnc.waitUntilShows(470, 552, 0xffe600)) << "the Germany tile's flag";
+    const qsizetype beforePick = backend.out.size();
+    vnc.click(585, 545);
+    EXPECT_TRUE(backend.saysAfter(beforePick, "/de-fra")) << backend.out.toStdString();
+
     client.process.terminate();
     EXPECT_TRUE(client.process.waitForFinished(30000));
 }

@@ -21,23 +21,10 @@ QJsonObject bodyOf(Child& backend, const QByteArray& request)
     return {};
 }
 
-} // namespace
-
-TEST(SignInRoad, FromTheFirstRunThroughTheCaptchaAndTheCodeToASignedInDevice)
+// A first run (no preferences), which the splash sends to the sign-in page: the e-mail typed,
+// the captcha dragged onto its gap, CONTINUE pressed. Returns the captcha's verify request body.
+void askForTheCode(TempFolders& temp, Child& backend, Child& client, VncClient& vnc, const QString& email, QJsonObject& verify)
 {
-    TempFolders temp;
-    ASSERT_NO_FATAL_FAILURE(placeStandinProgram(temp.program()));
-    const QJsonObject data = roadDemoData();
-    const QString code = data.value("signIn").toObject().value("code").toString();
-    const QString account = data.value("signIn").toObject().value("accountId").toString();
-    const QString email = QStringLiteral("demo@zanto.example");
-    ASSERT_EQ(code.size(), 6);
-    Child backend;
-    ASSERT_NO_FATAL_FAILURE(startStandin(backend, temp, QStringLiteral("premium"), data));
-
-    // No preferences: the first run, which the splash sends to the sign-in page.
-    Child client;
-    VncClient vnc;
     ASSERT_NO_FATAL_FAILURE(startOnVnc(client, vnc, temp, programEnvironment(temp), "route replace: /splash -> /auth\n"));
     constexpr QRgb accent = 0xff0633;
     ASSERT_TRUE(vnc.waitUntilShows(430, 540, accent)) << "the e-mail page's CONTINUE";
@@ -58,14 +45,35 @@ TEST(SignInRoad, FromTheFirstRunThroughTheCaptchaAndTheCodeToASignedInDevice)
     at = client.out.size();
     vnc.drag({218, 450}, {218 + int(std::lround(gap * 362 / 250.0)), 450});
     ASSERT_TRUE(client.saysAfter(at, "route pop popup: /auth -> /auth")) << client.out.toStdString();
-    const QJsonObject verify = bodyOf(backend, "POST /captcha/verify");
+    verify = bodyOf(backend, "POST /captcha/verify");
     EXPECT_EQ(verify.value("captcha_id").toString(), QStringLiteral("standin-captcha-%1").arg(captchas)) << backend.out.toStdString();
     EXPECT_LE(std::abs(verify.value("x_position").toInt(-1000) - gap), StandinSignIn::kTolerance) << backend.out.toStdString();
     ASSERT_TRUE(vnc.waitUntilShows(412, 448, 0x2eb867)) << "the captcha card's solved border";
 
-    // CONTINUE: the code is e-mailed for this device, and the code page shows its six boxes.
+    // CONTINUE: the code is asked for this device.
     vnc.click(593, 560);
-    // The first box's left border just above where the e-mail page had its field, and its inside
+}
+
+} // namespace
+
+TEST(SignInRoad, FromTheFirstRunThroughTheCaptchaAndTheCodeToASignedInDevice)
+{
+    TempFolders temp;
+    ASSERT_NO_FATAL_FAILURE(placeStandinProgram(temp.program()));
+    const QJsonObject data = roadDemoData();
+    const QString code = data.value("signIn").toObject().value("code").toString();
+    const QString account = data.value("signIn").toObject().value("accountId").toString();
+    const QString email = QStringLiteral("demo@zanto.example");
+    ASSERT_EQ(code.size(), 6);
+    Child backend;
+    ASSERT_NO_FATAL_FAILURE(startStandin(backend, temp, QStringLiteral("premium"), data));
+
+    Child client;
+    VncClient vnc;
+    QJsonObject verify;
+    ASSERT_NO_FATAL_FAILURE(askForTheCode(temp, backend, client, vnc, email, verify));
+
+    // The code is e-mailed for this device, and the code page shows its six boxes. The first box's left border just above where the e-mail page had its field, and its inside
     // where that field had its top border, in the focus colour: the box holds the keyboard focus.
     ASSERT_TRUE(waitUntil([&] { return vnc.shows(411, 292, 0xfdfdfd) && vnc.shows(420, 300, 0x2e3139); })) << "the first code box";
     const QJsonObject send = bodyOf(backend, "POST /auth");
@@ -76,7 +84,7 @@ TEST(SignInRoad, FromTheFirstRunThroughTheCaptchaAndTheCodeToASignedInDevice)
 
     // The code typed into the focused first box: the sixth digit submits it, and the device is
     // signed in to the demo account; the success popup's CONTINUE goes home.
-    at = client.out.size();
+    qsizetype at = client.out.size();
     vnc.type(code.toLatin1());
     ASSERT_TRUE(client.saysAfter(at, "route push popup: /auth -> /auth")) << client.out.toStdString();
     EXPECT_EQ(bodyOf(backend, "POST /auth/verify"), (QJsonObject{{"email", email}, {"token", code.toInt()}})) << backend.out.toStdString();
@@ -93,6 +101,27 @@ TEST(SignInRoad, FromTheFirstRunThroughTheCaptchaAndTheCodeToASignedInDevice)
     // The console holds neither the code, the e-mail nor the account id.
     for (const QString& secret : {code, email, account})
         EXPECT_FALSE(client.out.contains(secret.toUtf8())) << secret.toStdString();
+
+    client.process.terminate();
+    EXPECT_TRUE(client.process.waitForFinished(30000));
+}
+
+// The stand-in's account at its device limit refuses the code: the sign-in page closes and the
+// device-limit popup opens (saved for a person to look at).
+TEST(SignInRoad, AtTheDeviceLimitTheCodeRequestOpensTheDeviceLimitPopup)
+{
+    TempFolders temp;
+    ASSERT_NO_FATAL_FAILURE(placeStandinProgram(temp.program()));
+    Child backend;
+    ASSERT_NO_FATAL_FAILURE(startStandin(backend, temp, QStringLiteral("device-limit"), roadDemoData()));
+    Child client;
+    VncClient vnc;
+    QJsonObject verify;
+    ASSERT_NO_FATAL_FAILURE(askForTheCode(temp, backend, client, vnc, QStringLiteral("demo@zanto.example"), verify));
+    ASSERT_TRUE(backend.says("POST /auth {")) << backend.out.toStdString();
+    // After the captcha's popup, the second: the device-limit popup.
+    ASSERT_TRUE(waitUntil([&] { return client.out.count("route push popup:") >= 2; }, 30000)) << client.out.toStdString();
+    saveRoadPicture(settledPicture(vnc), QStringLiteral("sign_in_device_limit_popup"));
 
     client.process.terminate();
     EXPECT_TRUE(client.process.waitForFinished(30000));

@@ -9,6 +9,7 @@
 #include "screenshot.h"
 
 #include "demo_data.h"
+#include "standin_routes.h"
 #include "each_theme_and_language.h"
 #include "fake_launcher.h"
 #include "recording_chat.h"
@@ -215,6 +216,26 @@ struct AccountFixture : HolderFixture {
                      qint64 trafficLimit = 100 * kGb, qint64 used = 5 * kGb)
     {
         ASSERT_TRUE(answerDemoSubscription(backend, edit, trafficLimit, used));
+        loadAnswers(accountId);
+    }
+    // The subscription and traffic answers of a stand-in profile ("free", "expired", ...) as the
+    // stand-in serves them, for the demo account.
+    void loadStandinProfile(const QString& profile)
+    {
+        QFile file(QStringLiteral(ZANTO_DEMO_DATA));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QJsonObject data = standinProfile(QJsonDocument::fromJson(file.readAll()).object(), profile);
+        for (const QJsonValue& entry : data.value("routes").toArray()) {
+            const QJsonObject route = entry.toObject();
+            const QString path = route.value("path").toString();
+            if (path == QLatin1String("/subscription/*") || path == QLatin1String("/used-data/*"))
+                backend.on("GET", path, FakeAnswer::json(QJsonDocument(expandStandinTimes(route.value("json")).toObject()).toJson()));
+        }
+        loadAnswers(QStringLiteral("demo-account-7"));
+    }
+    // The holders' loads of what the backend answers now, signed in with accountId (none: signed out).
+    void loadAnswers(const std::optional<QString>& accountId)
+    {
         if (accountId)
             runTask(repos->deviceInfo->saveAccountId(*accountId));
         else

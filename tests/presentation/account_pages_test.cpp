@@ -8,6 +8,7 @@
 #include "view_geometry.h"
 
 #include "presentation/screens/subscription/account/account_card.h"
+#include "presentation/screens/shared/plans/plan_name.h"
 #include "presentation/screens/shared/account/account_card_rules.h"
 #include "presentation/screens/subscription/account/account_panes.h"
 #include "presentation/screens/shared/account/device_list_expand_block.h"
@@ -88,7 +89,7 @@ TEST_F(AccountPagesTest, TheDeviceLimitPopupListsTheDevicesAndADeletionClosesBot
     answerDevices({{"<b>Laptop</b>", "m2"}});
     loadProfile([](QJsonObject&) {});
     backend.on("DELETE", "/subaccount/*", FakeAnswer::json("{}"));
-    open(new DeviceLimitExceededPopup(*devices, *subscription, nullptr, popupHost));
+    open(new DeviceLimitExceededPopup(*devices, *subscription, nullptr, {}, popupHost));
     auto* block = widgetOf<DeviceListExpandBlock>(shownPopup<QWidget>("device_limit_exceeded_popup"));
     ASSERT_TRUE(block);
     ASSERT_TRUE(block->isListShown());
@@ -318,6 +319,28 @@ TEST_F(AccountPagesTest, TheDevicesRowCountsAndItsButtonLeadsToSignInOrToTheAcco
     EXPECT_EQ(router->location(), "/home");
     ASSERT_TRUE(panes->state().subscriptionScreenWidget);
     EXPECT_EQ(panes->state().subscriptionScreenWidget->kind, AccountPaneKind::personalAccount);
+}
+
+// The status row names the plan the account is on: an account whose plan is not active (the free
+// profile's base plan, the expired profile's ended premium) is on the free plan.
+TEST_F(AccountPagesTest, TheStatusRowNamesTheFreePlanForEveryAccountWithoutAnActivePlan)
+{
+    const struct {
+        const char* profile;
+        const char* plan;
+        const char* value;
+    } rows[] = {
+        {"premium", "PREMIUM", "PREMIUM"},
+        {"free", "FREE", "6.50/10 GB"},
+        {"expired", "FREE", "10/10 GB"},
+    };
+    auto* status = static_cast<SubscriptionStatus*>(showInWindow(new SubscriptionStatus(windowAccountHolders())));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.profile);
+        loadStandinProfile(QString::fromLatin1(row.profile));
+        EXPECT_EQ(status->planName()->shownText(), QString::fromLatin1(row.plan));
+        EXPECT_EQ(status->valueText()->text(), QString::fromLatin1(row.value));
+    }
 }
 
 TEST(UnsubscribeFeedbackText, HandleReasonsAndDescriptionInKeyOrder)

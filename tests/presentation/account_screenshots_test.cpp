@@ -76,7 +76,8 @@ TEST_F(AccountScreenshots, ScreenshotsOfTheAccountCardAndItsPanesForEachProfile)
     loadProfile([](QJsonObject& a) { a.insert("recurring", true); });
     shootCard("recurring_with_referral", [this] { return pane(AccountPaneKind::referralInfo); });
 
-    loadProfile([](QJsonObject& a) { a.insert("status", "inactive"); }, QStringLiteral("demo-account-7"), 10 * kGb, qint64(2.5 * kGb));
+    // The free and expired accounts as the stand-in serves them.
+    loadStandinProfile(QStringLiteral("free"));
     shootCard("free_with_platforms", [this] { return new PlatformsScreen(PlatformsScreen::Deps::standard(&logs.log)); });
 
     loadProfile([](QJsonObject& a) {
@@ -93,10 +94,7 @@ TEST_F(AccountScreenshots, ScreenshotsOfTheAccountCardAndItsPanesForEachProfile)
         return new AboutUsBlock(std::move(deps));
     });
 
-    loadProfile([](QJsonObject& a) {
-        a.insert("status", "expired");
-        a.insert("exp_date", QDateTime::currentSecsSinceEpoch() - 3 * 86'400);
-    }, QStringLiteral("demo-account-7"), 0, 0);
+    loadStandinProfile(QStringLiteral("expired"));
     shootCard("expired_with_personal_account", [this] { return pane(AccountPaneKind::personalAccount); });
 
     loadProfile([](QJsonObject&) {}, std::nullopt);
@@ -111,7 +109,13 @@ TEST_F(AccountScreenshots, ScreenshotsOfTheAccountPopups)
     const DeviceModel phone{.deviceName = "Demo phone", .mac = "demo-phone-1"};
 
     shootPopup("delete_device", [&] { return new DeleteDeviceConfirmationPopup(*devices, phone, {}); });
-    shootPopup("device_limit", [&] { return new DeviceLimitExceededPopup(*devices, *subscription, nullptr, popupHost); },
+    // The popup opens when the account is at its limit: its two devices on a two-device plan.
+    loadProfile([](QJsonObject& a) {
+        QJsonObject plan = a.value("plan").toObject();
+        plan.insert("supported_devices", 2);
+        a.insert("plan", plan);
+    });
+    shootPopup("device_limit", [&] { return new DeviceLimitExceededPopup(*devices, *subscription, nullptr, {}, popupHost); },
                [&](QWidget* popup) {
                    auto* block = widgetOf<DeviceListExpandBlock>(popup);
                    if (!block->isExpanded())
@@ -126,6 +130,7 @@ TEST_F(AccountScreenshots, ScreenshotsOfTheAccountPopups)
                               std::all_of(rows.begin(), rows.end(), [&](QWidget* row) { return wholeInView(*view, *row); });
                    }));
                });
+    loadProfile([](QJsonObject& a) { a.insert("recurring", true); });
     UnsubscribeRoad road = unsubscribeRoad();
     road.sendFeedback = noFeedback;
     road.resetRating = [] {};

@@ -6,6 +6,8 @@
 #include "holder_repositories.h"
 #include "repository_fixture.h"
 
+#include "data/models/server_model.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,6 +34,12 @@ inline QJsonObject planNameJson(const QString& callback)
     if (callback.startsWith(QLatin1String("premium")))
         return {{"en", "Premium"}, {"ru", "Премиум"}};
     return {{"en", "Base"}, {"ru", "Базовый"}};
+}
+
+// Whether the catalogue holds the server of that name and marks it available.
+inline bool isListedAvailable(const QList<ServerModel>& catalogue, const QString& name)
+{
+    return std::any_of(catalogue.begin(), catalogue.end(), [&](const ServerModel& s) { return s.name == name && s.isAvailable; });
 }
 
 struct SubscriptionAnswerFields {

@@ -39,6 +39,7 @@
 #include "foundation/router/router.h"
 
 #include "fake_launcher.h"
+#include "subscription_roads.h"
 #include "fake_popup_host.h"
 #include "log_capture.h"
 #include "recording_chat.h"
@@ -138,6 +139,7 @@ struct HomeFakes {
         makeCubit<RatingCubit>(logs.log, Clock::current(), RatingCubit::Repositories{}, [](QString) -> QCoro::Task<> { co_return; });
     std::shared_ptr<FakePopupHost> popups = std::make_shared<FakePopupHost>();
     QWidget hiddenWindow; // never shown
+    std::vector<std::optional<QString>> subscriptionRoutes; // the plans the popups went to the subscription page with
 
     // What each home part is handed, on these holders.
     ConnectButtonDeps buttonDeps(std::shared_ptr<ConnectButtonPort> port) const
@@ -196,6 +198,7 @@ struct HomeFakes {
                 .share = std::make_shared<ShareService>(popups, [](const ShareRequest&) -> QWidget* { return nullptr; }),
                 .links = std::make_shared<LinkService>(launcher, log),
                 .navigator = Navigator(NavigatorKey::root()),
+                .goToSubscription = recordingSubscriptionRoad(subscriptionRoutes),
                 .clock = &clock,
                 .log = &log};
     }

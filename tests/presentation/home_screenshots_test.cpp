@@ -26,6 +26,7 @@
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/common_widgets/layout/scroll_app.h"
 #include "view_geometry.h"
+#include "subscription_roads.h"
 #include "view_helpers.h"
 #include "presentation/screens/home/widgets/server_list/server_list_container.h"
 #include "presentation/screens/home/widgets/white_list_traffic_limit_reached_popup.h"
@@ -345,25 +346,25 @@ TEST_F(HomeScreenshots, ScreenshotsOfTheSubscriptionPopupsAndPanes)
     // The plans are read only when a tariff is chosen, which these pictures do not do.
     const auto noPlans = [] { return ServerExtendedListPopup::Plans{}; };
     shootPopup(QStringLiteral("server_extended_list_premium"),
-               [this, flag, noPlans] { return new ServerExtendedListPopup(PlanCallbackType::premium, flag, &logs.log, noPlans); },
+               [this, flag, noPlans] { return new ServerExtendedListPopup(PlanCallbackType::premium, flag, &logs.log, noPlans, noSubscriptionPage); },
                advantagesBesideTheirLabels);
     shootPopup(QStringLiteral("server_extended_list_legend"),
-               [this, flag, noPlans] { return new ServerExtendedListPopup(PlanCallbackType::legend, flag, &logs.log, noPlans); },
+               [this, flag, noPlans] { return new ServerExtendedListPopup(PlanCallbackType::legend, flag, &logs.log, noPlans, noSubscriptionPage); },
                advantagesBesideTheirLabels);
     shootPopup(QStringLiteral("start_demo"), [] { return new StartDemoPopup; });
-    shootPopup(QStringLiteral("reach_traffic_limit"), [s] { return new ReachTrafficLimitPopup({.state = s, .navigator = Navigator(NavigatorKey::root())}); });
-    shootPopup(QStringLiteral("end_subscription"), [s] { return new EndSubscriptionPopup({.state = s, .navigator = Navigator(NavigatorKey::root())}); });
+    shootPopup(QStringLiteral("reach_traffic_limit"), [s] { return new ReachTrafficLimitPopup({.state = s, .navigator = Navigator(NavigatorKey::root()), .goToSubscription = noSubscriptionPage}); });
+    shootPopup(QStringLiteral("end_subscription"), [s] { return new EndSubscriptionPopup({.state = s, .navigator = Navigator(NavigatorKey::root()), .goToSubscription = noSubscriptionPage}); });
     for (int days : {2, 3}) {
         SubscriptionInfoState expiring = s;
         expiring.daysRemaining = days;
-        shootPopup(QStringLiteral("subscription_expiring_%1").arg(days), [expiring] { return new SubscriptionExpiringPopup({.state = expiring}); });
+        shootPopup(QStringLiteral("subscription_expiring_%1").arg(days), [expiring] { return new SubscriptionExpiringPopup({.state = expiring, .goToSubscription = noSubscriptionPage}); });
     }
     SubscriptionInfoState recurring = s;
     recurring.daysRemaining = 3;
     shootPopup(QStringLiteral("recurring_active"), [recurring] { return new RecurringActivePopup({.state = recurring}); });
     shootPopup(QStringLiteral("subscription_success"), [s] { return new SubscriptionSuccessPopup({.state = s}); });
     shootPopup(QStringLiteral("unsubscription_success"), [s] { return new UnsubscriptionSuccessPopup({.state = s}); });
-    shootPopup(QStringLiteral("stop_counting_traffic"), [] { return new StopCountingTrafficPopup; });
+    shootPopup(QStringLiteral("stop_counting_traffic"), [] { return new StopCountingTrafficPopup(noSubscriptionPage); });
 
     // The white-list pane in the home side pane, and the plan and traffic blocks.
     inEachThemeAndLanguage([&](const Look& look) {

@@ -24,6 +24,7 @@
 #include "presentation/screens/home/widgets/white_list_traffic_limit_reached_popup.h"
 
 #include "async_test.h"
+#include "subscription_roads.h"
 #include "fake_popup_host.h"
 #include "holder_fixture.h"
 #include "home_fakes.h"
@@ -575,29 +576,26 @@ TEST_F(ServerPanelTest, SelectTariffClosesThePopupAndPreselectsTheYearlyPlan)
 {
     // Opened on a host as the home screen opens it, so the choice closes it there.
     auto host = std::make_shared<FakePopupHost>();
-    std::optional<std::optional<SubscriptionPlanModel>> went;
-    SubscriptionNavigation::setRoute([&](std::optional<SubscriptionPlanModel> p) -> QCoro::Task<> {
-        went = p;
-        co_return;
-    });
+    std::vector<std::optional<QString>> went;
     SubscriptionPlanModel yearly;
     yearly.callback = QStringLiteral("premium365days");
     yearly.type = PlanCallbackType::premium;
     yearly.period = 365;
-    auto* popup = new ServerExtendedListPopup(PlanCallbackType::premium, QString(), nullptr, [&] { return ServerExtendedListPopup::Plans{{365, {yearly}}}; });
+    auto* popup = new ServerExtendedListPopup(PlanCallbackType::premium, QString(), nullptr, [&] { return ServerExtendedListPopup::Plans{{365, {yearly}}}; },
+                                              recordingSubscriptionRoad(went));
     runDetached(openPopup(host, popup));
     popup->selectTariff();
-    ASSERT_TRUE(went.has_value());
-    ASSERT_TRUE(went->has_value());
-    EXPECT_EQ((*went)->callback, QStringLiteral("premium365days"));
+    ASSERT_TRUE(waitUntil([&] { return went.size() == 1; }));
+    EXPECT_EQ(went.back(), QStringLiteral("premium365days"));
 
-    auto* none = new ServerExtendedListPopup(PlanCallbackType::legend, QString(), nullptr, [&] { return ServerExtendedListPopup::Plans{{365, {yearly}}}; });
+    auto* none = new ServerExtendedListPopup(PlanCallbackType::legend, QString(), nullptr, [&] { return ServerExtendedListPopup::Plans{{365, {yearly}}}; },
+                                             recordingSubscriptionRoad(went));
     runDetached(openPopup(host, none));
     none->selectTariff();
-    EXPECT_FALSE(went->has_value());
+    ASSERT_TRUE(waitUntil([&] { return went.size() == 2; }));
+    EXPECT_EQ(went.back(), std::nullopt);
     host->close();
     ASSERT_TRUE(runQueuedWork());
-    SubscriptionNavigation::setRoute(nullptr);
 }
 
 TEST_F(ServerPanelTest, TheWhiteListPaneNamesTheResetDateAndGivesThePanelBack)

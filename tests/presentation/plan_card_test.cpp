@@ -1,6 +1,7 @@
 // A plan as a product card: what it shows from the plan and the two holders' states.
 
 #include "purchase_screens_fixture.h"
+#include "subscription_roads.h"
 
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
@@ -124,10 +125,7 @@ TEST_F(PlanCardTest, TheUpgradeOfferAndThePopupsShowTheirPlansCard)
     backend.on("GET", "/subaccount/*", FakeAnswer::json(R"([{"device_name":"A","mac":"m1"}])"));
     auto devices = makeCubit<SubaccountCubit>(logs.log, Clock::current(), repos->subaccounts);
     std::vector<std::optional<QString>> opened;
-    SubscriptionNavigation::setRoute([&](std::optional<SubscriptionPlanModel> plan) -> QCoro::Task<> {
-        opened.push_back(plan ? std::optional(plan->callback) : std::nullopt);
-        co_return;
-    });
+    const GoToSubscription goToSubscription = recordingSubscriptionRoad(opened);
     struct Row {
         const char* name;
         QString accountPlan;
@@ -142,7 +140,7 @@ TEST_F(PlanCardTest, TheUpgradeOfferAndThePopupsShowTheirPlansCard)
         holders.replace<PurchaseCubit>(purchase);
         answerSubscription({.planCallback = row.accountPlan, .period = row.accountPlan.contains("365") ? 365 : 30});
         runTask(subscription->initializeActualSubscriptionInfo());
-        auto* popup = new DeviceLimitExceededPopup(*devices, *subscription, purchase.get(), popupHost);
+        auto* popup = new DeviceLimitExceededPopup(*devices, *subscription, purchase.get(), goToSubscription, popupHost);
         openPopup(popup);
         EXPECT_EQ(popup->offerCard(), nullptr);
         if (row.plansLoaded)
@@ -162,7 +160,6 @@ TEST_F(PlanCardTest, TheUpgradeOfferAndThePopupsShowTheirPlansCard)
         EXPECT_EQ(opened, std::vector<std::optional<QString>>{QStringLiteral("legend365days")});
         EXPECT_FALSE(shown(popup));
     }
-    SubscriptionNavigation::setRoute(nullptr);
 
     // The account's plan, standalone and without a buy button.
     const auto cardOf = [](QWidget* popup) -> PlanCard* {

@@ -167,18 +167,36 @@ TEST_F(PromocodeTest, TheResultPopupReloadsOnSuccessAndClosesBackIntoTheSidePane
     for (const Row& row : rows) {
         SCOPED_TRACE(promocodePopupModeName(row.mode).toStdString());
         backend.clearRequests();
-        auto* popup = new ApplyPromocodePopup(
-            {.mode = row.mode, .days = 30, .subscription = subscription.get(), .panes = panes.get(), .navigator = Navigator(NavigatorKey::root()), .clock = &Clock::current()});
+        auto* popup = new ApplyPromocodePopup(promoResult(row.mode));
         showPage(popup); // as the side pane shows it: nothing to go back to
-        if (row.reloads) // the reload reads the stored ids before it asks
-            EXPECT_TRUE(waitUntil([&] { return backend.requestsTo(subscriptionPath()).size() == 1; }));
-        EXPECT_EQ(settledRequestsTo(backend, subscriptionPath()), row.reloads ? 1 : 0);
+        // The subscription, then the server catalogue, which asks for the same answer. The
+        // reload reads the stored ids before it asks.
+        if (row.reloads)
+            EXPECT_TRUE(waitUntil([&] { return backend.requestsTo(subscriptionPath()).size() == 2; }));
+        EXPECT_EQ(settledRequestsTo(backend, subscriptionPath()), row.reloads ? 2 : 0);
         EXPECT_EQ(popup->body()->mainButton() ? std::optional(popup->body()->mainButton()->shownText()) : std::nullopt, row.mainButton);
         popup->onClose();
         EXPECT_EQ(panes->state().subscriptionScreenWidget->kind, row.paneAfterClose);
         // Joins a reload still running, so the next row's reload is a request of its own.
         runTask(subscription->initializeActualSubscriptionInfo());
     }
+}
+
+// A gift code that turns the base plan into premium: the result's reload unlocks the premium
+// server in the catalogue at once, without waiting for another fetch of the list.
+TEST_F(PromocodeTest, AGiftThatChangesThePlanUnlocksThePremiumServers)
+{
+    const QJsonArray catalogue{serverJson(QStringLiteral("Netherlands"), 900), serverJson(QStringLiteral("Germany"), 800, QStringLiteral("premium"))};
+    answerSubscription({.planCallback = QStringLiteral("simple30days"), .servers = catalogue});
+    runTask(subscription->initializeActualSubscriptionInfo());
+    runTask(servers->getServers());
+    const auto germanyAvailable = [&] { return isListedAvailable(servers->state().servers, QStringLiteral("Germany")); };
+    ASSERT_FALSE(germanyAvailable());
+
+    answerSubscription({.servers = catalogue}); // premium30days
+    showPage(new ApplyPromocodePopup(promoResult(PromocodePopupMode::youUsedGiftPromocode)));
+    EXPECT_TRUE(waitUntil(germanyAvailable));
+    EXPECT_EQ(subscription->state().plan->type, PlanCallbackType::premium);
 }
 
 TEST_F(PromocodeTest, PromoCodeEntryIsAllowedUnlessStoredOtherwise)
@@ -201,15 +219,12 @@ TEST_F(PromocodeTest, ANotificationIsMarkedReadOnceWhicheverActionComesFirst)
         logs.log, std::make_shared<NotificationsRepository>(logs.log, std::make_shared<NotificationsApi>(client, dio), repos->deviceInfo));
     holders.replace<NotificationsCubit>(notifications);
     answerSubscription({});
-    auto* popup = new ApplyPromocodePopup(
-        {.mode = PromocodePopupMode::friendSubscribed,
-         .notification = NotificationModel::fromJson(QJsonObject{{"id", 41}, {"message_ru", "<b>Привет</b>"}, {"message_en", "<b>Hi</b>"}, {"type", "friend_subscribed"}, {"created", "2026-12-01T10:00:00"}}),
-         .isHtml = true,
-         .subscription = subscription.get(),
-         .panes = panes.get(),
-         .notifications = notifications.get(),
-         .navigator = Navigator(NavigatorKey::root()),
-         .clock = &Clock::current()});
+    ApplyPromocodePopup::Params params = promoResult(PromocodePopupMode::friendSubscribed, 0);
+    params.notification = NotificationModel::fromJson(QJsonObject{
+        {"id", 41}, {"message_ru", "<b>Привет</b>"}, {"message_en", "<b>Hi</b>"}, {"type", "friend_subscribed"}, {"created", "2026-12-01T10:00:00"}});
+    params.isHtml = true;
+    params.notifications = notifications.get();
+    auto* popup = new ApplyPromocodePopup(std::move(params));
     showPage(popup);
     popup->onMainButtonPressed();
     popup->onClose();

@@ -4,6 +4,7 @@
 
 #include "view_helpers.h"
 #include "holder_fixture.h"
+#include "subscription_roads.h"
 
 #include "core/config/focus/focus_service.h"
 #include "core/config/texts/current_language.h"
@@ -21,6 +22,7 @@
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/bloc/device_info/device_info_cubit.h"
+#include "presentation/bloc/server/server_cubit.h"
 #include "core/config/texts/app_localizations.h"
 #include "presentation/bloc/discount_timer/discount_timer_cubit.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
@@ -30,6 +32,7 @@
 #include "presentation/common_widgets/popups/snack_bar.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/navigation/purchase_flow.h"
+#include "presentation/screens/shared/popups/apply_promocode_popup.h"
 #include "presentation/screens/subscription/change_pay_subscription_popup.h"
 #include "presentation/screens/subscription/subscription_screen.h"
 #include "presentation/screens/subscription/tos_popup.h"
@@ -93,6 +96,7 @@ struct PurchaseScreensFixture : HolderFixture {
     std::shared_ptr<AdaptiveScreenCubit> panes;
     std::shared_ptr<DeviceInfoCubit> device;
     std::shared_ptr<SubaccountCubit> accountDevices; // the account card's, never loaded
+    std::shared_ptr<ServerCubit> servers; // the catalogue a code's result reloads
     ServiceLocator holders{QStringLiteral("the test window")};
     std::unique_ptr<Router> router;
     std::shared_ptr<PopupHost> popupHost = std::make_shared<CurrentRouterHost>(router);
@@ -132,6 +136,8 @@ struct PurchaseScreensFixture : HolderFixture {
         // The subscription tab's account card and about block.
         accountDevices = makeCubit<SubaccountCubit>(logs.log, Clock::current(), repos->subaccounts);
         holders.replace<SubaccountCubit>(accountDevices);
+        servers = makeCubit<ServerCubit>(logs.log, Clock::current(), repos->servers, repos->subscriptions, repos->language);
+        holders.replace<ServerCubit>(servers);
         holders.replace<SnackBarHost>(std::make_shared<OverlaySnackBarHost>(Clock::current()));
         setWindowHolders(&holders, &logs.log);
         sl.replace<LogHub>(std::shared_ptr<LogHub>(&logs.log, [](LogHub*) {}));
@@ -147,7 +153,7 @@ struct PurchaseScreensFixture : HolderFixture {
         sl.reset();
         flow.reset();
         for (auto* c : std::initializer_list<CubitBase*>{purchase.get(), subscription.get(), discount.get(), auth.get(), panes.get(),
-                                                         accountDevices.get()})
+                                                         accountDevices.get(), servers.get()})
             c->close();
         purchase.reset();
         subscription.reset();
@@ -155,6 +161,7 @@ struct PurchaseScreensFixture : HolderFixture {
         auth.reset();
         panes.reset();
         accountDevices.reset();
+        servers.reset();
         FocusService::reset();
         CurrentTheme::set(ThemeApp::items().at(0));
         CurrentLanguage::set(QLocale(QStringLiteral("en")));
@@ -233,6 +240,18 @@ struct PurchaseScreensFixture : HolderFixture {
     TrafficScreen* trafficPage()
     {
         return new TrafficScreen({.purchase = *purchase, .subscription = *subscription, .flow = flow, .navigator = Navigator(NavigatorKey::root())});
+    }
+    // A code result's popup on the fixture's holders (its main button goes nowhere).
+    ApplyPromocodePopup::Params promoResult(PromocodePopupMode mode, qint64 days = 30) const
+    {
+        return {.mode = mode,
+                .days = days,
+                .subscription = subscription.get(),
+                .servers = servers.get(),
+                .panes = panes.get(),
+                .navigator = Navigator(NavigatorKey::root()),
+                .goToSubscription = noSubscriptionPage,
+                .clock = &Clock::current()};
     }
     // The terms popup as the buy road opens it.
     TosPopup* tosPopup()

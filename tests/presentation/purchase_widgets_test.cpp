@@ -3,6 +3,7 @@
 // road and the discount banner.
 
 #include "holder_fixture.h"
+#include "subscription_roads.h"
 #include "purchase_screens_fixture.h"
 
 #include "presentation/common_widgets/buttons/button_main.h"
@@ -372,7 +373,8 @@ TEST_F(PurchaseWidgetsTest, APartMadeWithoutARequiredCollaboratorFailsAtOnce)
         {"the traffic-limit popup without a navigator", [&] { delete new ReachTrafficLimitPopup({.state = subscription->state()}); }},
         {"the ended-subscription popup without a navigator", [&] { delete new EndSubscriptionPopup({.state = subscription->state()}); }},
         {"a code's result without a navigator",
-         [&] { delete new ApplyPromocodePopup({.subscription = subscription.get(), .panes = panes.get()}); }},
+         [&] { delete new ApplyPromocodePopup({.subscription = subscription.get(), .servers = servers.get(), .panes = panes.get(),
+                                                .goToSubscription = noSubscriptionPage, .clock = &Clock::current()}); }},
         {"the about block without where its unlocking tap goes",
          [&] { delete new AboutUsBlock(without(windowAboutUsDeps(&logs.log, {}), [](AboutUsBlock::Deps& d) { d.go = nullptr; })); }},
         {"the developer tools without a navigator",

@@ -5,6 +5,7 @@
 
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
+#include "presentation/bloc/server/server_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 
@@ -27,6 +28,7 @@ struct PaymentFlow : HolderFixture {
     std::shared_ptr<SubscriptionInfoCubit> subscription;
     std::shared_ptr<SubaccountCubit> devices;
     std::shared_ptr<PurchaseCubit> purchase;
+    std::shared_ptr<ServerCubit> servers;
     std::shared_ptr<FakePopupHost> popups = std::make_shared<FakePopupHost>();
     std::unique_ptr<Router> router;
     std::unique_ptr<QWidget> view;
@@ -39,6 +41,7 @@ struct PaymentFlow : HolderFixture {
                                                         repos->subaccounts, repos->popups);
         devices = makeCubit<SubaccountCubit>(logs.log, Clock::current(), repos->subaccounts);
         purchase = makeCubit<PurchaseCubit>(logs.log, Clock::current(), repos->payments, repos->subscriptions);
+        servers = makeCubit<ServerCubit>(logs.log, Clock::current(), repos->servers, repos->subscriptions, repos->language);
         answerSubscription(SubscriptionAnswerFields{});
         backend.on("GET", "/used-data/*", FakeAnswer::json(R"({"traffic_limit":0,"used_traffic":0,"data_strategy":"month"})"));
         backend.on("GET", "/subaccount/*", FakeAnswer::json("[]"));
@@ -56,6 +59,7 @@ struct PaymentFlow : HolderFixture {
             d.subscription = subscription;
             d.devices = devices;
             d.purchase = purchase;
+            d.servers = servers;
             d.popups = popups;
             d.subscriptionSuccessPopup = [] {
                 auto* w = new QLabel;
@@ -85,6 +89,7 @@ struct PaymentFlow : HolderFixture {
         view.reset();
         router.reset();
         purchase.reset();
+        servers.reset();
         devices.reset();
         subscription.reset();
         sl.reset();
@@ -131,6 +136,13 @@ TEST_F(PaymentFlow, ALinkClosesThePopupThatAskedOpensThePaymentPageAndPollsAfter
 
 TEST_F(PaymentFlow, APaidPaymentReloadsInOrderShowsTheSuccessPopupAndEndsHome)
 {
+    // On the base plan the premium server is locked; the payment makes the plan premium.
+    const QJsonArray catalogue{serverJson(QStringLiteral("Netherlands"), 900), serverJson(QStringLiteral("Germany"), 800, QStringLiteral("premium"))};
+    answerSubscription({.planCallback = QStringLiteral("simple30days"), .servers = catalogue});
+    runTask(servers->getServers());
+    const auto germanyAvailable = [&] { return isListedAvailable(servers->state().servers, QStringLiteral("Germany")); };
+    ASSERT_FALSE(germanyAvailable());
+    answerSubscription({.servers = catalogue});
     ASSERT_EQ(askForLink(), std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return router->location() == RoutePaths::webview; }));
     router->pop();
@@ -150,8 +162,10 @@ TEST_F(PaymentFlow, APaidPaymentReloadsInOrderShowsTheSuccessPopupAndEndsHome)
     for (const FakeRequest& r : backend.requests())
         if (!r.path.startsWith("/payment/status/"))
             loads << r.path.section('/', 1, 1);
-    // Without a signed-in account the device list is read without a request.
-    EXPECT_EQ(loads, (QStringList{"subscription", "used-data", "used-data"}));
+    // The catalogue asks for the subscription answer too. Without a signed-in account the device
+    // list is read without a request.
+    EXPECT_EQ(loads, (QStringList{"subscription", "used-data", "used-data", "subscription"}));
+    EXPECT_TRUE(germanyAvailable()) << "the premium server follows the new plan";
     EXPECT_EQ(devices->state().status, SubaccountStatus::loaded);
     EXPECT_TRUE(navigation.isEmpty()); // nothing moves until the popup is closed
 

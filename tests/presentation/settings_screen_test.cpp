@@ -203,7 +203,10 @@ TEST_F(SettingsScreenTest, AdBlockSwitchFlipsThenResetsAndOpenLeadsToTheSubscrip
         if (s.settingsScreenWidget && s.settingsScreenWidget->kind == PaneKind::desktopAdditionalWidget)
             events << QStringLiteral("pane reset");
     });
-    UnlockAdsBlockPopup unlock(*panes, std::shared_ptr<PopupHost>(&host, [](PopupHost*) {}));
+    UnlockAdsBlockPopup unlock(*panes, std::shared_ptr<PopupHost>(&host, [](PopupHost*) {}), [this](std::optional<SubscriptionPlanModel>) -> QCoro::Task<> {
+        events << QStringLiteral("goToSubscription");
+        co_return;
+    });
     const QList<ButtonMain*> buttons = all<ButtonMain>(&unlock);
     ASSERT_FALSE(buttons.isEmpty());
     EXPECT_EQ(buttons.last()->shownText(), QStringLiteral("SUBSCRIPTION"));

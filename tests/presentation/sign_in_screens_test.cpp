@@ -758,7 +758,7 @@ TEST_F(AuthScreenTest, ScreenshotsSignInPageAndPopups)
         router->pop();
         settle();
 
-        runDetached(openPopup(popupHost, new DeviceLimitExceededPopup(*devices, *subscription, nullptr, popupHost)));
+        runDetached(openPopup(popupHost, new DeviceLimitExceededPopup(*devices, *subscription, nullptr, {}, popupHost)));
         runTask(devices->loadDevices());
         settle();
         EXPECT_FALSE(saveScreenshot(*view, "auth_device_limit_popup" + suffix).isEmpty());

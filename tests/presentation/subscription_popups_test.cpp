@@ -18,6 +18,7 @@
 #include "presentation/navigation/subscription_navigation.h"
 
 #include "async_test.h"
+#include "subscription_roads.h"
 #include "fake_popup_host.h"
 #include "home_fakes.h"
 #include "kit_fixture.h"
@@ -179,14 +180,14 @@ TEST_F(SubscriptionPopupsTest, OpeningOptions)
     EXPECT_FALSE(subscriptionPopupOptions(&success).isDismissible);
     UnsubscriptionSuccessPopup cancelled({.state = s});
     EXPECT_TRUE(subscriptionPopupOptions(&cancelled).isDismissible);
-    ReachTrafficLimitPopup limit({.state = s, .navigator = navigator});
+    ReachTrafficLimitPopup limit({.state = s, .navigator = navigator, .goToSubscription = noSubscriptionPage});
     EXPECT_TRUE(subscriptionPopupOptions(&limit).isFullScreen);
-    StopCountingTrafficPopup offer;
+    StopCountingTrafficPopup offer(noSubscriptionPage);
     EXPECT_EQ(subscriptionPopupOptions(&offer).customPadding, QMargins());
 
-    EndSubscriptionPopup withoutPlan({.state = SubscriptionInfoState{}, .navigator = navigator});
+    EndSubscriptionPopup withoutPlan({.state = SubscriptionInfoState{}, .navigator = navigator, .goToSubscription = noSubscriptionPage});
     EXPECT_TRUE(withoutPlan.findChildren<QWidget*>().isEmpty());
-    EndSubscriptionPopup withPlan({.state = s, .navigator = navigator});
+    EndSubscriptionPopup withPlan({.state = s, .navigator = navigator, .goToSubscription = noSubscriptionPage});
     QStringList texts;
     for (QWidget* w : withPlan.findChildren<QWidget*>())
         if (auto* t = dynamic_cast<TextApp*>(w))
@@ -206,12 +207,12 @@ TEST_F(SubscriptionPopupsTest, TheSubscriptionActionClosesWhatIsOnTopBeforeGoing
     std::unique_ptr<QWidget> view(router.createView());
     view->show();
     QStringList events;
-    SubscriptionNavigation::setRoute([&](std::optional<SubscriptionPlanModel>) -> QCoro::Task<> {
+    const GoToSubscription goToSubscription = [&](std::optional<SubscriptionPlanModel>) -> QCoro::Task<> {
         const bool serverList = fakes.panes->state().homeScreenWidget &&
                                 fakes.panes->state().homeScreenWidget->kind == PaneKind::serverListContainer;
         events << QStringLiteral("goToSubscription on %1, home pane %2").arg(router.location(), serverList ? "server list" : "white-list");
         co_return;
-    });
+    };
 
     struct Row {
         const char* name;
@@ -227,13 +228,12 @@ TEST_F(SubscriptionPopupsTest, TheSubscriptionActionClosesWhatIsOnTopBeforeGoing
             ASSERT_TRUE(waitUntil([&] { return router.location() == QStringLiteral("/white_list_traffic"); }));
         }
         events.clear();
-        subscriptionPopupAction(Navigator(NavigatorKey::root()), fakes.panes.get());
+        subscriptionPopupAction(Navigator(NavigatorKey::root()), fakes.panes.get(), goToSubscription);
         ASSERT_TRUE(waitUntil([&] { return !events.isEmpty(); }));
         ASSERT_TRUE(runQueuedWork());
         EXPECT_EQ(events, QStringList{QString::fromUtf8(row.expected)});
         EXPECT_FALSE(router.canPop());
     }
-    SubscriptionNavigation::setRoute(nullptr);
     NavigatorKey::root().attach(nullptr);
 }
 

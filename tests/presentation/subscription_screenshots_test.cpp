@@ -2,6 +2,7 @@
 // popups, and the payment page's frame, in both themes and languages (build/screenshots/).
 
 #include "each_theme_and_language.h"
+#include "subscription_roads.h"
 #include "fake_launcher.h"
 #include "purchase_screens_fixture.h"
 
@@ -146,18 +147,11 @@ TEST_F(SubscriptionScreenshotsTest, ScreenshotsOfThePagesAndPopups)
                                         PromocodePopupMode::errorCommon}) {
             freshView();
             const bool fromNotification = mode == PromocodePopupMode::friendUsedPromocode || mode == PromocodePopupMode::friendSubscribed;
-            const ApplyPromocodePopup::Params params = fromNotification ? ApplyPromocodePopup::Params{.mode = mode,
-                                                                                                      .notification = friendNotification(mode),
-                                                                                                      .subscription = subscription.get(),
-                                                                                                      .panes = panes.get(),
-                                                                                                      .navigator = Navigator(NavigatorKey::root()),
-                                                                                                      .clock = &Clock::current()}
-                                                                        : ApplyPromocodePopup::Params{.mode = mode,
-                                                                                                      .days = 30,
-                                                                                                      .subscription = subscription.get(),
-                                                                                                      .panes = panes.get(),
-                                                                                                      .navigator = Navigator(NavigatorKey::root()),
-                                                                                                      .clock = &Clock::current()};
+            ApplyPromocodePopup::Params params = promoResult(mode);
+            if (fromNotification) {
+                params.days = 0;
+                params.notification = friendNotification(mode);
+            }
             openPopup(new ApplyPromocodePopup(params), {.isFullScreen = true});
             shoot("apply_" + promocodePopupModeName(mode), look);
         }
@@ -165,7 +159,7 @@ TEST_F(SubscriptionScreenshotsTest, ScreenshotsOfThePagesAndPopups)
         // The popups that carry a plan card: the upgrade offer, the sign-in success, a
         // subscription popup.
         freshView();
-        openPopup(new DeviceLimitExceededPopup(*devices, *subscription, purchase.get(), popupHost));
+        openPopup(new DeviceLimitExceededPopup(*devices, *subscription, purchase.get(), noSubscriptionPage, popupHost));
         shoot("device_limit_offer_popup", look);
         freshView();
         openPopup(new AuthSuccessPopup(*auth, *devices, *subscription, purchase.get(), Navigator(NavigatorKey::root())), {.isDismissible = false});

@@ -76,6 +76,7 @@
 #include "presentation/bloc/quests/quests_cubit.h"
 #include "presentation/bloc/rating/rating_cubit.h"
 #include "presentation/bloc/server/server_cubit.h"
+#include "presentation/navigation/subscription_navigation.h"
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
 #include "presentation/bloc/story/story_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
@@ -177,8 +178,10 @@ void locator::registerAccountHolders()
             return new ApplyPromocodePopup({.mode = *mode,
                                             .days = promocode->state().daysPromocode,
                                             .subscription = readHolder<SubscriptionInfoCubit>().get(),
+                                            .servers = readHolder<ServerCubit>().get(),
                                             .panes = readHolder<AdaptiveScreenCubit>().get(),
                                             .navigator = Navigator(NavigatorKey::root()),
+                                            .goToSubscription = SubscriptionNavigation::road(),
                                             .clock = &appClock()});
         };
         deps.currentContext = [] { return NavigatorKey::root().currentContext(); };

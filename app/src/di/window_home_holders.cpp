@@ -34,6 +34,7 @@
 #include "presentation/screens/home/home_screen.h"
 #include "presentation/screens/home/widgets/server_list/server_list_container.h"
 #include "presentation/screens/home/widgets/white_list_traffic_limit_reached_popup.h"
+#include "presentation/navigation/subscription_navigation.h"
 #include "presentation/window_holders.h"
 
 namespace {
@@ -63,6 +64,7 @@ HomePortDeps windowHomePortDeps()
             .share = readHolder<ShareService>(),
             .links = readHolder<LinkService>(),
             .navigator = Navigator(NavigatorKey::root()),
+            .goToSubscription = SubscriptionNavigation::road(),
             .clock = &locator::appClock(),
             // The locator holds the run's log, which outlives every window.
             .log = locator::runLog(),

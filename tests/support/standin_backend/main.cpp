@@ -1,7 +1,7 @@
 // The stand-in backend: the fake backend of the tests as a small program serving a demo data
 // set on loopback, so the client can run on a machine that reaches no real backend.
 //
-//   standin_backend [--port N] [--data FILE] [--profile premium|free|expired|white-list]
+//   standin_backend [--port N] [--data FILE] [--profile premium|free|expired|white-list|device-limit]
 //
 // --port 0 takes a free port. --profile picks the account the data serves (premium when not
 // given; the data's "profiles"). The update's installer is served over https on the next port
@@ -80,7 +80,7 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     parser.addOption({QStringLiteral("port"), QStringLiteral("Loopback port (0: any free port)."), QStringLiteral("port"), QStringLiteral("47811")});
     parser.addOption({QStringLiteral("data"), QStringLiteral("Data document to serve."), QStringLiteral("file"), QStringLiteral(":/standin/demo_data.json")});
-    parser.addOption({QStringLiteral("profile"), QStringLiteral("Account profile: premium, free, expired or white-list."),
+    parser.addOption({QStringLiteral("profile"), QStringLiteral("Account profile: premium, free, expired, white-list or device-limit."),
                       QStringLiteral("name"), QStringLiteral("premium")});
     parser.addOption({QStringLiteral("uploads"), QStringLiteral("Folder that keeps the files uploaded to the help desk."),
                       QStringLiteral("folder")});

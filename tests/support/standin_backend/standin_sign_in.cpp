@@ -117,15 +117,24 @@ void StandinSignIn::install(FakeBackend& backend, const QJsonObject& document)
         return standinError(400, QStringLiteral("The piece is not in its place. Slide it into the gap and try again."),
                             QStringLiteral("Фрагмент не на своём месте. Передвиньте его в вырез и попробуйте ещё раз."));
     });
-    backend.on(QStringLiteral("POST"), QStringLiteral("/auth"), [this](const FakeRequest& r) {
-        static const QRegularExpression email(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[A-Za-z]{2,}$"));
-        const QJsonObject body = QJsonDocument::fromJson(r.body).object();
-        if (!email.match(body.value(QStringLiteral("email")).toString()).hasMatch())
-            return standinError(400, QStringLiteral("Check the e-mail address and try again."),
-                                QStringLiteral("Проверьте адрес электронной почты и попробуйте ещё раз."));
-        pendingDevice_ = body.value(QStringLiteral("device_id")).toString().section(QLatin1Char('_'), 0, 0);
-        return FakeAnswer::json("{}");
+    // A profile that answers the code request itself (the device-limit refusal) keeps its answer.
+    const QJsonArray routes = document.value(QStringLiteral("routes")).toArray();
+    const bool ownCodeAnswer = std::any_of(routes.begin(), routes.end(), [](const QJsonValue& entry) {
+        const QJsonObject route = entry.toObject();
+        return route.value(QStringLiteral("method")).toString() == QLatin1String("POST") &&
+               route.value(QStringLiteral("path")).toString() == QLatin1String("/auth");
     });
+    if (!ownCodeAnswer) {
+        backend.on(QStringLiteral("POST"), QStringLiteral("/auth"), [this](const FakeRequest& r) {
+            static const QRegularExpression email(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[A-Za-z]{2,}$"));
+            const QJsonObject body = QJsonDocument::fromJson(r.body).object();
+            if (!email.match(body.value(QStringLiteral("email")).toString()).hasMatch())
+                return standinError(400, QStringLiteral("Check the e-mail address and try again."),
+                                    QStringLiteral("Проверьте адрес электронной почты и попробуйте ещё раз."));
+            pendingDevice_ = body.value(QStringLiteral("device_id")).toString().section(QLatin1Char('_'), 0, 0);
+            return FakeAnswer::json("{}");
+        });
+    }
     backend.on(QStringLiteral("POST"), QStringLiteral("/auth/verify"), [this, code, accountId](const FakeRequest& r) {
         const QJsonObject body = QJsonDocument::fromJson(r.body).object();
         if (QString::number(body.value(QStringLiteral("token")).toInteger()).rightJustified(6, QLatin1Char('0')) != code)
@@ -138,7 +147,7 @@ void StandinSignIn::install(FakeBackend& backend, const QJsonObject& document)
     // client signs a device out again when the list does not name it.
     QJsonArray devices;
     bool listed = false;
-    for (const QJsonValue& entry : document.value(QStringLiteral("routes")).toArray()) {
+    for (const QJsonValue& entry : routes) {
         const QJsonObject route = entry.toObject();
         if (route.value(QStringLiteral("method")).toString() == QLatin1String("GET") &&
             route.value(QStringLiteral("path")).toString() == QLatin1String("/subaccount/*")) {

@@ -27,6 +27,7 @@
 #include "presentation/common_widgets/layout/screen_header.h"
 #include "presentation/common_widgets/layout/scroll_app.h"
 #include "presentation/screens/auth/widgets/auth_device_limit_exceeded_popup.h"
+#include "presentation/navigation/subscription_navigation.h"
 #include "presentation/screens/auth/widgets/auth_email_enter_screen.h"
 #include "presentation/screens/auth/widgets/auth_qr_panel.h"
 #include "presentation/screens/auth/widgets/auth_skip_popup.h"
@@ -56,7 +57,8 @@ AuthScreen::AuthScreen(Deps deps, QWidget* parent) : QWidget(parent), deps_(std:
     Clock& clock = Clock::current();
     email_ = new EmailEnterScreen(*deps_.auth, *deps_.log, clock, deps_.navigator, deps_.popups, [this] { onAdditional(); },
                                  [devices = deps_.devices, subscription = deps_.subscription, popups = deps_.popups] {
-                                     return new DeviceLimitExceededPopup(*devices, *subscription, findHolder<PurchaseCubit>().get(), popups);
+                                     return new DeviceLimitExceededPopup(*devices, *subscription, findHolder<PurchaseCubit>().get(),
+                                                                         SubscriptionNavigation::road(), popups);
                                  });
     code_ = new TokenEnterScreen(*deps_.auth, clock);
     auto* spinnerPage = new QWidget;

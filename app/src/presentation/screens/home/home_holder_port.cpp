@@ -44,8 +44,8 @@ const HomePortDeps& HomePortDeps::checked() const
     if (!vpn || !servers || !networkError || !subscription || !subaccount || !speedtest || !dns || !panes || !update || !purchase ||
         !app || !deeplink || !chat || !discountTimer || !firstRun || !rating || !backendNotifications || !promo)
         throw Exception(QStringLiteral("home_holder_port: a holder is missing"));
-    if (!notifications || !window || !popups || !share || !links || !clock || !log)
-        throw Exception(QStringLiteral("home_holder_port: a service, the clock or the log is missing"));
+    if (!notifications || !window || !popups || !share || !links || !goToSubscription || !clock || !log)
+        throw Exception(QStringLiteral("home_holder_port: a service, the way to the subscription page, the clock or the log is missing"));
     return *this;
 }
 
@@ -183,15 +183,18 @@ QWidget* HolderHomePort::makePopup(const HomePopup& popup) const
                                           .subscription = deps_.subscription.get(),
                                           .purchase = deps_.purchase.get(),
                                           .panes = deps_.panes.get(),
-                                          .navigator = deps_.navigator};
+                                          .navigator = deps_.navigator,
+                                          .goToSubscription = deps_.goToSubscription};
     // The result of a friend's promo code, told by a backend notification.
     const auto friendsCode = [&](PromocodePopupMode mode) -> QWidget* {
         return new ApplyPromocodePopup({.mode = mode,
                                         .notification = popup.notification,
                                         .subscription = deps_.subscription.get(),
+                                        .servers = deps_.servers.get(),
                                         .panes = deps_.panes.get(),
                                         .notifications = deps_.backendNotifications.get(),
                                         .navigator = deps_.navigator,
+                                        .goToSubscription = deps_.goToSubscription,
                                         .clock = deps_.clock});
     };
     switch (popup.kind) {
@@ -200,7 +203,7 @@ QWidget* HolderHomePort::makePopup(const HomePopup& popup) const
     case Kind::reachTrafficLimit:
         return new ReachTrafficLimitPopup(withState);
     case Kind::stopCountingTraffic:
-        return new StopCountingTrafficPopup;
+        return new StopCountingTrafficPopup(deps_.goToSubscription);
     case Kind::subscriptionExpiring:
         return new SubscriptionExpiringPopup(withState);
     case Kind::recurringActive:
@@ -211,7 +214,8 @@ QWidget* HolderHomePort::makePopup(const HomePopup& popup) const
         return new UpdateAppPopup(deps_.update);
     case Kind::serverExtendedList:
         return popup.server ? new ServerExtendedListPopup(popup.server->type, popup.server->icon, deps_.log,
-                                                          [purchase = deps_.purchase] { return purchase->state().plans; })
+                                                          [purchase = deps_.purchase] { return purchase->state().plans; },
+                                                          deps_.goToSubscription)
                             : nullptr;
     case Kind::serverError:
         return new ServerErrorPopup(popup.config.value_or(SpeedtestState::defaultConfig()), deps_.sendLogs);

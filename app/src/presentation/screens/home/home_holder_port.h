@@ -7,6 +7,7 @@
 #include "presentation/screens/home/widgets/connect_button_controller.h"
 
 #include "foundation/router/navigator.h"
+#include "presentation/navigation/subscription_navigation.h"
 #include "presentation/common_widgets/pictures/network_picture_widget.h"
 #include "presentation/common_widgets/popups/send_logs.h"
 
@@ -66,6 +67,7 @@ struct HomePortDeps {
     std::shared_ptr<ShareService> share;
     std::shared_ptr<LinkService> links;
     Navigator navigator; // "/auth"
+    GoToSubscription goToSubscription; // the popups' way to the subscription page
 
     Clock* clock = nullptr; // the rating prompt's and the promo-code result's timing
     LogHub* log = nullptr; // lives for the whole run

@@ -6,6 +6,7 @@
 #include "foundation/state/listen.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/promocode/promocode_cubit.h"
+#include "presentation/bloc/server/server_cubit.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/pictures/circular_progress_loader.h"
 #include "presentation/common_widgets/buttons/icon_button_app.h"
@@ -15,6 +16,7 @@
 #include "presentation/common_widgets/text_input/text_field_app.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/screens/shared/popups/apply_promocode_popup.h"
+#include "presentation/navigation/subscription_navigation.h"
 #include "presentation/side_panes/side_pane_registry.h"
 #include "foundation/router/navigator.h"
 #include "foundation/router/navigator_key.h"
@@ -160,8 +162,10 @@ void registerPromocodePanes()
         return new ApplyPromocodePopup({.mode = mode,
                                         .days = pane.args.value(QStringLiteral("days")).toLongLong(),
                                         .subscription = readHolder<SubscriptionInfoCubit>().get(),
+                                        .servers = readHolder<ServerCubit>().get(),
                                         .panes = readHolder<AdaptiveScreenCubit>().get(),
                                         .navigator = Navigator(NavigatorKey::root()),
+                                        .goToSubscription = SubscriptionNavigation::road(),
                                         .clock = &Clock::current()});
     });
 }

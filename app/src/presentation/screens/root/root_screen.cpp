@@ -22,6 +22,7 @@
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
+#include "presentation/bloc/server/server_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
@@ -63,6 +64,7 @@ RootScreen::Deps RootScreen::Deps::standard()
     d.devices = findHolder<SubaccountCubit>();
     d.subscription = findHolder<SubscriptionInfoCubit>();
     d.purchase = findHolder<PurchaseCubit>();
+    d.servers = findHolder<ServerCubit>();
     if (std::shared_ptr<AuthCubit> auth = findHolder<AuthCubit>(); auth && d.devices && d.subscription)
         d.authSuccessPopup = [auth, devices = d.devices, subscription = d.subscription, purchase = d.purchase] {
             return new AuthSuccessPopup(*auth, *devices, *subscription, purchase.get(), Navigator(NavigatorKey::root()));
@@ -280,6 +282,8 @@ QCoro::Task<> RootScreen::_handlePaymentSuccess()
         co_await deps.subscription->initializeActualSubscriptionInfo();
         co_await deps.subscription->initTrafficInfo();
     }
+    if (deps.servers)
+        co_await deps.servers->getServers();
     if (deps.devices)
         co_await deps.devices->loadDevices();
     deps.purchase->resetPaymentLink();

@@ -22,8 +22,9 @@
 //     new-device popup (not awaited)
 //   payment holder, a payment link set (none before), a changed error message, or
 //     isPurchaseSuccess turning on:
-//     paid: the subscription pane back to its default; the subscription, the traffic and the
-//       devices reloaded in this order; the link cleared; the success popup (not dismissible)
+//     paid: the subscription pane back to its default; the subscription, the traffic, the
+//       server catalogue (whose availability follows the new plan) and the devices reloaded in
+//       this order; the link cleared; the success popup (not dismissible)
 //       awaited; the top page closed when one can be; "/home"
 //     a link: the top page (the popup that asked for it) closed when one can be, "/webview"
 //       with the link until it is closed, then the payment-status poll (the payment client
@@ -48,6 +49,7 @@ class NavigationShell;
 class PopupHost;
 class PurchaseCubit;
 class QGridLayout;
+class ServerCubit;
 class SubaccountCubit;
 class SubscriptionInfoCubit;
 class TitleBar;
@@ -63,6 +65,8 @@ public:
         std::shared_ptr<SubaccountCubit> devices;
         std::shared_ptr<SubscriptionInfoCubit> subscription;
         std::shared_ptr<PurchaseCubit> purchase;
+        // The catalogue a purchase reloads, so that its servers follow the new plan.
+        std::shared_ptr<ServerCubit> servers;
         std::shared_ptr<WindowController> window;
         // Shows a desktop notification without waiting for it.
         std::function<void(const QString& title, const QString& body)> notify;

@@ -25,7 +25,6 @@
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/popups/image_popup.h"
 #include "presentation/common_widgets/text_input/text_app.h"
-#include "presentation/navigation/subscription_navigation.h"
 #include "presentation/screens/shared/dns_screen_rules.h"
 #include "presentation/screens/shared/settings_panes.h"
 #include "foundation/core/app_error.h"
@@ -256,10 +255,12 @@ SupportButton::SupportButton(AdaptiveScreenCubit& panes, ChatCubit* chat, QWidge
 
 // ---- panes ----------------------------------------------------------------------------------
 
-UnlockAdsBlockPopup::UnlockAdsBlockPopup(AdaptiveScreenCubit& panes, std::shared_ptr<PopupHost> popups, QWidget* parent) : QWidget(parent)
+UnlockAdsBlockPopup::UnlockAdsBlockPopup(AdaptiveScreenCubit& panes, std::shared_ptr<PopupHost> popups, GoToSubscription goToSubscription,
+                                         QWidget* parent)
+    : QWidget(parent)
 {
-    if (!popups)
-        throw Exception(QStringLiteral("unlock_ads_block_popup: no popup host given"));
+    if (!popups || !goToSubscription)
+        throw Exception(QStringLiteral("unlock_ads_block_popup: no popup host or no way to the subscription page given"));
     AdaptiveScreenCubit* p = &panes;
     setObjectName(QStringLiteral("unlock_ads_block_popup"));
     const AppLocalizations& t = AppLocalizations::of();
@@ -269,9 +270,9 @@ UnlockAdsBlockPopup::UnlockAdsBlockPopup(AdaptiveScreenCubit& panes, std::shared
                                   .image = new SvgPictureApp({.asset = QStringLiteral("assets/images/svg/no_ads.svg")}),
                                   .text = t.unlock_ads_text(),
                                   .onClose = [p] { resetSettingsPane(*p); },
-                                  .mainAction = [p, popups] {
+                                  .mainAction = [p, popups, goToSubscription = std::move(goToSubscription)] {
                                       popups->pop({});
-                                      runDetached(SubscriptionNavigation::goToSubscription(), QStringLiteral("unlock_ads_block_popup goToSubscription"));
+                                      runDetached(goToSubscription(std::nullopt), QStringLiteral("unlock_ads_block_popup goToSubscription"));
                                       resetSettingsPane(*p);
                                   },
                                   .mainText = t.subscription(),

@@ -9,6 +9,7 @@
 #include "core/config/focus/dpad_direction.h"
 #include "presentation/screens/shared/settings_panes.h"
 #include "presentation/screens/shared/unread_badge.h"
+#include "presentation/navigation/subscription_navigation.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -119,10 +120,12 @@ public:
 };
 
 // The ad-free offer of the settings pane; "Subscription" closes the top popup of `popups` (not
-// null) if there is one, opens the subscription and resets the pane.
+// null) if there is one, goes to the subscription page (goToSubscription, required) and resets
+// the pane.
 class UnlockAdsBlockPopup : public QWidget {
 public:
-    UnlockAdsBlockPopup(AdaptiveScreenCubit& panes, std::shared_ptr<PopupHost> popups, QWidget* parent = nullptr);
+    UnlockAdsBlockPopup(AdaptiveScreenCubit& panes, std::shared_ptr<PopupHost> popups, GoToSubscription goToSubscription,
+                        QWidget* parent = nullptr);
 };
 
 // Without a holder (may be null) it marks the current language and a choice does nothing.

@@ -14,6 +14,7 @@
 #include "foundation/state/listen.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/autostart/autostart_cubit.h"
+#include "presentation/navigation/subscription_navigation.h"
 #include "presentation/bloc/chat/chat_cubit.h"
 #include "presentation/bloc/crashreport/crashreport_cubit.h"
 #include "presentation/bloc/dns/dns_cubit.h"
@@ -313,7 +314,7 @@ void registerSettingsPanes()
         [panes] { return new SpeedtestFeedbackPopup(*readHolder<SpeedtestCubit>(), *panes(), Clock::current()); });
     add(SettingsPaneKind::speedtestResultPopup,
         [panes] { return new SpeedtestResultPopup(*readHolder<SpeedtestCubit>(), *panes(), readHolder<LinkService>()); });
-    add(SettingsPaneKind::unlockAdsBlockPopup, [panes] { return new UnlockAdsBlockPopup(*panes(), readHolder<PopupHost>()); });
+    add(SettingsPaneKind::unlockAdsBlockPopup, [panes] { return new UnlockAdsBlockPopup(*panes(), readHolder<PopupHost>(), SubscriptionNavigation::road()); });
     add(SettingsPaneKind::chooseLanguageSection, [panes] { return new ChooseLanguageSection(*panes(), findHolder<LanguageCubit>().get()); });
     add(SettingsPaneKind::themeSelectionPopup, [panes] { return new ThemeSelectionPopup(*panes(), findHolder<ThemeCubit>().get()); });
     add(SettingsPaneKind::crashreportPopup, [panes] { return new CrashreportPopup(*readHolder<CrashreportCubit>(), *panes(), Clock::current()); });

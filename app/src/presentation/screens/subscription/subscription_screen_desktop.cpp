@@ -20,6 +20,7 @@
 #include "presentation/bloc/server/server_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
+#include "presentation/navigation/subscription_navigation.h"
 #include "presentation/common_widgets/popups/snack_bar.h"
 #include "presentation/screens/subscription/account/account_card.h"
 #include "presentation/screens/subscription/account/account_panes.h"
@@ -71,7 +72,8 @@ AccountHolders windowAccountHolders()
                 return UnsubscribeRoad::of(readHolder<RatingCubit>(), *readHolder<SubscriptionInfoCubit>(), findHolder<PurchaseCubit>().get(),
                                            readHolder<PopupHost>(), Clock::current());
             },
-            .navigator = Navigator(NavigatorKey::root())};
+            .navigator = Navigator(NavigatorKey::root()),
+            .goToSubscription = SubscriptionNavigation::road()};
 }
 
 void registerSubscriptionPanes()

@@ -1,6 +1,7 @@
 #include "presentation/screens/auth/widgets/auth_device_limit_exceeded_popup.h"
 
 #include "core/config/texts/app_localizations.h"
+#include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
@@ -13,15 +14,17 @@
 #include "presentation/screens/shared/popups/popup_auth_success.h"
 #include "presentation/screens/shared/plans/plan_card.h"
 #include "presentation/common_widgets/text_input/text_app.h"
-#include "presentation/navigation/subscription_navigation.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 DeviceLimitExceededPopup::DeviceLimitExceededPopup(SubaccountCubit& devices, SubscriptionInfoCubit& subscription,
-                                                   PurchaseCubit* purchase, std::shared_ptr<PopupHost> popups, QWidget* parent)
-    : QWidget(parent), subscription_(subscription), purchase_(purchase)
+                                                   PurchaseCubit* purchase, GoToSubscription goToSubscription,
+                                                   std::shared_ptr<PopupHost> popups, QWidget* parent)
+    : QWidget(parent), subscription_(subscription), purchase_(purchase), goToSubscription_(std::move(goToSubscription))
 {
+    if (purchase_ && !goToSubscription_)
+        throw Exception(QStringLiteral("auth_device_limit_exceeded_popup: no way to the subscription page"));
     setObjectName(QStringLiteral("device_limit_exceeded_popup"));
     const AppLocalizations& t = AppLocalizations::of();
 
@@ -81,7 +84,7 @@ void DeviceLimitExceededPopup::renderOffer()
                                .onBuyPressed =
                                    [this, plan = *legend] {
                                        closeTopPopup(this);
-                                       runDetached(SubscriptionNavigation::goToSubscription(plan),
+                                       runDetached(goToSubscription_(plan),
                                                    QStringLiteral("auth_device_limit_exceeded_popup goToSubscription"));
                                    }},
                               *purchase_, subscription_);

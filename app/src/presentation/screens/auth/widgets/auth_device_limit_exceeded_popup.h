@@ -7,6 +7,8 @@
 // button: closes the popup and opens the subscription page with that plan selected). It follows
 // the subscription, the plans and the device list, so a removed device updates n at once.
 
+#include "presentation/navigation/subscription_navigation.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -21,9 +23,10 @@ class QVBoxLayout;
 class DeviceLimitExceededPopup : public QWidget {
 public:
     // The holders outlive the popup; purchase may be null: there is no upgrade offer then.
+    // goToSubscription: where the offer's buy button goes; required with a purchase holder.
     // popups: where the deletion's confirmation opens; must not be null.
     DeviceLimitExceededPopup(SubaccountCubit& devices, SubscriptionInfoCubit& subscription, PurchaseCubit* purchase,
-                             std::shared_ptr<PopupHost> popups, QWidget* parent = nullptr);
+                             GoToSubscription goToSubscription, std::shared_ptr<PopupHost> popups, QWidget* parent = nullptr);
 
     // The upgrade offer's card, null while there is no offer.
     QWidget* offerCard() const { return offerCard_; }
@@ -33,6 +36,7 @@ private:
 
     SubscriptionInfoCubit& subscription_;
     PurchaseCubit* purchase_;
+    GoToSubscription goToSubscription_;
     QWidget* offer_ = nullptr;
     QVBoxLayout* offerLayout_ = nullptr;
     QPointer<QWidget> offerCard_;

@@ -14,7 +14,6 @@
 #include "presentation/screens/shared/popups/subscription_popup_texts.h"
 #include "presentation/common_widgets/pictures/svg_icon_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"
-#include "presentation/navigation/subscription_navigation.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -82,11 +81,11 @@ QList<PlanCallbackType> extendedListPlans(PlanCallbackType type)
 }
 
 ServerExtendedListPopup::ServerExtendedListPopup(PlanCallbackType type, QString flagIcon, LogHub* log, std::function<Plans()> plans,
-                                                 QWidget* parent)
-    : QWidget(parent), type_(type), plans_(std::move(plans))
+                                                 GoToSubscription goToSubscription, QWidget* parent)
+    : QWidget(parent), type_(type), plans_(std::move(plans)), goToSubscription_(std::move(goToSubscription))
 {
-    if (!plans_)
-        throw Exception(QStringLiteral("the extended-list popup needs the plans"));
+    if (!plans_ || !goToSubscription_)
+        throw Exception(QStringLiteral("the extended-list popup needs the plans and the way to the subscription page"));
     const AppLocalizations& t = AppLocalizations::of();
 
     // Header: the title, the illustration with the flag and the close icon; under them the plans.
@@ -144,5 +143,5 @@ void ServerExtendedListPopup::selectTariff()
 {
     const std::optional<SubscriptionPlanModel> plan = yearlyPlanOfType(plans_(), type_);
     closeTopPopup(this);
-    runDetached(SubscriptionNavigation::goToSubscription(plan), QStringLiteral("server_extended_list_popup goToSubscription"));
+    runDetached(goToSubscription_(plan), QStringLiteral("server_extended_list_popup goToSubscription"));
 }

@@ -8,6 +8,7 @@
 #include "data/models/plan_callback_type.h"
 #include "data/models/subscription_plan_model.h"
 #include "presentation/bloc/purchase/purchase_state.h"
+#include "presentation/navigation/subscription_navigation.h"
 
 #include <QWidget>
 
@@ -28,9 +29,11 @@ class ServerExtendedListPopup : public QWidget {
 public:
     using Plans = std::vector<PlanPeriodGroup>;
 
-    // plans: the plans by period, read at the press (required).
+    // plans: the plans by period, read at the press; goToSubscription: where the press goes (both
+    // required: the popup throws Exception without them).
     // log: where a flag that cannot be drawn is logged (may be null).
-    ServerExtendedListPopup(PlanCallbackType type, QString flagIcon, LogHub* log, std::function<Plans()> plans, QWidget* parent = nullptr);
+    ServerExtendedListPopup(PlanCallbackType type, QString flagIcon, LogHub* log, std::function<Plans()> plans,
+                            GoToSubscription goToSubscription, QWidget* parent = nullptr);
 
     // Close, then go to the subscription page with the preselected plan.
     void selectTariff();
@@ -38,4 +41,5 @@ public:
 private:
     PlanCallbackType type_;
     std::function<Plans()> plans_;
+    GoToSubscription goToSubscription_;
 };

@@ -7,10 +7,10 @@
 #include "foundation/core/timings.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/notification/notifications_cubit.h"
+#include "presentation/bloc/server/server_cubit.h"
 #include "presentation/bloc/subscription_info/subscription_info_cubit.h"
 #include "presentation/common_widgets/pictures/images_svg_app.h"
 #include "presentation/common_widgets/popups/image_popup.h"
-#include "presentation/navigation/subscription_navigation.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -54,8 +54,8 @@ PaneDescriptor ApplyPromocodePopup::pane(PromocodePopupMode mode, qint64 days)
 ApplyPromocodePopup::ApplyPromocodePopup(Params params, QWidget* parent) : QWidget(parent), params_(std::move(params))
 {
     setObjectName(QStringLiteral("apply_promocode_popup"));
-    if (!params_.subscription || !params_.panes || !params_.navigator)
-        throw Exception(QStringLiteral("apply_promocode_popup: a holder or the navigator is missing"));
+    if (!params_.subscription || !params_.servers || !params_.panes || !params_.navigator || !params_.goToSubscription)
+        throw Exception(QStringLiteral("apply_promocode_popup: a holder, the navigator or the way to the subscription page is missing"));
     if (!params_.clock)
         throw Exception(QStringLiteral("apply_promocode_popup: no clock"));
     const AppLocalizations& t = AppLocalizations::of();
@@ -78,8 +78,13 @@ ApplyPromocodePopup::ApplyPromocodePopup(Params params, QWidget* parent) : QWidg
     layout->addWidget(body_);
 
     if (!isErrorMode(params_.mode))
-        spawn([subscription = params_.subscription] { return subscription->initializeActualSubscriptionInfo(); },
-              QStringLiteral("apply_promocode_popup initializeActualSubscriptionInfo"));
+        spawn(
+            [subscription = params_.subscription, servers = QPointer<ServerCubit>(params_.servers)]() -> QCoro::Task<> {
+                co_await subscription->initializeActualSubscriptionInfo();
+                if (servers)
+                    co_await servers->getServers();
+            },
+            QStringLiteral("apply_promocode_popup initializeActualSubscriptionInfo"));
 }
 
 void ApplyPromocodePopup::markRead()
@@ -110,9 +115,9 @@ void ApplyPromocodePopup::onMainButtonPressed()
     if (params_.mode != PromocodePopupMode::youUsedFriendPromocode)
         return;
     spawn(
-        [self = QPointer<ApplyPromocodePopup>(this), panes = QPointer<AdaptiveScreenCubit>(params_.panes),
-         clock = params_.clock]() -> QCoro::Task<> {
-            co_await SubscriptionNavigation::goToSubscription();
+        [self = QPointer<ApplyPromocodePopup>(this), panes = QPointer<AdaptiveScreenCubit>(params_.panes), clock = params_.clock,
+         goToSubscription = params_.goToSubscription]() -> QCoro::Task<> {
+            co_await goToSubscription(std::nullopt);
             co_await clock->sleep(timings().friendCodePaneReset);
             if (!self || !panes)
                 co_return;

@@ -4,7 +4,8 @@
 // (a notification's own message, as restricted HTML when asked: no outside resources, links do
 // nothing), a close control and, for the friend modes, a main button.
 //
-//   opened      in a mode other than the errors: a subscription reload
+//   opened      in a mode other than the errors: a subscription reload, then the server
+//               catalogue's, whose availability follows the plan the code may have changed
 //   close       in a page: back; in the side pane: the promo-code page again after an error,
 //               else the pane's default block
 //   main        back when it is a page; after a friend's code also the subscription page, and
@@ -17,6 +18,7 @@
 #include "data/models/notification_model.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_state.h"
 #include "foundation/router/navigator.h"
+#include "presentation/navigation/subscription_navigation.h"
 
 #include <QWidget>
 
@@ -26,6 +28,7 @@ class AdaptiveScreenCubit;
 class Clock;
 class ImagePopup;
 class NotificationsCubit;
+class ServerCubit;
 class SubscriptionInfoCubit;
 
 class ApplyPromocodePopup : public QWidget {
@@ -36,13 +39,15 @@ public:
         std::optional<NotificationModel> notification;
         bool isHtml = false;
         // The holders it works on and the clock of its pause; they outlive the popup. subscription,
-        // panes and clock are required (the popup throws Exception otherwise); notifications may
-        // be null: the notification is then not marked read.
+        // servers, panes and clock are required (the popup throws Exception otherwise);
+        // notifications may be null: the notification is then not marked read.
         SubscriptionInfoCubit* subscription = nullptr;
+        ServerCubit* servers = nullptr;
         AdaptiveScreenCubit* panes = nullptr;
         NotificationsCubit* notifications = nullptr;
-        // Where it goes back; required.
+        // Where it goes back, and where the friend's-code button goes; both required.
         std::optional<Navigator> navigator;
+        GoToSubscription goToSubscription;
         Clock* clock = nullptr;
     };
     explicit ApplyPromocodePopup(Params params, QWidget* parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "core/config/texts/app_localizations.h"
 #include "core/config/theme/current_theme.h"
+#include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/layout/container_app.h"
@@ -10,7 +11,6 @@
 #include "presentation/common_widgets/pictures/slides_pagination.h"
 #include "presentation/common_widgets/pictures/svg_icon_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"
-#include "presentation/navigation/subscription_navigation.h"
 
 #include <QAbstractButton>
 #include <QEasingCurve>
@@ -223,8 +223,10 @@ void ReviewSlides::mouseReleaseEvent(QMouseEvent* event)
         goTo(dx < 0 ? index_ + 1 : index_ - 1);
 }
 
-StopCountingTrafficPopup::StopCountingTrafficPopup(QWidget* parent) : QWidget(parent)
+StopCountingTrafficPopup::StopCountingTrafficPopup(GoToSubscription goToSubscription, QWidget* parent) : QWidget(parent)
 {
+    if (!goToSubscription)
+        throw Exception(QStringLiteral("stop_counting_traffic_popup: no way to the subscription page"));
     const AppLocalizations& t = AppLocalizations::of();
     auto* heading = new OverlayCloseHeading(
         new TextApp({.text = t.five_star_ratings(), .role = TextNumberStyle::h2, .alignment = Qt::AlignHCenter, .lineHeight = 1.0}));
@@ -254,9 +256,9 @@ StopCountingTrafficPopup::StopCountingTrafficPopup(QWidget* parent) : QWidget(pa
     auto* buttonBox = new QWidget;
     auto* buttonLayout = new QVBoxLayout(buttonBox);
     buttonLayout->setContentsMargins(24, 0, 24, 8);
-    buttonLayout->addWidget(new ButtonMain({.action = [this] {
+    buttonLayout->addWidget(new ButtonMain({.action = [this, goToSubscription = std::move(goToSubscription)] {
                                                 closeTopPopup(this);
-                                                runDetached(SubscriptionNavigation::goToSubscription(),
+                                                runDetached(goToSubscription(std::nullopt),
                                                             QStringLiteral("stop_counting_traffic_popup goToSubscription"));
                                             },
                                             .text = t.unlimited_subscription(), .focusId = QStringLiteral("feedback")}));

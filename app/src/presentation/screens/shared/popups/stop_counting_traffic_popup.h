@@ -8,6 +8,8 @@
 // 400 ms (ease in-out). The left chevron stands only above the first page, the right one only
 // before the last. Each showing starts at the first review.
 
+#include "presentation/navigation/subscription_navigation.h"
+
 #include <QWidget>
 
 class QPropertyAnimation;
@@ -55,7 +57,8 @@ private:
 
 class StopCountingTrafficPopup : public QWidget {
 public:
-    explicit StopCountingTrafficPopup(QWidget* parent = nullptr);
+    // goToSubscription: where "Unlimited subscription" goes; required (Exception without it).
+    explicit StopCountingTrafficPopup(GoToSubscription goToSubscription, QWidget* parent = nullptr);
     ReviewSlides* slides() const { return slides_; }
 
 private:

@@ -14,7 +14,6 @@
 #include "presentation/screens/shared/popups/subscription_popup_texts.h"
 #include "presentation/screens/shared/plans/plan_card.h"
 #include "presentation/common_widgets/text_input/text_app.h"
-#include "presentation/navigation/subscription_navigation.h"
 
 #include <QPointer>
 
@@ -31,9 +30,17 @@ ButtonMain* closeButton(const QWidget* target, ButtonStyleType style = ButtonSty
                            .focusId = std::move(focusId)});
 }
 
-void goToSubscription()
+void openSubscriptionPage(const GoToSubscription& road)
 {
-    runDetached(SubscriptionNavigation::goToSubscription(), QStringLiteral("subscription_popups goToSubscription"));
+    runDetached(road(std::nullopt), QStringLiteral("subscription_popups goToSubscription"));
+}
+
+// The way to the subscription page of the popups that have a subscription action.
+GoToSubscription requiredRoad(const SubscriptionPopupDeps& deps)
+{
+    if (!deps.goToSubscription)
+        throw Exception(QStringLiteral("subscription_popups: no way to the subscription page"));
+    return deps.goToSubscription;
 }
 
 // The standalone card of the account's plan, without a buy button; none without the holders.
@@ -76,11 +83,11 @@ QCoro::Task<QVariant> openSubscriptionPopup(std::shared_ptr<PopupHost> popups, Q
     return openPopup(std::move(popups), popup, subscriptionPopupOptions(popup));
 }
 
-void subscriptionPopupAction(const Navigator& navigator, AdaptiveScreenCubit* panes)
+void subscriptionPopupAction(const Navigator& navigator, AdaptiveScreenCubit* panes, const GoToSubscription& goToSubscription)
 {
     if (!navigator.pop() && panes)
         panes->resetHomeWidget();
-    goToSubscription();
+    openSubscriptionPage(goToSubscription);
 }
 
 SubscriptionInfoState subscriptionStateOr(const SubscriptionPopupDeps& deps)
@@ -103,6 +110,7 @@ StartDemoPopup::StartDemoPopup(QWidget* parent) : QWidget(parent)
 ReachTrafficLimitPopup::ReachTrafficLimitPopup(SubscriptionPopupDeps deps, QWidget* parent) : QWidget(parent)
 {
     const Navigator navigator = requiredNavigator(deps);
+    const GoToSubscription road = requiredRoad(deps);
     const SubscriptionInfoState s = subscriptionStateOr(deps);
     const AppLocalizations& t = AppLocalizations::of();
     auto* body = new TextApp({.text = reachTrafficLimitText(s.trafficInfo, t), .role = TextNumberStyle::body,
@@ -112,18 +120,23 @@ ReachTrafficLimitPopup::ReachTrafficLimitPopup(SubscriptionPopupDeps deps, QWidg
                                        .image = new GirlWithSphere(new SvgPictureApp({.asset = QStringLiteral("assets/images/svg/error.svg")})),
                                        .extraContent = {body, unlimited},
                                        .onClose = [this] { closeTopPopup(this); },
-                                       .mainAction = [navigator, panes = QPointer<AdaptiveScreenCubit>(deps.panes)] { subscriptionPopupAction(navigator, panes); },
+                                       .mainAction = [navigator, road, panes = QPointer<AdaptiveScreenCubit>(deps.panes)] {
+                                           subscriptionPopupAction(navigator, panes, road);
+                                       },
                                        .mainText = t.unlimited_subscription()}));
 }
 
 EndSubscriptionPopup::EndSubscriptionPopup(SubscriptionPopupDeps deps, QWidget* parent) : QWidget(parent)
 {
     const Navigator navigator = requiredNavigator(deps);
+    const GoToSubscription road = requiredRoad(deps);
     const SubscriptionInfoState s = subscriptionStateOr(deps);
     if (!s.plan)
         return;
     const AppLocalizations& t = AppLocalizations::of();
-    auto* action = new ButtonMain({.action = [navigator, panes = QPointer<AdaptiveScreenCubit>(deps.panes)] { subscriptionPopupAction(navigator, panes); },
+    auto* action = new ButtonMain({.action = [navigator, road, panes = QPointer<AdaptiveScreenCubit>(deps.panes)] {
+                                       subscriptionPopupAction(navigator, panes, road);
+                                   },
                                    .text = t.unlimited_subscription(),
                                    .focusId = QStringLiteral("end_subscription_purchase")});
     fill(this, {.children = {text(endedSubscriptionText(s.plan->type, t)), text(freeVersionText(s.trafficInfo, t)), action},
@@ -132,14 +145,15 @@ EndSubscriptionPopup::EndSubscriptionPopup(SubscriptionPopupDeps deps, QWidget* 
 
 SubscriptionExpiringPopup::SubscriptionExpiringPopup(SubscriptionPopupDeps deps, QWidget* parent) : QWidget(parent)
 {
+    const GoToSubscription road = requiredRoad(deps);
     const SubscriptionInfoState s = subscriptionStateOr(deps);
     const AppLocalizations& t = AppLocalizations::of();
     QList<QWidget*> children{text(expiringText(s.daysRemaining, t)), text(t.days_wont_go_anywhere())};
     if (QWidget* card = s.plan ? standalonePlanCard(*s.plan, deps) : nullptr)
         children << card;
-    children << new ButtonMain({.action = [this] {
+    children << new ButtonMain({.action = [this, road] {
                                     closeTopPopup(this);
-                                    goToSubscription();
+                                    openSubscriptionPage(road);
                                 },
                                 .text = t.renew_subscription()});
     children << closeButton(this, ButtonStyleType::transparent);

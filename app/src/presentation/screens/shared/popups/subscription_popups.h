@@ -15,14 +15,16 @@
 // else reset the home side pane (the popup stands there), then go to the subscription page.
 //
 // SubscriptionPopupDeps: what the popups reach outside themselves. The ended and traffic-limit
-// popups require the navigator (they throw Exception without it); every other part may be null
-// (a popup shown on its own): without the two holders there is no plan card, without the
-// side-pane holder the action resets no pane.
+// popups require the navigator and the way to the subscription page, the expiring popup the way
+// (they throw Exception without them); every other part may be null (a popup shown on its own):
+// without the two holders there is no plan card, without the side-pane holder the action resets
+// no pane.
 
 #include "presentation/bloc/subscription_info/subscription_info_state.h"
 
 #include "core/utils/platform/open_popup.h"
 #include "foundation/router/navigator.h"
+#include "presentation/navigation/subscription_navigation.h"
 
 #include <QWidget>
 
@@ -44,6 +46,8 @@ struct SubscriptionPopupDeps {
     AdaptiveScreenCubit* panes = nullptr;
     // What the subscription action pops.
     std::optional<Navigator> navigator;
+    // Where the subscription action goes.
+    GoToSubscription goToSubscription;
 };
 
 // How a popup of these files opens: the purchase success popup not dismissible, the traffic-limit
@@ -54,7 +58,7 @@ PopupOptions subscriptionPopupOptions(const QWidget* popup);
 [[nodiscard]] QCoro::Task<QVariant> openSubscriptionPopup(std::shared_ptr<PopupHost> popups, QWidget* popup);
 
 // The subscription action (see above); panes may be null.
-void subscriptionPopupAction(const Navigator& navigator, AdaptiveScreenCubit* panes);
+void subscriptionPopupAction(const Navigator& navigator, AdaptiveScreenCubit* panes, const GoToSubscription& goToSubscription);
 // The state a popup reads: the given one, else the holder's (an empty record without).
 SubscriptionInfoState subscriptionStateOr(const SubscriptionPopupDeps& deps);
 

@@ -20,7 +20,6 @@
 #include "presentation/common_widgets/pictures/svg_icon_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "presentation/screens/shared/account/white_list_traffic_data.h"
-#include "presentation/navigation/subscription_navigation.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -36,8 +35,8 @@ const QColor kDarkText = QColor::fromRgba(0xFF1E2025);
 
 const AccountHolders& AccountHolders::checked() const
 {
-    if (!subscription || !devices || !panes || !auth || !popups || !unsubscribeRoad || !navigator)
-        throw Exception(QStringLiteral("account_card: a holder, the popup host or the navigator is missing"));
+    if (!subscription || !devices || !panes || !auth || !popups || !unsubscribeRoad || !navigator || !goToSubscription)
+        throw Exception(QStringLiteral("account_card: a holder, the popup host, the navigator or the way to the subscription page is missing"));
     return *this;
 }
 
@@ -79,8 +78,9 @@ void SubscriptionStatus::render()
     const SubscriptionInfoState& s = holders_.subscription->state();
     const AppLocalizations& t = AppLocalizations::of();
     plan_->setVisible(s.plan.has_value());
+    // An account whose plan is not active is on the free plan, whatever plan it had.
     if (s.plan)
-        plan_->setParams({.type = s.plan->type, .role = TextNumberStyle::h3});
+        plan_->setParams({.type = s.plan->type, .role = TextNumberStyle::h3, .isFreePlanName = true, .isFreePlan = s.isFreePlan});
     value_->setText(subscriptionStatusValue(s, t));
     const std::optional<ChangeDateLine> line = changeDateLine(s, t);
     dateRow_->setVisible(line.has_value());
@@ -192,7 +192,7 @@ void AccountCard::renderButtons(const SubscriptionInfoState& s)
         unsubscribe_ = new UnSubscriptionButton(holders_.unsubscribeRoad);
         buttons_->addWidget(unsubscribe_);
     }
-    ButtonMain::Params params{.action = [] { runDetached(SubscriptionNavigation::goToSubscription(), kAccountCardTag + QStringLiteral("goToSubscription")); },
+    ButtonMain::Params params{.action = [go = holders_.goToSubscription] { runDetached(go(std::nullopt), kAccountCardTag + QStringLiteral("goToSubscription")); },
                               .text = look.label,
                               .style = look.accent ? ButtonStyleType::accent : ButtonStyleType::customColor,
                               .textRole = look.h3Text ? TextNumberStyle::h3 : TextNumberStyle::button,

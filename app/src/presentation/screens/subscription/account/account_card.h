@@ -6,7 +6,8 @@
 //   the main subscription button, which goes to the subscription page with the initial plan);
 //   the white-list traffic block with its "Increase" button and no date; DevicesInfo, taking the
 //   remaining height.
-// SubscriptionStatus: the account icon, the plan's name (none without a plan) and the
+// SubscriptionStatus: the account icon, the plan's name (none without a plan; "FREE" while the
+//   account is on the free plan, an ended plan's included) and the
 //   right-hand value, with SubscriptionChangeDate below it ("Auto-renewal" and the date line,
 //   nothing when no line holds).
 // DevicesInfo: the devices icon, "DEVICES" and the count, the device list (DeviceListExpandBlock),
@@ -18,6 +19,7 @@
 #include "presentation/screens/subscription/account/unsubscription_popups.h"
 
 #include "foundation/router/navigator.h"
+#include "presentation/navigation/subscription_navigation.h"
 
 #include <QWidget>
 
@@ -50,6 +52,8 @@ struct AccountHolders {
     std::function<UnsubscribeRoad()> unsubscribeRoad;
     // Where the sign-in and traffic pages open.
     std::optional<Navigator> navigator;
+    // Where the main subscription button goes.
+    GoToSubscription goToSubscription;
 
     const AccountHolders& checked() const;
 };
@@ -61,6 +65,7 @@ public:
     TextApp* valueText() const { return value_; }
     TextApp* dateText() const { return date_; }
     TextApp* autoRenewalText() const { return autoRenewal_; }
+    PlanName* planName() const { return plan_; }
 
 private:
     void render();
