@@ -1,12 +1,13 @@
 // Structure-aware growth for the targets whose inputs are documents (pictures, configurations,
 // socket frames): libFuzzer's own mutations change a few bytes at a time, so its inputs stay
 // small, while what costs a reader time and memory is one piece repeated thousands of times. One
-// mutation in four here (one in two in a gzip stream) takes a piece of the document and repeats it
+// mutation in two here takes a piece of the document and repeats it
 // 1 to 65,536 times (once or twice over), as far as the length limit allows:
 //   an element with its content (<g>...</g>, <stop .../>, <!ENTITY ...>), a reference (&e;), an
 //   attribute ( x="1"), what a quoted value holds (an attribute's, an entity's), a JSON object or
-//   list (with its comma), a JSON member ("k": v,), or a short run of bytes (which lengthens a
-//   text, a name or a number);
+//   list (with its comma), a JSON member ("k": v,), a digit of a number (1 to 18 more, so that
+//   the number stays one a 64-bit read takes), or a short run of bytes (which lengthens a text
+//   or a name);
 // in half of them (in all for an element that has an id and refers onward, which half of the
 // element pieces are) every number in the piece counts up with each copy, so that id="g1"
 // href="#g2" becomes a chain g1 -> g2 -> g3 ... When the target takes gzip (kGrowth.gzip), a
@@ -96,18 +97,19 @@ bool refersOnward(const QByteArray& piece)
 struct Piece {
     qsizetype at = 0;
     qsizetype size = 0;
+    qsizetype mostCopies = 0; // 0: as many as the length limit allows
 };
 
 // A piece of one of the kinds above, starting at a place of the input picked at random.
 std::optional<Piece> pickPiece(const QByteArray& s, Random& random)
 {
-    enum Kind { element, reference, attribute, value, json, member, run };
+    enum Kind { element, reference, attribute, value, json, member, number, run };
     // The kinds the document has: XML's or JSON's, a run in both.
     qsizetype first = 0;
     while (first < s.size() && std::isspace(uchar(s[first])))
         ++first;
     static constexpr Kind xml[] = {element, element, reference, attribute, value, run};
-    static constexpr Kind text[] = {json, member, value, run};
+    static constexpr Kind text[] = {json, member, value, number, run};
     const bool isXml = first < s.size() && s[first] == '<';
     const Kind kind = isXml ? xml[below(random, std::size(xml))] : text[below(random, std::size(text))];
     const char* starts = kind == element     ? "<"
@@ -115,6 +117,17 @@ std::optional<Piece> pickPiece(const QByteArray& s, Random& random)
                          : kind == attribute ? " \t\n"
                          : kind == json      ? "{["
                                              : "\"'";
+    if (kind == number) {
+        // One digit of a number: repeated, it makes the number longer.
+        std::vector<qsizetype> digits;
+        for (qsizetype i = 0; i < s.size(); ++i)
+            if (std::isdigit(uchar(s[i])))
+                digits.push_back(i);
+        if (digits.empty())
+            return std::nullopt;
+        // Up to 18 more: a whole number of up to 19 digits is still read as a 64-bit one.
+        return Piece{digits[size_t(below(random, qsizetype(digits.size())))], 1, 18};
+    }
     if (kind == run) {
         const qsizetype at = below(random, s.size());
         return Piece{at, std::min<qsizetype>(1 + below(random, 16), s.size() - at)};
@@ -217,7 +230,7 @@ std::optional<QByteArray> grown(const QByteArray& s, qsizetype room, Random& ran
     // 1 .. 65,536 copies: half the time most of them few, half the time thousands.
     const int scale = random() % 2 ? int(below(random, 16)) : 11 + int(below(random, 5));
     const qsizetype wanted = 1 + below(random, qsizetype(2) << scale);
-    const qsizetype copies = std::min(wanted, room / piece->size);
+    const qsizetype copies = piece->mostCopies ? 1 + below(random, piece->mostCopies) : std::min(wanted, room / piece->size);
     const bool counting = refersOnward(unit) || random() % 2;
     QByteArray repeated;
     repeated.reserve(copies * piece->size);
@@ -238,7 +251,7 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
     const bool wasGzip = fuzz::kGrowth.gzip && isGzip(input);
     const std::optional<QByteArray> document = wasGzip ? gunzipped(input, fuzz::kGrowth.maxDocumentBytes) : input;
-    const bool grow = random() % (wasGzip ? 2 : 4) == 0;
+    const bool grow = random() % 2 == 0;
     if (!document || (!wasGzip && !grow))
         return LLVMFuzzerMutate(data, size, maxSize);
 

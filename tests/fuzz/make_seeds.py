@@ -6,8 +6,8 @@
 A .json source gives its whole text and, for an object, each member's value; a C++ source gives
 its string literals (raw ones and adjacent pieces joined, escapes read), those matching REGEX
 when given; any other file is taken whole. --prefix puts TEXT (with \\x escapes) before each.
---frames adds, for every help-desk message found in the seeds (an object with "created_at"), the
-socket frame the help desk sends it in. --shapes svg adds one small picture for each structure
+--frames gives, in place of the seeds, for every help-desk message found in them (an object with
+"created_at"), the socket frames the help desk sends it in. --shapes svg adds one small picture for each structure
 that the growth of fuzz_growth.cpp repeats (an internal entity, a gradient and a <use> that refer
 to the next, an inline picture, an element's attributes), plain and gzip-compressed.
 """
@@ -147,7 +147,7 @@ def main():
         else:
             seeds.append(data)
     if args.frames:
-        seeds += frames(seeds)
+        seeds = frames(seeds)
     if args.shapes:
         seeds += shapes(args.shapes)
     os.makedirs(args.out, exist_ok=True)
