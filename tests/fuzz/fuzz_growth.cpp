@@ -70,20 +70,19 @@ qsizetype elementEnd(const QByteArray& s, qsizetype at)
         ++nameEnd;
     const QByteArray name = s.mid(at + 1, nameEnd - at - 1);
     const QByteArray open = '<' + name, close = "</" + name + '>';
+    // One pass: the next opening and the next end tag are each searched for once.
     int depth = 1;
-    for (qsizetype i = tagEnd + 1; i < s.size();) {
-        const qsizetype nextOpen = s.indexOf(open, i), nextClose = s.indexOf(close, i);
-        if (nextClose < 0)
-            return -1;
+    qsizetype nextOpen = s.indexOf(open, tagEnd + 1), nextClose = s.indexOf(close, tagEnd + 1);
+    while (nextClose >= 0) {
         if (nextOpen >= 0 && nextOpen < nextClose) {
             const qsizetype openEnd = s.indexOf('>', nextOpen);
             if (openEnd > 0 && s[openEnd - 1] != '/')
                 ++depth;
-            i = nextOpen + open.size();
+            nextOpen = s.indexOf(open, nextOpen + open.size());
         } else {
             if (--depth == 0)
                 return nextClose + close.size();
-            i = nextClose + close.size();
+            nextClose = s.indexOf(close, nextClose + close.size());
         }
     }
     return -1;
@@ -142,7 +141,7 @@ std::optional<Piece> pickPiece(const QByteArray& s, Random& random)
     if (kind == element && random() % 2) {
         // Half the time an element that names itself and refers to another: repeated with its
         // numbers counting up, it makes a chain of references.
-        for (int tries = 0; tries < 64; ++tries) {
+        for (int tries = 0; tries < 16; ++tries) {
             const qsizetype candidate = places[size_t(below(random, qsizetype(places.size())))];
             const qsizetype end = elementEnd(s, candidate);
             if (end > candidate && refersOnward(s.mid(candidate, end - candidate))) {
