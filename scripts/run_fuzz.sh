@@ -2,7 +2,8 @@
 # Builds the fuzz targets of tests/fuzz into build-fuzz/ (clang, libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs each of them.
 #
-#   scripts/run_fuzz.sh                  every target searches for 60 seconds
+#   scripts/run_fuzz.sh                  every target searches for 60 seconds (past a finding: each
+#                                        one is named)
 #   scripts/run_fuzz.sh --seconds N      ... for N seconds each
 #   scripts/run_fuzz.sh --large          the picture, configuration and frame targets may make
 #                                        inputs as large as the client takes (see large_len) from
@@ -115,19 +116,22 @@ for target in "${targets[@]}"; do
   if [ "$regression" -eq 1 ]; then
     options+=(-runs=0)
   else
-    options+=(-max_total_time="$seconds")
+    # In a child process, so that the search goes on past a finding and names every one.
+    options+=(-max_total_time="$seconds" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
   fi
   log=$work/$target.log
   echo "== $target" >&2
   status=0
   touch "$work/$target.start"
   "$build/fuzz/$target" "${options[@]}" "$corpus" "$seeds" "$saved" >"$log" 2>&1 || status=$?
-  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  execs=$(sed -n -e 's/^stat::number_of_executed_units: *//p' -e 's/^#\([0-9]*\): cov:.*/\1/p' "$log" | tail -1)
   allowed=${len:-$(sed -n 's/.*libFuzzer will not generate inputs larger than \([0-9]*\) bytes.*/\1/p' "$log" | tail -1)}
   inputs=$(find "$corpus" "$seeds" "$saved" -type f | wc -l)
+  artifacts=$(find "$findings" -type f -newer "$work/$target.start")
+  [ -z "$artifacts" ] || [ "$status" -ne 0 ] || status=1
   if [ "$status" -ne 0 ]; then
     tail -n 60 "$log" >&2
-    for artifact in $(find "$findings" -type f -newer "$work/$target.start"); do
+    for artifact in $artifacts; do
       sum=$(sha1sum "$artifact" | cut -d' ' -f1)
       same=$(find "$seeds" "$saved" "$corpus" -type f -exec sha1sum {} + | awk -v s="$sum" '$1 == s {print $2; exit}')
       echo "$target: finding $artifact${same:+ (the input $same)}" >&2
