@@ -80,8 +80,8 @@ TEST(ModelNumberBounds, CountsAreZeroOrMore)
         EXPECT_EQ(t.isLimitExceeded, row.exceeded);
     }
 
-    // Day counts: zero up to the days of the date range.
-    const std::vector<std::pair<qint64, qint64>> days{{kMax, 100'000'000}, {kMin, 0}, {-1, 0}, {30, 30}};
+    // Day counts: zero or more, read whole.
+    const std::vector<std::pair<qint64, qint64>> days{{kMax, kMax}, {kMin, 0}, {-1, 0}, {30, 30}};
     for (const auto& [sent, taken] : days) {
         SCOPED_TRACE(sent);
         const QJsonObject plan{{"name", QJsonObject{{"en", "P"}}}, {"callback", "demo"}, {"period", sent}, {"price", 1}};

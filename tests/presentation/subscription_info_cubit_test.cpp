@@ -85,7 +85,7 @@ TEST(SubscriptionDays, NothingWrapsNearTheEndsOf64Bits)
 
     SubscriptionPlanModel demo;
     demo.callback = "demo";
-    demo.period = max; // taken as 100,000,000 days, which start at end - end = 0
+    demo.period = max; // counted as 100,000,000 days, which start at end - end = 0
     EXPECT_TRUE(isFirstDemoDay(max, true, demo, 86'400));
     EXPECT_FALSE(isFirstDemoDay(max, true, demo, min));
     demo.period = min; // taken as 0 days
@@ -194,7 +194,7 @@ TEST_F(SubscriptionInfoCubitTest, AnAnswerNearTheEndsOf64BitsLoadsWithWholeDayCo
         runTask(cubit->initializeActualSubscriptionInfo());
         EXPECT_EQ(cubit->state().status, SubscriptionInfoStatus::loaded);
         EXPECT_EQ(cubit->state().daysRemaining, row.days);
-        EXPECT_EQ(cubit->state().periodDays, 100'000'000);
+        EXPECT_EQ(cubit->state().periodDays, max);
         EXPECT_EQ(cubit->state().expirationDateSec, row.expirationDateSec);
         EXPECT_TRUE(cubit->state().expirationDate);
     }

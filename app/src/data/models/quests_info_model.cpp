@@ -13,7 +13,7 @@ QuestsInfoModel QuestsInfoModel::fromJson(const QJsonObject& json)
     q.isRateGoogleMaps = json::opt<bool>(json, "google_maps_available", false);
     q.isRateYandexMaps = json::opt<bool>(json, "yandex_maps_available", false);
     q.isSubscribedTg = json::opt<bool>(json, "tg_subscribe_available", false);
-    q.rollSeriesDays = json::dayCount(json::opt<qint64>(json, "roll_days", 0));
+    q.rollSeriesDays = json::count(json::opt<qint64>(json, "roll_days", 0));
     return q;
 }
 

@@ -19,6 +19,9 @@
 #include <QJsonValue>
 #include <QPointer>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 const QString kTag = QStringLiteral("subscription_info_cubit ");
 }
@@ -318,7 +321,7 @@ void SubscriptionInfoCubit::setIsRollAvailable(bool value)
 void SubscriptionInfoCubit::incrementDaysSeries()
 {
     if (state().questsInfo)
-        updateQuests({.rollSeriesDays = json::dayCount(state().questsInfo->rollSeriesDays + 1)});
+        updateQuests({.rollSeriesDays = std::min(state().questsInfo->rollSeriesDays, std::numeric_limits<qint64>::max() - 1) + 1});
 }
 
 void SubscriptionInfoCubit::resetDaysSeries() { updateQuests({.rollSeriesDays = 0}); }
