@@ -2,17 +2,24 @@
 # Builds the fuzz targets of tests/fuzz into build-fuzz/ (clang, libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs each of them.
 #
-#   scripts/run_fuzz.sh                  every target searches for 60 seconds
+#   scripts/run_fuzz.sh                  every target searches for 60 seconds (past a finding: each
+#                                        one is named)
 #   scripts/run_fuzz.sh --seconds N      ... for N seconds each
 #   scripts/run_fuzz.sh --large          the picture, configuration and frame targets may make
-#                                        inputs as large as the client takes (see large_len)
+#                                        inputs as large as the client takes (see large_len) from
+#                                        the first input on
 #   scripts/run_fuzz.sh --max-len N      ... or as large as N bytes
 #   scripts/run_fuzz.sh --regression     no search: every target runs once over its seeds and the
 #                                        saved findings (for CI)
 #   scripts/run_fuzz.sh ... fuzz_models  only the targets named
 #
 # Seeds are made afresh from the stand-in backend's demo data, the tests' JSON and texts and the
-# program's pictures; what a search adds is kept in build-fuzz/fuzz/corpus/<target>/. Any finding
+# program's pictures, with the help desk's socket frames for the frame target and one small
+# picture of each structure the growth repeats (tests/fuzz/make_seeds.py); what a search adds is
+# kept in build-fuzz/fuzz/corpus/<target>/. The picture, configuration and frame targets grow
+# their inputs by structure (tests/fuzz/fuzz_growth.cpp). An input may take 10 s and 2048 MB
+# (resident), on any thread (tests/fuzz/fuzz_support.cpp); one that takes more is a finding.
+# ZANTO_FUZZ_JOBS sets the build's parallel jobs (all processors when unset). Any finding
 # fails the run and is named: the input is saved as build-fuzz/fuzz/findings/<target>/crash-...;
 # copy it to tests/fuzz/findings/<target>/ and make it a row of a unit test, so that later runs
 # and the regression run read it again.
@@ -54,9 +61,9 @@ seed_sources() {
   local t=$root/tests
   case "$1" in
     fuzz_models) echo "--match ^\\s*[\\[{] $t/support/standin_backend/demo_data.json $t/data/model_*.cpp $t/data/remote_*.cpp $t/data/repository_*.cpp" ;;
-    fuzz_chat_frames) echo "--match ^\\s*[\\[{] $t/data/chat_client_test.cpp $t/data/model_other_test.cpp $t/presentation/chat*.cpp" ;;
+    fuzz_chat_frames) echo "--frames --match ^\\s*[\\[{] $t/data/chat_client_test.cpp $t/data/model_other_test.cpp $t/presentation/chat*.cpp" ;;
     fuzz_deeplinks) echo "--match :// $t/presentation/deeplink*.cpp $t/e2e/*.cpp" ;;
-    fuzz_pictures) echo "--match <svg $(find "$root/app/assets" -name '*.svg' | sort | tr '\n' ' ') $t/core/*icon*.cpp" ;;
+    fuzz_pictures) echo "--shapes svg --match <svg $(find "$root/app/assets" -name '*.svg' | sort | tr '\n' ' ') $t/core/*icon*.cpp" ;;
     fuzz_mirrors) echo "--match https?:// $t/data/http_*.cpp $t/support/standin_backend/demo_build_config.json" ;;
     fuzz_preferences) echo "--match ^\\s*[\\[{] $t/data/storage_*.cpp $t/foundation/*pref*.cpp" ;;
     fuzz_tunnel_config) echo "--match ^\\s*[\\[{] $t/data/tunnel_config_rewrite_test.cpp $t/presentation/vpn_cubit_test.cpp $t/presentation/exceptions_cubit_test.cpp" ;;
@@ -87,31 +94,44 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus" "$findings" "$saved"
   # shellcheck disable=SC2046 # the sources are words
   python3 "$root/tests/fuzz/make_seeds.py" "$seeds" $(seed_sources "$target") 2>/dev/null
-  options=(-dict="$root/tests/fuzz/$target.dict" -artifact_prefix="$findings/" -timeout=30 -rss_limit_mb=4096
+  options=(-dict="$root/tests/fuzz/$target.dict" -artifact_prefix="$findings/" -timeout=10 -rss_limit_mb=2048
            -print_final_stats=1)
   len=
   if [ -n "$(large_len "$target")" ]; then
     [ -z "$max_len" ] || len=$max_len
+    if [ "$large" -eq 1 ]; then
+      len=$(large_len "$target")
+      # Without it libFuzzer starts with short inputs and lengthens them only slowly.
+      options+=(-len_control=0)
+    fi
+  fi
+  if [ "$regression" -eq 1 ]; then
     # A saved finding is read whole, however large (libFuzzer cuts longer inputs to max_len).
-    [ "$large" -eq 0 ] && [ "$regression" -eq 0 ] || len=$(large_len "$target")
+    largest=$(find "$saved" "$seeds" -type f -printf '%s\n' | sort -n | tail -1)
+    big=$(large_len "$target")
+    len=$(( ${largest:-0} > ${big:-0} ? ${largest:-0} : ${big:-0} ))
+    [ "$len" -gt 0 ] || len=
   fi
   [ -z "$len" ] || options+=(-max_len="$len")
   if [ "$regression" -eq 1 ]; then
     options+=(-runs=0)
   else
-    options+=(-max_total_time="$seconds")
+    # In a child process, so that the search goes on past a finding and names every one.
+    options+=(-max_total_time="$seconds" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
   fi
   log=$work/$target.log
   echo "== $target" >&2
   status=0
   touch "$work/$target.start"
   "$build/fuzz/$target" "${options[@]}" "$corpus" "$seeds" "$saved" >"$log" 2>&1 || status=$?
-  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  execs=$(sed -n -e 's/^stat::number_of_executed_units: *//p' -e 's/^#\([0-9]*\): cov:.*/\1/p' "$log" | tail -1)
   allowed=${len:-$(sed -n 's/.*libFuzzer will not generate inputs larger than \([0-9]*\) bytes.*/\1/p' "$log" | tail -1)}
   inputs=$(find "$corpus" "$seeds" "$saved" -type f | wc -l)
+  artifacts=$(find "$findings" -type f -newer "$work/$target.start")
+  [ -z "$artifacts" ] || [ "$status" -ne 0 ] || status=1
   if [ "$status" -ne 0 ]; then
     tail -n 60 "$log" >&2
-    for artifact in $(find "$findings" -type f -newer "$work/$target.start"); do
+    for artifact in $artifacts; do
       sum=$(sha1sum "$artifact" | cut -d' ' -f1)
       same=$(find "$seeds" "$saved" "$corpus" -type f -exec sha1sum {} + | awk -v s="$sum" '$1 == s {print $2; exit}')
       echo "$target: finding $artifact${same:+ (the input $same)}" >&2

@@ -10,7 +10,9 @@ void CoreOutputLines::append(QStringView text)
         return;
     const qsizetype room = kMaxLineLength - pending_.size();
     if (text.size() > room) {
-        pending_ += text.first(room);
+        // Cut at a whole character: not between the two halves of a surrogate pair.
+        const bool splitsPair = room > 0 && text[room - 1].isHighSurrogate() && text[room].isLowSurrogate();
+        pending_ += text.first(splitsPair ? room - 1 : room);
         isCut_ = true;
     } else {
         pending_ += text;

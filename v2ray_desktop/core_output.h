@@ -4,8 +4,9 @@
 // (malformed bytes become U+FFFD; a sequence still incomplete when the stream ends is dropped) and
 // hands out whole lines; the rest waits for the next chunk or for finish(). Only the new text of
 // a chunk is searched for line breaks, and a line longer than kMaxLineLength keeps its first
-// kMaxLineLength characters followed by kCutMark, the rest of it dropped as it arrives, so a core
-// that writes without line breaks costs bounded memory.
+// kMaxLineLength UTF-16 units (one fewer where the cut would part a surrogate pair, so the cut
+// falls between whole characters) followed by kCutMark, the rest of it dropped as it arrives, so a
+// core that writes without line breaks costs bounded memory.
 
 #include <QByteArray>
 #include <QString>

@@ -1,10 +1,11 @@
 // The tunnel core's output: the input is cut into reads at the sizes its first bytes give, and
-// every line handed out is at most the cut length (with its mark) and has no line feed.
+// every line handed out is at most the cut length (with its mark), has no line feed and no half
+// of a character.
 #include "fuzz_support.h"
 
 #include "v2ray_desktop/core_output.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int fuzz::testOne(const uint8_t* data, size_t size)
 {
     if (size < 2)
         return 0;
@@ -18,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const QString& line : lines) {
         fuzz::require(line.size() <= CoreOutputLines::kMaxLineLength + CoreOutputLines::kCutMark.size());
         fuzz::require(!line.contains(QLatin1Char('\n')));
+        fuzz::require(QStringView(line).isValidUtf16(), "a cut line ends in a whole character");
         (void)isFatalCoreLine(line);
     }
     return 0;

@@ -5,7 +5,7 @@
 
 #include <QStringList>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int fuzz::testOne(const uint8_t* data, size_t size)
 {
     const QStringList args = fuzz::text(data, size).split(QLatin1Char('\n'));
     QString rejection;

@@ -8,7 +8,7 @@
 #include <QSet>
 #include <QUrl>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int fuzz::testOne(const uint8_t* data, size_t size)
 {
     const QStringList lines = sheetLines(fuzz::text(data, size));
     const SheetOrigins taken = sheetOrigins(lines, 20);

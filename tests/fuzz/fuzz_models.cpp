@@ -89,13 +89,9 @@ void readEveryModel(const QJsonObject& o)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    fuzz::startApplication();
-    return 0;
-}
+void fuzz::initialize() { fuzz::startApplication(); }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int fuzz::testOne(const uint8_t* data, size_t size)
 {
     const HttpBody body = HttpBody::decode("application/json", fuzz::bytes(data, size));
     if (body.kind != HttpBody::Kind::json)

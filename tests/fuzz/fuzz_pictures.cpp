@@ -1,6 +1,7 @@
 // Pictures from outside: an SVG is drawn only after the picture check has passed it, and a raster
 // picture is read only by the reader its first bytes name. Whatever the check passes is drawn,
 // untinted and tinted, as a server icon is.
+#include "fuzz_growth.h"
 #include "fuzz_support.h"
 
 #include "core/utils/icons/icon_helper.h"
@@ -8,13 +9,11 @@
 
 #include <QColor>
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    fuzz::startApplication();
-    return 0;
-}
+const fuzz::Growth fuzz::kGrowth{.gzip = true, .maxDocumentBytes = PictureCheck::kMaxSvgBytes};
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+void fuzz::initialize() { fuzz::startApplication(); }
+
+int fuzz::testOne(const uint8_t* data, size_t size)
 {
     const QByteArray bytes = fuzz::bytes(data, size);
     QByteArray svg;

@@ -39,14 +39,13 @@ void read(QCoro::Task<T> task)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+void fuzz::initialize()
 {
     fuzz::startApplication();
     folder = new QTemporaryDir;
-    return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int fuzz::testOne(const uint8_t* data, size_t size)
 {
     const QString path = folder->filePath(QStringLiteral("preferences.json"));
     {

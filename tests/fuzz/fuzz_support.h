@@ -1,7 +1,11 @@
 #pragma once
 // What every fuzz target shares: the input as Qt bytes and text, an application object for the
 // parts that need one (offscreen, so no display is needed), and the one kind of failure a parser
-// may give for bad input. Any other exception, a crash or a sanitizer report is a finding.
+// may give for bad input. Any other exception, a crash, a sanitizer report or an input past the
+// time or memory limit (fuzz_support.cpp) is a finding.
+//
+// A target defines fuzz::testOne(), which runs one input, and fuzz::initialize() when it needs
+// something made once (an application object); fuzz_support.cpp holds libFuzzer's entry points.
 
 #include "foundation/core/app_error.h"
 
@@ -15,6 +19,9 @@
 #include <cstdlib>
 
 namespace fuzz {
+
+void initialize();
+int testOne(const uint8_t* data, size_t size);
 
 inline QByteArray bytes(const uint8_t* data, size_t size)
 {

@@ -1,9 +1,12 @@
 // The tunnel configuration from the backend: decoded, rewritten as for an ordinary connect and as
 // for a configuration check, encoded, and masked for the log. What the decode takes must survive
 // the whole road, and an encoded configuration must decode to the same text again.
+#include "fuzz_growth.h"
 #include "fuzz_support.h"
 
 #include "data/tunnel/tunnel_config_rewrite.h"
+
+const fuzz::Growth fuzz::kGrowth{};
 
 namespace {
 
@@ -29,7 +32,7 @@ void checkEncoded(const TunnelConfig& config)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int fuzz::testOne(const uint8_t* data, size_t size)
 {
     const QString text = fuzz::text(data, size);
     (void)maskConfigCredentials(text);

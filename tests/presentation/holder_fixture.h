@@ -47,7 +47,7 @@ struct SubscriptionAnswerFields {
     qint64 expDate = 1'800'000'000;
     qint64 serverTime = 1'799'000'000;
     std::optional<QString> planCallback = QStringLiteral("premium30days");
-    int period = 30;
+    qint64 period = 30;
     QJsonArray servers;
     bool acceptedTos = false;
     bool discount = false;

@@ -110,6 +110,9 @@ TEST_F(PromocodeTest, TheResultModeFollowsTheStatusesAndTheServersText)
         {"referral already has one", "/referalcode/apply", FakeAnswer::json(R"({"detail":"User already has a referer"})", 400), "77",
          PromocodePopupMode::errorAlreadyAppliedRef},
         {"zero days", "/promocode/apply", FakeAnswer::json(R"({"days":0})"), "GIFT", PromocodePopupMode::errorCommon},
+        {"days past 2^31", "/promocode/apply", FakeAnswer::json(R"({"days":3000000000})"), "GIFT", PromocodePopupMode::youUsedGiftPromocode},
+        {"days of 2^32", "/promocode/apply", FakeAnswer::json(R"({"days":4294967296})"), "GIFT", PromocodePopupMode::youUsedGiftPromocode},
+        {"zero days again", "/promocode/apply", FakeAnswer::json(R"({"days":0})"), "GIFT", PromocodePopupMode::errorCommon},
     };
     EXPECT_EQ(promocode->getApplyCodePopupMode(), std::nullopt);
     for (const Row& row : rows) {
@@ -120,6 +123,7 @@ TEST_F(PromocodeTest, TheResultModeFollowsTheStatusesAndTheServersText)
         EXPECT_EQ(promocode->getApplyCodePopupMode(), row.mode);
     }
     EXPECT_EQ(promocode->state().errorMessage, "promocode failure");
+    EXPECT_EQ(promocode->state().daysPromocode, 4'294'967'296); // the last code applied
 }
 
 TEST_F(PromocodeTest, TheFieldKeepsItsSpinnerUntilTheResultWhichTheSidePaneShowsOnce)

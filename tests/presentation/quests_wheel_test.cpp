@@ -3,6 +3,8 @@
 
 #include "quests_fixture.h"
 
+#include <limits>
+
 #include "core/config/focus/focus_service.h"
 #include "presentation/common_widgets/layout/animated_visibility.h"
 #include "presentation/common_widgets/buttons/button_main.h"
@@ -232,6 +234,28 @@ TEST_F(QuestsWheelTest, TheCountdownStartsFromTheServerTimeNowAndItsEndBringsThe
     EXPECT_FALSE(quests->state().dailyPrize.has_value());
     ASSERT_NE(late.spinner(), nullptr);
     EXPECT_TRUE(late.spinner()->spinButtonBox()->isShown());
+}
+
+TEST_F(QuestsWheelTest, TheCountdownFromRollAndServerTimesNearTheEndsOf64BitsDoesNotWrap)
+{
+    constexpr qint64 max = std::numeric_limits<qint64>::max();
+    constexpr qint64 min = std::numeric_limits<qint64>::min();
+    const std::chrono::seconds span(2 * 8'640'000'000'000); // between the ends of the date range
+    struct Row {
+        qint64 rollTime;
+        qint64 serverTime;
+        std::chrono::milliseconds left;
+    };
+    const std::vector<Row> rows{{min, max, 24h - span}, {max, min, 24h + span}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.rollTime);
+        quests = freshQuests();
+        answerItems();
+        loadQuestsInfo({.roll = false, .rollTime = row.rollTime}, row.serverTime);
+        WheelOfFortune wheel(wheelHolders());
+        EXPECT_EQ(quests->state().timerValue, row.left);
+        quests->close();
+    }
 }
 
 TEST_F(QuestsWheelTest, AfterTheRollTheStripStopsOnThePrizePausesThenOpensItsPopupAndItsStep)

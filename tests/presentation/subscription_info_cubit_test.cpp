@@ -6,6 +6,8 @@
 #include "data/datasource/local/prefs/subscription_storage.h"
 #include "foundation/core/clock.h"
 
+#include <limits>
+
 
 namespace {
 
@@ -69,6 +71,33 @@ TEST(SubscriptionDays, FirstDemoDayIncludesBothEnds)
     EXPECT_FALSE(isFirstDemoDay(expiry, false, demo, start));
     EXPECT_FALSE(isFirstDemoDay(expiry, true, paid, start));
     EXPECT_FALSE(isFirstDemoDay(expiry, true, std::nullopt, start));
+}
+
+TEST(SubscriptionDays, NothingWrapsNearTheEndsOf64Bits)
+{
+    constexpr qint64 max = std::numeric_limits<qint64>::max();
+    constexpr qint64 min = std::numeric_limits<qint64>::min();
+    constexpr qint64 end = 8'640'000'000'000; // the last second that has a date
+    // Times are taken within ±end: 2 * end - 1 seconds are 199,999,999 whole days.
+    EXPECT_EQ(remainingDays(max, min), 200'000'000);
+    EXPECT_EQ(remainingDays(min, max), 200'000'001);
+    EXPECT_EQ(remainingDays(max, max), 0);
+
+    SubscriptionPlanModel demo;
+    demo.callback = "demo";
+    demo.period = max; // counted as 100,000,000 days, which start at end - end = 0
+    EXPECT_TRUE(isFirstDemoDay(max, true, demo, 86'400));
+    EXPECT_FALSE(isFirstDemoDay(max, true, demo, min));
+    demo.period = min; // taken as 0 days
+    EXPECT_TRUE(isFirstDemoDay(end, true, demo, max));
+
+    SubscriptionInfoModel answer;
+    answer.serverTime = max;
+    answer.expDate = min;
+    answer.quests = QuestsInfoModel{.rollTime = end - 10};
+    EXPECT_EQ(discountAge(answer), 10s);
+    answer.quests->rollTime = min;
+    EXPECT_EQ(discountAge(answer), 0s);
 }
 
 struct SubscriptionInfoCubitTest : HolderFixture {
@@ -143,6 +172,32 @@ TEST_F(SubscriptionInfoCubitTest, TheDeveloperTestTimeDecidesTheDaysButNotTheDis
     EXPECT_EQ(cubit->state().serverTime, 1'800'000'000 - 86'401);
     EXPECT_EQ(cubit->state().daysRemaining, 2);
     EXPECT_EQ(cubit->state().timerTime, 1h); // the answer's own time minus the expiry
+}
+
+TEST_F(SubscriptionInfoCubitTest, AnAnswerNearTheEndsOf64BitsLoadsWithWholeDayCounts)
+{
+    constexpr qint64 max = std::numeric_limits<qint64>::max();
+    constexpr qint64 min = std::numeric_limits<qint64>::min();
+    struct Row {
+        qint64 expDate;
+        qint64 serverTime;
+        qint64 days;
+        qint64 expirationDateSec;
+    };
+    const std::vector<Row> rows{
+        {max, min, 200'000'000, 8'640'000'000'000},
+        {min, max, 200'000'001, -8'640'000'000'000},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.expDate);
+        answerSubscription({.expDate = row.expDate, .serverTime = row.serverTime, .planCallback = "demo", .period = max});
+        runTask(cubit->initializeActualSubscriptionInfo());
+        EXPECT_EQ(cubit->state().status, SubscriptionInfoStatus::loaded);
+        EXPECT_EQ(cubit->state().daysRemaining, row.days);
+        EXPECT_EQ(cubit->state().periodDays, max);
+        EXPECT_EQ(cubit->state().expirationDateSec, row.expirationDateSec);
+        EXPECT_TRUE(cubit->state().expirationDate);
+    }
 }
 
 TEST_F(SubscriptionInfoCubitTest, AppStartAppliesTheCacheFirstAndTakesTheQuests)

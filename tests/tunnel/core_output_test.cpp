@@ -36,6 +36,11 @@ TEST(CoreOutputTest, TheCutStartsJustPastTheLongestWholeLine)
         {"one more", QByteArray(max + 1, 'a') + "\nb\n",
          {QString(max, QLatin1Char('a')) + CoreOutputLines::kCutMark, QStringLiteral("b")}},
         {"unfinished at the end", QByteArray(max + 1, 'a'), {QString(max, QLatin1Char('a')) + CoreOutputLines::kCutMark}},
+        // U+1F600 is two UTF-16 units: the cut keeps both or neither.
+        {"a character of two units just fits", QByteArray(max - 2, 'a') + "\xf0\x9f\x98\x80\n",
+         {QString(max - 2, QLatin1Char('a')) + QStringLiteral("\U0001F600")}},
+        {"a character of two units across the cut", QByteArray(max - 1, 'a') + "\xf0\x9f\x98\x80\n",
+         {QString(max - 1, QLatin1Char('a')) + CoreOutputLines::kCutMark}},
         {"a cut line ending in ERROR is not fatal by its mark", QByteArray(max - 5, 'a') + "ERROR[ more\n",
          {QString(max - 5, QLatin1Char('a')) + QStringLiteral("ERROR") + CoreOutputLines::kCutMark}},
     };

@@ -32,7 +32,7 @@ ChatMessageModel ChatMessageModel::fromJson(const QJsonObject& json)
 
     ChatMessageModel m;
     m.mine = json.value(QStringLiteral("message_type")) == QJsonValue(0);
-    m.time = json::req<qint64>(json, "created_at") * 1000;
+    m.time = json::moment(json::req<qint64>(json, "created_at")) * 1000;
     if (const auto content = json::maybe<QString>(json, "content")) {
         m.text = content->trimmed().remove(loneBackslash);
         for (auto it = marker.globalMatch(*content); it.hasNext();)

@@ -12,7 +12,14 @@
 // read as 64-bit (there is no 32-bit read); texts are JSON strings. textForm() gives any value
 // as text the way the backend's own runtime prints it (used where a field is "any value turned
 // into its text form").
+//
+// Numbers that arithmetic works on are bounded as they are read, so that it cannot overflow:
+//   json::moment(seconds)   a time (Unix seconds) within the range that has a date
+//                           (boundedSeconds: ±8.64e12 s); one outside it becomes the nearer end
+//   json::count(n)          a count (bytes, items): zero or more
+//   json::dayCount(n)       a count of days: zero up to the days of that range (100,000,000)
 
+#include "core/utils/conversion/unix_timestamp_to_date.h"
 #include "foundation/core/app_error.h"
 
 #include <QJsonArray>
@@ -22,6 +29,7 @@
 #include <QMap>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <optional>
@@ -130,6 +138,14 @@ T opt(const QJsonObject& o, const char* key, T fallback)
     std::optional<T> v = maybe<T>(o, key);
     return v ? std::move(*v) : std::move(fallback);
 }
+
+inline qint64 moment(qint64 seconds) { return boundedSeconds(seconds); }
+inline std::optional<qint64> moment(std::optional<qint64> seconds)
+{
+    return seconds ? std::optional<qint64>(boundedSeconds(*seconds)) : std::nullopt;
+}
+inline qint64 count(qint64 n) { return std::max<qint64>(n, 0); }
+inline qint64 dayCount(qint64 n) { return std::clamp<qint64>(n, 0, kMaxDateSeconds / 86'400); }
 
 // A decoded body that must be an object / a list.
 inline QJsonObject object(const QJsonValue& v, const QString& what = QStringLiteral("body"))

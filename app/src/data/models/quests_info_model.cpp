@@ -5,7 +5,7 @@
 QuestsInfoModel QuestsInfoModel::fromJson(const QJsonObject& json)
 {
     QuestsInfoModel q;
-    q.rollTime = json::maybe<qint64>(json, "roll_time");
+    q.rollTime = json::moment(json::maybe<qint64>(json, "roll_time"));
     q.isRollAvailable = json::opt<bool>(json, "roll_available", false);
     q.isFeedbackAvailable = json::opt<bool>(json, "feedback_available", false);
     q.isShareAvailable = json::opt<bool>(json, "share_available", false);
@@ -13,7 +13,7 @@ QuestsInfoModel QuestsInfoModel::fromJson(const QJsonObject& json)
     q.isRateGoogleMaps = json::opt<bool>(json, "google_maps_available", false);
     q.isRateYandexMaps = json::opt<bool>(json, "yandex_maps_available", false);
     q.isSubscribedTg = json::opt<bool>(json, "tg_subscribe_available", false);
-    q.rollSeriesDays = json::opt<qint64>(json, "roll_days", 0);
+    q.rollSeriesDays = json::count(json::opt<qint64>(json, "roll_days", 0));
     return q;
 }
 

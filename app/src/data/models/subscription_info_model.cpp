@@ -8,11 +8,11 @@ SubscriptionInfoModel SubscriptionInfoModel::fromJson(const QJsonObject& json)
     s.id = json::req<qint64>(json, "id");
     s.email = json::opt<QString>(json, "email", QString());
     s.status = json::req<QString>(json, "status");
-    s.expDate = json::req<qint64>(json, "exp_date");
+    s.expDate = json::moment(json::req<qint64>(json, "exp_date"));
     if (auto serverTime = json::maybe<qint64>(json, "server_time"))
-        s.serverTime = *serverTime;
+        s.serverTime = json::moment(*serverTime);
     else
-        s.serverTime = json::req<qint64>(json, "last_update");
+        s.serverTime = json::moment(json::req<qint64>(json, "last_update"));
     if (auto plan = json::maybe<QJsonObject>(json, "plan"))
         s.plan = SubscriptionPlanModel::fromJson(*plan);
     s.verified = json::opt<bool>(json, "verified", false);

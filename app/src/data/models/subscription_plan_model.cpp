@@ -9,7 +9,7 @@ SubscriptionPlanModel SubscriptionPlanModel::fromJson(const QJsonObject& json)
     p.name = json::textMap(json::req<QJsonObject>(json, "name"), QStringLiteral("name"));
     p.callback = json::req<QString>(json, "callback");
     p.type = planCallbackTypeTryParse(p.callback);
-    p.period = json::req<qint64>(json, "period");
+    p.period = json::count(json::req<qint64>(json, "period"));
     p.supportedDevices = json::opt<qint64>(json, "supported_devices", 1);
     p.price = json::req<qint64>(json, "price");
     p.discountedPrice = json::opt<qint64>(json, "discounted_price", p.price);

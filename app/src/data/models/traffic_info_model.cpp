@@ -16,9 +16,9 @@ QString TrafficInfoModel::gigabyteText(qint64 bytes)
 
 TrafficInfoModel TrafficInfoModel::fromJson(const QJsonObject& json)
 {
-    const std::optional<qint64> resetTime = json::maybe<qint64>(json, "reset_time");
-    const qint64 limit = json::req<qint64>(json, "traffic_limit");
-    const qint64 used = json::req<qint64>(json, "used_traffic");
+    const std::optional<qint64> resetTime = json::moment(json::maybe<qint64>(json, "reset_time"));
+    const qint64 limit = json::count(json::req<qint64>(json, "traffic_limit"));
+    const qint64 used = json::count(json::req<qint64>(json, "used_traffic"));
     const QString strategy = json::req<QString>(json, "data_strategy");
 
     const qint64 remaining = used > limit ? 0 : limit - used;

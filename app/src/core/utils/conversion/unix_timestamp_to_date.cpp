@@ -4,13 +4,9 @@
 
 #include <QDateTime>
 
-namespace {
-constexpr qint64 kMaxSeconds = Q_INT64_C(8'640'000'000'000); // 100,000,000 days
-}
-
 QString toFormattedDate(qint64 secondsSinceEpoch)
 {
-    if (secondsSinceEpoch > kMaxSeconds || secondsSinceEpoch < -kMaxSeconds)
+    if (boundedSeconds(secondsSinceEpoch) != secondsSinceEpoch)
         throw Exception(QStringLiteral("Invalid time value: %1").arg(secondsSinceEpoch));
     const QDateTime moment = QDateTime::fromSecsSinceEpoch(secondsSinceEpoch).toLocalTime();
     if (!moment.isValid())

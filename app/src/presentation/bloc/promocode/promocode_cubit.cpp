@@ -64,7 +64,7 @@ QCoro::Task<> PromocodeCubit::applyPromoCode(QString code)
     const auto repository = repository_;
     emit(state().copyWith({.promoStatus = PromoStatus::loading, .referralStatus = ReferralStatus::initial}));
     try {
-        const int days = co_await repository->applyPromoCode(code);
+        const qint64 days = co_await repository->applyPromoCode(code);
         if (!self || isClosed())
             co_return;
         log_.debug(QStringLiteral("PromotionsCubit daysPromocode = ") + QString::number(days));

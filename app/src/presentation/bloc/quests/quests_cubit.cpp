@@ -1,5 +1,6 @@
 #include "presentation/bloc/quests/quests_cubit.h"
 
+#include "core/utils/conversion/unix_timestamp_to_date.h"
 #include "data/repositories/chat_repository.h"
 #include "data/repositories/quests_repository.h"
 #include "foundation/core/app_error.h"
@@ -76,6 +77,11 @@ void QuestsCubit::activateTimer(std::chrono::milliseconds duration)
         return;
     emit(state().copyWith({.isTimerActive = true, .timerValue = duration}));
     timer_ = clock_.every(timings().countdownTick, this, [this] { onTimerTick(); });
+}
+
+std::chrono::seconds QuestsCubit::nextRollIn(qint64 rollTime, qint64 serverTime)
+{
+    return kRollPeriod - std::chrono::seconds(boundedSeconds(serverTime) - boundedSeconds(rollTime));
 }
 
 void QuestsCubit::onTimerTick()

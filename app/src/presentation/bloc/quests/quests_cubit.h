@@ -15,6 +15,9 @@
 //   clearDailyPrize()      forgets the held prize (the roll is available again)
 //   activateTimer(d)       ignored while a countdown runs; otherwise isTimerActive true,
 //                          timerValue d (24 h when not given) and a tick every timings().countdownTick
+//   nextRollIn(rollTime, serverTime)  what is left of kRollPeriod after the roll at rollTime, on
+//                          the server time (Unix seconds; negative once it is past); both times
+//                          are taken within the range that has a date, so it cannot overflow
 //   onTimerTick()          one second less while at least one whole second is left, else the
 //                          countdown ends (inactive, zero)
 //   setChallengeIsCompleted(c)  sends the claim; true when the backend took it (a failure is logged)
@@ -55,6 +58,7 @@ public:
     void clearDailyPrize();
     void setIsSpinning(bool value);
     void activateTimer(std::chrono::milliseconds duration = kRollPeriod);
+    static std::chrono::seconds nextRollIn(qint64 rollTime, qint64 serverTime);
     void onTimerTick();
     bool isTimerRunning() const { return timer_ != nullptr; }
     void clearErrors();

@@ -13,7 +13,12 @@
 //                                       events in the past and less than 86,400,000 s old count;
 //                                       zero when none does
 //   serverDay(serverTime)               the local date "yyyy-MM-dd" of the server time
+//
+// Times are taken within the range that has a date (boundedSeconds) and a period as zero up to
+// that range's days, so that none of the arithmetic can overflow, whatever a caller hands in.
 
+#include "core/utils/conversion/unix_timestamp_to_date.h"
+#include "data/models/json_reader.h"
 #include "data/models/subscription_info_model.h"
 
 #include <QDateTime>
@@ -24,32 +29,34 @@
 
 inline constexpr qint64 kDaySeconds = 86'400;
 
-inline int remainingDays(qint64 expiry, qint64 serverTime)
+inline qint64 remainingDays(qint64 expiry, qint64 serverTime)
 {
-    const qint64 days = std::llabs(((expiry - 1) - serverTime) / kDaySeconds); // truncates toward zero
-    return days == 0 ? 0 : int(days + 1);
+    // truncates toward zero
+    const qint64 days = std::llabs(((boundedSeconds(expiry) - 1) - boundedSeconds(serverTime)) / kDaySeconds);
+    return days == 0 ? 0 : days + 1;
 }
 
 inline bool isFirstDemoDay(qint64 expiry, bool isActive, const std::optional<SubscriptionPlanModel>& plan, qint64 serverTime)
 {
     if (!plan || plan->callback != QStringLiteral("demo") || !isActive)
         return false;
-    const qint64 start = expiry - qint64(plan->period) * kDaySeconds;
-    return serverTime >= start && serverTime <= start + kDaySeconds;
+    const qint64 start = boundedSeconds(expiry) - json::dayCount(plan->period) * kDaySeconds;
+    const qint64 now = boundedSeconds(serverTime);
+    return now >= start && now <= start + kDaySeconds;
 }
 
 inline std::chrono::seconds discountAge(const SubscriptionInfoModel& answer)
 {
     constexpr qint64 kOldest = 86'400'000;
-    const qint64 now = answer.serverTime;
+    const qint64 now = boundedSeconds(answer.serverTime);
     std::optional<qint64> latest;
-    const auto consider = [&](std::optional<qint64> t) {
-        if (t && *t > 0 && now - *t >= 0 && now - *t < kOldest && (!latest || *t > *latest))
+    const auto consider = [&](qint64 t) {
+        if (t > 0 && now - t >= 0 && now - t < kOldest && (!latest || t > *latest))
             latest = t;
     };
-    consider(answer.expDate);
-    if (answer.quests)
-        consider(answer.quests->rollTime);
+    consider(boundedSeconds(answer.expDate));
+    if (answer.quests && answer.quests->rollTime)
+        consider(boundedSeconds(*answer.quests->rollTime));
     return std::chrono::seconds(latest ? now - *latest : 0);
 }
 

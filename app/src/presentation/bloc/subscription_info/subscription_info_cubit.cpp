@@ -19,6 +19,9 @@
 #include <QJsonValue>
 #include <QPointer>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 const QString kTag = QStringLiteral("subscription_info_cubit ");
 }
@@ -106,10 +109,10 @@ QCoro::Task<> SubscriptionInfoCubit::_saveSubscriptionData(std::optional<Subscri
     const bool registered = co_await subscriptions->isRegisterUser();
     const bool active = answer->status == QStringLiteral("active");
     const bool demo = answer->plan && answer->plan->callback == QStringLiteral("demo");
-    const qint64 serverTime = co_await subscriptions->getServerTime(answer->serverTime);
+    const qint64 serverTime = boundedSeconds(co_await subscriptions->getServerTime(answer->serverTime));
     const QString expiry = toFormattedDate(answer->expDate);
-    const int days = active ? remainingDays(answer->expDate, serverTime) : 0;
-    const int period = answer->plan ? answer->plan->period : 0;
+    const qint64 days = active ? remainingDays(answer->expDate, serverTime) : 0;
+    const qint64 period = answer->plan ? answer->plan->period : 0;
     const bool firstDemoDay = isFirstDemoDay(answer->expDate, active, answer->plan, serverTime);
     if (active)
         co_await popups->saveIsEndSubscriptionPopupShown(false);
@@ -245,7 +248,7 @@ QCoro::Task<bool> SubscriptionInfoCubit::checkIsSubscriptionExpiring()
     if (state().plan && state().plan->type == PlanCallbackType::demo)
         co_return false;
     QPointer<SubscriptionInfoCubit> self(this);
-    const int days = state().daysRemaining;
+    const qint64 days = state().daysRemaining;
     const QString today = serverDay(state().serverTime);
     try {
         const std::optional<QString> lastShown = co_await popupRepository_->getExpiringSubscriptionShownDate();
@@ -318,7 +321,7 @@ void SubscriptionInfoCubit::setIsRollAvailable(bool value)
 void SubscriptionInfoCubit::incrementDaysSeries()
 {
     if (state().questsInfo)
-        updateQuests({.rollSeriesDays = state().questsInfo->rollSeriesDays + 1});
+        updateQuests({.rollSeriesDays = std::min(state().questsInfo->rollSeriesDays, std::numeric_limits<qint64>::max() - 1) + 1});
 }
 
 void SubscriptionInfoCubit::resetDaysSeries() { updateQuests({.rollSeriesDays = 0}); }
@@ -348,7 +351,7 @@ void SubscriptionInfoCubit::saveTestServerTime(std::optional<qint64> seconds)
 {
     if (seconds) {
         serverTimeAtMs_ = clock_.monotonicMs();
-        emit(state().copyWith({.serverTime = *seconds}));
+        emit(state().copyWith({.serverTime = boundedSeconds(*seconds)}));
     }
     runDetached(subscriptionRepository_->saveTestServerTime(seconds), kTag + QStringLiteral("saveTestServerTime"));
 }

@@ -52,8 +52,8 @@ struct SubscriptionInfoState {
     bool isRegisteredUser = false;            // a non-empty account id is stored
     std::optional<qint64> referralId;         // the answer's id
     std::optional<SubscriptionPlanModel> plan;
-    std::optional<int> periodDays;            // the plan's period; 0 after an answer without a plan
-    int daysRemaining = 0;                    // see remainingDays(); 0 while not active
+    std::optional<qint64> periodDays;         // the plan's period; 0 after an answer without a plan
+    qint64 daysRemaining = 0;                 // see remainingDays(); 0 while not active
     std::optional<QString> expirationDate;    // local "dd.MM.yyyy"
     qint64 expirationDateSec = 0;
     bool isImitatingLastDay = false;          // developer switch
@@ -107,8 +107,8 @@ struct SubscriptionInfoState {
         std::optional<bool> isRegisteredUser;
         std::optional<qint64> referralId;
         std::optional<SubscriptionPlanModel> plan;
-        std::optional<int> periodDays;
-        std::optional<int> daysRemaining;
+        std::optional<qint64> periodDays;
+        std::optional<qint64> daysRemaining;
         std::optional<QString> expirationDate;
         std::optional<qint64> expirationDateSec;
         std::optional<bool> isImitatingLastDay;

@@ -493,6 +493,5 @@ void WheelOfFortune::startCountdownFromRollTime()
     const std::optional<QuestsInfoModel>& info = subscription.state().questsInfo;
     if (!info || info->isRollAvailable || !info->rollTime || holders_.quests->isTimerRunning())
         return;
-    const qint64 sinceRoll = subscription.currentServerTime() - *info->rollTime;
-    holders_.quests->activateTimer(std::chrono::seconds(QuestsCubit::kRollPeriod.count() - sinceRoll));
+    holders_.quests->activateTimer(QuestsCubit::nextRollIn(*info->rollTime, subscription.currentServerTime()));
 }

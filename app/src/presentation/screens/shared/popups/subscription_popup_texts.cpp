@@ -46,7 +46,7 @@ QString freeVersionText(const std::optional<TrafficInfoModel>& traffic, const Ap
     return texts.free_version_with_limit();
 }
 
-QString expiringTitle(int daysRemaining, const AppLocalizations& texts)
+QString expiringTitle(qint64 daysRemaining, const AppLocalizations& texts)
 {
     if (daysRemaining == 2)
         return texts.only_one_day_left();
@@ -55,7 +55,7 @@ QString expiringTitle(int daysRemaining, const AppLocalizations& texts)
     return texts.subscription_ends_in().arg(QString::number(daysRemaining), dayWord(daysRemaining, texts));
 }
 
-QString expiringText(int daysRemaining, const AppLocalizations& texts)
+QString expiringText(qint64 daysRemaining, const AppLocalizations& texts)
 {
     if (daysRemaining == 2)
         return texts.renew_now_fast_safe();
@@ -70,7 +70,7 @@ QString localExpiryDate(qint64 expirationDateSec, const AppLocalizations& texts)
     return QDateTime::fromSecsSinceEpoch(expirationDateSec).toString(format);
 }
 
-QString recurringText(int daysRemaining, qint64 expirationDateSec, const AppLocalizations& texts)
+QString recurringText(qint64 daysRemaining, qint64 expirationDateSec, const AppLocalizations& texts)
 {
     return texts.subscription_will_renew().arg(QString::number(daysRemaining), dayWord(daysRemaining, texts),
                                                localExpiryDate(expirationDateSec, texts));

@@ -25,12 +25,12 @@ QString freeVersionText(const std::optional<TrafficInfoModel>& traffic, const Ap
 
 // Expiring popup, by the days left d: d = 2 "only one day left", d = 1 the last-day wording,
 // any other d "ends in d days" with the plural word.
-QString expiringTitle(int daysRemaining, const AppLocalizations& texts);
-QString expiringText(int daysRemaining, const AppLocalizations& texts);
+QString expiringTitle(qint64 daysRemaining, const AppLocalizations& texts);
+QString expiringText(qint64 daysRemaining, const AppLocalizations& texts);
 
 // Renewal popup: the days left and the expiry as a local date ("yyyy.MM.dd" English,
 // "dd.MM.yyyy" Russian).
-QString recurringText(int daysRemaining, qint64 expirationDateSec, const AppLocalizations& texts);
+QString recurringText(qint64 daysRemaining, qint64 expirationDateSec, const AppLocalizations& texts);
 QString localExpiryDate(qint64 expirationDateSec, const AppLocalizations& texts);
 
 // The name of a plan type ("Legend", "Premium", "Base", "Trial"), or "Free" with the free flag
