@@ -1,4 +1,5 @@
 #include "core/config/texts/current_language.h"
+#include "presentation/bloc/logging_screen/logging_screen_cubit.h"
 #include "presentation/bloc/dns/dns_cubit.h"
 #include "presentation/bloc/language/language_cubit.h"
 #include "di/app_router.h"
@@ -634,6 +635,9 @@ TEST_F(RealWindow, ALanguageChangeFromTheSettingsKeepsTheHeaderTitlesWhole)
 TEST_F(RealWindow, ALanguageChangeKeepsTheSettingsColumnScrolledWhereItWas)
 {
     ASSERT_NO_FATAL_FAILURE(openSettingsOnTheLanguageList());
+    // With the developer entries shown, the column is longer than the window in either language.
+    runTask(readHolder<LoggingScreenCubit>()->setIsLogging(true));
+    settleLayouts(*root);
     QScrollArea* column = settingsColumn();
     ASSERT_NE(column, nullptr);
     QScrollBar* bar = column->verticalScrollBar();

@@ -39,8 +39,8 @@ struct AccountScreenshots : AccountFixture {
         const auto right = [&](const QWidget* w, qreal inset) { return w->mapTo(&stage, QPoint(0, 0)).x() + w->width() - inset; };
         QList<std::pair<QString, qreal>> edges;
         if (const QWidget* heading = block.findChild<QWidget*>(QStringLiteral("device_list_heading")))
-            for (const SvgIconApp* arrow : heading->findChildren<SvgIconApp*>())
-                if (arrow->isVisibleTo(&stage))
+            for (int i = 0; heading->layout() && i < heading->layout()->count(); ++i)
+                if (const auto* arrow = dynamic_cast<const SvgIconApp*>(heading->layout()->itemAt(i)->widget()))
                     edges << std::pair{QStringLiteral("arrow"), right(arrow, 0)};
         for (const QWidget* label : block.findChildren<QWidget*>(QStringLiteral("current_device_label")))
             edges << std::pair{QStringLiteral("current device"), right(label, 0)};

@@ -41,7 +41,7 @@ QWidget* heading(const QString& text)
     // In line with the texts of the rows below it.
     auto* holder = new QWidget;
     auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(scaledPx(kRowInset), 12, 0, 0);
+    layout->setContentsMargins(scaledPx(kRowInset), 0, 0, 0);
     layout->addWidget(new TextApp({.text = text.toUpper(), .role = TextNumberStyle::body, .isSecondary = true}));
     return holder;
 }
