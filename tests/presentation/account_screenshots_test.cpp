@@ -14,6 +14,8 @@
 #include "presentation/screens/subscription/account/unsubscription_popups.h"
 #include "presentation/screens/subscription/subscription_screen_desktop.h"
 #include "presentation/common_widgets/buttons/button_main.h"
+#include "presentation/common_widgets/buttons/icon_button_app.h"
+#include "presentation/common_widgets/pictures/svg_icon_app.h"
 #include "presentation/common_widgets/layout/scroll_app.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 #include "core/config/texts/app_localizations.h"
@@ -30,6 +32,25 @@ QCoro::Task<> noFeedback(QString) { co_return; }
 QCoro::Task<bool> refused() { co_return false; }
 
 struct AccountScreenshots : AccountFixture {
+    // The open device list's trailing parts (the heading's arrow, the current-device label, each
+    // delete control's icon) end on one right edge.
+    static void expectOneTrailingEdge(QWidget& stage, DeviceListExpandBlock& block)
+    {
+        const auto right = [&](const QWidget* w, qreal inset) { return w->mapTo(&stage, QPoint(0, 0)).x() + w->width() - inset; };
+        QList<std::pair<QString, qreal>> edges;
+        if (const QWidget* heading = block.findChild<QWidget*>(QStringLiteral("device_list_heading")))
+            for (int i = 0; heading->layout() && i < heading->layout()->count(); ++i)
+                if (const auto* arrow = dynamic_cast<const SvgIconApp*>(heading->layout()->itemAt(i)->widget()))
+                    edges << std::pair{QStringLiteral("arrow"), right(arrow, 0)};
+        for (const QWidget* label : block.findChildren<QWidget*>(QStringLiteral("current_device_label")))
+            edges << std::pair{QStringLiteral("current device"), right(label, 0)};
+        for (const IconButtonApp* trash : block.findChildren<IconButtonApp*>(QStringLiteral("device_delete")))
+            edges << std::pair{QStringLiteral("delete"), right(trash, (trash->width() - IconButtonApp::Params{}.iconSize) / 2)};
+        ASSERT_GE(edges.size(), 3);
+        for (const auto& [what, edge] : edges)
+            EXPECT_EQ(edge, edges.first().second) << what.toStdString() << " against " << edges.first().first.toStdString();
+    }
+
     // The card at the left, `pane` at the right, as the subscription tab lays them out.
     void shootCard(const QString& name, const std::function<QWidget*()>& pane, bool expanded = false)
     {
@@ -46,6 +67,8 @@ struct AccountScreenshots : AccountFixture {
                 block->toggle();
             settle();
             EXPECT_EQ(stage.size(), QSize(800, 652)) << "the window's size";
+            if (expanded)
+                expectOneTrailingEdge(stage, *widgetOf<DeviceListExpandBlock>(card));
             for (const TextApp* text : stage.findChildren<TextApp*>())
                 EXPECT_NE(text->text(), AppLocalizations::of().version() + QStringLiteral(" 0")) << "the version is shown once it is known";
             EXPECT_FALSE(saveScreenshot(stage, "account_" + name + "_" + look.name()).isEmpty());

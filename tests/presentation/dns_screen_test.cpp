@@ -19,6 +19,7 @@
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/text_input/error_text.h"
 #include "presentation/common_widgets/text_input/text_app.h"
+#include "presentation/common_widgets/tiles/list_tiles.h"
 #include "presentation/common_widgets/text_input/text_editing_controller.h"
 #include "presentation/common_widgets/text_input/text_field_app.h"
 #include "presentation/screens/dns/dns_screen.h"
@@ -293,8 +294,20 @@ TEST_F(DnsScreenTest, ScreenshotsDnsScreenAndPopups)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     inEachThemeAndLanguage([&](const Look& look) {
         const QString suffix = QStringLiteral("%1_%2").arg(look.theme).arg(look.language);
-        show(new DnsScreen(*cubit, popupHost, [] {}), {800, 652}, 0); // the window's size
+        auto* pane = new DnsScreen(*cubit, popupHost, [] {});
+        show(pane, {800, 652}, 0); // the window's size
         EXPECT_EQ(window->size(), QSize(800, 652));
+        // The section headings start where the texts of their rows start.
+        const auto textLeft = [&](const TextApp* text) { return text->mapTo(window.get(), QPoint(0, 0)).x(); };
+        ASSERT_FALSE(pane->rows().isEmpty());
+        const int rowText = textLeft(static_cast<ListTileRow*>(pane->rows().first())->titleText());
+        const AppLocalizations& t = AppLocalizations::of();
+        for (const QString& heading : {t.dns_popular().toUpper(), t.dns_custom().toUpper()}) {
+            const QList<TextApp*> texts = pane->findChildren<TextApp*>();
+            const auto found = std::find_if(texts.begin(), texts.end(), [&](TextApp* text) { return text->text() == heading; });
+            ASSERT_NE(found, texts.end()) << heading.toStdString();
+            EXPECT_EQ(textLeft(*found), rowText) << heading.toStdString();
+        }
         EXPECT_FALSE(saveScreenshot(*window, "dns_screen_" + suffix).isEmpty());
         window.reset();
 

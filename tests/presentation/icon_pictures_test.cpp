@@ -2,6 +2,7 @@
 #include "core/utils/icons/icon_loader_service.h"
 #include "presentation/common_widgets/pictures/icon_picture_widget.h"
 #include "presentation/common_widgets/pictures/network_picture_widget.h"
+#include "presentation/common_widgets/pictures/svg_icon_app.h"
 #include "core/utils/icons/network_svg_loader.h"
 #include "foundation/core/timings.h"
 
@@ -16,6 +17,7 @@
 #include <QRegularExpression>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace {
@@ -260,6 +262,49 @@ TEST_F(IconFixture, EveryCountryCodeHasItsFlagAndOnlyAnUnknownNameTheGlobe)
     EXPECT_EQ(qAlpha(us.pixel(12, 1)), 0) << "the band above a 4:3 flag stays clear";
     EXPECT_GT(qAlpha(us.pixel(12, 12)), 200) << "the flag is drawn in the middle";
     EXPECT_FALSE(saveScreenshot(row, QStringLiteral("country_flags")).isEmpty());
+}
+
+namespace {
+// The box of the pixels a picture paints (alpha above half).
+QRect paintedBox(const QImage& image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 127)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+} // namespace
+
+// Every flag the program ships fills the 4:3 box centred in its square, whatever box its file
+// declares (the UAE's file says 512 x 512): in a server row, in the server popup and beside a
+// language.
+TEST_F(IconFixture, EveryFlagIsDrawnInTheFourByThreeBox)
+{
+    const QRect fourByThree(0, 3, 24, 18); // in a square of 24
+    QStringList wrong;
+    const QStringList shipped = QDir(QStringLiteral(":/assets/flags")).entryList({QStringLiteral("*.svg")}, QDir::Files);
+    ASSERT_GT(shipped.size(), 200);
+    for (const QString& name : shipped) {
+        QFile file(QStringLiteral(":/assets/flags/") + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QRect box = paintedBox(IconHelper::renderFlag(file.readAll(), 24, 1.0).toImage());
+        if (box != fourByThree)
+            wrong << QStringLiteral("%1 at %2,%3 %4x%5").arg(name).arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height());
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral(", ")).toStdString();
+
+    // The kit's icon draws a flag asset the same way (the language entries show two).
+    for (const char* asset : {"assets/flags/ae.svg", "assets/flags/gb.svg"}) {
+        QImage image(24, 24, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            SvgIconApp::paint(painter, QRectF(0, 0, 24, 24), QLatin1String(asset), std::nullopt);
+        }
+        EXPECT_EQ(paintedBox(image), fourByThree) << asset;
+    }
 }
 
 namespace {

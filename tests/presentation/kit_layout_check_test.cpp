@@ -7,6 +7,7 @@
 #include "presentation/common_widgets/tiles/expansion_tile_app.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/text_input/text_app.h"
+#include "presentation/common_widgets/layout/scroll_app.h"
 
 #include "kit_fixture.h"
 #include "layout_check.h"
@@ -50,6 +51,21 @@ QWidget* box(QWidget* parent, QRect geometry, QColor fill)
     w->setPalette(pal);
     w->setGeometry(geometry);
     return w;
+}
+
+// Twenty lines of text `pitch` apart in a themed scroll area 150 high, its edges faded or not.
+void linesInAScroll(QWidget* root, int pitch, bool faded)
+{
+    auto* area = new QScrollArea(root);
+    area->setFocusPolicy(Qt::NoFocus);
+    area->setGeometry(10, 10, 200, 150);
+    area->verticalScrollBar()->setStyleSheet(ThemeApp::styleSheet(ThemeApp::redMaximum()));
+    auto* content = box(nullptr, {0, 0, 180, 20 * pitch}, Qt::white);
+    for (int i = 0; i < 20; ++i)
+        text(content, QStringLiteral("Line %1").arg(i), {0, i * pitch + (pitch - 24) / 2, 180, 24});
+    area->setWidget(content);
+    if (faded)
+        fadeScrollEdges(area, [] { return QColor(Qt::white); });
 }
 
 // A widget that paints its own texts, as the server tiles, the wheel or the connect button do.
@@ -349,6 +365,17 @@ const Case kCases[] = {
          area->setWidget(box(nullptr, {0, 0, 180, 600}, Qt::white));
          area->verticalScrollBar()->setStyleSheet(ThemeApp::styleSheet(ThemeApp::redMaximum()));
      },
+     {}},
+    // A column of lines in a scroll area 150 high: the line from 136 to 160 stands across its
+    // bottom edge; lines spaced to end at the edge, or an edge that fades, pass.
+    {"ALineCutAtAScrollEdgeWithoutAFadeIsCut",
+     [](QWidget* root) { linesInAScroll(root, 34, false); },
+     {"cut"}},
+    {"ALineCutAtAFadedScrollEdgePasses",
+     [](QWidget* root) { linesInAScroll(root, 34, true); },
+     {}},
+    {"WholeLinesAtAScrollEdgePass",
+     [](QWidget* root) { linesInAScroll(root, 30, false); },
      {}},
     {"TextRunningIntoTheButtonBesideItIsCrowded",
      [](QWidget* root) {

@@ -179,6 +179,26 @@ bool isScrollContent(const QWidget* w)
     return area && area->viewport() == viewport;
 }
 
+// The scroll area whose content `w` is part of (the nearest), or none.
+const QAbstractScrollArea* contentAreaOf(const QWidget* w)
+{
+    for (const QWidget* p = w; p && p->parentWidget(); p = p->parentWidget())
+        if (isScrollContent(p))
+            return qobject_cast<const QAbstractScrollArea*>(p->parentWidget()->parentWidget());
+    return nullptr;
+}
+
+bool isEdgeFade(const QWidget* w) { return w->property(kLayoutCheckEdgeFade).isValid(); }
+
+// Whether a shown fade of `area` lies over its viewport's `edge`.
+bool fadedEdge(const QAbstractScrollArea* area, const QString& edge)
+{
+    for (const QObject* o : area->children())
+        if (const auto* w = qobject_cast<const QWidget*>(o); w && w->isVisibleTo(area) && w->property(kLayoutCheckEdgeFade).toString() == edge)
+            return true;
+    return false;
+}
+
 // The tree in paint order (parents before children, later siblings above earlier ones), with the
 // part of each widget that is inside all of its ancestors, in root coordinates.
 struct Node {
@@ -683,6 +703,32 @@ QList<LayoutProblem> layoutProblems(QWidget& root, const QImage& picture)
             covered = QRectF(nodes[j].visible).contains(ink);
         if (!covered)
             seen << Seen{&t, ink, t.upright ? QPolygonF() : t.ink.intersected(QPolygonF(t.shown))};
+    }
+
+    // Lines cut by a scroll area's edge: a text under the edge's fade is covered by it, so these
+    // are looked for among all the texts painted, not only those seen.
+    for (const PaintedText& t : painted) {
+        const int index = nodeOf.value(t.widget, -1);
+        if (t.inViewport || index < 0 || nodes[index].visible.isEmpty() || t.color.alpha() == 0)
+            continue;
+        const QAbstractScrollArea* area = contentAreaOf(t.widget);
+        const int areaIndex = area ? nodeOf.value(area, -1) : -1;
+        if (areaIndex < 0 || nodes[areaIndex].visible.isEmpty())
+            continue;
+        const QRectF ink = t.ink.boundingRect();
+        const QRectF shown = ink & t.shown;
+        if (shown.width() < 1 || shown.height() < 1)
+            continue;
+        bool covered = false; // by a popup over the page, not by the area's own fades
+        for (int j = nodes[index].end; j < nodes.size() && !covered; ++j)
+            covered = !isEdgeFade(nodes[j].widget) && QRectF(nodes[j].visible).contains(shown);
+        if (covered)
+            continue;
+        const QRectF port(area->viewport()->mapTo(&root, QPoint(0, 0)), area->viewport()->size());
+        for (const auto& [edge, y] : {std::pair{QStringLiteral("top"), port.top()}, std::pair{QStringLiteral("bottom"), port.bottom() + 1}})
+            if (ink.top() < y - kSlack && ink.bottom() > y + kSlack && !fadedEdge(area, edge))
+                add(t.widget, QStringLiteral("cut"), t.text,
+                    QStringLiteral("its glyphs at %1 stand across the %2 edge of %3 (at %4) with no fade").arg(rectText(ink), edge, describe(area)).arg(y));
     }
 
     Line line;

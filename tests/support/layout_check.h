@@ -20,6 +20,10 @@
 //             most of a band just outside it shows
 //   crowded   the glyphs of a text overlap a button beside it (a child of the same parent) or
 //             come within 4 px of it
+//   cut       a line of text stands across the top or bottom edge of a scroll area's viewport,
+//             partly shown, and no fade lies over that edge (scroll_app.h's fadeScrollEdges, a
+//             shown band with the property "layoutCheckEdgeFade" set to the edge): a user
+//             reads half a line with nothing telling that the content goes on
 //   scrollbar a visible scroll bar has arrow buttons or is thicker than the theme's thin bar
 //             (8 px): the platform's own bar instead of the theme's
 //   focus     a keyboard stop (a shown, enabled widget that Tab reaches) whose look does not
@@ -59,6 +63,7 @@ class QWidget;
 inline constexpr char kLayoutCheckAllowed[] = "layoutCheckAllowed";
 inline constexpr char kLayoutCheckFill[] = "layoutCheckFill";
 inline constexpr char kLayoutCheckFocusProbe[] = "layoutCheckFocusProbe";
+inline constexpr char kLayoutCheckEdgeFade[] = "layoutCheckEdgeFade";
 
 struct LayoutProblem {
     QString kind;   // one of the kinds above

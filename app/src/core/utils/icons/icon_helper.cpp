@@ -49,7 +49,10 @@ QByteArray IconHelper::globeSvg()
     return file.readAll();
 }
 
-QPixmap IconHelper::render(const QByteArray& svg, int size, qreal devicePixelRatio, std::optional<QColor> tint)
+namespace {
+enum class Fit { viewBox, flag };
+
+QPixmap renderSvg(const QByteArray& svg, int size, qreal devicePixelRatio, std::optional<QColor> tint, Fit fit)
 {
     const int side = qMax(1, qRound(size * devicePixelRatio));
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
@@ -57,13 +60,17 @@ QPixmap IconHelper::render(const QByteArray& svg, int size, qreal devicePixelRat
     {
         QPainter painter(&image);
         QSvgRenderer renderer(svg);
-        // A picture that is not square (a 4:3 flag) keeps its shape, centred in the square.
+        // A picture that is not square keeps its shape, centred in the square; a flag keeps 4:3.
         QRectF box(0, 0, side, side);
         const QSizeF picture = renderer.viewBoxF().size();
-        if (!picture.isEmpty()) {
+        if (fit == Fit::flag) {
+            box = IconHelper::flagBox(box);
+            painter.setClipRect(box); // some draw past their box
+        } else if (!picture.isEmpty()) {
             const QSizeF fitted = picture.scaled(box.size(), Qt::KeepAspectRatio);
             box = QRectF(QPointF((side - fitted.width()) / 2, (side - fitted.height()) / 2), fitted);
         }
+        renderer.setAspectRatioMode(Qt::IgnoreAspectRatio);
         renderer.render(&painter, box);
         if (tint) {
             painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
@@ -73,4 +80,21 @@ QPixmap IconHelper::render(const QByteArray& svg, int size, qreal devicePixelRat
     QPixmap pixmap = QPixmap::fromImage(image);
     pixmap.setDevicePixelRatio(devicePixelRatio);
     return pixmap;
+}
+} // namespace
+
+QPixmap IconHelper::render(const QByteArray& svg, int size, qreal devicePixelRatio, std::optional<QColor> tint)
+{
+    return renderSvg(svg, size, devicePixelRatio, tint, Fit::viewBox);
+}
+
+QPixmap IconHelper::renderFlag(const QByteArray& svg, int size, qreal devicePixelRatio)
+{
+    return renderSvg(svg, size, devicePixelRatio, std::nullopt, Fit::flag);
+}
+
+QRectF IconHelper::flagBox(const QRectF& square)
+{
+    const QSizeF box = QSizeF(4, 3).scaled(square.size(), Qt::KeepAspectRatio);
+    return QRectF(square.center() - QPointF(box.width() / 2, box.height() / 2), box);
 }

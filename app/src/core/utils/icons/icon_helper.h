@@ -55,4 +55,10 @@ public:
     // The SVG drawn into a square of `size` logical pixels; with a tint, every painted pixel
     // takes the tint's colour (source-in).
     static QPixmap render(const QByteArray& svg, int size, qreal devicePixelRatio, std::optional<QColor> tint);
+    // A country flag: every flag is a 4:3 picture, whatever its file's viewBox says (some of the
+    // packaged ones declare a square or a 2:1 box around a 4:3 drawing), so it is stretched into
+    // the 4:3 box centred in the square of `size`.
+    static QPixmap renderFlag(const QByteArray& svg, int size, qreal devicePixelRatio);
+    // The 4:3 box a flag fills, centred in `square`.
+    static QRectF flagBox(const QRectF& square);
 };

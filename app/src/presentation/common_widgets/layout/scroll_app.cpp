@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLayout>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -64,7 +66,75 @@ QScrollArea* verticalScroll(QWidget* content)
     scroll->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false); // setWidget() turns it on
+    fadeScrollEdges(scroll, pageBackground);
     return scroll;
+}
+
+namespace {
+
+// One band over an edge of the viewport, shown while the content goes on past that edge.
+class EdgeFade : public QWidget {
+public:
+    enum class Edge { top, bottom };
+
+    EdgeFade(QAbstractScrollArea* area, Edge edge, std::function<QColor()> background)
+        : QWidget(area), area_(area), edge_(edge), background_(std::move(background))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        setProperty("layoutCheckEdgeFade", edge == Edge::top ? QStringLiteral("top") : QStringLiteral("bottom"));
+        QScrollBar* bar = area->verticalScrollBar();
+        connect(bar, &QScrollBar::valueChanged, this, [this] { follow(); });
+        connect(bar, &QScrollBar::rangeChanged, this, [this] { follow(); });
+        area->installEventFilter(this);
+        area->viewport()->installEventFilter(this);
+        follow();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::LayoutRequest)
+            follow();
+        return false;
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QColor solid = background_();
+        QColor clear = solid;
+        clear.setAlpha(0);
+        QLinearGradient gradient(0, 0, 0, height());
+        gradient.setColorAt(0, edge_ == Edge::top ? solid : clear);
+        gradient.setColorAt(1, edge_ == Edge::top ? clear : solid);
+        QPainter(this).fillRect(rect(), gradient);
+    }
+
+private:
+    void follow()
+    {
+        const QScrollBar* bar = area_->verticalScrollBar();
+        const QRect port = area_->viewport()->geometry();
+        const int band = std::min(kEdgeFade, port.height() / 3);
+        setGeometry(port.left(), edge_ == Edge::top ? port.top() : port.bottom() + 1 - band, port.width(), band);
+        const bool more = edge_ == Edge::top ? bar->value() > bar->minimum() : bar->value() < bar->maximum();
+        setVisible(more && band > 0);
+        raise();
+    }
+
+    QAbstractScrollArea* area_;
+    Edge edge_;
+    std::function<QColor()> background_;
+};
+
+} // namespace
+
+QColor pageBackground() { return CurrentTheme::data().scaffoldBackgroundColor; }
+
+void fadeScrollEdges(QAbstractScrollArea* area, std::function<QColor()> background)
+{
+    new EdgeFade(area, EdgeFade::Edge::top, background);
+    new EdgeFade(area, EdgeFade::Edge::bottom, std::move(background));
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "presentation/common_widgets/pictures/svg_icon_app.h"
 
 #include "core/config/theme/current_theme.h"
+#include "core/utils/icons/icon_helper.h"
 #include "presentation/common_widgets/style/kit_colors.h"
 #include "presentation/common_widgets/style/scale.h"
 
@@ -76,9 +77,11 @@ QPixmap SvgIconApp::pixmap(const QString& asset, QSize size, std::optional<QColo
 void SvgIconApp::paint(QPainter& painter, const QRectF& target, const QString& asset, std::optional<QColor> tint)
 {
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QPixmap pm = pixmap(asset, target.size().toSize(), tint, dpr);
+    // A flag keeps its 4:3 shape inside the square.
+    const QRectF box = asset.startsWith(QLatin1String("assets/flags/")) ? IconHelper::flagBox(target) : target;
+    const QPixmap pm = pixmap(asset, box.size().toSize(), tint, dpr);
     if (!pm.isNull())
-        painter.drawPixmap(target.topLeft(), pm);
+        painter.drawPixmap(box.topLeft(), pm);
 }
 
 void SvgIconApp::setColorSource(std::function<QColor()> source)

@@ -1,6 +1,7 @@
 #pragma once
 // A vector icon from the program's assets, drawn as a square of its size (24 when not given),
-// stretched to fill it, and tinted at paint time: every painted pixel takes the tint colour.
+// stretched to fill it, and tinted at paint time: every painted pixel takes the tint colour. A
+// country flag ("assets/flags/…") fills the 4:3 box centred in that square instead.
 //
 // Tint, first that applies: the colour; accent red with `accent`; 0xFFC3C2BD with `secondary`
 // while the dark theme is shown; the theme's primary colour with `primary`; else the theme's

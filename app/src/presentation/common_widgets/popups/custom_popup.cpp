@@ -4,6 +4,8 @@
 #include "foundation/router/navigator_view.h"
 #include "foundation/router/popup_host.h"
 #include "presentation/common_widgets/layout/container_double.h"
+#include "presentation/common_widgets/layout/scroll_app.h"
+#include "core/config/theme/current_theme.h"
 #include "presentation/common_widgets/buttons/icon_button_app.h"
 #include "presentation/common_widgets/style/scale.h"
 #include "presentation/common_widgets/text_input/text_app.h"
@@ -38,6 +40,8 @@ public:
     }
 };
 } // namespace
+
+QColor popupFill() { return CurrentTheme::data().primaryColor; }
 
 int popupRoomHeight(const QWidget* popup)
 {
@@ -119,6 +123,7 @@ CustomPopup::CustomPopup(Params params, QWidget* parent) : QWidget(parent), widt
         scroll->setAutoFillBackground(false);
         scroll->viewport()->setAutoFillBackground(false);
         content->setAutoFillBackground(false);
+        fadeScrollEdges(scroll, popupFill);
         column->addWidget(scroll, 1);
     } else if (!params.children.isEmpty()) {
         column->addWidget(content);
@@ -135,5 +140,5 @@ CustomPopup::CustomPopup(Params params, QWidget* parent) : QWidget(parent), widt
 QSize CustomPopup::sizeHint() const
 {
     const QSize own = QWidget::sizeHint();
-    return width_ ? QSize(scaledPx(*width_), own.height()) : own;
+    return QSize(scaledPx(width_.value_or(kWideDialogWidth)), own.height());
 }

@@ -9,17 +9,19 @@
 // CustomPopup: the header (only when a title is given; the close-icon flag alone shows nothing),
 //   then the children in a column of the smallest height, spaced by `spacing` (16 when not
 //   given), also between header and content. Scrollable content scrolls (a plain scroll) and
-//   keeps a right margin of 32 for the bar; otherwise it never scrolls and has no right margin.
+//   keeps a right margin of 32 for the bar, its edges fading into the popup's fill while more of it
+//   lies beyond them (fadeScrollEdges); otherwise it never scrolls and has no right margin.
 //   The footer's widgets stand under the children, outside their scroll, so a button there
-//   stays whole in view while a long text above it scrolls. With a width the popup asks for
-//   that width in every language (a dialog narrower than the window's room keeps it), so a
-//   popup kind is as wide in English as in Russian; without one it asks for its content's.
+//   stays whole in view while a long text above it scrolls. The popup asks for its width (the
+//   one given, else kWideDialogWidth) in every language, never its content's (a dialog narrower
+//   than the window's room keeps it), so a popup kind is as wide in English as in Russian.
 //   The whole stands in a ContainerDouble, which is the popup's one frame: in a dialog the body
 //   sits without the dialog's padding (kOwnFrameProperty).
 
 #include "core/config/focus/dpad_direction.h"
 #include "presentation/common_widgets/layout/flex_app.h"
 
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -41,6 +43,8 @@ bool isPopupShown(const QWidget* popup);
 // Makes body the whole content of popup (a ready popup's widget around its CustomPopup); the
 // popup draws its own frame when the body does.
 void setPopupBody(QWidget* popup, QWidget* body);
+// The colour a popup's frame fills it with (ContainerDouble's), for what fades into it.
+QColor popupFill();
 // The tallest a popup may be where it stands: the room of the dialog it is open in, else its
 // window's height.
 int popupRoomHeight(const QWidget* popup);
@@ -70,8 +74,8 @@ private:
 
 class CustomPopup : public QWidget {
 public:
-    // The width of a dialog whose Russian texts would fill one in the window: the English twin
-    // keeps it, so the kind is as wide in both languages.
+    // The width of a dialog that is given none: wide enough for the Russian texts, which the
+    // English twin keeps, so the kind is as wide in both languages.
     static constexpr int kWideDialogWidth = 480;
 
     struct Params {

@@ -17,6 +17,8 @@
 #include "presentation/common_widgets/buttons/icon_button_app.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/layout/screen_header.h"
+#include "presentation/common_widgets/style/row_inset.h"
+#include "presentation/common_widgets/style/scale.h"
 #include "presentation/side_panes/side_pane_registry.h"
 #include "presentation/common_widgets/tiles/list_tiles.h"
 #include "presentation/common_widgets/text_input/text_app.h"
@@ -36,9 +38,12 @@ const QString kTrash = QStringLiteral("assets/icons/trash.svg");
 
 QWidget* heading(const QString& text)
 {
-    auto* t = new TextApp({.text = text.toUpper(), .role = TextNumberStyle::body, .isSecondary = true});
-    t->setContentsMargins(0, 12, 0, 0);
-    return t;
+    // In line with the texts of the rows below it.
+    auto* holder = new QWidget;
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(scaledPx(kRowInset), 0, 0, 0);
+    layout->addWidget(new TextApp({.text = text.toUpper(), .role = TextNumberStyle::body, .isSecondary = true}));
+    return holder;
 }
 
 void open(const std::shared_ptr<PopupHost>& popups, QWidget* popup, const char* where)

@@ -1,6 +1,7 @@
 #include "presentation/screens/quests/quests_page.h"
 
 #include "core/config/theme/current_theme.h"
+#include "presentation/common_widgets/layout/scroll_app.h"
 
 #include <QPainter>
 #include <QScrollArea>
@@ -22,6 +23,7 @@ QuestsPage::QuestsPage(QMargins margins, int spacing, QWidget* parent) : QWidget
     column_->setSpacing(spacing);
     scroll->setWidget(content);
     content->setAutoFillBackground(false); // setWidget turns it on: the page paints the background
+    fadeScrollEdges(scroll, pageBackground);
     outer->addWidget(scroll);
 }
 

@@ -11,6 +11,7 @@
 #include "foundation/core/timings.h"
 #include "foundation/state/listen.h"
 #include "presentation/bloc/chat/chat_cubit.h"
+#include "presentation/common_widgets/layout/scroll_app.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/pictures/circular_progress_loader.h"
 #include "presentation/common_widgets/buttons/icon_button_app.h"
@@ -133,6 +134,7 @@ SupportChatScreen::SupportChatScreen(ChatCubit& cubit, std::shared_ptr<PopupHost
     column_->addStretch(1);
     scroll_->setWidget(content);
     content->setAutoFillBackground(false); // setWidget turns it on
+    fadeScrollEdges(scroll_, pageBackground);
     cover_ = new ChatCover;
     stack->addWidget(scroll_, 0, 0);
     stack->addWidget(cover_, 0, 0);

@@ -41,7 +41,7 @@ protected:
         if (svg_.isEmpty())
             SvgIconApp::paint(p, box, QStringLiteral("assets/icons/globe.svg"), QColor::fromRgba(0xFFFF0633));
         else
-            p.drawPixmap(box, IconHelper::render(svg_, side, devicePixelRatioF(), std::nullopt));
+            p.drawPixmap(box, IconHelper::renderFlag(svg_, side, devicePixelRatioF()));
     }
 
 private:

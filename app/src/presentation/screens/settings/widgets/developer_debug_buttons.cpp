@@ -16,6 +16,7 @@
 #include "presentation/common_widgets/buttons/icon_button_app.h"
 #include "presentation/common_widgets/layout/flex_app.h"
 #include "presentation/common_widgets/tiles/list_tiles.h"
+#include "presentation/common_widgets/layout/scroll_app.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/popups/snack_bar.h"
 #include "presentation/common_widgets/text_input/text_app.h"
@@ -82,6 +83,7 @@ public:
         list->setAutoFillBackground(false); // setWidget() turns it on
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         setFocusPolicy(Qt::NoFocus); // the domains in it are the stops
+        fadeScrollEdges(this, popupFill);
     }
     QSize sizeHint() const override { return widget()->sizeHint(); }
     QSize minimumSizeHint() const override

@@ -12,6 +12,7 @@
 #include "presentation/screens/shared/account/account_card_rules.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/buttons/icon_button_app.h"
+#include "presentation/common_widgets/style/scale.h"
 #include "presentation/common_widgets/layout/layout_clear.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/pictures/svg_icon_app.h"
@@ -26,6 +27,10 @@
 #include <algorithm>
 
 namespace {
+
+// The delete control's icon stands this far inside its round button: the heading's arrow and the
+// current-device label keep as far from the right, so every trailing part ends on one edge.
+const int kTrailingInset = int((IconButtonApp::Params{}.size - IconButtonApp::Params{}.iconSize) / 2);
 
 // The list's scroll view: as tall as the list, up to the limit, so that an open list is never
 // squeezed to its heading by a layout that gives it only its hint (a popup, a scrolled page).
@@ -129,6 +134,7 @@ QWidget* deviceRow(SubaccountCubit& devices, const DeviceModel& device, bool cur
     layout->addWidget(name, 1, Qt::AlignVCenter);
     if (current) {
         layout->addWidget(new CurrentDeviceLabel);
+        layout->setContentsMargins(0, 0, scaledPx(kTrailingInset), 0);
     } else {
         QPointer<SubaccountCubit> holder(&devices);
         auto* trash = new IconButtonApp({.icon = QStringLiteral("assets/icons/trash.svg"),
@@ -196,7 +202,7 @@ DeviceListExpandBlock::DeviceListExpandBlock(Params params, QWidget* parent) : Q
     listColumn->setSpacing(12);
     auto* heading = new HeadingRow([this] { toggle(); });
     auto* headingRow = new QHBoxLayout(heading);
-    headingRow->setContentsMargins(0, 8, 0, 8);
+    headingRow->setContentsMargins(0, 8, scaledPx(kTrailingInset), 8);
     heading_ = new TextApp({.role = TextNumberStyle::title, .overflow = TextOverflow::ellipsis});
     headingRow->addWidget(heading_, 1);
     arrow_ = new SvgIconApp({.asset = QStringLiteral("assets/icons/arrow_down.svg"), .size = 24});

@@ -10,6 +10,7 @@
 #include "presentation/common_widgets/tiles/add_logs_toggle.h"
 #include "presentation/common_widgets/text_input/error_text.h"
 #include "presentation/common_widgets/layout/flex_app.h"
+#include "presentation/common_widgets/layout/scroll_app.h"
 #include "presentation/common_widgets/tiles/list_tiles.h"
 #include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/screens/shared/popups/subscription_popups.h"
@@ -188,6 +189,7 @@ UnSubscriptionReasonsPopup::UnSubscriptionReasonsPopup(UnsubscribeRoad road, QWi
     scroll->viewport()->setAutoFillBackground(false);
     reasonsList->setAutoFillBackground(false);
     reasonsList->setContentsMargins(0, 0, 24, 0); // room for the scroll bar
+    fadeScrollEdges(scroll, popupFill);
 
     const auto buttons = [this] {
         auto* confirm = makeConfirmButton([this] { this->confirm(); }, QStringLiteral("unsubscription_reasons_continue"));

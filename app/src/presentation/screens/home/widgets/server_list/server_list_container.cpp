@@ -202,6 +202,7 @@ ServerList::ServerList(ServerPanelDeps deps, QWidget* parent)
     rowsLayout_->setSpacing(16);
     scroll_->setWidget(rows_);
     rows_->setAutoFillBackground(false); // setWidget turned it on
+    fadeScrollEdges(scroll_, pageBackground);
     layout->addWidget(scroll_);
     QObject::connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { makeRowsNearTheEnd(); });
     QObject::connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { makeRowsNearTheEnd(); });

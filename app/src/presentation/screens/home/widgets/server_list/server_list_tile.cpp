@@ -90,7 +90,7 @@ void ServerListTile::loadFlag()
         return;
     const IconPicture picture = IconHelper::buildIcon(model_.server.icon, log_);
     if (picture.kind() == IconPicture::Kind::svg)
-        flag_ = IconHelper::render(picture.svgBytes(), 24, devicePixelRatioF(), std::nullopt);
+        flag_ = IconHelper::renderFlag(picture.svgBytes(), 24, devicePixelRatioF());
 }
 
 ServerTileLook ServerListTile::look() const { return serverTileLook(model_, CurrentLanguage::languageCode()); }
