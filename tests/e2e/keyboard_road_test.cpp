@@ -219,7 +219,7 @@ TEST(KeyboardRoad, TheFrameHomeAndSettingsByTheKeyboardAlone)
     saveRoadPicture(settingsByMouse, QStringLiteral("keyboard_settings_by_mouse"));
     const QRect leftColumn(0, 130, 375, 522);
     const QRect pane(400, 130, 400, 522);
-    const QRect killSwitchRow(23, 234, 340, 89);
+    const QRect killSwitchRow(23, 226, 340, 91);
     // The page's heading, "Settings", under the header.
     const QRect headingArea(20, 126, 350, 64);
     const QImage headingAtRest = before.copy(headingArea);
@@ -518,7 +518,7 @@ TEST(KeyboardRoad, APurchaseFromThePlanPageByTheKeyboardAlone)
     ASSERT_TRUE(client.saysAfter(client.out.lastIndexOf("route pop popup"), "route push popup: /subscription -> /subscription")) << client.out.toStdString();
 
     // The payment methods, as on the purchase road: "Foreign card", CONTINUE.
-    ASSERT_TRUE(vnc.waitUntilShows(472, 321, 0x1a1f71));
+    ASSERT_TRUE(vnc.waitUntilShows(522, 321, 0x1a1f71));
     at = client.out.size();
     vnc.press(kTab);
     vnc.press(kReturn);

@@ -112,7 +112,7 @@ TEST(PurchaseRoad, FromThePlanThroughThePaymentPageToTheSuccessPopupAndTheReload
     // From the keyboard, which the popup holds on its first control, its close control: Tab to
     // "Foreign card" (its VISA logo shown), Return; Tab past "Cryptocurrency" to CONTINUE,
     // Return: the link request, then the payment page in the web view.
-    ASSERT_TRUE(vnc.waitUntilShows(472, 321, 0x1a1f71));
+    ASSERT_TRUE(vnc.waitUntilShows(522, 321, 0x1a1f71));
     qsizetype at = client.out.size();
     vnc.press(kTab);
     vnc.press(kReturn);
