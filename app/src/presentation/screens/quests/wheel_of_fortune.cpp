@@ -1,5 +1,6 @@
 #include "presentation/screens/quests/wheel_of_fortune.h"
 
+#include "presentation/common_widgets/layout/scroll_app.h"
 #include "presentation/screens/quests/quests_confetti.h"
 #include "presentation/screens/quests/quests_win_popup.h"
 #include "presentation/screens/quests/wheel_geometry.h"
@@ -305,10 +306,11 @@ void QuestsSpinner::spin()
     if (button_->hasFocus())
         FocusReturn::park(this, button_);
     // The strip turns in view: a page scrolled to the button from below (Shift+Tab) shows the
-    // button at its top edge and the strip above it, out of sight.
+    // button at its top edge and the strip above it, out of sight. It comes clear of the faded
+    // edge bands too.
     for (QWidget* w = parentWidget(); w; w = w->parentWidget())
         if (auto* area = qobject_cast<QScrollArea*>(w); area && area->widget() && area->widget()->isAncestorOf(strip_))
-            area->ensureWidgetVisible(strip_, 0, 0);
+            area->ensureWidgetVisible(strip_, 0, kEdgeFade);
     if (!spinning_) {
         offset_ = wheel::startOffset(strip_->width());
         spinning_ = true;
