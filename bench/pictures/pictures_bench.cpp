@@ -79,24 +79,24 @@ std::vector<Case> cases()
         {"pieces of text at the bound", [=] {
              return svgWith("<text>" + repeated(int(text / (PictureCheck::kTextElementWeight + 1)), [](int) { return QByteArray("<tspan>x</tspan>"); }) + "</text>");
          }, true},
-        {"40,000 entities in a text, gzip", [=] { return gzip(withEntity(svgWith("<text>" + entities(40000) + "</text>"))); }, false},
+        {"40,000 entities in a text, gzip", [=] { return gzipped(withEntity(svgWith("<text>" + entities(40000) + "</text>"))); }, false},
         {"100,000 entities in an attribute", [=] { return withEntity(svgWith(R"(<rect class=")" + entities(100000) + "\"/>")); }, false},
         {"chained uses at the bound", [=] { return useChain(depth); }, true},
         {"chained gradients at the bound", [=] { return gradientChain(depth); }, true},
         {"a group drawn at the bound", [] { return usesOfAGroup(15, 900); }, true},
-        {"70,000 chained gradients, gzip", [] { return gzip(gradientChain(70000)); }, false},
+        {"70,000 chained gradients, gzip", [] { return gzipped(gradientChain(70000)); }, false},
         {"64,000 chained gradients", [] { return gradientChain(64000); }, false},
-        {"60,000 chained uses, gzip", [] { return gzip(useChain(60000)); }, false},
+        {"60,000 chained uses, gzip", [] { return gzipped(useChain(60000)); }, false},
         {"10,000 chained uses", [] { return useChain(10000); }, false},
         {"a PNG at the pixel bound", [] { return inlinePicture("PNG", "png"); }, true},
         {"a JPEG at the pixel bound", [] { return inlinePicture("JPEG", "jpeg"); }, true},
-        {"24 PNGs of 5,000 px, gzip", [] { return gzip(inlinePng(5000, 5000, 24)); }, false},
+        {"24 PNGs of 5,000 px, gzip", [] { return gzipped(inlinePng(5000, 5000, 24)); }, false},
         {"elements at the bound", [] { return svgWith(repeated(PictureCheck::kMaxElements - 1, [](int) { return QByteArray(R"(<rect width="9" height="9"/>)"); })); }, true},
         {"attributes at the bound on each element", [] {
              const QByteArray element = rectWithAttributes(PictureCheck::kMaxAttributes);
              return svgWith(repeated(int(PictureCheck::kMaxAllAttributes / PictureCheck::kMaxAttributes) - 1, [&](int) { return element; }));
          }, true},
-        {"40,000 attributes on a rect, gzip", [] { return gzip(svgWith(rectWithAttributes(40000))); }, false},
+        {"40,000 attributes on a rect, gzip", [] { return gzipped(svgWith(rectWithAttributes(40000))); }, false},
         {"40,000 attributes on a rect, UTF-16", [] { return utf16(svgWith(rectWithAttributes(40000))); }, false},
         {"a stylesheet naming /dev/zero", [] { return svgWith("<rect/>", R"(<?xml-stylesheet type="text/css" href="/dev/zero"?>)"); }, false},
     };

@@ -9,10 +9,11 @@
 //   the number stays one a 64-bit read takes), or a short run of bytes (which lengthens a text
 //   or a name);
 // in half of them (in all for an element that has an id and refers onward, which half of the
-// element pieces are) every number in the piece counts up with each copy, so that id="g1"
-// href="#g2" becomes a chain g1 -> g2 -> g3 ... When the target takes gzip (kGrowth.gzip), a
-// gzip input is grown inside its stream and recompressed, and a plain one is at times compressed,
-// so an input within the length limit can stand for a document many times larger.
+// element pieces are, and which takes the largest scale) every number in the piece counts up
+// with each copy, so that id="g1" href="#g2" becomes a chain g1 -> g2 -> g3 ... When the target
+// takes gzip (kGrowth.gzip), a gzip input is grown inside its stream and recompressed, and a plain
+// one is at times compressed, so an input within the length limit can stand for a document many
+// times larger.
 #include "fuzz_growth.h"
 
 #include "gzip_stream.h"
@@ -226,11 +227,13 @@ std::optional<QByteArray> grown(const QByteArray& s, qsizetype room, Random& ran
     if (!piece || piece->size == 0 || piece->size > room)
         return std::nullopt;
     const QByteArray unit = s.mid(piece->at, piece->size);
-    // 1 .. 65,536 copies: half the time most of them few, half the time thousands.
-    const int scale = random() % 2 ? int(below(random, 16)) : 11 + int(below(random, 5));
+    // 1 .. 65,536 copies: half the time most of them few, half the time thousands. An element that
+    // refers onward costs only as a long chain: it always takes the largest scale.
+    const bool chain = refersOnward(unit);
+    const int scale = chain ? 15 : random() % 2 ? int(below(random, 16)) : 11 + int(below(random, 5));
     const qsizetype wanted = 1 + below(random, qsizetype(2) << scale);
     const qsizetype copies = piece->mostCopies ? 1 + below(random, piece->mostCopies) : std::min(wanted, room / piece->size);
-    const bool counting = refersOnward(unit) || random() % 2;
+    const bool counting = chain || random() % 2;
     QByteArray repeated;
     repeated.reserve(copies * piece->size);
     for (qsizetype i = 1; i <= copies && repeated.size() + piece->size <= room; ++i)

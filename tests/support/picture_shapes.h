@@ -3,12 +3,13 @@
 // references, large inline pictures, many attributes), built at any size, for the picture check's
 // tests and the pictures benchmark.
 
+#include "gzip_stream.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QStringEncoder>
-#include <zlib.h>
 
 #include <functional>
 
@@ -28,21 +29,6 @@ inline QImage filled(int width, int height, QColor colour)
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(colour);
     return image;
-}
-
-inline QByteArray gzip(const QByteArray& in)
-{
-    z_stream stream{};
-    deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(int(deflateBound(&stream, uLong(in.size()))) + 64, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
-    stream.avail_in = uInt(in.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    return out;
 }
 
 inline QByteArray utf16(const QByteArray& utf8)
