@@ -256,29 +256,30 @@ SupportButton::SupportButton(AdaptiveScreenCubit& panes, ChatCubit* chat, QWidge
 
 // ---- panes ----------------------------------------------------------------------------------
 
-UnlockAdsBlockPopup::UnlockAdsBlockPopup(AdaptiveScreenCubit& panes, std::shared_ptr<PopupHost> popups, QWidget* parent) : QWidget(parent)
+UnlockAdsBlockPopup::UnlockAdsBlockPopup(AdaptiveScreenCubit& panes, std::shared_ptr<PopupHost> popups, QWidget* parent)
+    : RebuildingItem(parent)
 {
     if (!popups)
         throw Exception(QStringLiteral("unlock_ads_block_popup: no popup host given"));
     AdaptiveScreenCubit* p = &panes;
     setObjectName(QStringLiteral("unlock_ads_block_popup"));
-    const AppLocalizations& t = AppLocalizations::of();
     FocusNeighbours left;
     left[DPadDirection::left] = kAdsBlockId;
-    auto* popup = new ImagePopup({.title = t.unlock_ads_title(),
-                                  .image = new SvgPictureApp({.asset = QStringLiteral("assets/images/svg/no_ads.svg")}),
-                                  .text = t.unlock_ads_text(),
-                                  .onClose = [p] { resetSettingsPane(*p); },
-                                  .mainAction = [p, popups] {
-                                      popups->pop({});
-                                      runDetached(SubscriptionNavigation::goToSubscription(), QStringLiteral("unlock_ads_block_popup goToSubscription"));
-                                      resetSettingsPane(*p);
-                                  },
-                                  .mainText = t.subscription(),
-                                  .mainNeighbours = left});
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(popup);
+    onLanguageChanged(this, [this, p, popups, left] {
+        const AppLocalizations& t = AppLocalizations::of();
+        setContent(new ImagePopup({.title = t.unlock_ads_title(),
+                                   .image = new SvgPictureApp({.asset = QStringLiteral("assets/images/svg/no_ads.svg")}),
+                                   .text = t.unlock_ads_text(),
+                                   .onClose = [p] { resetSettingsPane(*p); },
+                                   .mainAction = [p, popups] {
+                                       popups->pop({});
+                                       runDetached(SubscriptionNavigation::goToSubscription(),
+                                                   QStringLiteral("unlock_ads_block_popup goToSubscription"));
+                                       resetSettingsPane(*p);
+                                   },
+                                   .mainText = t.subscription(),
+                                   .mainNeighbours = left}));
+    });
 }
 
 namespace {

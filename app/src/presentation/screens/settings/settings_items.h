@@ -119,8 +119,9 @@ public:
 };
 
 // The ad-free offer of the settings pane; "Subscription" closes the top popup of `popups` (not
-// null) if there is one, opens the subscription and resets the pane.
-class UnlockAdsBlockPopup : public QWidget {
+// null) if there is one, opens the subscription and resets the pane. Made anew in the language
+// shown after a switch.
+class UnlockAdsBlockPopup : public RebuildingItem {
 public:
     UnlockAdsBlockPopup(AdaptiveScreenCubit& panes, std::shared_ptr<PopupHost> popups, QWidget* parent = nullptr);
 };
