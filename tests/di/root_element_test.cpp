@@ -791,11 +791,11 @@ TEST_F(RealWindow, ALiveLanguageSwitchReTextsEveryPageAndPaneAsAFreshOneShowsIt)
 
     // Still made with the texts of the language they were made in; each leaves this list with
     // its language hook (the check below fails for a listed page that already follows).
-    const QSet<QString> withoutHookYet{"/dns", "/onboarding", "/qr", "/quests_about_zanto", "/subscription", "/support_chat",
-                                       "/white_list_traffic", "/product_details/:key", "pane ApplyPromocodePopup",
-                                       "pane ConfigCheckPopup", "pane CrashreportSendErrorPopup", "pane CrashreportSendSuccessPopup",
-                                       "pane DnsScreen", "pane PersonalAccountPopup", "pane SpeedtestResultPopup",
-                                       "pane SupportChatScreen", "pane UnlockAdsBlockPopup"};
+    const QSet<QString> withoutHookYet{"/dns", "/subscription", "/support_chat",
+                                       "/white_list_traffic", "/product_details/:key",
+                                       "pane ConfigCheckPopup",
+                                       "pane DnsScreen",
+                                       "pane SupportChatScreen"};
     int ownTexts = 0;
     for (const Page& page : pages) {
         SCOPED_TRACE(page.name.toStdString());

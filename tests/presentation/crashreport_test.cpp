@@ -11,6 +11,7 @@
 #include "presentation/common_widgets/layout/screen_header.h"
 #include "presentation/screens/shared/popups/crashreport_result_popups.h"
 
+#include "live_language_switch.h"
 #include "popup_router_fixture.h"
 #include "recording_chat.h"
 #include "test_build_config.h"
@@ -139,6 +140,19 @@ TEST_F(CrashreportPopupsTest, TheErrorPopupOffersRetryOnlyWithAnActionAndItsClos
     pane->closeButton()->click();
     EXPECT_EQ(panes->state().settingsScreenWidget->kind, PaneKind::desktopAdditionalWidget);
     EXPECT_FALSE(router->canPop());
+}
+
+// The error pane with its retry, shown while the language switches, says what a fresh one says.
+TEST_F(CrashreportPopupsTest, TheErrorPaneWithItsRetryFollowsALiveLanguageSwitch)
+{
+    std::unique_ptr<QWidget> pane;
+    expectALiveSwitchShowsWhatAFreshPageShows([&] {
+        pane = std::make_unique<CrashreportSendErrorPopup>(*panes, [] {});
+        pane->setAttribute(Qt::WA_DontShowOnScreen);
+        pane->resize(376, 522);
+        pane->show();
+        return pane.get();
+    });
 }
 
 TEST_F(CrashreportPopupsTest, ScreenshotsOfTheResultPopups)

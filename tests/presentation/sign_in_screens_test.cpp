@@ -49,6 +49,7 @@
 #include "presentation/screens/onboarding/screen_onboarding.h"
 #include "presentation/screens/scan_qr/screen_scan_qr.h"
 
+#include "live_language_switch.h"
 #include "temp_folders.h"
 #include "test_build_config.h"
 
@@ -634,6 +635,19 @@ TEST_F(AuthScreenTest, TheScanPageShowsTheCameraAreaWheneverThePermissionIsGrant
         router->pop();
         settle();
     }
+}
+
+// With the camera refused, the request set inside the page follows a live language switch too.
+TEST_F(AuthScreenTest, TheScanPageWithTheCameraRefusedFollowsALiveLanguageSwitch)
+{
+    permissions = std::make_shared<RefusingPermissionPort>();
+    expectALiveSwitchShowsWhatAFreshPageShows([&]() -> QWidget* {
+        if (router->canPop())
+            router->pop();
+        runDetached(router->push(QStringLiteral("/qr")));
+        EXPECT_TRUE(waitUntil([&] { settle(); return shown<QWidget>("permission_required_popup") != nullptr; }));
+        return shown<ScanQrScreen>("scan_qr_screen");
+    });
 }
 
 TEST_F(AuthScreenTest, TheGalleryReadsTheCodeOfAPicture)

@@ -1,6 +1,7 @@
 #include "presentation/screens/onboarding/screen_onboarding.h"
 
 #include "core/config/texts/app_localizations.h"
+#include "core/config/texts/current_language.h"
 #include "core/config/routing/route_paths.h"
 #include "core/config/theme/current_theme.h"
 #include "foundation/router/navigator_key.h"
@@ -59,6 +60,11 @@ OnboardingScreen::OnboardingScreen(std::shared_ptr<OnboardingCubit> slides, std:
     column->addLayout(buttonRow);
 
     watch(slides_.get(), this, [this](const OnboardingState&) { render(); });
+    onLanguageChanged(this, [this] {
+        slideList_ = slideList();
+        continue_->setText(AppLocalizations::of().continue_caps());
+        render();
+    });
     onThemeChanged(this, [this] { render(); });
 }
 

@@ -3,7 +3,7 @@
 // version by the current theme, full width, 65 % of the window's height when the page is set up)
 // and one sentence, the page dots and CONTINUE ("onboarding_continue"). CONTINUE moves to the next
 // slide; on the last one it sets the sign-in page's onboarding mode and goes to "/auth",
-// replacing the location. The texts are those of the language current at set-up.
+// replacing the location. A language switch re-texts the slides and the button in place.
 
 #include "data/models/onboarding_slide_model.h"
 

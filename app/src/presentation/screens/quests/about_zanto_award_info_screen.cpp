@@ -1,6 +1,7 @@
 #include "presentation/screens/quests/about_zanto_award_info_screen.h"
 
 #include "core/config/texts/app_localizations.h"
+#include "core/config/texts/current_language.h"
 #include "core/config/theme/current_theme.h"
 #include "core/utils/platform/open_popup.h"
 #include "foundation/router/popup_host.h"
@@ -27,40 +28,52 @@
 
 namespace {
 
+using Message = QString (AppLocalizations::*)() const;
+
+// A text that says `message` in the language shown.
+TextApp* messageText(Message message, TextNumberStyle role)
+{
+    auto* text = new TextApp(QString(), role);
+    onLanguageChanged(text, [text, message] { text->setText((AppLocalizations::of().*message)()); });
+    return text;
+}
+
 // "•" and, 16 to the right, the text.
-QWidget* bulletText(const QString& text)
+QWidget* bulletText(Message message)
 {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(scaledPx(16));
     layout->addWidget(new TextApp(QStringLiteral("•"), TextNumberStyle::body), 0, Qt::AlignTop);
-    layout->addWidget(new TextApp(text, TextNumberStyle::body), 1);
+    layout->addWidget(messageText(message, TextNumberStyle::body), 1);
     return row;
 }
 
-QWidget* listHeading(const QString& icon, const QString& text)
+QWidget* listHeading(const QString& icon, Message message)
 {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(scaledPx(8));
     layout->addWidget(new SvgIconApp({.asset = icon, .size = 20, .keepColors = true}));
-    layout->addWidget(new TextApp(text, TextNumberStyle::title), 1);
+    layout->addWidget(messageText(message, TextNumberStyle::title), 1);
     return row;
 }
 
 // A bordered card: the title (upper-cased) with the card's number at the right, then its content.
 class AboutZantoSection : public QuestsBorderedBox {
 public:
-    AboutZantoSection(const QString& title, int number, const QList<QWidget*>& content)
+    AboutZantoSection(Message title, int number, const QList<QWidget*>& content)
     {
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(scaledPx(16), scaledPx(16), scaledPx(16), scaledPx(16));
         column->setSpacing(scaledPx(16));
         auto* top = new QHBoxLayout;
         top->setSpacing(scaledPx(16));
-        top->addWidget(new TextApp(title.toUpper(), TextNumberStyle::h3), 1);
+        auto* titleText = new TextApp(QString(), TextNumberStyle::h3);
+        onLanguageChanged(titleText, [titleText, title] { titleText->setText((AppLocalizations::of().*title)().toUpper()); });
+        top->addWidget(titleText, 1);
         top->addWidget(new TextApp(QString::number(number), TextNumberStyle::h1), 0, Qt::AlignTop);
         column->addLayout(top);
         auto* inner = new QVBoxLayout;
@@ -69,7 +82,6 @@ public:
             inner->addWidget(w);
         column->addLayout(inner);
     }
-
 };
 
 } // namespace
@@ -80,30 +92,36 @@ AboutZantoAwardInfoScreen::AboutZantoAwardInfoScreen(std::shared_ptr<QuestsCubit
     setObjectName(QStringLiteral("about_zanto_award_info_screen"));
     const AppLocalizations& t = AppLocalizations::of();
     QVBoxLayout* column = this->column();
-    column->addWidget(new ScreenHeader({.title = t.award_header(), .onClose = [] {
-                                            if (Router* router = NavigatorKey::root().router(); router && router->canPop())
-                                                router->pop();
-                                        }, .closeFocusId = QStringLiteral("award_close")}));
+    auto* header = new ScreenHeader({.title = t.award_header(), .onClose = [] {
+                                         if (Router* router = NavigatorKey::root().router(); router && router->canPop())
+                                             router->pop();
+                                     }, .closeFocusId = QStringLiteral("award_close")});
+    column->addWidget(header);
     column->addSpacing(scaledPx(16)); // 32 below the header
 
     const QString plus = QStringLiteral("assets/icons/plus_green.svg");
     const QString minus = QStringLiteral("assets/icons/minus_red.svg");
+    using T = AppLocalizations;
     column->addWidget(new AboutZantoSection(
-        t.award_card1_title(), 1,
-        {listHeading(plus, t.award_suitable()), bulletText(t.award_suitable_1()), bulletText(t.award_suitable_2()),
-         bulletText(t.award_suitable_3()), bulletText(t.award_suitable_4()), bulletText(t.award_suitable_5()),
-         listHeading(minus, t.award_not_suitable()), bulletText(t.award_not_suitable_1()), bulletText(t.award_not_suitable_2()),
-         bulletText(t.award_not_suitable_3())}));
+        &T::award_card1_title, 1,
+        {listHeading(plus, &T::award_suitable), bulletText(&T::award_suitable_1), bulletText(&T::award_suitable_2),
+         bulletText(&T::award_suitable_3), bulletText(&T::award_suitable_4), bulletText(&T::award_suitable_5),
+         listHeading(minus, &T::award_not_suitable), bulletText(&T::award_not_suitable_1), bulletText(&T::award_not_suitable_2),
+         bulletText(&T::award_not_suitable_3)}));
     sendLinks_ = new ButtonMain({.action = [quests = quests_, popups = std::move(popups)] {
                                      runDetached(openPopup(popups, new SendBlogLinksPopup(quests)),
                                                  QStringLiteral("about_zanto_award_info_screen openPopup"));
                                  },
                                  .text = t.award_send_links(),
                                  .focusId = QStringLiteral("award_send_links")});
-    column->addWidget(new AboutZantoSection(t.award_card2_title(), 2, {sendLinks_}));
-    column->addWidget(new AboutZantoSection(t.award_card3_title(), 3,
-                                            {bulletText(t.award_scale_1()), bulletText(t.award_scale_2()),
-                                             bulletText(t.award_scale_3()), bulletText(t.award_scale_4())}));
+    column->addWidget(new AboutZantoSection(&T::award_card2_title, 2, {sendLinks_}));
+    column->addWidget(new AboutZantoSection(&T::award_card3_title, 3,
+                                            {bulletText(&T::award_scale_1), bulletText(&T::award_scale_2),
+                                             bulletText(&T::award_scale_3), bulletText(&T::award_scale_4)}));
+    onLanguageChanged(this, [this, header] {
+        header->setTitle(AppLocalizations::of().award_header());
+        sendLinks_->setText(AppLocalizations::of().award_send_links());
+    });
     column->addStretch();
 }
 

@@ -1,6 +1,7 @@
 #include "presentation/screens/scan_qr/screen_scan_qr.h"
 
 #include "core/config/texts/app_localizations.h"
+#include "core/config/texts/current_language.h"
 #include "core/config/theme/current_theme.h"
 #include "core/utils/constant/api_constant.h"
 #include "core/utils/icons/picture_check.h"
@@ -49,32 +50,49 @@ ScanQrScreen::ScanQrScreen(Deps deps, QWidget* parent) : QWidget(parent), deps_(
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 16, 24, 24);
     column->setSpacing(16);
-    column->addWidget(new ScreenHeader({.title = t.qr_code(), .onClose = [] {
-                                            if (Router* router = NavigatorKey::root().router(); router && router->canPop())
-                                                router->pop();
-                                        }}));
-    column->addWidget(new TextApp(t.point_camera_at_qr(), TextNumberStyle::title));
+    auto* header = new ScreenHeader({.title = t.qr_code(), .onClose = [] {
+                                         if (Router* router = NavigatorKey::root().router(); router && router->canPop())
+                                             router->pop();
+                                     }});
+    column->addWidget(header);
+    auto* instruction = new TextApp(t.point_camera_at_qr(), TextNumberStyle::title);
+    column->addWidget(instruction);
 
     area_ = new QStackedWidget;
     camera_ = new QWidget; // the camera view: a camera back-end would draw into it
     camera_->setObjectName(QStringLiteral("scan_qr_camera"));
-    permission_ = new PermissionRequiredPopup(t.grant_camera_access(), t.camera_access_reason(), true, deps_.permissions);
     area_->addWidget(camera_);
-    area_->addWidget(permission_);
     column->addWidget(new ContainerApp({.child = area_, .color = QColor(Qt::transparent), .border = true, .radius = 12}), 1);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(16);
-    buttons->addWidget(new ButtonMain({.action = [this] { torch_ = !torch_; },
-                                       .text = t.flash(),
-                                       .style = ButtonStyleType::color,
-                                       .leftIcon = QStringLiteral("assets/icons/lightning.svg")}), 1);
-    buttons->addWidget(new ButtonMain({.action = [this] { spawn([this] { return scanPicture(); }, QStringLiteral("screen_scan_qr scanPicture")); },
-                                       .text = t.gallery(),
-                                       .style = ButtonStyleType::color,
-                                       .leftIcon = QStringLiteral("assets/icons/image.svg")}), 1);
+    auto* flash = new ButtonMain({.action = [this] { torch_ = !torch_; },
+                                  .text = t.flash(),
+                                  .style = ButtonStyleType::color,
+                                  .leftIcon = QStringLiteral("assets/icons/lightning.svg")});
+    auto* gallery = new ButtonMain({.action = [this] { spawn([this] { return scanPicture(); }, QStringLiteral("screen_scan_qr scanPicture")); },
+                                    .text = t.gallery(),
+                                    .style = ButtonStyleType::color,
+                                    .leftIcon = QStringLiteral("assets/icons/image.svg")});
+    buttons->addWidget(flash, 1);
+    buttons->addWidget(gallery, 1);
     column->addLayout(buttons);
-    render();
+    onLanguageChanged(this, [this, header, instruction, flash, gallery] {
+        const AppLocalizations& t = AppLocalizations::of();
+        header->setTitle(t.qr_code());
+        instruction->setText(t.point_camera_at_qr());
+        flash->setText(t.flash());
+        gallery->setText(t.gallery());
+        // The permission request is made anew in the language shown.
+        if (permission_) {
+            area_->removeWidget(permission_);
+            permission_->hide();
+            permission_->deleteLater();
+        }
+        permission_ = new PermissionRequiredPopup(t.grant_camera_access(), t.camera_access_reason(), true, deps_.permissions);
+        area_->addWidget(permission_);
+        render();
+    });
 
     runDetached(readCameraPermission(), QStringLiteral("screen_scan_qr readCameraPermission"));
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {

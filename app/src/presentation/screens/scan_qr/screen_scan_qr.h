@@ -77,7 +77,7 @@ private:
     Deps deps_;
     QStackedWidget* area_;
     QWidget* camera_;
-    QWidget* permission_;
+    QWidget* permission_ = nullptr;
     bool cameraGranted_ = false;
     bool torch_ = false;
     std::optional<QString> held_;

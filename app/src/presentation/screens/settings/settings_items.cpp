@@ -257,29 +257,28 @@ SupportButton::SupportButton(AdaptiveScreenCubit& panes, ChatCubit* chat, QWidge
 
 UnlockAdsBlockPopup::UnlockAdsBlockPopup(AdaptiveScreenCubit& panes, std::shared_ptr<PopupHost> popups, GoToSubscription goToSubscription,
                                          QWidget* parent)
-    : QWidget(parent)
+    : RebuildingItem(parent)
 {
     if (!popups || !goToSubscription)
         throw Exception(QStringLiteral("unlock_ads_block_popup: no popup host or no way to the subscription page given"));
     AdaptiveScreenCubit* p = &panes;
     setObjectName(QStringLiteral("unlock_ads_block_popup"));
-    const AppLocalizations& t = AppLocalizations::of();
     FocusNeighbours left;
     left[DPadDirection::left] = kAdsBlockId;
-    auto* popup = new ImagePopup({.title = t.unlock_ads_title(),
-                                  .image = new SvgPictureApp({.asset = QStringLiteral("assets/images/svg/no_ads.svg")}),
-                                  .text = t.unlock_ads_text(),
-                                  .onClose = [p] { resetSettingsPane(*p); },
-                                  .mainAction = [p, popups, goToSubscription = std::move(goToSubscription)] {
-                                      popups->pop({});
-                                      runDetached(goToSubscription(std::nullopt), QStringLiteral("unlock_ads_block_popup goToSubscription"));
-                                      resetSettingsPane(*p);
-                                  },
-                                  .mainText = t.subscription(),
-                                  .mainNeighbours = left});
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(popup);
+    onLanguageChanged(this, [this, p, popups, left, goToSubscription = std::move(goToSubscription)] {
+        const AppLocalizations& t = AppLocalizations::of();
+        setContent(new ImagePopup({.title = t.unlock_ads_title(),
+                                   .image = new SvgPictureApp({.asset = QStringLiteral("assets/images/svg/no_ads.svg")}),
+                                   .text = t.unlock_ads_text(),
+                                   .onClose = [p] { resetSettingsPane(*p); },
+                                   .mainAction = [p, popups, goToSubscription] {
+                                       popups->pop({});
+                                       runDetached(goToSubscription(std::nullopt), QStringLiteral("unlock_ads_block_popup goToSubscription"));
+                                       resetSettingsPane(*p);
+                                   },
+                                   .mainText = t.subscription(),
+                                   .mainNeighbours = left}));
+    });
 }
 
 namespace {

@@ -121,8 +121,8 @@ public:
 
 // The ad-free offer of the settings pane; "Subscription" closes the top popup of `popups` (not
 // null) if there is one, goes to the subscription page (goToSubscription, required) and resets
-// the pane.
-class UnlockAdsBlockPopup : public QWidget {
+// the pane. Made anew in the language shown after a switch.
+class UnlockAdsBlockPopup : public RebuildingItem {
 public:
     UnlockAdsBlockPopup(AdaptiveScreenCubit& panes, std::shared_ptr<PopupHost> popups, GoToSubscription goToSubscription,
                         QWidget* parent = nullptr);

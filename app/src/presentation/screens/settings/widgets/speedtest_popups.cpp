@@ -265,10 +265,13 @@ void SpeedtestCheckPopup::pressContinue()
 
 SpeedtestResultBlock::SpeedtestResultBlock(double mbps, QWidget* parent) : QWidget(parent)
 {
-    const AppLocalizations& t = AppLocalizations::of();
-    auto* row = new RowApp({.children = {new SvgIconApp({.asset = QStringLiteral("assets/icons/speed.svg"), .size = 24}),
-                                         expanded(new TextApp(t.current_speed(), TextNumberStyle::body)),
-                                         new TextApp(speedText(mbps), TextNumberStyle::h3)},
+    auto* label = new TextApp(QString(), TextNumberStyle::body);
+    auto* speed = new TextApp(QString(), TextNumberStyle::h3);
+    onLanguageChanged(this, [label, speed, mbps] {
+        label->setText(AppLocalizations::of().current_speed());
+        speed->setText(speedText(mbps));
+    });
+    auto* row = new RowApp({.children = {new SvgIconApp({.asset = QStringLiteral("assets/icons/speed.svg"), .size = 24}), expanded(label), speed},
                             .spacing = 12});
     row->setObjectName(QStringLiteral("speedtest_result_row"));
     auto* box = new ContainerApp({.child = row, .padding = PaddingApp::symmetric({.horizontal = 16, .vertical = 12}), .primaryFill = true,
@@ -301,12 +304,19 @@ SpeedtestResultPopup::SpeedtestResultPopup(SpeedtestCubit& speedtest, AdaptiveSc
         button.leftIcon = QStringLiteral("assets/icons/network_check.svg");
         button.action = [p] { setSettingsPane(*p, SettingsPaneKind::configCheckPopup); };
     }
-    setPopupBody(this, new CustomPopup({.children = {new SpeedtestResultBlock(speed),
-                                                     new TextApp(flying_ ? t.speed_flying_text() : t.speed_up_text(), TextNumberStyle::body),
-                                                     new ButtonMain(std::move(button))},
-                                        .title = flying_ ? t.speed_flying_title() : t.speed_up_title(),
-                                        .closeIcon = true,
-                                        .crossAxisAlignment = CrossAxisAlignment::stretch,
-                                        .closeFocusId = QStringLiteral("settings_speedtest_result_close"),
-                                        .onClose = [p] { resetSettingsPane(*p); }}));
+    auto* text = new TextApp(QString(), TextNumberStyle::body);
+    auto* action = new ButtonMain(std::move(button));
+    auto* body = new CustomPopup({.children = {new SpeedtestResultBlock(speed), text, action},
+                                  .title = flying_ ? t.speed_flying_title() : t.speed_up_title(),
+                                  .closeIcon = true,
+                                  .crossAxisAlignment = CrossAxisAlignment::stretch,
+                                  .closeFocusId = QStringLiteral("settings_speedtest_result_close"),
+                                  .onClose = [p] { resetSettingsPane(*p); }});
+    setPopupBody(this, body);
+    onLanguageChanged(this, [this, title = body->header()->titleText(), text, action] {
+        const AppLocalizations& t = AppLocalizations::of();
+        title->setText(flying_ ? t.speed_flying_title() : t.speed_up_title());
+        text->setText(flying_ ? t.speed_flying_text() : t.speed_up_text());
+        action->setText(flying_ ? t.support() : t.launch_analysis());
+    });
 }

@@ -1,6 +1,7 @@
 #include "presentation/screens/shared/popups/apply_promocode_popup.h"
 
 #include "core/config/texts/app_localizations.h"
+#include "core/config/texts/current_language.h"
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
 #include "foundation/core/clock.h"
@@ -58,6 +59,27 @@ ApplyPromocodePopup::ApplyPromocodePopup(Params params, QWidget* parent) : QWidg
         throw Exception(QStringLiteral("apply_promocode_popup: a holder, the navigator or the way to the subscription page is missing"));
     if (!params_.clock)
         throw Exception(QStringLiteral("apply_promocode_popup: no clock"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    onLanguageChanged(this, [this, layout] { build(*layout); });
+
+    if (!isErrorMode(params_.mode))
+        spawn(
+            [subscription = params_.subscription, servers = QPointer<ServerCubit>(params_.servers)]() -> QCoro::Task<> {
+                co_await subscription->initializeActualSubscriptionInfo();
+                if (servers)
+                    co_await servers->getServers();
+            },
+            QStringLiteral("apply_promocode_popup initializeActualSubscriptionInfo"));
+}
+
+void ApplyPromocodePopup::build(QVBoxLayout& layout)
+{
+    if (body_) {
+        layout.removeWidget(body_);
+        body_->hide();
+        body_->deleteLater();
+    }
     const AppLocalizations& t = AppLocalizations::of();
     const QString name = promocodePopupModeName(params_.mode);
     const QString message =
@@ -73,18 +95,9 @@ ApplyPromocodePopup::ApplyPromocodePopup(Params params, QWidget* parent) : QWidg
         popup.mainText = *main;
     }
     body_ = new ImagePopup(std::move(popup));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(body_);
-
-    if (!isErrorMode(params_.mode))
-        spawn(
-            [subscription = params_.subscription, servers = QPointer<ServerCubit>(params_.servers)]() -> QCoro::Task<> {
-                co_await subscription->initializeActualSubscriptionInfo();
-                if (servers)
-                    co_await servers->getServers();
-            },
-            QStringLiteral("apply_promocode_popup initializeActualSubscriptionInfo"));
+    layout.addWidget(body_);
+    if (isVisible())
+        body_->show();
 }
 
 void ApplyPromocodePopup::markRead()

@@ -11,7 +11,7 @@
 //   main        back when it is a page; after a friend's code also the subscription page, and
 //               1 s later the side pane's default block
 // A notification is marked read (the notifications holder) once, by the first of the two
-// actions.
+// actions. A language switch makes the body anew in the new language.
 
 #include "presentation/bloc/promocode/promocode_state.h"
 
@@ -28,6 +28,7 @@ class AdaptiveScreenCubit;
 class Clock;
 class ImagePopup;
 class NotificationsCubit;
+class QVBoxLayout;
 class ServerCubit;
 class SubscriptionInfoCubit;
 
@@ -64,6 +65,8 @@ public:
     static PaneDescriptor pane(PromocodePopupMode mode, qint64 days);
 
 private:
+    // Makes the body in the language shown, in place of the one before.
+    void build(QVBoxLayout& layout);
     void markRead();
 
     Params params_;

@@ -1,6 +1,7 @@
 #include "presentation/screens/shared/popups/crashreport_result_popups.h"
 
 #include "core/config/texts/app_localizations.h"
+#include "core/config/texts/current_language.h"
 #include "core/utils/constant/api_constant.h"
 #include "core/utils/platform/link_service.h"
 #include "foundation/core/async.h"
@@ -23,16 +24,23 @@ bool inDialog(const QWidget* widget)
     return false;
 }
 
-ScreenHeader* resultHeader(QWidget* popup, AdaptiveScreenCubit& panes, const QString& title)
+using Message = QString (AppLocalizations::*)() const;
+
+ScreenHeader* resultHeader(QWidget* popup, AdaptiveScreenCubit& panes)
 {
-    return new ScreenHeader({.title = title,
-                             .textRole = TextNumberStyle::h2,
+    return new ScreenHeader({.textRole = TextNumberStyle::h2,
                              .onClose = [popup = QPointer<QWidget>(popup), panes = &panes] { closeFeedbackResult(popup, *panes); }});
 }
 
-QWidget* resultBody(ScreenHeader* header, const QString& text, ButtonMain* button)
+// The header's title and the text say `title` and `text` in the language shown.
+QWidget* resultBody(ScreenHeader* header, Message title, Message text, ButtonMain* button)
 {
-    QList<QWidget*> children{header, new TextApp(text, TextNumberStyle::title)};
+    auto* shownText = new TextApp(QString(), TextNumberStyle::title);
+    onLanguageChanged(shownText, [header, title, shownText, text] {
+        header->setTitle((AppLocalizations::of().*title)());
+        shownText->setText((AppLocalizations::of().*text)());
+    });
+    QList<QWidget*> children{header, shownText};
     if (button)
         children << button;
     return new CustomPopup(
@@ -63,8 +71,9 @@ CrashreportSendSuccessPopup::CrashreportSendSuccessPopup(AdaptiveScreenCubit& pa
                               .text = t.follow(),
                               .leftIcon = QStringLiteral("assets/icons/telegram.svg"),
                               .focusId = QStringLiteral("feedback_send_success_to_telegram")});
-    header_ = resultHeader(this, panes, t.message_has_been_sent());
-    setPopupBody(this, resultBody(header_, t.crashreport_sent_text(), follow_));
+    header_ = resultHeader(this, panes);
+    onLanguageChanged(follow_, [this] { follow_->setText(AppLocalizations::of().follow()); });
+    setPopupBody(this, resultBody(header_, &AppLocalizations::message_has_been_sent, &AppLocalizations::crashreport_sent_text, follow_));
 }
 
 IconButtonApp* CrashreportSendSuccessPopup::closeButton() const { return header_->closeButton(); }
@@ -74,10 +83,12 @@ CrashreportSendErrorPopup::CrashreportSendErrorPopup(AdaptiveScreenCubit& panes,
 {
     setObjectName(QStringLiteral("crashreport_send_error_popup"));
     const AppLocalizations& t = AppLocalizations::of();
-    if (retry)
+    if (retry) {
         retry_ = new ButtonMain({.action = std::move(retry), .text = t.retry(), .focusId = QStringLiteral("feedback_send_error_retry")});
-    header_ = resultHeader(this, panes, t.sending_error());
-    setPopupBody(this, resultBody(header_, t.crashreport_error_text(), retry_));
+        onLanguageChanged(retry_, [this] { retry_->setText(AppLocalizations::of().retry()); });
+    }
+    header_ = resultHeader(this, panes);
+    setPopupBody(this, resultBody(header_, &AppLocalizations::sending_error, &AppLocalizations::crashreport_error_text, retry_));
 }
 
 IconButtonApp* CrashreportSendErrorPopup::closeButton() const { return header_->closeButton(); }

@@ -131,7 +131,8 @@ PersonalAccountPopup::PersonalAccountPopup(Deps deps, QWidget* parent) : QWidget
                                      .closeFocusId = QStringLiteral("account_info_close")});
     // Read once: the pane shows the address the account had when it was opened.
     const QString email = deps.subscription.state().emailAddress.value_or(QString());
-    auto* emailBlock = new ColumnApp({.children = {new TextApp({.text = t.email_address(), .role = TextNumberStyle::body, .isSecondary = true}),
+    auto* emailLabel = new TextApp({.text = t.email_address(), .role = TextNumberStyle::body, .isSecondary = true});
+    auto* emailBlock = new ColumnApp({.children = {emailLabel,
                                                    new TextApp({.text = email, .role = TextNumberStyle::title, .overflow = TextOverflow::ellipsis})},
                                       .crossAxisAlignment = CrossAxisAlignment::stretch,
                                       .mainAxisSize = MainAxisSize::min,
@@ -157,4 +158,12 @@ PersonalAccountPopup::PersonalAccountPopup(Deps deps, QWidget* parent) : QWidget
     column->addWidget(distribution_);
     column->addWidget(exit_);
     column->addStretch(1);
+    onLanguageChanged(this, [this, header, emailLabel] {
+        const AppLocalizations& t = AppLocalizations::of();
+        header->setTitle(t.account_title());
+        emailLabel->setText(t.email_address());
+        distribution_->setTitle(t.account_email_distribution());
+        distribution_->setSubtitle(t.account_email_distribution_text());
+        exit_->setText(t.account_exit());
+    });
 }
