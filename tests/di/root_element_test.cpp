@@ -780,14 +780,18 @@ TEST_F(RealWindow, ALiveLanguageSwitchReTextsEveryPageAndPaneAsAFreshOneShowsIt)
 
     // Still made with the texts of the language they were made in; each leaves this list with
     // its language hook (the check below fails for a listed page that already follows).
-    const QSet<QString> withoutHookYet{"/dns", "/onboarding", "/qr", "/quests_about_zanto", "/subscription", "/support_chat",
-                                       "/white_list_traffic", "/product_details/:key", "pane ApplyPromocodePopup",
-                                       "pane ConfigCheckPopup", "pane CrashreportSendErrorPopup", "pane CrashreportSendSuccessPopup",
-                                       "pane DnsScreen", "pane PersonalAccountPopup", "pane SpeedtestResultPopup",
-                                       "pane SupportChatScreen", "pane UnlockAdsBlockPopup"};
+    const QSet<QString> withoutHookYet{"/onboarding", "/qr", "/quests_about_zanto",
+                                       "pane ApplyPromocodePopup",
+                                       "pane CrashreportSendErrorPopup", "pane CrashreportSendSuccessPopup",
+                                       "pane PersonalAccountPopup", "pane SpeedtestResultPopup",
+                                       "pane UnlockAdsBlockPopup"};
+    // Closing the check pauses it, so a fresh one shows another form: its own test switches it.
+    const QSet<QString> checkedOnItsOwn{"pane ConfigCheckPopup"};
     int ownTexts = 0;
     for (const Page& page : pages) {
         SCOPED_TRACE(page.name.toStdString());
+        if (checkedOnItsOwn.contains(page.name))
+            continue;
         std::unique_ptr<QWidget> stage;
         const LiveSwitchTexts texts = textsAcrossALiveSwitch([&] {
             stage = std::make_unique<QWidget>();
