@@ -50,6 +50,7 @@ ProductDetailScreen::ProductDetailScreen(const QString& key, Deps deps, QWidget*
                                       runDetached(deps_.openLink(ApiConstant::telegramSupport()),
                                                   OnFailure::logged(deps_.log, QStringLiteral("product_detail_screen openLink")));
                                   },
+                              .text = AppLocalizations::of().product_notify_about_launch(),
                               .style = ButtonStyleType::accent,
                               .focusId = QStringLiteral("product_info_notify")});
     auto* column = new QVBoxLayout(this);

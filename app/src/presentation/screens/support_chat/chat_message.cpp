@@ -219,7 +219,7 @@ ChatMessage::ChatMessage(ChatCubit& cubit, ChatMessageModel message, std::shared
                 press = [] {};
                 break;
             }
-            auto* button = new ButtonMain({.action = press, .style = ButtonStyleType::outlined, .fullWidth = false,
+            auto* button = new ButtonMain({.action = press, .text = text ? (t.*text)() : QString(), .style = ButtonStyleType::outlined, .fullWidth = false,
                                            .horizontalMargin = 16, .verticalMargin = 10, .textRole = TextNumberStyle::buttonS});
             if (text)
                 onLanguageChanged(button, [button, text] { button->setText((AppLocalizations::of().*text)()); });
