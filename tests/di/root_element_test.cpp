@@ -789,16 +789,13 @@ TEST_F(RealWindow, ALiveLanguageSwitchReTextsEveryPageAndPaneAsAFreshOneShowsIt)
         pages.push_back({"pane " + kind, {376, 522}, [kind] { return SidePaneRegistry::build(PaneDescriptor{kind, {}}); }});
     ASSERT_GT(pages.size(), 20u);
 
-    // Still made with the texts of the language they were made in; each leaves this list with
-    // its language hook (the check below fails for a listed page that already follows).
-    const QSet<QString> withoutHookYet{"/dns", "/subscription", "/support_chat",
-                                       "/white_list_traffic", "/product_details/:key",
-                                       "pane ConfigCheckPopup",
-                                       "pane DnsScreen",
-                                       "pane SupportChatScreen"};
+    // Closing the check pauses it, so a fresh one shows another form: its own test switches it.
+    const QSet<QString> checkedOnItsOwn{"pane ConfigCheckPopup"};
     int ownTexts = 0;
     for (const Page& page : pages) {
         SCOPED_TRACE(page.name.toStdString());
+        if (checkedOnItsOwn.contains(page.name))
+            continue;
         std::unique_ptr<QWidget> stage;
         const LiveSwitchTexts texts = textsAcrossALiveSwitch([&] {
             stage = std::make_unique<QWidget>();
@@ -814,10 +811,7 @@ TEST_F(RealWindow, ALiveLanguageSwitchReTextsEveryPageAndPaneAsAFreshOneShowsIt)
             settleLayouts(*stage);
             return stage.get();
         });
-        if (withoutHookYet.contains(page.name))
-            EXPECT_NE(texts.switched, texts.fresh) << "it follows a switch now: take it off the list";
-        else
-            EXPECT_EQ(texts.switched.join('\n').toStdString(), texts.fresh.join('\n').toStdString());
+        EXPECT_EQ(texts.switched.join('\n').toStdString(), texts.fresh.join('\n').toStdString());
         ownTexts += texts.english != texts.fresh;
         stage.reset();
         settle();

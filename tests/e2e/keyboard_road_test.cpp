@@ -360,6 +360,40 @@ TEST(KeyboardRoad, AServerPickedByTheKeyboardKeepsTheFocusAsTheListReorders)
     EXPECT_TRUE(client.process.waitForFinished(30000));
 }
 
+// The settings' left column and the best-configuration tile in it, under the kill switch.
+const QRect kSettingsColumn(0, 130, 375, 522);
+const QRect kConfigCheckRow(23, 315, 340, 118);
+
+bool focusInConfigCheckRow(const QImage& picture)
+{
+    const auto [top, bottom] = focusBand(picture, kSettingsColumn);
+    return bottom - top >= 20 && kConfigCheckRow.contains(QRect(kConfigCheckRow.x(), top, 1, bottom - top + 1));
+}
+
+// The settings page opened by the mouse, Tab into it (its first item, the kill switch) and Down
+// to the best-configuration tile, once it is there (it comes with the test configurations).
+void focusTheConfigCheckTile(Child& client, VncClient& vnc)
+{
+    ASSERT_NO_FATAL_FAILURE(openSettingsByMouse(client, vnc));
+    QImage before = settledPicture(vnc);
+    bool entered = false;
+    for (int presses = 0; presses < 30 && !entered; ++presses) {
+        vnc.press(kTab);
+        const QImage shown = settledPicture(vnc);
+        entered = !(changedArea(before, shown) & kSettingsColumn).isEmpty();
+        before = shown;
+    }
+    ASSERT_TRUE(entered);
+    ASSERT_TRUE(waitUntil([&] {
+        const QImage shown = settledPicture(vnc);
+        if (focusInConfigCheckRow(shown))
+            return true;
+        if (const auto [top, bottom] = focusBand(shown, kSettingsColumn); bottom - top >= 20 && top < kConfigCheckRow.top())
+            vnc.press(kDown);
+        return false;
+    }, 30000)) << "the tile holds the focus";
+}
+
 // A popup closed gives the focus back to the control that opened it: Return on the settings
 // best-configuration tile opens the check, which opens on its first control, CANCEL; Return on it
 // closes the check, and the tile (drawn anew for the cancelled check) holds the focus again.
@@ -369,32 +403,7 @@ TEST(KeyboardRoad, AClosedPopupGivesTheFocusBackToTheControlThatOpenedIt)
     ASSERT_NO_FATAL_FAILURE(startOnHome(road));
     Child& client = road.client;
     VncClient& vnc = road.vnc;
-    ASSERT_NO_FATAL_FAILURE(openSettingsByMouse(client, vnc));
-    const QRect leftColumn(0, 130, 375, 522);
-    const QRect checkRow(23, 315, 340, 118); // the best-configuration tile, under the kill switch
-    const auto focusInCheckRow = [&](const QImage& picture) {
-        const auto [top, bottom] = focusBand(picture, leftColumn);
-        return bottom - top >= 20 && checkRow.contains(QRect(checkRow.x(), top, 1, bottom - top + 1));
-    };
-    // Tab into the page (its first item, the kill switch), Down to the tile.
-    QImage before = settledPicture(vnc);
-    bool entered = false;
-    for (int presses = 0; presses < 30 && !entered; ++presses) {
-        vnc.press(kTab);
-        const QImage shown = settledPicture(vnc);
-        entered = !(changedArea(before, shown) & leftColumn).isEmpty();
-        before = shown;
-    }
-    ASSERT_TRUE(entered);
-    // Down, once the tile is there (it comes with the test configurations).
-    ASSERT_TRUE(waitUntil([&] {
-        const QImage shown = settledPicture(vnc);
-        if (focusInCheckRow(shown))
-            return true;
-        if (const auto [top, bottom] = focusBand(shown, leftColumn); bottom - top >= 20 && top < checkRow.top())
-            vnc.press(kDown);
-        return false;
-    }, 30000)) << "the tile holds the focus";
+    ASSERT_NO_FATAL_FAILURE(focusTheConfigCheckTile(client, vnc));
 
     qsizetype at = client.out.size();
     vnc.press(kReturn);
@@ -405,7 +414,40 @@ TEST(KeyboardRoad, AClosedPopupGivesTheFocusBackToTheControlThatOpenedIt)
     ASSERT_TRUE(client.saysAfter(at, "route pop popup: /settings -> /settings")) << client.out.toStdString();
     const QImage closed = settledPicture(vnc);
     saveRoadPicture(closed, QStringLiteral("keyboard_config_check_closed"));
-    EXPECT_TRUE(focusInCheckRow(closed)) << "the focus is back on the tile";
+    EXPECT_TRUE(focusInConfigCheckRow(closed)) << "the focus is back on the tile";
+
+    client.process.terminate();
+    EXPECT_TRUE(client.process.waitForFinished(30000));
+}
+
+// The check run to its end from the keyboard: its result's CONTINUE closes it, and the tile made
+// anew for the result (the restore tile once a configuration of its own was found best) holds
+// the focus.
+TEST(KeyboardRoad, TheConfigCheckResultsContinueGivesTheFocusBackToTheTile)
+{
+    RoadOnHome road;
+    ASSERT_NO_FATAL_FAILURE(startOnHome(road));
+    Child& client = road.client;
+    VncClient& vnc = road.vnc;
+    ASSERT_NO_FATAL_FAILURE(focusTheConfigCheckTile(client, vnc));
+
+    qsizetype at = client.out.size();
+    vnc.press(kReturn);
+    ASSERT_TRUE(client.saysAfter(at, "route push popup: /settings -> /settings")) << client.out.toStdString();
+    // The stand-in offers three configurations (the default one and two tests): the check has
+    // ended when the core started for the third has stopped.
+    ASSERT_TRUE(waitUntil([&] {
+        const QByteArray run = client.out.mid(at);
+        const qsizetype third = run.indexOf("fake core started", run.indexOf("fake core started", run.indexOf("fake core started") + 1) + 1);
+        return third >= 0 && run.indexOf("logListener: [sing-box]", third + 1) >= 0;
+    }, 120000)) << client.out.toStdString();
+    saveRoadPicture(settledPicture(vnc), QStringLiteral("keyboard_config_check_result"));
+    at = client.out.size();
+    vnc.press(kReturn); // CONTINUE, which holds the focus
+    ASSERT_TRUE(client.saysAfter(at, "route pop popup: /settings -> /settings")) << client.out.toStdString();
+    const QImage closed = settledPicture(vnc);
+    saveRoadPicture(closed, QStringLiteral("keyboard_config_check_result_closed"));
+    EXPECT_TRUE(focusInConfigCheckRow(closed)) << "the focus is on the tile";
 
     client.process.terminate();
     EXPECT_TRUE(client.process.waitForFinished(30000));

@@ -162,7 +162,7 @@ TEST_F(SettingsScreenTest, ItemsFollowTheSubscription)
                          Row{"active but exceeded", true, true, true, true, true, true}}) {
         SCOPED_TRACE(r.name);
         setSubscription(r.active, r.exceeded, r.paid);
-        ConfigCheckButton check(items(), popupHost);
+        ConfigCheckButton check(items(), popupHost, Navigator(NavigatorKey::root()));
         QWidget pane; // the item shows with the pane that holds it
         SpeedtestButton speed(*panes, subscriptionCubit.get(), &pane);
         AdsBlockButton ads(items());

@@ -23,6 +23,7 @@
 #include "core/config/theme/theme_app.h"
 #include "screenshot.h"
 #include "languages.h"
+#include "live_language_switch.h"
 #include "test_config.h"
 
 #include <QVBoxLayout>
@@ -170,6 +171,25 @@ TEST_F(ConfigCheckPopupTest, OpenedItRunsTheCheckOncePauseAndStartFollowTheRunAn
     EXPECT_EQ(downloads, 2);
 }
 
+// Switched to Russian while the check runs, the popup says what one made in Russian says in the
+// same form (the one made first stays, so the check runs on).
+TEST_F(ConfigCheckPopupTest, ALiveLanguageSwitchReTextsTheRunningCheck)
+{
+    makeSpeedtest({testConfig("a")});
+    std::vector<std::unique_ptr<QWidget>> stages;
+    expectALiveSwitchShowsWhatAFreshPageShows([&] {
+        auto stage = std::make_unique<QWidget>();
+        stage->setAttribute(Qt::WA_DontShowOnScreen);
+        auto* layout = new QVBoxLayout(stage.get());
+        layout->addWidget(new ConfigCheckPopup(*speedtest, *panes));
+        stage->resize(376, 522);
+        stage->show();
+        EXPECT_TRUE(waitUntil([&] { return downloads == 1 && ConfigCheckPopup::formOf(speedtest->state()) == ConfigCheckPopup::Form::running; }));
+        stages.push_back(std::move(stage));
+        return stages.back().get();
+    });
+}
+
 TEST_F(ConfigCheckPopupTest, CompleteContinueClosesAndSendsTheReport)
 {
     makeSpeedtest({testConfig("a")});
@@ -245,7 +265,7 @@ TEST_F(ConfigCheckTileTest, TheTileFollowsTheConfigurationInUseTheCheckedCountAn
             s.bestConfig = r.inUse == "default" ? SpeedtestState::defaultConfig() : testConfig(r.inUse);
             s.checkedConfigNumber = r.checked;
         });
-        ConfigCheckButton button(items(), popupHost);
+        ConfigCheckButton button(items(), popupHost, Navigator(NavigatorKey::root()));
         button.resize(500, 80);
         button.show();
         runQueuedWork();
@@ -273,7 +293,7 @@ TEST_F(ConfigCheckTileTest, RestoreBringsTheTileBackToTheCheck)
         s.bestConfig = testConfig("fast-de");
         s.checkedConfigNumber = 2;
     });
-    ConfigCheckButton button(items(), popupHost);
+    ConfigCheckButton button(items(), popupHost, Navigator(NavigatorKey::root()));
     button.resize(500, 80);
     button.show();
     runQueuedWork();

@@ -3,6 +3,7 @@
 #include "core/config/focus/focus_service.h"
 #include "core/config/focus/focusable.h"
 #include "core/config/texts/app_localizations.h"
+#include "core/config/texts/current_language.h"
 #include "core/config/theme/current_theme.h"
 #include "core/utils/platform/open_popup.h"
 #include "foundation/router/popup_host.h"
@@ -61,7 +62,8 @@ DnsScreen::DnsScreen(DnsCubit& cubit, std::shared_ptr<PopupHost> popups, std::fu
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    column->addWidget(new ScreenHeader({.title = t.dns_server(), .onClose = std::move(onClose), .closeFocusId = QStringLiteral("dns_close")}));
+    auto* header = new ScreenHeader({.title = t.dns_server(), .onClose = std::move(onClose), .closeFocusId = QStringLiteral("dns_close")});
+    column->addWidget(header);
     // Below the header the pane scrolls: with the user's entries it outgrows the window.
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
@@ -73,7 +75,8 @@ DnsScreen::DnsScreen(DnsCubit& cubit, std::shared_ptr<PopupHost> popups, std::fu
     auto* body = new QVBoxLayout(content);
     body->setContentsMargins(0, 0, 12, 0);
     body->setSpacing(16);
-    body->addWidget(new TextApp(t.dns_select_description(), TextNumberStyle::body));
+    auto* description = new TextApp(t.dns_select_description(), TextNumberStyle::body);
+    body->addWidget(description);
     auto* listHolder = new QWidget;
     list_ = new QVBoxLayout(listHolder);
     list_->setContentsMargins(0, 0, 0, 0);
@@ -91,6 +94,13 @@ DnsScreen::DnsScreen(DnsCubit& cubit, std::shared_ptr<PopupHost> popups, std::fu
     column->addWidget(scroll, 1);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     watch(&cubit_, this, [this](const DnsState&) { render(); });
+    onLanguageChanged(this, [this, header, description] {
+        const AppLocalizations& t = AppLocalizations::of();
+        header->setTitle(t.dns_server());
+        description->setText(t.dns_select_description());
+        add_->setText(t.dns_add());
+        render(); // the headings and the entries' own texts
+    });
 }
 
 QList<QWidget*> DnsScreen::rows() const { return rows_; }

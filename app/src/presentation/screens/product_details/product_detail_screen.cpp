@@ -42,10 +42,7 @@ ProductDetailScreen::ProductDetailScreen(const QString& key, Deps deps, QWidget*
     setObjectName(QStringLiteral("product_detail_screen"));
     if (!deps_.openLink)
         throw Exception(QStringLiteral("product_detail_screen: no way to open links"));
-    const AppLocalizations& t = AppLocalizations::of();
-    const ProductTexts texts = productTexts(key, t);
-    header_ = new ScreenHeader({.title = texts.name,
-                                .textRole = TextNumberStyle::h2,
+    header_ = new ScreenHeader({.textRole = TextNumberStyle::h2,
                                 .onClose = [this] { leavePage(Navigator(NavigatorKey::root()), deps_.openedFrom); },
                                 .closeFocusId = QStringLiteral("product_info_close")});
     notify_ = new ButtonMain({.action =
@@ -53,18 +50,30 @@ ProductDetailScreen::ProductDetailScreen(const QString& key, Deps deps, QWidget*
                                       runDetached(deps_.openLink(ApiConstant::telegramSupport()),
                                                   OnFailure::logged(deps_.log, QStringLiteral("product_detail_screen openLink")));
                                   },
-                              .text = t.product_notify_about_launch(),
+                              .text = AppLocalizations::of().product_notify_about_launch(),
                               .style = ButtonStyleType::accent,
                               .focusId = QStringLiteral("product_info_notify")});
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 20, 16, 20);
     column->setSpacing(24);
     column->addWidget(header_);
-    column->addWidget(new TextApp(texts.description, TextNumberStyle::title));
+    auto* description = new TextApp(QString(), TextNumberStyle::title);
+    auto* callToAction = new TextApp(QString(), TextNumberStyle::button);
+    auto* status = new TextApp(QString(), TextNumberStyle::body);
+    column->addWidget(description);
     column->addStretch(1);
-    column->addWidget(new TextApp(texts.callToAction, TextNumberStyle::button));
-    column->addWidget(new TextApp(texts.status, TextNumberStyle::body));
+    column->addWidget(callToAction);
+    column->addWidget(status);
     column->addWidget(notify_);
+    onLanguageChanged(this, [this, key, description, callToAction, status] {
+        const AppLocalizations& t = AppLocalizations::of();
+        const ProductTexts texts = productTexts(key, t);
+        header_->setTitle(texts.name);
+        description->setText(texts.description);
+        callToAction->setText(texts.callToAction);
+        status->setText(texts.status);
+        notify_->setText(t.product_notify_about_launch());
+    });
 }
 
 void ProductDetailScreen::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), CurrentTheme::data().scaffoldBackgroundColor); }

@@ -233,7 +233,7 @@ void SettingsScreen::build()
         watch(logging.get(), developer_, [developer = developer_](const LoggingScreenState& s) { developer->setDeveloperMode(s.isLoggingScreen); });
     heading_->setText(t.settings());
     layout->addWidget(new SettingsSection(t.settings(),
-                                          {new KillSwitchToggle(findHolder<KillSwitchCubit>().get()), new ConfigCheckButton(holders_, popups),
+                                          {new KillSwitchToggle(findHolder<KillSwitchCubit>().get()), new ConfigCheckButton(holders_, popups, Navigator(NavigatorKey::root())),
                                            new DnsServerButton(holders_), new AdsBlockButton(holders_)},
                                           false));
     const SettingsHolders holders = holders_;

@@ -41,7 +41,9 @@ public:
         row->setContentsMargins(16, 8, 16, 8);
         row->setSpacing(8);
         row->addWidget(new SvgIconApp({.asset = QStringLiteral("assets/icons/shield.svg"), .size = 20}));
-        row->addWidget(new TextApp(AppLocalizations::of().refund_guarantee(), TextNumberStyle::body));
+        auto* text = new TextApp(AppLocalizations::of().refund_guarantee(), TextNumberStyle::body);
+        onLanguageChanged(text, [text] { text->setText(AppLocalizations::of().refund_guarantee()); });
+        row->addWidget(text);
         setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     }
 
@@ -129,7 +131,11 @@ PlanList::PlanList(PurchaseCubit* purchase, SubscriptionInfoCubit* subscription,
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
     listen(purchase_, this, [this](const PurchaseState&) { render(); });
-    render();
+    // The cards are made anew in the language shown.
+    onLanguageChanged(this, [this] {
+        shown_.clear();
+        render();
+    });
 }
 
 void PlanList::render()
@@ -180,6 +186,7 @@ SubscriptionScreen::SubscriptionScreen(Deps deps, QWidget* parent) : QWidget(par
                                     .textRole = TextNumberStyle::title,
                                     .focusId = QStringLiteral("subscription_restore")});
     restore->setObjectName(QStringLiteral("subscription_restore"));
+    onLanguageChanged(restore, [restore] { restore->setText(AppLocalizations::of().restore_purchase()); });
     restore_ = restore;
 
     auto* content = new QWidget;

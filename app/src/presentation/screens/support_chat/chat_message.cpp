@@ -140,7 +140,9 @@ ChatMessage::ChatMessage(ChatCubit& cubit, ChatMessageModel message, std::shared
     if (!mine) {
         auto* sender = new QHBoxLayout;
         sender->setContentsMargins(12, 0, 0, 0); // level with the bubble's text
-        sender->addWidget(new TextApp({.text = t.zanto_bot(), .role = TextNumberStyle::body, .isSecondary = true}));
+        auto* name = new TextApp({.text = t.zanto_bot(), .role = TextNumberStyle::body, .isSecondary = true});
+        onLanguageChanged(name, [name] { name->setText(AppLocalizations::of().zanto_bot()); });
+        sender->addWidget(name);
         column->addLayout(sender);
     }
 
@@ -170,10 +172,11 @@ ChatMessage::ChatMessage(ChatCubit& cubit, ChatMessageModel message, std::shared
         });
         inside->addWidget(text_);
     }
-    inside->addWidget(new TextApp({.text = messageTimeLabel(message_.time, clock.nowMs(), CurrentLanguage::languageCode()),
-                                   .role = TextNumberStyle::subtitle,
-                                   .alignment = Qt::AlignRight,
-                                   .isSecondary = true}));
+    auto* time = new TextApp({.role = TextNumberStyle::subtitle, .alignment = Qt::AlignRight, .isSecondary = true});
+    onLanguageChanged(time, [time, at = message_.time, clock = &clock] {
+        time->setText(messageTimeLabel(at, clock->nowMs(), CurrentLanguage::languageCode()));
+    });
+    inside->addWidget(time);
 
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
@@ -196,17 +199,17 @@ ChatMessage::ChatMessage(ChatCubit& cubit, ChatMessageModel message, std::shared
         buttons->setSpacing(8);
         for (const ChatAction action : message_.actions) {
             std::function<void()> press;
-            QString text;
+            QString (AppLocalizations::*text)() const = nullptr;
             switch (action) {
             case ChatAction::sendLogs:
-                text = t.send_logs();
+                text = &AppLocalizations::send_logs;
                 press = [c = cubit_] {
                     if (c)
                         runDetached(c->sendMessage(false, true), QStringLiteral("chat_message sendLogs"));
                 };
                 break;
             case ChatAction::checkConfig:
-                text = t.config_selection();
+                text = &AppLocalizations::config_selection;
                 press = [openConfigCheck] {
                     if (openConfigCheck)
                         openConfigCheck();
@@ -216,8 +219,10 @@ ChatMessage::ChatMessage(ChatCubit& cubit, ChatMessageModel message, std::shared
                 press = [] {};
                 break;
             }
-            auto* button = new ButtonMain({.action = press, .text = text, .style = ButtonStyleType::outlined, .fullWidth = false,
+            auto* button = new ButtonMain({.action = press, .text = text ? (t.*text)() : QString(), .style = ButtonStyleType::outlined, .fullWidth = false,
                                            .horizontalMargin = 16, .verticalMargin = 10, .textRole = TextNumberStyle::buttonS});
+            if (text)
+                onLanguageChanged(button, [button, text] { button->setText((AppLocalizations::of().*text)()); });
             actions_ << button;
             buttons->addWidget(button);
         }
@@ -230,7 +235,8 @@ ChatMessage::ChatMessage(ChatCubit& cubit, ChatMessageModel message, std::shared
         auto* controls = new QHBoxLayout;
         controls->setSpacing(8);
         controls->addStretch(1);
-        controls->addWidget(new TextApp({.text = t.sending_error(), .role = TextNumberStyle::error}), 0, Qt::AlignVCenter);
+        auto* failed = new TextApp({.text = t.sending_error(), .role = TextNumberStyle::error});
+        controls->addWidget(failed, 0, Qt::AlignVCenter);
         delete_ = new ButtonMain({.action = [c = cubit_, id] { if (c) c->deleteMessage(id); },
                                   .text = t.delete_word(), .style = ButtonStyleType::outlined, .keepCase = true, .fullWidth = false,
                                   .horizontalMargin = 16, .verticalMargin = 8, .textRole = TextNumberStyle::buttonS});
@@ -242,6 +248,11 @@ ChatMessage::ChatMessage(ChatCubit& cubit, ChatMessageModel message, std::shared
                                  .horizontalMargin = 16, .verticalMargin = 8, .textRole = TextNumberStyle::buttonS});
         controls->addWidget(delete_);
         controls->addWidget(retry_);
+        onLanguageChanged(this, [this, failed] {
+            failed->setText(AppLocalizations::of().sending_error());
+            delete_->setText(AppLocalizations::of().delete_word());
+            retry_->setText(AppLocalizations::of().retry());
+        });
         column->addLayout(controls);
     }
 }

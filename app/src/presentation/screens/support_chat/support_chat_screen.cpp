@@ -1,6 +1,7 @@
 #include "presentation/screens/support_chat/support_chat_screen.h"
 
 #include "core/config/texts/app_localizations.h"
+#include "core/config/texts/current_language.h"
 #include "core/config/theme/current_theme.h"
 #include "core/utils/platform/link_service.h"
 #include "core/utils/platform/open_popup.h"
@@ -97,6 +98,7 @@ ChatInputArea::ChatInputArea(ChatCubit& cubit, QWidget* parent) : QWidget(parent
     };
     showSend();
     connect(&cubit.input(), &TextEditingController::changed, this, showSend);
+    onLanguageChanged(this, [this] { field_->setHint(AppLocalizations::of().write_a_message()); });
 }
 
 SupportChatScreen::SupportChatScreen(ChatCubit& cubit, std::shared_ptr<PopupHost> popups, std::shared_ptr<LinkService> links,
@@ -116,7 +118,9 @@ SupportChatScreen::SupportChatScreen(ChatCubit& cubit, std::shared_ptr<PopupHost
             leave();
             onClose();
         };
-    column->addWidget(new ScreenHeader({.title = AppLocalizations::of().online_chat(), .onClose = close, .closeFocusId = QStringLiteral("support_chat_close")}));
+    auto* header = new ScreenHeader({.title = AppLocalizations::of().online_chat(), .onClose = close, .closeFocusId = QStringLiteral("support_chat_close")});
+    column->addWidget(header);
+    onLanguageChanged(header, [header] { header->setTitle(AppLocalizations::of().online_chat()); });
 
     auto* area = new QWidget;
     auto* stack = new QGridLayout(area);

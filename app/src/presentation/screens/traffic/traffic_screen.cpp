@@ -1,6 +1,7 @@
 #include "presentation/screens/traffic/traffic_screen.h"
 
 #include "core/config/texts/app_localizations.h"
+#include "core/config/texts/current_language.h"
 #include "foundation/core/app_error.h"
 #include "foundation/core/async.h"
 #include "foundation/router/navigator_key.h"
@@ -30,10 +31,15 @@ TrafficScreen::TrafficScreen(Deps deps, QWidget* parent) : QWidget(parent), purc
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(24, 16, 24, 24);
     column->setSpacing(16);
-    column->addWidget(new ScreenHeader({.title = t.traffic(),
-                                        .onClose = [navigator = deps.navigator] { navigator.pop(); }}));
+    auto* header = new ScreenHeader({.title = t.traffic(), .onClose = [navigator = deps.navigator] { navigator.pop(); }});
+    column->addWidget(header);
     column->addWidget(new WhiteListTrafficData({.withButton = false, .withDate = true}, deps.subscription));
-    column->addWidget(new TextApp(t.buy_traffic_package_text(), TextNumberStyle::body));
+    auto* text = new TextApp(t.buy_traffic_package_text(), TextNumberStyle::body);
+    column->addWidget(text);
+    onLanguageChanged(this, [header, text] {
+        header->setTitle(AppLocalizations::of().traffic());
+        text->setText(AppLocalizations::of().buy_traffic_package_text());
+    });
     packages_ = new PackageList(purchase_, *flow_);
     column->addWidget(packages_);
     column->addStretch();

@@ -249,6 +249,7 @@ ConfigCheckPopup::ConfigCheckPopup(SpeedtestCubit& speedtest, AdaptiveScreenCubi
     setFixedHeight(kHeight);
     layout_->setContentsMargins(0, 0, 0, 0);
     renderOnChanges(this, [this] { render(); }, &speedtest);
+    onLanguageChanged(this, [this] { render(); }); // its parts are made anew in the new language
     QTimer::singleShot(0, this, [this] {
         if (speedtest_)
             runDetached(speedtest_->runConfigCheck(), QStringLiteral("config_check_popup runConfigCheck"));

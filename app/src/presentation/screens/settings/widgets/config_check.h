@@ -19,6 +19,7 @@
 //   forms and the languages: the room the tallest of them leaves in the box.
 
 #include "presentation/bloc/speedtest/speedtest_state.h"
+#include "foundation/router/navigator.h"
 #include "presentation/screens/shared/settings_panes.h"
 
 #include <QPointer>
@@ -134,8 +135,10 @@ class ConfigCheckButton : public QWidget {
 public:
     enum class Form { none, restore, check };
 
-    // popups: where the restore tile opens its confirmation; must not be null.
-    ConfigCheckButton(const SettingsHolders& holders, std::shared_ptr<PopupHost> popups, QWidget* parent = nullptr);
+    // popups: where the restore tile opens its confirmation; must not be null. navigator: the
+    // one whose popups the tile opens, which gives the focus back to the tile made anew while
+    // the popup the old one opened was up (the check's result or the restore changes the tile).
+    ConfigCheckButton(const SettingsHolders& holders, std::shared_ptr<PopupHost> popups, Navigator navigator, QWidget* parent = nullptr);
 
     Form form() const { return form_; }
     // The shown tile (null for none).
@@ -146,8 +149,10 @@ private:
 
     SettingsHolders holders_;
     std::shared_ptr<PopupHost> popups_;
+    Navigator navigator_;
     QVBoxLayout* layout_;
     QWidget* tile_ = nullptr;
+    bool openedPopup_ = false; // the tile opened a popup, which may still be up
     Form form_ = Form::none;
     QString builtKey_;
 };

@@ -16,8 +16,8 @@
 
 #include <QVBoxLayout>
 
-ConfigCheckButton::ConfigCheckButton(const SettingsHolders& holders, std::shared_ptr<PopupHost> popups, QWidget* parent)
-    : QWidget(parent), holders_(holders), popups_(std::move(popups)), layout_(new QVBoxLayout(this))
+ConfigCheckButton::ConfigCheckButton(const SettingsHolders& holders, std::shared_ptr<PopupHost> popups, Navigator navigator, QWidget* parent)
+    : QWidget(parent), holders_(holders), popups_(std::move(popups)), navigator_(navigator), layout_(new QVBoxLayout(this))
 {
     if (!popups_)
         throw Exception(QStringLiteral("config_check_button: no popup host given"));
@@ -70,7 +70,8 @@ void ConfigCheckButton::render()
         tile_ = new ListTileButton({.title = t.custom_configuration(),
                                     .subtitle = subtitle,
                                     .buttonText = t.restore(),
-                                    .action = [popups = popups_, speedtest = QPointer<SpeedtestCubit>(speedtest)] {
+                                    .action = [this, popups = popups_, speedtest = QPointer<SpeedtestCubit>(speedtest)] {
+                                        openedPopup_ = true;
                                         if (speedtest)
                                             runDetached(openPopup(popups, new RestoreDefaultConfigPopup(*speedtest)),
                                                         QStringLiteral("config_check_button openPopup"));
@@ -81,7 +82,8 @@ void ConfigCheckButton::render()
     } else if (form == Form::check) {
         std::function<void()> open;
         if (!paneShowsCheck)
-            open = [speedtest = QPointer<SpeedtestCubit>(speedtest)] {
+            open = [this, speedtest = QPointer<SpeedtestCubit>(speedtest)] {
+                openedPopup_ = true;
                 if (speedtest)
                     speedtest->openConfigCheckPopup();
             };
@@ -97,4 +99,8 @@ void ConfigCheckButton::render()
         layout_->addWidget(tile_);
         keepInTabOrder(this, tile_);
     }
+    // The popup the old tile opened gives the focus back to the new one when it closes (the old
+    // one is gone, and the new one may carry another focus id).
+    if (openedPopup_)
+        openedPopup_ = tile_ && navigator_.holdFocusFor(tile_);
 }
