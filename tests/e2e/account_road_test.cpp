@@ -118,13 +118,13 @@ TEST(AccountRoad, TheConnectedDevicesListShowsEachDeviceOfTheAccount)
         EXPECT_TRUE(device.right) << "its delete control or its label";
     }
     // The column's scroll bar stands clear of the cards: between the thumb and the nearest card
-    // border on its left lie only pixels of the page's background.
+    // border on its left lie only pixels of the page's background (the thumb's own soft edge aside).
     const std::optional<QPoint> thumb = scrollThumb(open, kColumnScrollBar);
     ASSERT_TRUE(thumb) << "the column scrolls";
     const QRgb background = open.pixel(5, thumb->y());
     int border = 0;
     for (int y = thumb->y() - 10; y <= thumb->y() + 10; ++y)
-        for (int x = thumb->x() - 1; x > border; --x)
+        for (int x = thumb->x() - 3; x > border; --x)
             if (!sameColour(open.pixel(x, y), background, 3)) {
                 border = x;
                 break;
