@@ -117,6 +117,20 @@ TEST(AccountRoad, TheConnectedDevicesListShowsEachDeviceOfTheAccount)
         EXPECT_GE(device.bottom - device.top + 1, headingHeight * 2 / 3) << "a whole line of text";
         EXPECT_TRUE(device.right) << "its delete control or its label";
     }
+    // The column's scroll bar stands clear of the cards: down the column, between the thumb's
+    // line (its own soft edge aside) and the nearest card border on its left lie only pixels of
+    // the page's background.
+    const std::optional<QPoint> thumb = scrollThumb(open, kColumnScrollBar);
+    ASSERT_TRUE(thumb) << "the column scrolls";
+    const QRgb background = open.pixel(5, thumb->y());
+    int border = 0;
+    for (int y = kColumnScrollBar.top(); y <= std::min(kColumnScrollBar.bottom(), open.height() - 1); ++y)
+        for (int x = thumb->x() - 3; x > border; --x)
+            if (!sameColour(open.pixel(x, y), background, 3)) {
+                border = x;
+                break;
+            }
+    EXPECT_GE(thumb->x() - border, 8) << "the card's border at x " << border << " beside the thumb at x " << thumb->x();
 
     client.process.terminate();
     EXPECT_TRUE(client.process.waitForFinished(30000));

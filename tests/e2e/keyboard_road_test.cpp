@@ -630,7 +630,7 @@ TEST(KeyboardRoad, TheSubscriptionTabWalksItsColumnTopToBottomBeforeItsPane)
         const char* name;
         QRect area;
     } firstStops[] = {{"CHANGE SUBSCRIPTION", QRect(39, 291, 324, 70)},
-                      {"INCREASE", QRect(274, 411, 89, 40)},
+                      {"INCREASE", QRect(258, 411, 89, 40)},
                       {"LOG IN", QRect(39, 540, 324, 70)}};
     const auto changedIn = [](const QImage& before, const QImage& after, const QRect& area) {
         return changedArea(before.copy(area), after.copy(area)).translated(area.topLeft());

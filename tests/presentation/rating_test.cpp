@@ -286,8 +286,9 @@ TEST_F(RatingPopupTest, AFailedSendStaysOpenWithTheErrorAndTheComment)
 
 // The prompt in each of its forms, one popup going through them: ungraded, graded with a
 // comment, five stars (no logs switch) and a failed send with the error line under the field.
-// The picture keeps one size through the forms and the languages, the one the tallest form
-// leaves: that form fills the dialog's room, and nothing in it is squeezed or cut.
+// The picture keeps one size through the forms and the languages, within its clamp (20 % to
+// 35 % of the window's height) and centred: the tallest form fills the dialog's room, its middle
+// part scrolls under a fade where it must, and nothing in it is squeezed or cut.
 TEST_F(RatingPopupTest, ScreenshotsOfThePromptAndTheThanks)
 {
     QMap<QString, int> imageHeights; // by form and look
@@ -298,7 +299,16 @@ TEST_F(RatingPopupTest, ScreenshotsOfThePromptAndTheThanks)
         RatingPopup* popup = openRating();
         const auto shoot = [&](const QString& form, bool picture) {
             settle();
-            imageHeights[form + QLatin1Char('_') + look.name()] = widgetOf<ImagePopup>(popup)->imageSlot()->height();
+            const QWidget* slot = widgetOf<ImagePopup>(popup)->imageSlot();
+            imageHeights[form + QLatin1Char('_') + look.name()] = slot->height();
+            // The picture stands in the clamp, and in the middle of the window the dialog is centred in.
+            const int windowHeight = popup->window()->height();
+            EXPECT_GE(slot->height(), std::max(130, qRound(windowHeight * 0.20))) << form.toStdString();
+            EXPECT_LE(slot->height(), qRound(windowHeight * 0.35)) << form.toStdString();
+            const QWidget* image = slot->findChild<QWidget*>();
+            ASSERT_NE(image, nullptr);
+            const QWidget* window = popup->window();
+            EXPECT_LE(std::abs(image->mapTo(window, image->rect().center()).x() - window->rect().center().x()), 1) << form.toStdString();
             if (ButtonMain* send = popup->sendButton(); send->isVisibleTo(popup))
                 EXPECT_TRUE(QRect(QPoint(), popup->size()).contains(QRect(send->mapTo(popup, QPoint()), send->size()))) << form.toStdString();
             if (picture)

@@ -56,7 +56,7 @@ private:
 
 } // namespace
 
-QScrollArea* verticalScroll(QWidget* content)
+QScrollArea* verticalScroll(QWidget* content, std::function<QColor()> background)
 {
     auto* scroll = new VerticalScrollArea(content);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -66,7 +66,7 @@ QScrollArea* verticalScroll(QWidget* content)
     scroll->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false); // setWidget() turns it on
-    fadeScrollEdges(scroll, pageBackground);
+    fadeScrollEdges(scroll, std::move(background));
     return scroll;
 }
 

@@ -13,7 +13,11 @@
 
 #include <functional>
 
-QScrollArea* verticalScroll(QWidget* content);
+// The theme's screen background, which a page's column fades into.
+QColor pageBackground();
+
+// Its edges fade into `background` (the page's, unless the column stands on another fill).
+QScrollArea* verticalScroll(QWidget* content, std::function<QColor()> background = pageBackground);
 
 // The one way a scroll area shows that its content goes on past an edge: while more of the
 // content lies above the viewport (or below it), a band of kEdgeFade px over that edge of the
@@ -23,8 +27,6 @@ QScrollArea* verticalScroll(QWidget* content);
 // "layoutCheckEdgeFade" ("top" or "bottom"), by which the layout check knows the edge is faded.
 inline constexpr int kEdgeFade = 24;
 void fadeScrollEdges(QAbstractScrollArea* area, std::function<QColor()> background);
-// The theme's screen background, which a page's column fades into.
-QColor pageBackground();
 
 // Gives every scroll bar of the application, in the window and in windows of their own, the
 // current theme's look (ThemeApp::styleSheet: a thin thumb without arrows) when it is polished,

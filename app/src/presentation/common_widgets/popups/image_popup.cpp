@@ -3,11 +3,14 @@
 #include "core/config/theme/current_theme.h"
 #include "presentation/common_widgets/buttons/button_main.h"
 #include "presentation/common_widgets/buttons/icon_button_app.h"
+#include "presentation/common_widgets/layout/scroll_app.h"
+#include "presentation/common_widgets/popups/custom_popup.h"
 #include "presentation/common_widgets/style/scale.h"
 #include "presentation/common_widgets/text_input/text_app.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -16,9 +19,8 @@ const QString kImageCloseIcon = QStringLiteral("assets/icons/close.svg");
 constexpr qreal kMinImageShare = 0.20;
 constexpr qreal kMaxImageShare = 0.35;
 
-// The image's slot: it asks for the floor share of the window's height and gets more from the
-// free height up to its maximum; only when the popup's texts and controls would not fit beside
-// that floor does it yield below it, so they are never squeezed or cut.
+// The image's slot: it asks for the floor share of the window's height, gets more from the free
+// height up to its maximum and never yields below the floor; the main section scrolls instead.
 class ImageSlot : public QWidget {
 public:
     void setFloor(int floor)
@@ -34,11 +36,58 @@ public:
     }
     bool isHeld() const { return held_; }
     QSize sizeHint() const override { return {QWidget::sizeHint().width(), floor_}; }
-    QSize minimumSizeHint() const override { return {QWidget::minimumSizeHint().width(), 0}; }
+    QSize minimumSizeHint() const override { return {QWidget::minimumSizeHint().width(), floor_}; }
 
 private:
     int floor_ = 0;
     bool held_ = false;
+};
+
+// The main section (title, text, extra content) in a column that scrolls under faded edges when
+// the popup is shorter than it: it asks for its content's whole height at its width and may be
+// given less, so the image keeps its floor and the buttons their place.
+class MainSection : public QWidget {
+public:
+    explicit MainSection(QVBoxLayout* main)
+    {
+        content_ = new QWidget;
+        content_->setLayout(main);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(verticalScroll(content_, popupFill));
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        // Parts that show or hide inside change the need, which the scroll area keeps to itself.
+        content_->installEventFilter(this);
+    }
+    // What the content needs at `width`, nothing cut.
+    int need(int width) const
+    {
+        const QLayout* main = content_->layout();
+        return main->hasHeightForWidth() ? main->totalHeightForWidth(width) : main->totalSizeHint().height();
+    }
+    QSize sizeHint() const override
+    {
+        const int width = this->width() > 0 ? this->width() : content_->sizeHint().width();
+        return {content_->sizeHint().width(), need(width)};
+    }
+    QSize minimumSizeHint() const override { return {content_->minimumSizeHint().width(), 0}; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == content_ && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return false;
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        if (event->oldSize().width() != width())
+            updateGeometry();
+    }
+
+private:
+    QWidget* content_ = nullptr;
 };
 } // namespace
 
@@ -102,7 +151,8 @@ ImagePopup::ImagePopup(Params params, QWidget* parent) : QWidget(parent)
                 extra->addWidget(w);
         main->addLayout(extra);
     }
-    upper->addLayout(main);
+    mainSection_ = new MainSection(main);
+    upper->addWidget(mainSection_);
     upper->addStretch(1);
     page->addLayout(upper, 1);
 
@@ -171,7 +221,10 @@ void ImagePopup::setImageHeight(int height)
 int ImagePopup::restHeight(int width) const
 {
     const int whole = hasHeightForWidth() ? heightForWidth(width) : sizeHint().height();
-    return whole - upper_->itemAt(upper_->indexOf(imageSlot_))->sizeHint().height();
+    const QMargins margins = layout()->contentsMargins();
+    const auto* main = static_cast<const MainSection*>(mainSection_);
+    const auto hinted = [this](QWidget* part) { return upper_->itemAt(upper_->indexOf(part))->sizeHint().height(); };
+    return whole - hinted(imageSlot_) - hinted(mainSection_) + main->need(width - margins.left() - margins.right());
 }
 
 int ImagePopup::steadyImageHeight(const std::vector<std::unique_ptr<ImagePopup>>& states, int width, int height, int windowHeight)
@@ -181,7 +234,7 @@ int ImagePopup::steadyImageHeight(const std::vector<std::unique_ptr<ImagePopup>>
         state->ensurePolished(); // measured in the fonts it shows in
         rest = qMax(rest, state->restHeight(width));
     }
-    return qBound(0, height - rest, qRound(windowHeight * kMaxImageShare));
+    return qBound(qRound(windowHeight * kMinImageShare), height - rest, qRound(windowHeight * kMaxImageShare));
 }
 
 void ImagePopup::clampImage()

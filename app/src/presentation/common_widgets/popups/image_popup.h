@@ -5,11 +5,12 @@
 // (the title centred in the title role with line height 0.9, the optional text centred in the
 // body role, the extra content; spaced by `spacing`, 20 when not given, the extra items by 24).
 // The image gets the free height of its slot, clamped between 20 % and 35 % of the window's
-// height; below 20 % only when the rest of the popup would not fit otherwise (the texts and
-// controls keep their height, the image yields). A popup that shows several states (texts that
-// grow, parts that appear) holds its image at one height instead: steadyImageHeight, the room
-// its tallest state leaves, given once to setImageHeight, so the picture does not jump between
-// the states. With onClose a plain close icon ("image_popup_close") stands at the top right. Below,
+// height; when the rest of the popup would not fit beside 20 %, the main section scrolls under
+// faded edges (the buttons row stays in place) and the image keeps its floor. A popup that
+// shows several states (texts that grow, parts that appear) holds its image at one height
+// instead: steadyImageHeight, the room its tallest state leaves, given once to setImageHeight,
+// so the picture does not jump between the states. With onClose a plain close icon
+// ("image_popup_close") stands at the top right. Below,
 // 24 apart, the buttons row: nothing when neither button is shown; otherwise the additional
 // button (transparent, "image_popup_additional_button") left of the main one (accent,
 // "image_popup_main_button"), 8 apart, centred, 16 above the bottom, sharing the width equally
@@ -73,8 +74,8 @@ public:
     void setImageHeight(int height);
     // The image height for a popup `height` tall (at most, for a dialog) that keeps one image
     // through the states given, each built as it shows: the free height the tallest of them
-    // leaves at `width`, at most 35 % of the window's height (none of them is cut: the image
-    // yields, below 20 % if it must).
+    // leaves at `width`, clamped between 20 % and 35 % of the window's height (where the
+    // tallest does not fit beside the floor, its main section scrolls).
     static int steadyImageHeight(const std::vector<std::unique_ptr<ImagePopup>>& states, int width, int height, int windowHeight);
 
     static inline const QString kCloseId = QStringLiteral("image_popup_close");
@@ -98,5 +99,6 @@ private:
     IconButtonApp* close_ = nullptr;
     QWidget* buttons_ = nullptr;
     QWidget* imageSlot_ = nullptr;
+    QWidget* mainSection_ = nullptr;
     QVBoxLayout* upper_ = nullptr;
 };

@@ -43,7 +43,8 @@ SubscriptionScreenDesktop::SubscriptionScreenDesktop(AdaptiveScreenCubit& panes,
 
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // Room on the right for the column's scroll bar, so it never runs over the cards' borders.
+    layout->setContentsMargins(0, 0, 16, 0);
     layout->setSpacing(16);
     auto* title = new TextApp({.role = TextNumberStyle::h1});
     layout->addWidget(title);

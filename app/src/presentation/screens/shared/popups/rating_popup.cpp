@@ -147,7 +147,9 @@ RatingPopup::RatingPopup(std::shared_ptr<RatingCubit> cubit, std::shared_ptr<Pop
     if (!popups_)
         throw Exception(QStringLiteral("the rating popup needs a popup host"));
     setObjectName(QStringLiteral("rating_popup"));
-    setFixedWidth(kWidth);
+    // As wide as the room allows up to kWidth: a fixed width wider than the dialog's room would
+    // stand against its left padding, off centre.
+    setMaximumWidth(kWidth);
     const AppLocalizations& t = AppLocalizations::of();
     cubit_->resetState();
     RatingBody body = ratingBody(
@@ -190,6 +192,8 @@ void RatingPopup::holdImage()
     }
     body_->setImageHeight(imageHeight_);
 }
+
+QSize RatingPopup::sizeHint() const { return {kWidth, QWidget::sizeHint().height()}; }
 
 ButtonMain* RatingPopup::sendButton() const { return body_->mainButton(); }
 IconButtonApp* RatingPopup::closeButton() const { return body_->closeButton(); }

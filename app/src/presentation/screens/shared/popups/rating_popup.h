@@ -53,6 +53,7 @@ public:
     AddLogsToggle* addLogsToggle() const { return addLogs_; }
     ButtonMain* sendButton() const;
     IconButtonApp* closeButton() const;
+    QSize sizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
