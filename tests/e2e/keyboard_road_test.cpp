@@ -219,7 +219,7 @@ TEST(KeyboardRoad, TheFrameHomeAndSettingsByTheKeyboardAlone)
     saveRoadPicture(settingsByMouse, QStringLiteral("keyboard_settings_by_mouse"));
     const QRect leftColumn(0, 130, 375, 522);
     const QRect pane(400, 130, 400, 522);
-    const QRect killSwitchRow(23, 226, 340, 91);
+    const QRect killSwitchRow(23, 234, 340, 89);
     // The page's heading, "Settings", under the header.
     const QRect headingArea(20, 126, 350, 64);
     const QImage headingAtRest = before.copy(headingArea);
