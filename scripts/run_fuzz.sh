@@ -19,6 +19,8 @@
 # kept in build-fuzz/fuzz/corpus/<target>/. The picture, configuration and frame targets grow
 # their inputs by structure (tests/fuzz/fuzz_growth.cpp). An input may take 10 s and 2048 MB
 # (resident), on any thread (tests/fuzz/fuzz_support.cpp); one that takes more is a finding.
+# Each target runs on a 1 MiB stack, the stack of the program's main thread on Windows, where
+# every input is read and every picture drawn.
 # ZANTO_FUZZ_JOBS sets the build's parallel jobs (all processors when unset). Any finding
 # fails the run and is named: the input is saved as build-fuzz/fuzz/findings/<target>/crash-...;
 # copy it to tests/fuzz/findings/<target>/ and make it a row of a unit test, so that later runs
@@ -123,7 +125,7 @@ for target in "${targets[@]}"; do
   echo "== $target" >&2
   status=0
   touch "$work/$target.start"
-  "$build/fuzz/$target" "${options[@]}" "$corpus" "$seeds" "$saved" >"$log" 2>&1 || status=$?
+  (ulimit -s 1024 && exec "$build/fuzz/$target" "${options[@]}" "$corpus" "$seeds" "$saved") >"$log" 2>&1 || status=$?
   execs=$(sed -n -e 's/^stat::number_of_executed_units: *//p' -e 's/^#\([0-9]*\): cov:.*/\1/p' "$log" | tail -1)
   allowed=${len:-$(sed -n 's/.*libFuzzer will not generate inputs larger than \([0-9]*\) bytes.*/\1/p' "$log" | tail -1)}
   inputs=$(find "$corpus" "$seeds" "$saved" -type f | wc -l)
