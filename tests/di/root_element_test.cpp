@@ -691,6 +691,13 @@ TEST_F(RealWindow, TheSettingsColumnFirstShowsAtTheTopWithItsFirstLabelWhole)
     ASSERT_NE(label, nullptr);
     const QRect shown(label->mapTo(column->viewport(), QPoint(0, 0)), label->size());
     EXPECT_TRUE(column->viewport()->rect().contains(shown)) << "the label stands at " << shown.y();
+    // The support section of the pane at rest stands level with the column's first section.
+    const TextApp* support = nullptr;
+    for (TextApp* text : root->findChildren<TextApp*>())
+        if (text->isVisible() && text->text() == AppLocalizations::of().support())
+            support = text;
+    ASSERT_NE(support, nullptr);
+    EXPECT_EQ(support->mapTo(root.get(), QPoint(0, 0)).y(), label->mapTo(root.get(), QPoint(0, 0)).y());
     EXPECT_FALSE(saveScreenshot(*root, "root_settings_first_shown").isEmpty());
     waitUntil([&] { return answers->count >= backend.requests().size(); }, 5000);
 }

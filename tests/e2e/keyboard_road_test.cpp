@@ -219,7 +219,7 @@ TEST(KeyboardRoad, TheFrameHomeAndSettingsByTheKeyboardAlone)
     saveRoadPicture(settingsByMouse, QStringLiteral("keyboard_settings_by_mouse"));
     const QRect leftColumn(0, 130, 375, 522);
     const QRect pane(400, 130, 400, 522);
-    const QRect killSwitchRow(23, 234, 340, 89);
+    const QRect killSwitchRow(23, 226, 340, 91);
     // The page's heading, "Settings", under the header.
     const QRect headingArea(20, 126, 350, 64);
     const QImage headingAtRest = before.copy(headingArea);
@@ -693,7 +693,7 @@ TEST(KeyboardRoad, BackOnTheFirstSettingTheColumnShowsItsTopLabel)
     Child& client = road.client;
     VncClient& vnc = road.vnc;
     ASSERT_NO_FATAL_FAILURE(openSettingsByMouse(client, vnc));
-    const QRect label(23, 208, 60, 26); // "Settings" above the first item, left of the section's rule
+    const QRect label(23, 200, 60, 30); // "Settings" above the first item, left of the section's rule
     const QImage first = settledPicture(vnc);
     const auto pressAndSettle = [&](quint32 key, int times) {
         for (int i = 0; i < times; ++i) {

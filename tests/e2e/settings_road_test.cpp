@@ -54,7 +54,7 @@ TEST(SettingsRoad, EverySwitchFlippedShowsAndStoresItsValue)
              const QJsonObject dns = storedDns(temp);
              return dns.value("type") == QLatin1String("base") && dns.value("server_list") == QJsonArray{"10.8.0.1"};
          }},
-        {"Application startup", QRect(714, 532, 56, 10),
+        {"Application startup", QRect(714, 540, 56, 10),
          [&] {
              QFile entry(autostartEntry);
              return entry.open(QIODevice::ReadOnly) && entry.readAll().contains("Exec=\"" + QDir(temp.program()).filePath("zanto_vpn_desktop").toUtf8() + "\"");

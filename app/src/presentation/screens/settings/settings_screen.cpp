@@ -177,14 +177,21 @@ SettingsScreen::SettingsScreen(LogHub* log, QWidget* parent) : QWidget(parent), 
     columnLayout->setContentsMargins(0, 0, 16, 0);
     // The heading stays above the scrolling sections, so a row scrolled into view shows whole
     // below it and the heading is never cut under the tabs.
+    // The sections start as far below the top as the pane's at rest does, so the two columns'
+    // first sections stand level.
     auto* left = new QWidget;
     left->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
-    leftLayout->setSpacing(columnLayout->spacing()); // the sections stand where they stood under it
+    leftLayout->setSpacing(0);
+    auto* head = new QWidget;
+    head->setFixedHeight(DesktopAdditionalWidget::kTopOffset);
+    auto* headLayout = new QVBoxLayout(head);
+    headLayout->setContentsMargins(0, 0, 0, 0);
     heading_ = new TextApp(QString(), TextNumberStyle::h1);
-    leftLayout->addWidget(heading_);
-    leftLayout->addSpacing(16);
+    headLayout->addWidget(heading_, 0, Qt::AlignTop);
+    headLayout->addStretch();
+    leftLayout->addWidget(head);
     scroll_ = verticalScroll(column_);
     leftLayout->addWidget(scroll_, 1);
     container_ = new AdaptiveScreenContainer(

@@ -22,8 +22,9 @@ public:
     SettingsSection(const QString& title, QList<QWidget*> items, bool isLast, QWidget* parent = nullptr);
 };
 
-// The resting settings pane: the "Support" section, 68 below the top of the pane. Its items take
-// the window's holders.
+// The resting settings pane: the "Support" section, 68 below the top of the pane, level with the
+// first section of the settings column, which starts as far down. Its items take the window's
+// holders.
 class DesktopAdditionalWidget : public QWidget {
 public:
     explicit DesktopAdditionalWidget(QWidget* parent = nullptr);
