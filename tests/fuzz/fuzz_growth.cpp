@@ -1,19 +1,25 @@
 // Structure-aware growth for the targets whose inputs are documents (pictures, configurations,
 // socket frames): libFuzzer's own mutations change a few bytes at a time, so its inputs stay
 // small, while what costs a reader time and memory is one piece repeated thousands of times. One
-// mutation in two here takes a piece of the document and repeats it
-// 1 to 65,536 times (once or twice over), as far as the length limit allows:
+// mutation in two here takes a piece of the document and repeats it 1 to 65,536 times (once or
+// twice over), as far as the length limit allows:
 //   an element with its content (<g>...</g>, <stop .../>, <!ENTITY ...>), a reference (&e;), an
-//   attribute ( x="1"), what a quoted value holds (an attribute's, an entity's), a JSON object or
-//   list (with its comma), a JSON member ("k": v,), a digit of a number (1 to 18 more, so that
-//   the number stays one a 64-bit read takes), or a short run of bytes (which lengthens a text
-//   or a name);
-// in half of them (in all for an element that has an id and refers onward, which half of the
-// element pieces are, and which takes the largest scale) every number in the piece counts up
-// with each copy, so that id="g1" href="#g2" becomes a chain g1 -> g2 -> g3 ... When the target
-// takes gzip (kGrowth.gzip), a gzip input is grown inside its stream and recompressed, and a plain
-// one is at times compressed, so an input within the length limit can stand for a document many
-// times larger.
+//   attribute ( x="1", each copy under a name of its own), what a quoted value holds (an
+//   attribute's, an entity's), a JSON object or list (with its comma), a JSON member ("k": v,),
+//   a digit of a number (1 to 18 more, so that the number stays one a 64-bit read takes), or a
+//   short run of bytes (in XML within a text, which it lengthens);
+// in half of them every number in the piece counts up with each copy (id="g1" x="2" becomes
+// id="g2" x="3" ...). One XML piece in four is an element that names itself and refers to
+// another (id="a" ... href="#b"), made a chain with the largest scale: a -> a_1 -> a_2 ... -> b,
+// each copy referring to the next under an id of its own. When the target takes gzip
+// (kGrowth.gzip), a gzip input is grown inside its stream and recompressed, and a plain one is
+// at times compressed, so an input within the length limit can stand for a document many times
+// larger.
+//
+// The census (fuzz::census) shows the search what a document holds: the libraries that read it
+// (QtSvg, QtXml, QtCore) are not built with the fuzzer's coverage, so to the search two pictures
+// that pass the check look alike whatever they hold, and the first merge of the corpus would keep
+// one of them.
 #include "fuzz_growth.h"
 
 #include "gzip_stream.h"
@@ -21,6 +27,7 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstring>
 #include <iterator>
@@ -89,30 +96,89 @@ qsizetype elementEnd(const QByteArray& s, qsizetype at)
     return -1;
 }
 
+// Where the value of the first `name="..."` of a piece stands (the quotes left out).
+struct Span {
+    qsizetype at = -1;
+    qsizetype size = 0;
+};
+Span quotedValue(const QByteArray& piece, const char* name)
+{
+    const QByteArray opening = QByteArray(name) + "=\"";
+    for (qsizetype at = piece.indexOf(opening); at >= 0; at = piece.indexOf(opening, at + 1)) {
+        // A whole attribute name: "id" is not the end of "grid" (xlink:href is an href).
+        if (at > 0 && (std::isalnum(uchar(piece[at - 1])) || piece[at - 1] == '_' || piece[at - 1] == '-'))
+            continue;
+        const qsizetype start = at + opening.size();
+        const qsizetype end = piece.indexOf('"', start);
+        if (end > start)
+            return {start, end - start};
+        return {};
+    }
+    return {};
+}
+
+// The element names itself in its own tag (id="a") and refers to another (href="#b") in it or
+// in the tag of its first child (<g id="a"><use href="#b"/></g>).
 bool refersOnward(const QByteArray& piece)
 {
-    return piece.contains("id=") && (piece.contains("#") || piece.contains("&"));
+    const qsizetype firstTag = piece.indexOf('>');
+    const qsizetype secondTag = piece.indexOf('>', firstTag + 1);
+    const Span id = quotedValue(piece, "id");
+    const Span href = quotedValue(piece, "href");
+    return id.at >= 0 && id.at < firstTag && href.at >= 0 && href.at < (secondTag < 0 ? piece.size() : secondTag) && href.size > 1 &&
+           piece[href.at] == '#';
+}
+
+// The piece with the values at two spans replaced (the spans apart, in either order).
+QByteArray withValues(const QByteArray& piece, Span first, QByteArray firstValue, Span second, QByteArray secondValue)
+{
+    if (first.at > second.at) {
+        std::swap(first, second);
+        std::swap(firstValue, secondValue);
+    }
+    return piece.left(first.at) + firstValue + piece.mid(first.at + first.size, second.at - first.at - first.size) + secondValue +
+           piece.mid(second.at + second.size);
+}
+
+// The element a -> b, its reference lengthened by up to `links` copies into a chain
+// a -> a_1 -> ... -> a_n -> b, each copy under an id of its own; at most about `room` bytes more.
+QByteArray chained(const QByteArray& piece, qsizetype links, qsizetype room)
+{
+    const Span id = quotedValue(piece, "id");
+    const Span href = quotedValue(piece, "href");
+    const QByteArray name = piece.mid(id.at, id.size);
+    const QByteArray target = piece.mid(href.at, href.size); // with its '#'
+    const auto link = [&](qsizetype n) { return name + '_' + QByteArray::number(n); };
+    const qsizetype longest = link(links).size() + 1;
+    links = std::min(links, (room - longest) / (piece.size() + 2 * longest));
+    if (links <= 0)
+        return piece;
+    QByteArray out = withValues(piece, id, name, href, '#' + link(1));
+    for (qsizetype n = 1; n <= links; ++n)
+        out += withValues(piece, id, link(n), href, n < links ? '#' + link(n + 1) : target);
+    return out;
 }
 
 struct Piece {
     qsizetype at = 0;
     qsizetype size = 0;
     qsizetype mostCopies = 0; // 0: as many as the length limit allows
+    bool attribute = false;   // name="value": each copy takes a name of its own
 };
 
 // A piece of one of the kinds above, starting at a place of the input picked at random.
 std::optional<Piece> pickPiece(const QByteArray& s, Random& random)
 {
-    enum Kind { element, reference, attribute, value, json, member, number, run };
+    enum Kind { element, chain, reference, attribute, value, json, member, number, run };
     // The kinds the document has: XML's or JSON's, a run in both.
     qsizetype first = 0;
     while (first < s.size() && std::isspace(uchar(s[first])))
         ++first;
-    static constexpr Kind xml[] = {element, element, reference, attribute, value, run};
+    static constexpr Kind xml[] = {element, element, chain, chain, reference, attribute, value, run};
     static constexpr Kind text[] = {json, member, value, number, run};
     const bool isXml = first < s.size() && s[first] == '<';
     const Kind kind = isXml ? xml[below(random, std::size(xml))] : text[below(random, std::size(text))];
-    const char* starts = kind == element     ? "<"
+    const char* starts = kind == element || kind == chain ? "<"
                          : kind == reference ? "&"
                          : kind == attribute ? " \t\n"
                          : kind == json      ? "{["
@@ -130,7 +196,15 @@ std::optional<Piece> pickPiece(const QByteArray& s, Random& random)
     }
     if (kind == run) {
         const qsizetype at = below(random, s.size());
-        return Piece{at, std::min<qsizetype>(1 + below(random, 16), s.size() - at)};
+        if (!isXml)
+            return Piece{at, std::min<qsizetype>(1 + below(random, 16), s.size() - at)};
+        // In XML, within a text between two tags, so that the document stays one.
+        const qsizetype open = s.lastIndexOf('>', at);
+        const qsizetype close = s.indexOf('<', at);
+        if (open < 0 || close < 0 || s.lastIndexOf('<', at) > open || close - open < 2)
+            return std::nullopt;
+        const qsizetype start = std::max(at, open + 1);
+        return Piece{start, std::min<qsizetype>(1 + below(random, 16), close - start)};
     }
     std::vector<qsizetype> places;
     for (qsizetype i = 0; i < s.size(); ++i)
@@ -139,17 +213,16 @@ std::optional<Piece> pickPiece(const QByteArray& s, Random& random)
     if (places.empty())
         return std::nullopt;
     qsizetype at = places[size_t(below(random, qsizetype(places.size())))];
-    if (kind == element && random() % 2) {
-        // Half the time an element that names itself and refers to another: repeated with its
-        // numbers counting up, it makes a chain of references.
+    if (kind == chain) {
+        // An element that names itself and refers to another: grown, it makes a chain of
+        // references.
         for (int tries = 0; tries < 16; ++tries) {
             const qsizetype candidate = places[size_t(below(random, qsizetype(places.size())))];
             const qsizetype end = elementEnd(s, candidate);
-            if (end > candidate && refersOnward(s.mid(candidate, end - candidate))) {
-                at = candidate;
-                break;
-            }
+            if (end > candidate && refersOnward(s.mid(candidate, end - candidate)))
+                return Piece{candidate, end - candidate};
         }
+        return std::nullopt;
     }
     qsizetype end = -1;
     switch (kind) {
@@ -197,7 +270,7 @@ std::optional<Piece> pickPiece(const QByteArray& s, Random& random)
         return std::nullopt;
     if (kind == json || kind == member)
         end += end < s.size() && s[end] == ',' ? 1 : 0; // a list element or a member with its comma
-    return Piece{at, end - at};
+    return Piece{at, end - at, 0, kind == attribute};
 }
 
 // The piece with every number in it (up to nine digits) raised by `step`.
@@ -227,20 +300,27 @@ std::optional<QByteArray> grown(const QByteArray& s, qsizetype room, Random& ran
     if (!piece || piece->size == 0 || piece->size > room)
         return std::nullopt;
     const QByteArray unit = s.mid(piece->at, piece->size);
-    // 1 .. 65,536 copies: half the time most of them few, half the time thousands. An element that
-    // refers onward costs only as a long chain: it always takes the largest scale.
-    const bool chain = refersOnward(unit);
-    const int scale = chain ? 15 : random() % 2 ? int(below(random, 16)) : 11 + int(below(random, 5));
+    QByteArray out = s;
+    if (refersOnward(unit)) {
+        // A reference costs only as a long chain: it always takes the largest scale.
+        out.replace(piece->at, piece->size, chained(unit, 1 + below(random, qsizetype(2) << 15), room));
+        return out.size() > s.size() ? std::optional(out) : std::nullopt;
+    }
+    // 1 .. 65,536 copies: half the time most of them few, half the time thousands.
+    const int scale = random() % 2 ? int(below(random, 16)) : 11 + int(below(random, 5));
     const qsizetype wanted = 1 + below(random, qsizetype(2) << scale);
     const qsizetype copies = piece->mostCopies ? 1 + below(random, piece->mostCopies) : std::min(wanted, room / piece->size);
-    const bool counting = chain || random() % 2;
+    const bool counting = random() % 2;
     QByteArray repeated;
     repeated.reserve(copies * piece->size);
-    for (qsizetype i = 1; i <= copies && repeated.size() + piece->size <= room; ++i)
-        repeated += counting ? counted(unit, i) : unit;
+    for (qsizetype i = 1; i <= copies && repeated.size() + piece->size <= room; ++i) {
+        QByteArray copy = counting ? counted(unit, i) : unit;
+        if (piece->attribute) // an element takes each attribute once
+            copy.insert(copy.indexOf('='), '_' + QByteArray::number(i));
+        repeated += copy;
+    }
     if (repeated.isEmpty())
         return std::nullopt;
-    QByteArray out = s;
     out.insert(piece->at + piece->size, repeated);
     return out;
 }
@@ -281,4 +361,24 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
         return LLVMFuzzerMutate(data, size, maxSize);
     std::memcpy(data, out.constData(), size_t(out.size()));
     return size_t(out.size());
+}
+
+namespace {
+// libFuzzer reads the counters of this section after each input as features of their own.
+constexpr int kCensusKinds = 16;
+constexpr int kCensusBuckets = 64;
+__attribute__((used, section("__libfuzzer_extra_counters"))) uint8_t censusCounters[kCensusKinds * kCensusBuckets];
+} // namespace
+
+void fuzz::census(const QByteArray& document, std::initializer_list<const char*> marks)
+{
+    int kind = 0;
+    for (const char* mark : marks) {
+        if (kind == kCensusKinds)
+            break;
+        // The power of two of the count: one more bucket for each doubling.
+        const int bucket = int(std::bit_width(quint64(document.count(mark))));
+        censusCounters[kind * kCensusBuckets + bucket] = 1;
+        ++kind;
+    }
 }
