@@ -115,18 +115,29 @@ for target in "${targets[@]}"; do
     [ "$len" -gt 0 ] || len=
   fi
   [ -z "$len" ] || options+=(-max_len="$len")
-  if [ "$regression" -eq 1 ]; then
-    options+=(-runs=0)
-  else
-    # In a child process, so that the search goes on past a finding and names every one.
-    options+=(-max_total_time="$seconds" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
-  fi
   log=$work/$target.log
   echo "== $target" >&2
   status=0
   touch "$work/$target.start"
-  (ulimit -s 1024 && exec "$build/fuzz/$target" "${options[@]}" "$corpus" "$seeds" "$saved") >"$log" 2>&1 || status=$?
-  execs=$(sed -n -e 's/^stat::number_of_executed_units: *//p' -e 's/^#\([0-9]*\): cov:.*/\1/p' "$log" | tail -1)
+  : >"$log"
+  run() { (ulimit -s 1024 && exec "$build/fuzz/$target" "${options[@]}" "$@" "$corpus" "$seeds" "$saved") >>"$log" 2>&1; }
+  if [ "$regression" -eq 1 ]; then
+    run -runs=0 || status=$?
+  else
+    # One search after another until the time is up, each going on from the corpus the ones
+    # before grew, so that the search goes on past a finding and names every one; a finding
+    # made before (an input of the corpus itself) ends it.
+    end=$((SECONDS + seconds))
+    while [ $((end - SECONDS)) -gt 0 ]; do
+      made=$(find "$findings" -type f | wc -l)
+      echo "== search" >>"$log"
+      run -max_total_time=$((end - SECONDS)) && break
+      [ "$(find "$findings" -type f | wc -l)" -gt "$made" ] || { status=1; break; }
+    done
+  fi
+  # The executions of every search.
+  execs=$(awk '/^== search/ { total += last; last = 0 } /^stat::number_of_executed_units:/ { last = $2 }
+               /^#[0-9]+[ \t]/ { last = substr($1, 2) } END { print total + last }' "$log")
   allowed=${len:-$(sed -n 's/.*libFuzzer will not generate inputs larger than \([0-9]*\) bytes.*/\1/p' "$log" | tail -1)}
   inputs=$(find "$corpus" "$seeds" "$saved" -type f | wc -l)
   artifacts=$(find "$findings" -type f -newer "$work/$target.start")
@@ -135,7 +146,7 @@ for target in "${targets[@]}"; do
     tail -n 60 "$log" >&2
     for artifact in $artifacts; do
       sum=$(sha1sum "$artifact" | cut -d' ' -f1)
-      same=$(find "$seeds" "$saved" "$corpus" -type f -exec sha1sum {} + | awk -v s="$sum" '$1 == s {print $2; exit}')
+      same=$(find "$seeds" "$saved" "$corpus" -type f -exec sha1sum {} + | awk -v s="$sum" '$1 == s && !named { print $2; named = 1 }')
       echo "$target: finding $artifact${same:+ (the input $same)}" >&2
     done
     failed+=("$target")

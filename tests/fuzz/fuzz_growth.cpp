@@ -9,12 +9,12 @@
 //   a digit of a number (1 to 18 more, so that the number stays one a 64-bit read takes), or a
 //   short run of bytes (in XML within a text, which it lengthens);
 // in half of them every number in the piece counts up with each copy (id="g1" x="2" becomes
-// id="g2" x="3" ...). One XML piece in four is an element that names itself and refers to
-// another (id="a" ... href="#b"), made a chain with the largest scale: a -> a_1 -> a_2 ... -> b,
-// each copy referring to the next under an id of its own. When the target takes gzip
-// (kGrowth.gzip), a gzip input is grown inside its stream and recompressed, and a plain one is
-// at times compressed, so an input within the length limit can stand for a document many times
-// larger.
+// id="g2" x="3" ...); an entity reference is always repeated on the largest scale. One XML piece
+// in four is an element that names itself and refers to another (id="a" ... href="#b"), made a
+// chain on the largest scale: a -> a_1 -> a_2 ... -> b, each copy referring to the next under an
+// id of its own. When the target takes gzip (kGrowth.gzip), a gzip input is grown inside its
+// stream and recompressed, and a plain one is at times compressed, so an input within the length
+// limit can stand for a document many times larger.
 //
 // The census (fuzz::census) shows the search what a document holds: the libraries that read it
 // (QtSvg, QtXml, QtCore) are not built with the fuzzer's coverage, so to the search two pictures
@@ -302,12 +302,14 @@ std::optional<QByteArray> grown(const QByteArray& s, qsizetype room, Random& ran
     const QByteArray unit = s.mid(piece->at, piece->size);
     QByteArray out = s;
     if (refersOnward(unit)) {
-        // A reference costs only as a long chain: it always takes the largest scale.
+        // A chain costs only when it is long: it always takes the largest scale.
         out.replace(piece->at, piece->size, chained(unit, 1 + below(random, qsizetype(2) << 15), room));
         return out.size() > s.size() ? std::optional(out) : std::nullopt;
     }
-    // 1 .. 65,536 copies: half the time most of them few, half the time thousands.
-    const int scale = random() % 2 ? int(below(random, 16)) : 11 + int(below(random, 5));
+    // 1 .. 65,536 copies: half the time most of them few, half the time thousands. An entity
+    // reference costs only in tens of thousands: it always takes the largest scale.
+    const bool reference = unit.startsWith('&');
+    const int scale = reference ? 15 : random() % 2 ? int(below(random, 16)) : 11 + int(below(random, 5));
     const qsizetype wanted = 1 + below(random, qsizetype(2) << scale);
     const qsizetype copies = piece->mostCopies ? 1 + below(random, piece->mostCopies) : std::min(wanted, room / piece->size);
     const bool counting = random() % 2;

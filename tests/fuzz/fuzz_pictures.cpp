@@ -18,9 +18,9 @@ int fuzz::testOne(const uint8_t* data, size_t size)
     const QByteArray bytes = fuzz::bytes(data, size);
     QByteArray svg;
     if (fuzz::refusedOrDone([&] { svg = PictureCheck::checkedSvg(bytes); })) {
-        // What a picture that is drawn holds of each structure the growth repeats, and of
-        // elements and attributes in all.
-        fuzz::census(svg, {"<!ENTITY", "&", "<use", "Gradient", "href=\"#", "data:image/", "=\"", "<"});
+        // What a picture that is drawn holds of each structure the growth repeats, of texts, and
+        // of elements and attributes in all.
+        fuzz::census(svg, {"<!ENTITY", "&", "<use", "Gradient", "href=\"#", "data:image/", "<text", "=\"", "<"});
         (void)IconHelper::render(svg, IconPicture::kSize, 2.0, std::nullopt);
         (void)IconHelper::render(svg, IconPicture::kSize, 1.0, QColor(Qt::red));
     }
