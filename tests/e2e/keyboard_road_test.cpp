@@ -1045,7 +1045,10 @@ TEST(KeyboardRoad, TheWheelStartedFromTheKeyboardSpinsInView)
     at = client.out.size();
     vnc.press(kReturn);
     ASSERT_TRUE(client.saysAfter(at, "/roll")) << "the roll asked for\n" << client.out.toStdString();
-    // Pictures as fast as they come, until the prize popup opens.
+    // The press scrolls the strip into view before it asks for the roll; the screen shows it a
+    // frame or more later. From then on, pictures as fast as they come, until the prize popup
+    // opens.
+    ASSERT_TRUE(waitUntil([&] { return frameWhole(vnc.picture()); }, 10000)) << "the strip scrolled into view";
     int shots = 0;
     int shown = 0;
     while (client.out.indexOf("route push popup", at) < 0 && shots < 400 && client.process.state() == QProcess::Running) {
