@@ -96,9 +96,11 @@ def frames(seeds):
 SVG_OPEN = '<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="24" height="24">'
 # A 1 x 1 PNG.
 PNG = ("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==")
+# An internal entity of 256 characters: each reference a grown picture adds stands for as many.
+ENTITY = '<!DOCTYPE svg [<!ENTITY e "' + "abcd" * 64 + '">]>'
 SVG_SHAPES = [
-    '<!DOCTYPE svg [<!ENTITY e "abcd">]>' + SVG_OPEN + '<text x="1" y="12" font-size="4" fill="#000">&e;</text></svg>',
-    '<!DOCTYPE svg [<!ENTITY e "abcd">]>' + SVG_OPEN + '<rect width="4" height="4" id="&e;"/></svg>',
+    ENTITY + SVG_OPEN + '<text x="1" y="12" font-size="4" fill="#000">&e;</text></svg>',
+    ENTITY + SVG_OPEN + '<rect width="4" height="4" id="&e;"/></svg>',
     SVG_OPEN + '<defs><linearGradient id="g1" xlink:href="#g2"/><linearGradient id="g2"><stop offset="0" stop-color="#f00"/>'
     '</linearGradient></defs><rect width="24" height="24" fill="url(#g1)"/></svg>',
     SVG_OPEN + '<defs><radialGradient id="r1" href="#r2"/><radialGradient id="r2"><stop offset="1" stop-color="#00f"/>'
