@@ -8,8 +8,9 @@ its string literals (raw ones and adjacent pieces joined, escapes read), those m
 when given; any other file is taken whole. --prefix puts TEXT (with \\x escapes) before each.
 --frames gives, in place of the seeds, for every help-desk message found in them (an object with
 "created_at"), the socket frames the help desk sends it in. --shapes svg adds one small picture for each structure
-that the growth of fuzz_growth.cpp repeats (an internal entity, a gradient and a <use> that refer
-to the next, two-link chains of both, an inline picture, an element's attributes), plain and gzip-compressed.
+that the growth of fuzz_growth.cpp repeats (an internal entity referred to in an attribute and in
+a text, a gradient and a <use> that refer to the next, two-link chains of both, an inline picture,
+an element's attributes), plain and gzip-compressed.
 """
 import argparse
 import gzip
@@ -99,8 +100,8 @@ PNG = ("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIA
 # An internal entity of 256 characters: each reference a grown picture adds stands for as many.
 ENTITY = '<!DOCTYPE svg [<!ENTITY e "' + "abcd" * 64 + '">]>'
 SVG_SHAPES = [
-    ENTITY + SVG_OPEN + '<text x="1" y="12" font-size="4" fill="#000">&e;</text></svg>',
-    ENTITY + SVG_OPEN + '<rect width="4" height="4" id="&e;"/></svg>',
+    # A reference in an attribute and one in a text, so that either may be repeated.
+    ENTITY + SVG_OPEN + '<rect width="4" height="4" id="&e;"/><text x="1" y="12" font-size="4" fill="#000">&e;</text></svg>',
     SVG_OPEN + '<defs><linearGradient id="g1" xlink:href="#g2"/><linearGradient id="g2"><stop offset="0" stop-color="#f00"/>'
     '</linearGradient></defs><rect width="24" height="24" fill="url(#g1)"/></svg>',
     SVG_OPEN + '<defs><radialGradient id="r1" href="#r2"/><radialGradient id="r2"><stop offset="1" stop-color="#00f"/>'
