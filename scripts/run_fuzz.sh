@@ -120,7 +120,8 @@ for target in "${targets[@]}"; do
   status=0
   touch "$work/$target.start"
   : >"$log"
-  run() { (ulimit -s 1024 && exec "$build/fuzz/$target" "${options[@]}" "$@" "$corpus" "$seeds" "$saved") >>"$log" 2>&1; }
+  # (Its own stderr aside too: the shell would name a search that a finding aborted.)
+  run() { (ulimit -s 1024 && exec "$build/fuzz/$target" "${options[@]}" "$@" "$corpus" "$seeds" "$saved") >>"$log" 2>&1; } 2>/dev/null
   if [ "$regression" -eq 1 ]; then
     run -runs=0 || status=$?
   else
