@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -85,4 +87,39 @@ TEST(KitLayout, VerticalScrollFillsTheViewAndScrollsRatherThanSqueezing)
         EXPECT_EQ(scroll->verticalScrollBar()->maximum() > 0, scrolls);
         EXPECT_GE(text->height(), text->heightForWidth(text->width()));
     }
+}
+
+// Shift+Tab back up a scrolled column to its first control shows the label above it too, not
+// only the control (Qt's own scroll stops as soon as the control shows whole).
+TEST(KitLayout, ShiftTabBackToAColumnsFirstControlShowsTheLabelAboveIt)
+{
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto* label = new QLabel(QStringLiteral("Settings"));
+    label->setFixedHeight(24);
+    column->addWidget(label);
+    QList<QPushButton*> rows;
+    for (int i = 0; i < 4; ++i) {
+        rows << new QPushButton(QString::number(i));
+        rows.last()->setFixedHeight(80);
+        column->addWidget(rows.last());
+    }
+    std::unique_ptr<QScrollArea> scroll(verticalScroll(content));
+    scroll->resize(300, 200);
+    scroll->show();
+    QApplication::processEvents();
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    // The second row focused with the column scrolled so far that the first row shows whole and
+    // the label does not.
+    rows.at(1)->setFocus(Qt::TabFocusReason);
+    const int firstTop = rows.at(0)->y();
+    scroll->verticalScrollBar()->setValue(firstTop - 2);
+    QApplication::processEvents();
+    ASSERT_TRUE(QApplication::focusWidget() == rows.at(1));
+    QTest::keyClick(rows.at(1), Qt::Key_Backtab, Qt::ShiftModifier);
+    QApplication::processEvents();
+    ASSERT_TRUE(QApplication::focusWidget() == rows.at(0));
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0) << "the label above the first row shows";
 }

@@ -41,22 +41,6 @@ const FocusDescriptor* current(const QString& id)
     return it == registry().nodes.constEnd() || it->isEmpty() ? nullptr : &it->last().descriptor;
 }
 
-
-// The focus shows: the scroll area scrolls the control into view with the room Qt keeps around
-// it for Tab. When the control shows whole but the room above it does not, the area scrolls up
-// to show that too (as far as its top), which QScrollArea::ensureWidgetVisible leaves: back on a
-// column's first control, the column shows its top and the label above it, however far it was
-// scrolled before.
-void showWithRoom(QScrollArea& area, QWidget& control)
-{
-    constexpr int room = 50; // ensureWidgetVisible's own margin
-    area.ensureWidgetVisible(&control, room, room);
-    const QRect shown(control.mapTo(area.widget(), QPoint(0, 0)), control.size());
-    QScrollBar* bar = area.verticalScrollBar();
-    const int top = std::max(0, shown.top() - room);
-    if (top < bar->value() && shown.bottom() < top + area.viewport()->height())
-        bar->setValue(top);
-}
 } // namespace
 
 void FocusService::useNavigator(std::optional<Navigator> given)
@@ -118,9 +102,21 @@ void FocusService::requestFocus(const QString& id)
     if (navigator() && navigator()->holdFocusFor(d->node))
         return;
     d->node->setFocus(Qt::OtherFocusReason);
+    // The focus shows: every scroll area around the control scrolls it into view.
     for (QWidget* w = d->node->parentWidget(); w; w = w->parentWidget())
         if (auto* area = qobject_cast<QScrollArea*>(w); area && area->widget() && area->widget()->isAncestorOf(d->node))
             showWithRoom(*area, *d->node);
+}
+
+void FocusService::showWithRoom(QScrollArea& area, QWidget& control)
+{
+    constexpr int room = 50; // ensureWidgetVisible's own margin
+    area.ensureWidgetVisible(&control, room, room);
+    const QRect shown(control.mapTo(area.widget(), QPoint(0, 0)), control.size());
+    QScrollBar* bar = area.verticalScrollBar();
+    const int top = std::max(0, shown.top() - room);
+    if (top < bar->value() && shown.bottom() < top + area.viewport()->height())
+        bar->setValue(top);
 }
 
 std::optional<FocusDescriptor> FocusService::node(const QString& id)

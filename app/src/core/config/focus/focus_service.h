@@ -16,6 +16,7 @@
 #include "foundation/router/navigator.h"
 
 #include <QObject>
+#include <QScrollArea>
 #include <QString>
 
 #include <optional>
@@ -36,6 +37,12 @@ public:
     // scroll areas around it. A widget beneath the navigator's top popup gets the focus when the
     // popup closes instead (Navigator::holdFocusFor).
     static void requestFocus(const QString& id);
+    // Scrolls control into view in area with the room Qt keeps around it for Tab; when the
+    // control shows whole but the room above it does not, the area scrolls up to show that too
+    // (as far as its top), which QScrollArea::ensureWidgetVisible leaves: back on a column's
+    // first control, the column shows its top and the label above it, however far it was
+    // scrolled before. requestFocus and the kit's vertical scroll (for Tab) use it.
+    static void showWithRoom(QScrollArea& area, QWidget& control);
     // requestFocus for a control that is about to be shown: when id is not registered yet, the
     // request waits and is made as id registers; any other request cancels it.
     static void requestFocusWhenShown(const QString& id);

@@ -1,5 +1,6 @@
 #include "presentation/common_widgets/layout/scroll_app.h"
 
+#include "core/config/focus/focus_service.h"
 #include "core/config/theme/current_theme.h"
 #include "core/config/theme/theme_app.h"
 
@@ -36,6 +37,16 @@ protected:
         if (watched == widget() && event->type() == QEvent::LayoutRequest)
             fit();
         return QScrollArea::eventFilter(watched, event);
+    }
+
+    // Tab and Shift+Tab show the control they reach as a focus request does, with the room above it.
+    bool focusNextPrevChild(bool next) override
+    {
+        if (!QScrollArea::focusNextPrevChild(next))
+            return false;
+        if (QWidget* focus = QApplication::focusWidget(); focus && widget() && widget()->isAncestorOf(focus))
+            FocusService::showWithRoom(*this, *focus);
+        return true;
     }
 
 private:
