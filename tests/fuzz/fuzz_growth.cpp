@@ -24,6 +24,8 @@
 
 #include "gzip_stream.h"
 
+#include "core/utils/conversion/gzip_member.h"
+
 #include <QByteArray>
 
 #include <algorithm>
@@ -334,7 +336,7 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
     Random random(seed);
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
     const bool wasGzip = fuzz::kGrowth.gzip && isGzip(input);
-    const std::optional<QByteArray> document = wasGzip ? gunzipped(input, fuzz::kGrowth.maxDocumentBytes) : input;
+    const std::optional<QByteArray> document = wasGzip ? gunzipMember(input, fuzz::kGrowth.maxDocumentBytes) : input;
     const bool grow = random() % 2 == 0;
     if (!document || (!wasGzip && !grow))
         return LLVMFuzzerMutate(data, size, maxSize);

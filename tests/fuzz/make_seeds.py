@@ -9,8 +9,8 @@ when given; any other file is taken whole. --prefix puts TEXT (with \\x escapes)
 --frames gives, in place of the seeds, for every help-desk message found in them (an object with
 "created_at"), the socket frames the help desk sends it in. --shapes svg adds one small picture for each structure
 that the growth of fuzz_growth.cpp repeats (an internal entity referred to in an attribute and in
-a text, a gradient and a <use> that refer to the next, two-link chains of both, an inline picture,
-an element's attributes), plain and gzip-compressed.
+a text, a gradient and a <use> that refer to the next, an inline picture, an element's
+attributes), plain and gzip-compressed.
 """
 import argparse
 import gzip
@@ -109,13 +109,6 @@ SVG_SHAPES = [
     SVG_OPEN + '<defs><g id="u1"><use xlink:href="#u2"/></g><g id="u2"><rect width="4" height="4"/></g></defs>'
     '<use xlink:href="#u1"/></svg>',
     SVG_OPEN + '<defs><g id="v1"><use href="#v2"/></g><circle id="v2" r="2"/></defs><use href="#v1"/></svg>',
-    # Two links of a chain whose end is left open: a counted repeat of either link lengthens the
-    # chain (the copies take the numbers after the last one), whichever of two elements of one id
-    # the reader keeps.
-    SVG_OPEN + '<defs><linearGradient id="c1" xlink:href="#c2"/><linearGradient id="c2" xlink:href="#c3"/>'
-    '</defs><rect width="24" height="24" fill="url(#c1)"/></svg>',
-    SVG_OPEN + '<defs><g id="w1"><use xlink:href="#w2"/></g><g id="w2"><use xlink:href="#w3"/></g></defs>'
-    '<use xlink:href="#w1"/></svg>',
     SVG_OPEN + '<image width="24" height="24" xlink:href="data:image/png;base64,' + PNG + '"/></svg>',
     SVG_OPEN + '<rect a1="1" width="4" height="4" fill="#0f0"/></svg>',
 ]

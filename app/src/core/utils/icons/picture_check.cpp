@@ -1,5 +1,6 @@
 #include "core/utils/icons/picture_check.h"
 
+#include "core/utils/conversion/gzip_member.h"
 #include "foundation/core/app_error.h"
 
 #include <QBuffer>
@@ -9,46 +10,11 @@
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <vector>
 
 namespace {
 
-// The whole gzip member, of at most `max` bytes; nothing when it is damaged, cut short, larger,
-// or followed by anything.
-std::optional<QByteArray> gunzip(const QByteArray& in, qsizetype max)
-{
-    z_stream stream{};
-    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
-        return std::nullopt;
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
-    stream.avail_in = uInt(in.size());
-    QByteArray out;
-    char chunk[16 * 1024];
-    bool complete = false;
-    for (;;) {
-        stream.next_out = reinterpret_cast<Bytef*>(chunk);
-        stream.avail_out = sizeof chunk;
-        const int status = inflate(&stream, Z_NO_FLUSH);
-        if (status != Z_OK && status != Z_STREAM_END)
-            break;
-        out.append(chunk, qsizetype(sizeof chunk - stream.avail_out));
-        if (out.size() > max)
-            break;
-        if (status == Z_STREAM_END) {
-            complete = stream.avail_in == 0;
-            break;
-        }
-        if (stream.avail_in == 0 && stream.avail_out != 0)
-            break; // cut short
-    }
-    inflateEnd(&stream);
-    if (!complete)
-        return std::nullopt;
-    return out;
-}
 
 bool isReference(QStringView attributeName)
 {
@@ -261,7 +227,7 @@ QByteArray PictureCheck::checkedSvg(const QByteArray& bytes)
 {
     QByteArray document = bytes;
     if (bytes.startsWith("\x1f\x8b")) {
-        std::optional<QByteArray> plain = gunzip(bytes, kMaxSvgBytes);
+        std::optional<QByteArray> plain = gunzipMember(bytes, kMaxSvgBytes);
         if (!plain)
             throw TypeError(QStringLiteral("the compressed SVG is damaged or larger than %1 bytes").arg(kMaxSvgBytes));
         document = std::move(*plain);
