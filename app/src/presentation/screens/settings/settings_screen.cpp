@@ -176,9 +176,8 @@ SettingsScreen::SettingsScreen(LogHub* log, QWidget* parent) : QWidget(parent), 
     auto* columnLayout = new QVBoxLayout(column_);
     columnLayout->setContentsMargins(0, 0, 16, 0);
     // The heading stays above the scrolling sections, so a row scrolled into view shows whole
-    // below it and the heading is never cut under the tabs.
-    // The sections start as far below the top as the pane's at rest does, so the two columns'
-    // first sections stand level.
+    // below it and the heading is never cut under the tabs; its block is as tall as the resting
+    // pane's top offset, so the two columns' first sections stand level.
     auto* left = new QWidget;
     left->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     auto* leftLayout = new QVBoxLayout(left);
